@@ -1,0 +1,25 @@
+# Third-party libraries: Debian's packages, and SDL3 and libchdr from scripts/setup.sh's prefix.
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+find_package(Threads REQUIRED)
+
+find_path(CHDR_INCLUDE_DIR libchdr/chd.h PATHS "${BRC_DEPS_PREFIX}/include" NO_DEFAULT_PATH)
+find_library(CHDR_LIBRARY NAMES libchdr.a chdr PATHS "${BRC_DEPS_PREFIX}/lib" NO_DEFAULT_PATH)
+if(NOT CHDR_INCLUDE_DIR OR NOT CHDR_LIBRARY)
+  message(FATAL_ERROR "libchdr is not in ${BRC_DEPS_PREFIX}; run scripts/setup.sh first")
+endif()
+add_library(brc_chdr STATIC IMPORTED GLOBAL)
+set_target_properties(brc_chdr PROPERTIES IMPORTED_LOCATION "${CHDR_LIBRARY}"
+                      INTERFACE_INCLUDE_DIRECTORIES "${CHDR_INCLUDE_DIR}")
+target_link_libraries(brc_chdr INTERFACE PkgConfig::ZSTD ZLIB::ZLIB)
+
+find_package(SDL3 3.2 CONFIG REQUIRED)
+
+if(BRC_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(BRC_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

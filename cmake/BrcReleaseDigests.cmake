@@ -1,0 +1,32 @@
+# brc_release_digests(<input file or empty> <output .inc>): turns the digest file given at configure
+# time into a C++ table fragment, one {"<release>", "<file name>", "<sha256>"} entry a line. The file
+# holds one "<release> <file name> <sha256>" line per file ('#' starts a comment line). Without a file
+# the fragment is empty and the release table carries no digests. Whether each entry names a file of
+# the release table is checked when the table is compiled.
+function(brc_release_digests input output)
+  set(body "")
+  if(input)
+    if(NOT EXISTS "${input}")
+      message(FATAL_ERROR "BRC_RELEASE_DIGESTS names ${input}, which does not exist")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${input}")
+    file(STRINGS "${input}" lines)
+    set(n 0)
+    foreach(line IN LISTS lines)
+      math(EXPR n "${n} + 1")
+      string(STRIP "${line}" line)
+      if(line STREQUAL "" OR line MATCHES "^#")
+        continue()
+      endif()
+      if(NOT line MATCHES "^(KR|JP)[ \t]+([A-Za-z0-9_.]+)[ \t]+([0-9a-f]+)$")
+        message(FATAL_ERROR "${input}:${n}: expected '<KR|JP> <file name> <sha256>'")
+      endif()
+      string(LENGTH "${CMAKE_MATCH_3}" hexlen)
+      if(NOT hexlen EQUAL 64)
+        message(FATAL_ERROR "${input}:${n}: a SHA-256 is 64 lower-case hexadecimal digits")
+      endif()
+      string(APPEND body "{\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\", \"${CMAKE_MATCH_3}\"},\n")
+    endforeach()
+  endif()
+  file(CONFIGURE OUTPUT "${output}" CONTENT "// Generated from BRC_RELEASE_DIGESTS; do not edit.\n${body}")
+endfunction()

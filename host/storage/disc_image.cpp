@@ -1,0 +1,388 @@
+#include "host/storage/disc_image.h"
+
+#include <libchdr/chd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/common/message.h"
+#include "host/storage/fs.h"
+
+namespace {
+
+constexpr uint32_t kUser = 2048;          // user bytes of a sector
+constexpr uint32_t kRaw = 2352;           // a raw CD sector
+constexpr uint32_t kMode2 = 2336;         // a Mode 2 sector without sync and header
+constexpr uint32_t kBatch = 64;           // stored sectors read at once from a raw image
+constexpr uint32_t kNoHunk = 0xFFFFFFFFu;
+constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+
+// The CD track types a CHD can hold that carry 2,048-byte user data, and where that data sits.
+struct chd_track_type {
+  const char* name;
+  uint32_t data_offset;
+};
+constexpr chd_track_type kTypes[] = {
+    {"MODE1", 0}, {"MODE2_FORM1", 0}, {"MODE1_RAW", 16}, {"MODE2_RAW", 24}, {"MODE2", 8}, {"MODE2_FORM_MIX", 8},
+};
+
+}  // namespace
+
+struct disc_image {
+  char format[48] = {};
+  uint32_t sectors = 0;
+  FILE* file = nullptr;
+  uint64_t start = 0;
+  uint32_t sector_size = 0;  // 0 for a CHD
+  uint32_t data_offset = 0;
+  std::vector<uint8_t> raw;
+  chd_file* chd = nullptr;
+  uint32_t unit_bytes = 0;
+  uint32_t units_per_hunk = 0;
+  uint32_t first_unit = 0;
+  std::vector<uint8_t> hunk;
+  uint32_t cached_hunk = kNoHunk;
+
+  disc_image() = default;
+  disc_image(const disc_image&) = delete;
+  disc_image& operator=(const disc_image&) = delete;
+  ~disc_image() {
+    if (chd) chd_close(chd);
+    if (file) std::fclose(file);
+  }
+};
+
+namespace {
+
+using image_ptr = std::unique_ptr<disc_image>;
+
+struct msg_out {
+  char* buf;
+  std::size_t size;
+};
+
+// Sizes a buffer without letting an allocation failure escape as an exception.
+bool take(std::vector<uint8_t>& v, std::size_t n) {
+  try {
+    v.resize(n);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool read_at(FILE* f, uint64_t offset, void* out, std::size_t n) {
+  return fs_seek(f, offset) == 0 && std::fread(out, 1, n, f) == n;
+}
+
+uint32_t clamp_u32(uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(v); }
+
+// Opens a plain image or a CUE sheet's BIN. sector_size 0 means "detect" (no sheet); mode is the
+// sheet's mode word or nullptr.
+int open_plain(image_ptr& img, const char* path, uint32_t sector_size, uint64_t start, const char* mode,
+               msg_out m) {
+  img->file = fs_open(path, "rb");
+  if (!img->file) return msg_fail(m.buf, m.size, "cannot open %s", path);
+  int64_t size = fs_size(img->file);
+  if (size < 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
+
+  auto raw_sector_16 = [&](uint8_t* mode_byte) {
+    uint8_t head[16];
+    if (!read_at(img->file, start + 16ull * kRaw, head, sizeof head)) return false;
+    if (std::memcmp(head, kSync, sizeof kSync) != 0) return false;
+    *mode_byte = head[15];
+    return true;
+  };
+  auto set_raw = [&](uint8_t mode_byte) {
+    img->sector_size = kRaw;
+    img->data_offset = mode_byte == 2 ? 24 : 16;
+    std::snprintf(img->format, sizeof img->format, "BIN (%s)",
+                  mode ? mode : (mode_byte == 2 ? "MODE2/2352" : "MODE1/2352"));
+  };
+
+  uint8_t mode_byte = 0;
+  if (sector_size == kMode2) {
+    img->sector_size = kMode2;
+    img->data_offset = 8;
+    std::snprintf(img->format, sizeof img->format, "BIN (MODE2/2336)");
+  } else if (sector_size == kRaw) {
+    if (!raw_sector_16(&mode_byte))
+      return msg_fail(m.buf, m.size, "%s has no raw CD sectors where its CUE sheet says", path);
+    set_raw(mode_byte);
+  } else if (sector_size == kUser) {
+    img->sector_size = kUser;
+    img->data_offset = 0;
+    std::snprintf(img->format, sizeof img->format, "BIN (MODE1/2048)");
+  } else if (uint64_t(size) % kRaw == 0 && raw_sector_16(&mode_byte)) {
+    set_raw(mode_byte);
+  } else {
+    img->sector_size = kUser;
+    img->data_offset = 0;
+    std::snprintf(img->format, sizeof img->format, "ISO");
+  }
+
+  if (uint64_t(size) < start) return msg_fail(m.buf, m.size, "%s is shorter than its CUE sheet says", path);
+  img->start = start;
+  img->sectors = clamp_u32((uint64_t(size) - start) / img->sector_size);
+  if (img->sector_size != kUser && !take(img->raw, std::size_t(kBatch) * img->sector_size))
+    return msg_fail(m.buf, m.size, "out of memory");
+  return 0;
+}
+
+// --- CUE sheets ----------------------------------------------------------------------------------
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads the next word of a line: blanks skipped, a quoted word up to its closing quote, an unquoted
+// one up to a blank; at most room - 1 characters kept, the rest of the word skipped.
+std::string token(const std::string& line, std::size_t& at, std::size_t room) {
+  while (at < line.size() && is_blank(line[at])) ++at;
+  std::string word;
+  if (at < line.size() && line[at] == '"') {
+    ++at;
+    while (at < line.size() && line[at] != '"') {
+      if (word.size() + 1 < room) word += line[at];
+      ++at;
+    }
+    if (at < line.size()) ++at;  // the closing quote
+  } else {
+    while (at < line.size() && !is_blank(line[at])) {
+      if (word.size() + 1 < room) word += line[at];
+      ++at;
+    }
+  }
+  return word;
+}
+
+const char* const kCueKeywords[] = {"FILE", "REM", "CATALOG", "TITLE", "PERFORMER", "CDTEXTFILE", "SONGWRITER"};
+
+bool looks_like_cue(const uint8_t* head, std::size_t n) {
+  std::size_t at = 0;
+  if (n >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) at = 3;
+  while (at < n && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  for (const char* kw : kCueKeywords) {
+    std::size_t len = std::strlen(kw);
+    if (at + len < n && std::memcmp(head + at, kw, len) == 0) {
+      uint8_t c = head[at + len];
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return true;
+    }
+  }
+  return false;
+}
+
+int open_cue(image_ptr& img, const char* path, msg_out m) {
+  std::unique_ptr<FILE, int (*)(FILE*)> sheet(fs_open(path, "rb"), &std::fclose);
+  if (!sheet) return msg_fail(m.buf, m.size, "cannot open %s", path);
+  int64_t size = fs_size(sheet.get());
+  if (size < 1 || size > 65536) return msg_fail(m.buf, m.size, "%s is not a CUE sheet", path);
+  std::string text(std::size_t(size), '\0');
+  if (!read_at(sheet.get(), 0, text.data(), text.size())) return msg_fail(m.buf, m.size, "cannot read %s", path);
+  sheet.reset();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+
+  std::string bin;
+  std::string mode;
+  uint32_t sector_size = 0;
+  uint64_t start_frame = 0;
+  bool have_track = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::size_t at = 0;
+    std::string keyword = token(line, at, 64);
+    if (keyword == "FILE") {
+      if (!have_track) bin = token(line, at, 512);
+    } else if (keyword == "TRACK") {
+      if (have_track) break;  // only the first track is read
+      token(line, at, 64);    // its number does not matter
+      mode = token(line, at, 16);
+      if (mode == "MODE1/2048") {
+        sector_size = kUser;
+      } else if (mode == "MODE2/2336") {
+        sector_size = kMode2;
+      } else if (mode == "MODE1/2352" || mode == "MODE2/2352") {
+        sector_size = kRaw;
+      } else {
+        return msg_fail(m.buf, m.size,
+                        "%s: track 1 is %s, not a data track the port reads "
+                        "(MODE1/2048, MODE1/2352, MODE2/2336 or MODE2/2352)",
+                        path, mode.c_str());
+      }
+      have_track = true;
+    } else if (keyword == "INDEX" && have_track) {
+      if (token(line, at, 64) != "01") continue;
+      std::string msf = token(line, at, 64);
+      unsigned mm = 0, ss = 0, ff = 0;
+      if (std::sscanf(msf.c_str(), "%u:%u:%u", &mm, &ss, &ff) != 3)
+        return msg_fail(m.buf, m.size, "%s: bad INDEX 01 \"%s\"", path, msf.c_str());
+      start_frame = (uint64_t(mm) * 60 + ss) * 75 + ff;
+    }
+  }
+  if (!have_track || bin.empty()) return msg_fail(m.buf, m.size, "%s names no FILE and TRACK", path);
+
+  std::string bin_path;
+  if (bin[0] == '/' || bin[0] == '\\' || (bin.size() > 1 && bin[1] == ':')) {
+    bin_path = bin;
+  } else {
+    std::string sheet_path(path);
+    std::size_t slash = sheet_path.find_last_of("/\\");
+    if (slash != std::string::npos) bin_path = sheet_path.substr(0, slash + 1);
+    bin_path += bin;
+  }
+  if (bin_path.size() >= 1024) return msg_fail(m.buf, m.size, "%s: the path of its BIN is too long", path);
+  return open_plain(img, bin_path.c_str(), sector_size, start_frame * sector_size, mode.c_str(), m);
+}
+
+// --- CHD -----------------------------------------------------------------------------------------
+
+int open_chd(image_ptr& img, const char* path, msg_out m) {
+  img->file = fs_open(path, "rb");
+  if (!img->file) return msg_fail(m.buf, m.size, "cannot open %s", path);
+  chd_error err = chd_open_file(img->file, CHD_OPEN_READ, nullptr, &img->chd);
+  if (err != CHDERR_NONE) {
+    img->chd = nullptr;
+    return msg_fail(m.buf, m.size, "%s: %s", path, chd_error_string(err));
+  }
+  const chd_header* header = chd_get_header(img->chd);
+
+  char meta[256] = {};
+  uint32_t len = 0;
+  int track = 0, frames = 0, pregap = 0, postgap = 0;
+  char type[32] = {}, subtype[32] = {}, pgtype[32] = {}, pgsub[32] = {};
+  bool cd = false;
+  auto fetch = [&](uint32_t tag) {
+    len = 0;
+    if (chd_get_metadata(img->chd, tag, 0, meta, 255, &len, nullptr, nullptr) != CHDERR_NONE) return false;
+    meta[len < 255 ? len : 255] = 0;
+    return true;
+  };
+  if (fetch(CDROM_TRACK_METADATA2_TAG)) {
+    if (std::sscanf(meta, "TRACK:%d TYPE:%31s SUBTYPE:%31s FRAMES:%d PREGAP:%d PGTYPE:%31s PGSUB:%31s POSTGAP:%d",
+                    &track, type, subtype, &frames, &pregap, pgtype, pgsub, &postgap) != 8)
+      return msg_fail(m.buf, m.size, "%s: unreadable track metadata", path);
+    cd = true;
+  } else if (fetch(CDROM_TRACK_METADATA_TAG)) {
+    if (std::sscanf(meta, "TRACK:%d TYPE:%31s SUBTYPE:%31s FRAMES:%d", &track, type, subtype, &frames) != 4)
+      return msg_fail(m.buf, m.size, "%s: unreadable track metadata", path);
+    cd = true;
+  }
+
+  if (cd) {
+    const chd_track_type* found = nullptr;
+    for (const auto& t : kTypes)
+      if (std::strcmp(t.name, type) == 0) found = &t;
+    if (!found || track != 1)
+      return msg_fail(m.buf, m.size, "%s: track %d is %s, not a data track the port reads", path, track, type);
+    img->data_offset = found->data_offset;
+    // A pregap whose sectors are stored in the image comes before LBA 0.
+    img->first_unit = pgtype[0] == 'V' && pregap > 0 ? uint32_t(pregap) : 0;
+    img->sectors = int64_t(frames) - int64_t(img->first_unit) > 0 ? uint32_t(int64_t(frames) - img->first_unit) : 0;
+    std::snprintf(img->format, sizeof img->format, "CHD (CD, %s)", type);
+  } else {
+    if (header->unitbytes != kUser) return msg_fail(m.buf, m.size, "%s is a CHD, but not of a CD or DVD", path);
+    img->data_offset = 0;
+    img->first_unit = 0;
+    img->sectors = clamp_u32(header->logicalbytes / kUser);
+    std::snprintf(img->format, sizeof img->format, "CHD (DVD)");
+  }
+
+  uint32_t hunk_bytes = header->hunkbytes;
+  uint32_t unit_bytes = header->unitbytes;
+  if (unit_bytes == 0 || hunk_bytes % unit_bytes != 0 || uint64_t(unit_bytes) < uint64_t(img->data_offset) + kUser)
+    return msg_fail(m.buf, m.size, "%s: unsupported CHD layout (%u-byte hunks of %u-byte units)", path, hunk_bytes,
+                    unit_bytes);
+  img->unit_bytes = unit_bytes;
+  img->units_per_hunk = hunk_bytes / unit_bytes;
+  if (!take(img->hunk, hunk_bytes)) return msg_fail(m.buf, m.size, "out of memory");
+  img->cached_hunk = kNoHunk;
+  return 0;
+}
+
+}  // namespace
+
+int disc_image_open(disc_image** out, const char* path, char* msg, std::size_t msg_size) {
+  *out = nullptr;
+  msg_out m{msg, msg_size};
+  image_ptr img(new (std::nothrow) disc_image);
+  if (!img) return msg_fail(msg, msg_size, "out of memory");
+
+  uint8_t head[512];
+  std::size_t got = 0;
+  {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
+    if (!f) return msg_fail(msg, msg_size, "cannot open %s", path);
+    got = std::fread(head, 1, sizeof head, f.get());
+  }
+
+  int rc;
+  try {
+    if (got >= 8 && std::memcmp(head, "MComprHD", 8) == 0)
+      rc = open_chd(img, path, m);
+    else if (looks_like_cue(head, got))
+      rc = open_cue(img, path, m);
+    else
+      rc = open_plain(img, path, 0, 0, nullptr, m);
+  } catch (const std::bad_alloc&) {
+    rc = msg_fail(msg, msg_size, "out of memory");
+  }
+  if (rc != 0) return -1;  // img's destructor releases whatever was opened
+  *out = img.release();
+  return 0;
+}
+
+int disc_image_read(disc_image* img, uint32_t lba, uint32_t count, void* out) {
+  if (uint64_t(lba) + count > img->sectors) return -1;
+  auto* dst = static_cast<uint8_t*>(out);
+
+  if (img->chd) {
+    for (uint32_t i = 0; i < count; ++i) {
+      uint64_t unit = uint64_t(lba) + i + img->first_unit;
+      uint64_t hunk = unit / img->units_per_hunk;
+      if (hunk >= kNoHunk) return -1;
+      if (hunk != img->cached_hunk) {
+        if (chd_read(img->chd, uint32_t(hunk), img->hunk.data()) != CHDERR_NONE) {
+          img->cached_hunk = kNoHunk;
+          return -1;
+        }
+        img->cached_hunk = uint32_t(hunk);
+      }
+      std::memcpy(dst + std::size_t(i) * kUser,
+                  img->hunk.data() + (unit % img->units_per_hunk) * img->unit_bytes + img->data_offset, kUser);
+    }
+    return 0;
+  }
+
+  if (img->sector_size == kUser)
+    return read_at(img->file, img->start + uint64_t(lba) * kUser, dst, std::size_t(count) * kUser) ? 0 : -1;
+
+  while (count > 0) {
+    uint32_t n = count < kBatch ? count : kBatch;
+    if (!read_at(img->file, img->start + uint64_t(lba) * img->sector_size, img->raw.data(),
+                 std::size_t(n) * img->sector_size))
+      return -1;
+    for (uint32_t i = 0; i < n; ++i)
+      std::memcpy(dst + std::size_t(i) * kUser, img->raw.data() + std::size_t(i) * img->sector_size + img->data_offset,
+                  kUser);
+    dst += std::size_t(n) * kUser;
+    lba += n;
+    count -= n;
+  }
+  return 0;
+}
+
+int disc_image_read_cb(void* image, uint32_t lba, uint32_t count, void* out) {
+  return disc_image_read(static_cast<disc_image*>(image), lba, count, out);
+}
+
+uint32_t disc_image_sectors(const disc_image* image) { return image->sectors; }
+
+const char* disc_image_format(const disc_image* image) { return image->format; }
+
+void disc_image_close(disc_image* image) { delete image; }

@@ -1,0 +1,196 @@
+#include "host/storage/fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/disc_fixture.h"
+
+namespace {
+
+using brc_test::temp_dir;
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Runs a test body with the working folder moved into a temporary folder, and moves back after.
+class in_dir {
+ public:
+  explicit in_dir(const std::string& dir) {
+    char buf[4096];
+    old_ = getcwd(buf, sizeof buf) ? buf : "/";
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+  }
+  ~in_dir() { (void)!chdir(old_.c_str()); }
+
+ private:
+  std::string old_;
+};
+
+// Sets or clears an environment variable for one scope.
+class scoped_env {
+ public:
+  scoped_env(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~scoped_env() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(FsJoin, FitsExactlyOrLeavesNothing) {
+  struct row {
+    std::size_t room;
+    int rc;
+    const char* want;
+  };
+  // "ab" + "/" + "cde" is 6 characters: it needs 7 bytes of room.
+  for (const row& r : {row{7, 0, "ab/cde"}, row{8, 0, "ab/cde"}, row{6, -1, ""}, row{1, -1, ""}}) {
+    char out[16];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(fs_join(out, r.room, "ab", "/", "cde"), r.rc) << "room " << r.room;
+    EXPECT_STREQ(out, r.want) << "room " << r.room;
+  }
+  char untouched[4] = {'x', 'y', 'z', 0};
+  EXPECT_EQ(fs_join(untouched, 0, "a", nullptr, nullptr), -1);
+  EXPECT_STREQ(untouched, "xyz");
+  char out[16];
+  EXPECT_EQ(fs_join(out, sizeof out, nullptr, "mid", nullptr), 0);
+  EXPECT_STREQ(out, "mid");
+}
+
+TEST(FsMkdirs, CreatesEveryMissingParent) {
+  temp_dir tmp;
+  in_dir here(tmp.path().string());
+  EXPECT_EQ(fs_mkdirs("one/two/three"), 0);
+  EXPECT_TRUE(is_dir("one") && is_dir("one/two") && is_dir("one/two/three"));
+  EXPECT_EQ(fs_mkdirs("one/two/three"), 0) << "existing folders are fine";
+  EXPECT_EQ(fs_mkdirs("a/b/c/"), 0);
+  EXPECT_TRUE(is_dir("a/b/c"));
+  EXPECT_EQ(fs_mkdirs((tmp.path().string() + "/abs/path").c_str()), 0);
+  EXPECT_TRUE(is_dir(tmp.path().string() + "/abs/path"));
+}
+
+TEST(FsMkdirs, SkipsADriveLetterAndTakesBackslashes) {
+  temp_dir tmp;
+  in_dir here(tmp.path().string());
+  // On this system a backslash is an ordinary name character, so the folders made are named by the
+  // whole prefix: what matters is that the drive prefix "C:" is never made.
+  EXPECT_EQ(fs_mkdirs("C:\\games\\brc"), 0);
+  EXPECT_FALSE(is_dir("C:"));
+  EXPECT_TRUE(is_dir("C:\\games"));
+  EXPECT_TRUE(is_dir("C:\\games\\brc"));
+}
+
+TEST(FsMkdirs, RefusesBadPaths) {
+  temp_dir tmp;
+  in_dir here(tmp.path().string());
+  EXPECT_EQ(fs_mkdirs(""), -1);
+  std::string long_path(1024, 'a');
+  EXPECT_EQ(fs_mkdirs(long_path.c_str()), -1);
+  brc_test::write_file("plain", brc_test::bytes{1, 2, 3});
+  EXPECT_EQ(fs_mkdirs("plain/below"), -1) << "a file stands where a folder must go";
+}
+
+TEST(FsPrefDir, FollowsHomeAndXdg) {
+  char out[512];
+  {
+    scoped_env xdg("XDG_DATA_HOME", nullptr);
+    for (const char* home : {static_cast<const char*>(nullptr), ""}) {
+      scoped_env h("HOME", home);
+      EXPECT_EQ(fs_pref_dir(out, sizeof out), -1) << (home ? "empty HOME" : "no HOME");
+    }
+    scoped_env h("HOME", "/home/player");
+#if defined(__APPLE__)
+    const char* want = "/home/player/Library/Application Support/brc-circuit/";
+#else
+    const char* want = "/home/player/.local/share/brc-circuit/";
+#endif
+    EXPECT_EQ(fs_pref_dir(out, sizeof out), 0);
+    EXPECT_STREQ(out, want);
+    EXPECT_EQ(fs_pref_dir(out, std::strlen(want)), -1) << "one byte short";
+  }
+#if !defined(__APPLE__)
+  scoped_env h("HOME", "/home/player");
+  {
+    scoped_env xdg("XDG_DATA_HOME", "/data/xdg");
+    EXPECT_EQ(fs_pref_dir(out, sizeof out), 0);
+    EXPECT_STREQ(out, "/data/xdg/brc-circuit/");
+  }
+  scoped_env relative("XDG_DATA_HOME", "relative/xdg");
+  EXPECT_EQ(fs_pref_dir(out, sizeof out), 0);
+  EXPECT_STREQ(out, "/home/player/.local/share/brc-circuit/") << "a relative XDG_DATA_HOME is ignored";
+#endif
+}
+
+TEST(FsList, ReportsRegularFilesOnly) {
+  temp_dir tmp;
+  const std::string d = tmp.path().string();
+  brc_test::write_file(d + "/a.bin", brc_test::bytes{1});
+  brc_test::write_file(d + "/b.txt", brc_test::bytes{});
+  ASSERT_EQ(fs_mkdirs((d + "/sub").c_str()), 0);
+  ASSERT_EQ(symlink((d + "/sub").c_str(), (d + "/link-to-dir").c_str()), 0);
+  ASSERT_EQ(symlink((d + "/a.bin").c_str(), (d + "/link-to-file").c_str()), 0);
+  ASSERT_EQ(symlink((d + "/missing").c_str(), (d + "/dangling").c_str()), 0);
+
+  std::vector<std::string> names;
+  auto collect = [](void* user, const char* name) { static_cast<std::vector<std::string>*>(user)->push_back(name); };
+  ASSERT_EQ(fs_list(d.c_str(), collect, &names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "b.txt", "link-to-file"}));
+
+  EXPECT_EQ(fs_list((d + "/nope").c_str(), collect, &names), -1);
+}
+
+TEST(FsFiles, StatSizeReplaceRemove) {
+  temp_dir tmp;
+  const std::string a = tmp.path().string() + "/a";
+  const std::string b = tmp.path().string() + "/b";
+  brc_test::write_file(a, std::vector<uint8_t>(5000, 7));
+  brc_test::write_file(b, brc_test::bytes{1, 2});
+
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  ASSERT_EQ(fs_stat(a.c_str(), &size, &mtime), 0);
+  EXPECT_EQ(size, 5000u);
+  EXPECT_GT(mtime, 0);
+  EXPECT_EQ(fs_stat(a.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(fs_stat((tmp.path().string() + "/none").c_str(), &size, nullptr), -1);
+
+  FILE* f = fs_open(a.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fs_size(f), 5000);
+  EXPECT_EQ(fs_seek(f, 4999), 0);
+  EXPECT_EQ(std::fgetc(f), 7);
+  EXPECT_EQ(std::fgetc(f), EOF);
+  std::fclose(f);
+  EXPECT_EQ(fs_open((tmp.path().string() + "/none").c_str(), "rb"), nullptr);
+
+  EXPECT_EQ(fs_replace(a.c_str(), b.c_str()), 0);
+  EXPECT_EQ(brc_test::read_file(b).size(), 5000u);
+  EXPECT_NE(fs_stat(a.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(fs_remove(b.c_str()), 0);
+  EXPECT_NE(fs_remove(b.c_str()), 0);
+}
+
+}  // namespace

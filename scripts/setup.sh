@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a Debian 12 machine. Safe to run again: each step
+# checks first and skips what is already there.
+#
+# SDL3 and libchdr have no Debian 12 package, so they are built from the next Debian release's source
+# packages into a prefix outside the checkout (BRC_DEPS_PREFIX, default ~/.cache/brc-deps), once per
+# version.
+set -euo pipefail
+
+PREFIX="${BRC_DEPS_PREFIX:-$HOME/.cache/brc-deps}"
+NEXT_SUITE="${BRC_NEXT_SUITE:-trixie}"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+say() { printf 'setup: %s\n' "$*"; }
+die() { printf 'setup: %s\n' "$*" >&2; exit 1; }
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null 2>&1 || die "installing packages needs root or sudo, and neither is available."
+  SUDO="sudo"
+fi
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config dpkg-dev git
+  libzstd-dev libxxhash-dev libstb-dev wabt zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xorriso mame-tools sox zstd python3 python3-pil xvfb xauth mesa-vulkan-drivers libvulkan-dev
+  glslang-tools spirv-cross fonts-dejavu-core fonts-noto-core
+  # what SDL3 is built against: X11, Vulkan, audio, input
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
+  libxkbcommon-dev libxtst-dev libasound2-dev libpulse-dev libdbus-1-dev libudev-dev libdrm-dev libgbm-dev
+  libegl-dev libgl-dev
+)
+
+# --- 1. Debian packages -----------------------------------------------------------------------------
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  say "installing ${#missing[@]} Debian packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q >/dev/null || die "apt-get update failed; check the machine's package sources."
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null \
+    || die "apt-get could not install: ${missing[*]}."
+else
+  say "Debian packages present"
+fi
+
+# --- 2. Source entry for the next release ---------------------------------------------------------
+# The mirror is taken from the machine's own apt configuration; no host is written in this repository.
+SRC_LIST=/etc/apt/sources.list.d/brc-next-src.list
+mirror_uri() {
+  local uri=""
+  if [ -d /etc/apt/sources.list.d ]; then
+    # deb822 entries: the first URIs of an entry whose suites are the plain (not security) release
+    uri=$(awk '
+      /^[[:space:]]*$/ { if (u != "" && s !~ /security/) { print u; exit } u=""; s=""; next }
+      /^URIs:/   { u=$2 }
+      /^Suites:/ { $1=""; s=$0 }
+      END { if (u != "" && s !~ /security/) print u }' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+  fi
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk '$1=="deb" && $0 !~ /security/ { for (i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
+      /etc/apt/sources.list | head -n1)
+  fi
+  printf '%s' "$uri"
+}
+
+src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'; }
+
+ensure_src_entry() {
+  if [ ! -f "$SRC_LIST" ]; then
+    local uri; uri=$(mirror_uri)
+    [ -n "$uri" ] || die "no Debian mirror found in the machine's apt sources to fetch source packages from."
+    say "adding a deb-src entry for $NEXT_SUITE from the machine's mirror"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $NEXT_SUITE main" \
+      | $SUDO tee "$SRC_LIST" >/dev/null
+  fi
+  if [ -z "$(src_version libsdl3)" ] || [ -z "$(src_version libchdr)" ]; then
+    say "reading the source package lists"
+    $SUDO apt-get update -q >/dev/null || die "apt-get update failed while reading the $NEXT_SUITE source lists."
+  fi
+  SDL3_VERSION=$(src_version libsdl3)
+  CHDR_VERSION=$(src_version libchdr)
+  [ -n "$SDL3_VERSION" ] || die "the source package libsdl3 cannot be found in $NEXT_SUITE."
+  [ -n "$CHDR_VERSION" ] || die "the source package libchdr cannot be found in $NEXT_SUITE."
+}
+
+# The built versions are kept in the prefix; when both are there, the source lists are not consulted at
+# all, so a machine that already built them does not need the network.
+if [ -f "$PREFIX/.sdl3-version" ] && [ -f "$PREFIX/.libchdr-version" ] && [ -z "${BRC_DEPS_RECHECK:-}" ]; then
+  say "SDL3 $(cat "$PREFIX/.sdl3-version") and libchdr $(cat "$PREFIX/.libchdr-version") present in $PREFIX"
+  exit 0
+fi
+
+ensure_src_entry
+mkdir -p "$PREFIX" || die "cannot create $PREFIX."
+WORK="$PREFIX/src"
+mkdir -p "$WORK"
+
+# --- 3. SDL3 ---------------------------------------------------------------------------------------
+if [ "$(cat "$PREFIX/.sdl3-version" 2>/dev/null)" != "$SDL3_VERSION" ]; then
+  say "building SDL3 $SDL3_VERSION into $PREFIX (a few minutes)"
+  rm -rf "$WORK/sdl3" && mkdir -p "$WORK/sdl3"
+  (cd "$WORK/sdl3" && apt-get source -q --download-only "libsdl3=$SDL3_VERSION" >/dev/null 2>&1) || true
+  orig=$(ls "$WORK"/sdl3/libsdl3_*.orig.tar.* 2>/dev/null | head -n1)
+  [ -n "$orig" ] || die "could not fetch the source of libsdl3 $SDL3_VERSION."
+  mkdir -p "$WORK/sdl3/src" && tar -xf "$orig" -C "$WORK/sdl3/src" --strip-components=1 \
+    || die "could not unpack $orig."
+  cmake -S "$WORK/sdl3/src" -B "$WORK/sdl3/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF \
+    -DSDL_X11=ON -DSDL_OFFSCREEN=ON -DSDL_VULKAN=ON -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF \
+    -DSDL_ALSA=ON -DSDL_PULSEAUDIO=ON -DSDL_PIPEWIRE=OFF -DSDL_JACK=OFF -DSDL_SNDIO=OFF \
+    >"$WORK/sdl3/configure.log" 2>&1 || die "SDL3 did not configure; see $WORK/sdl3/configure.log."
+  cmake --build "$WORK/sdl3/build" -j "$JOBS" >"$WORK/sdl3/build.log" 2>&1 \
+    || die "SDL3 did not build; see $WORK/sdl3/build.log."
+  cmake --install "$WORK/sdl3/build" >/dev/null || die "SDL3 did not install into $PREFIX."
+  echo "$SDL3_VERSION" >"$PREFIX/.sdl3-version"
+else
+  say "SDL3 $SDL3_VERSION present"
+fi
+
+# --- 4. libchdr ------------------------------------------------------------------------------------
+# The source package leaves out its bundled zstd, so it is built with a recipe of ours against the
+# system's zstd and zlib. Only the original tarball is needed.
+if [ "$(cat "$PREFIX/.libchdr-version" 2>/dev/null)" != "$CHDR_VERSION" ]; then
+  say "building libchdr $CHDR_VERSION into $PREFIX"
+  rm -rf "$WORK/chdr" && mkdir -p "$WORK/chdr"
+  (cd "$WORK/chdr" && apt-get source -q --download-only "libchdr=$CHDR_VERSION" >/dev/null 2>&1) || true
+  orig=$(ls "$WORK"/chdr/libchdr_*.orig.tar.* 2>/dev/null | head -n1)
+  [ -n "$orig" ] || die "could not fetch the source of libchdr $CHDR_VERSION."
+  mkdir -p "$WORK/chdr/src" && tar -xf "$orig" -C "$WORK/chdr/src" --strip-components=1 \
+    || die "could not unpack $orig."
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  cmake -S "$here/libchdr" -B "$WORK/chdr/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCHDR_SOURCE="$WORK/chdr/src" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    >"$WORK/chdr/configure.log" 2>&1 || die "libchdr did not configure; see $WORK/chdr/configure.log."
+  cmake --build "$WORK/chdr/build" -j "$JOBS" >"$WORK/chdr/build.log" 2>&1 \
+    || die "libchdr did not build; see $WORK/chdr/build.log."
+  cmake --install "$WORK/chdr/build" >/dev/null || die "libchdr did not install into $PREFIX."
+  echo "$CHDR_VERSION" >"$PREFIX/.libchdr-version"
+else
+  say "libchdr $CHDR_VERSION present"
+fi
+say "done; dependencies are in $PREFIX"
