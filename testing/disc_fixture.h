@@ -51,8 +51,8 @@ void write_file(const fs::path& path, std::string_view text);
 bytes read_file(const fs::path& path);
 std::string read_text(const fs::path& path);
 
-// `n` bytes of a fixed pattern that differs per `seed` and has no long runs, so that data found at
-// the wrong place, or misaligned by a few bytes, cannot match by chance.
+// `n` pseudo-random bytes, the same for the same seed: data found at the wrong place, or a few
+// bytes off, cannot match by chance.
 bytes pattern(size_t n, uint32_t seed);
 
 // ---- Commands -------------------------------------------------------------------------------------
@@ -154,7 +154,7 @@ inline constexpr size_t user_offset(sector_format f) {
 // The CUE sheet's word for the format: "MODE1/2048", "MODE1/2352", "MODE2/2352", "MODE2/2336".
 std::string_view cue_mode(sector_format f);
 
-// The user data of every pregap sector, a value no ISO sector we make is filled with.
+// The byte that fills the user data of every pregap sector, to tell them from the ISO's sectors.
 inline constexpr uint8_t pregap_fill = 0xA5;
 // The Mode 2 subheader written twice in every Mode 2 sector: file 0, channel 0, submode "data".
 inline constexpr std::array<uint8_t, 4> mode2_subheader = {0x00, 0x00, 0x08, 0x00};
