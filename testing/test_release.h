@@ -1,0 +1,52 @@
+// A release of our own making, for tests of identification, extraction and the extracted-file store:
+// a small disc laid out by xorriso (SYSTEM.CNF naming a boot file, the boot file, and the files a
+// test asks for), and a release record whose items are that disc's files with their real LBAs, sizes
+// and SHA-256 digests. Pass table() wherever the product passes its built-in releases.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/storage/release.h"
+#include "testing/disc_fixture.h"
+
+namespace brc_test {
+
+struct test_release_spec {
+  std::string id = "TS";
+  std::string product = "TEST-000.01";
+  std::string title = "Test Circuit (Test)";
+  std::string boot = "TEST_000.01";
+  std::string volume_id = "TEST_DISC";
+  disc_tree files;              // besides SYSTEM.CNF and the boot file, which are added
+  std::string system_cnf;       // empty: "BOOT2 = cdrom0:\\<boot>;1" and the usual lines
+  std::size_t boot_size = 5000;
+  bool digests = true;          // false: a build that has no digests for this release
+};
+
+class test_release {
+ public:
+  // Makes the disc at `iso` and the release that describes it.
+  explicit test_release(const fs::path& iso, test_release_spec spec = {});
+  test_release(const test_release&) = delete;
+  test_release& operator=(const test_release&) = delete;
+
+  const release* get() const { return &rel_; }
+  release_table table() const { return {&rel_, 1}; }
+  const fs::path& iso() const { return iso_; }
+  // The disc's files as written: SYSTEM.CNF, the boot file, then the spec's files.
+  const disc_tree& tree() const { return tree_; }
+  // The bytes of the disc file with this release name.
+  const bytes& data(const std::string& name) const;
+
+ private:
+  fs::path iso_;
+  test_release_spec spec_;
+  disc_tree tree_;
+  std::vector<std::string> names_;
+  std::vector<std::string> digests_;
+  std::vector<release_item> items_;
+  release rel_{};
+};
+
+}  // namespace brc_test
