@@ -1,0 +1,17 @@
+#include "host/common/xxh.h"
+
+#include "host/common/le.h"
+
+uint64_t xxh3_64(const void* data, std::size_t size) { return XXH3_64bits(data, size); }
+
+xxh3_stream::xxh3_stream() { XXH3_64bits_reset(&state_); }
+
+void xxh3_stream::update(const void* data, std::size_t size) { XXH3_64bits_update(&state_, data, size); }
+
+void xxh3_stream::update_u32(uint32_t v) {
+  uint8_t b[4];
+  le_put_u32(b, v);
+  update(b, 4);
+}
+
+uint64_t xxh3_stream::digest() const { return XXH3_64bits_digest(&state_); }
