@@ -114,11 +114,13 @@ int write_manifest(const char* folder, const release* r, const char* image_path,
 }
 
 // Whether the extracted file is already the item: the right size and, when the build knows the
-// item's digest, the right SHA-256.
-bool in_place(const char* path, const release_item& item) {
+// item's digest, the right SHA-256. A build without the digest can only compare the file with what
+// the image gives, so it hashes the file into `local` for the caller to compare after streaming.
+bool in_place(const char* path, const release_item& item, char local[65]) {
+  local[0] = 0;
   uint64_t size = 0;
   if (fs_stat(path, &size, nullptr) != 0 || size != item.size) return false;
-  if (!item.sha256[0]) return true;
+  if (!item.sha256[0]) return assets_hash_file(path, local) == 0;
   char hex[65];
   return assets_hash_file(path, hex) == 0 && std::strcmp(hex, item.sha256) == 0;
 }
@@ -199,71 +201,83 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
     const release_item& item = r->items[i];
     const std::string target = joined(folder, item.name);
     const std::string part = target + ".part";
-    const bool keep = in_place(target.c_str(), item);
-    if (!keep && !manifest_gone) {
-      fs_remove(manifest.c_str());
-      manifest_gone = true;
-    }
-    if (std::strchr(item.name, '/')) {
-      std::string parent = target.substr(0, target.rfind('/'));
-      fs_mkdirs(parent.c_str());
-    }
-    file_ptr f(nullptr, &std::fclose);
-    if (!keep) {
-      f = open_file(part.c_str(), "wb");
-      if (!f) {
-        out.report("brc: cannot write %s\n", part.c_str());
+    char local[65];
+    bool keep = in_place(target.c_str(), item, local);
+    const uint64_t item_start = done;
+    char hex[65];
+    for (;;) {
+      if (!keep && !manifest_gone) {
+        fs_remove(manifest.c_str());
+        manifest_gone = true;
+      }
+      if (std::strchr(item.name, '/')) {
+        std::string parent = target.substr(0, target.rfind('/'));
+        fs_mkdirs(parent.c_str());
+      }
+      file_ptr f(nullptr, &std::fclose);
+      if (!keep) {
+        f = open_file(part.c_str(), "wb");
+        if (!f) {
+          out.report("brc: cannot write %s\n", part.c_str());
+          return -1;
+        }
+      }
+
+      sha256_ctx ctx;
+      sha256_init(&ctx);
+      chunk_error err = chunk_error::none;
+      uint64_t lba = where[i]->lba;
+      uint64_t remaining = item.size;
+      while (remaining > 0) {
+        uint32_t sectors = uint32_t(std::min<uint64_t>((remaining + ISO_SECTOR - 1) / ISO_SECTOR, kChunkSectors));
+        if (lba + sectors > 0xFFFFFFFFu || disc_image_read(image.get(), uint32_t(lba), sectors, buffer.data()) != 0) {
+          err = chunk_error::read;
+          break;
+        }
+        std::size_t take = std::size_t(std::min<uint64_t>(remaining, kChunkBytes));
+        sha256_update(&ctx, buffer.data(), take);
+        if (f && std::fwrite(buffer.data(), 1, take, f.get()) != take) {
+          err = chunk_error::write;
+          break;
+        }
+        done += take;
+        if (watch && watch->progress) watch->progress(watch->user, item.name, done, total);
+        if (watch && watch->stop && watch->stop(watch->user)) {
+          err = chunk_error::stopped;
+          break;
+        }
+        lba += sectors;
+        remaining -= take;
+      }
+      if (f && err == chunk_error::none && std::fclose(f.release()) != 0) {
+        fs_remove(part.c_str());
+        out.report("brc: cannot write %s (is the disk full?)\n", part.c_str());
         return -1;
       }
-    }
+      if (err != chunk_error::none) {
+        f.reset();
+        if (!keep) fs_remove(part.c_str());
+        if (err == chunk_error::stopped)
+          out.report("brc: the extraction was stopped\n");
+        else if (err == chunk_error::write)
+          out.report("brc: cannot write %s (is the disk full?)\n", part.c_str());
+        else
+          out.report("brc: cannot read %s from %s: the image is damaged or cut short\n", item.name, image_path);
+        return -1;
+      }
 
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    chunk_error err = chunk_error::none;
-    uint64_t lba = where[i]->lba;
-    uint64_t remaining = item.size;
-    while (remaining > 0) {
-      uint32_t sectors = uint32_t(std::min<uint64_t>((remaining + ISO_SECTOR - 1) / ISO_SECTOR, kChunkSectors));
-      if (lba + sectors > 0xFFFFFFFFu || disc_image_read(image.get(), uint32_t(lba), sectors, buffer.data()) != 0) {
-        err = chunk_error::read;
-        break;
+      uint8_t digest[32];
+      sha256_final(&ctx, digest);
+      sha256_hex(digest, hex);
+      // Without a digest in the build, a kept file must at least be what the image holds; one that
+      // is not is written again from the image.
+      if (keep && !item.sha256[0] && std::strcmp(local, hex) != 0) {
+        keep = false;
+        done = item_start;
+        continue;
       }
-      std::size_t take = std::size_t(std::min<uint64_t>(remaining, kChunkBytes));
-      sha256_update(&ctx, buffer.data(), take);
-      if (f && std::fwrite(buffer.data(), 1, take, f.get()) != take) {
-        err = chunk_error::write;
-        break;
-      }
-      done += take;
-      if (watch && watch->progress) watch->progress(watch->user, item.name, done, total);
-      if (watch && watch->stop && watch->stop(watch->user)) {
-        err = chunk_error::stopped;
-        break;
-      }
-      lba += sectors;
-      remaining -= take;
+      break;
     }
-    if (f && err == chunk_error::none && std::fclose(f.release()) != 0) {
-      fs_remove(part.c_str());
-      out.report("brc: cannot write %s (is the disk full?)\n", part.c_str());
-      return -1;
-    }
-    if (err != chunk_error::none) {
-      f.reset();
-      if (!keep) fs_remove(part.c_str());
-      if (err == chunk_error::stopped)
-        out.report("brc: the extraction was stopped\n");
-      else if (err == chunk_error::write)
-        out.report("brc: cannot write %s (is the disk full?)\n", part.c_str());
-      else
-        out.report("brc: cannot read %s from %s: the image is damaged or cut short\n", item.name, image_path);
-      return -1;
-    }
-
-    uint8_t digest[32];
-    char hex[65];
-    sha256_final(&ctx, digest);
-    sha256_hex(digest, hex);
     if (item.sha256[0] && std::strcmp(hex, item.sha256) != 0) {
       if (!keep) fs_remove(part.c_str());
       char list[256];

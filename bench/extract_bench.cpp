@@ -1,0 +1,223 @@
+// The first run over a 512 MB disc, timed beside `sha256sum` of the same image in the same iteration
+// (the least any verified copy can cost: every byte read and hashed once) and beside our own hashing
+// of the image ("vs_hash", the same floor with our hasher, which may be faster than sha256sum's):
+//  - a first extraction into an empty data folder ("vs_sha256sum" is our time / its time; goal 1.3),
+//  - a run over a complete folder, which only verifies ("vs_sha256sum" goal 1.1),
+//  - opening the store over the complete folder, whose times all match the manifest, timed beside
+//    one stat per extracted file.
+// The disc is a synthetic release made once per run in a temporary folder; every read comes from
+// the page cache after the first, as on a user's machine that has just copied the image.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/storage/asset_store.h"
+#include "host/storage/assets.h"
+#include "host/storage/fs.h"
+#include "host/storage/sha256.h"
+#include "testing/disc_fixture.h"
+#include "testing/test_release.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brc_test::pattern;
+
+constexpr std::size_t kBigFile = std::size_t(510) << 20;
+
+struct disc {
+  brc_test::temp_dir dir;
+  std::unique_ptr<brc_test::test_release> tr;
+  std::string iso, error;
+
+  disc() {
+    try {
+      brc_test::test_release_spec layout;
+      layout.files = {{"MOVIE.PSS", pattern(kBigFile, 1)},
+                    {"DATA.BIN", pattern(std::size_t(1) << 20, 2)},
+                    {"SOUND.BIN", pattern(700000, 3)},
+                    {"TEXT.BIN", pattern(40000, 4)}};
+      tr = std::make_unique<brc_test::test_release>(dir.file("disc.iso"), std::move(layout));
+      fs::remove_all(dir.file("disc.iso.tree"));
+      iso = tr->iso().string();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+};
+
+disc& the_disc() {
+  static disc d;
+  return d;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// sha256sum of the image; its seconds, or a negative value when it could not be run or failed.
+double sha256sum_of(const std::string& path) {
+  auto start = std::chrono::steady_clock::now();
+  FILE* pipe = popen(("sha256sum " + brc_test::quote(path) + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+  }
+  const bool ok = pclose(pipe) == 0;
+  const double t = seconds_since(start);
+  return ok ? t : -1;
+}
+
+// Our own hashing of the whole image (read in 512 KB pieces, SHA-256 with the block function this
+// machine picks): the least a verified copy can cost with our hasher, where sha256sum may use a
+// slower one. Its seconds, or a negative value on failure.
+double hash_image(const std::string& path) {
+  auto start = std::chrono::steady_clock::now();
+  char hex[65];
+  const int rc = assets_hash_file(path.c_str(), hex);
+  const double t = seconds_since(start);
+  return rc == 0 ? t : -1;
+}
+
+// One extraction; its seconds, or a negative value when it failed.
+double extract_into(const disc& d, const std::string& data) {
+  auto start = std::chrono::steady_clock::now();
+  assets_result result;
+  const int rc = assets_extract(d.iso.c_str(), data.c_str(), &result, nullptr, d.tr->table());
+  const double t = seconds_since(start);
+  return rc == 0 ? t : -1;
+}
+
+// Common set-up: the disc exists and sha256sum runs (which also brings the image into the cache).
+bool ready(benchmark::State& state) {
+  disc& d = the_disc();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return false;
+  }
+  if (sha256sum_of(d.iso) < 0) {
+    state.SkipWithError("sha256sum is not installed or failed");
+    return false;
+  }
+  return true;
+}
+
+struct totals {
+  double ours = 0, sha256sum = 0, hash = 0;
+};
+
+// One iteration: sha256sum, our hashing of the image, then the extraction, which is the time reported.
+bool timed_run(benchmark::State& state, const disc& d, const std::string& data, totals& sum) {
+  const double b = sha256sum_of(d.iso);
+  const double h = hash_image(d.iso);
+  const double t = extract_into(d, data);
+  if (b < 0 || h < 0 || t < 0) {
+    state.SkipWithError("sha256sum, the hashing or the extraction failed");
+    return false;
+  }
+  state.SetIterationTime(t);
+  sum.ours += t;
+  sum.sha256sum += b;
+  sum.hash += h;
+  return true;
+}
+
+void report(benchmark::State& state, const totals& sum, const disc& d) {
+  const double n = double(state.iterations());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(d.iso)));
+  state.counters["sha256sum_s"] = sum.sha256sum / n;
+  state.counters["vs_sha256sum"] = sum.ours / sum.sha256sum;
+  state.counters["hash_s"] = sum.hash / n;
+  state.counters["vs_hash"] = sum.ours / sum.hash;
+  state.SetLabel(sha256_blocks_name());
+}
+
+void BM_ExtractFirstRun(benchmark::State& state) {
+  if (!ready(state)) return;
+  disc& d = the_disc();
+  const std::string data = d.dir.file("first").string();
+  totals sum;
+  for (auto _ : state) {
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    if (!timed_run(state, d, data, sum)) return;
+  }
+  report(state, sum, d);
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+BENCHMARK(BM_ExtractFirstRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The complete folder the verifying run and the store work on, extracted on first use.
+const std::string& complete_folder(disc& d) {
+  static const std::string data = [&] {
+    std::string path = d.dir.file("complete").string();
+    return extract_into(d, path) >= 0 ? path : std::string();
+  }();
+  return data;
+}
+
+void BM_ExtractVerifyOnly(benchmark::State& state) {
+  if (!ready(state)) return;
+  disc& d = the_disc();
+  const std::string& data = complete_folder(d);
+  if (data.empty()) {
+    state.SkipWithError("the first extraction failed");
+    return;
+  }
+  totals sum;
+  for (auto _ : state)
+    if (!timed_run(state, d, data, sum)) return;
+  report(state, sum, d);
+}
+BENCHMARK(BM_ExtractVerifyOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The store over a folder whose files all carry the times the manifest recorded: it should cost
+// about one stat per file (the counter "vs_stats" is its time / that of the stats alone).
+void BM_StoreOpenMatchingTimes(benchmark::State& state) {
+  disc& d = the_disc();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  const std::string& data = complete_folder(d);
+  if (data.empty()) {
+    state.SkipWithError("the first extraction failed");
+    return;
+  }
+  const release* r = d.tr->get();
+  char folder[1024];
+  assets_dir(folder, sizeof folder, data.c_str(), r);
+  double ours = 0, stats = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    asset_store* store = nullptr;
+    const int rc = asset_store_open(&store, data.c_str(), r, nullptr);
+    asset_store_close(store);
+    const double t = seconds_since(start);
+    if (rc != 0) {
+      state.SkipWithError("the store did not open");
+      return;
+    }
+    state.SetIterationTime(t);
+    ours += t;
+
+    start = std::chrono::steady_clock::now();
+    for (uint64_t i = 0; i < r->count; ++i) {
+      uint64_t size = 0;
+      int64_t mtime = 0;
+      benchmark::DoNotOptimize(fs_stat((std::string(folder) + r->items[i].name).c_str(), &size, &mtime));
+    }
+    stats += seconds_since(start);
+  }
+  state.counters["files"] = double(r->count);
+  state.counters["stats_us"] = stats / double(state.iterations()) * 1e6;
+  state.counters["vs_stats"] = ours / stats;
+}
+BENCHMARK(BM_StoreOpenMatchingTimes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+}  // namespace
