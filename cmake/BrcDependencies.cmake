@@ -23,3 +23,11 @@ endif()
 if(BRC_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The wasm2c runtime: its trap codes and their texts.
+find_path(WASM_RT_INCLUDE_DIR wasm-rt.h REQUIRED)
+find_library(WASM_RT_LIBRARY NAMES wasm-rt-impl REQUIRED)
+add_library(brc_wasm_rt STATIC IMPORTED GLOBAL)
+set_target_properties(brc_wasm_rt PROPERTIES IMPORTED_LOCATION "${WASM_RT_LIBRARY}"
+                      INTERFACE_INCLUDE_DIRECTORIES "${WASM_RT_INCLUDE_DIR}")
+target_link_libraries(brc_wasm_rt INTERFACE Threads::Threads)

@@ -11,7 +11,7 @@ test_release::test_release(const fs::path& iso, test_release_spec spec) : iso_(i
                               ? "BOOT2 = cdrom0:\\" + spec_.boot + ";1\r\nVER = 1.00\r\nVMODE = NTSC\r\n"
                               : spec_.system_cnf;
   tree_.push_back({"SYSTEM.CNF", bytes(cnf.begin(), cnf.end())});
-  tree_.push_back({spec_.boot, pattern(spec_.boot_size, 77)});
+  tree_.push_back({spec_.boot, spec_.boot_data.empty() ? pattern(spec_.boot_size, 77) : spec_.boot_data});
   for (const disc_entry& e : spec_.files) tree_.push_back(e);
   make_iso(tree_, iso_, {.volume_id = spec_.volume_id});
 

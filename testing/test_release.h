@@ -21,6 +21,7 @@ struct test_release_spec {
   disc_tree files;              // besides SYSTEM.CNF and the boot file, which are added
   std::string system_cnf;       // empty: "BOOT2 = cdrom0:\\<boot>;1" and the usual lines
   std::size_t boot_size = 5000;
+  bytes boot_data;              // the boot file's bytes; empty: boot_size bytes of a pattern
   bool digests = true;          // false: a build that has no digests for this release
 };
 

@@ -1,0 +1,58 @@
+#include "game/runtime/core.h"
+
+#include <climits>
+
+uint8_t brc_core_dirty[1u << 20];
+uint8_t brc_core_read[1u << 20];
+
+void core_raise(wasm_rt_trap_t code) { throw core_trap{code}; }
+
+void Core::copy(uint32_t dst, uint32_t src, uint32_t n) {
+  if (n == 0) return;
+  check(dst, n);
+  check(src, n);
+  std::memmove(mem + dst, mem + src, n);
+  for (uint64_t p = dst >> CORE_PAGE_SHIFT; p <= (uint64_t(dst) + n - 1) >> CORE_PAGE_SHIFT; ++p) brc_core_dirty[p] = 1;
+}
+
+void Core::fill(uint32_t dst, uint8_t byte, uint32_t n) {
+  if (n == 0) return;
+  check(dst, n);
+  std::memset(mem + dst, byte, n);
+  for (uint64_t p = dst >> CORE_PAGE_SHIFT; p <= (uint64_t(dst) + n - 1) >> CORE_PAGE_SHIFT; ++p) brc_core_dirty[p] = 1;
+}
+
+int32_t core_div_s32(int32_t a, int32_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  if (a == INT32_MIN && b == -1) core_raise(WASM_RT_TRAP_INT_OVERFLOW);
+  return a / b;
+}
+int32_t core_rem_s32(int32_t a, int32_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  return b == -1 ? 0 : a % b;
+}
+uint32_t core_div_u32(uint32_t a, uint32_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  return a / b;
+}
+uint32_t core_rem_u32(uint32_t a, uint32_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  return a % b;
+}
+int64_t core_div_s64(int64_t a, int64_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  if (a == INT64_MIN && b == -1) core_raise(WASM_RT_TRAP_INT_OVERFLOW);
+  return a / b;
+}
+int64_t core_rem_s64(int64_t a, int64_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  return b == -1 ? 0 : a % b;
+}
+uint64_t core_div_u64(uint64_t a, uint64_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  return a / b;
+}
+uint64_t core_rem_u64(uint64_t a, uint64_t b) {
+  if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
+  return a % b;
+}

@@ -1,0 +1,102 @@
+// What the game's code (the Core) is written against: one EE-shaped linear memory in which a guest
+// address is the EE address, little-endian accessors that mark every page they store to, traps that
+// unwind to the host, and the wasm integer-division rules.
+//
+// All Core state lives in guest memory. Core functions take the Core first (`Core& c`) and keep no
+// C++ statics, globals or members of their own; that is what makes state hashes, snapshots and
+// rollback exact.
+#pragma once
+
+#include <wasm-rt.h>
+
+#include <cstdint>
+#include <cstring>
+
+struct w2c_env;            // the host, as the Core's imports receive it
+struct core_functions;     // the function table (functions.h)
+
+inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
+inline constexpr uint32_t CORE_OWN_BASE = 0x70010000u;  // the Core's own data, then its stack
+inline constexpr uint32_t CORE_PAGE_SHIFT = 12;          // state pages of 4 KB
+
+// One byte per 4 KB page of the 32-bit EE address space, set by every Core store (process-wide;
+// the host moves the marks into its state regions after every Core call). The read map is kept for
+// page reads, which this Core does not record.
+extern uint8_t brc_core_dirty[1u << 20];
+extern uint8_t brc_core_read[1u << 20];
+
+// A trap: the Core stops and the host's run reports the code's text (wasm_rt_strerror).
+struct core_trap {
+  wasm_rt_trap_t code;
+};
+[[noreturn]] void core_raise(wasm_rt_trap_t code);
+
+// A 4-byte EE float as stored in memory; its arithmetic follows the EE rules (ee_float.h).
+struct ee_f32 {
+  uint32_t bits;
+};
+
+struct Core {
+  w2c_env* env = nullptr;  // handed to every import
+  uint32_t sp = 0;         // the guest stack pointer
+  uint8_t* mem = nullptr;  // the linear memory, CORE_MEM_SIZE bytes
+  uint64_t mem_size = 0;
+  const core_functions* table = nullptr;
+
+  // The span [a, a + n) must lie in the linear memory, else the Core traps.
+  void check(uint32_t a, uint32_t n) const {
+    if (uint64_t(a) + n > mem_size) core_raise(WASM_RT_TRAP_OOB);
+  }
+  // Marks the pages a store of n bytes at a touches (n >= 1; a store spans at most two pages
+  // except block stores, which mark every page).
+  static void mark(uint32_t a, uint32_t n) {
+    brc_core_dirty[a >> CORE_PAGE_SHIFT] = 1;
+    brc_core_dirty[(a + n - 1) >> CORE_PAGE_SHIFT] = 1;
+  }
+
+  template <class T>
+  T load(uint32_t a) const {
+    check(a, sizeof(T));
+    T v;
+    std::memcpy(&v, mem + a, sizeof(T));
+    return v;
+  }
+  template <class T>
+  void store(uint32_t a, T v) {
+    check(a, sizeof(T));
+    std::memcpy(mem + a, &v, sizeof(T));
+    mark(a, sizeof(T));
+  }
+
+  uint8_t ld_u8(uint32_t a) const { return load<uint8_t>(a); }
+  int8_t ld_s8(uint32_t a) const { return load<int8_t>(a); }
+  uint16_t ld_u16(uint32_t a) const { return load<uint16_t>(a); }
+  int16_t ld_s16(uint32_t a) const { return load<int16_t>(a); }
+  uint32_t ld_u32(uint32_t a) const { return load<uint32_t>(a); }
+  int32_t ld_s32(uint32_t a) const { return load<int32_t>(a); }
+  uint64_t ld_u64(uint32_t a) const { return load<uint64_t>(a); }
+  ee_f32 ld_f32(uint32_t a) const { return {load<uint32_t>(a)}; }
+
+  void st_u8(uint32_t a, uint8_t v) { store(a, v); }
+  void st_u16(uint32_t a, uint16_t v) { store(a, v); }
+  void st_u32(uint32_t a, uint32_t v) { store(a, v); }
+  void st_u64(uint32_t a, uint64_t v) { store(a, v); }
+  void st_f32(uint32_t a, ee_f32 v) { store(a, v.bits); }
+
+  // Block copy (overlapping spans allowed, as memmove) and fill; n of 0 touches nothing.
+  void copy(uint32_t dst, uint32_t src, uint32_t n);
+  void fill(uint32_t dst, uint8_t byte, uint32_t n);
+};
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest memory is little-endian, as is the host");
+
+// Integer division as wasm has it: a signed divide traps on 0 and on INT_MIN / -1, remainders trap
+// on 0 only (INT_MIN % -1 is 0), unsigned ones on 0.
+int32_t core_div_s32(int32_t a, int32_t b);
+int32_t core_rem_s32(int32_t a, int32_t b);
+uint32_t core_div_u32(uint32_t a, uint32_t b);
+uint32_t core_rem_u32(uint32_t a, uint32_t b);
+int64_t core_div_s64(int64_t a, int64_t b);
+int64_t core_rem_s64(int64_t a, int64_t b);
+uint64_t core_div_u64(uint64_t a, uint64_t b);
+uint64_t core_rem_u64(uint64_t a, uint64_t b);

@@ -1,0 +1,69 @@
+// The function table: every game function that can be reached through a pointer is registered with
+// its name, signature and (where no symbol table names it) its documented EE address, in one list per
+// game folder. At load the host gives each its address from the boot executable's own symbol table,
+// matched by name, and indirect calls look the EE code address up here. A call to an address with no
+// function, or with a function of another signature, is reported and traps.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "game/runtime/core.h"
+
+// A signature's identity: one constant per function type.
+using core_sig = const void*;
+template <class F>
+core_sig core_sig_of() {
+  static const char tag = 0;
+  return &tag;
+}
+
+struct core_fn_def {
+  const char* name;        // the game's name for it
+  uint32_t addr;           // the documented EE address, or 0 when only the symbol table knows it
+  core_sig sig;
+  void (*fn)();            // the function, to be cast back to its signature
+};
+
+// One registration line: CORE_FN(AXAct_Jump, 0x1234560) for a free function `AXAct_Jump`.
+#define CORE_FN(fn, addr) \
+  core_fn_def { #fn, (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
+
+// The table of one Core instance: EE code address -> function.
+struct core_functions {
+  std::unordered_map<uint32_t, const core_fn_def*> by_addr;
+  const core_fn_def* find(uint32_t addr) const {
+    auto it = by_addr.find(addr);
+    return it == by_addr.end() ? nullptr : it->second;
+  }
+};
+
+// Reported by the Core just before an indirect-call trap: no_function is 1 when nothing is at the
+// address, 0 when a function of another signature is. Implemented by the host.
+void brc_core_bad_indirect(uint32_t addr, int no_function);
+
+namespace core_detail {
+template <class Sig>
+struct indirect;
+template <class R, class... A>
+struct indirect<R(A...)> {
+  using fn = R(Core&, A...);
+  template <class... Args>
+  static R call(Core& c, uint32_t addr, Args... args) {
+    const core_fn_def* d = c.table ? c.table->find(addr) : nullptr;
+    if (!d || d->sig != core_sig_of<fn>()) {
+      brc_core_bad_indirect(addr, d ? 0 : 1);
+      core_raise(WASM_RT_TRAP_CALL_INDIRECT);
+    }
+    return reinterpret_cast<fn*>(d->fn)(c, static_cast<A>(args)...);
+  }
+};
+}  // namespace core_detail
+
+// call_indirect<uint32_t(uint32_t, uint32_t)>(c, addr, x, y): a typed call through a game pointer.
+template <class Sig, class... Args>
+auto call_indirect(Core& c, uint32_t addr, Args... args) {
+  return core_detail::indirect<Sig>::call(c, addr, args...);
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "game/runtime/core.h"
+#include "game/runtime/frame.h"
+#include "game/runtime/functions.h"
+
+// What the Core reported before its last indirect-call trap (the host's report, recorded here).
+static uint32_t g_bad_addr = 0;
+static int g_bad_flag = -1;
+void brc_core_bad_indirect(uint32_t addr, int no_function) {
+  g_bad_addr = addr;
+  g_bad_flag = no_function;
+}
+
+namespace {
+
+// A Core over 64 KB of host memory: the same accessors and traps, a smaller memory.
+class Runtime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c.mem = mem.data();
+    c.mem_size = mem.size();
+    c.sp = 0x10000;
+    std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+  }
+  template <class F>
+  static wasm_rt_trap_t trap_of(F&& f) {
+    try {
+      f();
+    } catch (const core_trap& t) {
+      return t.code;
+    }
+    return WASM_RT_TRAP_NONE;
+  }
+  std::vector<uint8_t> mem = std::vector<uint8_t>(0x10000);
+  Core c;
+};
+
+TEST_F(Runtime, LittleEndianLoadsAndStores) {
+  c.st_u32(0x100, 0x11223344);
+  EXPECT_EQ(mem[0x100], 0x44);
+  EXPECT_EQ(mem[0x103], 0x11);
+  EXPECT_EQ(c.ld_u16(0x102), 0x1122);
+  c.st_u16(0x200, 0xFFFE);
+  EXPECT_EQ(c.ld_s16(0x200), -2);
+  EXPECT_EQ(c.ld_u16(0x200), 0xFFFE);
+  c.st_u8(0x300, 0x80);
+  EXPECT_EQ(c.ld_s8(0x300), -128);
+  c.st_u64(0x400, 0x0102030405060708ull);
+  EXPECT_EQ(c.ld_u32(0x404), 0x01020304u);
+  c.st_f32(0x500, ee_f32{0x3F800000});
+  EXPECT_EQ(c.ld_f32(0x500).bits, 0x3F800000u);
+  EXPECT_EQ(c.ld_u32(0x401), 0x05060708u >> 8 | 0x04u << 24) << "unaligned reads are fine";
+}
+
+TEST_F(Runtime, StoresMarkTheirPages) {
+  c.st_u64(0xFFC, 1);  // crosses from page 0 into page 1
+  EXPECT_EQ(brc_core_dirty[0], 1);
+  EXPECT_EQ(brc_core_dirty[1], 1);
+  EXPECT_EQ(brc_core_dirty[2], 0);
+  c.st_u8(0x2FFF, 1);
+  EXPECT_EQ(brc_core_dirty[2], 1);
+  EXPECT_EQ(brc_core_dirty[3], 0);
+  (void)c.ld_u32(0x5000);
+  EXPECT_EQ(brc_core_dirty[5], 0) << "loads mark nothing";
+  c.fill(0x6FF0, 0xAB, 0x2010);  // 0x6FF0..0x8FFF: pages 6, 7 and 8
+  EXPECT_EQ(brc_core_dirty[6] + brc_core_dirty[7] + brc_core_dirty[8], 3);
+  EXPECT_EQ(brc_core_dirty[9], 0);
+  c.copy(0xA000, 0x6FF0, 16);
+  EXPECT_EQ(brc_core_dirty[10], 1);
+  EXPECT_EQ(c.ld_u32(0xA00C), 0xABABABABu);
+  c.copy(0xB000, 0xB000, 0);
+  EXPECT_EQ(brc_core_dirty[11], 0) << "an empty copy touches nothing";
+}
+
+TEST_F(Runtime, AccessesBeyondMemoryTrap) {
+  EXPECT_EQ(trap_of([&] { (void)c.ld_u32(0xFFFC); }), WASM_RT_TRAP_NONE);
+  EXPECT_EQ(trap_of([&] { (void)c.ld_u32(0xFFFD); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(trap_of([&] { c.st_u64(0xFFFFFFFC, 0); }), WASM_RT_TRAP_OOB) << "no 32-bit wrap";
+  EXPECT_EQ(trap_of([&] { c.fill(0xFF00, 0, 0x101); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(trap_of([&] { c.copy(0, 0xFFF0, 0x20); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(brc_core_dirty[0], 0) << "a trapping store marks nothing";
+}
+
+TEST_F(Runtime, WasmDivision) {
+  struct row {
+    int32_t a, b;
+    wasm_rt_trap_t div, rem;
+    int32_t q, r;
+  };
+  const row rows[] = {
+      {7, 2, WASM_RT_TRAP_NONE, WASM_RT_TRAP_NONE, 3, 1},
+      {-7, 2, WASM_RT_TRAP_NONE, WASM_RT_TRAP_NONE, -3, -1},
+      {7, 0, WASM_RT_TRAP_DIV_BY_ZERO, WASM_RT_TRAP_DIV_BY_ZERO, 0, 0},
+      {INT32_MIN, -1, WASM_RT_TRAP_INT_OVERFLOW, WASM_RT_TRAP_NONE, 0, 0},
+  };
+  for (const row& r : rows) {
+    int32_t q = 0, m = 0;
+    EXPECT_EQ(trap_of([&] { q = core_div_s32(r.a, r.b); }), r.div) << r.a << "/" << r.b;
+    EXPECT_EQ(trap_of([&] { m = core_rem_s32(r.a, r.b); }), r.rem) << r.a << "%" << r.b;
+    if (r.div == WASM_RT_TRAP_NONE) {
+      EXPECT_EQ(q, r.q);
+    }
+    if (r.rem == WASM_RT_TRAP_NONE) {
+      EXPECT_EQ(m, r.r);
+    }
+  }
+  EXPECT_EQ(trap_of([&] { core_div_u32(1, 0); }), WASM_RT_TRAP_DIV_BY_ZERO);
+  EXPECT_EQ(core_div_u32(0xFFFFFFFFu, 2), 0x7FFFFFFFu);
+  EXPECT_EQ(trap_of([&] { core_div_s64(INT64_MIN, -1); }), WASM_RT_TRAP_INT_OVERFLOW);
+  EXPECT_EQ(core_rem_s64(INT64_MIN, -1), 0);
+  EXPECT_EQ(trap_of([&] { core_rem_u64(1, 0); }), WASM_RT_TRAP_DIV_BY_ZERO);
+}
+
+TEST_F(Runtime, GuestFrames) {
+  {
+    guest_frame a(c, 20, true);
+    EXPECT_EQ(c.sp, 0x10000u - 32) << "rounded up to 16";
+    EXPECT_EQ(a.addr(), c.sp);
+    EXPECT_EQ(c.ld_u32(a.addr(16)), 0u);
+    {
+      guest_frame b(c, 1);
+      EXPECT_EQ(c.sp, 0x10000u - 48);
+    }
+    EXPECT_EQ(c.sp, 0x10000u - 32);
+  }
+  EXPECT_EQ(c.sp, 0x10000u) << "restored on a normal exit";
+
+  mem[0x10000 - 8] = 0x77;
+  {
+    guest_frame quiet(c, 16);
+    EXPECT_EQ(mem[0x10000 - 8], 0x77) << "no zero fill unless asked";
+  }
+  EXPECT_EQ(trap_of([&] {
+              guest_frame f(c, 64);
+              core_raise(WASM_RT_TRAP_UNREACHABLE);
+            }),
+            WASM_RT_TRAP_UNREACHABLE);
+  EXPECT_EQ(c.sp, 0x10000u - 64) << "a trap leaves the stack pointer as the trap saw it";
+}
+
+uint32_t Twice(Core&, uint32_t x) { return x * 2; }
+void Nothing(Core& c) { c.st_u32(0x10, 0x5A); }
+
+TEST_F(Runtime, IndirectCalls) {
+  const core_fn_def defs[] = {CORE_FN(Twice, 0x100000), CORE_FN(Nothing, 0x100010)};
+  core_functions table;
+  table.by_addr[0x100000] = &defs[0];
+  table.by_addr[0x100010] = &defs[1];
+  c.table = &table;
+  EXPECT_STREQ(defs[0].name, "Twice");
+  EXPECT_EQ(call_indirect<uint32_t(uint32_t)>(c, 0x100000, 21u), 42u);
+  call_indirect<void()>(c, 0x100010);
+  EXPECT_EQ(c.ld_u32(0x10), 0x5Au);
+
+  EXPECT_EQ(trap_of([&] { call_indirect<void()>(c, 0x100004); }), WASM_RT_TRAP_CALL_INDIRECT);
+  EXPECT_EQ(g_bad_addr, 0x100004u);
+  EXPECT_EQ(g_bad_flag, 1) << "nothing there";
+  EXPECT_EQ(trap_of([&] { call_indirect<void()>(c, 0x100000); }), WASM_RT_TRAP_CALL_INDIRECT);
+  EXPECT_EQ(g_bad_addr, 0x100000u);
+  EXPECT_EQ(g_bad_flag, 0) << "another signature";
+  EXPECT_EQ(trap_of([&] { call_indirect<uint32_t(uint32_t, uint32_t)>(c, 0x100000, 1u, 2u); }),
+            WASM_RT_TRAP_CALL_INDIRECT);
+  EXPECT_STREQ(wasm_rt_strerror(WASM_RT_TRAP_CALL_INDIRECT), "Invalid call_indirect");
+}
+
+}  // namespace

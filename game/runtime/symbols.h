@@ -1,0 +1,35 @@
+// The EE addresses of the game's variables and of the boot executable's tables that code names,
+// each written once with a KR and a JP column; the build's release picks one. A JP address that is
+// not known is SYM_UNKNOWN: code that needs it asks sym_known() and reports what the build lacks
+// instead of guessing.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t SYM_UNKNOWN = 0xFFFFFFFFu;
+
+#if BRC_RELEASE_VALUE == 1
+inline constexpr bool BRC_KR = true;
+#else
+inline constexpr bool BRC_KR = false;
+#endif
+
+constexpr uint32_t sym(uint32_t kr, uint32_t jp) { return BRC_KR ? kr : jp; }
+constexpr bool sym_known(uint32_t addr) { return addr != SYM_UNKNOWN; }
+
+// Game variables the host reads or writes.
+inline constexpr uint32_t brc_sym_JobMode = sym(0x5CC5B8, 0x5CAF38);   // u32 current job, then its step and timer
+inline constexpr uint32_t brc_sym_jobfunc = sym(0x2169A0, 0x2169A0);   // u32 code address per job number
+inline constexpr uint32_t brc_sym_userinfo = sym(0x55C0B8, 0x55C0B8);  // the system save data
+inline constexpr uint32_t brc_sym_g_info = sym(0x55D878, 0x55D878);    // the game-information record
+inline constexpr uint32_t brc_sym_sc = sym(0x55D6D0, 0x55D6D0);
+inline constexpr uint32_t brc_sym_opt = sym(0x591340, 0x591340);
+inline constexpr uint32_t brc_sym_Pause = sym(0x5CC980, 0x5CB300);
+inline constexpr uint32_t brc_sym_story = sym(0x5B55A0, 0x5B5260);
+inline constexpr uint32_t brc_sym_tr_info = sym(0x5CC950, 0x5CB2D0);
+inline constexpr uint32_t brc_sym_LimitStatus = sym(0x5CDDD0, 0x5CC750);
+inline constexpr uint32_t brc_sym_seekpos = sym(0x258580, 0x258580);
+inline constexpr uint32_t brc_sym_handle_list = sym(0x1D4950, 0x1D4950);
+
+// The Core's own area and stack.
+inline constexpr uint32_t brc_core_initial_sp = sym(0x70130A10, 0x701306F0);

@@ -1,0 +1,284 @@
+#include "host/core/core_host.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/runtime/module.h"
+#include "game/runtime/symbols.h"
+#include "host/core/core_state.h"
+#include "host/core/elf.h"
+#include "host/core/guest.h"
+#include "host/storage/assets.h"
+#include "host/storage/fs.h"
+#include "host/storage/iso9660.h"
+#include "host/storage/sha256.h"
+
+// The boot executable's function names, sorted by address.
+struct core_symbols {
+  std::vector<elf_function> functions;
+};
+
+namespace {
+
+// Process-wide, touched only on the thread that runs Cores: the host whose Core ran last (the
+// bad-indirect report names no host), and the function names of the last executable loaded.
+core_host* g_running = nullptr;
+std::shared_ptr<const core_symbols> g_names;
+const core_functions* g_functions = nullptr;
+
+// The linear memory, reserved whole and backed only where it is touched.
+uint8_t* reserve_memory(uint64_t size) {
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+}
+
+bool instantiate(core_host* host) {
+  const core_module& module = core_module_linked();
+  host->mem = reserve_memory(CORE_MEM_SIZE);
+  if (!host->mem) return false;
+  host->mem_size = CORE_MEM_SIZE;
+  host->instantiated = 1;
+  Core& c = host->core;
+  c.mem = host->mem;
+  c.mem_size = host->mem_size;
+  c.env = reinterpret_cast<w2c_env*>(&host->env);
+  c.sp = module.initial_sp;
+  c.table = &host->functions;
+  for (const core_data& d : module.data) {
+    if (uint64_t(d.addr) + d.size > host->mem_size) return false;
+    std::memcpy(host->mem + d.addr, d.bytes, d.size);
+  }
+  return true;
+}
+
+// Every registered function gets its address from the executable's symbol table by name, else the
+// documented one; one found in neither stays out of the table.
+void build_table(core_host* host) {
+  host->functions.by_addr.clear();
+  for (const core_fn_def& def : core_module_linked().functions) {
+    uint32_t addr = def.addr;
+    if (host->symbols)
+      for (const elf_function& f : host->symbols->functions)
+        if (f.name == def.name) {
+          addr = f.addr;
+          break;
+        }
+    if (addr) host->functions.by_addr[addr] = &def;
+  }
+}
+
+bool read_file(const char* path, std::vector<uint8_t>& out) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
+  if (!f) return false;
+  int64_t size = fs_size(f.get());
+  if (size < 0 || fs_seek(f.get(), 0) != 0) return false;
+  try {
+    out.resize(std::size_t(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
+}
+
+// The boot executable from the disc: SYSTEM.CNF names it after "cdrom0:", keeping its leading
+// backslash and version, up to the first NUL, CR or LF.
+bool read_boot_from_disc(core_host* host, std::vector<uint8_t>& out) {
+  uint32_t lsn = 0, size = 0;
+  char sector[ISO_SECTOR + 1] = {};
+  if (disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || disc_read(host, lsn, 1, sector) != 0) return false;
+  sector[size < ISO_SECTOR ? size : ISO_SECTOR] = 0;
+  const char* at = std::strstr(sector, "cdrom0:");
+  if (!at) return false;
+  at += 7;
+  std::string path;
+  while (*at && *at != '\r' && *at != '\n') path += *at++;
+  if (disc_find(host, path.c_str(), &lsn, &size) != 0) return false;
+  const uint32_t sectors = uint32_t((uint64_t(size) + ISO_SECTOR - 1) / ISO_SECTOR);
+  try {
+    out.assign(std::size_t(sectors) * ISO_SECTOR, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (sectors && disc_read(host, lsn, sectors, out.data()) != 0) return false;
+  out.resize(size);
+  return true;
+}
+
+int run(core_host* host, void (*export_fn)(Core&), const char* name) {
+  const uint32_t old_job = job_mode(host);
+  g_running = host;
+  try {
+    export_fn(host->core);
+  } catch (const core_trap& trap) {
+    core_state_collect(host);
+    shim_log(host, "TRAP in %s: %s", name, wasm_rt_strerror(trap.code));
+    std::fprintf(stderr, "brc: field %u: the Core trapped in %s: %s\n", host->field, name, wasm_rt_strerror(trap.code));
+    return -1;
+  }
+  core_state_collect(host);
+  const uint32_t job = job_mode(host);
+  if (job != old_job)
+    shim_log(host, "job %u -> %u %s", old_job, job, brc_func_name(ee_r32(host, brc_sym_jobfunc + 4u * job)));
+  return 0;
+}
+
+}  // namespace
+
+int core_card_kind(const char* text) {
+  if (std::strcmp(text, "store") == 0) return 2;
+  if (std::strcmp(text, "empty") == 0) return 1;
+  if (std::strcmp(text, "none") == 0) return 0;
+  return -1;
+}
+
+int disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out) {
+  if (host->store) return asset_store_read(host->store, lsn, count, out);
+  if (host->image) return disc_image_read(host->image, lsn, count, out);
+  return -1;
+}
+
+int disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size) {
+  if (host->store) return asset_store_find(host->store, path, lsn, size);
+  if (host->image) return iso_find(disc_image_read_cb, host->image, path, lsn, size);
+  return -1;
+}
+
+int core_host_open(core_host* host, const core_host_config& config) {
+  *host = core_host{};
+  host->log = config.log;
+  host->env = host;
+  host->next_module = 1;
+
+  const int kinds[2] = {config.card1_kind, config.card2_kind};
+  for (int port = 0; port < 2; ++port) {
+    host->card_present[port] = kinds[port] != 0;
+    host->cards[port] = mc_card_open(kinds[port] == 2 ? config.save_folder : nullptr, BRC_RELEASE_VALUE, stderr);
+    if (!host->cards[port]) return -1;
+    mc_card_set_extensions(host->cards[port], config.extensions, nullptr, int(config.extension_count));
+  }
+
+  const release* own = config.release ? config.release : release_by_id(BRC_RELEASE_ID);
+  host->rel = own;
+  if (config.disc_path) {
+    char msg[1024];
+    if (disc_image_open(&host->image, config.disc_path, msg, sizeof msg) != 0) {
+      std::fprintf(stderr, "brc: %s\n", msg);
+      return -1;
+    }
+    char why[2048];
+    const release* found = assets_identify(host->image, config.disc_path, why, sizeof why, config.releases);
+    if (!found) {
+      std::fprintf(stderr, "brc: %s", why);
+      return -1;
+    }
+    if (found != own) {
+      std::fprintf(stderr,
+                   "brc: %s is %s (%s), but this build of the port is for %s (%s): build it with -DBRC_VERSION=%s "
+                   "for this disc\n",
+                   config.disc_path, found->title, found->product, own->title, own->product, found->id);
+      return -1;
+    }
+  } else if (asset_store_open(&host->store, config.data_dir ? config.data_dir : "", own, stderr) != 0) {
+    return -1;
+  }
+
+  std::vector<uint8_t> elf;
+  if (!(config.elf_path ? read_file(config.elf_path, elf) : read_boot_from_disc(host, elf))) {
+    std::fprintf(stderr, "brc: could not read the boot ELF\n");
+    return -1;
+  }
+
+  if (!instantiate(host)) return -1;
+  if (core_state_init(host) != 0) return -1;
+
+  sha256(elf.data(), elf.size(), host->elf_sha256);
+  char hex[65];
+  sha256_hex(host->elf_sha256, hex);
+  const release_item* boot = release_file(own, own->boot);
+  if (boot && boot->sha256[0]) {
+    if (std::strcmp(hex, boot->sha256) != 0) {
+      std::fprintf(stderr, "brc: the disc's boot ELF is not %s (SHA-256 %s). This build of the port needs the %s disc.\n",
+                   own->boot, hex, BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46");
+      return -1;
+    }
+  } else {
+    static const release* said = nullptr;  // once per run
+    if (said != own) {
+      std::fprintf(stderr, "brc: this build has no SHA-256 digest for %s; it was not verified\n", own->boot);
+      said = own;
+    }
+  }
+
+  std::vector<elf_load> segments;
+  if (elf_check(elf.data(), elf.size()) != 0 || elf_segments(elf.data(), elf.size(), &segments) != 0) return -1;
+  for (const elf_load& s : segments) {
+    uint8_t* dst = ee_ptr(host, s.vaddr, s.memsz);
+    std::memcpy(dst, elf.data() + s.offset, s.filesz);
+    std::memset(dst + s.filesz, 0, s.memsz - s.filesz);
+  }
+  auto names = std::make_shared<core_symbols>();
+  if (elf_functions(elf.data(), elf.size(), &names->functions) != 0) names->functions.clear();
+  host->symbols = names;
+  build_table(host);
+  g_names = names;
+  g_functions = &host->functions;
+
+  shim_log(host, "boot %s", own->boot);
+  return 0;
+}
+
+int core_host_boot(core_host* host) { return run(host, core_module_linked().boot, "GameBoot"); }
+
+int core_host_field(core_host* host) {
+  if (run(host, core_module_linked().field, "GameField") != 0) return -1;
+  ++host->field;
+  return 0;
+}
+
+void core_host_close(core_host* host) {
+  shim_log_flush(host);
+  if (host->state) core_state_free(host);
+  if (host->instantiated) {
+    munmap(host->mem, host->mem_size);
+    host->mem = nullptr;
+    host->core.mem = nullptr;
+    host->instantiated = 0;
+  }
+  if (g_running == host) g_running = nullptr;
+  if (g_functions == &host->functions) g_functions = nullptr;
+  if (g_names == host->symbols) g_names.reset();
+  host->symbols.reset();
+  asset_store_close(host->store);
+  host->store = nullptr;
+  disc_image_close(host->image);
+  host->image = nullptr;
+  for (mc_card*& card : host->cards) {
+    mc_card_close(card);
+    card = nullptr;
+  }
+}
+
+uint32_t job_mode(core_host* host) { return ee_r32(host, brc_sym_JobMode); }
+
+const char* brc_func_name(uint32_t addr) {
+  if (g_names) {
+    const auto& fns = g_names->functions;
+    auto it = std::lower_bound(fns.begin(), fns.end(), addr,
+                               [](const elf_function& f, uint32_t a) { return f.addr < a; });
+    if (it != fns.end() && it->addr == addr) return it->name.c_str();
+  }
+  if (g_functions)
+    if (const core_fn_def* def = g_functions->find(addr)) return def->name;
+  return "?";
+}
+
+void brc_core_bad_indirect(uint32_t addr, int no_function) {
+  if (!g_running) return;
+  shim_log(g_running, "TRAP call_indirect to 0x%08x %s: %s", addr, brc_func_name(addr),
+           no_function ? "no function there" : "the caller's signature differs");
+}

@@ -1,0 +1,347 @@
+#include "host/core/core_host.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "game/runtime/symbols.h"
+#include "host/common/le.h"
+#include "host/core/core_state.h"
+#include "host/core/guest.h"
+#include "host/storage/assets.h"
+#include "host/storage/sha256.h"
+#include "testing/core_module/test_module.h"
+#include "testing/disc_fixture.h"
+#include "testing/elf_builder.h"
+#include "testing/test_release.h"
+
+namespace {
+
+using brc_test::bytes;
+using brc_test::elf_segment;
+using brc_test::elf_symbol;
+
+// A log the test reads back.
+struct captured_log {
+  char* buf = nullptr;
+  std::size_t len = 0;
+  FILE* f = open_memstream(&buf, &len);
+  ~captured_log() {
+    std::fclose(f);
+    std::free(buf);
+  }
+  std::string text() {
+    std::fflush(f);
+    return std::string(buf, len);
+  }
+};
+
+// Standard error of a block of code.
+std::string stderr_of(const std::function<void()>& body) {
+  std::fflush(stderr);
+  char name[] = "/tmp/brc-stderr-XXXXXX";
+  int fd = mkstemp(name);
+  int saved = dup(2);
+  dup2(fd, 2);
+  body();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(fd);
+  std::string text = brc_test::read_text(name);
+  unlink(name);
+  return text;
+}
+
+constexpr uint32_t kJobTable = brc_sym_jobfunc;
+
+// The boot executable the tests load: a segment holding the test module's command words, one that
+// fills the job table (job 3 runs TestJobB), and a symbol table naming the functions.
+bytes boot_elf(uint32_t command = TM_COUNT, uint32_t arg = 0, uint32_t arg2 = 0) {
+  bytes words(16, 0);
+  auto put = [&](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) words[at + std::size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put(0, command);
+  put(4, arg);
+  put(8, arg2);
+  bytes jobs(16, 0);
+  for (int i = 0; i < 4; ++i) jobs[12 + std::size_t(i)] = uint8_t(0x100300u >> (8 * i));
+  return brc_test::make_elf({{TM_COMMAND, words}, {kJobTable, jobs}, {0x300000, bytes(64, 0xCC), 4096}},
+                            {{"TestJobB", 0x100300}, {"main", 0x1001D8}, {"TestDouble", 0x100400}});
+}
+
+// A synthetic release whose boot file is the ELF, as a disc image and extracted into a data folder.
+class Host : public ::testing::Test {
+ protected:
+  void make(const bytes& elf) {
+    brc_test::test_release_spec spec;
+    spec.boot_data = elf;
+    spec.files = {{"DATA.BIN", brc_test::pattern(5000, 3)}};
+    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc-" + std::to_string(n_++) + ".iso"), spec);
+  }
+  core_host_config config() {
+    core_host_config c;
+    c.disc_path = iso_.c_str();
+    c.log = log_.f;
+    c.card1_kind = 1;
+    c.card2_kind = 0;
+    c.release = release_->get();
+    c.releases = release_->table();
+    return c;
+  }
+  // Opens over the disc image; the test fails when that fails.
+  void open(const bytes& elf = boot_elf()) {
+    make(elf);
+    iso_ = release_->iso().string();
+    std::string err = stderr_of([&] { rc_ = core_host_open(&host_, config()); });
+    ASSERT_EQ(rc_, 0) << err;
+  }
+  void TearDown() override { core_host_close(&host_); }
+
+  brc_test::temp_dir tmp_;
+  std::unique_ptr<brc_test::test_release> release_;
+  std::string iso_;
+  captured_log log_;
+  core_host host_;
+  int rc_ = -1;
+  int n_ = 0;
+};
+
+TEST_F(Host, OpensBootsAndRunsFields) {
+  open();
+  EXPECT_EQ(host_.mem_size, 0x70200000u);
+  EXPECT_EQ(host_.own_end, 0x70131000u);
+  EXPECT_EQ(host_.next_module, 1u);
+  EXPECT_EQ(host_.card_present[0], 1u);
+  EXPECT_EQ(host_.card_present[1], 0u) << "kind none: no card in the port";
+  ASSERT_NE(host_.cards[1], nullptr) << "but the card record exists";
+  uint8_t digest[32];
+  bytes elf = release_->data(release_->get()->boot);
+  sha256(elf.data(), elf.size(), digest);
+  EXPECT_EQ(std::memcmp(digest, host_.elf_sha256, 32), 0);
+  // The segment's memory size beyond its file bytes is zero.
+  EXPECT_EQ(ee_r32(&host_, 0x300000), 0xCCCCCCCCu);
+  EXPECT_EQ(ee_r32(&host_, 0x300040), 0u);
+
+  ASSERT_EQ(core_host_boot(&host_), 0);
+  EXPECT_EQ(ee_r32(&host_, TM_BOOTED), TM_BOOT_MARK);
+  EXPECT_EQ(host_.field, 0u);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(core_host_field(&host_), 0);
+  EXPECT_EQ(host_.field, 3u);
+  EXPECT_EQ(ee_r32(&host_, TM_FIELDS), 3u);
+  EXPECT_EQ(host_.core.sp, brc_core_initial_sp) << "frames restore the stack pointer";
+  EXPECT_EQ(log_.text(), "f000000 boot TEST_000.01\n");
+}
+
+TEST_F(Host, RunsFromTheExtractedFiles) {
+  make(boot_elf());
+  const std::string data = tmp_.file("data").string();
+  FILE* quiet = std::fopen("/dev/null", "w");
+  ASSERT_EQ(assets_extract(release_->iso().c_str(), data.c_str(), nullptr, quiet, release_->table()), 0);
+  std::fclose(quiet);
+  core_host_config c = config();
+  c.disc_path = nullptr;
+  c.data_dir = data.c_str();
+  std::string err = stderr_of([&] { rc_ = core_host_open(&host_, c); });
+  ASSERT_EQ(rc_, 0) << err;
+  EXPECT_NE(host_.store, nullptr);
+  EXPECT_EQ(host_.image, nullptr);
+  ASSERT_EQ(core_host_boot(&host_), 0);
+  EXPECT_EQ(ee_r32(&host_, TM_BOOTED), TM_BOOT_MARK);
+}
+
+TEST_F(Host, JobChangesAreLoggedByName) {
+  open(boot_elf(TM_SET_JOB, 3));
+  ASSERT_EQ(core_host_boot(&host_), 0);
+  ASSERT_EQ(core_host_field(&host_), 0);
+  EXPECT_EQ(job_mode(&host_), 3u);
+  ASSERT_EQ(core_host_field(&host_), 0);  // the same job again: nothing logged
+  EXPECT_EQ(log_.text(), "f000000 boot TEST_000.01\nf000000 job 0 -> 3 TestJobB\n");
+}
+
+TEST_F(Host, TrapsStopTheCore) {
+  open(boot_elf(TM_TRAP));
+  std::string err = stderr_of([&] { EXPECT_EQ(core_host_boot(&host_), -1); });
+  EXPECT_EQ(err, "brc: field 0: the Core trapped in GameBoot: Unreachable instruction executed\n");
+  EXPECT_EQ(host_.field, 0u);
+
+  ee_w32(&host_, TM_COMMAND, TM_COUNT);
+  ASSERT_EQ(core_host_field(&host_), 0);
+  ee_w32(&host_, TM_COMMAND, TM_DIVIDE);  // 0 / 0
+  err = stderr_of([&] { EXPECT_EQ(core_host_field(&host_), -1); });
+  EXPECT_EQ(err, "brc: field 1: the Core trapped in GameField: Integer divide by zero\n");
+  EXPECT_EQ(host_.field, 1u) << "a trapped field does not count";
+  EXPECT_EQ(host_.core.sp, brc_core_initial_sp - 32) << "the trap left the frame in place";
+  EXPECT_EQ(log_.text(),
+            "f000000 boot TEST_000.01\nf000000 TRAP in GameBoot: Unreachable instruction executed\n"
+            "f000001 TRAP in GameField: Integer divide by zero\n");
+}
+
+TEST_F(Host, IndirectCalls) {
+  open(boot_elf(TM_CALL_U32, 0x100400, 21));
+  ASSERT_EQ(core_host_boot(&host_), 0);
+  // TestDouble is registered at 0x100200 but the executable's symbol table puts it at 0x100400.
+  ASSERT_EQ(core_host_field(&host_), 0);
+  EXPECT_EQ(ee_r32(&host_, TM_ARG2), 42u);
+
+  struct row {
+    uint32_t command, target;
+    const char* line;
+  };
+  const row rows[] = {
+      {TM_CALL_VOID, TM_JOB_A_ADDR, nullptr},  // documented address, no symbol: works
+      {TM_CALL_VOID, 0x100300, nullptr},       // only the symbol table knows TestJobB
+      {TM_CALL_VOID, 0x100200, "TRAP call_indirect to 0x00100200 ?: no function there"},
+      {TM_CALL_VOID, 0x100400, "TRAP call_indirect to 0x00100400 TestDouble: the caller's signature differs"},
+      {TM_CALL_VOID, 0x1001D8, "TRAP call_indirect to 0x001001d8 main: no function there"},
+  };
+  for (const row& r : rows) {
+    ee_w32(&host_, TM_COMMAND, r.command);
+    ee_w32(&host_, TM_ARG, r.target);
+    std::string before = log_.text();
+    int rc = 0;
+    stderr_of([&] { rc = core_host_field(&host_); });
+    std::string added = log_.text().substr(before.size());
+    if (!r.line) {
+      EXPECT_EQ(rc, 0) << std::hex << r.target;
+      EXPECT_EQ(added, "");
+    } else {
+      EXPECT_EQ(rc, -1);
+      EXPECT_NE(added.find(r.line), std::string::npos) << added;
+      EXPECT_NE(added.find("TRAP in GameField: Invalid call_indirect"), std::string::npos) << added;
+    }
+  }
+  EXPECT_STREQ(brc_func_name(0x100300), "TestJobB");
+  EXPECT_STREQ(brc_func_name(0x100301), "?");
+  EXPECT_STREQ(brc_func_name(0), "?");
+  EXPECT_STREQ(brc_func_name(TM_JOB_A_ADDR), "TestJobA") << "a registered function without a symbol";
+}
+
+TEST_F(Host, OpenRefusals) {
+  struct row {
+    const char* what;
+    std::function<void(core_host_config&)> change;
+    std::string message;  // on standard error; empty: a silent failure
+  };
+  make(boot_elf());
+  iso_ = release_->iso().string();
+  const std::string empty_dir = tmp_.file("x").string();
+  const row rows[] = {
+      {"missing image", [&](core_host_config& c) { c.disc_path = "/nowhere/disc.iso"; },
+       "brc: cannot open /nowhere/disc.iso\n"},
+      {"missing elf", [&](core_host_config& c) { c.elf_path = "/nowhere/boot.elf"; },
+       "brc: could not read the boot ELF\n"},
+      {"no extracted files", [&](core_host_config& c) {
+         c.disc_path = nullptr;
+         c.data_dir = empty_dir.c_str();
+       },
+       "brc: no extracted Test Circuit (Test) assets in " + empty_dir +
+           "/assets/ts/. Extract them from your disc first:\n  " BRC_PROGRAM
+           " --first-run <your TEST-000.01 disc image>\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    core_host h;
+    core_host_config c = config();
+    c.log = nullptr;
+    r.change(c);
+    std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&h, c), -1); });
+    EXPECT_EQ(err, r.message);
+    core_host_close(&h);
+  }
+}
+
+TEST_F(Host, BootElfDigestAndShape) {
+  // A one-byte-different executable fails the release's digest check, naming its own digest.
+  make(boot_elf());
+  iso_ = release_->iso().string();
+  bytes other = boot_elf();
+  other[other.size() - 1] ^= 1;
+  const std::string path = tmp_.file("other.elf").string();
+  brc_test::write_file(path, other);
+  uint8_t digest[32];
+  char hex[65];
+  sha256(other.data(), other.size(), digest);
+  sha256_hex(digest, hex);
+  core_host_config c = config();
+  c.elf_path = path.c_str();
+  std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&host_, c), -1); });
+  EXPECT_EQ(err, std::string("brc: the disc's boot ELF is not TEST_000.01 (SHA-256 ") + hex + "). This build of the port needs the " +
+                     (BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46") + " disc.\n");
+  core_host_close(&host_);
+
+  // With the executable's own digest in the release, its shape is checked; a bad one fails silently.
+  for (auto damage : {+[](bytes& e) { e[4] = 2; },  // 64-bit class
+                      +[](bytes& e) { le_put_u32(e.data() + brc_test::elf_at::header_size + brc_test::elf_at::p_filesz,
+                                                 0xFFFFFFF0); }}) {
+    bytes bad = boot_elf();
+    damage(bad);
+    make(bad);
+    iso_ = release_->iso().string();
+    core_host h;
+    std::string e = stderr_of([&] { EXPECT_EQ(core_host_open(&h, config()), -1); });
+    EXPECT_EQ(e, "");
+    core_host_close(&h);
+  }
+}
+
+TEST_F(Host, SystemCnfForms) {
+  for (const char* cnf : {"BOOT2 = cdrom0:\\TEST_000.01;1\r\nVER = 1.00\r\n", "BOOT2 = cdrom0:\\TEST_000.01;1"}) {
+    brc_test::test_release_spec spec;
+    spec.boot_data = boot_elf();
+    spec.system_cnf = cnf;
+    brc_test::test_release r(tmp_.file("cnf-" + std::to_string(n_++) + ".iso"), spec);
+    core_host h;
+    core_host_config c;
+    const std::string iso = r.iso().string();
+    c.disc_path = iso.c_str();
+    c.card1_kind = c.card2_kind = 1;
+    c.release = r.get();
+    c.releases = r.table();
+    std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&h, c), 0) << cnf; });
+    EXPECT_EQ(err, "") << cnf;
+    core_host_close(&h);
+  }
+}
+
+TEST_F(Host, SystemCnfWithoutBootLine) {
+  // Identification refuses such a disc, so only extracted files can carry it: change SYSTEM.CNF in
+  // place, keeping its size and time so the store still vouches for it.
+  make(boot_elf());
+  const std::string data = tmp_.file("data").string();
+  FILE* quiet = std::fopen("/dev/null", "w");
+  ASSERT_EQ(assets_extract(release_->iso().c_str(), data.c_str(), nullptr, quiet, release_->table()), 0);
+  std::fclose(quiet);
+  const std::string cnf = data + "/assets/ts/SYSTEM.CNF";
+  struct stat st;
+  ASSERT_EQ(stat(cnf.c_str(), &st), 0);
+  std::string text = brc_test::read_text(cnf);
+  text.replace(text.find("cdrom0:"), 7, "cdrom1:");
+  brc_test::write_file(cnf, text);
+  struct utimbuf times{st.st_atime, st.st_mtime};
+  ASSERT_EQ(utime(cnf.c_str(), &times), 0);
+  core_host_config c = config();
+  c.disc_path = nullptr;
+  c.data_dir = data.c_str();
+  std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&host_, c), -1); });
+  EXPECT_EQ(err, "brc: could not read the boot ELF\n");
+}
+
+TEST(HostNames, CardKinds) {
+  EXPECT_EQ(core_card_kind("store"), 2);
+  EXPECT_EQ(core_card_kind("empty"), 1);
+  EXPECT_EQ(core_card_kind("none"), 0);
+  EXPECT_EQ(core_card_kind("Store"), -1);
+  EXPECT_EQ(core_card_kind(""), -1);
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+#include "host/core/core_state.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/runtime/core.h"
+#include "host/core/core_host.h"
+
+namespace {
+
+constexpr uint64_t kMemSize = 0x70200000;
+constexpr uint32_t kSp = 0x70130A10;
+constexpr uint32_t kOwnEnd = 0x70131000;
+
+// The regions as the hashes see them, with the own area ending at kOwnEnd.
+struct region_ref {
+  uint32_t id;
+  const char* name;
+  uint32_t base, size, first_page, pages;
+};
+const region_ref kRegions[7] = {
+    {1, "ram", 0x00000000, 0x2000000, 0, 8192},      {2, "spr", 0x70000000, 0x4000, 8192, 4},
+    {3, "eeio", 0x10000000, 0x10000, 8196, 16},      {4, "vumem", 0x11000000, 0x10000, 8212, 16},
+    {5, "gspriv", 0x12000000, 0x2000, 8228, 2},      {6, "own", 0x70010000, kOwnEnd - 0x70010000, 8230, 289},
+    {7, "host", 0, 64, 8519, 1},
+};
+
+// Reference hashes, assembled byte by byte and hashed with the library directly.
+using bytes = std::vector<uint8_t>;
+void put32(bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+void put64(bytes& b, uint64_t v) {
+  for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+uint64_t xxh(const bytes& b) { return XXH3_64bits(b.data(), b.size()); }
+
+uint64_t ref_region_hash(const region_ref& r, const std::vector<uint64_t>& pages) {
+  bytes b;
+  put32(b, r.id);
+  put32(b, r.base);
+  put32(b, r.size);
+  for (uint64_t p : pages) put64(b, p);
+  return xxh(b);
+}
+
+uint64_t ref_state_hash(const std::vector<std::pair<uint32_t, uint64_t>>& regions) {
+  bytes b = {'B', 'R', 'C', 'H'};
+  put32(b, 1);
+  b.push_back(uint8_t(regions.size()));
+  b.insert(b.end(), 3, 0);
+  for (auto [id, hash] : regions) {
+    put32(b, id);
+    put64(b, hash);
+  }
+  return xxh(b);
+}
+
+// The 16 host words as the host fields give them.
+bytes ref_host_words(const core_host& h) {
+  bytes b;
+  for (uint32_t w : {h.core.sp, h.field, h.vblank, h.next_module, h.mc_pending, h.mc_cmd, uint32_t(h.mc_result),
+                     h.card_present[0], h.card_present[1]})
+    put32(b, w);
+  b.resize(64, 0);
+  return b;
+}
+
+class CoreState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+    void* m = mmap(nullptr, kMemSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    mem = static_cast<uint8_t*>(m);
+    h.mem = mem;
+    h.mem_size = kMemSize;
+    h.core.mem = mem;
+    h.core.mem_size = kMemSize;
+    h.core.sp = kSp;
+  }
+  void TearDown() override {
+    core_state_free(&h);
+    if (mem != nullptr) munmap(mem, kMemSize);
+  }
+
+  core_state* init() {
+    EXPECT_EQ(core_state_init(&h), 0);
+    return h.state;
+  }
+
+  // Puts the page's global number and a salt in the page, so that every page's bytes differ.
+  void stamp_every_page(uint32_t salt) {
+    for (const region_ref& r : kRegions) {
+      if (r.id == 7) continue;
+      for (uint32_t i = 0; i < r.pages; ++i) {
+        const uint32_t v = (r.first_page + i) * 2654435761u ^ salt;
+        std::memcpy(mem + r.base + i * 4096 + (i * 52) % 4092, &v, 4);
+      }
+    }
+  }
+
+  std::vector<uint64_t> ref_page_hashes(const region_ref& r) {
+    if (r.id == 7) return {xxh(ref_host_words(h))};
+    std::vector<uint64_t> out;
+    for (uint32_t i = 0; i < r.pages; ++i) out.push_back(XXH3_64bits(mem + r.base + i * 4096, 4096));
+    return out;
+  }
+  uint64_t ref_region(uint32_t id) { return ref_region_hash(kRegions[id - 1], ref_page_hashes(kRegions[id - 1])); }
+
+  // The global numbers of the pages marked dirty.
+  std::vector<uint32_t> dirty_pages() const {
+    std::vector<uint32_t> out;
+    for (uint32_t p = 0; p < h.state->total_pages; ++p)
+      if (h.state->page_dirty[p]) out.push_back(p);
+    return out;
+  }
+
+  core_host h;
+  uint8_t* mem = nullptr;
+};
+
+TEST_F(CoreState, InitLayout) {
+  core_state* s = init();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(h.own_end, kOwnEnd);
+  const uint32_t blob_offsets[7] = {0x12000, 0x2012000, 0x2016000, 0x2026000, 0x2036000, 0x2038000, 0x2159000};
+  for (int r = 0; r < 7; ++r) {
+    SCOPED_TRACE(kRegions[r].name);
+    EXPECT_EQ(s->regions[r].id, kRegions[r].id);
+    EXPECT_STREQ(s->regions[r].name, kRegions[r].name);
+    EXPECT_EQ(s->regions[r].base, kRegions[r].base);
+    EXPECT_EQ(s->regions[r].size, kRegions[r].size);
+    EXPECT_EQ(s->first_page[r], kRegions[r].first_page);
+    EXPECT_EQ(s->page_count[r], kRegions[r].pages);
+    EXPECT_EQ(s->blob_offset[r], blob_offsets[r]);
+  }
+  EXPECT_EQ(s->total_pages, 8520u);
+  EXPECT_EQ(s->hash_table_offset, 4096u);
+  EXPECT_EQ(s->blob_size, 0x215A000u);
+  EXPECT_EQ(core_state_size(&h), 0x215A000u);
+  EXPECT_EQ(core_regions(&h), s);
+
+  // A fresh state: nothing hashed yet, every page to be hashed, epoch 1 of generation 0.
+  EXPECT_EQ(s->epoch, 1u);
+  EXPECT_EQ(s->generation, 0u);
+  EXPECT_EQ(s->last_copy, 0u);
+  EXPECT_EQ(s->page_dirty, std::vector<uint8_t>(8520, 1));
+  EXPECT_EQ(s->page_epoch, std::vector<uint32_t>(8520, 0));
+  EXPECT_EQ(s->page_hash, std::vector<uint64_t>(8520, 0));
+
+  const uint64_t first = s->instance;
+  core_state* again = init();
+  EXPECT_GT(again->instance, first) << "every state of the process has its own instance";
+}
+
+// The own area's size moves the host page and everything after the page-hash table, whose padding
+// changes exactly when the table crosses a 4 KB boundary.
+TEST_F(CoreState, LayoutFollowsTheStackPointer) {
+  struct {
+    uint32_t sp, own_end, total, ram_at, own_at, host_at, blob;
+  } cases[] = {
+      {0x70010001, 0x70011000, 8232, 0x12000, 0x2038000, 0x2039000, 0x203A000},  // one own page
+      {0x701E8001, 0x701E9000, 8704, 0x12000, 0x2038000, 0x2211000, 0x2212000},  // table exactly 17 pages
+      {0x701E9001, 0x701EA000, 8705, 0x13000, 0x2039000, 0x2213000, 0x2214000},  // one hash more: 18
+      {0x70200000, 0x70200000, 8727, 0x13000, 0x2039000, 0x2229000, 0x222A000},  // up to the memory's end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "sp 0x" << c.sp);
+    h.core.sp = c.sp;
+    core_state* s = init();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(h.own_end, c.own_end);
+    EXPECT_EQ(s->regions[5].size, c.own_end - 0x70010000);
+    EXPECT_EQ(s->total_pages, c.total);
+    EXPECT_EQ(s->first_page[6], c.total - 1);
+    EXPECT_EQ(s->page_count[5], (c.own_end - 0x70010000) / 4096);
+    EXPECT_EQ(s->blob_offset[0], c.ram_at);
+    EXPECT_EQ(s->blob_offset[5], c.own_at);
+    EXPECT_EQ(s->blob_offset[6], c.host_at);
+    EXPECT_EQ(s->blob_size, c.blob);
+  }
+}
+
+TEST_F(CoreState, StackPointerNotAboveTheOwnData) {
+  for (uint32_t sp : {0u, 0x1000u, 0x70010000u, 0x70200001u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(sp);
+    h.core.sp = sp;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(core_state_init(&h), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    char want[128];
+    std::snprintf(want, sizeof want, "brc: the Core's stack pointer 0x%08x is not above its own data at 0x70010000\n",
+                  sp);
+    EXPECT_EQ(err, want);
+    EXPECT_EQ(h.state, nullptr);
+  }
+}
+
+TEST_F(CoreState, BuildIdCoversTheOwnDataAndTheStack) {
+  for (uint32_t a = 0x70010000; a < kOwnEnd; a += 0x1234) mem[a] = uint8_t(a >> 4);
+  mem[kOwnEnd - 1] = 0x5A;
+  bytes b(mem + 0x70010000, mem + kOwnEnd);
+  put32(b, kOwnEnd);
+  put32(b, kSp);
+  init();
+  EXPECT_EQ(core_build_id(&h), xxh(b));
+  // Taken once: later writes to the own area leave it alone.
+  h.core.st_u32(0x70010000, 0xDEADBEEF);
+  core_hash(&h);
+  EXPECT_EQ(core_build_id(&h), xxh(b));
+}
+
+// The first hash covers every page of every region, each from its own bytes.
+TEST_F(CoreState, FirstHashCoversEveryPage) {
+  stamp_every_page(0);
+  h.field = 17;
+  h.vblank = 35;
+  h.mc_result = -2;
+  h.card_present[1] = 1;
+  core_state* s = init();
+  const uint64_t hash = core_hash(&h);
+
+  EXPECT_EQ(s->page_dirty, std::vector<uint8_t>(8520, 0));
+  std::vector<std::pair<uint32_t, uint64_t>> all;
+  for (const region_ref& r : kRegions) {
+    SCOPED_TRACE(r.name);
+    const std::vector<uint64_t> want = ref_page_hashes(r);
+    uint32_t wrong = 0;
+    for (uint32_t i = 0; i < r.pages; ++i) wrong += s->page_hash[r.first_page + i] != want[i];
+    EXPECT_EQ(wrong, 0u) << "pages hashed from the wrong bytes";
+    all.emplace_back(r.id, ref_region_hash(r, want));
+    EXPECT_EQ(core_region_hash(&h, r.id), all.back().second);
+  }
+  EXPECT_EQ(hash, ref_state_hash(all));
+  EXPECT_EQ(core_hash(&h), hash) << "nothing changed";
+}
+
+// A Core store and a host write report the same pages; collecting moves the store's marks over.
+TEST_F(CoreState, WritesMarkTheirPages) {
+  struct {
+    const char* how;
+    void (*write)(core_host&);
+  } cases[] = {
+      {"core store", [](core_host& h) { h.core.st_u64(0xFFC, 0x1122334455667788ull); }},
+      {"host write",
+       [](core_host& h) {
+         const uint64_t v = 0x1122334455667788ull;
+         std::memcpy(h.mem + 0xFFC, &v, 8);
+         core_state_touch(&h, 0xFFC, 8);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::memset(mem, 0, 0x2000);
+    core_state* s = init();
+    core_hash(&h);
+    ASSERT_EQ(core_state_next_epoch(s), 2u);
+    c.write(h);
+    core_state_collect(&h);
+    EXPECT_EQ(dirty_pages(), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(s->page_epoch[0], 2u);
+    EXPECT_EQ(s->page_epoch[1], 2u);
+    EXPECT_EQ(s->page_epoch[2], 0u);
+    EXPECT_EQ(brc_core_dirty[0] | brc_core_dirty[1], 0) << "collected marks are cleared";
+    const uint64_t hash = core_hash(&h);
+    EXPECT_EQ(s->page_hash[0], XXH3_64bits(mem, 4096));
+    EXPECT_EQ(s->page_hash[1], XXH3_64bits(mem + 4096, 4096));
+    EXPECT_EQ(hash, ref_state_hash({{1, ref_region(1)}, {2, ref_region(2)}, {3, ref_region(3)}, {4, ref_region(4)},
+                                    {5, ref_region(5)}, {6, ref_region(6)}, {7, ref_region(7)}}));
+  }
+}
+
+// Collecting takes exactly the marks of region pages, also where a region begins or ends inside a
+// group of eight map entries, and leaves every other mark in the map.
+TEST_F(CoreState, CollectTakesOnlyRegionMarks) {
+  init();
+  core_hash(&h);
+  const std::pair<uint32_t, uint32_t> inside[] = {
+      {0x00000000, 0},    {0x01FFFFFF, 8191}, {0x70000000, 8192}, {0x70003FFF, 8195},
+      {0x10000000, 8196}, {0x1000FFFF, 8211}, {0x11000000, 8212}, {0x1100FFFF, 8227},
+      {0x12000000, 8228}, {0x12001FFF, 8229}, {0x70010000, 8230}, {0x70130FFF, 8518},
+  };
+  const uint32_t outside[] = {0x02000000, 0x0FFFFFFF, 0x10010000, 0x10FFFFFF, 0x12002000, 0x12007FFF,
+                              0x13000000, 0x6FFFFFFF, 0x70004000, 0x70007FFF, 0x7000FFFF, 0x70131000,
+                              0x70137FFF, 0x701FFFFF};
+  for (auto [addr, page] : inside) h.core.st_u8(addr, 1);
+  for (uint32_t addr : outside) h.core.st_u8(addr, 1);
+  core_state_collect(&h);
+
+  std::vector<uint32_t> want;
+  for (auto [addr, page] : inside) want.push_back(page);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(dirty_pages(), want);
+  for (auto [addr, page] : inside) EXPECT_EQ(brc_core_dirty[addr >> 12], 0) << std::hex << addr;
+  uint32_t left = 0;
+  for (uint8_t m : brc_core_dirty) left += m != 0;
+  EXPECT_EQ(left, std::size(outside));
+  for (uint32_t addr : outside) EXPECT_EQ(brc_core_dirty[addr >> 12], 1) << std::hex << addr;
+}
+
+TEST_F(CoreState, StoreOutsideEveryRegionChangesNoHash) {
+  init();
+  const uint64_t before = core_hash(&h);
+  uint64_t regions[7];
+  for (uint32_t id = 1; id <= 7; ++id) regions[id - 1] = core_region_hash(&h, id);
+  h.core.st_u32(0x13000000, 0xCAFEF00D);
+  EXPECT_EQ(core_hash(&h), before);
+  for (uint32_t id = 1; id <= 7; ++id) EXPECT_EQ(core_region_hash(&h, id), regions[id - 1]) << id;
+  EXPECT_EQ(brc_core_dirty[0x13000], 1);
+}
+
+// Only marked pages are rehashed: a write nobody reports is not seen until its page is touched.
+TEST_F(CoreState, UnmarkedWritesAreNotSeen) {
+  init();
+  const uint64_t before = core_hash(&h);
+  mem[0x70000010] = 0x77;
+  EXPECT_EQ(core_hash(&h), before);
+  core_state_touch(&h, 0x70000010, 1);
+  const uint64_t after = core_hash(&h);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(h.state->page_hash[8192], XXH3_64bits(mem + 0x70000000, 4096));
+  EXPECT_EQ(core_region_hash(&h, 2), ref_region(2));
+}
+
+TEST_F(CoreState, TouchMarksEveryIntersectedPage) {
+  struct range {
+    uint32_t first, last;
+  };
+  struct {
+    uint32_t addr, length;
+    std::vector<range> pages;
+  } cases[] = {
+      {0x00000FFC, 8, {{0, 1}}},
+      {0x00000000, 0, {}},
+      {0x01FFFFF0, 0x100, {{8191, 8191}}},  // runs past the end of main RAM
+      {0x6FFFFFF0, 0x20, {{8192, 8192}}},   // starts before the scratchpad
+      {0x12001FFF, 2, {{8229, 8229}}},
+      {0x70130FFF, 1, {{8518, 8518}}},
+      {0x70131000, 0x1000, {}},                        // past the own area
+      {0x70000000, 0xA0000000, {{8192, 8195}, {8230, 8518}}},  // ends above 4 GB
+      {0x0FFFFFFF, 0x2000002, {{8196, 8228}}},  // eeio to the first byte of gspriv
+      {0x00000000, 0xFFFFFFFF, {{0, 8518}}},
+  };
+  core_state* s = init();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "0x" << c.addr << "+0x" << c.length);
+    std::fill(s->page_dirty.begin(), s->page_dirty.end(), 0);
+    std::fill(s->page_epoch.begin(), s->page_epoch.end(), 0);
+    const uint32_t epoch = core_state_next_epoch(s);
+    core_state_touch(&h, c.addr, c.length);
+    std::vector<uint32_t> want;
+    for (range r : c.pages)
+      for (uint32_t p = r.first; p <= r.last; ++p) want.push_back(p);
+    EXPECT_EQ(dirty_pages(), want);
+    uint32_t stamped = 0;
+    for (uint32_t p : want) stamped += s->page_epoch[p] == epoch;
+    EXPECT_EQ(stamped, want.size());
+  }
+}
+
+TEST_F(CoreState, HostWordsInTheirPlaces) {
+  struct {
+    const char* field;
+    void (*set)(core_host&, uint32_t);
+  } cases[] = {
+      {"sp", [](core_host& h, uint32_t v) { h.core.sp = v; }},
+      {"field", [](core_host& h, uint32_t v) { h.field = v; }},
+      {"vblank", [](core_host& h, uint32_t v) { h.vblank = v; }},
+      {"next_module", [](core_host& h, uint32_t v) { h.next_module = v; }},
+      {"mc_pending", [](core_host& h, uint32_t v) { h.mc_pending = v; }},
+      {"mc_cmd", [](core_host& h, uint32_t v) { h.mc_cmd = v; }},
+      {"mc_result", [](core_host& h, uint32_t v) { h.mc_result = int32_t(v); }},
+      {"card_present[0]", [](core_host& h, uint32_t v) { h.card_present[0] = v; }},
+      {"card_present[1]", [](core_host& h, uint32_t v) { h.card_present[1] = v; }},
+  };
+  init();
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].field);
+    for (const auto& c : cases) c.set(h, 0);
+    cases[i].set(h, 0xF0000000u + i);
+    bytes words(64, 0);
+    words[4 * i] = uint8_t(i);
+    words[4 * i + 3] = 0xF0;
+    EXPECT_EQ(core_region_hash(&h, 7), ref_region_hash(kRegions[6], {xxh(words)}));
+    EXPECT_EQ(h.state->host_words[i], 0xF0000000u + i);
+  }
+}
+
+TEST_F(CoreState, VblankChangesOnlyTheHostRegion) {
+  init();
+  const uint64_t before = core_hash(&h);
+  uint64_t regions[7];
+  for (uint32_t id = 1; id <= 7; ++id) regions[id - 1] = core_region_hash(&h, id);
+  h.vblank = 1;
+  const uint64_t after = core_hash(&h);
+  EXPECT_NE(after, before);
+  for (uint32_t id = 1; id <= 6; ++id) EXPECT_EQ(core_region_hash(&h, id), regions[id - 1]) << id;
+  EXPECT_NE(core_region_hash(&h, 7), regions[6]);
+  EXPECT_EQ(core_region_hash(&h, 7), ref_region(7));
+}
+
+TEST_F(CoreState, HashOfListedRegions) {
+  stamp_every_page(9);
+  init();
+  const uint64_t r1 = ref_region(1), r2 = ref_region(2), r7 = ref_region(7);
+  const uint64_t both = ref_state_hash({{1, r1}, {2, r2}});
+  struct {
+    std::vector<uint32_t> ids;
+    uint64_t want;
+  } cases[] = {
+      {{1, 2}, both},
+      {{0, 1, 2, 9}, both},
+      {{2, 1, 1}, both},
+      {{7}, ref_state_hash({{7, r7}})},
+      {{0, 8, 0xFFFFFFFF}, ref_state_hash({})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.ids));
+    EXPECT_EQ(core_hash_regions(&h, c.ids.data(), uint32_t(c.ids.size())), c.want);
+  }
+  EXPECT_EQ(core_region_hash(&h, 0), 0u);
+  EXPECT_EQ(core_region_hash(&h, 8), 0u);
+}
+
+// The State Hash of a page-hash array other than the live one (a snapshot's); mask bits past the
+// seventh region are ignored.
+TEST_F(CoreState, StateHashOfGivenPageHashes) {
+  core_state* s = init();
+  core_hash(&h);
+  std::vector<uint64_t> other = s->page_hash;
+  other[8196 + 3] ^= 0x8000000000000001ull;
+  std::vector<uint64_t> eeio(other.begin() + 8196, other.begin() + 8212);
+  const uint64_t want = ref_state_hash({{3, ref_region_hash(kRegions[2], eeio)}});
+  EXPECT_EQ(state_hash_of(s, other.data(), 0x4), want);
+  EXPECT_EQ(state_hash_of(s, other.data(), 0xFF84), want);
+  EXPECT_NE(state_hash_of(s, s->page_hash.data(), 0x4), want);
+}
+
+TEST_F(CoreState, PageEpochSlices) {
+  core_state* s = init();
+  for (uint32_t id : {0u, 8u}) {
+    uint32_t epoch = 99;
+    EXPECT_EQ(core_state_page_epochs(s, id, &epoch), nullptr) << id;
+    EXPECT_EQ(epoch, 1u);
+  }
+  for (const region_ref& r : kRegions) {
+    uint32_t epoch = 99;
+    EXPECT_EQ(core_state_page_epochs(s, r.id, &epoch), s->page_epoch.data() + r.first_page) << r.name;
+    EXPECT_EQ(epoch, 1u);
+  }
+}
+
+TEST_F(CoreState, EpochWrapStartsANewGeneration) {
+  core_state* s = init();
+  s->epoch = 0xFFFFFFFD;
+  EXPECT_EQ(core_state_next_epoch(s), 0xFFFFFFFEu);
+  EXPECT_EQ(s->generation, 0u);
+  h.core.st_u8(0x5000, 1);
+  core_hash(&h);
+  EXPECT_EQ(s->page_epoch[5], 0xFFFFFFFEu);
+  EXPECT_EQ(s->page_epoch[8519], 0xFFFFFFFEu) << "the host page is stamped by every refresh";
+
+  EXPECT_EQ(core_state_next_epoch(s), 1u);
+  EXPECT_EQ(s->epoch, 1u);
+  EXPECT_EQ(s->generation, 1u);
+  EXPECT_EQ(s->page_epoch, std::vector<uint32_t>(8520, 0));
+  EXPECT_EQ(core_state_next_epoch(s), 2u);
+  EXPECT_EQ(s->generation, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// A small Core module for host tests, never linked into a program. Its GameField does what the word
+// at TM_COMMAND in guest RAM asks, so a test (or the ELF it loads) steers it through guest memory.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t TM_BOOTED = 0x100;   // GameBoot writes TM_BOOT_MARK here
+inline constexpr uint32_t TM_FIELDS = 0x104;   // GameField counts its calls here
+inline constexpr uint32_t TM_COMMAND = 0x200;  // what the next GameField does
+inline constexpr uint32_t TM_ARG = 0x204;      // its argument words
+inline constexpr uint32_t TM_ARG2 = 0x208;
+inline constexpr uint32_t TM_BOOT_MARK = 0xB007;
+
+enum tm_command : uint32_t {
+  TM_COUNT = 0,          // count the field
+  TM_TRAP = 1,           // trap (unreachable); also honoured by GameBoot
+  TM_SET_JOB = 2,        // JobMode = ARG
+  TM_CALL_VOID = 3,      // call_indirect<void()> to ARG
+  TM_CALL_U32 = 4,       // call_indirect<uint32_t(uint32_t)> to ARG with ARG2; result to ARG2
+  TM_STORE64 = 5,        // store the u64 0x1122334455667788 at ARG
+  TM_DIVIDE = 6,         // ARG2 = ARG2 / ARG, signed (traps as wasm does)
+};
+
+// The registered functions: TestJobA at its documented address, TestJobB only by the symbol table,
+// TestDouble taking and giving a word.
+inline constexpr uint32_t TM_JOB_A_ADDR = 0x100100;
