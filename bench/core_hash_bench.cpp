@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,12 +98,13 @@ void BM_CoreHashAfterField(benchmark::State& state) {
 BENCHMARK(BM_CoreHashAfterField)->Arg(0)->Arg(16)->Arg(256)->Arg(8192)->Unit(benchmark::kMicrosecond);
 
 // Every page dirty. Each iteration also hashes the same bytes in one XXH3 call right after, so the
-// ratio compares the two under the same conditions; the time reported is the State Hash's alone.
+// two are compared under the same conditions; the time reported is the State Hash's alone. "ratio"
+// divides the total times, "ratio_best" the fastest iterations, which a busy machine disturbs least.
 void BM_CoreHashAllPages(benchmark::State& state) {
   bench_core& c = the_core();
   const std::vector<uint8_t> joined = c.joined();
   using clock = std::chrono::steady_clock;
-  double ours = 0, one_call = 0;
+  double ours = 0, one_call = 0, ours_best = 1e9, one_call_best = 1e9;
   for (auto _ : state) {
     c.touch_all();
     const auto t0 = clock::now();
@@ -111,13 +113,17 @@ void BM_CoreHashAllPages(benchmark::State& state) {
     benchmark::DoNotOptimize(XXH3_64bits(joined.data(), joined.size()));
     const auto t2 = clock::now();
     const double a = std::chrono::duration<double>(t1 - t0).count();
+    const double b = std::chrono::duration<double>(t2 - t1).count();
     ours += a;
-    one_call += std::chrono::duration<double>(t2 - t1).count();
+    one_call += b;
+    ours_best = std::min(ours_best, a);
+    one_call_best = std::min(one_call_best, b);
     state.SetIterationTime(a);
   }
   state.counters["pages"] = c.h.state->total_pages;
   state.counters["one_call_ms"] = one_call / double(state.iterations()) * 1e3;
   state.counters["ratio"] = ours / one_call;
+  state.counters["ratio_best"] = ours_best / one_call_best;
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(joined.size()));
 }
 BENCHMARK(BM_CoreHashAllPages)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "game/runtime/core.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/functions.h"
+#include "testing/core_fixture.h"
 
 // What the Core reported before its last indirect-call trap (the host's report, recorded here).
 static uint32_t g_bad_addr = 0;
@@ -169,3 +170,42 @@ TEST_F(Runtime, IndirectCalls) {
 }
 
 }  // namespace
+
+// The worked example of docs/core.md, kept compiling and passing here.
+namespace example {
+
+struct TimerWork {
+  static constexpr uint32_t count = 0;   // u32 fields left
+  static constexpr uint32_t on_end = 4;  // u32 code address of a void(uint32_t work) callback
+  static constexpr uint32_t size = 16;
+};
+
+void TimerEnd(Core& c, uint32_t work) { c.st_u32(work + TimerWork::size, 0xE4D); }
+
+void TimerStep(Core& c, uint32_t work) {
+  guest_frame scratch(c, TimerWork::size, true);
+  c.copy(scratch.addr(), work, TimerWork::size);
+  uint32_t left = c.ld_u32(work + TimerWork::count);
+  if (left == 0) return;
+  c.st_u32(work + TimerWork::count, left - 1);
+  if (left == 1) call_indirect<void(uint32_t)>(c, c.ld_u32(work + TimerWork::on_end), work);
+}
+
+const core_fn_def fns[] = {CORE_FN(TimerEnd, 0x123450)};
+
+TEST(CoreExample, TimerRunsItsCallbackAtZero) {
+  brc_test::test_core t;
+  t.register_fn(fns[0]);
+  t.c.st_u32(0x1000 + TimerWork::count, 2);
+  t.c.st_u32(0x1000 + TimerWork::on_end, 0x123450);
+  const uint32_t sp = t.c.sp;
+  TimerStep(t.c, 0x1000);
+  EXPECT_EQ(t.c.ld_u32(0x1000 + TimerWork::size), 0u) << "not yet";
+  TimerStep(t.c, 0x1000);
+  EXPECT_EQ(t.c.ld_u32(0x1000 + TimerWork::count), 0u);
+  EXPECT_EQ(t.c.ld_u32(0x1000 + TimerWork::size), 0xE4Du) << "the callback ran";
+  EXPECT_EQ(t.c.sp, sp);
+  EXPECT_EQ(t.c.ld_u32(sp - 16), 1u) << "the scratch copy stays below the stack pointer";
+}
+
+}  // namespace example

@@ -75,7 +75,11 @@ bytes boot_elf(uint32_t command = TM_COUNT, uint32_t arg = 0, uint32_t arg2 = 0)
   put(8, arg2);
   bytes jobs(16, 0);
   for (int i = 0; i < 4; ++i) jobs[12 + std::size_t(i)] = uint8_t(0x100300u >> (8 * i));
-  return brc_test::make_elf({{TM_COMMAND, words}, {kJobTable, jobs}, {0x300000, bytes(64, 0xCC), 4096}},
+  // The last segment has no file bytes: its memory size zeroes bytes the one before it wrote.
+  return brc_test::make_elf({{TM_COMMAND, words},
+                             {kJobTable, jobs},
+                             {0x300000, bytes(64, 0xCC), 4096},
+                             {0x300020, {}, 16}},
                             {{"TestJobB", 0x100300}, {"main", 0x1001D8}, {"TestDouble", 0x100400}});
 }
 
@@ -130,6 +134,10 @@ TEST_F(Host, OpensBootsAndRunsFields) {
   EXPECT_EQ(std::memcmp(digest, host_.elf_sha256, 32), 0);
   // The segment's memory size beyond its file bytes is zero.
   EXPECT_EQ(ee_r32(&host_, 0x300000), 0xCCCCCCCCu);
+  EXPECT_EQ(ee_r32(&host_, 0x30001C), 0xCCCCCCCCu);
+  EXPECT_EQ(ee_r32(&host_, 0x300020), 0u) << "zeroed over the earlier segment's bytes";
+  EXPECT_EQ(ee_r32(&host_, 0x30002C), 0u);
+  EXPECT_EQ(ee_r32(&host_, 0x300030), 0xCCCCCCCCu);
   EXPECT_EQ(ee_r32(&host_, 0x300040), 0u);
 
   ASSERT_EQ(core_host_boot(&host_), 0);

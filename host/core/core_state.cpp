@@ -193,7 +193,17 @@ void core_state_refresh(core_host* host) {
     const uint32_t size = s->regions[r].size;
     uint8_t* dirty = s->page_dirty.data() + s->first_page[r];
     uint64_t* hash = s->page_hash.data() + s->first_page[r];
-    for (uint32_t i = 0; i < s->page_count[r]; ++i) {
+    const uint32_t count = s->page_count[r];
+    for (uint32_t i = 0; i < count; ++i) {
+      // Most pages are clean after a field: pass over eight clean flags at a time.
+      if ((i & 7) == 0 && i + 8 <= count) {
+        uint64_t group;
+        std::memcpy(&group, dirty + i, 8);
+        if (group == 0) {
+          i += 7;
+          continue;
+        }
+      }
       if (dirty[i] == 0) continue;
       const uint32_t off = i * kPage;
       hash[i] = xxh3_64(bytes + off, size - off < kPage ? size - off : kPage);

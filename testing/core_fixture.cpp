@@ -1,0 +1,24 @@
+#include "testing/core_fixture.h"
+
+#include <sys/mman.h>
+
+#include <stdexcept>
+
+#include "game/runtime/symbols.h"
+
+namespace brc_test {
+
+test_core::test_core() {
+  void* m = mmap(nullptr, CORE_MEM_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) throw std::runtime_error("test_core: cannot map the guest memory");
+  c.mem = static_cast<uint8_t*>(m);
+  c.mem_size = CORE_MEM_SIZE;
+  c.sp = brc_core_initial_sp;
+  c.table = &table;
+}
+
+test_core::~test_core() { munmap(c.mem, CORE_MEM_SIZE); }
+
+void test_core::register_fn(const core_fn_def& def, uint32_t addr) { table.by_addr[addr ? addr : def.addr] = &def; }
+
+}  // namespace brc_test

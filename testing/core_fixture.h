@@ -1,0 +1,25 @@
+// A Core for testing Core functions on a fresh guest memory: the full linear memory (mapped lazily, so
+// untouched pages cost nothing), the stack pointer where the game's starts, and a function table the
+// test fills with the functions its code calls through pointers.
+#pragma once
+
+#include "game/runtime/core.h"
+#include "game/runtime/functions.h"
+
+namespace brc_test {
+
+class test_core {
+ public:
+  test_core();
+  ~test_core();
+  test_core(const test_core&) = delete;
+  test_core& operator=(const test_core&) = delete;
+
+  // Puts a registered function into the table at its documented address, or at addr when given.
+  void register_fn(const core_fn_def& def, uint32_t addr = 0);
+
+  Core c;
+  core_functions table;
+};
+
+}  // namespace brc_test
