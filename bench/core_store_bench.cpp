@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "game/runtime/core.h"
@@ -33,7 +34,9 @@ void BM_CoreStores(benchmark::State& state) {
     state.SkipWithError("cannot map the guest memory");
     return;
   }
-  Core c;
+  // The Core lives in the host record, on the heap, as it does in a run.
+  auto owner = std::make_unique<Core>();
+  Core& c = *owner;
   c.mem = static_cast<uint8_t*>(m);
   c.mem_size = CORE_MEM_SIZE;
   std::vector<uint8_t> plain(kBase + kBytes);
