@@ -45,5 +45,67 @@ inline constexpr core_import_info brc_imports[56] = {
     {55, "sceWrite", 3, true},            {56, "sceClose", 1, true},
 };
 
-// The host functions themselves are declared here as each call's behaviour is built, e.g.
-//   uint32_t w2c_env_sceCdRead(w2c_env* env, uint32_t lsn, uint32_t count, uint32_t buf, uint32_t mode);
+// The host functions, in call-id order. Pointers are EE addresses.
+uint32_t w2c_env_sceGsSyncV(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data);
+uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot);
+uint32_t w2c_env_sceSifCheckStatRpc(w2c_env* env, uint32_t client);
+uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint32_t mode, uint32_t send,
+                               uint32_t send_size, uint32_t receive, uint32_t receive_size, uint32_t end_fn,
+                               uint32_t end_arg);
+uint32_t w2c_env_sceCdSync(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_sceCdRead(w2c_env* env, uint32_t lsn, uint32_t sectors, uint32_t buf, uint32_t mode);
+uint32_t w2c_env_sceCdSearchFile(w2c_env* env, uint32_t file, uint32_t name);
+uint32_t w2c_env_sceCdGetError(w2c_env* env);
+uint32_t w2c_env_sceCdDiskReady(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_sceCdInit(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_sceCdMmode(w2c_env* env, uint32_t media);
+uint32_t w2c_env_sceCdStop(w2c_env* env);
+void w2c_env_sceGsResetGraph(w2c_env* env, uint32_t mode, uint32_t inter, uint32_t omode, uint32_t ffmode);
+void w2c_env_sceGsSetDefDispEnv(w2c_env* env, uint32_t disp, uint32_t psm, uint32_t w, uint32_t h, uint32_t dx,
+                                uint32_t dy);
+void w2c_env_sceGsSetDefDrawEnv(w2c_env* env, uint32_t draw, uint32_t psm, uint32_t w, uint32_t h, uint32_t ztest,
+                                uint32_t zpsm);
+void w2c_env_sceGsSetDefStoreImage(w2c_env* env, uint32_t packet, uint32_t sbp, uint32_t sbw, uint32_t spsm,
+                                   uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+void w2c_env_sceGsPutDispEnv(w2c_env* env, uint32_t disp);
+void w2c_env_sceGsResetPath(w2c_env* env);
+uint32_t w2c_env_sceGsSyncPath(w2c_env* env, uint32_t mode, uint32_t timeout);
+uint32_t w2c_env_sceGsExecStoreImage(w2c_env* env, uint32_t packet, uint32_t dest);
+void w2c_env_sceDmaReset(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_sceDmaGetChan(w2c_env* env, uint32_t chan);
+void w2c_env_sceDmaSend(w2c_env* env, uint32_t chan, uint32_t tag);
+uint32_t w2c_env_sceDmaSync(w2c_env* env, uint32_t chan, uint32_t mode, uint32_t timeout);
+uint32_t w2c_env_sceDmaGetEnv(w2c_env* env, uint32_t env_addr);
+uint32_t w2c_env_sceDmaPutEnv(w2c_env* env, uint32_t env_addr);
+void w2c_env_sceDevVif0Reset(w2c_env* env);
+void w2c_env_sceDevVu0Reset(w2c_env* env);
+void w2c_env_sceDevGifPutImtMode(w2c_env* env, uint32_t mode);
+void w2c_env_FlushCache(w2c_env* env, uint32_t op);
+uint32_t w2c_env_sceMcInit(w2c_env* env);
+uint32_t w2c_env_sceMcGetInfo(w2c_env* env, uint32_t port, uint32_t slot, uint32_t type, uint32_t free,
+                              uint32_t format);
+uint32_t w2c_env_sceMcSync(w2c_env* env, uint32_t mode, uint32_t cmd, uint32_t result);
+uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode);
+uint32_t w2c_env_sceMcClose(w2c_env* env, uint32_t fd);
+uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size);
+uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size);
+uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path);
+uint32_t w2c_env_sceMcChdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t old_path);
+uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode, uint32_t max,
+                             uint32_t table);
+uint32_t w2c_env_sceMcDelete(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path);
+uint32_t w2c_env_sceMcFormat(w2c_env* env, uint32_t port, uint32_t slot);
+uint32_t w2c_env_scePadInit(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_scePadPortOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t buf);
+uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data);
+uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data);
+uint32_t w2c_env_sceSifInitRpc(w2c_env* env, uint32_t mode);
+uint32_t w2c_env_sceSifRebootIop(w2c_env* env, uint32_t image);
+uint32_t w2c_env_sceSifSyncIop(w2c_env* env);
+uint32_t w2c_env_sceFsReset(w2c_env* env);
+uint32_t w2c_env_sceSifLoadModule(w2c_env* env, uint32_t path, uint32_t arg_len, uint32_t args);
+uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, uint32_t mode);
+uint32_t w2c_env_sceOpen(w2c_env* env, uint32_t path, uint32_t flags, uint32_t mode);
+uint32_t w2c_env_sceWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t count);
+uint32_t w2c_env_sceClose(w2c_env* env, uint32_t fd);

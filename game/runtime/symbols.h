@@ -30,6 +30,11 @@ inline constexpr uint32_t brc_sym_tr_info = sym(0x5CC950, 0x5CB2D0);
 inline constexpr uint32_t brc_sym_LimitStatus = sym(0x5CDDD0, 0x5CC750);
 inline constexpr uint32_t brc_sym_seekpos = sym(0x258580, 0x258580);
 inline constexpr uint32_t brc_sym_handle_list = sym(0x1D4950, 0x1D4950);
+inline constexpr uint32_t brc_sym_gsGParam = sym(0x5B5820, 0x5B54E0);      // libgraph's parameter block
+inline constexpr uint32_t brc_sym_pad_read_buf = sym(0x218380, 0x218380);  // 256 bytes per port
+inline constexpr uint32_t brc_sym_mcPwd = sym(0x622D00, 0x621740);         // current directories, open files
+inline constexpr uint32_t brc_static_Pause_Execute_pos = sym(0x5CDC98, 0x5CC618);
+inline constexpr uint32_t brc_static_Opt_KeyConfig_pos = sym(0x5CDE98, 0x5CC818);
 
 // The Core's own area and stack.
 inline constexpr uint32_t brc_core_initial_sp = sym(0x70130A10, 0x701306F0);

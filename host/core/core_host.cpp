@@ -235,6 +235,7 @@ int core_host_open(core_host* host, const core_host_config& config) {
 int core_host_boot(core_host* host) { return run(host, core_module_linked().boot, "GameBoot"); }
 
 int core_host_field(core_host* host) {
+  host->act_set[0] = host->act_set[1] = 0;
   if (run(host, core_module_linked().field, "GameField") != 0) return -1;
   ++host->field;
   return 0;

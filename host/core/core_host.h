@@ -13,6 +13,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "host/core/pad.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/disc_image.h"
 #include "host/storage/mc_card.h"
@@ -41,6 +42,9 @@ struct core_host_config {
 using core_gif_cb = void (*)(void* user, uint32_t tag_addr);
 using core_rpc_cb = void (*)(void* user, uint32_t field, uint32_t fn, const uint8_t* send, uint32_t send_size);
 using core_cd_read_cb = void (*)(void* user, uint32_t field, uint32_t lsn, uint32_t count);
+// An attached lockstep trace's answer to one import call: the PS2's recorded result, or `result`.
+using core_trace_answer = uint32_t (*)(core_host* host, uint32_t id, uint32_t result, const uint32_t* args,
+                                       uint32_t count);
 
 struct core_host {
   Core core;                   // first: the host record is the Core's instance
@@ -57,6 +61,9 @@ struct core_host {
   uint32_t log_repeats = 0;
   asset_store* store = nullptr;  // exactly one of store and image is set
   disc_image* image = nullptr;
+  pad_state pads[2] = {};        // this field's input of port 0 and 1, set before each field
+  uint8_t act_set[2] = {};       // scePadSetActDirect was called this field
+  uint8_t act[2][2] = {};        // the actuator bytes it gave last
   uint32_t mc_pending = 0;
   uint32_t mc_cmd = 0;
   int32_t mc_result = 0;
@@ -65,6 +72,7 @@ struct core_host {
   uint32_t next_module = 0;
   uint32_t instantiated = 0;
   lockstep_trace* trace = nullptr;
+  core_trace_answer trace_answer = nullptr;  // installed with trace
   core_gif_cb gif_cb = nullptr;
   void* gif_user = nullptr;
   core_rpc_cb rpc_cb = nullptr;

@@ -1,0 +1,37 @@
+// A Core host for testing imports and other host code without a disc or a Core module: the full
+// guest memory (mapped lazily), the state regions, two memory cards and a log the test reads back.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "host/core/core_host.h"
+
+namespace brc_test {
+
+struct test_host_options {
+  int card_kinds[2] = {1, 1};       // core_card_kind values; 2 needs save_folder
+  std::string save_folder;          // backs cards of kind 2
+  int release = 1;                  // the cards' release value
+};
+
+class test_host {
+ public:
+  explicit test_host(const test_host_options& options = {});
+  ~test_host();
+  test_host(const test_host&) = delete;
+  test_host& operator=(const test_host&) = delete;
+
+  w2c_env* env() { return reinterpret_cast<w2c_env*>(&h.env); }
+  // Everything logged since the last call, then forgets it.
+  std::string take_log();
+
+  core_host h;
+
+ private:
+  char* log_buf_ = nullptr;
+  std::size_t log_len_ = 0;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace brc_test
