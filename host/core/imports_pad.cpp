@@ -1,0 +1,97 @@
+// The pad calls: each field's pad record goes to the game as the pad library's 32-byte reply.
+//
+// The game's pad buffer of each port holds a request window {start, end} in vblanks, opened by an
+// actuator-alignment request. While the request is in flight the real library answers reads and
+// actuator commands differently; the host reproduces that timing from the vblank count so the game
+// takes the same paths it does on the console.
+#include <cstdio>
+
+#include "game/runtime/imports.h"
+#include "game/runtime/symbols.h"
+#include "host/core/guest.h"
+#include "host/core/imports_common.h"
+
+namespace {
+
+struct request_window {
+  uint32_t start, end;
+};
+
+uint32_t window_addr(uint32_t port) { return brc_sym_pad_read_buf + (port & 1) * 256 + 248; }
+
+request_window window(core_host* host, uint32_t port) {
+  const uint32_t at = window_addr(port);
+  return {ee_r32(host, at), ee_r32(host, at + 4)};
+}
+
+// Vblanks from now to the window's end; 0 when the end is not ahead.
+uint32_t ahead(const core_host* host, const request_window& w) {
+  return w.end > host->vblank ? w.end - host->vblank : 0;
+}
+
+}  // namespace
+
+uint32_t w2c_env_scePadInit(w2c_env* env, uint32_t mode) {
+  core_host* host = core_host_of(env);
+  shim_log(host, "scePadInit(%u) = 1", mode);
+  return import_answer(host, 44, 1, {mode});
+}
+
+uint32_t w2c_env_scePadPortOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t buf) {
+  core_host* host = core_host_of(env);
+  char at[16];
+  shim_log(host, "scePadPortOpen(%u, %u, %s) = 1", port, slot, log_addr(buf, at));
+  return import_answer(host, 45, 1, {port, slot, buf});
+}
+
+uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
+  core_host* host = core_host_of(env);
+  const request_window w = window(host, port);
+  const uint32_t v = host->vblank;
+  const uint32_t result = w.end != 0 && w.start < v && v < w.end ? 2 : 0;
+  shim_log(host, "scePadGetReqState(%u, %u) = %u", port, slot, result);
+  return import_answer(host, 3, result, {port, slot});
+}
+
+uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
+  core_host* host = core_host_of(env);
+  // No input before the first field completes, and none in the last three vblanks of a request.
+  const uint32_t left = ahead(host, window(host, port));
+  const bool allowed = host->field != 0 && !(left != 0 && left <= 3);
+  uint32_t result = 0;
+  if (allowed) {
+    const pad_state& pad = host->pads[port & 1];
+    result = uint32_t(pad_encode(pad, ee_ptr(host, data, 32)));
+    shim_log(host, "scePadRead(%u, %u) = %u buttons=0x%04x%s", port, slot, result, pad.buttons,
+             pad.analog == 1 ? " analog" : "");
+  } else {
+    shim_log(host, "scePadRead(%u, %u) = 0", port, slot);
+  }
+  return import_answer(host, 2, result, {port, slot, data});
+}
+
+uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
+  core_host* host = core_host_of(env);
+  const uint8_t* b = ee_rptr(host, data, 6);
+  // An actuator command earlier in the same field delays the request by one vblank.
+  const uint32_t v = host->vblank;
+  const uint32_t at = window_addr(port);
+  ee_w32(host, at, v);
+  ee_w32(host, at + 4, v + (host->act_set[port & 1] ? 6 : 5));
+  shim_log(host, "scePadSetActAlign(%u, %u, %02x %02x %02x %02x %02x %02x) = 1", port, slot, b[0], b[1], b[2], b[3],
+           b[4], b[5]);
+  return import_answer(host, 46, 1, {port, slot, data});
+}
+
+uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
+  core_host* host = core_host_of(env);
+  const uint32_t left = ahead(host, window(host, port));
+  const uint32_t result = left == 2 || left == 3 ? 0 : 1;
+  // Kept even when refused: act holds the last bytes the game asked for.
+  const uint8_t* b = ee_rptr(host, data, 2);
+  host->act[port & 1][0] = b[0];
+  host->act[port & 1][1] = b[1];
+  host->act_set[port & 1] = 1;
+  shim_log(host, "scePadSetActDirect(%u, %u, %02x %02x) = %u", port, slot, b[0], b[1], result);
+  return import_answer(host, 47, result, {port, slot, data});
+}

@@ -1,0 +1,102 @@
+// The IOP calls: module loading, remote procedure calls and the host file calls. There is no IOP;
+// modules "load" with increasing ids, RPC servers bind at once, every call completes before it
+// returns (its send data goes to the sound driver through rpc_cb, its reply is all zeros), and the
+// host file system is absent.
+#include <cstdio>
+#include <cstring>
+
+#include "game/runtime/imports.h"
+#include "host/core/guest.h"
+#include "host/core/imports_common.h"
+
+namespace {
+
+constexpr uint32_t kBoundServer = 0x1F000;  // any non-zero server address marks the client bound
+constexpr uint32_t kClientServer = 36;     // the client record's server field
+constexpr uint32_t kFailed = uint32_t(-1);
+
+}  // namespace
+
+uint32_t w2c_env_sceSifInitRpc(w2c_env* env, uint32_t mode) {
+  core_host* host = core_host_of(env);
+  shim_log(host, "sceSifInitRpc(%u)", mode);
+  return import_answer(host, 48, 0, {mode});
+}
+
+uint32_t w2c_env_sceSifRebootIop(w2c_env* env, uint32_t image) {
+  core_host* host = core_host_of(env);
+  char path[300];
+  shim_log(host, "sceSifRebootIop(%s) = 1", log_str(host, image, path, sizeof path));
+  return import_answer(host, 49, 1, {image});
+}
+
+uint32_t w2c_env_sceSifSyncIop(w2c_env* env) {
+  core_host* host = core_host_of(env);
+  shim_log(host, "sceSifSyncIop() = 1");
+  return import_answer(host, 50, 1, {});
+}
+
+uint32_t w2c_env_sceFsReset(w2c_env* env) {
+  core_host* host = core_host_of(env);
+  shim_log(host, "sceFsReset() = 0");
+  return import_answer(host, 51, 0, {});
+}
+
+uint32_t w2c_env_sceSifLoadModule(w2c_env* env, uint32_t path, uint32_t arg_len, uint32_t args) {
+  core_host* host = core_host_of(env);
+  const uint32_t id = host->next_module++;
+  char quoted[300], at[16];
+  shim_log(host, "sceSifLoadModule(%s, %u, %s) = %u", log_str(host, path, quoted, sizeof quoted), arg_len,
+           log_addr(args, at), id);
+  return import_answer(host, 52, id, {path, arg_len, args});
+}
+
+uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, uint32_t mode) {
+  core_host* host = core_host_of(env);
+  ee_w32(host, client + kClientServer, kBoundServer);
+  char at[16];
+  shim_log(host, "sceSifBindRpc(%s, 0x%x, %u) = 0", log_addr(client, at), server, mode);
+  return import_answer(host, 53, 0, {client, server, mode});
+}
+
+uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint32_t mode, uint32_t send,
+                               uint32_t send_size, uint32_t receive, uint32_t receive_size, uint32_t end_fn,
+                               uint32_t end_arg) {
+  core_host* host = core_host_of(env);
+  if (host->rpc_cb) {
+    const uint8_t* data = send_size ? ee_rptr(host, send, send_size) : nullptr;
+    host->rpc_cb(host->snd_user, host->field, fn, data, send_size);
+  }
+  if (receive_size) std::memset(ee_ptr(host, receive, receive_size), 0, receive_size);
+  char c[16], s[16], r[16];
+  shim_log(host, "sceSifCallRpc(%s, 0x%02x, %u, %s, %u, %s, %u, 0x%x, 0x%x) = 0", log_addr(client, c), fn, mode,
+           log_addr(send, s), send_size, log_addr(receive, r), receive_size, end_fn, end_arg);
+  return import_answer(host, 5, 0, {client, fn, mode, send, send_size, receive, receive_size, end_fn, end_arg});
+}
+
+uint32_t w2c_env_sceSifCheckStatRpc(w2c_env* env, uint32_t client) {
+  core_host* host = core_host_of(env);
+  char at[16];
+  shim_log(host, "sceSifCheckStatRpc(%s) = 0", log_addr(client, at));
+  return import_answer(host, 4, 0, {client});
+}
+
+uint32_t w2c_env_sceOpen(w2c_env* env, uint32_t path, uint32_t flags, uint32_t mode) {
+  core_host* host = core_host_of(env);
+  char quoted[300];
+  shim_log(host, "sceOpen(%s, 0x%x) = -1", log_str(host, path, quoted, sizeof quoted), flags);
+  return import_answer(host, 54, kFailed, {path, flags, mode});
+}
+
+uint32_t w2c_env_sceWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t count) {
+  core_host* host = core_host_of(env);
+  char at[16];
+  shim_log(host, "sceWrite(%d, %s, %u) = -1", int32_t(fd), log_addr(buf, at), count);
+  return import_answer(host, 55, kFailed, {fd, buf, count});
+}
+
+uint32_t w2c_env_sceClose(w2c_env* env, uint32_t fd) {
+  core_host* host = core_host_of(env);
+  shim_log(host, "sceClose(%d) = -1", int32_t(fd));
+  return import_answer(host, 56, kFailed, {fd});
+}
