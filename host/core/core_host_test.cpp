@@ -18,6 +18,7 @@
 #include "host/core/guest.h"
 #include "host/storage/assets.h"
 #include "host/storage/sha256.h"
+#include "testing/capture.h"
 #include "testing/core_module/test_module.h"
 #include "testing/disc_fixture.h"
 #include "testing/elf_builder.h"
@@ -29,37 +30,9 @@ using brc_test::bytes;
 using brc_test::elf_segment;
 using brc_test::elf_symbol;
 
-// A log the test reads back.
-struct captured_log {
-  char* buf = nullptr;
-  std::size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  ~captured_log() {
-    std::fclose(f);
-    std::free(buf);
-  }
-  std::string text() {
-    std::fflush(f);
-    return std::string(buf, len);
-  }
-};
+using brc_test::captured_log;
+using brc_test::stderr_of;
 
-// Standard error of a block of code.
-std::string stderr_of(const std::function<void()>& body) {
-  std::fflush(stderr);
-  char name[] = "/tmp/brc-stderr-XXXXXX";
-  int fd = mkstemp(name);
-  int saved = dup(2);
-  dup2(fd, 2);
-  body();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  close(fd);
-  std::string text = brc_test::read_text(name);
-  unlink(name);
-  return text;
-}
 
 constexpr uint32_t kJobTable = brc_sym_jobfunc;
 
@@ -95,7 +68,7 @@ class Host : public ::testing::Test {
   core_host_config config() {
     core_host_config c;
     c.disc_path = iso_.c_str();
-    c.log = log_.f;
+    c.log = log_.file();
     c.card1_kind = 1;
     c.card2_kind = 0;
     c.release = release_->get();

@@ -19,6 +19,7 @@
 #include "host/storage/asset_store.h"
 #include "host/storage/disc_image.h"
 #include "host/storage/sha256.h"
+#include "testing/capture.h"
 #include "testing/disc_fixture.h"
 #include "testing/test_release.h"
 
@@ -109,25 +110,7 @@ std::set<std::string> all_items_and_manifest() {
   return s;
 }
 
-// A log captured in memory.
-class captured_log {
- public:
-  captured_log() : file_(open_memstream(&buf_, &len_)) {}
-  ~captured_log() {
-    if (file_) std::fclose(file_);
-    std::free(buf_);
-  }
-  FILE* file() { return file_; }
-  std::string text() {
-    std::fflush(file_);
-    return std::string(buf_, len_);
-  }
-
- private:
-  char* buf_ = nullptr;
-  std::size_t len_ = 0;
-  FILE* file_;
-};
+using brc_test::captured_log;
 
 // Records every callback of one extraction; optionally asks it to stop after an item's n-th chunk
 // and notes, at each step, whether a manifest exists.

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/capture.h"
 #include "testing/disc_fixture.h"
 
 namespace {
 
+using brc_test::scoped_env;
 using brc_test::temp_dir;
 
 bool is_dir(const std::string& path) {
@@ -36,27 +38,6 @@ class in_dir {
   std::string old_;
 };
 
-// Sets or clears an environment variable for one scope.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~scoped_env() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(FsJoin, FitsExactlyOrLeavesNothing) {
   struct row {

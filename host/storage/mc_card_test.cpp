@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "testing/capture.h"
 #include "testing/disc_fixture.h"
 
 namespace {
@@ -25,20 +26,7 @@ struct card_deleter {
 };
 using card_ptr = std::unique_ptr<mc_card, card_deleter>;
 
-// A log the test can read back.
-struct captured_log {
-  char* buf = nullptr;
-  std::size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  ~captured_log() {
-    std::fclose(f);
-    std::free(buf);
-  }
-  std::string text() {
-    std::fflush(f);
-    return std::string(buf, len);
-  }
-};
+using brc_test::captured_log;
 
 // Makes a directory holding one file with the given data; returns its index.
 int add_dir(mc_card* card, const char* name, const char* file, const bytes& data) {
@@ -183,7 +171,7 @@ TEST(McCard, LoadsTheReleasesSavesAndReservesBadOnes) {
   brc_test::write_file(saves / (std::string(kKr) + "RP4.brcsave"), damaged);
 
   captured_log log;
-  card_ptr card(mc_card_open(saves.c_str(), 1, log.f));
+  card_ptr card(mc_card_open(saves.c_str(), 1, log.file()));
   ASSERT_TRUE(card);
   ASSERT_EQ(mc_card_count(card.get()), 1);
   EXPECT_STREQ(mc_card_at(card.get(), 0)->name, (std::string(kKr) + "RP3").c_str());
@@ -265,7 +253,7 @@ TEST(McCard, FailedCommitIsReported) {
   };
   for (const row& r : rows) {
     captured_log log;
-    card_ptr card(mc_card_open(r.folder.c_str(), 1, log.f));
+    card_ptr card(mc_card_open(r.folder.c_str(), 1, log.file()));
     add_dir(card.get(), kKr, kKr, pattern(10, 4));
     EXPECT_EQ(mc_card_commit(card.get(), kKr), -1);
     EXPECT_EQ(log.text(), std::string("brc: could not save ") + kKr + ": " + r.reason + "\n");

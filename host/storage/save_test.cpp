@@ -17,6 +17,7 @@
 
 #include "host/common/le.h"
 #include "host/common/xxh.h"
+#include "testing/capture.h"
 #include "testing/disc_fixture.h"
 
 namespace {
@@ -729,26 +730,7 @@ TEST(SaveFile, KilledWriterLeavesOldOrNew) {
 
 // ---- Where save files live -----------------------------------------------------------------------
 
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~scoped_env() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using brc_test::scoped_env;
 
 TEST(SaveStore, DirJoinsWithOneSeparator) {
   struct row {

@@ -1,0 +1,44 @@
+// Small helpers for tests that read what code writes: a log stream held in memory, standard error of
+// a block of code, and an environment variable set for one scope.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brc_test {
+
+// A FILE* whose text the test reads back.
+class captured_log {
+ public:
+  captured_log();
+  ~captured_log();
+  captured_log(const captured_log&) = delete;
+  captured_log& operator=(const captured_log&) = delete;
+  FILE* file() { return file_; }
+  std::string text();
+
+ private:
+  char* buf_ = nullptr;
+  std::size_t len_ = 0;
+  FILE* file_;
+};
+
+// What the code wrote to standard error (file descriptor 2) while it ran.
+std::string stderr_of(const std::function<void()>& body);
+
+// Sets (or, with nullptr, clears) an environment variable until the end of the scope.
+class scoped_env {
+ public:
+  scoped_env(const char* name, const char* value);
+  ~scoped_env();
+  scoped_env(const scoped_env&) = delete;
+  scoped_env& operator=(const scoped_env&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace brc_test
