@@ -36,7 +36,7 @@ struct disc {
 
   disc() {
     try {
-      brc_test::test_release_spec layout;
+      brc_test::test_release_options layout;
       layout.files = {{"MOVIE.PSS", pattern(kBigFile, 1)},
                     {"DATA.BIN", pattern(std::size_t(1) << 20, 2)},
                     {"SOUND.BIN", pattern(700000, 3)},

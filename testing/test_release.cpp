@@ -6,14 +6,14 @@
 
 namespace brc_test {
 
-test_release::test_release(const fs::path& iso, test_release_spec spec) : iso_(iso), spec_(std::move(spec)) {
-  const std::string cnf = spec_.system_cnf.empty()
-                              ? "BOOT2 = cdrom0:\\" + spec_.boot + ";1\r\nVER = 1.00\r\nVMODE = NTSC\r\n"
-                              : spec_.system_cnf;
+test_release::test_release(const fs::path& iso, test_release_options options) : iso_(iso), options_(std::move(options)) {
+  const std::string cnf = options_.system_cnf.empty()
+                              ? "BOOT2 = cdrom0:\\" + options_.boot + ";1\r\nVER = 1.00\r\nVMODE = NTSC\r\n"
+                              : options_.system_cnf;
   tree_.push_back({"SYSTEM.CNF", bytes(cnf.begin(), cnf.end())});
-  tree_.push_back({spec_.boot, spec_.boot_data.empty() ? pattern(spec_.boot_size, 77) : spec_.boot_data});
-  for (const disc_entry& e : spec_.files) tree_.push_back(e);
-  make_iso(tree_, iso_, {.volume_id = spec_.volume_id});
+  tree_.push_back({options_.boot, options_.boot_data.empty() ? pattern(options_.boot_size, 77) : options_.boot_data});
+  for (const disc_entry& e : options_.files) tree_.push_back(e);
+  make_iso(tree_, iso_, {.volume_id = options_.volume_id});
 
   // Items in the order of the disc's records, each with its real place on the disc.
   const bytes image = read_file(iso_);
@@ -27,7 +27,7 @@ test_release::test_release(const fs::path& iso, test_release_spec spec) : iso_(i
     uint8_t digest[32];
     char hex[65] = "";
     sha256(content->data(), content->size(), digest);
-    if (spec_.digests) sha256_hex(digest, hex);
+    if (options_.digests) sha256_hex(digest, hex);
     names_.push_back(name);
     digests_.push_back(hex);
     items_.push_back({nullptr, r.extent, r.size, nullptr});
@@ -36,7 +36,7 @@ test_release::test_release(const fs::path& iso, test_release_spec spec) : iso_(i
     items_[i].name = names_[i].c_str();
     items_[i].sha256 = digests_[i].c_str();
   }
-  rel_ = {spec_.id.c_str(), spec_.product.c_str(), spec_.title.c_str(), spec_.boot.c_str(), items_.data(),
+  rel_ = {options_.id.c_str(), options_.product.c_str(), options_.title.c_str(), options_.boot.c_str(), items_.data(),
           items_.size()};
 }
 

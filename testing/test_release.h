@@ -12,7 +12,7 @@
 
 namespace brc_test {
 
-struct test_release_spec {
+struct test_release_options {
   std::string id = "TS";
   std::string product = "TEST-000.01";
   std::string title = "Test Circuit (Test)";
@@ -28,21 +28,21 @@ struct test_release_spec {
 class test_release {
  public:
   // Makes the disc at `iso` and the release that describes it.
-  explicit test_release(const fs::path& iso, test_release_spec spec = {});
+  explicit test_release(const fs::path& iso, test_release_options options = {});
   test_release(const test_release&) = delete;
   test_release& operator=(const test_release&) = delete;
 
   const release* get() const { return &rel_; }
   release_table table() const { return {&rel_, 1}; }
   const fs::path& iso() const { return iso_; }
-  // The disc's files as written: SYSTEM.CNF, the boot file, then the spec's files.
+  // The disc's files as written: SYSTEM.CNF, the boot file, then the files the options add.
   const disc_tree& tree() const { return tree_; }
   // The bytes of the disc file with this release name.
   const bytes& data(const std::string& name) const;
 
  private:
   fs::path iso_;
-  test_release_spec spec_;
+  test_release_options options_;
   disc_tree tree_;
   std::vector<std::string> names_;
   std::vector<std::string> digests_;

@@ -60,10 +60,10 @@ bytes boot_elf(uint32_t command = TM_COUNT, uint32_t arg = 0, uint32_t arg2 = 0)
 class Host : public ::testing::Test {
  protected:
   void make(const bytes& elf) {
-    brc_test::test_release_spec spec;
-    spec.boot_data = elf;
-    spec.files = {{"DATA.BIN", brc_test::pattern(5000, 3)}};
-    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc-" + std::to_string(n_++) + ".iso"), spec);
+    brc_test::test_release_options options;
+    options.boot_data = elf;
+    options.files = {{"DATA.BIN", brc_test::pattern(5000, 3)}};
+    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc-" + std::to_string(n_++) + ".iso"), options);
   }
   core_host_config config() {
     core_host_config c;
@@ -277,10 +277,10 @@ TEST_F(Host, BootElfDigestAndShape) {
 
 TEST_F(Host, SystemCnfForms) {
   for (const char* cnf : {"BOOT2 = cdrom0:\\TEST_000.01;1\r\nVER = 1.00\r\n", "BOOT2 = cdrom0:\\TEST_000.01;1"}) {
-    brc_test::test_release_spec spec;
-    spec.boot_data = boot_elf();
-    spec.system_cnf = cnf;
-    brc_test::test_release r(tmp_.file("cnf-" + std::to_string(n_++) + ".iso"), spec);
+    brc_test::test_release_options options;
+    options.boot_data = boot_elf();
+    options.system_cnf = cnf;
+    brc_test::test_release r(tmp_.file("cnf-" + std::to_string(n_++) + ".iso"), options);
     core_host h;
     core_host_config c;
     const std::string iso = r.iso().string();

@@ -83,9 +83,9 @@ class SnapshotRun : public ::testing::Test {
   void SetUp() override {
     bytes words(16, 0);
     le_put_u32(words.data(), TM_STORE64);
-    brc_test::test_release_spec spec;
-    spec.boot_data = brc_test::make_elf({{TM_COMMAND, words}});
-    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), spec);
+    brc_test::test_release_options options;
+    options.boot_data = brc_test::make_elf({{TM_COMMAND, words}});
+    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), options);
     iso_ = release_->iso().string();
     core_host_config c;
     c.disc_path = iso_.c_str();

@@ -63,7 +63,7 @@ void set_mtime(const path& p, time_t t) {
 // A synthetic release extracted into a data folder, as the first run leaves it.
 class Store : public ::testing::Test {
  protected:
-  Store() : release_(tmp_.file("disc.iso"), spec()) {
+  Store() : release_(tmp_.file("disc.iso"), options()) {
     assets_result result;
     FILE* null = std::fopen("/dev/null", "w");
     EXPECT_EQ(assets_extract(release_.iso().c_str(), data_.c_str(), &result, null, release_.table()), 0);
@@ -71,8 +71,8 @@ class Store : public ::testing::Test {
     folder_ = data_ / "assets" / "ts";
     iso_ = brc_test::read_file(release_.iso());
   }
-  static brc_test::test_release_spec spec() {
-    brc_test::test_release_spec s;
+  static brc_test::test_release_options options() {
+    brc_test::test_release_options s;
     s.files = {{"A.BIN", pattern(5000, 1)}, {"B.BIN", pattern(4096, 2)}, {"C.BIN", pattern(1, 3)}};
     return s;
   }

@@ -30,7 +30,7 @@ using brc_test::bytes;
 using brc_test::pattern;
 using brc_test::temp_dir;
 using brc_test::test_release;
-using brc_test::test_release_spec;
+using brc_test::test_release_options;
 
 constexpr uint64_t kChunk = 524288;                    // the most one progress step may cover
 constexpr std::size_t kBigSize = 3 * 1048576 + 1000;  // seven chunks, the last one short
@@ -40,8 +40,8 @@ const char* const kList = "  Test Circuit (Test), TEST-000.01\n";  // the synthe
 
 // A disc with a small file before a large one, SYSTEM.CNF and the boot file after it, and an empty
 // file last (table order is the disc's name order).
-test_release_spec standard_disc() {
-  test_release_spec s;
+test_release_options standard_disc() {
+  test_release_options s;
   s.files = {{"DATA.BIN", pattern(70000, 11)}, {"MUSIC.BIN", pattern(kBigSize, 12)}, {"ZERO.DAT", {}}};
   return s;
 }
@@ -249,7 +249,7 @@ bool store_opens(const std::string& data, const release* r) {
 struct disc_holder {
   temp_dir dir;
   test_release tr;
-  explicit disc_holder(test_release_spec what) : tr(dir.file("disc.iso"), std::move(what)) {}
+  explicit disc_holder(test_release_options what) : tr(dir.file("disc.iso"), std::move(what)) {}
 };
 const test_release& the_disc() {
   static disc_holder h(standard_disc());
@@ -257,7 +257,7 @@ const test_release& the_disc() {
 }
 const test_release& no_digest_release() {
   static disc_holder h([] {
-    test_release_spec s = standard_disc();
+    test_release_options s = standard_disc();
     s.title = "Plain Circuit";
     s.digests = false;
     return s;

@@ -14,7 +14,7 @@ namespace {
 using brc_test::bytes;
 using brc_test::pattern;
 using brc_test::test_release;
-using brc_test::test_release_spec;
+using brc_test::test_release_options;
 
 const char* const kFrame = " is not a disc this port supports: ";
 const char* const kTail =
@@ -38,10 +38,10 @@ identified identify(const brc_test::fs::path& image, release_table table) {
 // The release every case is checked against: SYSTEM.CNF, the boot file and two data files.
 class Identify : public ::testing::Test {
  protected:
-  Identify() : release_(tmp_.file("release.iso"), spec({{"DATA.BIN", pattern(3000, 1)}, {"MORE.BIN", pattern(100, 2)}})) {}
+  Identify() : release_(tmp_.file("release.iso"), options({{"DATA.BIN", pattern(3000, 1)}, {"MORE.BIN", pattern(100, 2)}})) {}
 
-  static test_release_spec spec(brc_test::disc_tree files) {
-    test_release_spec s;
+  static test_release_options options(brc_test::disc_tree files) {
+    test_release_options s;
     s.files = std::move(files);
     return s;
   }
@@ -67,7 +67,7 @@ TEST_F(Identify, BootPathForms) {
   for (const char* cnf : {"BOOT2 = cdrom0:\\TEST_000.01;1\r\nVER = 1.00\r\n", "BOOT2=cdrom0:/test_000.01;1\n",
                           "BOOT2 = cdrom0:\\\\TEST_000.01 \nVER = 1.00\n", "BOOT2 = cdrom0:TEST_000.01"}) {
     brc_test::temp_dir dir;
-    test_release_spec s;
+    test_release_options s;
     s.system_cnf = cnf;
     test_release r(dir.file("cnf.iso"), s);
     identified got = identify(r.iso(), r.table());
@@ -83,7 +83,7 @@ TEST_F(Identify, Refusals) {
   };
   auto other = [](brc_test::disc_tree files, std::string volume = "TEST_DISC", std::string boot = "TEST_000.01") {
     return [=](const brc_test::fs::path& dir) {
-      test_release_spec s;
+      test_release_options s;
       s.files = files;
       s.volume_id = volume;
       s.boot = boot;
@@ -111,7 +111,7 @@ TEST_F(Identify, Refusals) {
        [](const brc_test::fs::path& dir) {
          brc_test::disc_tree files;
          for (int i = 0; i < 63; ++i) files.push_back({"F" + std::to_string(100 + i) + ".BIN", pattern(8, uint32_t(i))});
-         test_release_spec s;
+         test_release_options s;
          s.files = files;
          test_release r(dir / "many.iso", s);
          return r.iso();
@@ -157,7 +157,7 @@ TEST_F(Identify, Refusals) {
 
 TEST_F(Identify, SameSizesDifferentBytesIsStillTheRelease) {
   // Contents are the extraction's business: identification looks at names and sizes only.
-  test_release_spec s;
+  test_release_options s;
   s.files = {{"DATA.BIN", pattern(3000, 99)}, {"MORE.BIN", pattern(100, 98)}};
   test_release changed(tmp_.file("changed.iso"), s);
   identified got = identify(changed.iso(), release_.table());
