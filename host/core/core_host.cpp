@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "game/runtime/module.h"
@@ -60,14 +62,12 @@ bool instantiate(core_host* host) {
 // documented one; one found in neither stays out of the table.
 void build_table(core_host* host) {
   host->functions.by_addr.clear();
+  std::unordered_map<std::string_view, uint32_t> by_name;
+  if (host->symbols)
+    for (const elf_function& f : host->symbols->functions) by_name.emplace(f.name, f.addr);
   for (const core_fn_def& def : core_module_linked().functions) {
-    uint32_t addr = def.addr;
-    if (host->symbols)
-      for (const elf_function& f : host->symbols->functions)
-        if (f.name == def.name) {
-          addr = f.addr;
-          break;
-        }
+    auto it = by_name.find(def.name);
+    const uint32_t addr = it != by_name.end() ? it->second : def.addr;
     if (addr) host->functions.by_addr[addr] = &def;
   }
 }

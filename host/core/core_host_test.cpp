@@ -53,7 +53,8 @@ bytes boot_elf(uint32_t command = TM_COUNT, uint32_t arg = 0, uint32_t arg2 = 0)
                              {kJobTable, jobs},
                              {0x300000, bytes(64, 0xCC), 4096},
                              {0x300020, {}, 16}},
-                            {{"TestJobB", 0x100300}, {"main", 0x1001D8}, {"TestDouble", 0x100400}});
+                            {{"TestJobB", 0x100300}, {"main", 0x1001D8}, {"DoubleAlias", 0x100400},
+                             {"TestDouble", 0x100400}});
 }
 
 // A synthetic release whose boot file is the ELF, as a disc image and extracted into a data folder.
@@ -170,7 +171,8 @@ TEST_F(Host, TrapsStopTheCore) {
 TEST_F(Host, IndirectCalls) {
   open(boot_elf(TM_CALL_U32, 0x100400, 21));
   ASSERT_EQ(core_host_boot(&host_), 0);
-  // TestDouble is registered at 0x100200 but the executable's symbol table puts it at 0x100400.
+  // TestDouble is registered at 0x100200 but the executable's symbol table puts it at 0x100400, second
+  // of two names there: matching by name sees every name, naming an address gives the first.
   ASSERT_EQ(core_host_field(&host_), 0);
   EXPECT_EQ(ee_r32(&host_, TM_ARG2), 42u);
 
@@ -182,7 +184,7 @@ TEST_F(Host, IndirectCalls) {
       {TM_CALL_VOID, TM_JOB_A_ADDR, nullptr},  // documented address, no symbol: works
       {TM_CALL_VOID, 0x100300, nullptr},       // only the symbol table knows TestJobB
       {TM_CALL_VOID, 0x100200, "TRAP call_indirect to 0x00100200 ?: no function there"},
-      {TM_CALL_VOID, 0x100400, "TRAP call_indirect to 0x00100400 TestDouble: the caller's signature differs"},
+      {TM_CALL_VOID, 0x100400, "TRAP call_indirect to 0x00100400 DoubleAlias: the caller's signature differs"},
       {TM_CALL_VOID, 0x1001D8, "TRAP call_indirect to 0x001001d8 main: no function there"},
   };
   for (const row& r : rows) {

@@ -66,14 +66,11 @@ int read_functions(const uint8_t* bytes, uint64_t size, std::vector<elf_function
     out->push_back({le_u32(sym + 4), std::string(strings + name, static_cast<const char*>(end))});
   }
 
-  // Several names often share an address (an entry point and its aliases). Keep the first in symbol
-  // table order: the choice then depends on the file alone, not on how the sort treats ties, so the
-  // same executable always logs the same name. Stable sort preserves table order within an address.
+  // Several names often share an address (an entry point and its aliases). All are kept, so every
+  // one can be matched by name; a stable sort keeps them in symbol-table order, so a lookup by address
+  // that takes the first of them depends on the file alone.
   std::stable_sort(out->begin(), out->end(),
                    [](const elf_function& a, const elf_function& b) { return a.addr < b.addr; });
-  out->erase(std::unique(out->begin(), out->end(),
-                         [](const elf_function& a, const elf_function& b) { return a.addr == b.addr; }),
-             out->end());
   return 0;
 }
 

@@ -35,8 +35,8 @@ int elf_check(const uint8_t* bytes, uint64_t size);
 // bytes past the end.
 int elf_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out);
 
-// Replaces *out with the named functions (STT_FUNC, any binding) of the symbol table, by strictly
-// rising address, one name per address. 0 with *out empty when the file has no section table or no
+// Replaces *out with the named functions (STT_FUNC, any binding) of the symbol table, by rising
+// address; names sharing an address keep their symbol-table order. 0 with *out empty when the file has no section table or no
 // SHT_SYMTAB section. -1 with *out empty when the file fails elf_check, or the section table, the
 // symbol table, its linked string table or a function's name is damaged: outside the file, a symbol
 // size other than 16, a link that is not a string table, a name that runs off its table.

@@ -255,14 +255,15 @@ TEST(ElfFunctions, NamedFunctionsByRisingAddress) {
       {"", 0x100020, 4},                // a nameless function first: the named one still counts
       {"middle", 0x100020, 0x20},
       {"entry", 0x100120, 8},
-      {"entry_alias", 0x100120, 8},  // same address: the first in table order stays
+      {"entry_alias", 0x100120, 8},  // same address: all kept, in table order
       {"main", 0x100120, 8},
       {"late", 0x300000, 4},
   };
   const functions_result r = functions_of(brc_test::build_elf(contents).data);
   ASSERT_EQ(r.rc, 0);
   const std::vector<function_row> want = {
-      {0x100000, "alpha"}, {0x100020, "middle"}, {0x100100, "zeta"}, {0x100120, "entry"}, {0x300000, "late"}};
+      {0x100000, "alpha"}, {0x100020, "middle"}, {0x100100, "zeta"},
+      {0x100120, "entry"}, {0x100120, "entry_alias"}, {0x100120, "main"}, {0x300000, "late"}};
   EXPECT_EQ(r.list, want);
 }
 
