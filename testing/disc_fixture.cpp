@@ -235,7 +235,17 @@ void make_iso(const fs::path& tree_dir, const fs::path& iso, const iso_options& 
       " --modification-date=2004010112000000 --set_all_file_dates 2004010112000000";
   if (!options.pad) command += " -no-pad";
   command += " -V " + quote(options.volume_id) + " -o " + quote(iso) + " " + quote(tree_dir);
-  run_or_throw(command, "xorriso");
+  // xorriso 1.5.4 now and then dies of SIGSEGV while shutting down, after a complete write, when the
+  // machine is busy. A crash is no verdict on the image: make it again, a few times at most.
+  for (int attempt = 1;; ++attempt) {
+    run_result r = run(command);
+    if (r.ok()) return;
+    const bool crashed = r.log.find("UNIX-SIGNAL") != std::string::npos;
+    if (!crashed || attempt == 3)
+      fail("command failed with status " + std::to_string(r.code) + tool_failure_hint("xorriso") + ":\n  " +
+           command + "\n" + r.log);
+    fs::remove(iso, ec);
+  }
 }
 
 void make_iso(const disc_tree& tree, const fs::path& iso, const iso_options& options) {
