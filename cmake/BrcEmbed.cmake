@@ -1,0 +1,22 @@
+# Run as a script: cmake -DOUT=<file.cpp> -DNAMES=<a;b> -DFILES=<fa;fb> -DTEXT=<0|1;...> -P BrcEmbed.cmake
+# Writes each file as a constant byte array named after it, with its size. A text file (TEXT 1) gets a
+# terminating NUL that its size does not count.
+set(body "// Generated at build time from the shader sources; do not edit.\n#include <cstddef>\n#include <cstdint>\n\n")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET NAMES ${i} name)
+  list(GET FILES ${i} file)
+  list(GET TEXT ${i} text)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" hex_len)
+  math(EXPR size "${hex_len} / 2")
+  if(text)
+    string(APPEND hex "00")
+  endif()
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "extern const uint8_t ${name}[] = {\n  ${bytes}\n};\nextern const size_t ${name}_size = ${size};\n\n")
+endforeach()
+file(WRITE "${OUT}.new" "${body}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")

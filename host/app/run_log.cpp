@@ -1,0 +1,61 @@
+#include "host/app/run_log.h"
+
+#include "host/core/core_host.h"
+#include "host/core/core_state.h"
+#include "host/storage/fs.h"
+
+namespace {
+
+using ull = unsigned long long;
+
+constexpr uint32_t kRamAndSpr[2] = {1, 2};
+
+}  // namespace
+
+void log_hashes(FILE* file, core_host* host) {
+  const ull all = core_hash(host);
+  const ull ram_spr = core_hash_regions(host, kRamAndSpr, 2);
+  std::fprintf(file, "f%06u %016llx ram+spr %016llx\n", host->field, all, ram_spr);
+}
+
+void frame_times_header(FILE* file) {
+  std::fputs(
+      "field,job,vblanks,start_us,wait_us,core_us,sound_us,render_us,present_us,tex_new,tex_texels,batches,"
+      "gs_blend,start_pc,paced,frame,behind\n",
+      file);
+}
+
+FILE* frame_times_open(const char* path) {
+  FILE* file = fs_open(path, "wb");
+  if (file) frame_times_header(file);
+  return file;
+}
+
+void frame_times_write(FILE* file, const frame_times_row& r) {
+  std::fprintf(file, "%u,%s,%u,%llu,%llu,%llu,%llu,%llu,%llu,%llu,%llu,%llu,%llu,%llu,%d,%d,%u\n", r.field,
+               r.job ? r.job : "?", r.vblanks, ull(r.start_us), ull(r.wait_us), ull(r.core_us), ull(r.sound_us),
+               ull(r.render_us), ull(r.present_us), ull(r.tex_new), ull(r.tex_texels), ull(r.batches),
+               ull(r.gs_blend), ull(r.start_pc), r.paced, r.frame, r.behind);
+}
+
+void vblank_log_header(FILE* file, uint64_t frequency) {
+  std::fprintf(file, "# brc --vblank-log: the performance counter at %llu ticks a second\n", ull(frequency));
+  std::fputs("# wake,<counter>: a WaitForVBlank return\n", file);
+  std::fputs("# field,<field>,<now>,<grid vblank>,<grid period>,<target>,<start at>,<lead>,<late>,<paced k>\n", file);
+  std::fputs("# frame,<field>,<target>,<its GPU work done>,<held before presenting>\n", file);
+}
+
+FILE* vblank_log_open(const char* path, uint64_t frequency) {
+  FILE* file = fs_open(path, "wb");
+  if (file) vblank_log_header(file, frequency);
+  return file;
+}
+
+void vblank_log_field(FILE* file, const vblank_field_row& r) {
+  std::fprintf(file, "field,%u,%llu,%llu,%llu,%llu,%llu,%llu,%d,%d\n", r.field, ull(r.now), ull(r.vblank),
+               ull(r.period), ull(r.target), ull(r.start_at), ull(r.lead), r.late, r.paced);
+}
+
+void vblank_log_frame(FILE* file, uint32_t field, uint64_t target, uint64_t done, uint64_t hold) {
+  std::fprintf(file, "frame,%u,%llu,%llu,%llu\n", field, ull(target), ull(done), ull(hold));
+}

@@ -1,0 +1,244 @@
+#include "host/app/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/storage/fs.h"
+
+struct config {
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> items;  // in the order first set
+};
+
+namespace {
+
+constexpr const char* kHeader =
+    "# brc settings (docs/settings.md in the source). brc rewrites this file: values are kept, "
+    "comments are not.\n";
+
+// fgets with this buffer reads lines of up to 1,023 characters; longer ones come in pieces, each
+// counted as a line of its own.
+constexpr int kLineRoom = 1024;
+constexpr std::size_t kPartRoom = 1100;
+constexpr std::size_t kFolderLimit = 1024;
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool has_line_break(const char* s) { return std::strpbrk(s, "\r\n") != nullptr; }
+
+std::pair<std::string, std::string>* find(config* c, std::string_view key) {
+  for (auto& item : c->items)
+    if (item.first == key) return &item;
+  return nullptr;
+}
+
+// The store's own insertion, which may throw std::bad_alloc; the strong guarantee of the standard
+// containers leaves the store unchanged when it does.
+void set_item(config* c, std::string_view key, std::string_view value) {
+  if (auto* item = find(c, key)) {
+    std::string copy(value);
+    item->second.swap(copy);
+    return;
+  }
+  std::pair<std::string, std::string> item{std::string(key), std::string(value)};
+  if (c->items.size() == c->items.capacity()) c->items.reserve(c->items.empty() ? 32 : c->items.capacity() * 2);
+  c->items.push_back(std::move(item));
+}
+
+void parse(config* c, FILE* f) {
+  char buf[kLineRoom];
+  int line = 0;
+  while (std::fgets(buf, kLineRoom, f)) {
+    ++line;
+    buf[std::strcspn(buf, "#\n")] = '\0';
+    std::string_view text(buf);
+    std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) {
+      if (!trim(text).empty())
+        std::fprintf(stderr, "brc: %s:%d: not \"key = value\": ignored\n", c->path.c_str(), line);
+      continue;
+    }
+    std::string_view key = trim(text.substr(0, eq));
+    if (key.empty()) {
+      std::fprintf(stderr, "brc: %s:%d: no key: ignored\n", c->path.c_str(), line);
+      continue;
+    }
+    set_item(c, key, trim(text.substr(eq + 1)));
+  }
+}
+
+bool write_all(config* c, FILE* f) {
+  bool ok = std::fputs(kHeader, f) >= 0;
+  for (const auto& [key, value] : c->items)
+    ok = ok && std::fprintf(f, "%s = %s\n", key.c_str(), value.c_str()) >= 0;
+  return ok && !std::ferror(f);
+}
+
+const char* player_value(const config* c, int player, const char* name) {
+  char key[64];
+  if (config_player_key(key, sizeof key, player, name) != 0) return nullptr;
+  return config_get(c, key);
+}
+
+}  // namespace
+
+config* config_load(const char* path) {
+  try {
+    auto c = std::make_unique<config>();
+    c->path = path ? path : "";
+    if (FILE* f = fs_open(c->path.c_str(), "rb")) {
+      parse(c.get(), f);
+      std::fclose(f);
+    }
+    return c.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+const char* config_get(const config* c, const char* key) {
+  if (!c || !key) return nullptr;
+  for (const auto& item : c->items)
+    if (item.first == key) return item.second.c_str();
+  return nullptr;
+}
+
+const char* config_get_or(const config* c, const char* key, const char* fallback) {
+  const char* value = config_get(c, key);
+  return value ? value : fallback;
+}
+
+int config_set(config* c, const char* key, const char* value) {
+  if (!c || !key || !value || has_line_break(key) || has_line_break(value)) return -1;
+  try {
+    set_item(c, key, value);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+int config_save(config* c) {
+  if (!c) return -1;
+  const std::string& path = c->path;
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash < kFolderLimit) {
+    char folder[kFolderLimit];
+    std::memcpy(folder, path.data(), slash);
+    folder[slash] = '\0';
+    if (fs_mkdirs(folder) != 0) return -1;
+  }
+  char part[kPartRoom];
+  if (fs_join(part, sizeof part, path.c_str(), ".part", nullptr) != 0) return -1;
+  FILE* f = fs_open(part, "wb");
+  if (!f) return -1;
+  bool ok = write_all(c, f);
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok && fs_replace(part, path.c_str()) == 0) return 0;
+  // A half-written or unplaced ".part" is of no use to anyone: the file it was meant to replace
+  // is still whole.
+  fs_remove(part);
+  return -1;
+}
+
+const char* config_path(const config* c) { return c ? c->path.c_str() : ""; }
+
+void config_free(config* c) { std::unique_ptr<config> owned(c); }
+
+int save_settings(config* c) {
+  if (config_save(c) == 0) return 0;
+  std::fprintf(stderr, "brc: cannot save %s\n", config_path(c));
+  return -1;
+}
+
+int config_set_and_save(config* c, const char* key, const char* value) {
+  if (config_set(c, key, value) != 0) return -1;
+  return save_settings(c);
+}
+
+// ---- Keys -----------------------------------------------------------------------------------------
+
+const char* const config_binding_names[CONFIG_BINDINGS] = {
+    "l2", "r2", "l1",    "r1",   "triangle", "circle", "x",    "square",  "select", "l3",
+    "r3", "start", "up", "right", "down",    "left",   "p_and_k", "s_and_hs", "p_k_s", "p_k_s_hs"};
+
+int config_player_key(char* out, std::size_t room, int player, const char* name) {
+  if (room) out[0] = '\0';
+  if ((player != 0 && player != 1) || !name) return -1;
+  int n = std::snprintf(out, room, "p%d.%s", player + 1, name);
+  if (n < 0 || std::size_t(n) >= room) {
+    if (room) out[0] = '\0';
+    return -1;
+  }
+  return 0;
+}
+
+const char* config_present(const config* c) {
+  const char* v = config_get_or(c, CONFIG_PRESENT, "vsync");
+  for (const char* name : {"mailbox", "immediate"})
+    if (std::strcmp(v, name) == 0) return name;
+  return "vsync";
+}
+
+const char* config_window_default() {
+  const char* deck = std::getenv("SteamDeck");
+  return deck && std::strcmp(deck, "1") == 0 ? "fullscreen" : "windowed";
+}
+
+bool config_fullscreen(const config* c) {
+  return std::strcmp(config_get_or(c, CONFIG_WINDOW, config_window_default()), "fullscreen") == 0;
+}
+
+bool config_integer_scaling(const config* c) {
+  return std::strcmp(config_get_or(c, CONFIG_SCALING, "fit"), "integer") == 0;
+}
+
+const char* config_display(const config* c) { return config_get(c, CONFIG_DISPLAY); }
+
+bool config_display_pacing(const config* c) {
+  return std::strcmp(config_get_or(c, CONFIG_PACING, "clock"), "display") == 0;
+}
+
+bool config_audio(const config* c) { return std::strcmp(config_get_or(c, CONFIG_AUDIO, "on"), "on") == 0; }
+
+const char* config_unlock(const config* c) { return config_get_or(c, CONFIG_UNLOCK, "none"); }
+
+bool config_replays(const config* c) { return std::strcmp(config_get_or(c, CONFIG_REPLAYS, "on"), "on") == 0; }
+
+const char* config_confirm(const config* c, int player) {
+  const char* v = player_value(c, player, "confirm");
+  return v ? v : config_get_or(c, CONFIG_CONFIRM, "x");
+}
+
+bool config_socd(const config* c) { return std::strcmp(config_get_or(c, CONFIG_SOCD, "hitbox"), "off") != 0; }
+
+bool config_rumble(const config* c) { return std::strcmp(config_get_or(c, CONFIG_RUMBLE, "on"), "off") != 0; }
+
+const char* config_prompts(const config* c) { return config_get_or(c, CONFIG_PROMPTS, "auto"); }
+
+bool config_analog(const config* c, int player) {
+  const char* v = player_value(c, player, "analog");
+  return v && std::strcmp(v, "on") == 0;
+}
+
+const char* config_device(const config* c, int player) { return player_value(c, player, "device"); }
+
+const char* config_binding(const config* c, int player, int binding) {
+  if (binding < 0 || binding >= CONFIG_BINDINGS) return nullptr;
+  const char* v = player_value(c, player, config_binding_names[binding]);
+  if (!v && std::strcmp(config_binding_names[binding], "x") == 0) v = player_value(c, player, "cross");
+  return v;
+}
