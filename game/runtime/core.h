@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 struct w2c_env;            // the host, as the Core's imports receive it
 struct core_functions;     // the function table (functions.h)
@@ -31,9 +32,17 @@ struct core_trap {
 };
 [[noreturn]] void core_raise(wasm_rt_trap_t code);
 
-// A 4-byte EE float as stored in memory; its arithmetic follows the EE rules (ee_float.h).
+// A 4-byte EE float as stored in memory; its arithmetic follows the EE rules (ee_float.h). It is made
+// from its bit pattern only (constants are written as patterns: ee_f32{0x3F800000}) and never converts
+// to or from a host float or double, so no host floating-point result can slip into the Core.
 struct ee_f32 {
   uint32_t bits;
+
+  ee_f32() = default;
+  constexpr ee_f32(uint32_t pattern) : bits(pattern) {}
+  template <class T>
+    requires std::is_floating_point_v<T>
+  ee_f32(T) = delete;
 };
 
 struct Core {
