@@ -27,9 +27,21 @@ struct core_fn_def {
   void (*fn)();            // the function, to be cast back to its signature
 };
 
-// One registration line: CORE_FN(AXAct_Jump, 0x1234560) for a free function `AXAct_Jump`.
+// The game's name of a function spelled with its C++ namespace: what follows the last "::".
+constexpr const char* core_fn_base_name(const char* spelled) {
+  const char* name = spelled;
+  for (const char* p = spelled; *p; ++p)
+    if (p[0] == ':' && p[1] == ':') name = p + 2;
+  return name;
+}
+
+// One registration line: CORE_FN(AXAct_Jump, 0x1234560) for a free function `AXAct_Jump`; a function
+// in a namespace is registered by its own name (CORE_FN(clib::memcpy, 0) is "memcpy").
 #define CORE_FN(fn, addr) \
-  core_fn_def { #fn, (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
+  core_fn_def { core_fn_base_name(#fn), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
+// For a game name that C++ cannot spell (CORE_FN_NAMED("__errno", clib::errno_addr, 0)).
+#define CORE_FN_NAMED(name, fn, addr) \
+  core_fn_def { (name), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
 
 // The table of one Core instance: EE code address -> function.
 struct core_functions {
