@@ -1,0 +1,551 @@
+// The sound driver's block, boot, command intake, effect uploads and the effect work ring. The music
+// stream and the CD model are in sndrv_music.cpp.
+#include "host/sound/sndrv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+
+#include "host/common/le.h"
+#include "host/sound/sndrv_internal.h"
+
+using namespace sndrv_detail;
+
+namespace {
+
+constexpr uint32_t EFFECT_FIRST = 0xD000;   // uploaded effects go from here ...
+constexpr uint32_t EFFECT_END = 0x1F0000;   // ... up to here, then wrap back
+constexpr int64_t EFFECT_MAX = 0x12000;     // the largest effect upload
+constexpr uint32_t BANK_INDEX_MAX = 0x1FFFE;
+
+struct reg_pair {
+  uint16_t reg, value;
+};
+
+// Chip set-up written once the boot's first samples have run.
+constexpr reg_pair CORES[] = {
+    {0x7C8, 0x0200}, {0x7C0, 0x0020}, {0x7C6, 0x0800}, {0x7C6, 0x0900}, {0x7C8, 0x0200}, {0x7CA, 0x0008},
+    {0x7C0, 0x0000}, {0x7C0, 0x8000}, {0x760, 0},      {0x762, 0},      {0x360, 0},      {0x362, 0},
+    {0x1B0, 0},      {0x19A, 0},      {0x19A, 0x8000}, {0x760, 0},      {0x762, 0},      {0x1A4, 0xFFFF},
+    {0x1A6, 0xFFFF}, {0x5B0, 0},      {0x59A, 0},      {0x59A, 0x8000}, {0x788, 0},      {0x78A, 0},
+    {0x5A4, 0xFFFF}, {0x5A6, 0xFFFF}, {0x580, 0},      {0x582, 0},      {0x584, 0},      {0x586, 0},
+    {0x580, 0},      {0x582, 0},      {0x584, 0},      {0x586, 0},      {0x2E0, 0x000E}, {0x2E2, 0xFFF8},
+    {0x6E0, 0x000F}, {0x6E2, 0xFFF8}, {0x1A8, 0},      {0x1AA, 0x2800},
+};
+static_assert(std::size(CORES) == 40);
+
+// The silent looping block every voice starts on: eight words 0x0707 then eight words 0 at word
+// 0x2800 (header: shift 7, filter 0, flags loop start, repeat and end).
+constexpr uint16_t LOOP[16] = {0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Routing and mixer set-up at the end of the boot.
+constexpr reg_pair SETUP[] = {
+    {0x342, 0},      {0x340, 0},      {0x7C0, 0xC032}, {0x19A, 0xC000}, {0x59A, 0xC001}, {0x188, 0xFFFF},
+    {0x18A, 0xFF},   {0x190, 0xFFFF}, {0x192, 0xFF},   {0x18C, 0xFFFF}, {0x18E, 0xFF},   {0x194, 0xFFFF},
+    {0x196, 0xFF},   {0x588, 0xFFFF}, {0x58A, 0xFF},   {0x590, 0xFFFF}, {0x592, 0xFF},   {0x58C, 0xFFFF},
+    {0x58E, 0xFF},   {0x594, 0xFFFF}, {0x596, 0xFF},   {0x198, 0x0FF0}, {0x598, 0x0FFC}, {0x760, 0},
+    {0x762, 0},      {0x788, 0},      {0x78A, 0},      {0x764, 0},      {0x766, 0},      {0x78C, 0},
+    {0x78E, 0},      {0x33C, 0x000E}, {0x73C, 0x000F}, {0x768, 0},      {0x76A, 0},      {0x790, 0x7FFF},
+    {0x792, 0x7FFF}, {0x76C, 0},      {0x76E, 0},      {0x794, 0},      {0x796, 0},
+};
+static_assert(std::size(SETUP) == 41);
+
+void write_pairs(sndrv_state* s, const reg_pair* pairs, size_t n) {
+  for (size_t i = 0; i < n; ++i) wr(s, pairs[i].reg, pairs[i].value);
+}
+void write_pairs(sndrv_state* s, std::initializer_list<reg_pair> pairs) {
+  for (const reg_pair& p : pairs) wr(s, p.reg, p.value);
+}
+
+void chip_steps(sndrv_state* s, int n) {
+  int16_t scratch[2];
+  for (int i = 0; i < n; ++i) spu2_tick(&s->chip, scratch);
+}
+
+void boot(sndrv_state* s) {
+  s->music.volume = 0x3FFF;
+  s->music.mono = 0;
+  // The four music voices panned hard left and right.
+  write_pairs(s, {{0x120, 0x3FFF}, {0x122, 0}, {0x130, 0}, {0x132, 0x3FFF},
+                                    {0x140, 0x3FFF}, {0x142, 0}, {0x150, 0}, {0x152, 0x3FFF}});
+  chip_steps(s, 24);
+  write_pairs(s, CORES, std::size(CORES));
+  for (uint32_t i = 0; i < 8; ++i) {
+    wr(s, 0x1AC, 0x0707);
+    spu2_write_words(&s->chip, 0x2800 + i, &LOOP[i], 1);
+  }
+  for (uint32_t i = 0; i < 8; ++i) {
+    wr(s, 0x1AC, 0);
+    spu2_write_words(&s->chip, 0x2808 + i, &LOOP[8 + i], 1);
+  }
+  wr(s, REG_ATTR, 0x8010);
+  wr(s, REG_ATTR, 0x8000);
+  // Every voice silent, at full pitch, on the looping block.
+  const reg_pair voice_init[] = {{VOLL, 0}, {VOLR, 0}, {PITCH, 0x3FFF}, {ADSR1, 0}, {ADSR2, 0}};
+  for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
+    for (const reg_pair& p : voice_init) {
+      wr(s, CORE1 + voice_reg(v) + p.reg, p.value);
+      wr(s, voice_reg(v) + p.reg, p.value);
+    }
+    wr(s, CORE1 + addr_reg(v) + SSA_HI, 0);
+    wr(s, addr_reg(v) + SSA_HI, 0);
+    wr(s, CORE1 + addr_reg(v) + SSA_LO, 0x2800);
+    wr(s, addr_reg(v) + SSA_LO, 0x2800);
+  }
+  // Key everything on and off once so every voice has run.
+  write_pairs(s, {{0x5A0, 0xFFFF}, {0x1A0, 0xFFFF}, {0x5A2, 0xFF}, {0x1A2, 0xFF}});
+  chip_steps(s, 36);
+  write_pairs(s, {{0x5A4, 0xFFFF}, {0x1A4, 0xFFFF}, {0x5A6, 0xFF}, {0x1A6, 0xFF}});
+  chip_steps(s, 37);
+  write_pairs(s, SETUP, std::size(SETUP));
+}
+
+// The effect unit of core 0 turned off (reverb address registers and coefficients cleared).
+void effect_off(sndrv_state* s) {
+  wr(s, 0x764, 0);
+  wr(s, 0x766, 0);
+  for (uint32_t r = 0x2E4; r <= 0x2EA; r += 2) wr(s, r, 0);
+  for (uint32_t r = 0x774; r <= 0x782; r += 2) wr(s, r, 0);
+  for (uint32_t r = 0x2EC; r <= 0x33A; r += 2)
+    wr(s, r, (r == 0x2EE || r == 0x2F2 || r == 0x30E || r == 0x312) ? 4 : 0);
+  wr(s, 0x784, 0);
+  wr(s, 0x786, 0);
+  wr(s, 0x2E0, rd(s, 0x33C));
+  wr(s, 0x2E2, 0xFFF8);
+}
+
+void mvolume(sndrv_state* s, uint32_t value) {
+  wr(s, 0x760, value & 0xFFFF);
+  wr(s, 0x762, (value >> 16) & 0xFF);
+  wr(s, 0x762, value & 0xFFFF);
+  wr(s, 0x764, (value >> 16) & 0xFF);
+}
+
+void clear_attr_bit7(sndrv_state* s, uint32_t reg) { wr(s, reg, rd(s, reg) & ~0x80u); }
+
+// Command 0: mixer, voices and effect units as the game expects them. Effects play dry on core 1;
+// core 0 carries the music voices and reaches the output through core 1's external input.
+void init_command(sndrv_state* s) {
+  for (uint32_t r : {0x180u, 0x182u, 0x184u, 0x186u}) wr(s, r, 0);
+  wr(s, 0x760, 0x3FFF);
+  wr(s, 0x762, 0x3FFF);
+  for (uint32_t r : {0x580u, 0x582u, 0x584u, 0x586u}) wr(s, r, 0);
+  wr(s, 0x788, 0x3FFF);
+  wr(s, 0x78A, 0x3FFF);
+  mvolume(s, 0x3FFF);
+  wr(s, 0x76C, 0);
+  wr(s, 0x76E, 0);
+  for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
+    wr(s, voice_reg(v) + VOLL, 0);
+    wr(s, voice_reg(v) + VOLR, 0);
+  }
+  for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
+    wr(s, voice_reg(v) + PITCH, 0x0555);
+    wr(s, voice_reg(v) + ADSR1, 0x81FF);
+    wr(s, voice_reg(v) + ADSR2, 0xDFE1);
+  }
+  effect_off(s);
+  for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
+    wr(s, CORE1 + voice_reg(v) + PITCH, 0x0555);
+    wr(s, CORE1 + voice_reg(v) + ADSR1, 0x81FF);
+    wr(s, CORE1 + voice_reg(v) + ADSR2, 0xDFE1);
+  }
+  effect_off(s);
+  clear_attr_bit7(s, REG_ATTR);
+  for (uint32_t r = 0x764; r <= 0x76A; r += 2) wr(s, r, 0);
+  write_pairs(s, {{0x18C, 0}, {0x18E, 0}, {0x194, 0}, {0x196, 0}, {0x188, 0xFFFF},
+                                    {0x18A, 0xFF}, {0x190, 0xFFFF}, {0x192, 0xFF}, {0x198, 0x0C00},
+                                    {0x2E0, 0x001F}, {0x2E2, 0x8000}});
+  s->effect_left = s->effect_right = 0x1FFF;
+  for (uint32_t v = 1; v < SPU2_VOICES; ++v) {
+    wr(s, CORE1 + voice_reg(v) + VOLL, 0x1FFF);
+    wr(s, CORE1 + voice_reg(v) + VOLR, 0x1FFF);
+  }
+  s->next_effect = EFFECT_FIRST;
+  clear_attr_bit7(s, CORE1 + REG_ATTR);
+  write_pairs(s, {{0x78C, 0}, {0x78E, 0}, {0x790, 0x7FFF}, {0x792, 0x7FFF}, {0x58C, 0},
+                                    {0x58E, 0}, {0x594, 0}, {0x596, 0}, {0x588, 0xFFFF}, {0x58A, 0xFF},
+                                    {0x590, 0xFFFF}, {0x592, 0xFF}, {0x598, 0x0C0C}, {0x6E0, 0},
+                                    {0x6E2, 0x003F}});
+}
+
+// A transfer of bytes into sound RAM through a core: one sample per 64 bytes, charged to the
+// command that made it when it goes through core 0.
+void voice_trans(sndrv_state* s, int core, const uint8_t* source, uint32_t address, uint32_t bytes) {
+  transfer_setup(s, core, address);
+  spu2_write_ram(&s->chip, address, source, bytes);
+  const uint32_t cost = (bytes + 63) >> 6;
+  const uint64_t end = s->clock + cost;
+  s->transfer_end[core] = end;
+  if (core == 1) {
+    s->core1_pending = 1;
+    s->core1_pending_end = end;
+  } else {
+    s->extra_busy += int32_t(cost);
+  }
+}
+
+bool ring_full(const sndrv_state* s) { return (s->ring_write + 1) % int32_t(SNDRV_RING_SIZE) == s->ring_read; }
+bool ring_empty(const sndrv_state* s) { return s->ring_write == s->ring_read; }
+void ring_add(sndrv_state* s) { s->ring_write = (s->ring_write + 1) % int32_t(SNDRV_RING_SIZE); }
+
+// Where the next effect goes: after the last one, or back at the start when it would not fit.
+uint32_t effect_address(sndrv_state* s, uint32_t size) {
+  if (s->next_effect < EFFECT_FIRST || uint64_t(s->next_effect) + size > EFFECT_END) s->next_effect = EFFECT_FIRST;
+  s->last_effect = s->next_effect;
+  return s->next_effect;
+}
+
+// An effect upload carried in the command: a 64-byte header, then the ADPCM data.
+void se_upload(sndrv_state* s, se_entry& e, int64_t len) {
+  e.kind = SND_SE_TRANS;
+  e.d[0] = arg(s, 0);
+  e.d[1] = arg(s, 1);
+  if (len <= 0) return;
+  const int64_t size = (len - 1) & ~int64_t(63);
+  if (size > EFFECT_MAX) return;
+  const uint32_t address = effect_address(s, uint32_t(size));
+  e.d[2] = address;
+  // The last block of the upload gets an end flag (filter 0, shift 0): the effect stops there.
+  // An upload of less than one block puts it in the command header, inside the scratch.
+  uint8_t* data = s->scratch + 64;
+  data[size - 16] = 0x00;
+  data[size - 15] = 0x01;
+  if (int8_t(data[0]) < 0) return;
+  transfer_setup(s, 0, address);
+  spu2_write_ram(&s->chip, address, data, uint32_t(size));
+  const int32_t cost = int32_t((len - 1) >> 6);
+  s->transfer_end[0] = s->clock + uint64_t(cost);
+  s->extra_busy += cost;
+  s->next_effect += uint32_t(size);
+  e.length = 12;
+  ring_add(s);
+}
+
+// An effect upload from a bank in the data area: a table of u32 start offsets, effect i running
+// from entry i to entry i + 1. The table read itself must stay inside the data area (bank 1's
+// index limit alone would let it run 0x40000 bytes past it).
+void se_bank_upload(sndrv_state* s, se_entry& e) {
+  e.kind = SND_SE_TRANS;
+  e.d[0] = arg(s, 0);
+  const uint32_t bank_off = arg(s, 1) ? SNDRV_BANK1 : 0;
+  const uint32_t index = arg(s, 2);
+  if (index > BANK_INDEX_MAX) return;
+  if (uint64_t(bank_off) + 4 * uint64_t(index) + 8 > SNDRV_DATA) return;
+  const uint8_t* bank = s->data + bank_off;
+  const int64_t start = int32_t(le_u32(bank + 4 * size_t(index)));
+  const int64_t end = int32_t(le_u32(bank + 4 * size_t(index) + 4));
+  const int64_t diff = end - start;
+  const int64_t size = (diff + 63) & ~int64_t(63);
+  if (diff < -63 || size > EFFECT_MAX || start > int64_t(SNDRV_DATA) || start < 0 || start % 4 != 0 ||
+      int64_t(bank_off) + start + size > int64_t(SNDRV_DATA))
+    return;
+  const uint32_t address = effect_address(s, uint32_t(size));
+  e.d[2] = address;
+  voice_trans(s, 0, bank + start, address, uint32_t(size));
+  s->next_effect += uint32_t(size);
+  e.length = 12;
+  ring_add(s);
+}
+
+// Appends a work-ring entry; a full ring drops it.
+void se_command(sndrv_state* s, uint32_t kind, const uint8_t* payload, int64_t len) {
+  if (ring_full(s)) return;
+  se_entry& e = s->ring[s->ring_write];
+  if (kind == SND_SE_TRANS) return se_upload(s, e, len);
+  if (kind == SND_SE_BANK) return se_bank_upload(s, e);
+  e.kind = int32_t(kind);
+  std::memset(e.d, 0, sizeof e.d);
+  const size_t n = size_t(std::clamp<int64_t>(len, 0, int64_t(sizeof e.d)));
+  for (size_t i = 0; i < n; ++i) e.d[i / 4] |= uint32_t(payload[i]) << (8 * (i % 4));
+  if (kind == SND_SE_AGAIN) e.d[1] = s->last_effect;
+  e.length = int32_t(len);
+  ring_add(s);
+}
+
+// Effect channel c names core 1 voice c & 0x1F when c is below 0x40. Channels that name no voice
+// are ignored: their register arithmetic would land on other registers of the chip.
+bool channel_voice(uint32_t channel, uint32_t* voice) {
+  if (channel >= 0x40 || (channel & 0x1F) >= uint32_t(SPU2_VOICES)) return false;
+  *voice = channel & 0x1F;
+  return true;
+}
+
+void set_voice_volume(sndrv_state* s, uint32_t voice) {
+  wr(s, CORE1 + voice_reg(voice) + VOLL, uint32_t(s->effect_left) & 0xFFFF);
+  wr(s, CORE1 + voice_reg(voice) + VOLR, uint32_t(s->effect_right) & 0xFFFF);
+}
+
+// Readies an effect voice to start at address with the batch's key-on.
+void se_trans(sndrv_state* s, uint32_t channel, uint32_t address) {
+  uint32_t v;
+  if (!channel_voice(channel, &v)) return;
+  for (int i = 0; i < 2; ++i) {
+    wr(s, CORE1 + addr_reg(v) + SSA_HI, addr_hi(address));
+    wr(s, CORE1 + addr_reg(v) + SSA_LO, addr_lo(address));
+  }
+  s->kon_mask |= uint32_t(1) << v;
+  set_voice_volume(s, v);
+}
+
+void se_load_cd(sndrv* d, const se_entry& e) {
+  sndrv_state* s = d->s.get();
+  const bool bank1 = e.d[0] != 0;
+  const uint32_t sectors = std::min(e.d[2] / SNDRV_SECTOR, bank1 ? 128u : 256u);
+  const int32_t lsn = int32_t(e.d[1]);
+  if (lsn >= 0 && sectors >= 1 && d->reader &&
+      d->reader(d->user, uint32_t(lsn), sectors, s->data + (bank1 ? SNDRV_BANK1 : 0)) == 0) {
+    cd_own_read(s, uint32_t(lsn), sectors);
+    s->load_state = 0;
+    s->ring_next = s->cd_busy;
+  } else {
+    s->load_state = -1;
+    s->ring_next = s->clock;
+  }
+}
+
+// Runs one ring entry; true when it was a key-on that ends this sample's ring work.
+bool run_entry(sndrv* d, const se_entry& e) {
+  sndrv_state* s = d->s.get();
+  switch (e.kind) {
+    case SND_SE_STOP: {
+      uint32_t v;
+      if (!channel_voice(e.d[0], &v)) break;
+      wr(s, CORE1 + voice_reg(v) + VOLL, 0);
+      wr(s, CORE1 + voice_reg(v) + VOLR, 0);
+      const uint32_t bit = uint32_t(1) << v;
+      wr(s, CORE1 + REG_KOFF_LO, bit & 0xFFFF);
+      wr(s, CORE1 + REG_KOFF_HI, (bit >> 16) & 0xFF);
+      break;
+    }
+    case SND_SE_ALLSTOP:
+      wr(s, CORE1 + REG_KOFF_LO, 0xFFFF);
+      wr(s, CORE1 + REG_KOFF_HI, 0xFF);
+      break;
+    case SND_SE_VOLUME:
+      s->effect_left = int32_t(e.d[0]);
+      s->effect_right = int32_t(e.d[1]);
+      for (uint32_t v = 1; v < SPU2_VOICES; ++v) set_voice_volume(s, v);
+      break;
+    case SND_SE_TRANS: se_trans(s, e.d[0], e.d[2]); break;
+    case SND_SE_AGAIN: se_trans(s, e.d[0], e.d[1]); break;
+    case SND_SE_LOAD_PC: s->load_state = 0; break;
+    case SND_SE_LOAD_CD: se_load_cd(d, e); break;
+    case SND_KEY_FLUSH:
+      if (s->kon_mask == 0) break;
+      wr(s, CORE1 + REG_KON_LO, s->kon_mask & 0xFFFF);
+      wr(s, CORE1 + REG_KON_HI, (s->kon_mask >> 16) & 0xFF);
+      s->kon_mask = 0;
+      s->ring_next = s->clock + 1;
+      return true;
+    default: break;
+  }
+  return false;
+}
+
+void run_ring(sndrv* d) {
+  sndrv_state* s = d->s.get();
+  while (!ring_empty(s)) {
+    const se_entry e = s->ring[s->ring_read];
+    const bool keyed = run_entry(d, e);
+    s->ring_read = (s->ring_read + 1) % int32_t(SNDRV_RING_SIZE);
+    if (keyed || s->ring_next > s->clock) break;
+  }
+}
+
+void run_command(sndrv* d, const sndrv_node& node) {
+  sndrv_state* s = d->s.get();
+  const uint32_t id = uint32_t(node.id);
+  const int64_t len = int64_t(node.payload.size());
+  const size_t n = std::min<size_t>(node.payload.size(), SNDRV_SCRATCH);
+  if (n) std::memcpy(s->scratch, node.payload.data(), n);
+  s->status = 0;
+  s->extra_busy = 0;
+  switch (const uint32_t cmd = id & 0x7F) {
+    case SND_INIT: init_command(s); break;
+    case SND_MVOLUME: mvolume(s, arg(s, 0)); break;
+    case SND_SE_STOP:
+    case SND_SE_ALLSTOP:
+    case SND_SE_VOLUME:
+    case SND_SE_AGAIN:
+    case SND_SE_TRANS:
+    case SND_SE_BANK: se_command(s, cmd, s->scratch, len); break;
+    case SND_SE_LOAD_PC:
+    case SND_SE_LOAD_CD:
+      s->load_state = 1;
+      se_command(s, cmd, s->scratch, len);
+      break;
+    case SND_BGM_LOAD_CD:
+    case SND_BGM_LOAD_PC:
+    case SND_BGM_START:
+    case SND_BGM_STOP:
+    case SND_BGM_VOLUME:
+    case SND_BGM_KEEP:
+    case SND_BGM_STATUS: music_command(d, cmd); break;
+    case SND_SE_STATUS:
+      s->status = s->load_state;
+      if (s->load_state < 0) s->load_state = 0;
+      break;
+    default: break;
+  }
+  if ((id & SND_LAST) && !ring_full(s)) se_command(s, SND_KEY_FLUSH, nullptr, 0);
+  s->busy_until = s->clock + uint64_t(std::max(s->extra_busy, 0));
+}
+
+// The driver's step before every chip sample: finished transfers, commands whose turn has come, the
+// effect ring, then the music.
+void iop_tick(sndrv* d) {
+  sndrv_state* s = d->s.get();
+  for (int core = 0; core < 2; ++core) {
+    if (s->transfer_end[core] && s->clock >= s->transfer_end[core]) {
+      s->transfer_end[core] = 0;
+      const uint32_t attr = REG_ATTR + (core ? CORE1 : 0);
+      wr(s, attr, rd(s, attr) & ~0x30u);
+    }
+  }
+  while (!d->pending.empty() && s->clock >= s->busy_until) {
+    const sndrv_node node = std::move(d->pending.front());
+    d->pending.pop_front();
+    if (node.id == SNDRV_DISC_READ)
+      cd_game_read(s, le_u32(node.payload.data()), le_u32(node.payload.data() + 4));
+    else
+      run_command(d, node);
+  }
+  if (s->clock >= s->busy_until && !ring_empty(s) && s->clock >= s->ring_next) run_ring(d);
+  music_step(d);
+}
+
+sndrv_node* enqueue(sndrv* d, int32_t id, const void* data, uint32_t len) {
+  try {
+    sndrv_node node{id, {}};
+    if (data && len) {
+      const auto* p = static_cast<const uint8_t*>(data);
+      node.payload.assign(p, p + len);
+    }
+    d->pending.push_back(std::move(node));
+    return &d->pending.back();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+constexpr const char* NAMES[33] = {
+    "init",       "mvolume",    nullptr,     nullptr,     nullptr,      nullptr,       nullptr,
+    nullptr,      nullptr,      nullptr,     "se_stop",   "se_allstop", "se_volume",   "se_trans",
+    nullptr,      "se_again",   "se_load_pc", "se_load_cd", "se_bank",   nullptr,       "bgm_load_cd",
+    "bgm_load_pc", "bgm_start", "bgm_stop",  "bgm_volume", "bgm_keep",  nullptr,       nullptr,
+    nullptr,      nullptr,      nullptr,     "bgm_status", "se_status",
+};
+
+}  // namespace
+
+namespace sndrv_detail {
+
+uint32_t arg(const sndrv_state* s, int i) { return le_u32(s->scratch + 4 * i); }
+
+void transfer_setup(sndrv_state* s, int core, uint32_t byte) {
+  const uint32_t base = core ? CORE1 : 0;
+  wr(s, base + REG_TSA_HI, addr_hi(byte));
+  wr(s, base + REG_TSA_LO, addr_lo(byte));
+  wr(s, base + REG_TSA_LO, addr_lo(byte));
+  wr(s, base + REG_TSA_HI, addr_hi(byte));
+  wr(s, base + REG_ATTR, (rd(s, base + REG_ATTR) & ~0x30u) | 0x20);
+}
+
+}  // namespace sndrv_detail
+
+void sndrv_block_free::operator()(sndrv_state* s) const { std::free(s); }
+
+sndrv* sndrv_create(sndrv_reader reader, void* user) { return sndrv_create_attached(reader, user, nullptr, nullptr); }
+
+sndrv* sndrv_create_attached(sndrv_reader reader, void* user, sndrv_attach attach, void* value) {
+  std::unique_ptr<sndrv> d;
+  try {
+    d = std::make_unique<sndrv>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  d->s.reset(static_cast<sndrv_state*>(std::calloc(1, sizeof(sndrv_state))));
+  if (!d->s) return nullptr;
+  d->reader = reader;
+  d->user = user;
+  sndrv_state* s = d->s.get();
+  s->music.read_pos = -1;
+  spu2_reset(&s->chip);
+  if (attach) attach(d.get(), value);
+  boot(s);
+  return d.release();
+}
+
+int sndrv_copy(sndrv* dst, const sndrv* src) {
+  if (dst == src) return 0;
+  std::deque<sndrv_node> pending;
+  try {
+    pending = src->pending;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  dst->pending.swap(pending);
+  std::memcpy(dst->s.get(), src->s.get(), sizeof(sndrv_state));
+  dst->reader = src->reader;
+  dst->user = src->user;
+  return 0;
+}
+
+void sndrv_free(sndrv* driver) { std::unique_ptr<sndrv> owned(driver); }
+
+sndrv_node* sndrv_command(sndrv* driver, uint32_t id, const void* data, uint32_t len) {
+  return enqueue(driver, int32_t(id), data, data ? len : 0);
+}
+
+sndrv_node* sndrv_game_read(sndrv* driver, uint32_t lsn, uint32_t sectors) {
+  uint8_t payload[8];
+  le_put_u32(payload, lsn);
+  le_put_u32(payload + 4, sectors);
+  return enqueue(driver, SNDRV_DISC_READ, payload, sizeof payload);
+}
+
+void sndrv_render(sndrv* driver, int16_t* out, uint32_t n) {
+  sndrv_state* s = driver->s.get();
+  for (uint32_t i = 0; i < n; ++i) {
+    iop_tick(driver);
+    spu2_tick(&s->chip, out + 2 * size_t(i));
+    ++s->clock;
+  }
+}
+
+spu2* sndrv_spu2(sndrv* driver) { return &driver->s->chip; }
+sndrv_state* sndrv_block(sndrv* driver) { return driver->s.get(); }
+
+const char* snd_cmd_name(uint32_t id) {
+  const uint32_t cmd = id & 0x7F;
+  return cmd < std::size(NAMES) ? NAMES[cmd] : nullptr;
+}
+
+int snd_cmd_describe(uint32_t id, const void* args, uint32_t len, char* buf, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(args);
+  auto word = [&](uint32_t i) { return p && len >= 4 * (i + 1) ? le_u32(p + 4 * i) : 0u; };
+  const uint32_t b = word(0), s = word(1), n = word(2);
+  const char* last = (id & SND_LAST) ? " (last)" : "";
+  const char* name = snd_cmd_name(id);
+  if (!name) return std::snprintf(buf, size, "0x%02x (ignored) %u bytes%s", id, len, last);
+  switch (id & 0x7F) {
+    case SND_MVOLUME: return std::snprintf(buf, size, "%s 0x%x%s", name, b, last);
+    case SND_SE_STOP:
+    case SND_SE_AGAIN: return std::snprintf(buf, size, "%s voice %u%s", name, b, last);
+    case SND_SE_VOLUME: return std::snprintf(buf, size, "%s 0x%x 0x%x%s", name, b, s, last);
+    case SND_SE_TRANS:
+      return std::snprintf(buf, size, "%s voice %u, %u bytes from EE 0x%08x%s", name, b, s, n, last);
+    case SND_SE_LOAD_CD: return std::snprintf(buf, size, "%s bank %u, lsn %u, %u bytes%s", name, b, s, n, last);
+    case SND_SE_BANK: return std::snprintf(buf, size, "%s voice %u, bank %u, effect %u%s", name, b, s, n, last);
+    case SND_BGM_LOAD_CD: return std::snprintf(buf, size, "%s lsn %u, %u sectors%s", name, b, s, last);
+    case SND_BGM_START: return std::snprintf(buf, size, "%s loop %u%s", name, b, last);
+    case SND_BGM_VOLUME: return std::snprintf(buf, size, "%s 0x%x, %s%s", name, b, s ? "mono" : "stereo", last);
+    case SND_BGM_KEEP: return std::snprintf(buf, size, "%s loop %u, %u bytes%s", name, b, s, last);
+    default: return std::snprintf(buf, size, "%s%s", name, last);
+  }
+}
