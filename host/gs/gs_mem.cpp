@@ -1,5 +1,6 @@
 #include "host/gs/gs_mem.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -70,6 +71,31 @@ constexpr gs_layout LAYOUT32{64, 32, 64, GS_MEM_SIZE / 4, TABLES.t32.data()};
 constexpr gs_layout LAYOUT16{64, 64, 128, GS_MEM_SIZE / 2, TABLES.t16.data()};
 constexpr gs_layout LAYOUT8{128, 64, 256, GS_MEM_SIZE, TABLES.t8.data()};
 constexpr gs_layout LAYOUT4{128, 128, 512, GS_MEM_SIZE * 2, TABLES.t4.data()};
+// Palettes are read from the first page after their base block.
+static_assert(LAYOUT32.page_w >= 16 && LAYOUT32.page_h >= 16 && LAYOUT16.page_w >= 16 &&
+              LAYOUT16.page_h >= 16);
+
+// The unit offset, from the palette's base block, of each palette entry in load order: 256 entries
+// of a 16 x 16 rectangle for PSMT8 textures (entries 8..15 and 16..23 of every 32 swapped, as the
+// GS stores them), 16 of an 8 x 2 rectangle otherwise; in the 32-bit and the 16-bit layout.
+struct clut_offsets {
+  std::array<uint16_t, 256> t8_32{}, t8_16{};
+  std::array<uint16_t, 16> t4_32{}, t4_16{};
+};
+constexpr clut_offsets clut_offsets_init() {
+  clut_offsets o;
+  for (uint32_t k = 0; k < 256; ++k) {
+    const uint32_t p = (k & ~0x18u) | (k & 0x08) << 1 | (k & 0x10) >> 1;
+    o.t8_32[k] = TABLES.t32[(p / 16) * 64 + p % 16];
+    o.t8_16[k] = TABLES.t16[(p / 16) * 64 + p % 16];
+  }
+  for (uint32_t k = 0; k < 16; ++k) {
+    o.t4_32[k] = TABLES.t32[(k / 8) * 64 + k % 8];
+    o.t4_16[k] = TABLES.t16[(k / 8) * 64 + k % 8];
+  }
+  return o;
+}
+constexpr clut_offsets CLUT_OFFSETS = clut_offsets_init();
 
 // Calls f(row, column, unit) for every pixel of the w x h rectangle at (x, y), row after row. One
 // table lookup a pixel: the row's table slice and the page row's first unit are taken once a row.
@@ -87,10 +113,15 @@ inline void walk_rect(const gs_layout& L, uint32_t base, uint32_t width, uint32_
     const uint32_t yy = (y + r) & GS_COORD_MASK;
     const uint16_t* row = L.table + uint64_t(yy & (L.page_h - 1)) * L.page_w;
     const uint64_t row_units = base_units + uint64_t(yy >> h_shift) * pages_row * page_units;
-    for (uint32_t c = 0; c < w; ++c) {
+    // The row in runs that stay within one page (and do not wrap at 2048): one page offset a run.
+    for (uint32_t c = 0; c < w;) {
       const uint32_t xx = (x + c) & GS_COORD_MASK;
-      const uint64_t unit = (row_units + uint64_t(xx >> w_shift) * page_units + row[xx & (L.page_w - 1)]) & mask;
-      f(r, c, unit);
+      const uint32_t in_page = xx & (L.page_w - 1);
+      const uint32_t run = std::min(w - c, L.page_w - in_page);
+      const uint64_t page = row_units + uint64_t(xx >> w_shift) * page_units;
+      const uint16_t* t = row + in_page;
+      for (uint32_t i = 0; i < run; ++i) f(r, c + i, (page + t[i]) & mask);
+      c += run;
     }
   }
 }
@@ -269,19 +300,23 @@ void gs_clut_load(std::span<uint16_t, GS_CLUT_SIZE> clut, const gs_local* gs, ui
   if (!gs || !gs->bytes) return;
   const uint8_t* mem = gs->bytes.get();
   const bool t8 = psm == GS_PSMT8;
-  const uint32_t count = t8 ? 256 : 16;
-  const uint32_t rect_w = t8 ? 16 : 8;
   const bool half = cpsm == GS_PSMCT16;
   const gs_layout& L = half ? LAYOUT16 : LAYOUT32;
-  for (uint32_t k = 0; k < count; ++k) {
-    // A 256-entry palette is stored with entries 8..15 and 16..23 of every 32 swapped.
-    const uint32_t p = t8 ? (k & ~0x18u) | (k & 0x08) << 1 | (k & 0x10) >> 1 : k;
-    const uint64_t u = unit_of(L, cbp, 1, p % rect_w, p / rect_w);
-    if (half) {
-      clut[(uint64_t(csa) * 16 + k) % GS_CLUT_SIZE] = le_u16(mem + 2 * u);
-    } else {
-      const uint32_t word = le_u32(mem + 4 * u);
-      const uint64_t j = ((uint64_t(csa) % 16) * 16 + k) % 256;
+  const uint16_t* offsets = t8 ? (half ? CLUT_OFFSETS.t8_16 : CLUT_OFFSETS.t8_32).data()
+                               : (half ? CLUT_OFFSETS.t4_16 : CLUT_OFFSETS.t4_32).data();
+  const uint32_t count = t8 ? 256 : 16;
+  // The palette rectangle lies within the first page from its base block: one offset an entry.
+  const uint64_t base_units = uint64_t(cbp) * L.units_per_block;
+  const uint64_t mask = L.mem_units - 1;
+  if (half) {
+    const uint64_t first = uint64_t(csa) * 16;
+    for (uint32_t k = 0; k < count; ++k)
+      clut[(first + k) % GS_CLUT_SIZE] = le_u16(mem + 2 * ((base_units + offsets[k]) & mask));
+  } else {
+    const uint64_t first = (uint64_t(csa) % 16) * 16;
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t word = le_u32(mem + 4 * ((base_units + offsets[k]) & mask));
+      const uint64_t j = (first + k) % 256;
       clut[j] = uint16_t(word);
       clut[256 + j] = uint16_t(word >> 16);
     }
