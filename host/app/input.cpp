@@ -35,8 +35,6 @@ constexpr uint8_t kStickNearHigh = 159;
 
 constexpr uint16_t kRumbleMs = 100;
 
-uint64_t sdl_clock(void*) { return SDL_GetTicksNS(); }
-
 bool player_ok(int player) { return player == 0 || player == 1; }
 
 input_device* find_device(input* in, uint32_t id) {
@@ -332,7 +330,7 @@ input* input_new(config* cfg) {
     return nullptr;
   }
   in->cfg = cfg;
-  in->clock = sdl_clock;
+  in->clock = clock_system_ns;
   for (int p = 0; p < 2; ++p) load_bindings(in.get(), p);
   for (int p = 0; p < 2; ++p) {
     in->analog[p] = config_analog(cfg, p) ? 1 : 0;
@@ -366,7 +364,7 @@ void input_free(input* in) {
 }
 
 void input_set_clock(input* in, input_clock clock, void* user) {
-  in->clock = clock ? clock : sdl_clock;
+  in->clock = clock ? clock : clock_system_ns;
   in->clock_user = user;
 }
 

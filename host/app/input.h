@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "host/app/bindings.h"
+#include "host/app/clock.h"
 #include "host/core/pad.h"
 
 struct config;
@@ -44,7 +45,7 @@ struct input_device {
 };
 
 // Nanoseconds of a monotonic clock; SDL_GetTicksNS unless a test sets its own.
-using input_clock = uint64_t (*)(void* user);
+using input_clock = clock_read;
 
 struct input {
   config* cfg;  // the settings store, not owned
