@@ -82,7 +82,7 @@ void BM_SndrvField(benchmark::State& state) {
     } else {
       if (load == 2) {
         for (int k = 0; k < 3; ++k)
-          sndrv_command(d.get(), SND_SE_TRANS | (k == 2 ? SND_LAST : 0), fx[k].data(), uint32_t(fx[k].size()));
+          sndrv_command(d.get(), SND_SE_TRANS | (k == 2 ? uint32_t(SND_LAST) : 0u), fx[k].data(), uint32_t(fx[k].size()));
       }
       sndrv_render(d.get(), out.data(), n);
     }

@@ -38,9 +38,9 @@ void main() {
   int a = cv.a;
   if (mode != 0) {
     ivec2 p = min(ivec2(floor(v_uv)) & wrap, size - 1);
-    ivec4 t = to255(texture(tex, (vec2(p) + 0.5) / vec2(size)));
+    ivec4 t = to255(textureLod(tex, (vec2(p) + 0.5) / vec2(size), 0.0));
     ivec4 ct = t;
-    if (mode == 2) ct = to255(texture(clut, (vec2(float(t.r), float(clut_row)) + 0.5) * clut_inv));
+    if (mode == 2) ct = to255(textureLod(clut, (vec2(float(t.r), float(clut_row)) + 0.5) * clut_inv, 0.0));
     if (tfx == 0) {
       rgb = min(ct.rgb * cv.rgb / 128, ivec3(255));
       a = tcc != 0 ? min(ct.a * cv.a / 128, 255) : cv.a;
