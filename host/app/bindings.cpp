@@ -252,6 +252,14 @@ void format_bind(const bind_source& s, char* buf, std::size_t size) {
   std::snprintf(buf, size, "none");
 }
 
+bool bind_storable(const bind_source& s) {
+  char text[64];
+  format_bind(s, text, sizeof text);
+  if (std::strpbrk(text, ",#")) return false;
+  bind_source back{};
+  return bind_parse(text, &back) && back.kind == s.kind && back.detail == s.detail && back.code == s.code;
+}
+
 void bind_join(const bind_source list[BIND_SLOTS], char* out, std::size_t max_chars) {
   std::size_t len = 0;
   out[0] = '\0';

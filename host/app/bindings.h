@@ -46,6 +46,11 @@ int bind_parse_list(std::string_view text, const char* key, bind_source out[BIND
 // Always terminated when size > 0.
 void format_bind(const bind_source& source, char* buf, std::size_t size);
 
+// Whether brc.cfg gives the source back: its text form holds neither the list separator "," nor the
+// comment sign "#", and reads back as the same source (SDL names a second key "Return", and a key
+// without a name is written as "none").
+bool bind_storable(const bind_source& source);
+
 // The sources of a binding, up to its first empty slot, formatted and joined with ", ": as many as
 // fit in max_chars characters (the first that would not, and all after it, are left out); "none"
 // when there are none. out must hold max_chars + 1 bytes.

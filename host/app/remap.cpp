@@ -102,6 +102,9 @@ int remap_take(input* in, const bind_source& candidate) {
   if (in->remap_player < 0 || in->remap_step >= REMAP_STEPS) return 0;
   const uint64_t now = input_now(in);
   if (now - in->remap_time < REMAP_GUARD_NS) return 0;
+  // A source the settings file cannot give back would be lost, or turn into another, at the next
+  // start; the question stays for another press.
+  if (!bind_storable(candidate)) return 0;
   bind_source* list = in->bindings[in->remap_player][remap_order[in->remap_step]];
   const int cls = bind_class(candidate.kind);
   bind_source next[BIND_SLOTS] = {};

@@ -21,7 +21,8 @@ inline constexpr uint64_t REMAP_GUARD_NS = 300'000'000;
 void input_remap_start(input* in, int player);
 // The current question while a remap runs, else nullptr.
 const char* input_remap_prompt(const input* in);
-// A candidate source for the current step; 1 when it was taken (and the next question asked).
+// A candidate source for the current step; 1 when it was taken (and the next question asked), 0 for
+// a press within the guard time or of a source that brc.cfg cannot hold (bind_storable).
 int remap_take(input* in, const bind_source& candidate);
 // Escape: keeps the current binding and asks the next question.
 void remap_skip(input* in);

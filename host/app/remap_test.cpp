@@ -175,6 +175,40 @@ TEST_F(Remap, TakenSourceReplacesOnlyItsOwnClass) {
   }
 }
 
+// A source is only worth taking if brc.cfg gives it back: "," splits a binding list, "#" starts a
+// comment (and takes every source after it along), a second key that SDL names "Return" reads back
+// as the main Return key, and a key without a name is written as "none".
+TEST_F(Remap, APressTheSettingsFileCannotHoldIsNotTaken) {
+  open_input();
+  bind_source before[BIND_COUNT][BIND_SLOTS];
+  std::memcpy(before, in->bindings[0], sizeof before);
+  now = kSecond;
+  log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+  now += kSecond;
+  for (const SDL_Scancode sc : {SDL_SCANCODE_COMMA, SDL_SCANCODE_NONUSHASH, SDL_SCANCODE_KP_COMMA,
+                                SDL_SCANCODE_KP_HASH, SDL_SCANCODE_RETURN2, SDL_Scancode(500)}) {
+    EXPECT_EQ(key(sc, true), 0) << "scancode " << int(sc) << " \"" << SDL_GetScancodeName(sc) << "\"";
+    key(sc, false);
+  }
+  EXPECT_EQ(in->remap_step, 0);
+  EXPECT_EQ(std::memcmp(in->bindings[0], before, sizeof before), 0);
+
+  // Keys that survive the file are taken as before, and the saved lists read back the same.
+  EXPECT_EQ(key(SDL_SCANCODE_PERIOD, true), 1);
+  EXPECT_EQ(sources(0, kUp), "pad:dpup, pad:lefty-, joy:h0.up, joy:a1-, key:.");
+  for (int i = 1; i < REMAP_STEPS; ++i) key(SDL_SCANCODE_ESCAPE, true);
+  ASSERT_EQ(input_remap_prompt(in), nullptr);
+  config* saved = config_load(cfg_path.c_str());
+  ASSERT_NE(saved, nullptr);
+  input* again = nullptr;
+  const std::string err = brc_test::stderr_of([&] { again = input_new(saved); });
+  EXPECT_EQ(err, "");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(std::memcmp(again->bindings[0], in->bindings[0], sizeof before), 0);
+  input_free(again);
+  config_free(saved);
+}
+
 TEST_F(Remap, PromptShowsWhatFitsAndStaysWhole) {
   // Six sources make exactly 92 characters; the seventh would not fit, nor would the short eighth.
   const char* full =
