@@ -57,8 +57,8 @@ audio_out* audio_out_open() {
     return nullptr;
   }
   auto out = std::make_unique<audio_out>();
-  const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, int(AUDIO_OUT_RATE)};
-  out->stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+  const SDL_AudioSpec format{SDL_AUDIO_S16LE, 2, int(AUDIO_OUT_RATE)};
+  out->stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format, nullptr, nullptr);
   if (!out->stream) {
     std::fprintf(stderr, "brc: no sound: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

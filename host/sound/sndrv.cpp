@@ -410,7 +410,9 @@ void iop_tick(sndrv* d) {
   while (!d->pending.empty() && s->clock >= s->busy_until) {
     const sndrv_node node = std::move(d->pending.front());
     d->pending.pop_front();
-    if (node.id == SNDRV_DISC_READ)
+    // A game disc read carries {lsn, sectors}; a command that shares its id (-1) but is shorter
+    // than those eight bytes is run as a command rather than read past its payload.
+    if (node.id == SNDRV_DISC_READ && node.payload.size() >= 8)
       cd_game_read(s, le_u32(node.payload.data()), le_u32(node.payload.data() + 4));
     else
       run_command(d, node);

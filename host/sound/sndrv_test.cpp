@@ -246,6 +246,50 @@ TEST(SndrvEffects, ARefusedFirstByteStillChoosesTheAddressAndWritesTheEndHeader)
   EXPECT_EQ(t.s()->scratch[64 + 128 - 15], 0x01);
 }
 
+// The other ring entries: se_again replays the upload that was the latest when it arrived (not
+// when it runs), se_volume sets voices 1 to 23 and leaves voice 0, se_stop silences and keys off its
+// voice, se_allstop keys off every voice.
+TEST(SndrvEffects, AgainVolumeAndStopEntries) {
+  TestDriver t;
+  t.cmd(SND_INIT, {});
+  t.render(1);
+  t.send(SND_SE_TRANS, trans_payload(1, 1024, 1));             // at 0xD000
+  t.cmd(SND_SE_AGAIN, {2});                                    // the upload at 0xD000
+  t.send(SND_SE_TRANS | SND_LAST, trans_payload(3, 1024, 3));  // at 0xD400, before voice 2 starts
+  t.render(100);
+  const spu2_core& c1 = t.chip()->cores[1];
+  EXPECT_EQ(c1.voices[1].ssa, 0xD000u / 2);
+  EXPECT_EQ(c1.voices[2].ssa, 0xD000u / 2);
+  EXPECT_EQ(c1.voices[3].ssa, 0xD400u / 2);
+  for (uint32_t v = 1; v <= 3; ++v) EXPECT_NE(c1.voices[v].phase, SPU2_OFF) << v;
+
+  t.cmd(SND_SE_VOLUME, {0x1234, 0x0567});
+  t.render(1);
+  EXPECT_EQ(spu2_read(t.chip(), 0x400 + 0), 0u) << "voice 0 is left alone";
+  for (uint32_t v = 1; v < SPU2_VOICES; ++v) {
+    EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * v), 0x1234) << v;
+    EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * v + 2), 0x0567) << v;
+  }
+
+  t.rec.clear();
+  t.cmd(SND_SE_STOP, {2});
+  t.render(2);
+  EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * 2), 0u);
+  EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * 2 + 2), 0u);
+  ASSERT_EQ(t.rec.to(0x5A4).size(), 1u);
+  EXPECT_EQ(t.rec.to(0x5A4)[0].value, 1u << 2);
+  EXPECT_EQ(t.rec.to(0x5A6)[0].value, 0u);
+  EXPECT_EQ(c1.voices[2].phase, SPU2_RELEASE);
+  EXPECT_TRUE(c1.voices[1].phase != SPU2_RELEASE && c1.voices[1].phase != SPU2_OFF);
+
+  t.rec.clear();
+  t.cmd(SND_SE_ALLSTOP, {});
+  t.render(1);
+  ASSERT_EQ(t.rec.to(0x5A4).size(), 1u);
+  EXPECT_EQ(t.rec.to(0x5A4)[0].value, 0xFFFFu);
+  EXPECT_EQ(t.rec.to(0x5A6)[0].value, 0xFFu);
+}
+
 TEST(SndrvEffects, ChannelsThatNameNoVoiceTouchNoRegister) {
   TestDriver t;
   t.cmd(SND_INIT, {});
@@ -325,6 +369,41 @@ TEST(SndrvCommands, AShortPayloadTakesItsMissingWordsFromTheEarlierCommand) {
   for (uint32_t v = 18; v <= 21; ++v) {
     EXPECT_EQ(spu2_read(t.chip(), 16 * v), 0x1FFF) << v;
     EXPECT_EQ(spu2_read(t.chip(), 16 * v + 2), 0x1FFF) << v;
+  }
+}
+
+// A node with id -1 is a disc read only when it holds the read's 8 bytes {lsn, sectors}. A command
+// whose id happens to be -1 (0xFFFFFFFF: a damaged log, or a stray function number) with fewer bytes
+// is an ordinary command without an action: it neither touches the CD model nor reads past its
+// payload, and its 0x80 bit still asks for a key-on flush.
+TEST(SndrvCommands, ANodeWithIdMinusOneIsADiscReadOnlyWithItsEightBytes) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> payload;
+    bool disc_read;
+  } cases[] = {
+      {"no payload", {}, false},
+      {"three bytes", {1, 2, 3}, false},
+      {"lsn and sectors", words({5000, 16}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDriver t;
+    t.render(1);
+    t.send(0xFFFFFFFFu, c.payload);
+    t.render(1);
+    sndrv_state* s = t.s();
+    EXPECT_TRUE(t.d->pending.empty());
+    if (c.disc_read) {
+      EXPECT_EQ(s->cd_head, 5016u);
+      EXPECT_EQ(s->cd_busy, 1u + 4800 + 39 * 16 + 293);
+      EXPECT_EQ(s->ring_write, 0);
+    } else {
+      EXPECT_EQ(s->cd_head, 0u);
+      EXPECT_EQ(s->cd_busy, 0u);
+      ASSERT_EQ(s->ring_write, 1);
+      EXPECT_EQ(s->ring[0].kind, int32_t(SND_KEY_FLUSH));
+    }
   }
 }
 
