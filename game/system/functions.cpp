@@ -3,6 +3,7 @@
 // their group; the count follows the array.
 #include "game/system/functions.h"
 
+#include "game/runtime/ee_float.h"
 #include "game/system/libc.h"
 
 const core_fn_def brc_fns_system[] = {
@@ -46,7 +47,8 @@ const core_fn_def brc_fns_system[] = {
     CORE_FN(clib::debugf, 0),
     CORE_FN(clib::fdebugf, 0),
     CORE_FN(clib::trapa, 0),
-    // Math (libm.h) follows here.
+    // The float runtime: the game reaches f2int only through a code pointer.
+    CORE_FN(f2int, 0),
 };
 
 const std::size_t brc_fns_system_count = sizeof brc_fns_system / sizeof brc_fns_system[0];

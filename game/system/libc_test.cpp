@@ -358,7 +358,7 @@ TEST_F(Clib, EveryFunctionIsRegisteredUnderItsOwnName) {
       "vsprintf", "put_number", "sprintf", "G_sprintf", "G_sprintf_arg1", "G_sprintf_arg2", "G_sprintf_arg3",
       "rand", "srand", "__errno", "malloc", "free", "_malloc_r", "_free_r", "_calloc_r", "_malloc_trim_r",
       "malloc_extend_top", "sbrk", "_sbrk_r", "abs", "g_round", "g_roundmin", "g_roundmax", "debugf",
-      "fdebugf", "trapa"};
+      "fdebugf", "trapa", "f2int"};
   for (const char* name : names) {
     int found = 0;
     for (const core_fn_def& d : list) found += std::strcmp(d.name, name) == 0;
@@ -383,6 +383,9 @@ TEST_F(Clib, EveryFunctionIsRegisteredUnderItsOwnName) {
   put(0x1800, "%d");
   guest_args ap(c, {5});
   EXPECT_EQ((call_indirect<int32_t(uint32_t, uint32_t, uint32_t)>(c, at("vsprintf"), kBuf, 0x1800u, ap.addr())), 1);
+  c.st_u32(0x3100, 0xC03CCCCDu);  // -2.95
+  call_indirect<void(uint32_t)>(c, at("f2int"), 0x3100u);
+  EXPECT_EQ(c.ld_u32(0x3100), 0xC0000000u) << "f2int leaves -2.0";
   EXPECT_EQ(trap_of([&] { call_indirect<uint32_t(uint32_t)>(c, at("rand"), 0u); }), WASM_RT_TRAP_CALL_INDIRECT)
       << "rand takes no argument";
 }

@@ -175,7 +175,13 @@ void malloc_extend_top(Core& c, uint32_t r, uint32_t nb) {
   // The request, the top pad and room for a chunk header; page-rounded once the arena exists.
   uint64_t want = uint64_t(nb) + h.top_pad() + MINSIZE;
   if (sbrk_base != FAILED) want = (want + (PAGE - 1)) & ~uint64_t(PAGE - 1);
-  if (want > 0x7FFFFFFFu) return;  // more than one signed sbrk can give: it would move the break down
+  if (want > 0x7FFFFFFFu) {
+    // More than one signed sbrk amount can ask for (passed on, it would move the break down): the
+    // break call fails it as it fails any growth past its ceiling.
+    c.st_u32(brc_sym_errno, 0);
+    c.st_u32(errno_addr(c) + ReentRecord::error, CLIB_ENOMEM);
+    return;
+  }
   const uint32_t sbrk_size = uint32_t(want);
 
   uint32_t brk = h.morecore(int32_t(sbrk_size));

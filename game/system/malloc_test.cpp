@@ -283,7 +283,15 @@ TEST_F(Malloc, RequestsTooLargeToPadFail) {
     EXPECT_EQ(error(), CLIB_ENOMEM) << n;
   }
   EXPECT_EQ(brk(), 0x640000u) << "nothing was taken";
-  EXPECT_EQ(clib::malloc(c, 0x7FFFFF00u), 0u) << "a size that pads but passes the ceiling";
+  // Sizes that pad but pass the ceiling; the last needs a growth of 2^31 bytes, more than one sbrk
+  // call can ask for: the break call still fails it with ENOMEM, and clears its own error word.
+  for (uint32_t n : {0x7FFFFF00u, 0x7FFFFFE8u}) {
+    c.st_u32(kRecord + ReentRecord::error, 0);
+    c.st_u32(brc_sym_errno, 7);
+    EXPECT_EQ(clib::malloc(c, n), 0u) << n;
+    EXPECT_EQ(error(), CLIB_ENOMEM) << n;
+    EXPECT_EQ(c.ld_u32(brc_sym_errno), 0u) << n;
+  }
   EXPECT_EQ(brk(), 0x640000u);
   EXPECT_EQ(clib::_calloc_r(c, kRecord, 0x10000, 0x10001), 0u) << "a product that does not fit";
   EXPECT_EQ(error(), CLIB_ENOMEM);
