@@ -22,4 +22,15 @@ class test_core {
   core_functions table;
 };
 
+// The trap a call raises, or WASM_RT_TRAP_NONE when it returns normally.
+template <class F>
+wasm_rt_trap_t trap_of(F&& f) {
+  try {
+    f();
+  } catch (const core_trap& t) {
+    return t.code;
+  }
+  return WASM_RT_TRAP_NONE;
+}
+
 }  // namespace brc_test

@@ -19,6 +19,8 @@ void brc_core_bad_indirect(uint32_t addr, int no_function) {
 
 namespace {
 
+using brc_test::trap_of;
+
 // A Core over 64 KB of host memory: the same accessors and traps, a smaller memory.
 class Runtime : public ::testing::Test {
  protected:
@@ -27,15 +29,6 @@ class Runtime : public ::testing::Test {
     c.mem_size = mem.size();
     c.sp = 0x10000;
     std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
-  }
-  template <class F>
-  static wasm_rt_trap_t trap_of(F&& f) {
-    try {
-      f();
-    } catch (const core_trap& t) {
-      return t.code;
-    }
-    return WASM_RT_TRAP_NONE;
   }
   std::vector<uint8_t> mem = std::vector<uint8_t>(0x10000);
   Core c;

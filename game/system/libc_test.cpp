@@ -14,6 +14,8 @@ void brc_core_bad_indirect(uint32_t, int) {}
 
 namespace {
 
+using brc_test::trap_of;
+
 constexpr uint32_t kRecord = 0x610000;  // the re-entrancy record of these tests
 constexpr uint32_t kBuf = 0x2000;       // output buffer
 constexpr uint32_t kHello = 0x1000;     // "hello"
@@ -36,15 +38,6 @@ class Clib : public ::testing::Test {
     std::string s;
     for (uint32_t i = 0; i < n; ++i) s += char(c.ld_u8(a + i));
     return s;
-  }
-  template <class F>
-  static wasm_rt_trap_t trap_of(F&& f) {
-    try {
-      f();
-    } catch (const core_trap& t) {
-      return t.code;
-    }
-    return WASM_RT_TRAP_NONE;
   }
   brc_test::test_core t;
   Core& c = t.c;
