@@ -15,3 +15,13 @@ namespace brc_test {
 void pin_loaded_libraries();
 
 }  // namespace brc_test
+
+// What remains after pinning is lost inside system libraries, whatever the caller releases: lavapipe
+// (the software Vulkan driver the tests run on) drops the machine code it compiles for a pipeline's
+// first draw and a few hundred bytes a rendered frame, and libdbus (which SDL's X11 driver connects
+// to) keeps a read buffer nothing frees. LeakSanitizer leaves allocations made inside them out of the
+// report of every test program that includes this header; the definition is weak, so several test
+// files of one program may include it.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libvulkan_lvp.so\nleak:libdbus-1.so\n";
+}

@@ -1,5 +1,6 @@
 // What the draw layer's files share among themselves: register writes, primitives, frames, surfaces,
-// texture lookup and the image-transfer side. Not for use outside host/gs (tests excepted).
+// texture lookup and the image-transfer side. Not for use outside host/gs (tests and benchmarks
+// excepted).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,8 @@ void write_reg(dl_stream& s, uint32_t reg, uint64_t value);
 int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bool create);
 // unsupported += 1, and outside the draw-list packet gs_unsupported += 1.
 void count_unsupported(dl_stream& s);
+// Whether the blocks first..last (inclusive) overlap a framebuffer surface's blocks.
+bool blocks_in_surface(const dl_stream& s, uint64_t first, uint64_t last);
 
 // ---- primitives (dl_prim.cpp) ----
 // A vertex write (XYZF2, XYZ2, XYZF3, XYZ3).
@@ -70,13 +73,18 @@ void ensure(dl_stream& s, uint32_t psm, uint32_t base, uint32_t width, uint32_t 
             uint32_t h);
 void write_pending(dl_stream& s, uint32_t block);
 // Frame begin: the other upload list becomes current; its pending blocks are written, then it is
-// emptied.
+// emptied. A transfer still open keeps its place in the new current list.
 void uploads_recycle(dl_stream& s);
-// TRXDIR 0: opens a host-to-local transfer.
+// TRXDIR 0: opens a host-to-local transfer (BITBLTBUF's destination, TRXPOS, TRXREG).
 void xfer_open(dl_stream& s);
-// IMAGE data for the open transfer.
+// IMAGE data for the open transfer; what goes beyond its size, or comes with none open, is dropped.
 void xfer_image(dl_stream& s, std::span<const uint8_t> data);
 // A register write while a transfer has received part of its data: the rest is taken from GS memory.
 void xfer_complete_from_memory(dl_stream& s);
-// TRXDIR 2 whose source is not a surface: a copy within GS memory.
+// TRXDIR 2 whose source is not a surface: a copy within GS memory, recorded as an upload.
 void local_copy(dl_stream& s);
+// Records the open transfer, whose data is complete, as an upload of the current list.
+void transfer_done(dl_stream& s);
+// Makes `u` the owner of every block its rectangle touches: pending data of blocks it covers only in
+// part is written first, earlier owners are superseded, and with `lazy` the blocks are left pending.
+void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy);

@@ -10,6 +10,11 @@
 // drawn picture into the displayed framebuffer; which game packet a send came from (its tag) decides
 // both.
 //
+// Every texture and palette the game sends by an image transfer is kept for two frames as an upload
+// record with its packed pixels and their hash: textures drawn from an upload are keyed by that hash
+// (and may be replaced by the substitution hook), and an upload on the block grid is written into
+// the swizzled GS memory only when something reads it.
+//
 // The GS is reproduced as far as the game uses it; anything else is counted in `dl_stats` and, where
 // it changes the picture, drawn without it. Every count and address taken from guest data is checked
 // against what it lies in, and nothing a packet holds can make the layer read or write outside its
@@ -40,6 +45,12 @@ inline constexpr uint32_t DL_SURFACE_WIDTH = DL_SCREEN_W / 64;  // in the GS's 6
 // would go beyond (a DMA loop, say) has its further primitives counted as unsupported instead of
 // growing the array without bound.
 inline constexpr uint32_t DL_MAX_VERTICES = 1u << 22;
+
+// What one upload list holds at most. The game's uploads of a frame come to a few MiB in a few
+// hundred transfers; a stream that went beyond (transfers with no frame ever beginning to recycle the
+// lists) has its further transfers counted as unsupported instead of growing the lists without bound.
+inline constexpr uint64_t DL_UPLOAD_DATA_MAX = uint64_t(256) << 20;  // bytes
+inline constexpr uint32_t DL_UPLOADS_MAX = 1u << 20;                 // records
 
 // Send tags: which of the game's packets a send came from.
 inline constexpr int32_t DL_TAG_NONE = -1;      // before the first send
@@ -252,7 +263,8 @@ struct dl_upload {
   uint32_t superseded;  // another upload took over one of its blocks, or memory was handed out
 };
 
-// The uploads of one frame; they live for that frame and the next one.
+// The uploads of one frame; they live for that frame and the next one. The records' sequence numbers
+// run from `first` without a gap; each record's data lies in `data` at its offset, padded to 16 bytes.
 struct upload_list {
   dl_array<dl_upload> records;
   std::unique_ptr<uint8_t[]> data;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -97,6 +98,53 @@ inline packet& copy(packet& p, const copy_fields& c) {
        {GS_TRXREG, uint64_t(c.w) | uint64_t(c.h) << 32},
        {GS_TRXDIR, 2}});
 }
+// A host-to-local image transfer into `psm` at (x, y) of the buffer at block `dbp`, `dbw` x 64 pixels
+// wide, of w x h pixels.
+struct upload_fields {
+  uint32_t psm = 0, dbp = 0, dbw = 1, x = 0, y = 0, w = 8, h = 8;
+};
+inline uint64_t bitbltbuf_dst(const upload_fields& u) {
+  return uint64_t(u.dbp) << 32 | uint64_t(u.dbw) << 48 | uint64_t(u.psm) << 56;
+}
+// BITBLTBUF, TRXPOS, TRXREG and TRXDIR 0: opens the transfer.
+inline packet& open_transfer(packet& p, const upload_fields& u) {
+  return p.ad({{GS_BITBLTBUF, bitbltbuf_dst(u)},
+               {GS_TRXPOS, uint64_t(u.x) << 32 | uint64_t(u.y) << 48},
+               {GS_TRXREG, uint64_t(u.w) | uint64_t(u.h) << 32},
+               {GS_TRXDIR, 0}});
+}
+// `data` as IMAGE quadwords, zero-padded to a whole quadword, under as many GIF tags as NLOOP needs.
+inline packet& image(packet& p, const bytes& data) {
+  constexpr size_t MAX_QW = 0x7FFF;
+  bytes padded = data;
+  padded.resize((data.size() + DMA_QW - 1) / DMA_QW * DMA_QW);
+  for (size_t at = 0; at < padded.size();) {
+    const size_t n = std::min(MAX_QW, (padded.size() - at) / DMA_QW);
+    p.tag(uint32_t(n), GIF_IMAGE, 0, 0);
+    p.b.insert(p.b.end(), padded.begin() + ptrdiff_t(at), padded.begin() + ptrdiff_t(at + n * DMA_QW));
+    at += n * DMA_QW;
+  }
+  return p;
+}
+// A whole upload as the game sends it: the transfer's registers, then its data.
+inline packet& upload(packet& p, const upload_fields& u, const bytes& data) {
+  return image(open_transfer(p, u), data);
+}
+// Bytes of a w x h picture in the packed transfer format.
+inline size_t packed_bytes(uint32_t psm, uint32_t w, uint32_t h) {
+  return size_t((uint64_t(w) * h * gs_psm_bits(psm) + 7) / 8);
+}
+// n bytes in which near bytes differ.
+inline bytes pattern(size_t n, uint32_t seed) {
+  bytes b(n);
+  uint32_t v = seed * 2654435761u + 1;
+  for (uint8_t& x : b) {
+    v = v * 1103515245u + 12345u;
+    x = uint8_t(v >> 16);
+  }
+  return b;
+}
+
 inline packet& sprite(packet& p, uint64_t prim, uint64_t colour, uint64_t a, uint64_t b) {
   return p.ad({{GS_PRIM, prim}, {GS_RGBAQ, colour}, {GS_XYZ2, a}, {GS_XYZ2, b}});
 }

@@ -57,6 +57,31 @@ bool upload_usable(const dl_stream& s, const dl_upload& u, uint32_t tbw, uint32_
          u.offset <= list.data_size && u.size <= list.data_size - u.offset;
 }
 
+uint64_t mix_word(uint64_t h, uint64_t w) { return ((w * K2) ^ h) * K3; }
+
+uint64_t finish_hash(uint64_t h) {
+  h ^= h >> 29;
+  h *= K2;
+  return h ^ (h >> 32);
+}
+
+// dl_hash64 of one word as 8 little-endian bytes: how a texture key hashes its upload's hash.
+uint64_t hash_word(uint64_t w, uint64_t seed) {
+  const uint64_t h = mix_word(seed ^ (8 * K1), w);
+  return finish_hash(h ^ (h >> 31));
+}
+
+// Whether the pages of a w x h texture at (0, 0) of `tbp0` overlap a framebuffer surface. Pixel
+// (0, 0) starts the base block in every layout, so the block of the last pixel is only needed when a
+// surface ends above the first page (the game keeps its textures above its framebuffers).
+bool in_surface(const dl_stream& s, uint32_t psm, uint32_t tbp0, uint32_t tbw, uint32_t w, uint32_t h) {
+  const uint32_t first = tbp0 & ~31u;
+  for (uint32_t i = 0; i < s.surface_count; ++i)
+    if (s.surfaces[i].base + uint64_t(s.surfaces[i].width) * DL_SCREEN_H > first)
+      return blocks_in_surface(s, first, gs_block_of(psm, tbp0, tbw, w - 1, h - 1) | 31u);
+  return false;
+}
+
 }  // namespace
 
 uint64_t dl_hash64(std::span<const uint8_t> data, uint64_t seed) {
@@ -65,18 +90,15 @@ uint64_t dl_hash64(std::span<const uint8_t> data, uint64_t seed) {
   const uint8_t* p = data.data();
   uint64_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    h = ((le_u64(p + i) * K2) ^ h) * K3;
+    h = mix_word(h, le_u64(p + i));
     h ^= h >> 31;
   }
   if (i < n) {
     uint64_t w = 0;
     for (uint64_t k = 0; i + k < n; ++k) w |= uint64_t(p[i + k]) << (8 * k);
-    h = ((w * K2) ^ h) * K3;
+    h = mix_word(h, w);
   }
-  h ^= h >> 29;
-  h *= K2;
-  h ^= h >> 32;
-  return h;
+  return finish_hash(h);
 }
 
 void dl_tex_init(dl_tex* c) {
@@ -144,48 +166,67 @@ int decode(uint64_t texa, dl_tex_entry& t, uint32_t psm, std::span<const uint8_t
            bool from_upload) {
   const uint32_t w = t.width, h = t.height;
   const bool direct = t.mode != DL_TEX_PALETTE;
-  const size_t out_bytes = size_t(w) * h * (direct ? 4 : 1);
   t.max_alpha = 0;
   if (w == 0 || h == 0) return 0;
+  const size_t out_bytes = size_t(w) * h * (direct ? 4 : 1);
+  const bool palette_psm = psm == GS_PSMT8 || psm == GS_PSMT4;
   const uint64_t last = uint64_t(h - 1) * stride + (w - 1);
-  if (bytes_through(psm, last, from_upload) > data.size()) {
+  if (direct == palette_psm || bytes_through(psm, last, from_upload) > data.size()) {
     std::memset(t.pixels.get(), 0, out_bytes);
     return -1;
   }
   const uint8_t ta0 = uint8_t(texa), ta1 = uint8_t(texa >> 32);
-  const uint8_t* src = data.data();
-  uint8_t* out = t.pixels.get();
   uint8_t max_alpha = 0;
+  // One loop per format, a row at a time: a texture is decoded once, but a big one has a million
+  // texels.
   for (uint32_t r = 0; r < h; ++r) {
-    for (uint32_t c = 0; c < w; ++c) {
-      const uint64_t i = uint64_t(r) * stride + c;
-      const size_t o = size_t(r) * w + c;
-      switch (psm) {
-        case GS_PSMCT32: std::memcpy(out + 4 * o, src + 4 * i, 4); break;
-        case GS_PSMCT24:
-          std::memcpy(out + 4 * o, src + (from_upload ? 3 : 4) * i, 3);
-          out[4 * o + 3] = ta0;
-          break;
-        case GS_PSMCT16: le_put_u32(out + 4 * o, gs_ct16_rgba(le_u16(src + 2 * i), ta0, ta1)); break;
-        case GS_PSMT8: out[o] = src[i]; break;
-        default:  // PSMT4: uploads pack two texels a byte, reads give one a byte
-          out[o] = from_upload ? uint8_t((src[i / 2] >> (4 * (i & 1))) & 0xF) : src[i];
-          break;
+    const uint8_t* src = data.data();
+    const uint64_t row = uint64_t(r) * stride;
+    uint8_t* out = t.pixels.get() + size_t(r) * w * (direct ? 4 : 1);
+    switch (psm) {
+      case GS_PSMCT32:
+        std::memcpy(out, src + 4 * row, size_t(w) * 4);
+        for (uint32_t c = 0; c < w; ++c) max_alpha = std::max(max_alpha, out[4 * c + 3]);
+        break;
+      case GS_PSMCT24: {
+        const uint32_t step = from_upload ? 3 : 4;
+        const uint8_t* in = src + step * row;
+        for (uint32_t c = 0; c < w; ++c) {
+          std::memcpy(out + 4 * c, in + size_t(step) * c, 3);
+          out[4 * c + 3] = ta0;
+        }
+        max_alpha = ta0;
+        break;
       }
-      if (direct) max_alpha = std::max(max_alpha, out[4 * o + 3]);
+      case GS_PSMCT16:
+        for (uint32_t c = 0; c < w; ++c) {
+          const uint32_t rgba = gs_ct16_rgba(le_u16(src + 2 * (row + c)), ta0, ta1);
+          le_put_u32(out + 4 * c, rgba);
+          max_alpha = std::max(max_alpha, uint8_t(rgba >> 24));
+        }
+        break;
+      case GS_PSMT8: std::memcpy(out, src + row, w); break;
+      default:  // PSMT4: uploads pack two texels a byte (the first in the low nibble), reads give one a byte
+        if (!from_upload) {
+          std::memcpy(out, src + row, w);
+        } else {
+          for (uint32_t c = 0; c < w; ++c) {
+            const uint64_t i = row + c;
+            out[c] = uint8_t((src[i / 2] >> (4 * (i & 1))) & 0xF);
+          }
+        }
+        break;
     }
   }
   t.max_alpha = max_alpha;
   return 0;
 }
 
-int32_t clut_row(dl_stream& s, uint64_t tex0, uint8_t& max_alpha) {
+namespace {
+
+// The palette read from the CLUT, found among the frame's rows or added; remembered under `key`.
+[[gnu::noinline]] int32_t clut_row_read(dl_stream& s, uint64_t tex0, uint64_t key, uint8_t& max_alpha) {
   const uint32_t psm = uint32_t(bits(tex0, 20, 6));
-  const uint64_t key = (uint64_t(s.clut_loads) << 32 | uint64_t(psm) << 13 | tex0 >> 51) ^ (s.regs.texa * 31);
-  if (s.clut_cache.row >= 0 && s.clut_cache.key == key) {
-    max_alpha = s.clut_cache.max_alpha;
-    return s.clut_cache.row;
-  }
   uint32_t entries[256] = {};
   gs_clut_read(s.clut, psm, uint32_t(bits(tex0, 51, 4)), uint32_t(bits(tex0, 56, 5)), s.regs.texa, entries);
   uint8_t row[DL_CLUT_ROW_BYTES];
@@ -220,6 +261,18 @@ int32_t clut_row(dl_stream& s, uint64_t tex0, uint8_t& max_alpha) {
   return found;
 }
 
+}  // namespace
+
+int32_t clut_row(dl_stream& s, uint64_t tex0, uint8_t& max_alpha) {
+  const uint32_t psm = uint32_t(bits(tex0, 20, 6));
+  const uint64_t key = (uint64_t(s.clut_loads) << 32 | uint64_t(psm) << 13 | tex0 >> 51) ^ (s.regs.texa * 31);
+  if (s.clut_cache.row >= 0 && s.clut_cache.key == key) {
+    max_alpha = s.clut_cache.max_alpha;
+    return s.clut_cache.row;
+  }
+  return clut_row_read(s, tex0, key, max_alpha);
+}
+
 bool tex_lookup(dl_stream& s, uint32_t ctx, uint32_t x, uint32_t y, tex_ref& out) {
   const uint64_t tex0 = s.regs.tex0[ctx];
   const uint32_t tbp0 = uint32_t(bits(tex0, 0, 14)), tbw = uint32_t(bits(tex0, 14, 6));
@@ -244,26 +297,17 @@ bool tex_lookup(dl_stream& s, uint32_t ctx, uint32_t x, uint32_t y, tex_ref& out
       return false;
     }
     uint32_t w = 1u << std::min(tw, 10u), h = 1u << std::min(th, 10u);
-    const uint64_t first = gs_block_of(psm, tbp0, tbw, 0, 0) & ~31u;
-    const uint64_t last = gs_block_of(psm, tbp0, tbw, w - 1, h - 1) | 31u;
-    for (uint32_t i = 0; i < s.surface_count; ++i) {
-      const uint64_t lo = s.surfaces[i].base, hi = lo + uint64_t(s.surfaces[i].width) * DL_SCREEN_H;
-      if (first < hi && lo <= last) {
-        ++s.stats.tex_reads_in_fb;
-        count_unsupported(s);
-        break;
-      }
+    if (in_surface(s, psm, tbp0, tbw, w, h)) {
+      ++s.stats.tex_reads_in_fb;
+      count_unsupported(s);
     }
     const uint8_t mode = psm == GS_PSMT8 || psm == GS_PSMT4 ? DL_TEX_PALETTE : DL_TEX_DIRECT;
     int32_t entry;
     if (u && upload_usable(s, *u, tbw, psm)) {
       w = std::min(u->w, w);
       h = std::min(u->h, h);
-      uint8_t hash_bytes[8];
-      le_put_u64(hash_bytes, u->hash);
-      const uint64_t key =
-          dl_hash64(hash_bytes, uint64_t(w) << 32 | uint64_t(psm) << 48 | uint64_t(h) << 16 | tbw) ^
-          s.subst_gen ^ (uint64_t(variant) * VARIANT_MIX) ^ texa_key;
+      const uint64_t key = hash_word(u->hash, uint64_t(w) << 32 | uint64_t(psm) << 48 | uint64_t(h) << 16 | tbw) ^
+                           s.subst_gen ^ (uint64_t(variant) * VARIANT_MIX) ^ texa_key;
       entry = dl_tex_find(&s.textures, key);
       if (entry < 0) {
         const uint8_t* data = s.uploads[s.upload_cur].data.get() + u->offset;

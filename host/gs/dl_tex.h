@@ -63,6 +63,6 @@ void dl_tex_evict(dl_tex* cache, int32_t now, int32_t max_age);
 // packed as uploads carry it (`from_upload`: PSMCT24 3 bytes a texel, PSMT4 two texels a byte) or
 // as gs_read_rect gives it. Direct-colour entries take their alpha from TEXA (TA0 for PSMCT24 and
 // for 16-bit texels without bit 15, TA1 with it) and record their largest alpha. 0, or -1 when the
-// data is too short or the format unknown (the texels are then zero).
+// data is too short, the format unknown or not of the entry's mode (the texels are then zero).
 int decode(uint64_t texa, dl_tex_entry& entry, uint32_t psm, std::span<const uint8_t> data, uint32_t stride,
            bool from_upload);

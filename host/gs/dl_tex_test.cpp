@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <string_view>
 
 #include "host/gs/dl_test_util.h"
@@ -16,11 +18,13 @@ std::span<const uint8_t> text_bytes(std::string_view t) {
 
 // ---- Hash -----------------------------------------------------------------------------------------
 
+// Expected values from a separate implementation of the hash (arbitrary-precision arithmetic).
 TEST(DlHash, KnownValues) {
   EXPECT_EQ(dl_hash64({}, 0), 0u);
   EXPECT_EQ(dl_hash64(text_bytes("abc"), 0), 0x4BE0654E25B496BBu);                 // a tail only
   EXPECT_EQ(dl_hash64(text_bytes("abcdefgh"), 0), 0x6BF72D8723E8F955u);            // one word
   EXPECT_EQ(dl_hash64(text_bytes("abcdefghij"), 0x1234), 0x62A6FB7E9D4AA6D1u);     // word and tail
+  EXPECT_EQ(dl_hash64(text_bytes("abc"), 0x434C5554), 0x1A034927245F2273u);         // the palette seed
   // A trailing zero byte changes the length and so the hash.
   EXPECT_NE(dl_hash64(text_bytes(std::string_view("abc\0", 4)), 0), dl_hash64(text_bytes("abc"), 0));
 }
@@ -269,58 +273,103 @@ TEST_F(TexLookup, A513thPaletteDrawsWithTheLastRow) {
   EXPECT_EQ(le_u32(building().clut_rows[511]), 0x80000000u + 511 * 16);
 }
 
-// Textures taken from an upload of the current frame, and the hooks that change them.
+// Textures taken from an upload of the current frame, and the hooks that change them. Each frame
+// begins as the game's do, with the set-up packet's clear, before the draw list uploads and draws.
 class UploadTexture : public TexLookup {
  protected:
-  // Records a finished PSMCT32 upload of w x h texels of one colour at (x, y) of `base`, as the
-  // image side leaves it: data in the current list, the upload the last one based there, its blocks
-  // written into GS memory (so memory reads see the same texels).
-  void upload(uint32_t base, uint32_t x, uint32_t w, uint32_t h, uint32_t colour) {
-    bytes texels(size_t(w) * h * 4);
-    for (size_t i = 0; i < size_t(w) * h; ++i) le_put_u32(&texels[4 * i], colour);
-    upload_list& list = s->uploads[s->upload_cur];
-    if (!list.data) {
-      list.data.reset(new uint8_t[1 << 16]);
-      list.data_capacity = 1 << 16;
-    }
-    const uint64_t offset = list.data_size;
-    std::memcpy(list.data.get() + offset, texels.data(), texels.size());
-    list.data_size += (texels.size() + 15) / 16 * 16;
-    dl_upload* u = list.records.append(1);
-    *u = {GS_PSMCT32, base, 1, x, 0, w, h, offset, texels.size(),
-          dl_hash64(texels, uint64_t(GS_PSMCT32) << 32 | w << 16 | h), ++s->upload_seq, 0};
-    gs_write_rect(&s->gs, GS_PSMCT32, base, 1, x, 0, w, h, texels);
-    ++s->mem_gen;
-    s->upload_at_base[base] = list.records.count;
-  }
   void SetUp() override {
     TexLookup::SetUp();
-    send(DL_TAG_LIST, one_sprite());  // a frame begins (and would forget the uploads before it)
+    begin_frame();
   }
-  static packet one_sprite() {
+  void begin_frame() {
     packet p;
     sprite(p, PRIM_SPRITE, 0x80808080, xy(0, 0), xy(1, 1));
-    return p;
+    send(DL_TAG_SETUP, p);
   }
+  void put(const upload_fields& u, const bytes& data) {
+    packet p;
+    upload(p, u, data);
+    send(DL_TAG_LIST, p);
+  }
+  // A w x h PSMCT32 upload of one colour at (x, 0) of `base`, buffer width 1.
+  void put_ct32(uint32_t base, uint32_t x, uint32_t w, uint32_t h, uint32_t colour) {
+    bytes texels(size_t(w) * h * 4);
+    for (size_t i = 0; i < size_t(w) * h; ++i) le_put_u32(&texels[4 * i], colour);
+    put({.dbp = base, .x = x, .w = w, .h = h}, texels);
+  }
+  // A 256-entry 32-bit palette at block `cbp` whose entry k is `first` + k.
+  void put_palette256(uint32_t cbp, uint32_t first) {
+    bytes p(256 * 4);
+    for (uint32_t k = 0; k < 256; ++k) le_put_u32(&p[4 * k], first + k);
+    put({.dbp = cbp, .w = 16, .h = 16}, p);
+  }
+  const dl_tex_entry& entry_of(const dl_batch& b) const { return s->textures.entries[size_t(b.texture)]; }
 };
 
 TEST_F(UploadTexture, IsTakenFromTheUploadWhenItStartsAtTheCorner) {
-  upload(TBP, 0, 8, 4, 0x11223344);
+  put_ct32(TBP, 0, 8, 4, 0x11223344);
   draw(tex0_reg({.tbp0 = TBP}));  // 8 x 8 asked, 8 x 4 uploaded: the upload's size counts
   EXPECT_EQ(stats().tex_from_uploads, 1u);
   EXPECT_EQ(stats().tex_from_memory, 0u);
   EXPECT_EQ(last_batch().tex_h, 4);
-  EXPECT_EQ(s->textures.entries[last_batch().texture].max_alpha, 0x11);
+  EXPECT_EQ(entry_of(last_batch()).max_alpha, 0x11);
+  EXPECT_EQ(stats().blocks_written_on_read, 0u);  // taken from the upload, GS memory not needed
 
-  upload(TBP + 64, 8, 8, 8, 0x11223344);  // starts at x = 8: read from memory instead
+  put_ct32(TBP + 64, 8, 8, 8, 0x11223344);  // starts at x = 8: read from memory instead
   draw(tex0_reg({.tbp0 = TBP + 64}));
   EXPECT_EQ(stats().tex_from_uploads, 1u);
   EXPECT_EQ(stats().tex_from_memory, 1u);
 
-  upload(TBP + 128, 0, 8, 8, 0x11223344);
-  s->uploads[s->upload_cur].records.data[2].superseded = 1;  // overwritten since
+  // Partly overwritten since: read from memory, where both uploads show.
+  put_ct32(TBP + 128, 0, 8, 8, 0x11223344);
+  put_ct32(TBP + 128, 4, 4, 8, 0x55667788);
   draw(tex0_reg({.tbp0 = TBP + 128}));
   EXPECT_EQ(stats().tex_from_memory, 2u);
+  const dl_tex_entry& e = entry_of(last_batch());
+  EXPECT_EQ(le_u32(&e.pixels[4 * 3]), 0x11223344u);
+  EXPECT_EQ(le_u32(&e.pixels[4 * 4]), 0x55667788u);
+}
+
+TEST_F(UploadTexture, TheSameUploadInTwoFramesReusesOneEntry) {
+  const uint64_t tex0 = tex0_reg({.tbp0 = TBP, .tbw = 2, .psm = GS_PSMT8, .tw = 6, .th = 6, .cbp = 0x3800,
+                                  .cld = 1});
+  auto field = [&](const bytes& texels) {
+    begin_frame();
+    put({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 64, .h = 64}, texels);
+    put_palette256(0x3800, 0x80000000);
+    draw(tex0);
+    end_frame();
+  };
+  bytes texels = pattern(64 * 64, 1);
+  field(texels);
+  const int32_t entry = s->frames[s->cur ^ 1].batches.data[1].texture;
+  field(texels);
+  const dl_frame& f = *dl_stream_frame(s.get());
+  EXPECT_EQ(f.batches.data[1].texture, entry);
+  EXPECT_EQ(stats().tex_new, 1u);
+  EXPECT_EQ(stats().tex_from_uploads, 2u);
+  EXPECT_EQ(s->textures.entries[size_t(entry)].last_frame, f.number);
+  const uint8_t* pixels = s->textures.entries[size_t(entry)].pixels.get();
+  EXPECT_EQ(bytes(pixels, pixels + 4096), texels);
+  texels[4095] ^= 1;
+  field(texels);
+  EXPECT_EQ(stats().tex_new, 2u);
+}
+
+TEST_F(UploadTexture, AChangedPaletteGetsItsOwnRowUnderTheSameTexture) {
+  put({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 16, .h = 16}, pattern(256, 1));
+  const uint64_t tex0 = tex0_reg({.tbp0 = TBP, .tbw = 2, .psm = GS_PSMT8, .tw = 4, .th = 4, .cbp = 0x3800,
+                                  .cld = 1});
+  std::vector<std::pair<int32_t, int32_t>> drawn;  // texture entry, palette row
+  for (uint32_t first : {0x80000000u, 0x80000100u, 0x80000000u}) {
+    put_palette256(0x3800, first);  // the same place each time
+    draw(tex0);
+    drawn.emplace_back(last_batch().texture, last_batch().clut_row);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{drawn[0].first, 0}, {drawn[0].first, 1},
+                                                                {drawn[0].first, 0}}));
+  EXPECT_EQ(le_u32(building().clut_rows[1] + 4 * 255), 0x800001FFu);
+  EXPECT_EQ(stats().tex_new, 1u);
 }
 
 struct hook_log {
@@ -330,6 +379,15 @@ struct hook_log {
 };
 
 TEST_F(UploadTexture, VariantAndSubstitutionHooks) {
+  put_ct32(TBP, 0, 8, 8, 0x40506070);
+  const uint64_t tex0 = tex0_reg({.tbp0 = TBP});
+  draw(tex0, 10);
+  // The key of a texture taken from an upload hashes the upload's hash with the texture's shape.
+  const uint64_t plain_key = entry_of(last_batch()).key;
+  uint8_t upload_hash[8];
+  le_put_u64(upload_hash, s->uploads[s->upload_cur].records.data[0].hash);
+  EXPECT_EQ(plain_key, dl_hash64(upload_hash, uint64_t(8) << 32 | uint64_t(GS_PSMCT32) << 48 | 8 << 16 | 1));
+
   hook_log log;
   dl_stream_set_variant(
       s.get(),
@@ -338,14 +396,15 @@ TEST_F(UploadTexture, VariantAndSubstitutionHooks) {
         return x < 100 ? 0 : 1;
       },
       &log);
-  upload(TBP, 0, 8, 8, 0x40506070);
-  const uint64_t tex0 = tex0_reg({.tbp0 = TBP});
   draw(tex0, 10);
   draw(tex0, 20);  // variant 0 again: the memo holds
   draw(tex0, 200);
   EXPECT_EQ(log.variant_at, (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {20, 0}, {200, 0}}));
   EXPECT_EQ(stats().tex_new, 2u);
-  EXPECT_EQ(stats().tex_from_uploads, 2u);
+  EXPECT_EQ(stats().tex_from_uploads, 3u);
+  // Variant 0 is the plain texture; another variant's key differs by its multiple of the mixing word.
+  const uint64_t variant_key = entry_of(last_batch()).key;
+  EXPECT_EQ(variant_key ^ plain_key, 0xC2B2AE3D27D4EB4Fu);
 
   // Installing a substitution makes the next lookup miss and decode the replacement.
   dl_stream_set_subst(
@@ -360,74 +419,77 @@ TEST_F(UploadTexture, VariantAndSubstitutionHooks) {
   draw(tex0, 10);
   EXPECT_EQ(stats().tex_new, 3u);
   EXPECT_EQ(log.subst_calls, 1u);
-  EXPECT_EQ(le_u32(&s->textures.entries[last_batch().texture].pixels[0]), 0x22222222u);
+  EXPECT_EQ(le_u32(&entry_of(last_batch()).pixels[0]), 0x22222222u);
+  EXPECT_EQ(entry_of(last_batch()).key ^ plain_key, 0x9E3779B97F4A7C15u);  // the substitution generation
   draw(tex0, 200);  // the hook keeps the game's pixels for variant 1
   EXPECT_EQ(log.subst_calls, 2u);
-  EXPECT_EQ(le_u32(&s->textures.entries[last_batch().texture].pixels[0]), 0x40506070u);
+  EXPECT_EQ(le_u32(&entry_of(last_batch()).pixels[0]), 0x40506070u);
 }
 
-// ---- Deferred upload blocks -------------------------------------------------------------------------
-
-// An upload whose blocks are still pending: its texels reach GS memory only when read, or when its
-// list is recycled two frame begins later.
-class PendingUpload : public DlStream {
- protected:
-  static constexpr uint32_t BASE = 0x3000;
-  bytes texels = bytes(32 * 16);  // 32x16 PSMT8: two 16x16 blocks
-
-  void SetUp() override {
-    DlStream::SetUp();
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 7 + 1);
-    upload_list& list = s->uploads[s->upload_cur];
-    list.data.reset(new uint8_t[texels.size()]);
-    std::memcpy(list.data.get(), texels.data(), texels.size());
-    list.data_size = texels.size();
-    *list.records.append(1) = {GS_PSMT8, BASE, 1, 0, 0, 32, 16, 0, texels.size(), 0, ++s->upload_seq, 0};
-    for (uint32_t bx = 0; bx < 2; ++bx) {
-      const uint32_t b = gs_block_of(GS_PSMT8, BASE, 1, bx * 16, 0);
-      s->owner[b] = s->upload_seq;
-      s->pos[b] = bx;
-      s->pending[b] = 1;
-    }
-  }
-  std::vector<uint8_t> read(uint32_t x, uint32_t w) {
-    bytes out(size_t(w) * 16);
-    EXPECT_EQ(gs_read_rect(&s->gs, GS_PSMT8, BASE, 1, x, 0, w, 16, out), 0);
-    return out;
-  }
-  std::vector<uint8_t> uploaded(uint32_t x, uint32_t w) {
-    bytes out;
-    for (uint32_t r = 0; r < 16; ++r) out.insert(out.end(), &texels[r * 32 + x], &texels[r * 32 + x + w]);
-    return out;
-  }
+// Every format, decoded from an upload and from memory, gives the texels gs_mem reads back from the
+// same memory. The upload is wider than the texture, so its rows are read with the upload's stride.
+struct format_case {
+  const char* name;
+  uint32_t psm;
 };
 
-TEST_F(PendingUpload, EnsureWritesOnlyTheBlocksItTouches) {
-  ensure(*s, GS_PSMT8, BASE, 1, 18, 3, 4, 4);  // inside the second block
-  EXPECT_EQ(read(0, 16), bytes(16 * 16, 0));
-  EXPECT_EQ(read(16, 16), uploaded(16, 16));
-  EXPECT_EQ(stats().blocks_written_on_read, 1u);
-  EXPECT_EQ(s->pending[gs_block_of(GS_PSMT8, BASE, 1, 0, 0)], 1);
-  // Handing out GS memory writes the rest and retires the upload.
-  dl_stream_gs_mem(s.get());
-  EXPECT_EQ(read(0, 32), uploaded(0, 32));
-  EXPECT_EQ(stats().blocks_written_on_read, 2u);
-  EXPECT_EQ(s->uploads[s->upload_cur].records.data[0].superseded, 1u);
+const format_case FORMATS[] = {{"ct32", GS_PSMCT32}, {"ct24", GS_PSMCT24}, {"ct16", GS_PSMCT16},
+                               {"t8", GS_PSMT8},     {"t4", GS_PSMT4}};
+
+void PrintTo(const format_case& c, std::ostream* os) { *os << c.name; }
+
+class FormatDecode : public UploadTexture, public testing::WithParamInterface<format_case> {};
+
+TEST_P(FormatDecode, MatchesTheMemoryReadBack) {
+  const uint32_t psm = GetParam().psm;
+  constexpr uint32_t TA0 = 0x30, TA1 = 0x70;
+  packet p;
+  p.ad({{GS_TEXA, TA0 | uint64_t(TA1) << 32}});
+  send(DL_TAG_LIST, p);
+  put({.psm = psm, .dbp = TBP, .dbw = 2, .w = 13, .h = 10}, pattern(packed_bytes(psm, 13, 10), 7));
+  const uint64_t tex0 = tex0_reg({.tbp0 = TBP, .tbw = 2, .psm = psm, .tw = 3, .th = 3});
+  draw(tex0);
+  ASSERT_EQ(stats().tex_from_uploads, 1u);
+  const int32_t from_upload = last_batch().texture;
+  dl_stream_gs_mem(s.get());  // the upload no longer counts: the texture is read from memory
+  draw(tex0, 20);
+  ASSERT_EQ(stats().tex_from_memory, 1u);
+  const int32_t from_memory = last_batch().texture;
+  ASSERT_NE(from_upload, from_memory);
+
+  bytes back(8 * 8 * 4);
+  ASSERT_EQ(gs_read_rect(&s->gs, psm, TBP, 2, 0, 0, 8, 8, back), 0);
+  const bool palette = psm == GS_PSMT8 || psm == GS_PSMT4;
+  std::vector<uint32_t> want;
+  uint32_t top = 0;
+  for (uint32_t i = 0; i < 64; ++i) {
+    uint32_t v;
+    if (palette) {
+      v = back[i];
+    } else if (psm == GS_PSMCT16) {
+      const uint32_t c = le_u16(&back[2 * i]);
+      v = (c & 31) << 3 | ((c >> 5) & 31) << 11 | ((c >> 10) & 31) << 19 | (c & 0x8000 ? TA1 : TA0) << 24;
+    } else {
+      v = le_u32(&back[4 * i]);
+      if (psm == GS_PSMCT24) v = (v & 0xFFFFFF) | TA0 << 24;
+    }
+    want.push_back(v);
+    top = std::max(top, v >> 24);
+  }
+  for (const int32_t e : {from_upload, from_memory}) {
+    const dl_tex_entry& t = s->textures.entries[size_t(e)];
+    ASSERT_EQ(t.width, 8);
+    ASSERT_EQ(t.height, 8);
+    std::vector<uint32_t> got;
+    for (uint32_t i = 0; i < 64; ++i) got.push_back(palette ? t.pixels[i] : le_u32(&t.pixels[4 * i]));
+    EXPECT_EQ(got, want) << (e == from_upload ? "from the upload" : "from memory");
+    if (!palette) {
+      EXPECT_EQ(t.max_alpha, top);
+    }
+  }
 }
 
-TEST_F(PendingUpload, ListIsRecycledAtTheSecondFrameBegin) {
-  const uint32_t list = s->upload_cur;
-  frame_begin(*s);
-  EXPECT_NE(s->upload_cur, list);
-  EXPECT_EQ(read(0, 32), bytes(32 * 16, 0));  // still pending: its list lives one more frame
-  EXPECT_EQ(s->uploads[list].records.count, 1u);
-  frame_begin(*s);
-  EXPECT_EQ(s->upload_cur, list);
-  EXPECT_EQ(read(0, 32), uploaded(0, 32));
-  EXPECT_EQ(s->uploads[list].records.count, 0u);
-  EXPECT_EQ(s->uploads[list].data_size, 0u);
-  EXPECT_EQ(s->uploads[list].first, s->upload_seq + 1);
-  EXPECT_EQ(stats().blocks_written_on_read, 2u);
-}
+INSTANTIATE_TEST_SUITE_P(DlTex, FormatDecode, testing::ValuesIn(FORMATS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

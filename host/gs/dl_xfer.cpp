@@ -1,10 +1,14 @@
-// Uploads and image transfers: writing uploads' deferred blocks into GS memory, recycling the upload
-// lists at frame begin, and the points where image transfers enter the draw layer.
+// Uploads and image transfers: host-to-local transfers recorded as uploads, copies within GS memory,
+// the deferred writing of upload blocks, and the recycling of the two upload lists at frame begin.
 //
-// An upload that starts on a block boundary may leave its blocks pending: its packed pixels stay in
-// its list's buffer and are written into the swizzled memory only when something reads those blocks.
-// Everything that reads GS memory therefore goes through `ensure` first.
+// The game uploads every texture and palette again each frame. A finished transfer is kept as an
+// upload record with its packed pixels and their hash, so that a texture can be taken straight from
+// it; an upload that starts on a block boundary does not touch the swizzled memory at all: its
+// blocks are only marked pending, with the upload as their owner, and are written when something
+// reads them, when a later upload covers them only in part, or when the list is recycled.
+// Everything that reads GS memory therefore goes through `ensure` (or `dl_stream_gs_mem`) first.
 #include <algorithm>
+#include <cstring>
 
 #include "host/gs/dl_internal.h"
 
@@ -21,6 +25,99 @@ block_size block_of_psm(uint32_t psm) {
     case GS_PSMT4: return {32, 16};
     default: return {8, 8};  // PSMCT32, PSMCT24
   }
+}
+
+constexpr uint64_t DATA_START = uint64_t(8) << 20;  // first capacity of a list's data buffer
+
+uint64_t round16(uint64_t v) { return (v + 15) & ~uint64_t(15); }
+
+// Bytes of a w x h rectangle in the packed transfer format.
+uint64_t packed_size(uint32_t psm, uint32_t w, uint32_t h) {
+  return (uint64_t(w) * h * gs_psm_bits(psm) + 7) >> 3;
+}
+
+// Room for `need` bytes in the list's data buffer, keeping its data_size bytes; false when that
+// would take the list past its limit (or its record count is at its limit).
+bool reserve_data(upload_list& list, uint64_t need) {
+  if (need > DL_UPLOAD_DATA_MAX || list.records.count >= DL_UPLOADS_MAX) return false;
+  if (need <= list.data_capacity) return true;
+  uint64_t cap = list.data_capacity ? list.data_capacity : DATA_START;
+  while (cap < need) cap *= 2;
+  std::unique_ptr<uint8_t[]> bigger(new (std::nothrow) uint8_t[size_t(cap)]);
+  if (!bigger) std::abort();
+  if (list.data_size) std::memcpy(bigger.get(), list.data.get(), size_t(list.data_size));
+  list.data = std::move(bigger);
+  list.data_capacity = cap;
+  return true;
+}
+
+// Whether a rectangle's blocks, widened to whole pages as the GS pages them, overlap a framebuffer.
+bool rect_in_surface(const dl_stream& s, uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y,
+                     uint32_t w, uint32_t h) {
+  const uint32_t first = gs_block_of(psm, base, width, x, y);
+  const uint32_t last = gs_block_of(psm, base, width, x + w - 1, y + h - 1);
+  return blocks_in_surface(s, first & ~31u, last | 31u);
+}
+
+// Rectangle writes and reads go through gs_mem in pieces at most 2048 pixels wide: a transfer may be
+// up to 4095 pixels wide, and its coordinates wrap at 2048 as the GS's do.
+void write_wide(dl_stream& s, const dl_upload& u, std::span<const uint8_t> data) {
+  for (uint32_t c = 0; c < u.w; c += GS_MAX_RECT_W)
+    gs_write_sub(&s.gs, u.psm, u.base, u.width, u.x + c, u.y, std::min(u.w - c, GS_MAX_RECT_W), u.h, data, u.w,
+                 c, 0);
+}
+
+// Reads a w x h rectangle from GS memory and packs it in the transfer format into dst, which holds
+// `size` bytes; only bytes from `from` on are written (those before are data already received). The
+// spare high nibble of an odd PSMT4 picture's last byte becomes 0.
+void read_packed(dl_stream& s, uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y, uint32_t w,
+                 uint32_t h, uint8_t* dst, uint64_t from, uint64_t size) {
+  if (from >= size || w == 0) return;
+  std::memset(dst + from, 0, size_t(size - from));
+  const uint32_t bits = gs_psm_bits(psm), rb = gs_read_bytes(psm);
+  const uint64_t first_pixel = from * 8 / bits;
+  uint8_t* row = s.scratch.get();  // a row of 4,095 words at most
+  for (uint64_t r = first_pixel / w; r < h; ++r) {
+    for (uint32_t c = 0; c < w; c += GS_MAX_RECT_W) {
+      const uint32_t n = std::min(w - c, GS_MAX_RECT_W);
+      gs_read_rect(&s.gs, psm, base, width, x + c, uint32_t(y + r), n, 1, {row + size_t(c) * rb, size_t(n) * rb});
+    }
+    for (uint32_t c = 0; c < w; ++c) {
+      const uint64_t p = r * w + c;
+      const uint8_t* px = row + size_t(c) * rb;
+      if (psm == GS_PSMT4) {
+        if (p / 2 >= from) dst[p / 2] |= uint8_t((px[0] & 0xF) << (4 * (p & 1)));
+        continue;
+      }
+      const uint32_t nb = bits / 8;  // PSMCT24: the word's three low bytes
+      for (uint32_t k = 0; k < nb; ++k)
+        if (p * nb + k >= from) dst[p * nb + k] = px[k];
+    }
+  }
+}
+
+// The open transfer's data goes at the end of the current list's buffer; false when the list is full.
+bool place_transfer(dl_stream& s) {
+  upload_list& list = s.uploads[s.upload_cur];
+  if (!reserve_data(list, list.data_size + s.transfer.size + 16)) return false;
+  s.transfer.data_offset = list.data_size;
+  return true;
+}
+
+// The transfer's data is all there: the list's data grows over it and the upload is recorded.
+void finish(dl_stream& s) {
+  dl_transfer& t = s.transfer;
+  t.received = t.size;
+  s.uploads[s.upload_cur].data_size = t.data_offset + round16(t.size);
+  transfer_done(s);
+}
+
+// The upload with sequence number `seq` in either list, or nullptr.
+dl_upload* upload_by_seq(dl_stream& s, uint32_t seq) {
+  if (seq == 0) return nullptr;
+  for (upload_list& list : s.uploads)
+    if (seq >= list.first && seq - list.first < list.records.count) return &list.records.data[seq - list.first];
+  return nullptr;
 }
 
 }  // namespace
@@ -58,6 +155,7 @@ void ensure(dl_stream& s, uint32_t psm, uint32_t base, uint32_t width, uint32_t 
 }
 
 void uploads_recycle(dl_stream& s) {
+  const uint32_t previous = s.upload_cur;
   s.upload_cur ^= 1;
   upload_list& list = s.uploads[s.upload_cur];
   if (list.records.count != 0) {
@@ -66,9 +164,26 @@ void uploads_recycle(dl_stream& s) {
     for (uint32_t b = 0; b < GS_BLOCKS; ++b)
       if (s.pending[b] && s.owner[b] >= lo && s.owner[b] < hi) write_pending(s, b);
   }
+  // Emptied, and numbered on from the last upload, even when it held nothing: the records' sequence
+  // numbers must run on from `first`.
   list.records.count = 0;
   list.data_size = 0;
   list.first = s.upload_seq + 1;
+
+  // A transfer opened before the frame began (only its TRXDIR written yet) records into the list that
+  // is now current, so its data moves there.
+  dl_transfer& t = s.transfer;
+  if (t.active) {
+    const uint64_t old_offset = t.data_offset;
+    if (!place_transfer(s)) {
+      t.active = 0;
+      count_unsupported(s);
+      return;
+    }
+    if (t.received)
+      std::memcpy(list.data.get() + t.data_offset, s.uploads[previous].data.get() + old_offset,
+                  size_t(t.received));
+  }
 }
 
 gs_local* dl_stream_gs_mem(dl_stream* s) {
@@ -81,26 +196,133 @@ gs_local* dl_stream_gs_mem(dl_stream* s) {
 }
 
 // ---- Image transfers ----
-//
-// Host-to-local transfers (texture and palette uploads) and copies within GS memory are not carried
-// out yet: a transfer is never opened, so the IMAGE data that follows it is dropped, and each such
-// transfer or copy counts as unsupported. Textures and palettes are then read from GS memory as it
-// stands. The functions below are where that work enters.
 
 void xfer_open(dl_stream& s) {
-  s.transfer.active = 0;
-  count_unsupported(s);
+  dl_transfer& t = s.transfer;
+  t.active = 0;
+  const uint64_t bb = s.regs.bitbltbuf, tp = s.regs.trxpos, tr = s.regs.trxreg;
+  const uint32_t psm = uint32_t(bits(bb, 56, 6));
+  if (!gs_psm_supported(psm)) {
+    count_unsupported(s);
+    return;
+  }
+  t.psm = psm;
+  t.dbp = uint32_t(bits(bb, 32, 14));
+  t.dbw = uint32_t(bits(bb, 48, 6));
+  t.dsax = uint32_t(bits(tp, 32, 11));
+  t.dsay = uint32_t(bits(tp, 48, 11));
+  t.rrw = uint32_t(bits(tr, 0, 12));
+  t.rrh = uint32_t(bits(tr, 32, 12));
+  t.size = packed_size(psm, t.rrw, t.rrh);
+  t.received = 0;
+  if (t.size == 0) return;
+  if (rect_in_surface(s, psm, t.dbp, t.dbw, t.dsax, t.dsay, t.rrw, t.rrh)) {
+    ++s.stats.uploads_in_fb;
+    count_unsupported(s);  // the upload goes on all the same
+  }
+  if (!place_transfer(s)) {
+    count_unsupported(s);
+    return;
+  }
+  t.active = 1;
 }
 
 void xfer_image(dl_stream& s, std::span<const uint8_t> data) {
-  static_cast<void>(data);  // no transfer is ever open to take it
-  s.transfer.active = 0;
+  dl_transfer& t = s.transfer;
+  if (!t.active) return;
+  const uint64_t n = std::min<uint64_t>(data.size(), t.size - t.received);
+  std::memcpy(s.uploads[s.upload_cur].data.get() + t.data_offset + t.received, data.data(), size_t(n));
+  t.received += n;
+  if (t.received == t.size) finish(s);
 }
 
 void xfer_complete_from_memory(dl_stream& s) {
-  // Only reached with a transfer that has received part of its data, which cannot happen while
-  // transfers are never opened.
-  s.transfer.active = 0;
+  dl_transfer& t = s.transfer;
+  if (!t.active || t.received == 0 || t.received >= t.size) return;
+  ensure(s, t.psm, t.dbp, t.dbw, t.dsax, t.dsay, t.rrw, t.rrh);
+  read_packed(s, t.psm, t.dbp, t.dbw, t.dsax, t.dsay, t.rrw, t.rrh,
+              s.uploads[s.upload_cur].data.get() + t.data_offset, t.received, t.size);
+  ++s.stats.short_uploads;
+  finish(s);
 }
 
-void local_copy(dl_stream& s) { count_unsupported(s); }
+void local_copy(dl_stream& s) {
+  const uint64_t bb = s.regs.bitbltbuf, tp = s.regs.trxpos, tr = s.regs.trxreg;
+  const uint32_t sbp = uint32_t(bits(bb, 0, 14)), sbw = uint32_t(bits(bb, 16, 6));
+  const uint32_t spsm = uint32_t(bits(bb, 24, 6));
+  const uint32_t dbp = uint32_t(bits(bb, 32, 14)), dbw = uint32_t(bits(bb, 48, 6));
+  const uint32_t dpsm = uint32_t(bits(bb, 56, 6));
+  const uint32_t ssax = uint32_t(bits(tp, 0, 11)), ssay = uint32_t(bits(tp, 16, 11));
+  const uint32_t dsax = uint32_t(bits(tp, 32, 11)), dsay = uint32_t(bits(tp, 48, 11));
+  const uint32_t rrw = uint32_t(bits(tr, 0, 12)), rrh = uint32_t(bits(tr, 32, 12));
+  if (rrw == 0 || rrh == 0) return;
+  dl_transfer& t = s.transfer;
+  t.active = 0;
+  if (spsm != dpsm || !gs_psm_supported(dpsm) || rect_in_surface(s, dpsm, dbp, dbw, dsax, dsay, rrw, rrh)) {
+    count_unsupported(s);
+    return;
+  }
+  t = {0, dpsm, dbp, dbw, dsax, dsay, rrw, rrh, packed_size(dpsm, rrw, rrh), 0, 0};
+  if (!place_transfer(s)) {
+    count_unsupported(s);
+    return;
+  }
+  // The whole source is read before anything is written, so an overlapping copy reads what was there.
+  ensure(s, spsm, sbp, sbw, ssax, ssay, rrw, rrh);
+  read_packed(s, spsm, sbp, sbw, ssax, ssay, rrw, rrh, s.uploads[s.upload_cur].data.get() + t.data_offset, 0,
+              t.size);
+  ++s.stats.local_copies;
+  finish(s);
+}
+
+void transfer_done(dl_stream& s) {
+  dl_transfer& t = s.transfer;
+  t.active = 0;
+  upload_list& list = s.uploads[s.upload_cur];
+  const std::span<const uint8_t> data(list.data.get() + t.data_offset, size_t(t.size));
+  dl_upload* u = list.records.append(1);
+  *u = {t.psm,
+        t.dbp,
+        t.dbw,
+        t.dsax,
+        t.dsay,
+        t.rrw,
+        t.rrh,
+        t.data_offset,
+        t.size,
+        dl_hash64(data, uint64_t(t.psm) << 32 | uint64_t(t.rrw) << 16 | t.rrh),
+        ++s.upload_seq,
+        0};
+  const block_size bs = block_of_psm(t.psm);
+  const bool lazy = t.dsax % bs.w == 0 && t.dsay % bs.h == 0;
+  claim_blocks(s, *u, lazy);
+  if (!lazy) write_wide(s, *u, data);
+  ++s.mem_gen;
+  s.upload_at_base[t.dbp & (GS_BLOCKS - 1)] = list.records.count;
+  ++s.stats.uploads;
+  s.stats.upload_bytes += t.size;
+}
+
+void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
+  const block_size bs = block_of_psm(u.psm);
+  const uint64_t x0 = u.x / bs.w * bs.w, y0 = u.y / bs.h * bs.h;
+  const uint64_t x_end = uint64_t(u.x) + u.w, y_end = uint64_t(u.y) + u.h;
+  // A PSMCT24 upload leaves the top byte of every word as it was, so it never covers a whole block.
+  const bool can_cover = u.psm != GS_PSMCT24;
+  uint32_t row = 0;
+  for (uint64_t by = y0; by < y_end; by += bs.h, ++row) {
+    uint32_t col = 0;
+    for (uint64_t bx = x0; bx < x_end; bx += bs.w, ++col) {
+      const uint32_t b = gs_block_of(u.psm, u.base, u.width, uint32_t(bx), uint32_t(by));
+      const bool whole = can_cover && bx >= u.x && by >= u.y && bx + bs.w <= x_end && by + bs.h <= y_end;
+      // A block covered in part keeps the rest of the old owner's data; a whole one drops it.
+      if (s.pending[b] && !whole) write_pending(s, b);
+      const uint32_t old = s.owner[b];
+      if (old != u.seq)
+        if (dl_upload* o = upload_by_seq(s, old)) o->superseded = 1;
+      s.owner[b] = u.seq;
+      s.pos[b] = col | row << 16;
+      s.pending[b] = lazy ? 1 : 0;
+    }
+  }
+}

@@ -140,6 +140,14 @@ void count_unsupported(dl_stream& s) {
   if (s.tag != DL_TAG_LIST) ++s.stats.gs_unsupported;
 }
 
+bool blocks_in_surface(const dl_stream& s, uint64_t first, uint64_t last) {
+  for (uint32_t i = 0; i < s.surface_count; ++i) {
+    const uint64_t lo = s.surfaces[i].base, hi = lo + uint64_t(s.surfaces[i].width) * DL_SCREEN_H;
+    if (first < hi && lo <= last) return true;
+  }
+  return false;
+}
+
 int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bool create) {
   const int32_t found = find_surface(s, base);
   if (found >= 0) return psm <= GS_PSMCT24 && width == s.surfaces[found].width ? found : -1;
@@ -210,6 +218,8 @@ void write_reg(dl_stream& s, uint32_t reg, uint64_t v) {
     case GS_TRXPOS: r.trxpos = v; break;
     case GS_TRXREG: r.trxreg = v; break;
     case GS_TRXDIR:
+      // Any TRXDIR ends the open transfer; one that has received nothing is dropped unrecorded.
+      s.transfer.active = 0;
       switch (v & 3) {
         case 0: xfer_open(s); break;
         case 2: trxdir_local(s); break;

@@ -1,0 +1,330 @@
+// GS recordings: the file's checks without a GPU, then a small recording made here played for real
+// (Vulkan; lavapipe on the build machine, offscreen) into PNG files whose pixels are checked.
+#include "host/app/gs_replay.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "host/common/le.h"
+#include "host/gs/dl_test_util.h"
+#include "testing/capture.h"
+#include "testing/disc_fixture.h"
+#include "testing/pin_libraries.h"
+
+
+namespace {
+
+using brc_test::bytes;
+using brc_test::pattern;
+using namespace dl_test;
+namespace fs = std::filesystem;
+
+// A GS recording as the tests write it.
+struct brcr {
+  bytes b;
+  explicit brcr(const bytes& gs_memory, uint8_t version = 1) {
+    b = {'B', 'R', 'C', 'R', version, 0, 0, 0};
+    b.insert(b.end(), gs_memory.begin(), gs_memory.end());
+  }
+  brcr& record(uint8_t type, uint8_t path, const bytes& data) {
+    header(type, path, uint32_t(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return *this;
+  }
+  brcr& gif(const packet& p) { return record(BRCR_GIF, BRCR_PATH3, p.b); }
+  brcr& header(uint8_t type, uint8_t path, uint32_t size) {
+    const uint8_t h[8] = {type, path, 0xAB, 0xCD, uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+                          uint8_t(size >> 24)};
+    b.insert(b.end(), h, h + 8);
+    return *this;
+  }
+  // A vsync: any type but 1 and 3; its size field means nothing.
+  brcr& vsync(uint8_t type = 0) { return header(type, 0, 0xFFFFFFFF); }
+};
+
+// The registers of a type-3 record: the stream's defaults with some changes.
+bytes regs_record(const dl_stream* s, uint64_t pmode, uint64_t display1, uint64_t bgcolor) {
+  bytes r = pattern(BRCR_REGS_SIZE, 4);
+  std::memcpy(r.data(), s->priv, DMA_PRIV_SIZE);
+  le_put_u64(&r[GS_PRIV_PMODE], pmode);
+  le_put_u64(&r[GS_PRIV_DISPLAY1], display1);
+  le_put_u64(&r[GS_PRIV_BGCOLOR], bgcolor);
+  return r;
+}
+
+// The game's full-screen clear into the drawn framebuffer (block 0x1180), which begins a replayed frame.
+packet clear(uint32_t colour) {
+  packet p;
+  p.ad({{GS_FRAME_1, 0xA008C}, {GS_SCISSOR_1, scissor(0, 639, 0, 447)}, {GS_ALPHA_1, 0x80000000A8}});
+  p.tag(1, GIF_REGLIST, 4, 0x5510);
+  p.qw(0x146, colour);
+  p.qw(0x79006C00, 0x95009400);
+  return p;
+}
+
+struct replay_run {
+  int result;
+  std::string err;
+};
+
+class GsReplay : public testing::Test {
+ protected:
+  brc_test::temp_dir dir;
+  stream_ptr s{dl_stream_new()};
+  std::string out = dir.file("out").string();
+  std::string file = dir.file("rec.brcr").string();
+
+  void SetUp() override {
+    ASSERT_NE(s, nullptr);
+    fs::create_directories(out);
+  }
+  replay_run play(const bytes& b, dl_gpu* gpu = nullptr, uint8_t* pixels = nullptr, const std::string& folder = {}) {
+    brc_test::write_file(file, b);
+    replay_run r{};
+    r.err = brc_test::stderr_of(
+        [&] { r.result = replay(file.c_str(), s.get(), gpu, (folder.empty() ? out : folder).c_str(), pixels); });
+    return r;
+  }
+  size_t pictures() const { return size_t(std::distance(fs::directory_iterator(out), fs::directory_iterator{})); }
+};
+
+// ---- The file, without pictures ------------------------------------------------------------------
+
+TEST_F(GsReplay, RecordsReachTheStream) {
+  const bytes mem = pattern(GS_MEM_SIZE, 1);
+  const bytes regs = regs_record(s.get(), 0xFF25, 0x1BF95F0183227C, 0x804020);
+  packet ignored;
+  ignored.ad({{GS_PRIM, PRIM_SPRITE}});
+  packet drawn;
+  sprite(drawn, PRIM_SPRITE, rgba(1, 2, 3, 0x80), xy(0, 0), xy(8, 8));
+  brcr r(mem, 2);
+  r.vsync(2)                                      // before any frame: nothing to write
+      .record(BRCR_REGS, 0, regs)                 // the privileged registers
+      .record(BRCR_REGS, 0, pattern(240, 9))      // another size: passed over
+      .record(BRCR_GIF, 2, ignored.b)             // another path: passed over
+      .gif(drawn);
+  const replay_run run = play(r.b);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(std::memcmp(s->gs.bytes.get(), mem.data(), GS_MEM_SIZE), 0);
+  EXPECT_EQ(std::memcmp(s->priv, regs.data(), DMA_PRIV_SIZE), 0);
+  EXPECT_EQ(s->stats.sends, 1u);
+  EXPECT_EQ(s->stats.prims, 1u);
+  EXPECT_EQ(s->tag, DL_TAG_REPLAY);
+  EXPECT_EQ(pictures(), 0u);
+}
+
+// Headers are checked; sizes are checked against the file before use, and a file cut short names
+// where it stops.
+TEST_F(GsReplay, BadAndTruncatedFiles) {
+  const bytes mem(GS_MEM_SIZE, 0);
+  const bytes good = brcr(mem).gif(clear(0x80FFFFFF)).vsync().b;
+  const size_t records = BRCR_HEADER + GS_MEM_SIZE;  // where the records start
+  auto cut = [&](size_t n) { return bytes(good.begin(), good.begin() + ptrdiff_t(n)); };
+  auto edit = [&](size_t at, uint8_t v) {
+    bytes b = good;
+    b[at] = v;
+    return b;
+  };
+  const std::string not_replay = "brc: " + file + " is not a replay file\n";
+  const struct {
+    const char* name;
+    bytes b;
+    int result;
+    std::string err;  // all of standard error
+  } cases[] = {
+      {"version 3", edit(4, 3), 1, not_replay},
+      {"version 0", edit(4, 0), 1, not_replay},
+      {"another magic", edit(0, 'b'), 1, not_replay},
+      {"a padding byte not 0", edit(7, 1), 1, not_replay},
+      {"an empty file", {}, 1,
+       "brc: " + file + ": the recording stops inside its header (0 of 8 bytes)\n" + not_replay},
+      {"cut in the header", cut(5), 1,
+       "brc: " + file + ": the recording stops inside its header (5 of 8 bytes)\n" + not_replay},
+      {"cut in the GS memory", cut(records - 1), 1,
+       "brc: " + file + ": the recording stops inside its GS memory (4194303 of 4194304 bytes)\n" + not_replay},
+      {"no records", cut(records), 0, ""},
+      {"cut in a record header", cut(records + 3), 0,
+       "brc: " + file + ": the recording stops inside a record header after vsync 0 (3 of 8 bytes)\n"},
+      {"cut in a record's data", cut(good.size() - 9), 1,
+       "brc: " + file + ": the recording stops inside the data of a type-1 record after vsync 0 (" +
+           std::to_string(good.size() - 9 - records - 8) + " of " + std::to_string(good.size() - 8 - records - 8) +
+           " bytes)\n"},
+      {"a record's size beyond the file", brcr(mem).header(BRCR_REGS, 0, 0xFFFFFFF0).b, 1,
+       "brc: " + file + ": the recording stops inside the data of a type-3 record after vsync 0 (0 of 4294967280 bytes)\n"},
+      {"a vsync's size field is not a size", brcr(mem).vsync(2).vsync(0xFE).b, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const replay_run run = play(c.b);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// ---- Pictures -------------------------------------------------------------------------------------
+
+// The pixels of a PNG file of 8-bit RGB whose image data is in stored deflate blocks (as png_write_rgba
+// writes them); empty when it is not such a file.
+struct picture {
+  uint32_t w = 0, h = 0;
+  bytes rgb;
+  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * w + x) * 3]; }
+};
+picture read_png(const fs::path& path) {
+  const bytes f = brc_test::read_file(path);
+  picture p;
+  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (f.size() < 8 || std::memcmp(f.data(), sig, 8) != 0) return {};
+  auto be32 = [&](size_t at) { return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3]; };
+  bytes z;
+  for (size_t at = 8; at + 12 <= f.size();) {
+    const uint32_t len = be32(at);
+    if (at + 12 + len > f.size()) return {};
+    const std::string type(reinterpret_cast<const char*>(&f[at + 4]), 4);
+    const uint8_t* d = &f[at + 8];
+    if (type == "IHDR") {
+      p.w = be32(at + 8);
+      p.h = be32(at + 12);
+      if (d[8] != 8 || d[9] != 2) return {};
+    } else if (type == "IDAT") {
+      z.insert(z.end(), d, d + len);
+    }
+    at += 12 + len;
+  }
+  bytes raw;
+  size_t at = 2;  // the zlib header
+  for (bool last = false; !last;) {
+    if (at + 5 > z.size() || (z[at] & 6) != 0) return {};  // stored blocks only
+    last = z[at] & 1;
+    const size_t len = size_t(z[at + 1] | z[at + 2] << 8);
+    if (at + 5 + len > z.size()) return {};
+    raw.insert(raw.end(), z.begin() + ptrdiff_t(at + 5), z.begin() + ptrdiff_t(at + 5 + len));
+    at += 5 + len;
+  }
+  const size_t row = size_t(p.w) * 3 + 1;
+  if (raw.size() != row * p.h) return {};
+  for (uint32_t y = 0; y < p.h; ++y) {
+    if (raw[y * row] != 0) return {};  // filter None
+    p.rgb.insert(p.rgb.end(), raw.begin() + ptrdiff_t(y * row + 1), raw.begin() + ptrdiff_t((y + 1) * row));
+  }
+  return p;
+}
+
+class GsReplayGpu : public GsReplay {
+ protected:
+  static void SetUpTestSuite() {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    if (!SDL_Init(SDL_INIT_VIDEO)) return;
+    device_ = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false, nullptr);
+    brc_test::pin_loaded_libraries();
+  }
+  static void TearDownTestSuite() {
+    if (device_) SDL_DestroyGPUDevice(device_);
+    device_ = nullptr;
+    SDL_Quit();
+  }
+  void SetUp() override {
+    GsReplay::SetUp();
+    ASSERT_NE(device_, nullptr) << "no GPU device: " << SDL_GetError();
+    gpu = dl_gpu_new(device_, {1, 1});
+    ASSERT_NE(gpu, nullptr);
+    uint32_t w = 0, h = 0;
+    dl_gpu_output(gpu, &w, &h);
+    ASSERT_EQ(w, DL_SCREEN_W);
+    ASSERT_EQ(h, DL_SCREEN_H);
+    pixels.resize(size_t(w) * h * 4);
+  }
+  void TearDown() override {
+    if (gpu) {
+      dl_gpu_release_textures(gpu, dl_stream_textures(s.get()));
+      dl_gpu_free(gpu);
+    }
+  }
+
+  static SDL_GPUDevice* device_;
+  dl_gpu* gpu = nullptr;
+  bytes pixels;
+};
+SDL_GPUDevice* GsReplayGpu::device_ = nullptr;
+
+// Two frames: the first drawn over part of the screen and copied over the left half of the displayed
+// framebuffer, whose right half keeps the recording's GS memory; circuit 1 is 600 pixels wide, so
+// the background colour shows on the right. Vsyncs number the pictures.
+TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
+  constexpr uint32_t BACK = 0x80102030, BOX = 0x80C08040, BACK2 = 0x80406080;
+  // The displayed framebuffer (block 0) holds a pattern at the start.
+  gs_local gs;
+  ASSERT_EQ(gs_mem_init(&gs), 0);
+  const bytes shown = pattern(DL_SCREEN_W * DL_SCREEN_H * 4, 11);
+  ASSERT_EQ(gs_write_rect(&gs, GS_PSMCT32, 0, DL_SURFACE_WIDTH, 0, 0, DL_SCREEN_W, DL_SCREEN_H, shown), 0);
+  const bytes mem(gs.bytes.get(), gs.bytes.get() + GS_MEM_SIZE);
+  gs_mem_free(&gs);
+
+  packet frame1 = clear(BACK);
+  sprite(frame1, PRIM_SPRITE, BOX, xy(100, 50), xy(200, 150));
+  copy(frame1, {.w = 320});
+  packet frame2 = clear(BACK2);
+  copy(frame2, {});
+  brcr r(mem);
+  r.vsync(0)  // 1: no frame yet
+      .record(BRCR_REGS, 0, regs_record(s.get(), 0xFF25, 0x1BF95F0183227C, 0x804020))
+      .gif(frame1)
+      .vsync(2)     // 2: frame 1
+      .vsync(255)   // 3: no new frame: frame 1 again
+      .gif(frame2)
+      .vsync(4);    // 4: frame 2
+  const replay_run run = play(r.b, gpu, pixels.data());
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(pictures(), 3u);
+  EXPECT_FALSE(fs::exists(fs::path(out) / "v000001.png"));
+
+  auto rgb = [](uint32_t c) { return std::array<uint8_t, 3>{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)}; };
+  auto expected = [&](int frame, uint32_t x, uint32_t y) {
+    if (x >= 600) return rgb(0x804020);
+    if (frame == 2) return rgb(BACK2);
+    if (x >= 320) return rgb(le_u32(&shown[(size_t(y) * DL_SCREEN_W + x) * 4]));
+    if (x >= 100 && x < 200 && y >= 50 && y < 150) return rgb(BOX);
+    return rgb(BACK);
+  };
+  const struct {
+    const char* name;
+    int frame;
+  } files[] = {{"v000002.png", 1}, {"v000003.png", 1}, {"v000004.png", 2}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const picture p = read_png(fs::path(out) / f.name);
+    ASSERT_EQ(p.w, DL_SCREEN_W);
+    ASSERT_EQ(p.h, DL_SCREEN_H);
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < p.h; ++y)
+      for (uint32_t x = 0; x < p.w; ++x) {
+        const auto want = expected(f.frame, x, y);
+        if (std::memcmp(p.at(x, y), want.data(), 3) != 0 && wrong++ < 5)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << int(p.at(x, y)[0]) << " " << int(p.at(x, y)[1])
+                        << " " << int(p.at(x, y)[2]) << " where " << int(want[0]) << " " << int(want[1]) << " "
+                        << int(want[2]) << " was expected";
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+TEST_F(GsReplayGpu, APictureThatCannotBeWrittenEndsThePlay) {
+  const bytes mem(GS_MEM_SIZE, 0);
+  packet frame = clear(0x80FFFFFF);
+  copy(frame, {});
+  const bytes b = brcr(mem).gif(frame).vsync().vsync().b;
+  const replay_run run = play(b, gpu, pixels.data(), (fs::path(out) / "missing").string());
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.err, "brc: cannot write v000001.png\n");
+}
+
+}  // namespace
