@@ -59,7 +59,7 @@ struct SoftFpRecord {
   static constexpr uint32_t cls = 0;    // u32 class, SOFT_FP_*
   static constexpr uint32_t sign = 4;   // u32 0 or 1
   static constexpr uint32_t exp = 8;    // s32 unbiased exponent of a number
-  static constexpr uint32_t frac = 16;  // u64 significand (a float record: u32 at +12)
+  static constexpr uint32_t frac = 16;  // u64 significand (a single's record: u32 at +12)
   static constexpr uint32_t frac_single = 12;
   static constexpr uint32_t size = 24;
   static constexpr uint32_t size_single = 16;
@@ -91,8 +91,8 @@ struct SoftFpFrame {
   static constexpr uint32_t binary_size = 96;
   static constexpr uint32_t compare_size = 64;
   static constexpr uint32_t rec_single = 8;   // a conversion's record after its operand
-  static constexpr uint32_t rec_after_single = 24;  // fptodp: the double result after the float record
-  static constexpr uint32_t rec_after_double = 32;  // dptofp: the float result after the double record
+  static constexpr uint32_t rec_after_single = 24;  // fptodp: the 64-bit result after the single's record
+  static constexpr uint32_t rec_after_double = 32;  // dptofp: the single result after the 64-bit record
   static constexpr uint32_t convert_size = 32;
   static constexpr uint32_t convert_wide_size = 48;
   static constexpr uint32_t int64_size = 16;

@@ -58,7 +58,8 @@ constexpr uint64_t PI = 0x400921FB54442D18u;        // 3.1415926535897931160e+00
 constexpr uint64_t PI_O_2 = 0x3FF921FB54442D18u;    // 1.5707963267948965580e+00
 constexpr uint64_t PI_O_4 = 0x3FE921FB54442D18u;    // 7.8539816339744827900e-01
 constexpr uint64_t PI_LO = 0x3CA1A62633145C07u;     // 1.2246467991473531772e-16
-constexpr uint64_t HUGE_SVID = 0x47EFFFFFE0000000u; // the largest float, as a double
+// The largest finite single, as a binary64 value.
+constexpr uint64_t HUGE_SVID = 0x47EFFFFFE0000000u;
 
 // ---- sin ----------------------------------------------------------------------------------------
 
@@ -377,7 +378,7 @@ ee_f64 ieee754_sqrt(Core& c, ee_f64 xw) {
   }
   m -= 1023;
   ix0 = (ix0 & 0x000FFFFF) | 0x00100000;
-  if (m & 1) {  // odd exponent: double x to make it even
+  if (m & 1) {  // odd exponent: twice x makes it even
     ix0 += ix0 + int32_t((ix1 & sign) >> 31);
     ix1 += ix1;
   }
