@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -29,9 +30,10 @@ namespace fs = std::filesystem;
 // A GS recording as the tests write it.
 struct brcr {
   bytes b;
-  explicit brcr(const bytes& gs_memory, uint8_t version = 1) {
-    b = {'B', 'R', 'C', 'R', version, 0, 0, 0};
-    b.insert(b.end(), gs_memory.begin(), gs_memory.end());
+  explicit brcr(const bytes& gs_memory, uint8_t version = 1) : b(BRCR_HEADER + gs_memory.size()) {
+    const uint8_t head[BRCR_HEADER] = {'B', 'R', 'C', 'R', version, 0, 0, 0};
+    std::copy(head, head + BRCR_HEADER, b.begin());
+    std::copy(gs_memory.begin(), gs_memory.end(), b.begin() + BRCR_HEADER);
   }
   brcr& record(uint8_t type, uint8_t path, const bytes& data) {
     header(type, path, uint32_t(data.size()));

@@ -885,7 +885,9 @@ int dl_gpu_render_read(dl_gpu* g, const dl_frame* f, dl_tex* cache, uint8_t* rgb
   const int result = dl_gpu_render(g, cmd, f, cache);
   SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(cmd);
   if (!copy) {
-    SDL_CancelGPUCommandBuffer(cmd);
+    // The render has handed the new textures' pixels to this command buffer and freed the CPU
+    // copies: submit it so they reach the GPU, and report only the missing read-back.
+    SDL_SubmitGPUCommandBuffer(cmd);
     return -1;
   }
   SDL_GPUTextureRegion from{};

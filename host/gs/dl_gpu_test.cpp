@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/app/png.h"
+#include "host/gs/shaders/shaders.h"
 #include "testing/disc_fixture.h"
 #include "testing/pin_libraries.h"
 
@@ -953,6 +954,41 @@ TEST(DlBlendMap, EverySelectorCombination) {
   EXPECT_EQ(f.src, SDL_GPU_BLENDFACTOR_SRC_ALPHA);
   EXPECT_EQ(f.dst, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
   EXPECT_EQ(f.op, SDL_GPU_BLENDOP_ADD);
+}
+
+// ---- The Metal form of the shaders, without a GPU ----------------------------------------------------
+
+// Metal binds fragment samplers by index: slot i of SDL_BindGPUFragmentSamplers is [[texture(i)]] and
+// [[sampler(i)]], and uniform block 0 is [[buffer(0)]]. The renderer binds (texture, CLUT, destination
+// copy) and (circuit 1, circuit 2) in that order, so the Metal source must give each the same index;
+// a translator numbering resources by first use would swap the circuits.
+TEST(DlShaders, MetalSourceNumbersResourcesInTheRenderersSlotOrder) {
+  const struct {
+    const char* name;
+    const dl_shader_code& code;
+    std::vector<std::string> slots;
+  } shaders[] = {
+      {"draw vertex", dl_shader_draw_vert(), {}},
+      {"draw fragment", dl_shader_draw_frag(), {"tex", "clut", "dest"}},
+      {"display fragment", dl_shader_display_frag(), {"fb1", "fb2"}},
+  };
+  for (const auto& s : shaders) {
+    SCOPED_TRACE(s.name);
+    const std::string msl(s.code.msl, s.code.msl_size);
+    const size_t entry = msl.find(" main0(");
+    ASSERT_NE(entry, std::string::npos);
+    const size_t body = msl.find('{', entry);
+    ASSERT_NE(body, std::string::npos);
+    const std::string params = msl.substr(entry, body - entry);  // the entry point's parameters
+    EXPECT_NE(params.find("[[buffer(0)]]"), std::string::npos) << params;
+    for (size_t i = 0; i < s.slots.size(); ++i) {
+      const std::string n = std::to_string(i);
+      EXPECT_NE(params.find(" " + s.slots[i] + " [[texture(" + n + ")]]"), std::string::npos)
+          << s.slots[i] << " is not texture " << n << " in: " << params;
+      EXPECT_NE(params.find(" " + s.slots[i] + "Smplr [[sampler(" + n + ")]]"), std::string::npos)
+          << s.slots[i] << " is not sampler " << n << " in: " << params;
+    }
+  }
 }
 
 // ---- A picture for people ----------------------------------------------------------------------------
