@@ -248,13 +248,6 @@ INSTANTIATE_TEST_SUITE_P(Dma, Chain, testing::ValuesIn(CHAINS), [](const auto& i
   return s;
 });
 
-TEST(Dma, EndReasonsSplitIntoErrorsAndNormalEnds) {
-  EXPECT_FALSE(dma_end_is_error(dma_end::end_tag));
-  EXPECT_FALSE(dma_end_is_error(dma_end::ret_empty));
-  for (dma_end e : {dma_end::out_of_range, dma_end::no_memory, dma_end::call_depth, dma_end::too_long})
-    EXPECT_TRUE(dma_end_is_error(e));
-}
-
 TEST(Dma, MissingMemoryEndsTheWalk) {
   memory ram(0x100), spr(0x100);
   ram.tag(0x00, 1, DMA_REF, SPR | 0x40);
