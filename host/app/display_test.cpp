@@ -19,6 +19,7 @@
 #include "host/gs/dl_gpu.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/gpu_device.h"
 #include "testing/pin_libraries.h"
 #include "testing/xvfb.h"
 
@@ -193,16 +194,12 @@ void clear(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* tex, SDL_FColor colour) {
 class PresentOffscreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    if (!SDL_Init(SDL_INIT_VIDEO)) return;
-    device_ = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false, nullptr);
-    brc_test::pin_loaded_libraries();
+    device_ = brc_test::gpu_device_open();
   }
   static void TearDownTestSuite() {
     tag_free();
-    if (device_) SDL_DestroyGPUDevice(device_);
+    brc_test::gpu_device_close(device_);
     device_ = nullptr;
-    SDL_Quit();
   }
   void SetUp() override { ASSERT_NE(device_, nullptr) << "no GPU device: " << SDL_GetError(); }
   static SDL_GPUDevice* device_;

@@ -17,6 +17,7 @@
 #include "host/gs/dl_test_util.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/gpu_device.h"
 #include "testing/pin_libraries.h"
 
 
@@ -223,15 +224,11 @@ picture read_png(const fs::path& path) {
 class GsReplayGpu : public GsReplay {
  protected:
   static void SetUpTestSuite() {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    if (!SDL_Init(SDL_INIT_VIDEO)) return;
-    device_ = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false, nullptr);
-    brc_test::pin_loaded_libraries();
+    device_ = brc_test::gpu_device_open();
   }
   static void TearDownTestSuite() {
-    if (device_) SDL_DestroyGPUDevice(device_);
+    brc_test::gpu_device_close(device_);
     device_ = nullptr;
-    SDL_Quit();
   }
   void SetUp() override {
     GsReplay::SetUp();

@@ -27,6 +27,7 @@
 #include "host/app/png.h"
 #include "host/gs/shaders/shaders.h"
 #include "testing/disc_fixture.h"
+#include "testing/gpu_device.h"
 #include "testing/pin_libraries.h"
 
 
@@ -41,15 +42,11 @@ constexpr uint32_t W = DL_SCREEN_W, H = DL_SCREEN_H;
 class DlGpuTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    if (!SDL_Init(SDL_INIT_VIDEO)) return;
-    device_ = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false, nullptr);
-    brc_test::pin_loaded_libraries();
+    device_ = brc_test::gpu_device_open();
   }
   static void TearDownTestSuite() {
-    if (device_) SDL_DestroyGPUDevice(device_);
+    brc_test::gpu_device_close(device_);
     device_ = nullptr;
-    SDL_Quit();
   }
   void SetUp() override { ASSERT_NE(device_, nullptr) << "no GPU device: " << SDL_GetError(); }
 
