@@ -62,16 +62,6 @@ bytes regs_record(const dl_stream* s, uint64_t pmode, uint64_t display1, uint64_
   return r;
 }
 
-// The game's full-screen clear into the drawn framebuffer (block 0x1180), which begins a replayed frame.
-packet clear(uint32_t colour) {
-  packet p;
-  p.ad({{GS_FRAME_1, 0xA008C}, {GS_SCISSOR_1, scissor(0, 639, 0, 447)}, {GS_ALPHA_1, 0x80000000A8}});
-  p.tag(1, GIF_REGLIST, 4, 0x5510);
-  p.qw(0x146, colour);
-  p.qw(0x79006C00, 0x95009400);
-  return p;
-}
-
 struct replay_run {
   int result;
   std::string err;
@@ -128,7 +118,7 @@ TEST_F(GsReplay, RecordsReachTheStream) {
 // where it stops.
 TEST_F(GsReplay, BadAndTruncatedFiles) {
   const bytes mem(GS_MEM_SIZE, 0);
-  const bytes good = brcr(mem).gif(clear(0x80FFFFFF)).vsync().b;
+  const bytes good = brcr(mem).gif(clear_packet(0x80FFFFFF)).vsync().b;
   const size_t records = BRCR_HEADER + GS_MEM_SIZE;  // where the records start
   auto cut = [&](size_t n) { return bytes(good.begin(), good.begin() + ptrdiff_t(n)); };
   auto edit = [&](size_t at, uint8_t v) {
@@ -267,10 +257,10 @@ TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
   const bytes mem(gs.bytes.get(), gs.bytes.get() + GS_MEM_SIZE);
   gs_mem_free(&gs);
 
-  packet frame1 = clear(BACK);
+  packet frame1 = clear_packet(BACK);
   sprite(frame1, PRIM_SPRITE, BOX, xy(100, 50), xy(200, 150));
   copy(frame1, {.w = 320});
-  packet frame2 = clear(BACK2);
+  packet frame2 = clear_packet(BACK2);
   copy(frame2, {});
   brcr r(mem);
   r.vsync(0)  // 1: no frame yet
@@ -318,7 +308,7 @@ TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
 
 TEST_F(GsReplayGpu, APictureThatCannotBeWrittenEndsThePlay) {
   const bytes mem(GS_MEM_SIZE, 0);
-  packet frame = clear(0x80FFFFFF);
+  packet frame = clear_packet(0x80FFFFFF);
   copy(frame, {});
   const bytes b = brcr(mem).gif(frame).vsync().vsync().b;
   const replay_run run = play(b, gpu, pixels.data(), (fs::path(out) / "missing").string());

@@ -19,16 +19,6 @@ std::string test_name(const char* text) {
   return s;
 }
 
-// The game's full-screen clear: blend word Cs * FIX/128, then the REGLIST sprite over 640x448.
-packet clear_packet(uint32_t colour) {
-  packet p;
-  p.ad({{GS_FRAME_1, 0xA008C}, {GS_SCISSOR_1, scissor(0, 639, 0, 447)}, {GS_ALPHA_1, 0x80000000A8}});
-  p.tag(1, GIF_REGLIST, 4, 0x5510);
-  p.qw(0x146, colour);
-  p.qw(0x79006C00, 0x95009400);
-  return p;
-}
-
 packet one_sprite(uint32_t colour = uint32_t(rgba(1, 2, 3, 0x80)), int x = 0) {
   packet p;
   sprite(p, PRIM_SPRITE, colour, xy(x, 0), xy(x + 8, 8));

@@ -149,6 +149,17 @@ inline packet& sprite(packet& p, uint64_t prim, uint64_t colour, uint64_t a, uin
   return p.ad({{GS_PRIM, prim}, {GS_RGBAQ, colour}, {GS_XYZ2, a}, {GS_XYZ2, b}});
 }
 
+// The game's full-screen clear into the drawn framebuffer (block 0x1180): blend word Cs * FIX/128,
+// then the REGLIST sprite over 640x448. It begins a frame in the set-up packet and in a replay.
+inline packet clear_packet(uint32_t colour) {
+  packet p;
+  p.ad({{GS_FRAME_1, 0xA008C}, {GS_SCISSOR_1, scissor(0, 639, 0, 447)}, {GS_ALPHA_1, 0x80000000A8}});
+  p.tag(1, GIF_REGLIST, 4, 0x5510);
+  p.qw(0x146, colour);
+  p.qw(0x79006C00, 0x95009400);
+  return p;
+}
+
 // A stream and a small guest RAM and scratchpad for its DMA chains.
 class DlStream : public testing::Test {
  protected:
