@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "host/common/message.h"
+
 namespace brc_test {
 
 // A FILE* whose text the test reads back.
@@ -23,6 +25,21 @@ class captured_log {
   char* buf_ = nullptr;
   std::size_t len_ = 0;
   FILE* file_;
+};
+
+// A message sink that keeps every line a module reports, in order.
+class captured_notes {
+ public:
+  captured_notes() : sink_{&captured_notes::keep, this} {}
+  captured_notes(const captured_notes&) = delete;
+  captured_notes& operator=(const captured_notes&) = delete;
+  const msg_sink* sink() const { return &sink_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  static void keep(void* user, const char* line) { static_cast<captured_notes*>(user)->text_ += line; }
+  msg_sink sink_;
+  std::string text_;
 };
 
 // What the code wrote to standard error (file descriptor 2) while it ran.

@@ -1,6 +1,7 @@
 #include "host/common/message.h"
 
 #include <cstdio>
+#include <string>
 
 int msg_vfail(char* buf, std::size_t size, const char* fmt, std::va_list ap) {
   if (buf && size > 0) std::vsnprintf(buf, size, fmt, ap);
@@ -13,4 +14,32 @@ int msg_fail(char* buf, std::size_t size, const char* fmt, ...) {
   msg_vfail(buf, size, fmt, ap);
   va_end(ap);
   return -1;
+}
+
+void msg_vnote(const msg_sink* sink, const char* fmt, std::va_list ap) {
+  if (!sink || !sink->line) return;
+  char small[512];
+  std::va_list again;
+  va_copy(again, ap);
+  int n = std::vsnprintf(small, sizeof small, fmt, ap);
+  if (n < 0) {
+    va_end(again);
+    return;
+  }
+  if (std::size_t(n) < sizeof small) {
+    va_end(again);
+    sink->line(sink->user, small);
+    return;
+  }
+  std::string big(std::size_t(n) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), fmt, again);
+  va_end(again);
+  sink->line(sink->user, big.c_str());
+}
+
+void msg_note(const msg_sink* sink, const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  msg_vnote(sink, fmt, ap);
+  va_end(ap);
 }

@@ -1,4 +1,9 @@
-// One English sentence in a caller's message buffer: how every host module reports a failure.
+// How host modules report to the person running the port. Modules never print: the main program and
+// the tools do.
+// - A failure a user must read: one English sentence in the caller's message buffer, and the function
+//   returns its failure (`return msg_fail(msg, size, "...")`).
+// - A line to show without failing (a save skipped, a fallback taken, what the display is): handed to
+//   the caller's `msg_sink`, which prints it or keeps it. A null sink drops the line.
 #pragma once
 
 #include <cstdarg>
@@ -8,3 +13,13 @@
 // and returns -1, so a failing function can end with `return msg_fail(msg, size, "...", ...)`.
 int msg_fail(char* buf, std::size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 int msg_vfail(char* buf, std::size_t size, const char* fmt, std::va_list ap) __attribute__((format(printf, 3, 0)));
+
+// Where a module's lines go: `line` receives each one whole, with its own line breaks, and `user`.
+struct msg_sink {
+  void (*line)(void* user, const char* text) = nullptr;
+  void* user = nullptr;
+};
+
+// Formats one line (however long) and hands it to the sink; does nothing when sink or sink->line is null.
+void msg_note(const msg_sink* sink, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void msg_vnote(const msg_sink* sink, const char* fmt, std::va_list ap) __attribute__((format(printf, 2, 0)));
