@@ -1,8 +1,14 @@
-# brc_module(<name> [DEPS <targets>...]): the folder's sources (all *.cpp but *_test.cpp) become the
-# static library brc_<name>; its *_test.cpp files become one test program, <name>_test, whose tests
-# CTest runs one by one.
+# brc_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [RELEASE_TESTS <files>...]): the
+# folder's sources (all *.cpp but *_test.cpp) become the static library brc_<name>; its *_test.cpp
+# files become test programs whose tests CTest runs one by one.
+#
+# The two releases' builds differ only where code reads a release value (BRC_RELEASE_*, the symbol
+# addresses, the built-in release table). The test command runs every test in the KR build and, in
+# the JP build, only the tests labelled "release": those of game/ folders (all of them) and the test
+# files a host folder names in RELEASE_TESTS, which go into a second program, <name>_release_test.
+# The rest go into <name>_test. The target brc_release_tests builds every "release" program.
 function(brc_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;RELEASE_TESTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   if(tests)
@@ -18,10 +24,45 @@ function(brc_module name)
   add_library(brc_${name} STATIC ${sources})
   target_include_directories(brc_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(brc_${name} PUBLIC brc_config ${ARG_DEPS})
-  if(BRC_TESTS AND tests)
-    add_executable(${name}_test ${tests})
-    target_link_libraries(${name}_test PRIVATE brc_${name} brc_testing ${ARG_TEST_DEPS} GTest::gtest_main)
-    gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600)
+  if(NOT BRC_TESTS OR NOT tests)
+    return()
   endif()
+
+  set(release_tests "")
+  file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(where MATCHES "^game/")
+    set(release_tests ${tests})
+    set(tests "")
+  else()
+    foreach(file IN LISTS ARG_RELEASE_TESTS)
+      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+      if(NOT path IN_LIST tests)
+        message(FATAL_ERROR "brc_module(${name}): RELEASE_TESTS names ${file}, which is not a test file here")
+      endif()
+      list(REMOVE_ITEM tests "${path}")
+      list(APPEND release_tests "${path}")
+    endforeach()
+  endif()
+  if(tests)
+    brc_module_tests(${name} ${name}_test "" "${tests}" "${ARG_TEST_DEPS}")
+  endif()
+  if(release_tests)
+    # A game folder's program keeps the plain name: all of its tests are release tests.
+    set(program ${name}_release_test)
+    if(where MATCHES "^game/")
+      set(program ${name}_test)
+    endif()
+    brc_module_tests(${name} ${program} release "${release_tests}" "${ARG_TEST_DEPS}")
+    add_dependencies(brc_release_tests ${program})
+  endif()
+endfunction()
+
+function(brc_module_tests name program label files test_deps)
+  add_executable(${program} ${files})
+  target_link_libraries(${program} PRIVATE brc_${name} brc_testing ${test_deps} GTest::gtest_main)
+  set(properties TIMEOUT 600)
+  if(label)
+    list(APPEND properties LABELS ${label})
+  endif()
+  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

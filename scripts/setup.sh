@@ -23,7 +23,7 @@ fi
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev git
   libzstd-dev libxxhash-dev libstb-dev wabt zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xorriso mame-tools sox zstd python3 python3-pil xvfb xauth mesa-vulkan-drivers libvulkan-dev musl-tools
+  xorriso mame-tools sox zstd python3 python3-pil xvfb xauth x11-utils mesa-vulkan-drivers libvulkan-dev musl-tools
   openjdk-17-jdk-headless
   glslang-tools spirv-cross fonts-dejavu-core fonts-noto-core
   # what SDL3 is built against: X11, Vulkan, audio, input

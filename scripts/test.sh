@@ -10,15 +10,26 @@ bash "$root/scripts/setup.sh"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# setup.sh installed every tool a test calls: a missing one fails its test instead of skipping it.
+export BRC_REQUIRE_TOOLS=1
 
-# Both releases: the KR build (program brc) and the JP build (brc-jp) differ where the game does.
+# Both releases: the KR build (program brc) runs every test. The JP build (brc-jp) differs only where
+# code reads a release value, so it builds and runs the tests labelled "release" (every game/ test and
+# the host tests of such code; cmake/BrcModule.cmake says how a test gets the label): the others
+# would repeat the KR run byte for byte.
 for release in KR JP; do
   dir="$build"
-  [ "$release" = KR ] || dir="$build-jp"
+  target=all
+  labels=()
+  if [ "$release" = JP ]; then
+    dir="$build-jp"
+    target=brc_release_tests
+    labels=(-L release)
+  fi
   echo "test: configuring the $release build in $dir"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRC_SANITIZE=ON -DBRC_VERSION="$release" >/dev/null
-  echo "test: building the $release build"
-  cmake --build "$dir" -j "$jobs"
-  echo "test: running the $release build's tests"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  echo "test: building the $release build ($target)"
+  cmake --build "$dir" -j "$jobs" --target "$target"
+  echo "test: running the $release build's tests${labels:+ (${labels[*]})}"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"
 done

@@ -205,6 +205,11 @@ run_result run(const std::string& command) {
 
 bool have_tool(std::string_view name) { return run("command -v " + quote(name)).ok(); }
 
+bool tools_required() {
+  const char* v = std::getenv("BRC_REQUIRE_TOOLS");
+  return v && std::string_view(v) == "1";
+}
+
 // ---- Disc trees and ISO 9660 images ---------------------------------------------------------------
 
 void write_tree(const fs::path& dir, const disc_tree& tree) {

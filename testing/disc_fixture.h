@@ -70,10 +70,18 @@ std::string quote(const fs::path& word);
 // Whether `name` is a command found on PATH.
 bool have_tool(std::string_view name);
 
-// Skips the current test when a command-line tool it needs is missing.
-#define BRC_REQUIRE_TOOL(name)                                                       \
-  do {                                                                               \
-    if (!::brc_test::have_tool(name)) GTEST_SKIP() << (name) << " is not installed"; \
+// Whether a missing tool fails the test rather than skipping it: the test command sets
+// BRC_REQUIRE_TOOLS=1, because scripts/setup.sh installs every tool a test calls, so a missing one
+// there is a set-up fault to see, not a test to pass over.
+bool tools_required();
+
+// Skips the current test when a command-line tool it needs is missing (fails it when tools_required()).
+#define BRC_REQUIRE_TOOL(name)                                                           \
+  do {                                                                                   \
+    if (!::brc_test::have_tool(name)) {                                                  \
+      if (::brc_test::tools_required()) FAIL() << (name) << " is not installed";         \
+      GTEST_SKIP() << (name) << " is not installed";                                     \
+    }                                                                                    \
   } while (0)
 
 // ---- Disc trees and ISO 9660 images ---------------------------------------------------------------
