@@ -16,29 +16,25 @@ namespace {
 constexpr double FIELD_SECONDS = 1001.0 / 60000.0;
 constexpr uint32_t SOUND_BLOCKS = 64;  // 1,792 samples a voice, each voice its own sound
 
-uint32_t vreg(int core, int v, uint32_t r) { return 0x400u * uint32_t(core) + 16u * uint32_t(v) + r; }
-uint32_t areg(int core, int v, uint32_t r) { return 0x400u * uint32_t(core) + 0x1C0u + 12u * uint32_t(v) + r; }
-uint32_t creg(int core, uint32_t off) { return 0x400u * uint32_t(core) + off; }
-uint32_t vblk(int core, uint32_t off) { return 0x760u + 0x28u * uint32_t(core) + off; }
-
 void reverb_on(spu2* c, int core) {
   const uint32_t esa = core == 0 ? 0x60000 : 0x70000;  // a 64 Ki-word area each
-  spu2_write(c, creg(core, 0x2E0), uint16_t(esa >> 16));
-  spu2_write(c, creg(core, 0x2E2), uint16_t(esa));
-  spu2_write(c, creg(core, 0x33C), uint16_t(esa >> 16));
+  spu2_write(c, spu2_core_reg(core, SPU2_ESA_HI), uint16_t(esa >> 16));
+  spu2_write(c, spu2_core_reg(core, SPU2_ESA_LO), uint16_t(esa));
+  spu2_write(c, spu2_core_reg(core, SPU2_EEA_HI), uint16_t(esa >> 16));
   // Address pairs R0, R1, R10..R29 (word offsets inside the area) and the ten coefficients.
-  const uint32_t offsets[22] = {0x0300, 0x0200, 0x2F00, 0x2700, 0x2A00, 0x2200, 0x2600, 0x1E00,
+  const uint32_t offsets[SPU2_REVERB_ADDR_PAIRS] = {0x0300, 0x0200, 0x2F00, 0x2700, 0x2A00, 0x2200, 0x2600, 0x1E00,
                                 0x2F10, 0x2710, 0x1D00, 0x1500, 0x2300, 0x1B00, 0x2000, 0x1800,
                                 0x2E00, 0x2610, 0x0F00, 0x0B00, 0x0500, 0x0200};
-  for (uint32_t t = 0; t < 22; ++t) {
-    spu2_write(c, creg(core, 0x2E4 + 4 * t), uint16_t(offsets[t] >> 16));
-    spu2_write(c, creg(core, 0x2E6 + 4 * t), uint16_t(offsets[t]));
+  for (uint32_t t = 0; t < SPU2_REVERB_ADDR_PAIRS; ++t) {
+    spu2_write(c, spu2_reverb_addr_reg(core, t), uint16_t(offsets[t] >> 16));
+    spu2_write(c, spu2_reverb_addr_reg(core, t) + 2, uint16_t(offsets[t]));
   }
-  const uint16_t coefs[10] = {0x7000, 0x4800, 0xC200, 0x3A00, 0xC800, 0x5000, 0x6000, 0x5400, 0x6800, 0x6800};
-  for (uint32_t k = 0; k < 10; ++k) spu2_write(c, vblk(core, 0x14 + 2 * k), coefs[k]);
-  spu2_write(c, vblk(core, 0x4), 0x3000);
-  spu2_write(c, vblk(core, 0x6), 0x3000);
-  spu2_write(c, creg(core, 0x19A), 0x0080);
+  const uint16_t coefs[SPU2_REVERB_COEFS] = {0x7000, 0x4800, 0xC200, 0x3A00, 0xC800,
+                                             0x5000, 0x6000, 0x5400, 0x6800, 0x6800};
+  for (uint32_t k = 0; k < SPU2_REVERB_COEFS; ++k) spu2_write(c, spu2_reverb_coef_reg(core, k), coefs[k]);
+  spu2_write(c, spu2_vol_reg(core, SPU2_EVOLL), 0x3000);
+  spu2_write(c, spu2_vol_reg(core, SPU2_EVOLR), 0x3000);
+  spu2_write(c, spu2_core_reg(core, SPU2_ATTR), 0x0080);
 }
 
 // Every voice keyed on to its own looping sound of random blocks (all five filters, varied shifts),
@@ -58,29 +54,29 @@ spu2_ptr busy_chip(bool voices, bool reverb) {
         for (int w = 1; w < 8; ++w) blk[w] = uint16_t(rng());
         spu2_write_words(c, base + 8 * b, blk, 8);
       }
-      spu2_write(c, areg(core, v, 0), uint16_t(base >> 16));
-      spu2_write(c, areg(core, v, 2), uint16_t(base));
-      spu2_write(c, vreg(core, v, 0x4), uint16_t(0x0800 + rng() % 0x1800));
-      spu2_write(c, vreg(core, v, 0x6), 0x00FF);
-      spu2_write(c, vreg(core, v, 0x8), 0x1FC0);
-      spu2_write(c, vreg(core, v, 0x0), 0x0800);
-      spu2_write(c, vreg(core, v, 0x2), 0x0800);
+      spu2_write(c, spu2_addr_reg(core, v, SPU2_SSA_HI), uint16_t(base >> 16));
+      spu2_write(c, spu2_addr_reg(core, v, SPU2_SSA_LO), uint16_t(base));
+      spu2_write(c, spu2_voice_reg(core, v, SPU2_PITCH), uint16_t(0x0800 + rng() % 0x1800));
+      spu2_write(c, spu2_voice_reg(core, v, SPU2_ADSR1), 0x00FF);
+      spu2_write(c, spu2_voice_reg(core, v, SPU2_ADSR2), 0x1FC0);
+      spu2_write(c, spu2_voice_reg(core, v, SPU2_VOLL), 0x0800);
+      spu2_write(c, spu2_voice_reg(core, v, SPU2_VOLR), 0x0800);
     }
-    spu2_write(c, vblk(core, 0x0), 0x3FFF);
-    spu2_write(c, vblk(core, 0x2), 0x3FFF);
+    spu2_write(c, spu2_vol_reg(core, SPU2_MVOLL), 0x3FFF);
+    spu2_write(c, spu2_vol_reg(core, SPU2_MVOLR), 0x3FFF);
     if (reverb) {
       reverb_on(c, core);
     } else {  // ESA not below EEA: the step is skipped (reset leaves it running on both cores)
-      spu2_write(c, creg(core, 0x2E0), 0x000F);
-      spu2_write(c, creg(core, 0x33C), 0x0000);
+      spu2_write(c, spu2_core_reg(core, SPU2_ESA_HI), 0x000F);
+      spu2_write(c, spu2_core_reg(core, SPU2_EEA_HI), 0x0000);
     }
   }
-  spu2_write(c, creg(0, 0x198), 0x0F00);
-  spu2_write(c, creg(1, 0x198), 0x0F0F);
+  spu2_write(c, spu2_core_reg(0, SPU2_MMIX), 0x0F00);
+  spu2_write(c, spu2_core_reg(1, SPU2_MMIX), 0x0F0F);
   if (voices) {
     for (int core = 0; core < 2; ++core) {
-      spu2_write(c, creg(core, 0x1A0), 0xFFFF);
-      spu2_write(c, creg(core, 0x1A2), 0x00FF);
+      spu2_write(c, spu2_core_reg(core, SPU2_KON_LO), 0xFFFF);
+      spu2_write(c, spu2_core_reg(core, SPU2_KON_HI), 0x00FF);
     }
   }
   int16_t out[2];

@@ -97,8 +97,8 @@ void wav_header(uint8_t* h, uint64_t frames) {
   le_put_u32(h + 16, 16);
   le_put_u16(h + 20, 1);  // PCM
   le_put_u16(h + 22, 2);
-  le_put_u32(h + 24, 48000);
-  le_put_u32(h + 28, 48000 * 4);
+  le_put_u32(h + 24, SNDRV_RATE);
+  le_put_u32(h + 28, SNDRV_RATE * 4);
   le_put_u16(h + 32, 4);
   le_put_u16(h + 34, 16);
   std::memcpy(h + 36, "data", 4);

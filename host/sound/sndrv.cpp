@@ -26,31 +26,44 @@ struct reg_pair {
   uint16_t reg, value;
 };
 
+// Core 1's per-core registers; the volume-block registers of each core.
+constexpr uint32_t C1 = SPU2_CORE1;
+constexpr uint32_t VOL0 = spu2_vol_reg(0, 0), VOL1 = spu2_vol_reg(1, 0);
+
 // Chip set-up written once the boot's first samples have run.
 constexpr reg_pair CORES[] = {
-    {0x7C8, 0x0200}, {0x7C0, 0x0020}, {0x7C6, 0x0800}, {0x7C6, 0x0900}, {0x7C8, 0x0200}, {0x7CA, 0x0008},
-    {0x7C0, 0x0000}, {0x7C0, 0x8000}, {0x760, 0},      {0x762, 0},      {0x360, 0},      {0x362, 0},
-    {0x1B0, 0},      {0x19A, 0},      {0x19A, 0x8000}, {0x760, 0},      {0x762, 0},      {0x1A4, 0xFFFF},
-    {0x1A6, 0xFFFF}, {0x5B0, 0},      {0x59A, 0},      {0x59A, 0x8000}, {0x788, 0},      {0x78A, 0},
-    {0x5A4, 0xFFFF}, {0x5A6, 0xFFFF}, {0x580, 0},      {0x582, 0},      {0x584, 0},      {0x586, 0},
-    {0x580, 0},      {0x582, 0},      {0x584, 0},      {0x586, 0},      {0x2E0, 0x000E}, {0x2E2, 0xFFF8},
-    {0x6E0, 0x000F}, {0x6E2, 0xFFF8}, {0x1A8, 0},      {0x1AA, 0x2800},
+    {SPU2_SPDIF_MEDIA, 0x0200}, {SPU2_SPDIF_OUT, 0x0020}, {SPU2_SPDIF_MODE, 0x0800}, {SPU2_SPDIF_MODE, 0x0900},
+    {SPU2_SPDIF_MEDIA, 0x0200}, {SPU2_SPDIF_COPY, 0x0008}, {SPU2_SPDIF_OUT, 0x0000}, {SPU2_SPDIF_OUT, 0x8000},
+    {VOL0 + SPU2_MVOLL, 0}, {VOL0 + SPU2_MVOLR, 0}, {SPU2_SPARE, 0}, {SPU2_SPARE + 2, 0},
+    {SPU2_ADMAS, 0}, {SPU2_ATTR, 0}, {SPU2_ATTR, 0x8000},
+    {VOL0 + SPU2_MVOLL, 0}, {VOL0 + SPU2_MVOLR, 0}, {SPU2_KOFF_LO, 0xFFFF}, {SPU2_KOFF_HI, 0xFFFF},
+    {C1 + SPU2_ADMAS, 0}, {C1 + SPU2_ATTR, 0}, {C1 + SPU2_ATTR, 0x8000},
+    {VOL1 + SPU2_MVOLL, 0}, {VOL1 + SPU2_MVOLR, 0}, {C1 + SPU2_KOFF_LO, 0xFFFF}, {C1 + SPU2_KOFF_HI, 0xFFFF},
+    {C1 + SPU2_PMON_LO, 0}, {C1 + SPU2_PMON_HI, 0}, {C1 + SPU2_NON_LO, 0}, {C1 + SPU2_NON_HI, 0},
+    {C1 + SPU2_PMON_LO, 0}, {C1 + SPU2_PMON_HI, 0}, {C1 + SPU2_NON_LO, 0}, {C1 + SPU2_NON_HI, 0},
+    {SPU2_ESA_HI, 0x000E}, {SPU2_ESA_LO, 0xFFF8}, {C1 + SPU2_ESA_HI, 0x000F}, {C1 + SPU2_ESA_LO, 0xFFF8},
+    {SPU2_TSA_HI, SPU2_LOOP_BLOCK >> 16}, {SPU2_TSA_LO, SPU2_LOOP_BLOCK & 0xFFFF},
 };
 static_assert(std::size(CORES) == 40);
 
-// The silent looping block every voice starts on: eight words 0x0707 then eight words 0 at word
-// 0x2800 (header: shift 7, filter 0, flags loop start, repeat and end).
+// The silent looping block every voice starts on: eight words 0x0707 then eight words 0 at
+// SPU2_LOOP_BLOCK (header: shift 7, filter 0, flags loop start, repeat and end).
 constexpr uint16_t LOOP[16] = {0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0x0707, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Routing and mixer set-up at the end of the boot.
 constexpr reg_pair SETUP[] = {
-    {0x342, 0},      {0x340, 0},      {0x7C0, 0xC032}, {0x19A, 0xC000}, {0x59A, 0xC001}, {0x188, 0xFFFF},
-    {0x18A, 0xFF},   {0x190, 0xFFFF}, {0x192, 0xFF},   {0x18C, 0xFFFF}, {0x18E, 0xFF},   {0x194, 0xFFFF},
-    {0x196, 0xFF},   {0x588, 0xFFFF}, {0x58A, 0xFF},   {0x590, 0xFFFF}, {0x592, 0xFF},   {0x58C, 0xFFFF},
-    {0x58E, 0xFF},   {0x594, 0xFFFF}, {0x596, 0xFF},   {0x198, 0x0FF0}, {0x598, 0x0FFC}, {0x760, 0},
-    {0x762, 0},      {0x788, 0},      {0x78A, 0},      {0x764, 0},      {0x766, 0},      {0x78C, 0},
-    {0x78E, 0},      {0x33C, 0x000E}, {0x73C, 0x000F}, {0x768, 0},      {0x76A, 0},      {0x790, 0x7FFF},
-    {0x792, 0x7FFF}, {0x76C, 0},      {0x76E, 0},      {0x794, 0},      {0x796, 0},
+    {SPU2_ENDX_HI, 0}, {SPU2_ENDX_LO, 0}, {SPU2_SPDIF_OUT, 0xC032}, {SPU2_ATTR, 0xC000}, {C1 + SPU2_ATTR, 0xC001},
+    {SPU2_VMIXL_LO, 0xFFFF}, {SPU2_VMIXL_HI, 0xFF}, {SPU2_VMIXR_LO, 0xFFFF}, {SPU2_VMIXR_HI, 0xFF},
+    {SPU2_VMIXEL_LO, 0xFFFF}, {SPU2_VMIXEL_HI, 0xFF}, {SPU2_VMIXER_LO, 0xFFFF}, {SPU2_VMIXER_HI, 0xFF},
+    {C1 + SPU2_VMIXL_LO, 0xFFFF}, {C1 + SPU2_VMIXL_HI, 0xFF}, {C1 + SPU2_VMIXR_LO, 0xFFFF},
+    {C1 + SPU2_VMIXR_HI, 0xFF}, {C1 + SPU2_VMIXEL_LO, 0xFFFF}, {C1 + SPU2_VMIXEL_HI, 0xFF},
+    {C1 + SPU2_VMIXER_LO, 0xFFFF}, {C1 + SPU2_VMIXER_HI, 0xFF},
+    {SPU2_MMIX, 0x0FF0}, {C1 + SPU2_MMIX, 0x0FFC},
+    {VOL0 + SPU2_MVOLL, 0}, {VOL0 + SPU2_MVOLR, 0}, {VOL1 + SPU2_MVOLL, 0}, {VOL1 + SPU2_MVOLR, 0},
+    {VOL0 + SPU2_EVOLL, 0}, {VOL0 + SPU2_EVOLR, 0}, {VOL1 + SPU2_EVOLL, 0}, {VOL1 + SPU2_EVOLR, 0},
+    {SPU2_EEA_HI, 0x000E}, {C1 + SPU2_EEA_HI, 0x000F},
+    {VOL0 + SPU2_AVOLL, 0}, {VOL0 + SPU2_AVOLR, 0}, {VOL1 + SPU2_AVOLL, 0x7FFF}, {VOL1 + SPU2_AVOLR, 0x7FFF},
+    {VOL0 + SPU2_BVOLL, 0}, {VOL0 + SPU2_BVOLR, 0}, {VOL1 + SPU2_BVOLL, 0}, {VOL1 + SPU2_BVOLR, 0},
 };
 static_assert(std::size(SETUP) == 41);
 
@@ -70,107 +83,118 @@ void boot(sndrv_state* s) {
   s->music.volume = 0x3FFF;
   s->music.mono = 0;
   // The four music voices panned hard left and right.
-  write_pairs(s, {{0x120, 0x3FFF}, {0x122, 0}, {0x130, 0}, {0x132, 0x3FFF},
-                                    {0x140, 0x3FFF}, {0x142, 0}, {0x150, 0}, {0x152, 0x3FFF}});
+  for (uint32_t v : MUSIC_VOICES) {
+    wr(s, spu2_voice_reg(0, v, SPU2_VOLL), music_left(v) ? 0x3FFF : 0);
+    wr(s, spu2_voice_reg(0, v, SPU2_VOLR), music_left(v) ? 0 : 0x3FFF);
+  }
   chip_steps(s, 24);
   write_pairs(s, CORES, std::size(CORES));
   for (uint32_t i = 0; i < 8; ++i) {
-    wr(s, 0x1AC, 0x0707);
-    spu2_write_words(&s->chip, 0x2800 + i, &LOOP[i], 1);
+    wr(s, SPU2_DATA, 0x0707);
+    spu2_write_words(&s->chip, SPU2_LOOP_BLOCK + i, &LOOP[i], 1);
   }
   for (uint32_t i = 0; i < 8; ++i) {
-    wr(s, 0x1AC, 0);
-    spu2_write_words(&s->chip, 0x2808 + i, &LOOP[8 + i], 1);
+    wr(s, SPU2_DATA, 0);
+    spu2_write_words(&s->chip, SPU2_LOOP_BLOCK + 8 + i, &LOOP[8 + i], 1);
   }
-  wr(s, REG_ATTR, 0x8010);
-  wr(s, REG_ATTR, 0x8000);
+  wr(s, SPU2_ATTR, 0x8010);
+  wr(s, SPU2_ATTR, 0x8000);
   // Every voice silent, at full pitch, on the looping block.
-  const reg_pair voice_init[] = {{VOLL, 0}, {VOLR, 0}, {PITCH, 0x3FFF}, {ADSR1, 0}, {ADSR2, 0}};
+  const reg_pair voice_init[] = {
+      {SPU2_VOLL, 0}, {SPU2_VOLR, 0}, {SPU2_PITCH, 0x3FFF}, {SPU2_ADSR1, 0}, {SPU2_ADSR2, 0}};
   for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
     for (const reg_pair& p : voice_init) {
-      wr(s, CORE1 + voice_reg(v) + p.reg, p.value);
-      wr(s, voice_reg(v) + p.reg, p.value);
+      wr(s, spu2_voice_reg(1, v, p.reg), p.value);
+      wr(s, spu2_voice_reg(0, v, p.reg), p.value);
     }
-    wr(s, CORE1 + addr_reg(v) + SSA_HI, 0);
-    wr(s, addr_reg(v) + SSA_HI, 0);
-    wr(s, CORE1 + addr_reg(v) + SSA_LO, 0x2800);
-    wr(s, addr_reg(v) + SSA_LO, 0x2800);
+    wr(s, spu2_addr_reg(1, v, SPU2_SSA_HI), SPU2_LOOP_BLOCK >> 16);
+    wr(s, spu2_addr_reg(0, v, SPU2_SSA_HI), SPU2_LOOP_BLOCK >> 16);
+    wr(s, spu2_addr_reg(1, v, SPU2_SSA_LO), SPU2_LOOP_BLOCK & 0xFFFF);
+    wr(s, spu2_addr_reg(0, v, SPU2_SSA_LO), SPU2_LOOP_BLOCK & 0xFFFF);
   }
   // Key everything on and off once so every voice has run.
-  write_pairs(s, {{0x5A0, 0xFFFF}, {0x1A0, 0xFFFF}, {0x5A2, 0xFF}, {0x1A2, 0xFF}});
+  write_pairs(s, {{C1 + SPU2_KON_LO, 0xFFFF}, {SPU2_KON_LO, 0xFFFF}, {C1 + SPU2_KON_HI, 0xFF},
+                  {SPU2_KON_HI, 0xFF}});
   chip_steps(s, 36);
-  write_pairs(s, {{0x5A4, 0xFFFF}, {0x1A4, 0xFFFF}, {0x5A6, 0xFF}, {0x1A6, 0xFF}});
+  write_pairs(s, {{C1 + SPU2_KOFF_LO, 0xFFFF}, {SPU2_KOFF_LO, 0xFFFF}, {C1 + SPU2_KOFF_HI, 0xFF},
+                  {SPU2_KOFF_HI, 0xFF}});
   chip_steps(s, 37);
   write_pairs(s, SETUP, std::size(SETUP));
 }
 
 // The effect unit of core 0 turned off (reverb address registers and coefficients cleared).
 void effect_off(sndrv_state* s) {
-  wr(s, 0x764, 0);
-  wr(s, 0x766, 0);
-  for (uint32_t r = 0x2E4; r <= 0x2EA; r += 2) wr(s, r, 0);
-  for (uint32_t r = 0x774; r <= 0x782; r += 2) wr(s, r, 0);
-  for (uint32_t r = 0x2EC; r <= 0x33A; r += 2)
-    wr(s, r, (r == 0x2EE || r == 0x2F2 || r == 0x30E || r == 0x312) ? 4 : 0);
-  wr(s, 0x784, 0);
-  wr(s, 0x786, 0);
-  wr(s, 0x2E0, rd(s, 0x33C));
-  wr(s, 0x2E2, 0xFFF8);
+  wr(s, VOL0 + SPU2_EVOLL, 0);
+  wr(s, VOL0 + SPU2_EVOLR, 0);
+  for (uint32_t r = spu2_reverb_addr_reg(0, 0); r < spu2_reverb_addr_reg(0, 2); r += 2) wr(s, r, 0);
+  for (uint32_t r = spu2_reverb_coef_reg(0, 0); r < spu2_reverb_coef_reg(0, 8); r += 2) wr(s, r, 0);
+  // The low halves of pairs 2, 3, 10 and 11 (both sides' reflection destinations) get 4.
+  const auto low = [](uint32_t t) { return spu2_reverb_addr_reg(0, t) + 2; };
+  for (uint32_t r = spu2_reverb_addr_reg(0, 2); r < SPU2_REVERB_ADDR_END; r += 2)
+    wr(s, r, (r == low(2) || r == low(3) || r == low(10) || r == low(11)) ? 4 : 0);
+  wr(s, spu2_reverb_coef_reg(0, 8), 0);
+  wr(s, spu2_reverb_coef_reg(0, 9), 0);
+  wr(s, SPU2_ESA_HI, rd(s, SPU2_EEA_HI));
+  wr(s, SPU2_ESA_LO, 0xFFF8);
 }
 
 void mvolume(sndrv_state* s, uint32_t value) {
-  wr(s, 0x760, value & 0xFFFF);
-  wr(s, 0x762, (value >> 16) & 0xFF);
-  wr(s, 0x762, value & 0xFFFF);
-  wr(s, 0x764, (value >> 16) & 0xFF);
+  wr(s, VOL0 + SPU2_MVOLL, value & 0xFFFF);
+  wr(s, VOL0 + SPU2_MVOLR, (value >> 16) & 0xFF);
+  wr(s, VOL0 + SPU2_MVOLR, value & 0xFFFF);
+  wr(s, VOL0 + SPU2_EVOLL, (value >> 16) & 0xFF);
 }
 
-void clear_attr_bit7(sndrv_state* s, uint32_t reg) { wr(s, reg, rd(s, reg) & ~0x80u); }
+void reverb_write_off(sndrv_state* s, int core) {
+  const uint32_t attr = spu2_core_reg(core, SPU2_ATTR);
+  wr(s, attr, rd(s, attr) & ~SPU2_ATTR_REVERB_WRITE);
+}
 
 // Command 0: mixer, voices and effect units as the game expects them. Effects play dry on core 1;
 // core 0 carries the music voices and reaches the output through core 1's external input.
 void init_command(sndrv_state* s) {
-  for (uint32_t r : {0x180u, 0x182u, 0x184u, 0x186u}) wr(s, r, 0);
-  wr(s, 0x760, 0x3FFF);
-  wr(s, 0x762, 0x3FFF);
-  for (uint32_t r : {0x580u, 0x582u, 0x584u, 0x586u}) wr(s, r, 0);
-  wr(s, 0x788, 0x3FFF);
-  wr(s, 0x78A, 0x3FFF);
+  for (uint32_t r : {SPU2_PMON_LO, SPU2_PMON_HI, SPU2_NON_LO, SPU2_NON_HI}) wr(s, r, 0);
+  wr(s, VOL0 + SPU2_MVOLL, 0x3FFF);
+  wr(s, VOL0 + SPU2_MVOLR, 0x3FFF);
+  for (uint32_t r : {SPU2_PMON_LO, SPU2_PMON_HI, SPU2_NON_LO, SPU2_NON_HI}) wr(s, C1 + r, 0);
+  wr(s, VOL1 + SPU2_MVOLL, 0x3FFF);
+  wr(s, VOL1 + SPU2_MVOLR, 0x3FFF);
   mvolume(s, 0x3FFF);
-  wr(s, 0x76C, 0);
-  wr(s, 0x76E, 0);
+  wr(s, VOL0 + SPU2_BVOLL, 0);
+  wr(s, VOL0 + SPU2_BVOLR, 0);
   for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
-    wr(s, voice_reg(v) + VOLL, 0);
-    wr(s, voice_reg(v) + VOLR, 0);
+    wr(s, spu2_voice_reg(0, v, SPU2_VOLL), 0);
+    wr(s, spu2_voice_reg(0, v, SPU2_VOLR), 0);
   }
   for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
-    wr(s, voice_reg(v) + PITCH, 0x0555);
-    wr(s, voice_reg(v) + ADSR1, 0x81FF);
-    wr(s, voice_reg(v) + ADSR2, 0xDFE1);
-  }
-  effect_off(s);
-  for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
-    wr(s, CORE1 + voice_reg(v) + PITCH, 0x0555);
-    wr(s, CORE1 + voice_reg(v) + ADSR1, 0x81FF);
-    wr(s, CORE1 + voice_reg(v) + ADSR2, 0xDFE1);
+    wr(s, spu2_voice_reg(0, v, SPU2_PITCH), 0x0555);
+    wr(s, spu2_voice_reg(0, v, SPU2_ADSR1), 0x81FF);
+    wr(s, spu2_voice_reg(0, v, SPU2_ADSR2), 0xDFE1);
   }
   effect_off(s);
-  clear_attr_bit7(s, REG_ATTR);
-  for (uint32_t r = 0x764; r <= 0x76A; r += 2) wr(s, r, 0);
-  write_pairs(s, {{0x18C, 0}, {0x18E, 0}, {0x194, 0}, {0x196, 0}, {0x188, 0xFFFF},
-                                    {0x18A, 0xFF}, {0x190, 0xFFFF}, {0x192, 0xFF}, {0x198, 0x0C00},
-                                    {0x2E0, 0x001F}, {0x2E2, 0x8000}});
+  for (uint32_t v = 0; v < SPU2_VOICES; ++v) {
+    wr(s, spu2_voice_reg(1, v, SPU2_PITCH), 0x0555);
+    wr(s, spu2_voice_reg(1, v, SPU2_ADSR1), 0x81FF);
+    wr(s, spu2_voice_reg(1, v, SPU2_ADSR2), 0xDFE1);
+  }
+  effect_off(s);
+  reverb_write_off(s, 0);
+  for (uint32_t r : {SPU2_EVOLL, SPU2_EVOLR, SPU2_AVOLL, SPU2_AVOLR}) wr(s, VOL0 + r, 0);
+  write_pairs(s, {{SPU2_VMIXEL_LO, 0}, {SPU2_VMIXEL_HI, 0}, {SPU2_VMIXER_LO, 0}, {SPU2_VMIXER_HI, 0},
+                  {SPU2_VMIXL_LO, 0xFFFF}, {SPU2_VMIXL_HI, 0xFF}, {SPU2_VMIXR_LO, 0xFFFF}, {SPU2_VMIXR_HI, 0xFF},
+                  {SPU2_MMIX, 0x0C00}, {SPU2_ESA_HI, 0x001F}, {SPU2_ESA_LO, 0x8000}});
   s->effect_left = s->effect_right = 0x1FFF;
   for (uint32_t v = 1; v < SPU2_VOICES; ++v) {
-    wr(s, CORE1 + voice_reg(v) + VOLL, 0x1FFF);
-    wr(s, CORE1 + voice_reg(v) + VOLR, 0x1FFF);
+    wr(s, spu2_voice_reg(1, v, SPU2_VOLL), 0x1FFF);
+    wr(s, spu2_voice_reg(1, v, SPU2_VOLR), 0x1FFF);
   }
   s->next_effect = EFFECT_FIRST;
-  clear_attr_bit7(s, CORE1 + REG_ATTR);
-  write_pairs(s, {{0x78C, 0}, {0x78E, 0}, {0x790, 0x7FFF}, {0x792, 0x7FFF}, {0x58C, 0},
-                                    {0x58E, 0}, {0x594, 0}, {0x596, 0}, {0x588, 0xFFFF}, {0x58A, 0xFF},
-                                    {0x590, 0xFFFF}, {0x592, 0xFF}, {0x598, 0x0C0C}, {0x6E0, 0},
-                                    {0x6E2, 0x003F}});
+  reverb_write_off(s, 1);
+  write_pairs(s, {{VOL1 + SPU2_EVOLL, 0}, {VOL1 + SPU2_EVOLR, 0}, {VOL1 + SPU2_AVOLL, 0x7FFF},
+                  {VOL1 + SPU2_AVOLR, 0x7FFF}, {C1 + SPU2_VMIXEL_LO, 0}, {C1 + SPU2_VMIXEL_HI, 0},
+                  {C1 + SPU2_VMIXER_LO, 0}, {C1 + SPU2_VMIXER_HI, 0}, {C1 + SPU2_VMIXL_LO, 0xFFFF},
+                  {C1 + SPU2_VMIXL_HI, 0xFF}, {C1 + SPU2_VMIXR_LO, 0xFFFF}, {C1 + SPU2_VMIXR_HI, 0xFF},
+                  {C1 + SPU2_MMIX, 0x0C0C}, {C1 + SPU2_ESA_HI, 0}, {C1 + SPU2_ESA_LO, 0x003F}});
 }
 
 // A transfer of bytes into sound RAM through a core: one sample per 64 bytes, charged to the
@@ -276,8 +300,8 @@ bool channel_voice(uint32_t channel, uint32_t* voice) {
 }
 
 void set_voice_volume(sndrv_state* s, uint32_t voice) {
-  wr(s, CORE1 + voice_reg(voice) + VOLL, uint32_t(s->effect_left) & 0xFFFF);
-  wr(s, CORE1 + voice_reg(voice) + VOLR, uint32_t(s->effect_right) & 0xFFFF);
+  wr(s, spu2_voice_reg(1, voice, SPU2_VOLL), uint32_t(s->effect_left) & 0xFFFF);
+  wr(s, spu2_voice_reg(1, voice, SPU2_VOLR), uint32_t(s->effect_right) & 0xFFFF);
 }
 
 // Readies an effect voice to start at address with the batch's key-on.
@@ -285,8 +309,8 @@ void se_trans(sndrv_state* s, uint32_t channel, uint32_t address) {
   uint32_t v;
   if (!channel_voice(channel, &v)) return;
   for (int i = 0; i < 2; ++i) {
-    wr(s, CORE1 + addr_reg(v) + SSA_HI, addr_hi(address));
-    wr(s, CORE1 + addr_reg(v) + SSA_LO, addr_lo(address));
+    wr(s, spu2_addr_reg(1, v, SPU2_SSA_HI), addr_hi(address));
+    wr(s, spu2_addr_reg(1, v, SPU2_SSA_LO), addr_lo(address));
   }
   s->kon_mask |= uint32_t(1) << v;
   set_voice_volume(s, v);
@@ -315,16 +339,16 @@ bool run_entry(sndrv* d, const se_entry& e) {
     case SND_SE_STOP: {
       uint32_t v;
       if (!channel_voice(e.d[0], &v)) break;
-      wr(s, CORE1 + voice_reg(v) + VOLL, 0);
-      wr(s, CORE1 + voice_reg(v) + VOLR, 0);
+      wr(s, spu2_voice_reg(1, v, SPU2_VOLL), 0);
+      wr(s, spu2_voice_reg(1, v, SPU2_VOLR), 0);
       const uint32_t bit = uint32_t(1) << v;
-      wr(s, CORE1 + REG_KOFF_LO, bit & 0xFFFF);
-      wr(s, CORE1 + REG_KOFF_HI, (bit >> 16) & 0xFF);
+      wr(s, C1 + SPU2_KOFF_LO, bit & 0xFFFF);
+      wr(s, C1 + SPU2_KOFF_HI, (bit >> 16) & 0xFF);
       break;
     }
     case SND_SE_ALLSTOP:
-      wr(s, CORE1 + REG_KOFF_LO, 0xFFFF);
-      wr(s, CORE1 + REG_KOFF_HI, 0xFF);
+      wr(s, C1 + SPU2_KOFF_LO, 0xFFFF);
+      wr(s, C1 + SPU2_KOFF_HI, 0xFF);
       break;
     case SND_SE_VOLUME:
       s->effect_left = int32_t(e.d[0]);
@@ -337,8 +361,8 @@ bool run_entry(sndrv* d, const se_entry& e) {
     case SND_SE_LOAD_CD: se_load_cd(d, e); break;
     case SND_KEY_FLUSH:
       if (s->kon_mask == 0) break;
-      wr(s, CORE1 + REG_KON_LO, s->kon_mask & 0xFFFF);
-      wr(s, CORE1 + REG_KON_HI, (s->kon_mask >> 16) & 0xFF);
+      wr(s, C1 + SPU2_KON_LO, s->kon_mask & 0xFFFF);
+      wr(s, C1 + SPU2_KON_HI, (s->kon_mask >> 16) & 0xFF);
       s->kon_mask = 0;
       s->ring_next = s->clock + 1;
       return true;
@@ -403,8 +427,8 @@ void iop_tick(sndrv* d) {
   for (int core = 0; core < 2; ++core) {
     if (s->transfer_end[core] && s->clock >= s->transfer_end[core]) {
       s->transfer_end[core] = 0;
-      const uint32_t attr = REG_ATTR + (core ? CORE1 : 0);
-      wr(s, attr, rd(s, attr) & ~0x30u);
+      const uint32_t attr = spu2_core_reg(core, SPU2_ATTR);
+      wr(s, attr, rd(s, attr) & ~SPU2_ATTR_TRANSFER);
     }
   }
   while (!d->pending.empty() && s->clock >= s->busy_until) {
@@ -450,12 +474,13 @@ namespace sndrv_detail {
 uint32_t arg(const sndrv_state* s, int i) { return le_u32(s->scratch + 4 * i); }
 
 void transfer_setup(sndrv_state* s, int core, uint32_t byte) {
-  const uint32_t base = core ? CORE1 : 0;
-  wr(s, base + REG_TSA_HI, addr_hi(byte));
-  wr(s, base + REG_TSA_LO, addr_lo(byte));
-  wr(s, base + REG_TSA_LO, addr_lo(byte));
-  wr(s, base + REG_TSA_HI, addr_hi(byte));
-  wr(s, base + REG_ATTR, (rd(s, base + REG_ATTR) & ~0x30u) | 0x20);
+  const uint32_t hi = spu2_core_reg(core, SPU2_TSA_HI), lo = spu2_core_reg(core, SPU2_TSA_LO);
+  wr(s, hi, addr_hi(byte));
+  wr(s, lo, addr_lo(byte));
+  wr(s, lo, addr_lo(byte));
+  wr(s, hi, addr_hi(byte));
+  const uint32_t attr = spu2_core_reg(core, SPU2_ATTR);
+  wr(s, attr, (rd(s, attr) & ~SPU2_ATTR_TRANSFER) | SPU2_ATTR_TRANSFER_WRITE);
 }
 
 }  // namespace sndrv_detail

@@ -7,18 +7,9 @@
 
 namespace sndrv_detail {
 
-// Register numbers (core 0; core 1's per-core registers lie 0x400 higher).
-inline constexpr uint32_t CORE1 = 0x400;
-inline constexpr uint32_t REG_ATTR = 0x19A;
-inline constexpr uint32_t REG_KON_LO = 0x1A0, REG_KON_HI = 0x1A2;
-inline constexpr uint32_t REG_KOFF_LO = 0x1A4, REG_KOFF_HI = 0x1A6;
-inline constexpr uint32_t REG_TSA_HI = 0x1A8, REG_TSA_LO = 0x1AA;
-
-// Voice registers of voice v: volume, pitch and envelope at 16v, addresses at 0x1C0 + 12v.
-inline constexpr uint32_t voice_reg(uint32_t v) { return 16 * v; }
-inline constexpr uint32_t addr_reg(uint32_t v) { return 0x1C0 + 12 * v; }
-inline constexpr uint32_t VOLL = 0, VOLR = 2, PITCH = 4, ADSR1 = 6, ADSR2 = 8;
-inline constexpr uint32_t SSA_HI = 0, SSA_LO = 2, LSAX_HI = 4, LSAX_LO = 6, NAX_HI = 8, NAX_LO = 0xA;
+// Core 0's music voices: 18 and 20 play the left ring, 19 and 21 the right.
+inline constexpr uint32_t MUSIC_VOICES[4] = {18, 19, 20, 21};
+inline constexpr bool music_left(uint32_t v) { return v % 2 == 0; }
 
 inline void wr(sndrv_state* s, uint32_t reg, uint32_t value) { spu2_write(&s->chip, reg, uint16_t(value)); }
 inline uint16_t rd(const sndrv_state* s, uint32_t reg) { return spu2_read(&s->chip, reg); }
@@ -28,7 +19,7 @@ inline uint16_t addr_hi(uint32_t byte) { return uint16_t(byte >> 17); }
 inline uint16_t addr_lo(uint32_t byte) { return uint16_t((byte >> 1) & 0xFFF8); }
 
 // Points a core's transfer address at a byte address (high, low, low again, high again) and puts
-// the core in transfer mode (ATTR bits 5..4 = 2).
+// the core in transfer mode 2 (SPU2_ATTR_TRANSFER_WRITE).
 void transfer_setup(sndrv_state* s, int core, uint32_t byte);
 
 // The CD model: the game's own read and the driver's.

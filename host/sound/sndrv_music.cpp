@@ -22,55 +22,62 @@ constexpr uint32_t CHUNK_SECTORS = 16;
 constexpr uint32_t MEMORY_CHUNK_TIME = 912;  // samples a chunk copy from the data area takes
 constexpr uint32_t MUSIC_PERIOD = 32;        // the stream runs on every 32nd sample
 
-// Core 0's music voices: 18 and 20 play the left ring, 19 and 21 the right.
-constexpr uint32_t VOICES[4] = {18, 19, 20, 21};
-bool left_voice(uint32_t v) { return v % 2 == 0; }
+// The music voices' bits in KON and KOFF.
+constexpr uint32_t MUSIC_MASK = [] {
+  uint32_t mask = 0;
+  for (uint32_t v : MUSIC_VOICES) mask |= uint32_t(1) << v;
+  return mask;
+}();
+// The voices whose positions pace the refills, one a ring.
+constexpr uint32_t LEFT_VOICE = MUSIC_VOICES[0], RIGHT_VOICE = MUSIC_VOICES[1];
+static_assert(music_left(LEFT_VOICE) && !music_left(RIGHT_VOICE));
 
 int32_t add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
 void key_off(sndrv_state* s) {
-  wr(s, REG_KOFF_LO, 0);
-  wr(s, REG_KOFF_HI, 0x3C);
+  wr(s, SPU2_KOFF_LO, MUSIC_MASK & 0xFFFF);
+  wr(s, SPU2_KOFF_HI, MUSIC_MASK >> 16);
 }
 void key_on(sndrv_state* s) {
-  wr(s, REG_KON_LO, 0);
-  wr(s, REG_KON_HI, 0x3C);
+  wr(s, SPU2_KON_LO, MUSIC_MASK & 0xFFFF);
+  wr(s, SPU2_KON_HI, MUSIC_MASK >> 16);
 }
 
 void silence(sndrv_state* s) {
-  for (uint32_t v : VOICES) {
-    wr(s, voice_reg(v) + VOLL, 0);
-    wr(s, voice_reg(v) + VOLR, 0);
+  for (uint32_t v : MUSIC_VOICES) {
+    wr(s, spu2_voice_reg(0, v, SPU2_VOLL), 0);
+    wr(s, spu2_voice_reg(0, v, SPU2_VOLR), 0);
   }
 }
 
 // Stereo: each side's voices on their side only. Mono: all four at half volume on both sides.
 void voice_volumes(sndrv_state* s) {
   const int32_t v = s->music.volume;
-  for (uint32_t voice : VOICES) {
+  for (uint32_t voice : MUSIC_VOICES) {
     uint32_t l, r;
     if (s->music.mono) {
       l = r = uint32_t(v / 2);
     } else {
-      l = left_voice(voice) ? uint32_t(v) : 0;
-      r = left_voice(voice) ? 0 : uint32_t(v);
+      l = music_left(voice) ? uint32_t(v) : 0;
+      r = music_left(voice) ? 0 : uint32_t(v);
     }
-    wr(s, voice_reg(voice) + VOLL, l & 0xFFFF);
-    wr(s, voice_reg(voice) + VOLR, r & 0xFFFF);
+    wr(s, spu2_voice_reg(0, voice, SPU2_VOLL), l & 0xFFFF);
+    wr(s, spu2_voice_reg(0, voice, SPU2_VOLR), r & 0xFFFF);
   }
 }
 
 void ring_addresses(sndrv_state* s, uint32_t hi_reg, uint32_t lo_reg) {
-  for (uint32_t v : VOICES) {
-    const uint32_t byte = left_voice(v) ? RING_LEFT : RING_RIGHT;
-    wr(s, addr_reg(v) + hi_reg, addr_hi(byte));
-    wr(s, addr_reg(v) + lo_reg, addr_lo(byte));
+  for (uint32_t v : MUSIC_VOICES) {
+    const uint32_t byte = music_left(v) ? RING_LEFT : RING_RIGHT;
+    wr(s, spu2_addr_reg(0, v, hi_reg), addr_hi(byte));
+    wr(s, spu2_addr_reg(0, v, lo_reg), addr_lo(byte));
   }
 }
 
 // A voice's play position as a sound-RAM byte address.
 int32_t position(const sndrv_state* s, uint32_t v) {
-  return int32_t(uint32_t(rd(s, addr_reg(v) + NAX_HI)) << 17 | uint32_t(rd(s, addr_reg(v) + NAX_LO)) << 1);
+  const uint32_t hi = rd(s, spu2_addr_reg(0, v, SPU2_NAX_HI)), lo = rd(s, spu2_addr_reg(0, v, SPU2_NAX_LO));
+  return int32_t(hi << 17 | lo << 1);
 }
 
 // Marks at the end of each ring's copy of the staged chunk: 3 inside the track, 1 at its end. They
@@ -91,7 +98,7 @@ void begin_playing(sndrv_state* s) {
   sndrv_music& m = s->music;
   m.start_request = 0;
   m.play_state = 1;
-  ring_addresses(s, LSAX_HI, LSAX_LO);
+  ring_addresses(s, SPU2_LSAX_HI, SPU2_LSAX_LO);
   m.refill = 0;
   m.last_left = m.last_right = 0;
 }
@@ -101,7 +108,7 @@ void bgm_miss(sndrv_state* s) {
   sndrv_music& m = s->music;
   m.source = m.req_source;
   m.length = m.req_length;
-  ring_addresses(s, LSAX_HI, LSAX_LO);
+  ring_addresses(s, SPU2_LSAX_HI, SPU2_LSAX_LO);
   key_off(s);
   m.step = 3;
   m.start_request = 1;
@@ -152,7 +159,7 @@ void upload_half(sndrv_state* s, uint32_t staging_off, uint32_t target) {
 // A core 1 transfer completed: the right ring's halves follow the left's.
 void refill_done(sndrv_state* s) {
   sndrv_music& m = s->music;
-  const int32_t r = position(s, 19);
+  const int32_t r = position(s, RIGHT_VOICE);
   switch (m.refill) {
     case 1:
       if (r > 0xB000 && r < 0xC000) {
@@ -250,7 +257,7 @@ void chunk_end(sndrv_state* s) {
 void refill(sndrv* d) {
   sndrv_state* s = d->s.get();
   sndrv_music& m = s->music;
-  const int32_t l = position(s, 18), r = position(s, 19);
+  const int32_t l = position(s, LEFT_VOICE), r = position(s, RIGHT_VOICE);
   switch (m.refill) {
     case 0:
       if (l > 0x7000) {
@@ -310,13 +317,13 @@ void run_step(sndrv* d) {
       break;
     case 1:
       voice_volumes(s);
-      for (uint32_t v : VOICES) wr(s, voice_reg(v) + PITCH, 0x0EB3);  // 44,100 Hz played at 48,000 Hz
-      for (uint32_t v : VOICES) {
-        wr(s, voice_reg(v) + ADSR1, 0x000F);
-        wr(s, voice_reg(v) + ADSR2, 0x1FC0);
+      for (uint32_t v : MUSIC_VOICES) wr(s, spu2_voice_reg(0, v, SPU2_PITCH), 0x0EB3);  // 44,100 Hz played at 48,000 Hz
+      for (uint32_t v : MUSIC_VOICES) {
+        wr(s, spu2_voice_reg(0, v, SPU2_ADSR1), 0x000F);
+        wr(s, spu2_voice_reg(0, v, SPU2_ADSR2), 0x1FC0);
       }
       key_off(s);
-      ring_addresses(s, SSA_HI, SSA_LO);
+      ring_addresses(s, SPU2_SSA_HI, SPU2_SSA_LO);
       if (m.source == 1) {
         m.read_pos = m.start;
         m.step = 2;
@@ -352,7 +359,7 @@ void run_step(sndrv* d) {
     case 4:
       if (m.start_request) {
         key_on(s);
-        ring_addresses(s, SSA_HI, SSA_LO);
+        ring_addresses(s, SPU2_SSA_HI, SPU2_SSA_LO);
         if (m.source == 2) {
           fetch(d);
           begin_playing(s);

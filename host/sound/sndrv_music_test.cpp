@@ -89,7 +89,7 @@ TEST(SndrvMusic, ALoopingTrackOfTwoChunksReadsItsStartAgainAfter32Sectors) {
     EXPECT_EQ(r.clock % 32, 0u) << i;  // the stream runs on every 32nd sample only
   }
   // The voices were keyed on once and the music is heard.
-  EXPECT_EQ(count_writes(t.rec, 0x1A2, 0x3C), 1u);
+  EXPECT_EQ(count_writes(t.rec, SPU2_KON_HI, 0x3C), 1u);
   size_t loud = 0;
   for (int16_t v : out) loud += v != 0;
   EXPECT_GT(loud, out.size() / 2);
@@ -126,9 +126,9 @@ TEST(SndrvMusic, AFailedRefillReadStallsTheVoicesAndIsRetriedEvery32Samples) {
     }
   }
   // Voices off at the first failure, on again once the good read's time has passed.
-  EXPECT_EQ(count_writes(t.rec, 0x1A6, 0x3C, r[2].clock, r[2].clock), 1u);
+  EXPECT_EQ(count_writes(t.rec, SPU2_KOFF_HI, 0x3C, r[2].clock, r[2].clock), 1u);
   uint64_t resumed = 0;
-  for (const RegWrite& w : t.rec.to(0x1A2))
+  for (const RegWrite& w : t.rec.to(SPU2_KON_HI))
     if (w.value == 0x3C && w.clock > r[5].clock) resumed = w.clock;
   const uint64_t ready = r[5].clock + 917;  // the drive stayed with the driver: sectors only
   EXPECT_EQ(resumed, (ready + 31) / 32 * 32);
@@ -138,15 +138,15 @@ TEST(SndrvMusic, AnUnderrunReuploadsTheRingAndRestartsFromTheReadPosition) {
   TestDriver t;
   t.disc.early_loop = true;  // the left voice jumps back to its ring's start after 17 blocks
   start_disc_track(t, 160, 0);
-  auto key_ons = [&] { return count_writes(t.rec, 0x1A2, 0x3C); };
+  auto key_ons = [&] { return count_writes(t.rec, SPU2_KON_HI, 0x3C); };
   ASSERT_TRUE(t.render_until([&] { return key_ons() == 1; }, 20000));
-  const uint64_t first_on = t.rec.to(0x1A2).back().clock;
+  const uint64_t first_on = t.rec.to(SPU2_KON_HI).back().clock;
   ASSERT_TRUE(t.render_until([&] { return key_ons() == 2; }, 20000));
   uint64_t second_on = 0;
-  for (const RegWrite& w : t.rec.to(0x1A2))
+  for (const RegWrite& w : t.rec.to(SPU2_KON_HI))
     if (w.value == 0x3C) second_on = w.clock;
   // In between: the voices off and the whole staged chunk uploaded to both rings again.
-  EXPECT_GE(count_writes(t.rec, 0x1A6, 0x3C, first_on + 1), 1u);
+  EXPECT_GE(count_writes(t.rec, SPU2_KOFF_HI, 0x3C, first_on + 1), 1u);
   size_t uploads = 0;
   for (const RamWrite& w : t.rec.rams)
     if (w.word == 0x2800 && w.count == 0x4000 && w.clock > first_on && w.clock < second_on) ++uploads;

@@ -47,7 +47,7 @@ TEST(SndrvEffects, ABatchOfThreeEffectsIsKeyedOnByOneWriteAfterTheUploads) {
   t.send(SND_SE_TRANS | SND_LAST, trans_payload(3, 1024, 3));
   const std::vector<int16_t> out = t.render(200);
 
-  const std::vector<RegWrite> kon = t.rec.to(0x5A0), kon_hi = t.rec.to(0x5A2);
+  const std::vector<RegWrite> kon = t.rec.to(SPU2_CORE1 + SPU2_KON_LO), kon_hi = t.rec.to(SPU2_CORE1 + SPU2_KON_HI);
   ASSERT_EQ(kon.size(), 1u);
   ASSERT_EQ(kon_hi.size(), 1u);
   EXPECT_EQ(kon[0].value, 0b1110);
@@ -93,7 +93,7 @@ TEST(SndrvEffects, ABankUploadOf16KiBHoldsTheNextCommandFor256Samples) {
   ASSERT_NE(upload, nullptr);
   EXPECT_EQ(upload->count, 0x4000u / 2);
   uint64_t probe = 0;
-  for (const RegWrite& w : t.rec.to(0x120))
+  for (const RegWrite& w : t.rec.to(spu2_voice_reg(0, 18, SPU2_VOLL)))
     if (w.value == 0x1234) probe = w.clock;
   EXPECT_EQ(probe, upload->clock + 256);
   for (uint32_t i = 0; i < 0x4000; i += 0x3FF) EXPECT_EQ(t.ram_byte(0xD000 + i), bank[0x40 + i]) << i;
@@ -265,29 +265,29 @@ TEST(SndrvEffects, AgainVolumeAndStopEntries) {
 
   t.cmd(SND_SE_VOLUME, {0x1234, 0x0567});
   t.render(1);
-  EXPECT_EQ(spu2_read(t.chip(), 0x400 + 0), 0u) << "voice 0 is left alone";
+  EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(1, 0, SPU2_VOLL)), 0u) << "voice 0 is left alone";
   for (uint32_t v = 1; v < SPU2_VOICES; ++v) {
-    EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * v), 0x1234) << v;
-    EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * v + 2), 0x0567) << v;
+    EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(1, v, SPU2_VOLL)), 0x1234) << v;
+    EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(1, v, SPU2_VOLR)), 0x0567) << v;
   }
 
   t.rec.clear();
   t.cmd(SND_SE_STOP, {2});
   t.render(2);
-  EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * 2), 0u);
-  EXPECT_EQ(spu2_read(t.chip(), 0x400 + 16 * 2 + 2), 0u);
-  ASSERT_EQ(t.rec.to(0x5A4).size(), 1u);
-  EXPECT_EQ(t.rec.to(0x5A4)[0].value, 1u << 2);
-  EXPECT_EQ(t.rec.to(0x5A6)[0].value, 0u);
+  EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(1, 2, SPU2_VOLL)), 0u);
+  EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(1, 2, SPU2_VOLR)), 0u);
+  ASSERT_EQ(t.rec.to(SPU2_CORE1 + SPU2_KOFF_LO).size(), 1u);
+  EXPECT_EQ(t.rec.to(SPU2_CORE1 + SPU2_KOFF_LO)[0].value, 1u << 2);
+  EXPECT_EQ(t.rec.to(SPU2_CORE1 + SPU2_KOFF_HI)[0].value, 0u);
   EXPECT_EQ(c1.voices[2].phase, SPU2_RELEASE);
   EXPECT_TRUE(c1.voices[1].phase != SPU2_RELEASE && c1.voices[1].phase != SPU2_OFF);
 
   t.rec.clear();
   t.cmd(SND_SE_ALLSTOP, {});
   t.render(1);
-  ASSERT_EQ(t.rec.to(0x5A4).size(), 1u);
-  EXPECT_EQ(t.rec.to(0x5A4)[0].value, 0xFFFFu);
-  EXPECT_EQ(t.rec.to(0x5A6)[0].value, 0xFFu);
+  ASSERT_EQ(t.rec.to(SPU2_CORE1 + SPU2_KOFF_LO).size(), 1u);
+  EXPECT_EQ(t.rec.to(SPU2_CORE1 + SPU2_KOFF_LO)[0].value, 0xFFFFu);
+  EXPECT_EQ(t.rec.to(SPU2_CORE1 + SPU2_KOFF_HI)[0].value, 0xFFu);
 }
 
 TEST(SndrvEffects, ChannelsThatNameNoVoiceTouchNoRegister) {
@@ -307,12 +307,13 @@ TEST(SndrvEffects, ChannelsThatNameNoVoiceTouchNoRegister) {
   // Only voice 5's registers and its key-on are written on core 1; nothing lands on the registers
   // that follow the voices' (mixer, key-off, reverb) as channel arithmetic would make it.
   for (const RegWrite& w : t.rec.regs) {
-    if (w.reg < 0x400 || w.reg >= 0x760) continue;
-    const bool voice5 = (w.reg >= 0x450 && w.reg < 0x460) || (w.reg >= 0x5C0 + 60 && w.reg < 0x5C0 + 72);
-    const bool key_on = w.reg == 0x5A0 || w.reg == 0x5A2;
+    if (w.reg < SPU2_CORE1 || w.reg >= SPU2_VOL_BLOCK) continue;
+    const bool voice5 = (w.reg >= spu2_voice_reg(1, 5, 0) && w.reg < spu2_voice_reg(1, 6, 0)) ||
+                        (w.reg >= spu2_addr_reg(1, 5, 0) && w.reg < spu2_addr_reg(1, 6, 0));
+    const bool key_on = w.reg == SPU2_CORE1 + SPU2_KON_LO || w.reg == SPU2_CORE1 + SPU2_KON_HI;
     EXPECT_TRUE(voice5 || key_on) << std::hex << w.reg;
   }
-  const std::vector<RegWrite> kon = t.rec.to(0x5A0);
+  const std::vector<RegWrite> kon = t.rec.to(SPU2_CORE1 + SPU2_KON_LO);
   ASSERT_EQ(kon.size(), 1u);
   EXPECT_EQ(kon[0].value, 1u << 5);
   EXPECT_EQ(t.chip()->cores[1].voices[5].ssa, before / 2);
@@ -367,8 +368,8 @@ TEST(SndrvCommands, AShortPayloadTakesItsMissingWordsFromTheEarlierCommand) {
   t.cmd(SND_BGM_VOLUME, {0x3FFF});  // its mono word is still 1 in the scratch
   t.render(1);
   for (uint32_t v = 18; v <= 21; ++v) {
-    EXPECT_EQ(spu2_read(t.chip(), 16 * v), 0x1FFF) << v;
-    EXPECT_EQ(spu2_read(t.chip(), 16 * v + 2), 0x1FFF) << v;
+    EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(0, v, SPU2_VOLL)), 0x1FFF) << v;
+    EXPECT_EQ(spu2_read(t.chip(), spu2_voice_reg(0, v, SPU2_VOLR)), 0x1FFF) << v;
   }
 }
 

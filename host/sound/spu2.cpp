@@ -11,21 +11,16 @@
 
 namespace {
 
-// Register window layout (byte offsets).
-constexpr uint32_t REG_MASK = 0x7FE;
-constexpr uint32_t VOLUME_BLOCK = 0x760;  // core 0's; core 1's lies 0x28 higher
-constexpr uint32_t VOLUME_BLOCK_SIZE = 0x28;
-constexpr uint32_t SHARED_FIRST = 0x7C0;
-constexpr uint32_t SHARED_END = 0x7CE;
-constexpr uint32_t ADDR_REGS = 0x1C0;      // SSA, LSAX, NAX of voice v at 0x1C0 + 12v
-constexpr uint32_t ADDR_REGS_END = ADDR_REGS + 12 * SPU2_VOICES;
-constexpr uint32_t REVERB_ADDR_FIRST = 0x2E4;
-constexpr uint32_t REVERB_ADDR_LAST = 0x33A;
+constexpr uint32_t ADDR_REGS_END = SPU2_ADDR_REGS + SPU2_ADDR_STRIDE * SPU2_VOICES;
+static_assert(ADDR_REGS_END <= SPU2_ESA_HI);
+constexpr uint32_t VOL_BLOCKS_END = SPU2_VOL_BLOCK + 2 * SPU2_VOL_BLOCK_SIZE;
+
+constexpr uint32_t shared_index(uint32_t reg) { return (reg - SPU2_SHARED) / 2; }
 
 // Sound-RAM areas the chip itself writes and reads every sample (word addresses).
 constexpr uint32_t CAPTURE_VOICE[2][2] = {{0x400, 0x600}, {0xC00, 0xE00}};  // voices 1 and 3
 constexpr uint32_t CAPTURE_CORE0_OUT_L = 0x800, CAPTURE_CORE0_OUT_R = 0xA00;
-constexpr uint32_t CAPTURE_MIX[2] = {0x1000, 0x1800};  // dry L, dry R, wet L, wet R, 0x200 apart
+constexpr uint32_t CAPTURE_MIX[2] = {0x1000, 0x1800};  // dry L, dry R, wet L, wet R, one buffer apart
 constexpr uint32_t INPUT_L[2] = {0x2000, 0x2400}, INPUT_R[2] = {0x2200, 0x2600};
 // Blocks below this word address are decoded afresh every time: the captures write there.
 constexpr uint32_t CACHE_FIRST_WORD = 0x2800;
@@ -237,7 +232,8 @@ void core_mix(spu2* chip, int ci, const int32_t sums[4], int32_t il, int32_t ir,
   noise_step(c);
 
   const uint32_t p = chip->capture_pos;
-  for (uint32_t k = 0; k < 4; ++k) chip->ram[CAPTURE_MIX[ci] + 0x200 * k + p] = uint16_t(clamp16(sums[k]));
+  for (uint32_t k = 0; k < 4; ++k)
+    chip->ram[CAPTURE_MIX[ci] + SPU2_CAPTURE_LEN * k + p] = uint16_t(clamp16(sums[k]));
 
   const uint16_t mm = c.mix_mask;
   int32_t l = ((mm & 0x800) ? clamp16(sums[0]) : 0) + ((mm & 0x80) ? il : 0) + ((mm & 0x8) ? el : 0);
@@ -272,28 +268,29 @@ void set_pmon_non(spu2_core& c, bool high, uint16_t value, bool noise) {
 }
 
 void update_output_mode(spu2* chip) {
-  const uint16_t r0 = chip->shared_regs[0], r6 = chip->shared_regs[3];
-  if (r0 & 0x4)
+  const uint16_t out = chip->shared_regs[shared_index(SPU2_SPDIF_OUT)];
+  const uint16_t mode = chip->shared_regs[shared_index(SPU2_SPDIF_MODE)];
+  if (out & 0x4)
     chip->output_mode = 8;
-  else if (r0 & 0x100)
-    chip->output_mode = (r6 & 0x2) ? 2 : 4;
+  else if (out & 0x100)
+    chip->output_mode = (mode & 0x2) ? 2 : 4;
   else
-    chip->output_mode = (r0 & 0x20) ? 1 : 0;
+    chip->output_mode = (out & 0x20) ? 1 : 0;
 }
 
 void write_volume_block(spu2* chip, int ci, uint32_t off, uint16_t value) {
   spu2_core& c = chip->cores[ci];
   switch (off) {
-    case 0x0: spu2_vol_set(&c.mvoll, value); return;
-    case 0x2: spu2_vol_set(&c.mvolr, value); return;
-    case 0x4: c.evoll = int16_t(value); return;
-    case 0x6: c.evolr = int16_t(value); return;
-    case 0x8: c.avoll = int16_t(value); return;
-    case 0xA: c.avolr = int16_t(value); return;
-    case 0xC: c.bvoll = int16_t(value); return;
-    case 0xE: c.bvolr = int16_t(value); return;
-    case 0x10:
-    case 0x12: return;
+    case SPU2_MVOLL: spu2_vol_set(&c.mvoll, value); return;
+    case SPU2_MVOLR: spu2_vol_set(&c.mvolr, value); return;
+    case SPU2_EVOLL: c.evoll = int16_t(value); return;
+    case SPU2_EVOLR: c.evolr = int16_t(value); return;
+    case SPU2_AVOLL: c.avoll = int16_t(value); return;
+    case SPU2_AVOLR: c.avolr = int16_t(value); return;
+    case SPU2_BVOLL: c.bvoll = int16_t(value); return;
+    case SPU2_BVOLR: c.bvolr = int16_t(value); return;
+    case SPU2_MVOLXL:
+    case SPU2_MVOLXR: return;
     default: spu2_reverb_write_coef(&c, off, value); return;
   }
 }
@@ -301,48 +298,48 @@ void write_volume_block(spu2* chip, int ci, uint32_t off, uint16_t value) {
 uint16_t read_volume_block(const spu2* chip, int ci, uint32_t off) {
   const spu2_core& c = chip->cores[ci];
   switch (off) {
-    case 0x0: return c.mvoll.reg;
-    case 0x2: return c.mvolr.reg;
-    case 0x4: return uint16_t(c.evoll);
-    case 0x6: return uint16_t(c.evolr);
-    case 0x8: return uint16_t(c.avoll);
-    case 0xA: return uint16_t(c.avolr);
-    case 0xC: return uint16_t(c.bvoll);
-    case 0xE: return uint16_t(c.bvolr);
-    case 0x10: return uint16_t(c.mvoll.level);
-    case 0x12: return uint16_t(c.mvolr.level);
+    case SPU2_MVOLL: return c.mvoll.reg;
+    case SPU2_MVOLR: return c.mvolr.reg;
+    case SPU2_EVOLL: return uint16_t(c.evoll);
+    case SPU2_EVOLR: return uint16_t(c.evolr);
+    case SPU2_AVOLL: return uint16_t(c.avoll);
+    case SPU2_AVOLR: return uint16_t(c.avolr);
+    case SPU2_BVOLL: return uint16_t(c.bvoll);
+    case SPU2_BVOLR: return uint16_t(c.bvolr);
+    case SPU2_MVOLXL: return uint16_t(c.mvoll.level);
+    case SPU2_MVOLXR: return uint16_t(c.mvolr.level);
     default: return spu2_reverb_read_coef(&c, off);
   }
 }
 
 void write_voice_reg(spu2_voice& v, uint32_t r, uint16_t value) {
   switch (r) {
-    case 0x0: spu2_vol_set(&v.voll, value); break;
-    case 0x2: spu2_vol_set(&v.volr, value); break;
-    case 0x4: v.pitch = value; break;
-    case 0x6:
+    case SPU2_VOLL: spu2_vol_set(&v.voll, value); break;
+    case SPU2_VOLR: spu2_vol_set(&v.volr, value); break;
+    case SPU2_PITCH: v.pitch = value; break;
+    case SPU2_ADSR1:
       v.adsr1 = value;
       spu2_adsr_set(&v);
       break;
-    case 0x8:
+    case SPU2_ADSR2:
       v.adsr2 = value;
       spu2_adsr_set(&v);
       break;
-    case 0xA: v.level = value; break;
-    default: break;  // 0xC, 0xE: the current volumes are read-only
+    case SPU2_ENVX: v.level = value; break;
+    default: break;  // VOLXL, VOLXR are read-only
   }
 }
 
 uint16_t read_voice_reg(const spu2_voice& v, uint32_t r) {
   switch (r) {
-    case 0x0: return v.voll.reg;
-    case 0x2: return v.volr.reg;
-    case 0x4: return v.pitch;
-    case 0x6: return v.adsr1;
-    case 0x8: return v.adsr2;
-    case 0xA: return uint16_t(v.level);
-    case 0xC: return uint16_t(v.voll.level);
-    default: return uint16_t(v.volr.level);
+    case SPU2_VOLL: return v.voll.reg;
+    case SPU2_VOLR: return v.volr.reg;
+    case SPU2_PITCH: return v.pitch;
+    case SPU2_ADSR1: return v.adsr1;
+    case SPU2_ADSR2: return v.adsr2;
+    case SPU2_ENVX: return uint16_t(v.level);
+    case SPU2_VOLXL: return uint16_t(v.voll.level);
+    default: return uint16_t(v.volr.level);  // VOLXR
   }
 }
 
@@ -351,11 +348,12 @@ uint32_t set_address(uint32_t addr, bool high, uint16_t value) {
   return high ? ((uint32_t(value) & 0xF) << 16) | (addr & 0xFFFF) : (addr & 0xF0000) | (value & 0xFFF8);
 }
 
+// r is one of SPU2_SSA_HI .. SPU2_NAX_LO; bit 1 picks the low half.
 void write_address_reg(spu2_voice& v, uint32_t r, uint16_t value) {
   const bool high = (r & 2) == 0;
-  switch (r >> 2) {
-    case 0: v.ssa = set_address(v.ssa, high, value); break;
-    case 1:
+  switch (r & ~2u) {
+    case SPU2_SSA_HI: v.ssa = set_address(v.ssa, high, value); break;
+    case SPU2_LSAX_HI:
       v.lsa = set_address(v.lsa, high, value) & SPU2_RAM_MASK;
       v.lsa_set = 1;
       break;
@@ -364,106 +362,107 @@ void write_address_reg(spu2_voice& v, uint32_t r, uint16_t value) {
 }
 
 uint16_t read_address_reg(const spu2_voice& v, uint32_t r) {
-  const uint32_t addr = (r >> 2) == 0 ? v.ssa : (r >> 2) == 1 ? v.lsa : v.nax;
+  const uint32_t which = r & ~2u;
+  const uint32_t addr = which == SPU2_SSA_HI ? v.ssa : which == SPU2_LSAX_HI ? v.lsa : v.nax;
   return half(addr, (r & 2) == 0);
 }
 
 void write_core_reg(spu2* chip, int ci, uint32_t off, uint16_t value) {
   spu2_core& c = chip->cores[ci];
-  if (off < 0x180) {
-    write_voice_reg(c.voices[off >> 4], off & 0xF, value);
+  if (off < SPU2_PMON_LO) {
+    write_voice_reg(c.voices[off / SPU2_VOICE_STRIDE], off % SPU2_VOICE_STRIDE, value);
     return;
   }
-  if (off >= ADDR_REGS && off < ADDR_REGS_END) {
-    const uint32_t rel = off - ADDR_REGS;
-    write_address_reg(c.voices[rel / 12], rel % 12, value);
+  if (off >= SPU2_ADDR_REGS && off < ADDR_REGS_END) {
+    const uint32_t rel = off - SPU2_ADDR_REGS;
+    write_address_reg(c.voices[rel / SPU2_ADDR_STRIDE], rel % SPU2_ADDR_STRIDE, value);
     return;
   }
-  if (off >= REVERB_ADDR_FIRST && off <= REVERB_ADDR_LAST) {
+  if (off >= SPU2_REVERB_ADDR && off < SPU2_REVERB_ADDR_END) {
     spu2_reverb_write_addr(&c, ci, off, value);
     return;
   }
   const bool high = off & 2;  // for the two-halves words whose low half comes first
   switch (off) {
-    case 0x180:
-    case 0x182: set_pmon_non(c, high, value, false); return;
-    case 0x184:
-    case 0x186: set_pmon_non(c, high, value, true); return;
-    case 0x188:
-    case 0x18A: c.vmixl = high ? set_hi(c.vmixl, value) : set_lo(c.vmixl, value); return;
-    case 0x18C:
-    case 0x18E: c.vmixel = high ? set_hi(c.vmixel, value) : set_lo(c.vmixel, value); return;
-    case 0x190:
-    case 0x192: c.vmixr = high ? set_hi(c.vmixr, value) : set_lo(c.vmixr, value); return;
-    case 0x194:
-    case 0x196: c.vmixer = high ? set_hi(c.vmixer, value) : set_lo(c.vmixer, value); return;
-    case 0x198:
+    case SPU2_PMON_LO:
+    case SPU2_PMON_HI: set_pmon_non(c, high, value, false); return;
+    case SPU2_NON_LO:
+    case SPU2_NON_HI: set_pmon_non(c, high, value, true); return;
+    case SPU2_VMIXL_LO:
+    case SPU2_VMIXL_HI: c.vmixl = high ? set_hi(c.vmixl, value) : set_lo(c.vmixl, value); return;
+    case SPU2_VMIXEL_LO:
+    case SPU2_VMIXEL_HI: c.vmixel = high ? set_hi(c.vmixel, value) : set_lo(c.vmixel, value); return;
+    case SPU2_VMIXR_LO:
+    case SPU2_VMIXR_HI: c.vmixr = high ? set_hi(c.vmixr, value) : set_lo(c.vmixr, value); return;
+    case SPU2_VMIXER_LO:
+    case SPU2_VMIXER_HI: c.vmixer = high ? set_hi(c.vmixer, value) : set_lo(c.vmixer, value); return;
+    case SPU2_MMIX:
       c.mmix = value;
       c.mix_mask = uint16_t(value & (ci == 0 ? 0x0FF0 : 0x0FFF));
       return;
-    case 0x19A: c.attr = value; return;
-    case 0x19C: c.irqa = set_hi(c.irqa, value); return;
-    case 0x19E: c.irqa = set_lo(c.irqa, value); return;
-    case 0x1A0:
-    case 0x1A2: c.kon = high ? set_hi(c.kon, value) : set_lo(c.kon, value); return;
-    case 0x1A4:
-    case 0x1A6: c.koff = high ? set_hi(c.koff, value) : set_lo(c.koff, value); return;
-    case 0x1A8: c.tsa = set_hi(c.tsa, value); return;
-    case 0x1AA: c.tsa = set_lo(c.tsa, value); return;
-    case 0x1AC: c.tsa = (c.tsa + 1) & SPU2_RAM_MASK; return;
-    case 0x1B0: c.admas = value; return;
-    case 0x2E0: c.esa = set_hi(c.esa, value); return;
-    case 0x2E2: c.esa = set_lo(c.esa, value); return;
-    case 0x33C: c.eea = set_hi(c.eea, value); return;
-    case 0x340: c.endx &= 0xFFFF0000u; return;
-    case 0x342: c.endx &= 0x0000FFFFu; return;
-    case 0x33E:
-    case 0x344: return;
-    default: c.mirror[(off >> 1) & 511] = value; return;
+    case SPU2_ATTR: c.attr = value; return;
+    case SPU2_IRQA_HI: c.irqa = set_hi(c.irqa, value); return;
+    case SPU2_IRQA_LO: c.irqa = set_lo(c.irqa, value); return;
+    case SPU2_KON_LO:
+    case SPU2_KON_HI: c.kon = high ? set_hi(c.kon, value) : set_lo(c.kon, value); return;
+    case SPU2_KOFF_LO:
+    case SPU2_KOFF_HI: c.koff = high ? set_hi(c.koff, value) : set_lo(c.koff, value); return;
+    case SPU2_TSA_HI: c.tsa = set_hi(c.tsa, value); return;
+    case SPU2_TSA_LO: c.tsa = set_lo(c.tsa, value); return;
+    case SPU2_DATA: c.tsa = (c.tsa + 1) & SPU2_RAM_MASK; return;
+    case SPU2_ADMAS: c.admas = value; return;
+    case SPU2_ESA_HI: c.esa = set_hi(c.esa, value); return;
+    case SPU2_ESA_LO: c.esa = set_lo(c.esa, value); return;
+    case SPU2_EEA_HI: c.eea = set_hi(c.eea, value); return;
+    case SPU2_ENDX_LO: c.endx &= 0xFFFF0000u; return;
+    case SPU2_ENDX_HI: c.endx &= 0x0000FFFFu; return;
+    case SPU2_EEA_LO:
+    case SPU2_STATX: return;
+    default: c.mirror[(off >> 1) & (std::size(c.mirror) - 1)] = value; return;
   }
 }
 
 uint16_t read_core_reg(const spu2* chip, int ci, uint32_t off) {
   const spu2_core& c = chip->cores[ci];
-  if (off < 0x180) return read_voice_reg(c.voices[off >> 4], off & 0xF);
-  if (off >= ADDR_REGS && off < ADDR_REGS_END) {
-    const uint32_t rel = off - ADDR_REGS;
-    return read_address_reg(c.voices[rel / 12], rel % 12);
+  if (off < SPU2_PMON_LO) return read_voice_reg(c.voices[off / SPU2_VOICE_STRIDE], off % SPU2_VOICE_STRIDE);
+  if (off >= SPU2_ADDR_REGS && off < ADDR_REGS_END) {
+    const uint32_t rel = off - SPU2_ADDR_REGS;
+    return read_address_reg(c.voices[rel / SPU2_ADDR_STRIDE], rel % SPU2_ADDR_STRIDE);
   }
-  if (off >= REVERB_ADDR_FIRST && off <= REVERB_ADDR_LAST) return spu2_reverb_read_addr(&c, ci, off);
+  if (off >= SPU2_REVERB_ADDR && off < SPU2_REVERB_ADDR_END) return spu2_reverb_read_addr(&c, ci, off);
   const bool high = off & 2;
   switch (off) {
-    case 0x180:
-    case 0x182: return half(c.pmon, high);
-    case 0x184:
-    case 0x186: return half(c.non, high);
-    case 0x188:
-    case 0x18A: return half(c.vmixl, high);
-    case 0x18C:
-    case 0x18E: return half(c.vmixel, high);
-    case 0x190:
-    case 0x192: return half(c.vmixr, high);
-    case 0x194:
-    case 0x196: return half(c.vmixer, high);
-    case 0x198: return c.mmix;
-    case 0x19A: return c.attr;
-    case 0x19C: return half(c.irqa, true);
-    case 0x19E: return half(c.irqa, false);
-    case 0x1A0:
-    case 0x1A2: return half(c.kon, high);
-    case 0x1A4:
-    case 0x1A6: return half(c.koff, high);
-    case 0x1A8: return half(c.tsa, true);
-    case 0x1AA: return half(c.tsa, false);
-    case 0x1B0: return c.admas;
-    case 0x2E0: return half(c.esa, true);
-    case 0x2E2: return half(c.esa, false);
-    case 0x33C: return half(c.eea, true);
-    case 0x33E: return half(c.eea, false);
-    case 0x340: return half(c.endx, false);
-    case 0x342: return half(c.endx, true);
-    case 0x344: return c.statx;
-    default: return c.mirror[(off >> 1) & 511];
+    case SPU2_PMON_LO:
+    case SPU2_PMON_HI: return half(c.pmon, high);
+    case SPU2_NON_LO:
+    case SPU2_NON_HI: return half(c.non, high);
+    case SPU2_VMIXL_LO:
+    case SPU2_VMIXL_HI: return half(c.vmixl, high);
+    case SPU2_VMIXEL_LO:
+    case SPU2_VMIXEL_HI: return half(c.vmixel, high);
+    case SPU2_VMIXR_LO:
+    case SPU2_VMIXR_HI: return half(c.vmixr, high);
+    case SPU2_VMIXER_LO:
+    case SPU2_VMIXER_HI: return half(c.vmixer, high);
+    case SPU2_MMIX: return c.mmix;
+    case SPU2_ATTR: return c.attr;
+    case SPU2_IRQA_HI: return half(c.irqa, true);
+    case SPU2_IRQA_LO: return half(c.irqa, false);
+    case SPU2_KON_LO:
+    case SPU2_KON_HI: return half(c.kon, high);
+    case SPU2_KOFF_LO:
+    case SPU2_KOFF_HI: return half(c.koff, high);
+    case SPU2_TSA_HI: return half(c.tsa, true);
+    case SPU2_TSA_LO: return half(c.tsa, false);
+    case SPU2_ADMAS: return c.admas;
+    case SPU2_ESA_HI: return half(c.esa, true);
+    case SPU2_ESA_LO: return half(c.esa, false);
+    case SPU2_EEA_HI: return half(c.eea, true);
+    case SPU2_EEA_LO: return half(c.eea, false);
+    case SPU2_ENDX_LO: return half(c.endx, false);
+    case SPU2_ENDX_HI: return half(c.endx, true);
+    case SPU2_STATX: return c.statx;
+    default: return c.mirror[(off >> 1) & (std::size(c.mirror) - 1)];
   }
 }
 
@@ -515,13 +514,13 @@ void spu2_adpcm_decode(const uint16_t block[8], int32_t* hist1, int32_t* hist2, 
 
 void spu2_reset(spu2* chip) {
   std::memset(static_cast<void*>(chip), 0, sizeof(spu2));
-  for (uint32_t w = 0x2800; w < 0x2808; ++w) chip->ram[w] = 0x0707;
+  for (uint32_t w = SPU2_LOOP_BLOCK; w < SPU2_LOOP_BLOCK + 8; ++w) chip->ram[w] = 0x0707;
   for (uint32_t w = 0xE870; w < 0xE878; ++w) chip->ram[w] = 0x0707;  // bytes 0x1D0E0..0x1D0EF
   for (spu2_core& c : chip->cores) {
     for (spu2_voice& v : c.voices) {
       v.pitch = 0x3FFF;
-      v.ssa = v.lsa = 0x2800;
-      v.nax = 0x2801;
+      v.ssa = v.lsa = SPU2_LOOP_BLOCK;
+      v.nax = SPU2_LOOP_BLOCK + 1;
       v.decoded = -1;
     }
     c.endx = c.vmixl = c.vmixr = c.vmixel = c.vmixer = 0xFFFFFF;
@@ -540,27 +539,27 @@ void spu2_reset(spu2* chip) {
 }
 
 void spu2_write(spu2* chip, uint32_t reg, uint16_t value) {
-  reg &= REG_MASK;
+  reg &= SPU2_REG_MASK;
   if (chip->reg_hook) chip->reg_hook(chip->hook_user, chip, reg, value);
-  if (reg < VOLUME_BLOCK) {
-    write_core_reg(chip, int(reg >> 10), reg & 0x3FF, value);
-  } else if (reg < VOLUME_BLOCK + 2 * VOLUME_BLOCK_SIZE) {
-    const int ci = reg < VOLUME_BLOCK + VOLUME_BLOCK_SIZE ? 0 : 1;
-    write_volume_block(chip, ci, reg - VOLUME_BLOCK - VOLUME_BLOCK_SIZE * uint32_t(ci), value);
-  } else if (reg >= SHARED_FIRST && reg < SHARED_END) {
-    chip->shared_regs[(reg - SHARED_FIRST) >> 1] = value;
+  if (reg < SPU2_VOL_BLOCK) {
+    write_core_reg(chip, int(reg / SPU2_CORE1), reg % SPU2_CORE1, value);
+  } else if (reg < VOL_BLOCKS_END) {
+    const int ci = reg < spu2_vol_reg(1, 0) ? 0 : 1;
+    write_volume_block(chip, ci, reg - spu2_vol_reg(ci, 0), value);
+  } else if (reg >= SPU2_SHARED && reg < SPU2_SHARED_END) {
+    chip->shared_regs[shared_index(reg)] = value;
     update_output_mode(chip);
   }
 }
 
 uint16_t spu2_read(const spu2* chip, uint32_t reg) {
-  reg &= REG_MASK;
-  if (reg < VOLUME_BLOCK) return read_core_reg(chip, int(reg >> 10), reg & 0x3FF);
-  if (reg < VOLUME_BLOCK + 2 * VOLUME_BLOCK_SIZE) {
-    const int ci = reg < VOLUME_BLOCK + VOLUME_BLOCK_SIZE ? 0 : 1;
-    return read_volume_block(chip, ci, reg - VOLUME_BLOCK - VOLUME_BLOCK_SIZE * uint32_t(ci));
+  reg &= SPU2_REG_MASK;
+  if (reg < SPU2_VOL_BLOCK) return read_core_reg(chip, int(reg / SPU2_CORE1), reg % SPU2_CORE1);
+  if (reg < VOL_BLOCKS_END) {
+    const int ci = reg < spu2_vol_reg(1, 0) ? 0 : 1;
+    return read_volume_block(chip, ci, reg - spu2_vol_reg(ci, 0));
   }
-  if (reg >= SHARED_FIRST && reg < SHARED_END) return chip->shared_regs[(reg - SHARED_FIRST) >> 1];
+  if (reg >= SPU2_SHARED && reg < SPU2_SHARED_END) return chip->shared_regs[shared_index(reg)];
   return 0;
 }
 

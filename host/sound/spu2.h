@@ -11,15 +11,15 @@
 // is a copy of the record (`spu2_copy`, or assignment between two allocated records) and restoring is
 // the copy back. The observer hooks and their user pointer are copied with it.
 //
-// Register numbers are byte offsets in the chip's register window (only bits 1..10 count). Core 0's
-// registers lie at 0x000..0x3FF and core 1's 0x400 higher; the volume blocks lie at 0x760..0x787
-// (core 0) and 0x788..0x7AF (core 1); 0x7C0..0x7CD are shared by both cores. Sound-RAM addresses
-// are word addresses (0..0xFFFFF) unless named as byte addresses.
+// Register numbers are byte offsets in the chip's register window, named in spu2_regs.h. Sound-RAM
+// addresses are word addresses (0..0xFFFFF) unless named as byte addresses.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+
+#include "host/sound/spu2_regs.h"
 
 inline constexpr uint32_t SPU2_RAM_WORDS = 0x100000;         // 2 MiB of 16-bit words
 inline constexpr uint32_t SPU2_RAM_MASK = SPU2_RAM_WORDS - 1;
@@ -29,6 +29,10 @@ inline constexpr int SPU2_BLOCK_SAMPLES = 28;
 inline constexpr uint32_t SPU2_RING = 32;                    // voice sample ring, a power of two
 inline constexpr uint32_t SPU2_CAPTURE_LEN = 512;            // words per capture buffer
 inline constexpr uint32_t SPU2_RAM_PIECE = 0x8000;           // words per spu2_write_ram piece
+// The silent looping block at this word address is where every voice starts after a reset.
+inline constexpr uint32_t SPU2_LOOP_BLOCK = 0x2800;
+// The voices' registers end where the core registers begin.
+static_assert(SPU2_VOICE_STRIDE * SPU2_VOICES == SPU2_PMON_LO);
 
 // Reverb coefficient tables of the half-band filters (40 taps; the last is 0).
 extern const int16_t SPU2_FIR_DOWN[40];
@@ -121,7 +125,7 @@ struct spu2_core {
   // reflection reads (same side, other side) and of the four write-backs (same-side reflection,
   // other-side reflection, all-pass 1, all-pass 2). All zero when the step was skipped.
   int32_t rev_values[12];
-  uint16_t mirror[512];  // raw values of the core registers without a field of their own
+  uint16_t mirror[SPU2_CORE1 / 2];  // raw values of the core registers without a field of their own
 };
 
 struct spu2;
@@ -149,7 +153,7 @@ struct spu2 {
   spu2_core cores[2];
   uint32_t tick;         // samples produced; bit 0 picks the reverb side
   uint32_t capture_pos;  // 0..511
-  uint16_t shared_regs[7];  // registers 0x7C0..0x7CC
+  uint16_t shared_regs[(SPU2_SHARED_END - SPU2_SHARED) / 2];  // the shared registers in order
   int32_t output_mode;   // bit 1: no core 0 input, bit 2: core 0 not passed on, bit 3: silent
   uint32_t mute[2];      // per core: voices whose output is not mixed
   spu2_reg_hook reg_hook;
@@ -204,8 +208,8 @@ uint32_t spu2_reverb_size(const spu2_core* core);
 // One reverb step of core `core_index` for the effect inputs (el, er), returning the two returns
 // before EVOL in *wl and *wr. The core mix runs it when ESA < EEA.
 void spu2_reverb(spu2* chip, int core_index, int32_t el, int32_t er, int32_t* wl, int32_t* wr);
-// A write to a reverb address register (core-relative 0x2E4..0x33A) or a coefficient register
-// (volume block +0x14..+0x26), and their reads.
+// A write to a reverb address register (`off` core-relative, from SPU2_REVERB_ADDR) or a coefficient
+// register (`off` inside the volume block, from SPU2_REVERB_COEF), and their reads.
 void spu2_reverb_write_addr(spu2_core* core, int core_index, uint32_t off, uint16_t value);
 void spu2_reverb_write_coef(spu2_core* core, uint32_t off, uint16_t value);
 uint16_t spu2_reverb_read_addr(const spu2_core* core, int core_index, uint32_t off);

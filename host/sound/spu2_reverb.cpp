@@ -26,9 +26,6 @@ enum : int {
   IN_VOL = 30,
 };
 
-constexpr uint32_t ADDR_FIRST = 0x2E4;   // core-relative register of address pair 0
-constexpr uint32_t COEF_FIRST = 0x14;    // volume-block offset of coefficient register 0
-
 inline int32_t clamp16(int32_t v) { return std::clamp(v, -32768, 32767); }
 inline int32_t mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 
@@ -59,24 +56,24 @@ uint32_t spu2_reverb_size(const spu2_core* core) {
 }
 
 void spu2_reverb_write_addr(spu2_core* core, int core_index, uint32_t off, uint16_t value) {
-  const uint32_t rel = off - ADDR_FIRST;
+  const uint32_t rel = off - SPU2_REVERB_ADDR;
   int32_t& r = core->rev[addr_index(core_index, rel >> 2)];
   const uint32_t u = uint32_t(r);
   r = int32_t((rel & 2) ? (u & 0xFFFF0000u) | value : (u & 0xFFFFu) | uint32_t(value) << 16);
 }
 
 uint16_t spu2_reverb_read_addr(const spu2_core* core, int core_index, uint32_t off) {
-  const uint32_t rel = off - ADDR_FIRST;
+  const uint32_t rel = off - SPU2_REVERB_ADDR;
   const uint32_t u = uint32_t(core->rev[addr_index(core_index, rel >> 2)]);
   return uint16_t((rel & 2) ? u : u >> 16);
 }
 
 void spu2_reverb_write_coef(spu2_core* core, uint32_t off, uint16_t value) {
-  core->rev[coef_index((off - COEF_FIRST) >> 1)] = int16_t(value);
+  core->rev[coef_index((off - SPU2_REVERB_COEF) >> 1)] = int16_t(value);
 }
 
 uint16_t spu2_reverb_read_coef(const spu2_core* core, uint32_t off) {
-  return uint16_t(core->rev[coef_index((off - COEF_FIRST) >> 1)]);
+  return uint16_t(core->rev[coef_index((off - SPU2_REVERB_COEF) >> 1)]);
 }
 
 void spu2_reverb(spu2* chip, int core_index, int32_t el, int32_t er, int32_t* wl, int32_t* wr) {
@@ -120,7 +117,7 @@ void spu2_reverb(spu2* chip, int core_index, int32_t el, int32_t er, int32_t* wl
 
   const uint32_t same_write = addr(reg(SAME_DST + s) + now), diff_write = addr(reg(DIFF_DST + s) + now);
   const uint32_t apf1_write = addr(reg(APF1 + s) + now), apf2_write = addr(reg(APF2 + s) + now);
-  if (c.attr & 0x80) {
+  if (c.attr & SPU2_ATTR_REVERB_WRITE) {
     // Written behind the decode cache's back, as the chip's captures are.
     chip->ram[same_write] = uint16_t(clamp16(y1));
     chip->ram[diff_write] = uint16_t(clamp16(y2));

@@ -14,11 +14,11 @@ constexpr uint32_t ESA = 0x80000, AREA = 0x10000;  // the work area the tests se
 // A core's reverb registers: address register index i (R0, R1, R10..R29) and coefficient index.
 uint32_t addr_reg(int core, int index) {
   const int pair = index < 2 ? index : index - 8;
-  return 0x400u * uint32_t(core) + 0x2E4u + 4u * uint32_t(pair);
+  return spu2_reverb_addr_reg(core, uint32_t(pair));
 }
 uint32_t coef_reg(int core, int index) {
   const int k = index < 10 ? index - 2 : index - 22;
-  return 0x760u + 0x28u * uint32_t(core) + 0x14u + 2u * uint32_t(k);
+  return spu2_reverb_coef_reg(core, uint32_t(k));
 }
 
 TEST(Spu2Fir, HalfBandFiltersGiveTheirGainsAndClamp) {
@@ -60,28 +60,28 @@ TEST(Spu2Reverb, RegistersMapToTheirIndicesWithCoreOnesSourcesSwapped) {
   spu2_ptr chip = spu2_new();
   ASSERT_TRUE(chip);
   spu2* c = chip.get();
-  spu2_write(c, 0x324, 0x0001);  // core 0: R24 high
-  spu2_write(c, 0x32A, 0x0002);  // core 0: R25 low
-  spu2_write(c, 0x724, 0x0003);  // core 1: 0x324 goes to R25
-  spu2_write(c, 0x72A, 0x0004);  // core 1: 0x328's low half goes to R24
+  spu2_write(c, spu2_reverb_addr_reg(0, 16), 0x0001);      // core 0: R24 high
+  spu2_write(c, spu2_reverb_addr_reg(0, 17) + 2, 0x0002);  // core 0: R25 low
+  spu2_write(c, spu2_reverb_addr_reg(1, 16), 0x0003);      // core 1: pair 16 goes to R25
+  spu2_write(c, spu2_reverb_addr_reg(1, 17) + 2, 0x0004);  // core 1: pair 17's low half goes to R24
   EXPECT_EQ(c->cores[0].rev[24], 0x10000);
   EXPECT_EQ(c->cores[0].rev[25], 2);
   EXPECT_EQ(c->cores[1].rev[25], 0x30000);
   EXPECT_EQ(c->cores[1].rev[24], 4);
-  EXPECT_EQ(spu2_read(c, 0x724), 3);
-  spu2_write(c, 0x2E8, 0x1234);  // R1 high
-  spu2_write(c, 0x338, 0x0005);  // R29 high
-  spu2_write(c, 0x33A, 0x8000);  // R29 low
+  EXPECT_EQ(spu2_read(c, spu2_reverb_addr_reg(1, 16)), 3);
+  spu2_write(c, spu2_reverb_addr_reg(0, 1), 0x1234);       // R1 high
+  spu2_write(c, spu2_reverb_addr_reg(0, 21), 0x0005);      // R29 high
+  spu2_write(c, spu2_reverb_addr_reg(0, 21) + 2, 0x8000);  // R29 low
   EXPECT_EQ(c->cores[0].rev[1], 0x12340000);
   EXPECT_EQ(c->cores[0].rev[29], 0x58000);
-  // Coefficients: block +0x14..+0x22 are R2..R9, +0x24 and +0x26 are R30 and R31, as s16.
-  spu2_write(c, 0x788 + 0x14, 0x8000);
-  spu2_write(c, 0x788 + 0x22, 0x0009);
-  spu2_write(c, 0x788 + 0x26, 0x7FFF);
+  // Coefficients 0..7 are R2..R9, 8 and 9 are R30 and R31, as s16.
+  spu2_write(c, spu2_reverb_coef_reg(1, 0), 0x8000);
+  spu2_write(c, spu2_reverb_coef_reg(1, 7), 0x0009);
+  spu2_write(c, spu2_reverb_coef_reg(1, 9), 0x7FFF);
   EXPECT_EQ(c->cores[1].rev[2], -32768);
   EXPECT_EQ(c->cores[1].rev[9], 9);
   EXPECT_EQ(c->cores[1].rev[31], 0x7FFF);
-  EXPECT_EQ(spu2_read(c, 0x788 + 0x14), 0x8000);
+  EXPECT_EQ(spu2_read(c, spu2_reverb_coef_reg(1, 0)), 0x8000);
 }
 
 // One step of each side with every register and every word it reads set to its own value; the words
@@ -114,10 +114,10 @@ TEST(Spu2Reverb, OneStepReadsAndWritesTheRegistersOfItsSide) {
     ASSERT_TRUE(chip);
     spu2* c = chip.get();
     spu2_core& core = c->cores[0];
-    spu2_write(c, 0x2E0, 0x0008);  // ESA 0x80000, EEA 0x8FFFF
-    spu2_write(c, 0x2E2, 0x0000);
-    spu2_write(c, 0x33C, 0x0008);
-    spu2_write(c, 0x19A, 0x0080);
+    spu2_write(c, SPU2_ESA_HI, 0x0008);  // ESA 0x80000, EEA 0x8FFFF
+    spu2_write(c, SPU2_ESA_LO, 0x0000);
+    spu2_write(c, SPU2_EEA_HI, 0x0008);
+    spu2_write(c, SPU2_ATTR, SPU2_ATTR_REVERB_WRITE);
     auto addr = [&](int index, uint32_t v) {
       spu2_write(c, addr_reg(0, index), uint16_t(v >> 16));
       spu2_write(c, addr_reg(0, index) + 2, uint16_t(v));
@@ -134,7 +134,7 @@ TEST(Spu2Reverb, OneStepReadsAndWritesTheRegistersOfItsSide) {
       addr(first[i] + 1, r[i]);
     }
     const uint16_t coefs[10] = {0x4000, 0x1000, 0x2000, 0x3000, 0x4000, 0x2000, 0x2000, 0x1000, 0x4000, 0x6000};
-    for (int k2 = 0; k2 < 10; ++k2) spu2_write(c, 0x760 + 0x14 + 2 * uint32_t(k2), coefs[k2]);
+    for (uint32_t k2 = 0; k2 < SPU2_REVERB_COEFS; ++k2) spu2_write(c, spu2_reverb_coef_reg(0, k2), coefs[k2]);
 
     auto put = [&](uint32_t off, int16_t v) { c->ram[ESA + off] = uint16_t(v); };
     for (const Side* sd : {&k.other, &k.side}) {
@@ -178,9 +178,9 @@ TEST(Spu2Reverb, WorkAreaSizeComesFromEsaAndEea) {
   for (const Case& k : cases) {
     spu2_ptr chip = spu2_new();
     ASSERT_TRUE(chip);
-    spu2_write(chip.get(), 0x6E0, k.esa_hi);
-    spu2_write(chip.get(), 0x6E2, k.esa_lo);
-    spu2_write(chip.get(), 0x73C, k.eea);
+    spu2_write(chip.get(), spu2_core_reg(1, SPU2_ESA_HI), k.esa_hi);
+    spu2_write(chip.get(), spu2_core_reg(1, SPU2_ESA_LO), k.esa_lo);
+    spu2_write(chip.get(), spu2_core_reg(1, SPU2_EEA_HI), k.eea);
     EXPECT_EQ(spu2_reverb_size(&chip->cores[1]), k.size) << std::hex << k.esa_hi << ":" << k.esa_lo;
   }
 }
@@ -199,9 +199,9 @@ class Spu2ReverbDelay : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(chip);
     spu2* c = chip.get();
-    spu2_write(c, 0x6E0, uint16_t(ESA >> 16));
-    spu2_write(c, 0x6E2, uint16_t(ESA));
-    spu2_write(c, 0x73C, uint16_t(ESA >> 16));
+    spu2_write(c, spu2_core_reg(1, SPU2_ESA_HI), uint16_t(ESA >> 16));
+    spu2_write(c, spu2_core_reg(1, SPU2_ESA_LO), uint16_t(ESA));
+    spu2_write(c, spu2_core_reg(1, SPU2_EEA_HI), uint16_t(ESA >> 16));
     auto addr = [&](int index, uint32_t v) {
       spu2_write(c, addr_reg(1, index), uint16_t(v >> 16));
       spu2_write(c, addr_reg(1, index) + 2, uint16_t(v));
@@ -223,7 +223,7 @@ class Spu2ReverbDelay : public ::testing::Test {
     spu2_write(c, coef_reg(1, 3), 0x7FFF);   // comb 1
     spu2_write(c, coef_reg(1, 30), 0x7FFF);  // input left
     spu2_write(c, coef_reg(1, 31), 0x7FFF);  // input right
-    spu2_write(c, 0x598, 0x0030);            // sound data input to the reverb only
+    spu2_write(c, spu2_core_reg(1, SPU2_MMIX), 0x0030);  // sound data input to the reverb only
     c->hook_user = &trace;
     c->mix_hook = [](void* user, spu2*, int core, const spu2_mix_values* v) {
       if (core != 1) return;
@@ -258,7 +258,7 @@ TEST_F(Spu2ReverbDelay, AnImpulseComesBackAfterTheDelaysOnItsOwnSideOnly) {
     spu2_reset(chip.get());
     trace = {};
     SetUp();
-    spu2_write(chip.get(), 0x59A, 0x0080);  // write-back on
+    spu2_write(chip.get(), spu2_core_reg(1, SPU2_ATTR), SPU2_ATTR_REVERB_WRITE);
     chip->ram[k.input + k.t0 - 1] = 20000;
     run(400);
     const auto& same = k.left ? trace.rev_l : trace.rev_r;
@@ -290,7 +290,7 @@ TEST_F(Spu2ReverbDelay, WriteBackOffOnlyReadsTheWorkArea) {
     spu2_reset(chip.get());
     trace = {};
     SetUp();
-    spu2_write(chip.get(), 0x59A, k.attr);
+    spu2_write(chip.get(), spu2_core_reg(1, SPU2_ATTR), k.attr);
     for (uint32_t i = 0; i < AREA; ++i) chip->ram[ESA + i] = k.fill;
     for (uint32_t p = 0; p < 512; ++p) chip->ram[0x2400 + p] = chip->ram[0x2600 + p] = uint16_t(p * 97 % 4000);
     const auto before = area();
@@ -308,8 +308,8 @@ TEST(Spu2Reverb, ReverbIsSkippedWhenEsaIsNotBelowEea) {
   ASSERT_TRUE(chip);
   spu2* c = chip.get();
   spu2_core& core = c->cores[1];
-  spu2_write(c, 0x6E0, 0x000F);  // ESA 0xFFFF8 -> 0xFFFF8 with EEA 0xEFFFF
-  spu2_write(c, 0x73C, 0x000E);
+  spu2_write(c, spu2_core_reg(1, SPU2_ESA_HI), 0x000F);  // ESA 0xFFFF8 -> 0xFFFF8 with EEA 0xEFFFF
+  spu2_write(c, spu2_core_reg(1, SPU2_EEA_HI), 0x000E);
   core.rev_pos = 5;
   core.rev_in[0][5] = 77;
   core.rev_out[1][70] = 66;

@@ -17,12 +17,6 @@
 
 namespace {
 
-// Register numbers.
-uint32_t vreg(int core, int v, uint32_t r) { return 0x400u * uint32_t(core) + 16u * uint32_t(v) + r; }
-uint32_t areg(int core, int v, uint32_t r) { return 0x400u * uint32_t(core) + 0x1C0u + 12u * uint32_t(v) + r; }
-uint32_t creg(int core, uint32_t off) { return 0x400u * uint32_t(core) + off; }
-uint32_t vblk(int core, uint32_t off) { return 0x760u + 0x28u * uint32_t(core) + off; }
-
 constexpr uint16_t END = 0x01, REPEAT = 0x02, START = 0x04;
 
 // One 16-byte ADPCM block: header (shift, filter, flags) and 28 nibbles (-8..7).
@@ -44,17 +38,17 @@ class Spu2 : public ::testing::Test {
   void set_voice(int core, int v, uint32_t ssa, uint16_t pitch, uint16_t adsr1 = 0x00FF, uint16_t adsr2 = 0x1FC0,
                  uint16_t voll = 0x3FFF, uint16_t volr = 0x3FFF) {
     spu2* c = chip.get();
-    spu2_write(c, areg(core, v, 0), uint16_t(ssa >> 16));
-    spu2_write(c, areg(core, v, 2), uint16_t(ssa));
-    spu2_write(c, vreg(core, v, 0x4), pitch);
-    spu2_write(c, vreg(core, v, 0x6), adsr1);
-    spu2_write(c, vreg(core, v, 0x8), adsr2);
-    spu2_write(c, vreg(core, v, 0x0), voll);
-    spu2_write(c, vreg(core, v, 0x2), volr);
+    spu2_write(c, spu2_addr_reg(core, v, SPU2_SSA_HI), uint16_t(ssa >> 16));
+    spu2_write(c, spu2_addr_reg(core, v, SPU2_SSA_LO), uint16_t(ssa));
+    spu2_write(c, spu2_voice_reg(core, v, SPU2_PITCH), pitch);
+    spu2_write(c, spu2_voice_reg(core, v, SPU2_ADSR1), adsr1);
+    spu2_write(c, spu2_voice_reg(core, v, SPU2_ADSR2), adsr2);
+    spu2_write(c, spu2_voice_reg(core, v, SPU2_VOLL), voll);
+    spu2_write(c, spu2_voice_reg(core, v, SPU2_VOLR), volr);
   }
   void key_on(int core, uint32_t mask) {
-    spu2_write(chip.get(), creg(core, 0x1A0), uint16_t(mask));
-    spu2_write(chip.get(), creg(core, 0x1A2), uint16_t(mask >> 16));
+    spu2_write(chip.get(), spu2_core_reg(core, SPU2_KON_LO), uint16_t(mask));
+    spu2_write(chip.get(), spu2_core_reg(core, SPU2_KON_HI), uint16_t(mask >> 16));
   }
   std::array<int16_t, 2> tick() {
     std::array<int16_t, 2> out{};
@@ -75,8 +69,8 @@ TEST_F(Spu2, ResetBlockLoopsAndSetsEndxEvery28SamplesAtPitch1000) {
   spu2* c = chip.get();
   EXPECT_EQ(c->ram[0x2800], 0x0707);
   EXPECT_EQ(c->ram[0xE870], 0x0707);
-  EXPECT_EQ(spu2_read(c, creg(0, 0x340)), 0xFFFF);
-  EXPECT_EQ(spu2_read(c, creg(0, 0x342)), 0x00FF);
+  EXPECT_EQ(spu2_read(c, spu2_core_reg(0, SPU2_ENDX_LO)), 0xFFFF);
+  EXPECT_EQ(spu2_read(c, spu2_core_reg(0, SPU2_ENDX_HI)), 0x00FF);
 
   // Reset leaves the envelope phases zero, so a voice keyed on before its ADSR registers are written
   // would stop at once; the music voices' envelope holds the level up.
@@ -90,7 +84,7 @@ TEST_F(Spu2, ResetBlockLoopsAndSetsEndxEvery28SamplesAtPitch1000) {
     ASSERT_TRUE(nax >= 0x2801 && nax <= 0x2807) << std::hex << nax;
     if (c->cores[0].endx & (1u << 5)) {
       set_at.push_back(t);
-      spu2_write(c, creg(0, 0x340), 0);
+      spu2_write(c, spu2_core_reg(0, SPU2_ENDX_LO), 0);
     }
   }
   ASSERT_GE(set_at.size(), 10u);
@@ -126,10 +120,10 @@ TEST_F(Spu2, EndFlagsStopOrLoopTheVoiceAndLoopStartSetsLsa) {
     key_on(0, 1);
     tick();
     if (k.write_lsax) {  // after the key-on, which forgets an earlier LSAX
-      spu2_write(chip.get(), areg(0, 0, 4), 0);
-      spu2_write(chip.get(), areg(0, 0, 6), 0x3000);
+      spu2_write(chip.get(), spu2_addr_reg(0, 0, SPU2_LSAX_HI), 0);
+      spu2_write(chip.get(), spu2_addr_reg(0, 0, SPU2_LSAX_LO), 0x3000);
     }
-    spu2_write(chip.get(), creg(0, 0x340), 0);
+    spu2_write(chip.get(), spu2_core_reg(0, SPU2_ENDX_LO), 0);
     int t = 0;
     while (!(chip->cores[0].endx & 1) && t < 500) {
       tick();
@@ -297,16 +291,16 @@ TEST_F(Spu2, FixedVolumeRegistersSetTheLevel) {
   };
   const Case cases[] = {{0x3FFF, 0x7FFE}, {0x4000, -32768}, {0x7FFF, -2}, {0x0001, 2}, {0x0000, 0}};
   for (const Case& k : cases) {
-    spu2_write(chip.get(), vreg(1, 7, 0x0), k.value);
-    EXPECT_EQ(spu2_read(chip.get(), vreg(1, 7, 0x0)), k.value);
-    EXPECT_EQ(int16_t(spu2_read(chip.get(), vreg(1, 7, 0xC))), k.level) << std::hex << k.value;
+    spu2_write(chip.get(), spu2_voice_reg(1, 7, SPU2_VOLL), k.value);
+    EXPECT_EQ(spu2_read(chip.get(), spu2_voice_reg(1, 7, SPU2_VOLL)), k.value);
+    EXPECT_EQ(int16_t(spu2_read(chip.get(), spu2_voice_reg(1, 7, SPU2_VOLXL))), k.level) << std::hex << k.value;
     EXPECT_EQ(voice(1, 7).voll.level, k.level);
   }
   // A sweep value only stores the register.
-  spu2_write(chip.get(), vreg(1, 7, 0x0), 0x3FFF);
-  spu2_write(chip.get(), vreg(1, 7, 0x0), 0xA07F);
+  spu2_write(chip.get(), spu2_voice_reg(1, 7, SPU2_VOLL), 0x3FFF);
+  spu2_write(chip.get(), spu2_voice_reg(1, 7, SPU2_VOLL), 0xA07F);
   EXPECT_EQ(voice(1, 7).voll.level, 0x7FFE);
-  EXPECT_EQ(spu2_read(chip.get(), vreg(1, 7, 0x0)), 0xA07F);
+  EXPECT_EQ(spu2_read(chip.get(), spu2_voice_reg(1, 7, SPU2_VOLL)), 0xA07F);
 }
 
 TEST_F(Spu2, SweepsMoveTheLevelByTheirRateDirectionAndShape) {
@@ -336,14 +330,14 @@ TEST_F(Spu2, SweepsMoveTheLevelByTheirRateDirectionAndShape) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     spu2_reset(chip.get());
-    spu2_write(chip.get(), vreg(0, 2, 0x2), k.fixed);
-    spu2_write(chip.get(), vreg(0, 2, 0x2), k.sweep);
-    spu2_write(chip.get(), vblk(1, 0x0), k.fixed);  // core 1 MVOLL sweeps the same way, once a sample
-    spu2_write(chip.get(), vblk(1, 0x0), k.sweep);
+    spu2_write(chip.get(), spu2_voice_reg(0, 2, SPU2_VOLR), k.fixed);
+    spu2_write(chip.get(), spu2_voice_reg(0, 2, SPU2_VOLR), k.sweep);
+    spu2_write(chip.get(), spu2_vol_reg(1, SPU2_MVOLL), k.fixed);  // core 1 MVOLL sweeps the same way, once a sample
+    spu2_write(chip.get(), spu2_vol_reg(1, SPU2_MVOLL), k.sweep);
     ticks(k.ticks);
     EXPECT_EQ(voice(0, 2).volr.level, k.level);
-    EXPECT_EQ(int16_t(spu2_read(chip.get(), vreg(0, 2, 0xE))), int16_t(k.level));
-    EXPECT_EQ(int16_t(spu2_read(chip.get(), vblk(1, 0x10))), int16_t(k.level));
+    EXPECT_EQ(int16_t(spu2_read(chip.get(), spu2_voice_reg(0, 2, SPU2_VOLXR))), int16_t(k.level));
+    EXPECT_EQ(int16_t(spu2_read(chip.get(), spu2_vol_reg(1, SPU2_MVOLXL))), int16_t(k.level));
   }
 }
 
@@ -365,11 +359,11 @@ TEST_F(Spu2, MusicVoiceEnvelopeAttacksInThreeSamplesHalvesAndSustainsSlowly) {
   for (const Step& s : steps) {
     ticks(s.tick - t);
     t = s.tick;
-    EXPECT_EQ(int16_t(spu2_read(chip.get(), vreg(0, 18, 0xA))), s.level) << "sample " << t;
+    EXPECT_EQ(int16_t(spu2_read(chip.get(), spu2_voice_reg(0, 18, SPU2_ENVX))), s.level) << "sample " << t;
     EXPECT_EQ(voice(0, 18).phase, s.phase) << "sample " << t;
   }
   // Release: linear, shift 0, -8 << 11 a sample; at 0 the voice stops.
-  spu2_write(chip.get(), creg(0, 0x1A6), 1u << 2);
+  spu2_write(chip.get(), spu2_core_reg(0, SPU2_KOFF_HI), 1u << 2);
   tick();
   EXPECT_EQ(voice(0, 18).phase, SPU2_RELEASE);
   EXPECT_EQ(voice(0, 18).level, 3);
@@ -392,7 +386,7 @@ TEST_F(Spu2, ExponentialAttackSlowsAbove0x6000) {
   // At exactly 0x6000 the attack is still fast.
   spu2_key_on(chip.get(), 0, 1u << 3);
   tick();
-  spu2_write(chip.get(), vreg(0, 3, 0xA), 0x6000);
+  spu2_write(chip.get(), spu2_voice_reg(0, 3, SPU2_ENVX), 0x6000);
   tick();
   EXPECT_EQ(voice(0, 3).level, 32767);
 }
@@ -408,7 +402,7 @@ TEST_F(Spu2, KeyOnAndKeyOffActAtTheNextSample) {
   EXPECT_EQ(c->cores[1].endx & (1u << 20), 0u);
   EXPECT_EQ(c->cores[1].kon, 0u);
   ticks(10);
-  spu2_write(c, creg(1, 0x1A6), 1u << 4);
+  spu2_write(c, spu2_core_reg(1, SPU2_KOFF_HI), 1u << 4);
   EXPECT_EQ(voice(1, 20).phase, SPU2_SUSTAIN);
   tick();  // the release (-16384 a sample) takes 16383 to 0 at once, which stops the voice
   EXPECT_EQ(voice(1, 20).phase, SPU2_OFF);
@@ -443,8 +437,8 @@ TEST_F(Spu2, PitchStepsTheRingAndModulationScalesItByThePreviousVoice) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     spu2_reset(chip.get());
-    spu2_write(chip.get(), vreg(0, 1, 0x4), k.pitch);
-    spu2_write(chip.get(), creg(0, 0x180), k.pmon);
+    spu2_write(chip.get(), spu2_voice_reg(0, 1, SPU2_PITCH), k.pitch);
+    spu2_write(chip.get(), spu2_core_reg(0, SPU2_PMON_LO), k.pmon);
     voice(0, 0).output = k.previous_output;  // voice 0 is silent and keeps its stored output
     ticks(k.ticks);
     EXPECT_EQ(voice(0, 1).ring_read, k.read);
@@ -454,10 +448,10 @@ TEST_F(Spu2, PitchStepsTheRingAndModulationScalesItByThePreviousVoice) {
 
 TEST_F(Spu2, PmonAndNonHalvesGiveTheVoicesTheirFlags) {
   spu2* c = chip.get();
-  spu2_write(c, creg(1, 0x180), 0xFFFF);
-  spu2_write(c, creg(1, 0x182), 0x0081);
-  spu2_write(c, creg(1, 0x184), 0x0001);
-  spu2_write(c, creg(1, 0x186), 0x0080);
+  spu2_write(c, spu2_core_reg(1, SPU2_PMON_LO), 0xFFFF);
+  spu2_write(c, spu2_core_reg(1, SPU2_PMON_HI), 0x0081);
+  spu2_write(c, spu2_core_reg(1, SPU2_NON_LO), 0x0001);
+  spu2_write(c, spu2_core_reg(1, SPU2_NON_HI), 0x0080);
   EXPECT_EQ(voice(1, 0).pmon, 0u) << "voice 0 has no previous voice";
   for (int v = 1; v < 16; ++v) EXPECT_EQ(voice(1, v).pmon, 1u) << v;
   EXPECT_EQ(voice(1, 16).pmon, 1u);
@@ -466,7 +460,7 @@ TEST_F(Spu2, PmonAndNonHalvesGiveTheVoicesTheirFlags) {
   EXPECT_EQ(voice(1, 0).non, 1u);
   EXPECT_EQ(voice(1, 1).non, 0u);
   EXPECT_EQ(voice(1, 23).non, 1u);
-  EXPECT_EQ(spu2_read(c, creg(1, 0x182)), 0x0081);
+  EXPECT_EQ(spu2_read(c, spu2_core_reg(1, SPU2_PMON_HI)), 0x0081);
   EXPECT_EQ(c->cores[1].pmon, 0x0081FFFFu);
 }
 
@@ -487,14 +481,14 @@ TEST_F(Spu2, NoiseShiftsItsRegisterAtTheClockAndNoiseVoicesPlayIt) {
   };
   for (const Case& k : cases) {
     spu2_reset(chip.get());
-    spu2_write(chip.get(), creg(0, 0x19A), k.attr);
+    spu2_write(chip.get(), spu2_core_reg(0, SPU2_ATTR), k.attr);
     ticks(k.ticks);
     EXPECT_EQ(chip->cores[0].noise & 0xFFFF, k.noise) << std::hex << k.attr << " after " << std::dec << k.ticks;
   }
   // A noise voice plays the register as it stood before this sample's noise step.
   spu2_reset(chip.get());
-  spu2_write(chip.get(), creg(1, 0x19A), 0x3C00);
-  spu2_write(chip.get(), creg(1, 0x184), 1);
+  spu2_write(chip.get(), spu2_core_reg(1, SPU2_ATTR), 0x3C00);
+  spu2_write(chip.get(), spu2_core_reg(1, SPU2_NON_LO), 1);
   set_voice(1, 0, 0x2800, 0x1000, 0x000F, 0x1FC0);
   key_on(1, 1);
   ticks(13);
@@ -516,7 +510,7 @@ TEST_F(Spu2, CoreZeroReachesTheOutputOnlyThroughCoreOnesExternalInput) {
   struct Case {
     const char* name;
     uint16_t mmix1;
-    uint16_t mode_reg;  // register 0x7C0
+    uint16_t spdif_out;
     bool audible;
   };
   const Case cases[] = {
@@ -531,15 +525,16 @@ TEST_F(Spu2, CoreZeroReachesTheOutputOnlyThroughCoreOnesExternalInput) {
     spu2* c = chip.get();
     steady_block(c, 0x3000);
     set_voice(0, 18, 0x3000, 0x1000);
-    spu2_write(c, creg(0, 0x198), 0x0C00);
-    for (uint32_t wet : {0x18C, 0x18E, 0x194, 0x196}) spu2_write(c, creg(0, wet), 0);
-    spu2_write(c, creg(1, 0x198), k.mmix1);
+    spu2_write(c, spu2_core_reg(0, SPU2_MMIX), 0x0C00);
+    for (uint32_t wet : {SPU2_VMIXEL_LO, SPU2_VMIXEL_HI, SPU2_VMIXER_LO, SPU2_VMIXER_HI})
+      spu2_write(c, spu2_core_reg(0, wet), 0);
+    spu2_write(c, spu2_core_reg(1, SPU2_MMIX), k.mmix1);
     // Core 0's master volume halves what it passes on; core 1's is full.
-    spu2_write(c, vblk(0, 0x0), 0x2000);
-    spu2_write(c, vblk(0, 0x2), 0x2000);
-    spu2_write(c, vblk(1, 0x0), 0x3FFF);
-    spu2_write(c, vblk(1, 0x2), 0x3FFF);
-    spu2_write(c, 0x7C0, k.mode_reg);
+    spu2_write(c, spu2_vol_reg(0, SPU2_MVOLL), 0x2000);
+    spu2_write(c, spu2_vol_reg(0, SPU2_MVOLR), 0x2000);
+    spu2_write(c, spu2_vol_reg(1, SPU2_MVOLL), 0x3FFF);
+    spu2_write(c, spu2_vol_reg(1, SPU2_MVOLR), 0x3FFF);
+    spu2_write(c, SPU2_SPDIF_OUT, k.spdif_out);
     key_on(0, 1u << 18);
     ticks(40);
     std::array<int32_t, 2> pair{};
@@ -566,18 +561,18 @@ TEST_F(Spu2, CoreZeroReachesTheOutputOnlyThroughCoreOnesExternalInput) {
   }
 }
 
-TEST_F(Spu2, OutputModeFollowsRegisters7C0And7C6) {
+TEST_F(Spu2, OutputModeFollowsSpdifOutAndSpdifMode) {
   struct Case {
-    uint16_t r0, r6;
+    uint16_t spdif_out, spdif_mode;
     int32_t mode;
   };
   const Case cases[] = {{0x0000, 0, 0}, {0x0020, 0, 1}, {0x0100, 0, 4}, {0x0100, 2, 2},
                         {0x0004, 0, 8}, {0x0124, 2, 8}, {0xC032, 0, 1}};
   for (const Case& k : cases) {
-    spu2_write(chip.get(), 0x7C6, k.r6);
-    spu2_write(chip.get(), 0x7C0, k.r0);
-    EXPECT_EQ(chip->output_mode, k.mode) << std::hex << k.r0 << " " << k.r6;
-    EXPECT_EQ(spu2_read(chip.get(), 0x7C0), k.r0);
+    spu2_write(chip.get(), SPU2_SPDIF_MODE, k.spdif_mode);
+    spu2_write(chip.get(), SPU2_SPDIF_OUT, k.spdif_out);
+    EXPECT_EQ(chip->output_mode, k.mode) << std::hex << k.spdif_out << " " << k.spdif_mode;
+    EXPECT_EQ(spu2_read(chip.get(), SPU2_SPDIF_OUT), k.spdif_out);
   }
 }
 
@@ -586,20 +581,20 @@ TEST_F(Spu2, SoundDataInputIsReadFromRamUnlessTheModeSuppressesIt) {
     int32_t in_l[2], in_r[2];
   } seen{};
   struct Case {
-    uint16_t mode_reg;
+    uint16_t spdif_out;
     bool core0, core1;
   };
   const Case cases[] = {{0x0000, true, true}, {0x0004, true, false}, {0x0102, false, true}};
   for (const Case& k : cases) {
     spu2_reset(chip.get());
     spu2* c = chip.get();
-    spu2_write(c, 0x7C6, 2);
-    spu2_write(c, 0x7C0, k.mode_reg);
+    spu2_write(c, SPU2_SPDIF_MODE, 2);
+    spu2_write(c, SPU2_SPDIF_OUT, k.spdif_out);
     c->ram[0x2000] = 1000;
     c->ram[0x2200] = uint16_t(-1000);
     c->ram[0x2400] = 2000;
     c->ram[0x2600] = 3000;
-    spu2_write(c, vblk(0, 0xC), 0xC000);  // BVOLL core 0: -0.5
+    spu2_write(c, spu2_vol_reg(0, SPU2_BVOLL), 0xC000);  // BVOLL core 0: -0.5
     c->hook_user = &seen;
     c->mix_hook = [](void* user, spu2*, int core, const spu2_mix_values* v) {
       auto* s = static_cast<Seen*>(user);
@@ -607,7 +602,7 @@ TEST_F(Spu2, SoundDataInputIsReadFromRamUnlessTheModeSuppressesIt) {
       s->in_r[core] = v->in_r;
     };
     tick();  // capture position 0
-    EXPECT_EQ(seen.in_l[0], k.core0 ? -500 : 0) << std::hex << k.mode_reg;
+    EXPECT_EQ(seen.in_l[0], k.core0 ? -500 : 0) << std::hex << k.spdif_out;
     EXPECT_EQ(seen.in_r[0], k.core0 ? (-1000 * 0x7FFF) >> 15 : 0);
     EXPECT_EQ(seen.in_l[1], k.core1 ? (2000 * 0x7FFF) >> 15 : 0);
     EXPECT_EQ(seen.in_r[1], k.core1 ? (3000 * 0x7FFF) >> 15 : 0);
@@ -636,9 +631,9 @@ TEST_F(Spu2, MutedVoicesKeepPlayingButAddNothing) {
   spu2* c = chip.get();
   steady_block(c, 0x3000);
   set_voice(1, 9, 0x3000, 0x1000);
-  spu2_write(c, creg(1, 0x198), 0x0C00);
-  spu2_write(c, vblk(1, 0x0), 0x3FFF);
-  spu2_write(c, vblk(1, 0x2), 0x3FFF);
+  spu2_write(c, spu2_core_reg(1, SPU2_MMIX), 0x0C00);
+  spu2_write(c, spu2_vol_reg(1, SPU2_MVOLL), 0x3FFF);
+  spu2_write(c, spu2_vol_reg(1, SPU2_MVOLR), 0x3FFF);
   key_on(1, 1u << 9);
   ticks(30);
   EXPECT_NE(tick()[0], 0);
@@ -657,29 +652,29 @@ TEST_F(Spu2, RegistersReadBackAsTheChipKeepsThem) {
     uint16_t read;
   };
   const Case cases[] = {
-      {areg(0, 4, 0), 0x001F, areg(0, 4, 0), 0x000F},    // SSA high keeps 4 bits
-      {areg(0, 4, 2), 0x1237, areg(0, 4, 2), 0x1230},    // SSA low is block aligned
-      {areg(1, 23, 4), 0x0003, areg(1, 23, 4), 0x0003},  // LSAX high
-      {areg(1, 23, 10), 0x1230, areg(1, 23, 10), 0x1231},  // NAX low gets bit 0
-      {creg(0, 0x2E0), 0x1234, creg(0, 0x2E0), 0x1234},  // ESA high, unmasked
-      {creg(1, 0x33C), 0x0009, creg(1, 0x33E), 0xFFFF},  // EEA's low half
-      {creg(1, 0x33E), 0x0000, creg(1, 0x33C), 0x000F},  // writing 0x33E changes nothing
-      {creg(0, 0x344), 0x1111, creg(0, 0x344), 0x0080},  // STATX
-      {creg(0, 0x19C), 0xABCD, creg(0, 0x19C), 0xABCD},  // IRQA high
-      {creg(0, 0x1B0), 0x0003, creg(0, 0x1B0), 0x0003},  // ADMAS
-      {creg(0, 0x198), 0xFFFF, creg(0, 0x198), 0xFFFF},  // MMIX reads the register
-      {creg(1, 0x1AE), 0x4321, creg(1, 0x1AE), 0x4321},  // no field of its own: the mirror
-      {creg(0, 0x3F0), 0x5555, creg(0, 0x3F0), 0x5555},
-      {creg(1, 0x1AE) | 0x800, 0x6666, creg(1, 0x1AE), 0x6666},  // bit 11 does not count
-      {creg(0, 0x1B1), 0x0007, creg(0, 0x1B0), 0x0007},  // nor bit 0
-      {vblk(0, 0x6), 0x8001, vblk(0, 0x6), 0x8001},      // EVOLR
-      {vblk(1, 0x8), 0x1234, vblk(1, 0x8), 0x1234},      // AVOLL
-      {vblk(1, 0x12), 0x3FFF, vblk(1, 0x12), 0x0000},    // MVOLXR is not written
-      {vblk(0, 0x14), 0xFFF0, vblk(0, 0x14), 0xFFF0},    // a reverb coefficient
-      {creg(1, 0x2EC), 0x0002, creg(1, 0x2EC), 0x0002},  // a reverb address's high half
+      {spu2_addr_reg(0, 4, SPU2_SSA_HI), 0x001F, spu2_addr_reg(0, 4, SPU2_SSA_HI), 0x000F},  // keeps 4 bits
+      {spu2_addr_reg(0, 4, SPU2_SSA_LO), 0x1237, spu2_addr_reg(0, 4, SPU2_SSA_LO), 0x1230},  // block aligned
+      {spu2_addr_reg(1, 23, SPU2_LSAX_HI), 0x0003, spu2_addr_reg(1, 23, SPU2_LSAX_HI), 0x0003},
+      {spu2_addr_reg(1, 23, SPU2_NAX_LO), 0x1230, spu2_addr_reg(1, 23, SPU2_NAX_LO), 0x1231},  // gets bit 0
+      {spu2_core_reg(0, SPU2_ESA_HI), 0x1234, spu2_core_reg(0, SPU2_ESA_HI), 0x1234},  // unmasked
+      {spu2_core_reg(1, SPU2_EEA_HI), 0x0009, spu2_core_reg(1, SPU2_EEA_LO), 0xFFFF},
+      {spu2_core_reg(1, SPU2_EEA_LO), 0x0000, spu2_core_reg(1, SPU2_EEA_HI), 0x000F},  // changes nothing
+      {spu2_core_reg(0, SPU2_STATX), 0x1111, spu2_core_reg(0, SPU2_STATX), 0x0080},
+      {spu2_core_reg(0, SPU2_IRQA_HI), 0xABCD, spu2_core_reg(0, SPU2_IRQA_HI), 0xABCD},
+      {spu2_core_reg(0, SPU2_ADMAS), 0x0003, spu2_core_reg(0, SPU2_ADMAS), 0x0003},
+      {spu2_core_reg(0, SPU2_MMIX), 0xFFFF, spu2_core_reg(0, SPU2_MMIX), 0xFFFF},  // reads the register
+      {spu2_core_reg(1, 0x1AE), 0x4321, spu2_core_reg(1, 0x1AE), 0x4321},  // no field of its own: the mirror
+      {spu2_core_reg(0, 0x3F0), 0x5555, spu2_core_reg(0, 0x3F0), 0x5555},
+      {spu2_core_reg(1, 0x1AE) | 0x800, 0x6666, spu2_core_reg(1, 0x1AE), 0x6666},  // bit 11 does not count
+      {spu2_core_reg(0, SPU2_ADMAS | 1), 0x0007, spu2_core_reg(0, SPU2_ADMAS), 0x0007},  // nor bit 0
+      {spu2_vol_reg(0, SPU2_EVOLR), 0x8001, spu2_vol_reg(0, SPU2_EVOLR), 0x8001},
+      {spu2_vol_reg(1, SPU2_AVOLL), 0x1234, spu2_vol_reg(1, SPU2_AVOLL), 0x1234},
+      {spu2_vol_reg(1, SPU2_MVOLXR), 0x3FFF, spu2_vol_reg(1, SPU2_MVOLXR), 0x0000},  // not written
+      {spu2_reverb_coef_reg(0, 0), 0xFFF0, spu2_reverb_coef_reg(0, 0), 0xFFF0},
+      {spu2_reverb_addr_reg(1, 2), 0x0002, spu2_reverb_addr_reg(1, 2), 0x0002},  // an address's high half
       {0x7B0, 0x1111, 0x7B0, 0x0000},
-      {0x7CE, 0x1111, 0x7CE, 0x0000},
-      {0x7CC, 0x2222, 0x7CC, 0x2222},
+      {SPU2_SHARED_END, 0x1111, SPU2_SHARED_END, 0x0000},
+      {SPU2_SHARED_END - 2, 0x2222, SPU2_SHARED_END - 2, 0x2222},
   };
   for (const Case& k : cases) {
     spu2_reset(chip.get());
@@ -688,20 +683,20 @@ TEST_F(Spu2, RegistersReadBackAsTheChipKeepsThem) {
   }
   // EVOL etc. are used as signed values.
   EXPECT_EQ(chip->cores[0].evolr, 0);
-  spu2_write(chip.get(), vblk(0, 0x6), 0x8001);
+  spu2_write(chip.get(), spu2_vol_reg(0, SPU2_EVOLR), 0x8001);
   EXPECT_EQ(chip->cores[0].evolr, -32767);
 }
 
 TEST_F(Spu2, AddressRegistersCombineTheirHalves) {
   spu2* c = chip.get();
-  spu2_write(c, areg(0, 2, 0), 0x0001);
-  spu2_write(c, areg(0, 2, 2), 0x2348);
+  spu2_write(c, spu2_addr_reg(0, 2, SPU2_SSA_HI), 0x0001);
+  spu2_write(c, spu2_addr_reg(0, 2, SPU2_SSA_LO), 0x2348);
   EXPECT_EQ(voice(0, 2).ssa, 0x12348u);
-  spu2_write(c, areg(0, 2, 8), 0x000F);
-  spu2_write(c, areg(0, 2, 10), 0xFFF8);
+  spu2_write(c, spu2_addr_reg(0, 2, SPU2_NAX_HI), 0x000F);
+  spu2_write(c, spu2_addr_reg(0, 2, SPU2_NAX_LO), 0xFFF8);
   EXPECT_EQ(voice(0, 2).nax, 0xFFFF9u);
   EXPECT_EQ(voice(0, 2).lsa_set, 0u);
-  spu2_write(c, areg(0, 2, 6), 0x0010);
+  spu2_write(c, spu2_addr_reg(0, 2, SPU2_LSAX_LO), 0x0010);
   EXPECT_EQ(voice(0, 2).lsa_set, 1u);
   EXPECT_EQ(voice(0, 2).lsa, 0x10u);
   // Key-on starts at SSA and forgets the written LSAX.
@@ -710,12 +705,12 @@ TEST_F(Spu2, AddressRegistersCombineTheirHalves) {
   EXPECT_EQ(voice(0, 2).lsa_set, 0u);
   EXPECT_EQ(voice(0, 2).nax, 0x12349u + 1);
   // TSA halves and the data port.
-  spu2_write(c, creg(1, 0x1A8), 0x000F);
-  spu2_write(c, creg(1, 0x1AA), 0xFFFF);
-  spu2_write(c, creg(1, 0x1AC), 0x0707);
+  spu2_write(c, spu2_core_reg(1, SPU2_TSA_HI), 0x000F);
+  spu2_write(c, spu2_core_reg(1, SPU2_TSA_LO), 0xFFFF);
+  spu2_write(c, spu2_core_reg(1, SPU2_DATA), 0x0707);
   EXPECT_EQ(c->cores[1].tsa, 0u) << "the data port wraps TSA at the end of sound RAM";
-  spu2_write(c, creg(1, 0x1AC), 0x0707);
-  EXPECT_EQ(spu2_read(c, creg(1, 0x1AA)), 1);
+  spu2_write(c, spu2_core_reg(1, SPU2_DATA), 0x0707);
+  EXPECT_EQ(spu2_read(c, spu2_core_reg(1, SPU2_TSA_LO)), 1);
 }
 
 TEST_F(Spu2, EndxClearsByHalvesWhateverIsWritten) {
@@ -724,11 +719,12 @@ TEST_F(Spu2, EndxClearsByHalvesWhateverIsWritten) {
     uint16_t value;
     uint32_t endx;
   };
-  const Case cases[] = {{0x340, 0x0000, 0xFF0000}, {0x340, 0x1234, 0xFF0000}, {0x342, 0xFFFF, 0x00FFFF}};
+  const Case cases[] = {
+      {SPU2_ENDX_LO, 0x0000, 0xFF0000}, {SPU2_ENDX_LO, 0x1234, 0xFF0000}, {SPU2_ENDX_HI, 0xFFFF, 0x00FFFF}};
   for (const Case& k : cases) {
     for (int core = 0; core < 2; ++core) {
       spu2_reset(chip.get());
-      spu2_write(chip.get(), creg(core, k.reg), k.value);
+      spu2_write(chip.get(), spu2_core_reg(core, k.reg), k.value);
       EXPECT_EQ(chip->cores[core].endx, k.endx) << std::hex << k.reg;
       EXPECT_EQ(chip->cores[1 - core].endx, 0xFFFFFFu);
     }
@@ -747,7 +743,7 @@ TEST_F(Spu2, EveryRegisterWriteReachesTheRegisterHookFirst) {
     s->writes.push_back({reg, value});
     s->pitch_at_call.push_back(chip->cores[0].voices[0].pitch);
   };
-  spu2_write(c, vreg(0, 0, 4), 0x1000);
+  spu2_write(c, spu2_voice_reg(0, 0, SPU2_PITCH), 0x1000);
   spu2_write(c, 0x7FE, 1);
   ASSERT_EQ(seen.writes.size(), 2u);
   EXPECT_EQ(seen.writes[0], (std::pair<uint32_t, uint16_t>{4, 0x1000}));
@@ -821,9 +817,9 @@ TEST_F(Spu2, ACopiedChipRendersExactlyWhatTheOriginalRenders) {
   spu2* c = chip.get();
   steady_block(c, 0x3000);
   for (int v = 0; v < 4; ++v) set_voice(1, v, 0x3000, uint16_t(0x0800 + 0x300 * v));
-  spu2_write(c, creg(1, 0x198), 0x0C00);
-  spu2_write(c, vblk(1, 0x0), 0x3FFF);
-  spu2_write(c, vblk(1, 0x2), 0x3FFF);
+  spu2_write(c, spu2_core_reg(1, SPU2_MMIX), 0x0C00);
+  spu2_write(c, spu2_vol_reg(1, SPU2_MVOLL), 0x3FFF);
+  spu2_write(c, spu2_vol_reg(1, SPU2_MVOLR), 0x3FFF);
   key_on(1, 0xF);
   ticks(100);
   spu2_ptr copy = spu2_new();
@@ -929,9 +925,9 @@ TEST_F(Spu2, ASineEncodedAsAdpcmPlaysAtItsPitchAndLevel) {
   spu2_write_words(c, 0x8000, words.data(), uint32_t(words.size()));
   // Left at full volume, right at half; at 1 kHz, pitch 0x1000 plays the samples as they are.
   set_voice(1, 0, 0x8000, 0x1000, 0x00FF, 0x1FC0, 0x3FFF, 0x1FFF);
-  spu2_write(c, creg(1, 0x198), 0x0C00);
-  spu2_write(c, vblk(1, 0x0), 0x3FFF);
-  spu2_write(c, vblk(1, 0x2), 0x3FFF);
+  spu2_write(c, spu2_core_reg(1, SPU2_MMIX), 0x0C00);
+  spu2_write(c, spu2_vol_reg(1, SPU2_MVOLL), 0x3FFF);
+  spu2_write(c, spu2_vol_reg(1, SPU2_MVOLR), 0x3FFF);
   key_on(1, 1);
   std::vector<int16_t> frames;
   for (int t = 0; t < 48000; ++t) {
