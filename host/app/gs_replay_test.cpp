@@ -25,6 +25,7 @@ namespace {
 
 using brc_test::bytes;
 using brc_test::pattern;
+using namespace dl_detail;
 using namespace dl_test;
 namespace fs = std::filesystem;
 

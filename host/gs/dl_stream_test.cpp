@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
 
 std::string test_name(const char* text) {

@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
 
 std::span<const uint8_t> text_bytes(std::string_view t) {

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
 
 constexpr uint32_t BASE = 0x3000;  // clear of the framebuffers at 0 and 0x1180
