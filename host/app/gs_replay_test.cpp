@@ -2,7 +2,6 @@
 // (Vulkan; lavapipe on the build machine, offscreen) into PNG files whose pixels are checked.
 #include "host/app/gs_replay.h"
 
-#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/common/le.h"
@@ -18,7 +18,7 @@
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
 #include "testing/gpu_device.h"
-#include "testing/pin_libraries.h"
+#include "testing/gpu_renderer.h"
 
 
 namespace {
@@ -212,38 +212,23 @@ picture read_png(const fs::path& path) {
   return p;
 }
 
-class GsReplayGpu : public GsReplay {
+class GsReplayGpu : public brc_test::gpu_suite<GsReplay> {
  protected:
-  static void SetUpTestSuite() {
-    device_ = brc_test::gpu_device_open();
-  }
-  static void TearDownTestSuite() {
-    brc_test::gpu_device_close(device_);
-    device_ = nullptr;
-  }
   void SetUp() override {
-    GsReplay::SetUp();
-    ASSERT_NE(device_, nullptr) << "no GPU device: " << SDL_GetError();
-    gpu = dl_gpu_new(device_, {1, 1});
-    ASSERT_NE(gpu, nullptr);
+    gpu_suite::SetUp();
+    if (HasFatalFailure()) return;
+    renderer.emplace(device_, dl_gpu_options{1, 1}, dl_stream_textures(s.get()));
+    ASSERT_NE(renderer->get(), nullptr);
     uint32_t w = 0, h = 0;
-    dl_gpu_output(gpu, &w, &h);
+    dl_gpu_output(renderer->get(), &w, &h);
     ASSERT_EQ(w, DL_SCREEN_W);
     ASSERT_EQ(h, DL_SCREEN_H);
-    pixels.resize(size_t(w) * h * 4);
-  }
-  void TearDown() override {
-    if (gpu) {
-      dl_gpu_release_textures(gpu, dl_stream_textures(s.get()));
-      dl_gpu_free(gpu);
-    }
+    pixels = renderer->picture();
   }
 
-  static SDL_GPUDevice* device_;
-  dl_gpu* gpu = nullptr;
+  std::optional<brc_test::gpu_renderer> renderer;  // goes before the stream whose textures it holds
   bytes pixels;
 };
-SDL_GPUDevice* GsReplayGpu::device_ = nullptr;
 
 // Two frames: the first drawn over part of the screen and copied over the left half of the displayed
 // framebuffer, whose right half keeps the recording's GS memory; circuit 1 is 600 pixels wide, so
@@ -271,7 +256,7 @@ TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
       .vsync(255)   // 3: no new frame: frame 1 again
       .gif(frame2)
       .vsync(4);    // 4: frame 2
-  const replay_run run = play(r.b, gpu, pixels.data());
+  const replay_run run = play(r.b, renderer->get(), pixels.data());
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(pictures(), 3u);
@@ -312,7 +297,7 @@ TEST_F(GsReplayGpu, APictureThatCannotBeWrittenEndsThePlay) {
   packet frame = clear_packet(0x80FFFFFF);
   copy(frame, {});
   const bytes b = brcr(mem).gif(frame).vsync().vsync().b;
-  const replay_run run = play(b, gpu, pixels.data(), (fs::path(out) / "missing").string());
+  const replay_run run = play(b, renderer->get(), pixels.data(), (fs::path(out) / "missing").string());
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(run.err, "brc: cannot write v000001.png\n");
 }
