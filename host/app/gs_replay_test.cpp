@@ -19,6 +19,7 @@
 #include "testing/disc_fixture.h"
 #include "testing/gpu_device.h"
 #include "testing/gpu_renderer.h"
+#include "testing/stored_png.h"
 
 
 namespace {
@@ -165,53 +166,6 @@ TEST_F(GsReplay, BadAndTruncatedFiles) {
 
 // ---- Pictures -------------------------------------------------------------------------------------
 
-// The pixels of a PNG file of 8-bit RGB whose image data is in stored deflate blocks (as png_write_rgba
-// writes them); empty when it is not such a file.
-struct picture {
-  uint32_t w = 0, h = 0;
-  bytes rgb;
-  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * w + x) * 3]; }
-};
-picture read_png(const fs::path& path) {
-  const bytes f = brc_test::read_file(path);
-  picture p;
-  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (f.size() < 8 || std::memcmp(f.data(), sig, 8) != 0) return {};
-  auto be32 = [&](size_t at) { return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3]; };
-  bytes z;
-  for (size_t at = 8; at + 12 <= f.size();) {
-    const uint32_t len = be32(at);
-    if (at + 12 + len > f.size()) return {};
-    const std::string type(reinterpret_cast<const char*>(&f[at + 4]), 4);
-    const uint8_t* d = &f[at + 8];
-    if (type == "IHDR") {
-      p.w = be32(at + 8);
-      p.h = be32(at + 12);
-      if (d[8] != 8 || d[9] != 2) return {};
-    } else if (type == "IDAT") {
-      z.insert(z.end(), d, d + len);
-    }
-    at += 12 + len;
-  }
-  bytes raw;
-  size_t at = 2;  // the zlib header
-  for (bool last = false; !last;) {
-    if (at + 5 > z.size() || (z[at] & 6) != 0) return {};  // stored blocks only
-    last = z[at] & 1;
-    const size_t len = size_t(z[at + 1] | z[at + 2] << 8);
-    if (at + 5 + len > z.size()) return {};
-    raw.insert(raw.end(), z.begin() + ptrdiff_t(at + 5), z.begin() + ptrdiff_t(at + 5 + len));
-    at += 5 + len;
-  }
-  const size_t row = size_t(p.w) * 3 + 1;
-  if (raw.size() != row * p.h) return {};
-  for (uint32_t y = 0; y < p.h; ++y) {
-    if (raw[y * row] != 0) return {};  // filter None
-    p.rgb.insert(p.rgb.end(), raw.begin() + ptrdiff_t(y * row + 1), raw.begin() + ptrdiff_t((y + 1) * row));
-  }
-  return p;
-}
-
 class GsReplayGpu : public brc_test::gpu_suite<GsReplay> {
  protected:
   void SetUp() override {
@@ -276,7 +230,7 @@ TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
   } files[] = {{"v000002.png", 1}, {"v000003.png", 1}, {"v000004.png", 2}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
-    const picture p = read_png(fs::path(out) / f.name);
+    const brc_test::stored_png p = brc_test::read_stored_png(fs::path(out) / f.name);
     ASSERT_EQ(p.w, DL_SCREEN_W);
     ASSERT_EQ(p.h, DL_SCREEN_H);
     uint32_t wrong = 0;

@@ -29,6 +29,7 @@
 #include "testing/disc_fixture.h"
 #include "testing/gpu_device.h"
 #include "testing/gpu_renderer.h"
+#include "testing/stored_png.h"
 
 
 namespace {
@@ -952,43 +953,6 @@ TEST(DlShaders, MetalSourceNumbersResourcesInTheRenderersSlotOrder) {
 
 // ---- A picture for people ----------------------------------------------------------------------------
 
-// The pixels of an RGB PNG whose image data is in stored deflate blocks (as png_write_rgba writes it).
-bytes stored_png_rgb(const bytes& file, uint32_t* w, uint32_t* h) {
-  auto be32 = [&](size_t at) {
-    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
-  };
-  bytes zlib;
-  for (size_t at = 8; at + 12 <= file.size();) {
-    const uint32_t len = be32(at);
-    const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
-    if (at + 12 + len > file.size()) break;
-    if (type == "IHDR") {
-      *w = be32(at + 8);
-      *h = be32(at + 12);
-    } else if (type == "IDAT") {
-      zlib.insert(zlib.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + len));
-    }
-    at += 12 + len;
-  }
-  bytes raw;
-  for (size_t at = 2; at + 5 <= zlib.size();) {
-    const bool last = zlib[at] & 1;
-    if ((zlib[at] >> 1) != 0) return {};  // not a stored block
-    const size_t len = zlib[at + 1] | size_t(zlib[at + 2]) << 8;
-    if (at + 5 + len > zlib.size()) return {};
-    raw.insert(raw.end(), zlib.begin() + long(at + 5), zlib.begin() + long(at + 5 + len));
-    at += 5 + len;
-    if (last) break;
-  }
-  bytes rgb;
-  const size_t row = size_t(*w) * 3;
-  for (size_t y = 0; y < *h && (y + 1) * (row + 1) <= raw.size(); ++y) {
-    if (raw[y * (row + 1)] != 0) return {};  // only unfiltered rows are expected
-    rgb.insert(rgb.end(), raw.begin() + long(y * (row + 1) + 1), raw.begin() + long((y + 1) * (row + 1)));
-  }
-  return rgb;
-}
-
 // A rendered frame written as a PNG (kept with BRC_KEEP_TEMP=1 for looking at).
 TEST_F(DlGpuTest, FrameAsPng) {
   brc_test::temp_dir dir;
@@ -1005,20 +969,19 @@ TEST_F(DlGpuTest, FrameAsPng) {
   const std::string path = dir.file("frame.png").string();
   ASSERT_EQ(png_write_rgba(path.c_str(), got.data(), W, H), 0);
 
-  uint32_t w = 0, h = 0;
-  const bytes rgb = stored_png_rgb(brc_test::read_file(path), &w, &h);
-  EXPECT_EQ(w, W);
-  EXPECT_EQ(h, H);
-  ASSERT_EQ(rgb.size(), size_t(W) * H * 3);
+  const brc_test::stored_png png = brc_test::read_stored_png(path);
+  EXPECT_EQ(png.w, W);
+  EXPECT_EQ(png.h, H);
+  ASSERT_EQ(png.rgb.size(), size_t(W) * H * 3);
   model m(1);
   const bytes want = m.run(sc);
   // A background pixel, an untextured one (white at full alpha over the background), a texel.
   for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{405u, 205u}, std::pair{500u, 300u}, std::pair{639u, 447u}}) {
     SCOPED_TRACE(::testing::Message() << x << ", " << y);
     const size_t i = size_t(y) * W + x;
-    EXPECT_EQ(rgb[i * 3], want[i * 4]);
-    EXPECT_EQ(rgb[i * 3 + 1], want[i * 4 + 1]);
-    EXPECT_EQ(rgb[i * 3 + 2], want[i * 4 + 2]);
+    EXPECT_EQ(png.at(x, y)[0], want[i * 4]);
+    EXPECT_EQ(png.at(x, y)[1], want[i * 4 + 1]);
+    EXPECT_EQ(png.at(x, y)[2], want[i * 4 + 2]);
   }
 }
 
