@@ -180,7 +180,8 @@ class GsReplayGpu : public brc_test::gpu_suite<GsReplay> {
     pixels = renderer->picture();
   }
 
-  std::optional<brc_test::gpu_renderer> renderer;  // goes before the stream whose textures it holds
+  // Destroyed before the base fixture's stream, whose texture cache it draws from.
+  std::optional<brc_test::gpu_renderer> renderer;
   bytes pixels;
 };
 
