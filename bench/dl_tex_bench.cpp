@@ -175,19 +175,19 @@ void BM_DlTexHitVsDecode(benchmark::State& state) {
   le_put_u64(&one[LIST_AT], (le_u64(&one[LIST_AT]) & ~(uint64_t(7) << 28)) | uint64_t(DMA_END) << 28);
   dl_stream_send(s, {one, {}, nullptr}, LIST_AT, DL_TAG_LIST);
 
-  tex_ref ref{};
+  dl_detail::tex_ref ref{};
   const uint64_t from_uploads = s->stats.tex_from_uploads, decoded = s->stats.tex_new;
   double decode_s = 0, hit_s = 0;
   for (auto _ : state) {
     empty_cache(s);
     s->tex.entry = -1;  // the memo forgotten, as when the primitive before used another texture
     const auto t0 = clock::now();
-    tex_lookup(*s, 0, 0x6C00, 0x7900, ref);
+    dl_detail::tex_lookup(*s, 0, 0x6C00, 0x7900, ref);
     benchmark::DoNotOptimize(ref);
     const auto t1 = clock::now();
     for (int i = 0; i < HITS; ++i) {
       s->tex.entry = -1;
-      tex_lookup(*s, 0, 0x6C00, 0x7900, ref);
+      dl_detail::tex_lookup(*s, 0, 0x6C00, 0x7900, ref);
       benchmark::DoNotOptimize(ref);
     }
     const auto t2 = clock::now();

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "testing/disc_fixture.h"
+#include "testing/stored_png.h"
 
 // The ECC check of libchdr, an implementation independent of ours, driven by offset tables.
 extern "C" int ecc_verify(const uint8_t* sector);
@@ -523,6 +524,71 @@ TEST(FixtureChdDvd, VerifyRefusesADamagedImage) {
   bytes chd = read_file(t.file("disc.chd"));
   write_file(t.file("cut.chd"), std::span(chd).first(chd.size() / 2));
   EXPECT_THROW(verify_chd(t.file("cut.chd")), std::runtime_error);
+}
+
+// ---- Reading back written PNG files ---------------------------------------------------------------
+
+// A 2x2 PNG laid out by hand: its chunks (CRCs and the Adler-32 are not read, so they are zero), the
+// rows in two stored blocks. Each variant breaks one thing the reader must refuse.
+TEST(FixtureStoredPng, ReadsStoredRgbAndRefusesAnythingElse) {
+  const bytes rows = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12};
+  struct form {
+    uint8_t depth = 8, colour = 2, filter = 0, block_type = 0;
+    size_t row_bytes = 7;  // of each row, in the data
+    bool signature = true;
+  };
+  auto file = [&](const form& f) {
+    bytes rows_of = rows;
+    rows_of[7] = f.filter;
+    bytes raw;
+    for (size_t y = 0; y < 2; ++y) raw.insert(raw.end(), rows_of.begin() + ptrdiff_t(y * 7), rows_of.begin() + ptrdiff_t(y * 7 + f.row_bytes));
+    bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!f.signature) out[1] = 'J';
+    auto chunk = [&](const char* type, const bytes& data) {
+      const uint32_t n = uint32_t(data.size());
+      out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+      out.insert(out.end(), type, type + 4);
+      out.insert(out.end(), data.begin(), data.end());
+      out.insert(out.end(), 4, 0);
+    };
+    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, f.depth, f.colour, 0, 0, 0});
+    bytes z = {0x78, 0x01};
+    const size_t half = raw.size() / 2;
+    for (int b = 0; b < 2; ++b) {
+      const size_t n = b == 0 ? half : raw.size() - half;
+      z.insert(z.end(), {uint8_t(b | f.block_type << 1), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+      z.insert(z.end(), raw.begin() + ptrdiff_t(b == 0 ? 0 : half), raw.begin() + ptrdiff_t(b == 0 ? half : raw.size()));
+    }
+    z.insert(z.end(), 4, 0);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
+  };
+
+  const stored_png good = read_stored_png(file({}));
+  EXPECT_EQ(good.w, 2u);
+  EXPECT_EQ(good.h, 2u);
+  EXPECT_EQ(good.rgb, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(good.at(1, 1)[0], 10);
+
+  const struct {
+    const char* name;
+    form f;
+  } refused[] = {
+      {"another signature", {.signature = false}},
+      {"16-bit samples", {.depth = 16}},
+      {"RGBA", {.colour = 6}},
+      {"a filtered row", {.filter = 1}},
+      {"compressed blocks", {.block_type = 1}},
+      {"rows cut short", {.row_bytes = 6}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const stored_png p = read_stored_png(file(c.f));
+    EXPECT_EQ(p.w, 0u);
+    EXPECT_EQ(p.h, 0u);
+    EXPECT_TRUE(p.rgb.empty());
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // (Vulkan; lavapipe on the build machine, offscreen) into PNG files whose pixels are checked.
 #include "host/app/gs_replay.h"
 
-#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/common/le.h"
@@ -18,13 +18,15 @@
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
 #include "testing/gpu_device.h"
-#include "testing/pin_libraries.h"
+#include "testing/gpu_renderer.h"
+#include "testing/stored_png.h"
 
 
 namespace {
 
 using brc_test::bytes;
 using brc_test::pattern;
+using namespace dl_detail;
 using namespace dl_test;
 namespace fs = std::filesystem;
 
@@ -164,85 +166,24 @@ TEST_F(GsReplay, BadAndTruncatedFiles) {
 
 // ---- Pictures -------------------------------------------------------------------------------------
 
-// The pixels of a PNG file of 8-bit RGB whose image data is in stored deflate blocks (as png_write_rgba
-// writes them); empty when it is not such a file.
-struct picture {
-  uint32_t w = 0, h = 0;
-  bytes rgb;
-  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * w + x) * 3]; }
-};
-picture read_png(const fs::path& path) {
-  const bytes f = brc_test::read_file(path);
-  picture p;
-  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (f.size() < 8 || std::memcmp(f.data(), sig, 8) != 0) return {};
-  auto be32 = [&](size_t at) { return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3]; };
-  bytes z;
-  for (size_t at = 8; at + 12 <= f.size();) {
-    const uint32_t len = be32(at);
-    if (at + 12 + len > f.size()) return {};
-    const std::string type(reinterpret_cast<const char*>(&f[at + 4]), 4);
-    const uint8_t* d = &f[at + 8];
-    if (type == "IHDR") {
-      p.w = be32(at + 8);
-      p.h = be32(at + 12);
-      if (d[8] != 8 || d[9] != 2) return {};
-    } else if (type == "IDAT") {
-      z.insert(z.end(), d, d + len);
-    }
-    at += 12 + len;
-  }
-  bytes raw;
-  size_t at = 2;  // the zlib header
-  for (bool last = false; !last;) {
-    if (at + 5 > z.size() || (z[at] & 6) != 0) return {};  // stored blocks only
-    last = z[at] & 1;
-    const size_t len = size_t(z[at + 1] | z[at + 2] << 8);
-    if (at + 5 + len > z.size()) return {};
-    raw.insert(raw.end(), z.begin() + ptrdiff_t(at + 5), z.begin() + ptrdiff_t(at + 5 + len));
-    at += 5 + len;
-  }
-  const size_t row = size_t(p.w) * 3 + 1;
-  if (raw.size() != row * p.h) return {};
-  for (uint32_t y = 0; y < p.h; ++y) {
-    if (raw[y * row] != 0) return {};  // filter None
-    p.rgb.insert(p.rgb.end(), raw.begin() + ptrdiff_t(y * row + 1), raw.begin() + ptrdiff_t((y + 1) * row));
-  }
-  return p;
-}
-
-class GsReplayGpu : public GsReplay {
+class GsReplayGpu : public brc_test::gpu_suite<GsReplay> {
  protected:
-  static void SetUpTestSuite() {
-    device_ = brc_test::gpu_device_open();
-  }
-  static void TearDownTestSuite() {
-    brc_test::gpu_device_close(device_);
-    device_ = nullptr;
-  }
   void SetUp() override {
-    GsReplay::SetUp();
-    ASSERT_NE(device_, nullptr) << "no GPU device: " << SDL_GetError();
-    gpu = dl_gpu_new(device_, {1, 1});
-    ASSERT_NE(gpu, nullptr);
+    gpu_suite::SetUp();
+    if (HasFatalFailure()) return;
+    renderer.emplace(device_, dl_gpu_options{1, 1}, dl_stream_textures(s.get()));
+    ASSERT_NE(renderer->get(), nullptr);
     uint32_t w = 0, h = 0;
-    dl_gpu_output(gpu, &w, &h);
+    dl_gpu_output(renderer->get(), &w, &h);
     ASSERT_EQ(w, DL_SCREEN_W);
     ASSERT_EQ(h, DL_SCREEN_H);
-    pixels.resize(size_t(w) * h * 4);
-  }
-  void TearDown() override {
-    if (gpu) {
-      dl_gpu_release_textures(gpu, dl_stream_textures(s.get()));
-      dl_gpu_free(gpu);
-    }
+    pixels = renderer->picture();
   }
 
-  static SDL_GPUDevice* device_;
-  dl_gpu* gpu = nullptr;
+  // Destroyed before the base fixture's stream, whose texture cache it draws from.
+  std::optional<brc_test::gpu_renderer> renderer;
   bytes pixels;
 };
-SDL_GPUDevice* GsReplayGpu::device_ = nullptr;
 
 // Two frames: the first drawn over part of the screen and copied over the left half of the displayed
 // framebuffer, whose right half keeps the recording's GS memory; circuit 1 is 600 pixels wide, so
@@ -270,7 +211,7 @@ TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
       .vsync(255)   // 3: no new frame: frame 1 again
       .gif(frame2)
       .vsync(4);    // 4: frame 2
-  const replay_run run = play(r.b, gpu, pixels.data());
+  const replay_run run = play(r.b, renderer->get(), pixels.data());
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(pictures(), 3u);
@@ -290,7 +231,7 @@ TEST_F(GsReplayGpu, PlaysARecordingIntoPictures) {
   } files[] = {{"v000002.png", 1}, {"v000003.png", 1}, {"v000004.png", 2}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
-    const picture p = read_png(fs::path(out) / f.name);
+    const brc_test::stored_png p = brc_test::read_stored_png(fs::path(out) / f.name);
     ASSERT_EQ(p.w, DL_SCREEN_W);
     ASSERT_EQ(p.h, DL_SCREEN_H);
     uint32_t wrong = 0;
@@ -311,7 +252,7 @@ TEST_F(GsReplayGpu, APictureThatCannotBeWrittenEndsThePlay) {
   packet frame = clear_packet(0x80FFFFFF);
   copy(frame, {});
   const bytes b = brcr(mem).gif(frame).vsync().vsync().b;
-  const replay_run run = play(b, gpu, pixels.data(), (fs::path(out) / "missing").string());
+  const replay_run run = play(b, renderer->get(), pixels.data(), (fs::path(out) / "missing").string());
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(run.err, "brc: cannot write v000001.png\n");
 }

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/common/le.h"
+#include "host/gs/dl_test_util.h"
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
+using dl_test::case_name;
 
 // What reached the sink, in order. Blocks and images are recorded by size and the high half of their
 // first quadword (chain tests put a marker there); register writes by number and value.
@@ -241,12 +242,7 @@ TEST_P(Chain, WalksTagsAndDeliversBlocks) {
   EXPECT_EQ(rec.events, c.blocks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dma, Chain, testing::ValuesIn(CHAINS), [](const auto& info) {
-  std::string s = info.param.name;
-  for (char& ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
-});
+INSTANTIATE_TEST_SUITE_P(Dma, Chain, testing::ValuesIn(CHAINS), case_name{});
 
 TEST(Dma, MissingMemoryEndsTheWalk) {
   memory ram(0x100), spr(0x100);
@@ -394,12 +390,7 @@ TEST_P(Packed, DescriptorWritesWhatTheQuadwordCarries) {
   EXPECT_EQ(run_gif(cat({gif_tag({1, GIF_PACKED, 1, c.desc}), c.data}, ad(0x3F, 7))), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gif, Packed, testing::ValuesIn(PACKED_CASES), [](const auto& info) {
-  std::string s = info.param.name;
-  for (char& ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
-});
+INSTANTIATE_TEST_SUITE_P(Gif, Packed, testing::ValuesIn(PACKED_CASES), case_name{});
 
 TEST(Gif, PackedLoopsOverItsDescriptors) {
   // NREG 3 (RGBAQ, UV, XYZ2), NLOOP 2: six quadwords, register order repeats per loop.

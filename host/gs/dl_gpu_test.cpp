@@ -28,7 +28,8 @@
 #include "host/gs/shaders/shaders.h"
 #include "testing/disc_fixture.h"
 #include "testing/gpu_device.h"
-#include "testing/pin_libraries.h"
+#include "testing/gpu_renderer.h"
+#include "testing/stored_png.h"
 
 
 namespace {
@@ -38,47 +39,9 @@ constexpr uint32_t W = DL_SCREEN_W, H = DL_SCREEN_H;
 
 // ---- The GPU -----------------------------------------------------------------------------------------
 
-// One device for the test program (each test runs in a process of its own under CTest).
-class DlGpuTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    device_ = brc_test::gpu_device_open();
-  }
-  static void TearDownTestSuite() {
-    brc_test::gpu_device_close(device_);
-    device_ = nullptr;
-  }
-  void SetUp() override { ASSERT_NE(device_, nullptr) << "no GPU device: " << SDL_GetError(); }
+class DlGpuTest : public brc_test::gpu_suite<> {};
 
-  static SDL_GPUDevice* device_;
-};
-SDL_GPUDevice* DlGpuTest::device_ = nullptr;
-
-struct gpu_free {
-  void operator()(dl_gpu* g) const { dl_gpu_free(g); }
-};
-using gpu_ptr = std::unique_ptr<dl_gpu, gpu_free>;
-
-// A renderer and the texture cache its frames draw from.
-struct session {
-  gpu_ptr gpu;
-  dl_tex cache;
-  explicit session(SDL_GPUDevice* device, int32_t scale, uint32_t merge = 1)
-      : gpu(dl_gpu_new(device, {scale, merge})) {
-    dl_tex_init(&cache);
-  }
-  ~session() {
-    if (gpu) dl_gpu_release_textures(gpu.get(), &cache);
-    dl_tex_free(&cache);
-  }
-  bytes read(const dl_frame& f, int* result) {
-    uint32_t w = 0, h = 0;
-    dl_gpu_output(gpu.get(), &w, &h);
-    bytes out(size_t(w) * h * 4);
-    *result = dl_gpu_render_read(gpu.get(), &f, &cache, out.data());
-    return out;
-  }
-};
+using brc_test::gpu_renderer;
 
 // ---- Synthetic scenes ----------------------------------------------------------------------------------
 
@@ -711,14 +674,14 @@ class DlGpuScene : public DlGpuTest, public ::testing::WithParamInterface<std::t
 TEST_P(DlGpuScene, MatchesTheModel) {
   const auto [index, scale] = GetParam();
   const scene sc = scenes[index].make();
-  session ss(device_, scale);
-  ASSERT_NE(ss.gpu, nullptr);
+  gpu_renderer gpu(device_, {scale, 1});
+  ASSERT_NE(gpu.get(), nullptr);
   if (sc.overlay) {
-    ASSERT_EQ(dl_gpu_set_overlay(ss.gpu.get(), sc.overlay->data()), 0);
+    ASSERT_EQ(dl_gpu_set_overlay(gpu.get(), sc.overlay->data()), 0);
   }
-  const auto frame = build(sc, ss.cache);
+  const auto frame = build(sc, gpu.cache());
   int result = 0;
-  const bytes got = ss.read(*frame, &result);
+  const bytes got = gpu.read(*frame, &result);
   model m{uint32_t(scale)};
   bool left = false;
   const bytes want = m.run(sc, &left);
@@ -737,15 +700,15 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DlGpuScene,
 // copy afterwards, and released after 120 frames without use. The first frame is only submitted:
 // what it drew shows in the second one's read-back.
 TEST_F(DlGpuTest, SurfacesAndTexturesLastAcrossFrames) {
-  session ss(device_, 2);
-  ASSERT_NE(ss.gpu, nullptr);
+  gpu_renderer gpu(device_, {2, 1});
+  ASSERT_NE(gpu.get(), nullptr);
   model m(2);
   scene first = direct_textures();
   std::vector<int32_t> entries;
-  auto f1 = build(first, ss.cache, &entries);
-  EXPECT_EQ(dl_gpu_render_submit(ss.gpu.get(), f1.get(), &ss.cache), 0);
+  auto f1 = build(first, gpu.cache(), &entries);
+  EXPECT_EQ(dl_gpu_render_submit(gpu.get(), f1.get(), &gpu.cache()), 0);
   m.run(first);
-  const dl_tex_entry& e = ss.cache.entries[size_t(entries[0])];
+  const dl_tex_entry& e = gpu.cache().entries[size_t(entries[0])];
   EXPECT_EQ(e.pixels, nullptr) << "the texels stay on the CPU after the upload";
   ASSERT_NE(e.gpu, nullptr);
 
@@ -763,9 +726,9 @@ TEST_F(DlGpuTest, SurfacesAndTexturesLastAcrossFrames) {
     dl_tex_free(&scratch);
   }
   f2->batches.data[0].texture = entries[0];
-  ss.cache.entries[size_t(entries[0])].last_frame = 2;
+  gpu.cache().entries[size_t(entries[0])].last_frame = 2;
   int result = -2;
-  bytes got = ss.read(*f2, &result);
+  bytes got = gpu.read(*f2, &result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(differences(got, m.run(second), W * 2), "");
 
@@ -780,12 +743,12 @@ TEST_F(DlGpuTest, SurfacesAndTexturesLastAcrossFrames) {
     f3 = build(third, scratch);
     dl_tex_free(&scratch);
   }
-  got = ss.read(*f3, &result);
+  got = gpu.read(*f3, &result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(differences(got, m.run(third), W * 2), "") << "the surfaces still hold both frames' prims";
-  EXPECT_EQ(ss.cache.entries[size_t(entries[0])].used, 0);
-  EXPECT_EQ(ss.cache.entries[size_t(entries[0])].gpu, nullptr);
-  EXPECT_TRUE(ss.cache.release.empty());
+  EXPECT_EQ(gpu.cache().entries[size_t(entries[0])].used, 0);
+  EXPECT_EQ(gpu.cache().entries[size_t(entries[0])].gpu, nullptr);
+  EXPECT_TRUE(gpu.cache().release.empty());
 }
 
 // With merging off, a second circuit one line below the first on the same picture shows the same
@@ -797,11 +760,11 @@ TEST_F(DlGpuTest, MergeOffAlignsTheSecondCircuit) {
   sc.alp = 0x80;
   for (uint32_t merge : {0u, 1u}) {
     SCOPED_TRACE(merge ? "merged" : "not merged");
-    session ss(device_, 1, merge);
-    ASSERT_NE(ss.gpu, nullptr);
-    const auto f = build(sc, ss.cache);
+    gpu_renderer gpu(device_, {1, merge});
+    ASSERT_NE(gpu.get(), nullptr);
+    const auto f = build(sc, gpu.cache());
     int result = -2;
-    const bytes got = ss.read(*f, &result);
+    const bytes got = gpu.read(*f, &result);
     EXPECT_EQ(result, 0);
     model m(1, merge);
     EXPECT_EQ(differences(got, m.run(sc), W), "");
@@ -821,8 +784,8 @@ TEST_F(DlGpuTest, ScaleIsClampedToOneToEight) {
   for (const case_& c : {case_{-3, 640, 448}, case_{0, 640, 448}, case_{1, 640, 448}, case_{2, 1280, 896},
                          case_{8, 5120, 3584}, case_{9, 5120, 3584}}) {
     SCOPED_TRACE(c.asked);
-    gpu_ptr g(dl_gpu_new(device_, {c.asked, 1}));
-    ASSERT_NE(g, nullptr);
+    gpu_renderer g(device_, {c.asked, 1});
+    ASSERT_NE(g.get(), nullptr);
     uint32_t w = 0, h = 0;
     EXPECT_NE(dl_gpu_output(g.get(), &w, &h), nullptr);
     EXPECT_EQ(w, c.w);
@@ -831,8 +794,8 @@ TEST_F(DlGpuTest, ScaleIsClampedToOneToEight) {
 }
 
 TEST_F(DlGpuTest, PipelinesAreCachedByBlendState) {
-  gpu_ptr g(dl_gpu_new(device_, {1, 1}));
-  ASSERT_NE(g, nullptr);
+  gpu_renderer g(device_, {1, 1});
+  ASSERT_NE(g.get(), nullptr);
   const uint8_t mix[5] = {1, DL_BLEND_CS, DL_BLEND_CD, DL_BLEND_AS, DL_BLEND_CD};
   const uint8_t off_a[5] = {0, 1, 2, 1, 0}, off_b[5] = {0, 0, 0, 2, 2};
   SDL_GPUGraphicsPipeline* p = draw_pipeline(g.get(), mix);
@@ -990,73 +953,35 @@ TEST(DlShaders, MetalSourceNumbersResourcesInTheRenderersSlotOrder) {
 
 // ---- A picture for people ----------------------------------------------------------------------------
 
-// The pixels of an RGB PNG whose image data is in stored deflate blocks (as png_write_rgba writes it).
-bytes stored_png_rgb(const bytes& file, uint32_t* w, uint32_t* h) {
-  auto be32 = [&](size_t at) {
-    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
-  };
-  bytes zlib;
-  for (size_t at = 8; at + 12 <= file.size();) {
-    const uint32_t len = be32(at);
-    const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
-    if (at + 12 + len > file.size()) break;
-    if (type == "IHDR") {
-      *w = be32(at + 8);
-      *h = be32(at + 12);
-    } else if (type == "IDAT") {
-      zlib.insert(zlib.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + len));
-    }
-    at += 12 + len;
-  }
-  bytes raw;
-  for (size_t at = 2; at + 5 <= zlib.size();) {
-    const bool last = zlib[at] & 1;
-    if ((zlib[at] >> 1) != 0) return {};  // not a stored block
-    const size_t len = zlib[at + 1] | size_t(zlib[at + 2]) << 8;
-    if (at + 5 + len > zlib.size()) return {};
-    raw.insert(raw.end(), zlib.begin() + long(at + 5), zlib.begin() + long(at + 5 + len));
-    at += 5 + len;
-    if (last) break;
-  }
-  bytes rgb;
-  const size_t row = size_t(*w) * 3;
-  for (size_t y = 0; y < *h && (y + 1) * (row + 1) <= raw.size(); ++y) {
-    if (raw[y * (row + 1)] != 0) return {};  // only unfiltered rows are expected
-    rgb.insert(rgb.end(), raw.begin() + long(y * (row + 1) + 1), raw.begin() + long((y + 1) * (row + 1)));
-  }
-  return rgb;
-}
-
 // A rendered frame written as a PNG (kept with BRC_KEEP_TEMP=1 for looking at).
 TEST_F(DlGpuTest, FrameAsPng) {
   brc_test::temp_dir dir;
-  session ss(device_, 1);
-  ASSERT_NE(ss.gpu, nullptr);
+  gpu_renderer gpu(device_, {1, 1});
+  ASSERT_NE(gpu.get(), nullptr);
   scene sc = direct_textures();
   sc.steps.push_back(prim{.x = 400, .y = 200, .w = 200, .h = 200, .colour = {255, 255, 255, 128}});
   sc.steps.push_back(prim{.x = 420, .y = 220, .w = 160, .h = 160, .colour = {0, 0, 0, 128}, .tex = 0,
                           .du = 0.1, .dv = 0.05, .tfx = 1});
-  const auto f = build(sc, ss.cache);
+  const auto f = build(sc, gpu.cache());
   int result = -2;
-  const bytes got = ss.read(*f, &result);
+  const bytes got = gpu.read(*f, &result);
   ASSERT_EQ(result, 0);
   const std::string path = dir.file("frame.png").string();
   ASSERT_EQ(png_write_rgba(path.c_str(), got.data(), W, H), 0);
 
-  uint32_t w = 0, h = 0;
-  const bytes rgb = stored_png_rgb(brc_test::read_file(path), &w, &h);
-  EXPECT_EQ(w, W);
-  EXPECT_EQ(h, H);
-  ASSERT_EQ(rgb.size(), size_t(W) * H * 3);
+  const brc_test::stored_png png = brc_test::read_stored_png(path);
+  EXPECT_EQ(png.w, W);
+  EXPECT_EQ(png.h, H);
+  ASSERT_EQ(png.rgb.size(), size_t(W) * H * 3);
   model m(1);
   const bytes want = m.run(sc);
   // A background pixel, an untextured one (white at full alpha over the background), a texel.
   for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{405u, 205u}, std::pair{500u, 300u}, std::pair{639u, 447u}}) {
     SCOPED_TRACE(::testing::Message() << x << ", " << y);
     const size_t i = size_t(y) * W + x;
-    EXPECT_EQ(rgb[i * 3], want[i * 4]);
-    EXPECT_EQ(rgb[i * 3 + 1], want[i * 4 + 1]);
-    EXPECT_EQ(rgb[i * 3 + 2], want[i * 4 + 2]);
+    EXPECT_EQ(png.at(x, y)[0], want[i * 4]);
+    EXPECT_EQ(png.at(x, y)[1], want[i * 4 + 1]);
+    EXPECT_EQ(png.at(x, y)[2], want[i * 4 + 2]);
   }
 }
 

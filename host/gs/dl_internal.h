@@ -8,6 +8,8 @@
 
 #include "host/gs/dl_stream.h"
 
+namespace dl_detail {
+
 // PRIM attribute bits.
 inline constexpr uint32_t PRIM_IIP = 1u << 3;
 inline constexpr uint32_t PRIM_TME = 1u << 4;
@@ -88,3 +90,5 @@ void transfer_done(dl_stream& s);
 // Makes `u` the owner of every block its rectangle touches: pending data of blocks it covers only in
 // part is written first, earlier owners are superseded, and with `lazy` the blocks are left pending.
 void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy);
+
+}  // namespace dl_detail

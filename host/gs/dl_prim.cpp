@@ -3,6 +3,7 @@
 
 #include "host/gs/dl_internal.h"
 
+namespace dl_detail {
 namespace {
 
 // Vertices each primitive type takes (PRIM bits 0..2); type 7 draws nothing.
@@ -262,3 +263,5 @@ void vertex_kick(dl_stream& s, uint32_t reg, uint64_t v) {
     default: s.queue_count = 0; break;
   }
 }
+
+}  // namespace dl_detail

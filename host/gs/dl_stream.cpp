@@ -7,6 +7,8 @@
 #include "host/common/le.h"
 #include "host/gs/dl_internal.h"
 
+using namespace dl_detail;
+
 namespace {
 
 // Where the packets' contents go: register writes to the register file, IMAGE data to the open
@@ -17,7 +19,7 @@ struct stream_sink final : dl_sink {
   void dma_block(std::span<const uint8_t> data) override {
     if (s.tap) s.tap(s.tap_user, data.data(), uint32_t(data.size() / DMA_QW));
   }
-  void write_reg(uint32_t reg, uint64_t value) override { ::write_reg(s, reg, value); }
+  void write_reg(uint32_t reg, uint64_t value) override { dl_detail::write_reg(s, reg, value); }
   void image(std::span<const uint8_t> data) override { xfer_image(s, data); }
 };
 
@@ -114,6 +116,8 @@ void dl_stream_set_variant(dl_stream* s, dl_variant_fn variant, void* user) {
   s->tex.entry = -1;
 }
 
+namespace dl_detail {
+
 void frame_begin(dl_stream& s) {
   dl_frame& f = s.frames[s.cur];
   f.vertices.count = 0;
@@ -180,6 +184,8 @@ void resolve_display(dl_stream& s, dl_frame& f) {
   std::memcpy(f.surfaces, s.surfaces, sizeof f.surfaces);
   f.surface_count = s.surface_count;
 }
+
+}  // namespace dl_detail
 
 void dl_stream_print_stats(const dl_stream* s, FILE* out) {
   const dl_stats& t = s->stats;

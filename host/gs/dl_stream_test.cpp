@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "host/gs/dl_test_util.h"
@@ -10,14 +9,8 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
-
-std::string test_name(const char* text) {
-  std::string s = text;
-  for (char& ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
-}
 
 packet one_sprite(uint32_t colour = uint32_t(rgba(1, 2, 3, 0x80)), int x = 0) {
   packet p;
@@ -87,8 +80,7 @@ TEST_P(Send, CountsTheSendAndItsDmaErrors) {
   EXPECT_EQ(s->tag, DL_TAG_LIST);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stream, Send, testing::ValuesIn(SENDS),
-                         [](const auto& info) { return test_name(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stream, Send, testing::ValuesIn(SENDS), case_name{});
 
 // A chain that loops on one sprite until the tag limit: the frame stops growing at its vertex limit
 // and the sprites beyond it are counted, not drawn.
@@ -383,8 +375,7 @@ TEST_P(Display, CircuitsComeFromThePrivilegedRegisters) {
   EXPECT_EQ(f->surface_count, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stream, Display, testing::ValuesIn(DISPLAYS),
-                         [](const auto& info) { return test_name(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stream, Display, testing::ValuesIn(DISPLAYS), case_name{});
 
 TEST_F(DlStream, DisplayWordsAndTheLastFrameFollowNewRegisters) {
   end_frame();

@@ -1,23 +1,39 @@
-// Test helpers for the draw layer: a stream, a fake guest RAM that carries DMA chains, and a builder
-// for GIF packets in the forms the game sends.
+// Test helpers for the draw layer: a stream, a fake guest RAM that carries DMA chains, a builder for
+// GIF packets in the forms the game sends, and the names of table-driven cases.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/common/le.h"
 #include "host/gs/dl_internal.h"
 #include "host/gs/dl_stream.h"
+#include "testing/disc_fixture.h"
 
 namespace dl_test {
 
 using bytes = std::vector<uint8_t>;
+using brc_test::pattern;
+
+// Names each case of a parameterized suite after its `name` field, every character GoogleTest does
+// not take in a test name made '_': INSTANTIATE_TEST_SUITE_P(..., testing::ValuesIn(CASES), case_name{}).
+struct case_name {
+  template <class P>
+  std::string operator()(const testing::TestParamInfo<P>& info) const {
+    std::string s = info.param.name;
+    for (char& ch : s)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return s;
+  }
+};
 
 struct stream_free {
   void operator()(dl_stream* s) const { dl_stream_free(s); }
@@ -134,16 +150,6 @@ inline packet& upload(packet& p, const upload_fields& u, const bytes& data) {
 inline size_t packed_bytes(uint32_t psm, uint32_t w, uint32_t h) {
   return size_t((uint64_t(w) * h * gs_psm_bits(psm) + 7) / 8);
 }
-// n bytes in which near bytes differ.
-inline bytes pattern(size_t n, uint32_t seed) {
-  bytes b(n);
-  uint32_t v = seed * 2654435761u + 1;
-  for (uint8_t& x : b) {
-    v = v * 1103515245u + 12345u;
-    x = uint8_t(v >> 16);
-  }
-  return b;
-}
 
 inline packet& sprite(packet& p, uint64_t prim, uint64_t colour, uint64_t a, uint64_t b) {
   return p.ad({{GS_PRIM, prim}, {GS_RGBAQ, colour}, {GS_XYZ2, a}, {GS_XYZ2, b}});
@@ -176,6 +182,12 @@ class DlStream : public testing::Test {
     le_put_u64(&ram[8], 0);
     std::memcpy(&ram[DMA_QW], p.b.data(), p.b.size());
     dl_stream_send(s.get(), {ram, spr, priv}, 0, tag);
+  }
+  // One upload (the transfer's registers, then its data) in the draw-list packet.
+  void send_upload(const upload_fields& u, const bytes& data) {
+    packet p;
+    upload(p, u, data);
+    send(DL_TAG_LIST, p);
   }
   // The game's end of frame: the drawn picture copied to the displayed one, in the text packet.
   void end_frame() {

@@ -7,6 +7,8 @@
 #include "host/common/le.h"
 #include "host/gs/dl_internal.h"
 
+using namespace dl_detail;
+
 namespace {
 
 constexpr uint64_t K1 = 0x9E3779B97F4A7C15ull;
@@ -263,6 +265,8 @@ namespace {
 
 }  // namespace
 
+namespace dl_detail {
+
 int32_t clut_row(dl_stream& s, uint64_t tex0, uint8_t& max_alpha) {
   const uint32_t psm = uint32_t(bits(tex0, 20, 6));
   const uint64_t key = (uint64_t(s.clut_loads) << 32 | uint64_t(psm) << 13 | tex0 >> 51) ^ (s.regs.texa * 31);
@@ -347,3 +351,5 @@ bool tex_lookup(dl_stream& s, uint32_t ctx, uint32_t x, uint32_t y, tex_ref& out
   if (m.mode == DL_TEX_PALETTE) out.clut_row = clut_row(s, tex0, out.max_alpha);
   return true;
 }
+
+}  // namespace dl_detail

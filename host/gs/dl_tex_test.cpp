@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
 
 std::span<const uint8_t> text_bytes(std::string_view t) {
@@ -107,12 +108,7 @@ TEST_P(Decode, FillsTheEntry) {
   EXPECT_EQ(t.max_alpha, c.max_alpha);
 }
 
-INSTANTIATE_TEST_SUITE_P(DlTex, Decode, testing::ValuesIn(DECODES), [](const auto& info) {
-  std::string s = info.param.name;
-  for (char& ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
-});
+INSTANTIATE_TEST_SUITE_P(DlTex, Decode, testing::ValuesIn(DECODES), case_name{});
 
 // ---- Lookup for primitives ------------------------------------------------------------------------
 
@@ -286,22 +282,17 @@ class UploadTexture : public TexLookup {
     sprite(p, PRIM_SPRITE, 0x80808080, xy(0, 0), xy(1, 1));
     send(DL_TAG_SETUP, p);
   }
-  void put(const upload_fields& u, const bytes& data) {
-    packet p;
-    upload(p, u, data);
-    send(DL_TAG_LIST, p);
-  }
   // A w x h PSMCT32 upload of one colour at (x, 0) of `base`, buffer width 1.
   void put_ct32(uint32_t base, uint32_t x, uint32_t w, uint32_t h, uint32_t colour) {
     bytes texels(size_t(w) * h * 4);
     for (size_t i = 0; i < size_t(w) * h; ++i) le_put_u32(&texels[4 * i], colour);
-    put({.dbp = base, .x = x, .w = w, .h = h}, texels);
+    send_upload({.dbp = base, .x = x, .w = w, .h = h}, texels);
   }
   // A 256-entry 32-bit palette at block `cbp` whose entry k is `first` + k.
   void put_palette256(uint32_t cbp, uint32_t first) {
     bytes p(256 * 4);
     for (uint32_t k = 0; k < 256; ++k) le_put_u32(&p[4 * k], first + k);
-    put({.dbp = cbp, .w = 16, .h = 16}, p);
+    send_upload({.dbp = cbp, .w = 16, .h = 16}, p);
   }
   const dl_tex_entry& entry_of(const dl_batch& b) const { return s->textures.entries[size_t(b.texture)]; }
 };
@@ -335,7 +326,7 @@ TEST_F(UploadTexture, TheSameUploadInTwoFramesReusesOneEntry) {
                                   .cld = 1});
   auto field = [&](const bytes& texels) {
     begin_frame();
-    put({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 64, .h = 64}, texels);
+    send_upload({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 64, .h = 64}, texels);
     put_palette256(0x3800, 0x80000000);
     draw(tex0);
     end_frame();
@@ -357,7 +348,7 @@ TEST_F(UploadTexture, TheSameUploadInTwoFramesReusesOneEntry) {
 }
 
 TEST_F(UploadTexture, AChangedPaletteGetsItsOwnRowUnderTheSameTexture) {
-  put({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 16, .h = 16}, pattern(256, 1));
+  send_upload({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 16, .h = 16}, pattern(256, 1));
   const uint64_t tex0 = tex0_reg({.tbp0 = TBP, .tbw = 2, .psm = GS_PSMT8, .tw = 4, .th = 4, .cbp = 0x3800,
                                   .cld = 1});
   std::vector<std::pair<int32_t, int32_t>> drawn;  // texture entry, palette row
@@ -446,7 +437,7 @@ TEST_P(FormatDecode, MatchesTheMemoryReadBack) {
   packet p;
   p.ad({{GS_TEXA, TA0 | uint64_t(TA1) << 32}});
   send(DL_TAG_LIST, p);
-  put({.psm = psm, .dbp = TBP, .dbw = 2, .w = 13, .h = 10}, pattern(packed_bytes(psm, 13, 10), 7));
+  send_upload({.psm = psm, .dbp = TBP, .dbw = 2, .w = 13, .h = 10}, pattern(packed_bytes(psm, 13, 10), 7));
   const uint64_t tex0 = tex0_reg({.tbp0 = TBP, .tbw = 2, .psm = psm, .tw = 3, .th = 3});
   draw(tex0);
   ASSERT_EQ(stats().tex_from_uploads, 1u);
@@ -489,7 +480,6 @@ TEST_P(FormatDecode, MatchesTheMemoryReadBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DlTex, FormatDecode, testing::ValuesIn(FORMATS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DlTex, FormatDecode, testing::ValuesIn(FORMATS), case_name{});
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "host/gs/dl_internal.h"
 
+using namespace dl_detail;
+
 namespace {
 
 struct block_size {
@@ -122,6 +124,8 @@ dl_upload* upload_by_seq(dl_stream& s, uint32_t seq) {
 
 }  // namespace
 
+namespace dl_detail {
+
 void write_pending(dl_stream& s, uint32_t block) {
   if (block >= GS_BLOCKS) return;
   s.pending[block] = 0;
@@ -184,15 +188,6 @@ void uploads_recycle(dl_stream& s) {
       std::memcpy(list.data.get() + t.data_offset, s.uploads[previous].data.get() + old_offset,
                   size_t(t.received));
   }
-}
-
-gs_local* dl_stream_gs_mem(dl_stream* s) {
-  for (uint32_t b = 0; b < GS_BLOCKS; ++b)
-    if (s->pending[b]) write_pending(*s, b);
-  for (upload_list& list : s->uploads)
-    for (uint32_t i = 0; i < list.records.count; ++i) list.records.data[i].superseded = 1;
-  ++s->mem_gen;
-  return &s->gs;
 }
 
 // ---- Image transfers ----
@@ -325,4 +320,15 @@ void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
       s.pending[b] = lazy ? 1 : 0;
     }
   }
+}
+
+}  // namespace dl_detail
+
+gs_local* dl_stream_gs_mem(dl_stream* s) {
+  for (uint32_t b = 0; b < GS_BLOCKS; ++b)
+    if (s->pending[b]) write_pending(*s, b);
+  for (upload_list& list : s->uploads)
+    for (uint32_t i = 0; i < list.records.count; ++i) list.records.data[i].superseded = 1;
+  ++s->mem_gen;
+  return &s->gs;
 }

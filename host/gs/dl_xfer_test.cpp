@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
 
 constexpr uint32_t BASE = 0x3000;  // clear of the framebuffers at 0 and 0x1180
@@ -34,9 +35,7 @@ class Xfer : public DlStream {
   }
   // One upload in the draw-list packet; the same rectangle written into the reference.
   void put(const upload_fields& u, const bytes& data) {
-    packet p;
-    upload(p, u, data);
-    send(DL_TAG_LIST, p);
+    send_upload(u, data);
     ref_write(u, data);
   }
   void ref_write(const upload_fields& u, const bytes& data) {
@@ -136,8 +135,7 @@ TEST_P(Placement, ReachesMemoryNowOrWhenRead) {
   EXPECT_EQ(first_diff_block(s->gs, ref), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Xfer, Placement, testing::ValuesIn(PLACEMENTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xfer, Placement, testing::ValuesIn(PLACEMENTS), case_name{});
 
 TEST_F(Xfer, AnUploadOverPartOfAPendingBlockWritesTheOldDataFirst) {
   const bytes a = pattern(16 * 16 * 4, 1);
@@ -229,8 +227,7 @@ TEST_P(ShortUpload, TakesTheRestFromMemory) {
   EXPECT_EQ(first_diff_block(s->gs, ref), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Xfer, ShortUpload, testing::ValuesIn(SHORTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xfer, ShortUpload, testing::ValuesIn(SHORTS), case_name{});
 
 TEST_F(Xfer, TransferLifecycle) {
   const upload_fields forty{.dbp = BASE, .w = 5, .h = 2};  // 40 bytes

@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace dl_detail;
 using namespace dl_test;
 
 constexpr uint32_t GIF_CHANNEL = 0x1000A000;

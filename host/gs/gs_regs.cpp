@@ -4,6 +4,7 @@
 
 #include "host/gs/dl_internal.h"
 
+namespace dl_detail {
 namespace {
 
 // Registers the draw-list packet is expected to write; any other write there is counted, as a sign
@@ -229,3 +230,5 @@ void write_reg(dl_stream& s, uint32_t reg, uint64_t v) {
     default: break;  // ST, FOG, TEX1, TEXCLUT, ZBUF, DTHE, DIMX, TEXFLUSH, ...: no effect here
   }
 }
+
+}  // namespace dl_detail
