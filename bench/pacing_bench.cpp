@@ -71,7 +71,7 @@ void BM_FieldClockDecide(benchmark::State& state) {
   const auto since = bench_clock::now();
   for (auto _ : state) {
     field_clock_look(&fc, clock_now_ns(clock));
-    const pace_step step = field_clock_decide(&fc, &p, &src, false, clock_counter(clock));
+    const pace_step step = field_clock_decide(&fc, &p, &src, false, clock_counter(clock), nullptr);
     benchmark::DoNotOptimize(step);
     if (!src) {
       state.SkipWithError("display pacing stopped");
