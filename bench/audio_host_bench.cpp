@@ -15,13 +15,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "host/common/le.h"
 #include "host/sound/audio_host.h"
 #include "testing/host_fixture.h"
 
 namespace {
-
-constexpr double FIELD_SECONDS = 1001.0 / 60000.0;
 
 // The baseline driver reads the Core host's disc as the host's own driver does.
 int core_disc(void* user, uint32_t lsn, uint32_t sectors, uint8_t* dest) {
@@ -63,7 +62,7 @@ void BM_AudioHostField(benchmark::State& state) {
       t.field(
           f, 0, [&](uint32_t id, const uint8_t* p, uint32_t n) { sndrv_command(d.get(), id, p, n); },
           [&](uint32_t lsn, uint32_t s) { sndrv_game_read(d.get(), lsn, s); });
-      const uint32_t n = uint32_t((uint64_t(f) + 1) * 4004 / 5 - samples);
+      const uint32_t n = uint32_t(brc_bench::samples_by_field_end(f) - samples);
       sndrv_render(d.get(), out.data(), n);
       samples += n;
       checksum += uint16_t(out[0]);
@@ -97,8 +96,7 @@ void BM_AudioHostField(benchmark::State& state) {
     audio_host_close(h);
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["field_share"] =
-      benchmark::Counter(FIELD_SECONDS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["field_share"] = brc_bench::field_share();
 }
 BENCHMARK(BM_AudioHostField)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -7,22 +7,18 @@
 //   the host's malloc and free (speed_vs_host as above).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "game/system/libc.h"
 #include "testing/core_fixture.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-double secs(clock_type::time_point a, clock_type::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-void report(benchmark::State& state, double ours, double base, const char* name) {
-  state.counters[name] = ours > 0 ? base / ours : 0;
-}
+using brc_bench::bench_clock;
+using brc_bench::seconds;
 
 void BM_ClibMemcpy(benchmark::State& state) {
   brc_test::test_core t;
@@ -30,20 +26,19 @@ void BM_ClibMemcpy(benchmark::State& state) {
   constexpr uint32_t n = 64 * 1024, src = 0x100000, dst = 0x200000;
   for (uint32_t i = 0; i < n; ++i) c.st_u8(src + i, uint8_t(i * 7));
   c.fill(dst, 0, n);
-  double ours = 0, base = 0;
+  brc_bench::versus times;
   for (auto _ : state) {
-    const auto t0 = clock_type::now();
+    const auto t0 = bench_clock::now();
     clib::memcpy(c, dst, src, n);
-    const auto t1 = clock_type::now();
+    const auto t1 = bench_clock::now();
     for (uint32_t i = 0; i < n; ++i) c.st_u8(dst + i, c.ld_u8(src + i));
-    const auto t2 = clock_type::now();
+    const auto t2 = bench_clock::now();
     benchmark::DoNotOptimize(c.mem);
-    ours += secs(t0, t1);
-    base += secs(t1, t2);
-    state.SetIterationTime(secs(t0, t1));
+    times.add(seconds(t0, t1), seconds(t1, t2));
+    state.SetIterationTime(seconds(t0, t1));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * n);
-  report(state, ours, base, "speed_vs_byte_loop");
+  state.counters["speed_vs_byte_loop"] = times.speed();
 }
 BENCHMARK(BM_ClibMemcpy)->UseManualTime();
 
@@ -53,23 +48,22 @@ void BM_ClibVsprintf(benchmark::State& state) {
   const char fmt[] = " %dP X%2d %9d ";
   for (uint32_t i = 0; i < sizeof fmt; ++i) c.st_u8(0x1000 + i, uint8_t(fmt[i]));
   char host[64];
-  double ours = 0, base = 0;
+  brc_bench::versus times;
   int32_t v = 0;
   for (auto _ : state) {
     ++v;
-    const auto t0 = clock_type::now();
+    const auto t0 = bench_clock::now();
     {
       guest_args ap(c, {1, 3, v * 1237});
       benchmark::DoNotOptimize(clib::vsprintf(c, 0x2000, 0x1000, ap.addr()));
     }
-    const auto t1 = clock_type::now();
+    const auto t1 = bench_clock::now();
     benchmark::DoNotOptimize(std::snprintf(host, sizeof host, fmt, 1, 3, v * 1237));
-    const auto t2 = clock_type::now();
-    ours += secs(t0, t1);
-    base += secs(t1, t2);
-    state.SetIterationTime(secs(t0, t1));
+    const auto t2 = bench_clock::now();
+    times.add(seconds(t0, t1), seconds(t1, t2));
+    state.SetIterationTime(seconds(t0, t1));
   }
-  report(state, ours, base, "speed_vs_host");
+  state.counters["speed_vs_host"] = times.speed();
 }
 BENCHMARK(BM_ClibVsprintf)->UseManualTime();
 
@@ -90,23 +84,22 @@ void BM_ClibMallocFree(benchmark::State& state) {
     x = x * 1103515245u + 12345u;
     std::swap(order[i], order[(x >> 8) % uint32_t(i + 1)]);
   }
-  double ours = 0, base = 0;
+  brc_bench::versus times;
   for (auto _ : state) {
-    const auto t0 = clock_type::now();
+    const auto t0 = bench_clock::now();
     for (int i = 0; i < kBlocks; ++i) guest[i] = clib::malloc(c, sizes[i]);
     for (int i = 0; i < kBlocks; ++i) clib::free(c, guest[order[i]]);
-    const auto t1 = clock_type::now();
+    const auto t1 = bench_clock::now();
     for (int i = 0; i < kBlocks; ++i) host[i] = std::malloc(sizes[i]);
     for (int i = 0; i < kBlocks; ++i) std::free(host[order[i]]);
-    const auto t2 = clock_type::now();
+    const auto t2 = bench_clock::now();
     benchmark::DoNotOptimize(host.data());
     if (guest[0] == 0) state.SkipWithError("the arena ran out");
-    ours += secs(t0, t1);
-    base += secs(t1, t2);
-    state.SetIterationTime(secs(t0, t1));
+    times.add(seconds(t0, t1), seconds(t1, t2));
+    state.SetIterationTime(seconds(t0, t1));
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kBlocks * 2);
-  report(state, ours, base, "speed_vs_host");
+  state.counters["speed_vs_host"] = times.speed();
 }
 BENCHMARK(BM_ClibMallocFree)->UseManualTime();
 

@@ -5,13 +5,12 @@
 #include <sys/mman.h>
 #include <xxhash.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "game/runtime/core.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
@@ -38,16 +37,7 @@ struct bench_core {
     h.core.sp = 0x70130A10;
     std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
     if (core_state_init(&h) != 0) std::exit(1);
-    uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (int r = 0; r < CORE_REGIONS - 1; ++r) {
-      const core_region& reg = h.state->regions[r];
-      for (uint32_t off = 0; off < reg.size; off += 8) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        std::memcpy(mem + reg.base + off, &x, 8);
-      }
-    }
+    brc_bench::fill_regions(h);
     core_hash(&h);
   }
   ~bench_core() {
@@ -55,9 +45,6 @@ struct bench_core {
     munmap(mem, CORE_MEM_SIZE);
   }
 
-  void touch_all() {
-    for (int r = 0; r < CORE_REGIONS - 1; ++r) core_state_touch(&h, h.state->regions[r].base, h.state->regions[r].size);
-  }
   // The bytes every page hash reads, joined: regions 1-6 and the 64 host bytes.
   std::vector<uint8_t> joined() const {
     std::vector<uint8_t> out;
@@ -71,15 +58,10 @@ struct bench_core {
   }
 };
 
-bench_core& the_core() {
-  static bench_core c;
-  return c;
-}
-
 // The field's stores are made with the timer stopped; what is timed is the hash that follows,
 // collecting the marks included.
 void BM_CoreHashAfterField(benchmark::State& state) {
-  bench_core& c = the_core();
+  bench_core& c = brc_bench::made_once<bench_core>();
   const uint32_t n = uint32_t(state.range(0));
   const uint32_t stride = n == 0 ? 0 : 8192 / n;
   uint64_t round = 0;
@@ -101,36 +83,31 @@ BENCHMARK(BM_CoreHashAfterField)->Arg(0)->Arg(16)->Arg(256)->Arg(8192)->Unit(ben
 // two are compared under the same conditions; the time reported is the State Hash's alone. "ratio"
 // divides the total times, "ratio_best" the fastest iterations, which a busy machine disturbs least.
 void BM_CoreHashAllPages(benchmark::State& state) {
-  bench_core& c = the_core();
+  bench_core& c = brc_bench::made_once<bench_core>();
   const std::vector<uint8_t> joined = c.joined();
-  using clock = std::chrono::steady_clock;
-  double ours = 0, one_call = 0, ours_best = 1e9, one_call_best = 1e9;
+  using brc_bench::bench_clock;
+  brc_bench::versus v;
   for (auto _ : state) {
-    c.touch_all();
-    const auto t0 = clock::now();
+    brc_bench::touch_regions(c.h);
+    const auto t0 = bench_clock::now();
     benchmark::DoNotOptimize(core_hash(&c.h));
-    const auto t1 = clock::now();
+    const auto t1 = bench_clock::now();
     benchmark::DoNotOptimize(XXH3_64bits(joined.data(), joined.size()));
-    const auto t2 = clock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    const double b = std::chrono::duration<double>(t2 - t1).count();
-    ours += a;
-    one_call += b;
-    ours_best = std::min(ours_best, a);
-    one_call_best = std::min(one_call_best, b);
-    state.SetIterationTime(a);
+    const auto t2 = bench_clock::now();
+    v.add(brc_bench::seconds(t0, t1), brc_bench::seconds(t1, t2));
+    state.SetIterationTime(brc_bench::seconds(t0, t1));
   }
   state.counters["pages"] = c.h.state->total_pages;
-  state.counters["one_call_ms"] = one_call / double(state.iterations()) * 1e3;
-  state.counters["ratio"] = ours / one_call;
-  state.counters["ratio_best"] = ours_best / one_call_best;
+  state.counters["one_call_ms"] = v.base / double(state.iterations()) * 1e3;
+  state.counters["ratio"] = v.ratio();
+  state.counters["ratio_best"] = v.ratio_best();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(joined.size()));
 }
 BENCHMARK(BM_CoreHashAllPages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor alone: XXH3 over the joined ~33 MB in one call.
 void BM_Xxh3OneCall(benchmark::State& state) {
-  const std::vector<uint8_t> joined = the_core().joined();
+  const std::vector<uint8_t> joined = brc_bench::made_once<bench_core>().joined();
   for (auto _ : state) benchmark::DoNotOptimize(XXH3_64bits(joined.data(), joined.size()));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(joined.size()));
 }

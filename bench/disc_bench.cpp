@@ -5,18 +5,20 @@
 // 1: we are faster). The images are made once per run in a temporary folder (the CHD takes a while).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "host/storage/disc_image.h"
 #include "testing/disc_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brc_bench::bench_clock;
+using brc_bench::seconds_since;
 using brc_test::bytes;
 
 constexpr std::size_t kImageBytes = std::size_t(256) << 20;
@@ -51,18 +53,9 @@ struct images {
   }
 };
 
-images& the_images() {
-  static images i;
-  return i;
-}
-
-double seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Reads every sector of the image; returns the seconds taken, or a negative value on failure.
 double read_image(const fs::path& p, uint64_t* bytes_read) {
-  auto start = std::chrono::steady_clock::now();
+  const auto start = bench_clock::now();
   disc_image* img = nullptr;
   char msg[512];
   if (disc_image_open(&img, p.c_str(), msg, sizeof msg) != 0) return -1;
@@ -78,25 +71,25 @@ double read_image(const fs::path& p, uint64_t* bytes_read) {
   }
   disc_image_close(img);
   *bytes_read = uint64_t(n) * 2048;
-  return seconds(start);
+  return seconds_since(start);
 }
 
 // Reads the whole file in 512 KB pieces with plain stdio.
 double plain_read(const fs::path& p) {
-  auto start = std::chrono::steady_clock::now();
+  const auto start = bench_clock::now();
   FILE* f = std::fopen(p.c_str(), "rb");
   if (!f) return -1;
   std::vector<uint8_t> buf(std::size_t(kChunk) * 2048);
   while (std::fread(buf.data(), 1, buf.size(), f) == buf.size()) benchmark::DoNotOptimize(buf.data());
   std::fclose(f);
-  return seconds(start);
+  return seconds_since(start);
 }
 
 double chdman_extract(const fs::path& chd, const fs::path& dir) {
-  auto start = std::chrono::steady_clock::now();
+  const auto start = bench_clock::now();
   auto r = brc_test::run("chdman extractcd -i " + brc_test::quote(chd) + " -o " +
                          brc_test::quote(dir / "out.cue") + " -ob " + brc_test::quote(dir / "out.bin") + " -f");
-  double t = seconds(start);
+  const double t = seconds_since(start);
   std::error_code ec;
   fs::remove(dir / "out.bin", ec);
   return r.ok() ? t : -1;
@@ -105,14 +98,14 @@ double chdman_extract(const fs::path& chd, const fs::path& dir) {
 enum class form { iso, raw, chd };
 
 void BM_DiscRead(benchmark::State& state) {
-  images& im = the_images();
+  images& im = brc_bench::made_once<images>();
   if (!im.error.empty()) {
     state.SkipWithError(im.error.c_str());
     return;
   }
   const form f = form(state.range(0));
   const fs::path& p = f == form::iso ? im.iso : f == form::raw ? im.raw : im.chd;
-  double ours_total = 0, base_total = 0;
+  brc_bench::versus v;
   uint64_t bytes_read = 0;
   for (auto _ : state) {
     double base = f == form::chd ? chdman_extract(p, im.dir.path()) : plain_read(p);
@@ -122,12 +115,11 @@ void BM_DiscRead(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(ours);
-    ours_total += ours;
-    base_total += base;
+    v.add(ours, base);
   }
   state.SetBytesProcessed(int64_t(bytes_read) * int64_t(state.iterations()));
-  state.counters["baseline_s"] = base_total / double(state.iterations());
-  state.counters["speed_vs_baseline"] = base_total / ours_total;
+  state.counters["baseline_s"] = v.base / double(state.iterations());
+  state.counters["speed_vs_baseline"] = v.speed();
   state.SetLabel(f == form::iso ? "ISO vs plain read" : f == form::raw ? "raw 2352 vs plain read" : "CHD vs chdman extractcd");
 }
 BENCHMARK(BM_DiscRead)->Arg(int(form::iso))->Arg(int(form::raw))->Arg(int(form::chd))

@@ -15,22 +15,15 @@
 #include <vector>
 
 #include "host/gs/dl_gpu.h"
+#include "testing/gpu_device.h"
 
 namespace {
 
 constexpr uint32_t BATCHES = 1200, SPRITES = 4, TEXTURES = 40, TEX_SIDE = 64;
 
 struct gpu_device {
-  SDL_GPUDevice* device = nullptr;
-  gpu_device() {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO))
-      device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false, nullptr);
-  }
-  ~gpu_device() {
-    if (device) SDL_DestroyGPUDevice(device);
-    SDL_Quit();
-  }
+  SDL_GPUDevice* device = brc_test::gpu_device_open();
+  ~gpu_device() { brc_test::gpu_device_close(device); }
 };
 
 SDL_GPUDevice* device() {

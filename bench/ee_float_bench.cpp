@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "game/runtime/ee_float.h"
 
 namespace {
@@ -67,23 +67,22 @@ __attribute__((noinline)) void host(const operand_set& s) {
 template <op O>
 void BM_EeFloat(benchmark::State& state) {
   const operand_set& s = operand_sets();
-  double t_ours = 0, t_host = 0;
+  using brc_bench::bench_clock;
+  brc_bench::versus v;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench_clock::now();
     ours<O>(s);
-    auto t1 = std::chrono::steady_clock::now();
+    const auto t1 = bench_clock::now();
     host<O>(s);
-    auto t2 = std::chrono::steady_clock::now();
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    state.SetIterationTime(o);
-    t_ours += o;
-    t_host += std::chrono::duration<double>(t2 - t1).count();
+    const auto t2 = bench_clock::now();
+    v.add(brc_bench::seconds(t0, t1), brc_bench::seconds(t1, t2));
+    state.SetIterationTime(brc_bench::seconds(t0, t1));
   }
   const double ops = double(state.iterations()) * kPairs;
   state.SetItemsProcessed(int64_t(ops));
-  state.counters["ns_per_op"] = t_ours / ops * 1e9;
-  state.counters["host_ns_per_op"] = t_host / ops * 1e9;
-  state.counters["speed_vs_host"] = t_host / t_ours;
+  state.counters["ns_per_op"] = v.ours / ops * 1e9;
+  state.counters["host_ns_per_op"] = v.base / ops * 1e9;
+  state.counters["speed_vs_host"] = v.speed();
 }
 
 void BM_EeFloatAdd(benchmark::State& state) { BM_EeFloat<op::add>(state); }

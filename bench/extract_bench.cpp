@@ -9,12 +9,11 @@
 // the page cache after the first, as on a user's machine that has just copied the image.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_util.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
@@ -25,6 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using brc_bench::bench_clock;
+using brc_bench::seconds_since;
 using brc_test::pattern;
 
 constexpr std::size_t kBigFile = std::size_t(510) << 20;
@@ -50,24 +51,10 @@ struct disc {
   }
 };
 
-disc& the_disc() {
-  static disc d;
-  return d;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // sha256sum of the image; its seconds, or a negative value when it could not be run or failed.
 double sha256sum_of(const std::string& path) {
-  auto start = std::chrono::steady_clock::now();
-  FILE* pipe = popen(("sha256sum " + brc_test::quote(path) + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return -1;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe)) {
-  }
-  const bool ok = pclose(pipe) == 0;
+  const auto start = bench_clock::now();
+  const bool ok = brc_bench::run_quiet("sha256sum " + brc_test::quote(path) + " 2>/dev/null");
   const double t = seconds_since(start);
   return ok ? t : -1;
 }
@@ -76,7 +63,7 @@ double sha256sum_of(const std::string& path) {
 // machine picks): the least a verified copy can cost with our hasher, where sha256sum may use a
 // slower one. Its seconds, or a negative value on failure.
 double hash_image(const std::string& path) {
-  auto start = std::chrono::steady_clock::now();
+  const auto start = bench_clock::now();
   char hex[65];
   const int rc = assets_hash_file(path.c_str(), hex);
   const double t = seconds_since(start);
@@ -85,7 +72,7 @@ double hash_image(const std::string& path) {
 
 // One extraction; its seconds, or a negative value when it failed.
 double extract_into(const disc& d, const std::string& data) {
-  auto start = std::chrono::steady_clock::now();
+  const auto start = bench_clock::now();
   assets_result result;
   const int rc = assets_extract(d.iso.c_str(), data.c_str(), &result, nullptr, d.tr->table());
   const double t = seconds_since(start);
@@ -94,7 +81,7 @@ double extract_into(const disc& d, const std::string& data) {
 
 // Common set-up: the disc exists and sha256sum runs (which also brings the image into the cache).
 bool ready(benchmark::State& state) {
-  disc& d = the_disc();
+  disc& d = brc_bench::made_once<disc>();
   if (!d.error.empty()) {
     state.SkipWithError(d.error.c_str());
     return false;
@@ -138,7 +125,7 @@ void report(benchmark::State& state, const totals& sum, const disc& d) {
 
 void BM_ExtractFirstRun(benchmark::State& state) {
   if (!ready(state)) return;
-  disc& d = the_disc();
+  disc& d = brc_bench::made_once<disc>();
   const std::string data = d.dir.file("first").string();
   totals sum;
   for (auto _ : state) {
@@ -163,7 +150,7 @@ const std::string& complete_folder(disc& d) {
 
 void BM_ExtractVerifyOnly(benchmark::State& state) {
   if (!ready(state)) return;
-  disc& d = the_disc();
+  disc& d = brc_bench::made_once<disc>();
   const std::string& data = complete_folder(d);
   if (data.empty()) {
     state.SkipWithError("the first extraction failed");
@@ -179,7 +166,7 @@ BENCHMARK(BM_ExtractVerifyOnly)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // The store over a folder whose files all carry the times the manifest recorded: it should cost
 // about one stat per file (the counter "vs_stats" is its time / that of the stats alone).
 void BM_StoreOpenMatchingTimes(benchmark::State& state) {
-  disc& d = the_disc();
+  disc& d = brc_bench::made_once<disc>();
   if (!d.error.empty()) {
     state.SkipWithError(d.error.c_str());
     return;
@@ -192,9 +179,9 @@ void BM_StoreOpenMatchingTimes(benchmark::State& state) {
   const release* r = d.tr->get();
   char folder[1024];
   assets_dir(folder, sizeof folder, data.c_str(), r);
-  double ours = 0, stats = 0;
+  brc_bench::versus v;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    auto start = bench_clock::now();
     asset_store* store = nullptr;
     const int rc = asset_store_open(&store, data.c_str(), r, nullptr);
     asset_store_close(store);
@@ -204,19 +191,18 @@ void BM_StoreOpenMatchingTimes(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(t);
-    ours += t;
 
-    start = std::chrono::steady_clock::now();
+    start = bench_clock::now();
     for (uint64_t i = 0; i < r->count; ++i) {
       uint64_t size = 0;
       int64_t mtime = 0;
       benchmark::DoNotOptimize(fs_stat((std::string(folder) + r->items[i].name).c_str(), &size, &mtime));
     }
-    stats += seconds_since(start);
+    v.add(t, seconds_since(start));
   }
   state.counters["files"] = double(r->count);
-  state.counters["stats_us"] = stats / double(state.iterations()) * 1e6;
-  state.counters["vs_stats"] = ours / stats;
+  state.counters["stats_us"] = v.base / double(state.iterations()) * 1e6;
+  state.counters["vs_stats"] = v.ratio();
 }
 BENCHMARK(BM_StoreOpenMatchingTimes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 

@@ -4,11 +4,11 @@
 // table with the host's libm sin in hardware doubles. Goal: the whole table well under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
@@ -40,24 +40,23 @@ void BM_SinTable(benchmark::State& state) {
   brc_test::test_core t;
   Core& c = t.c;
   std::vector<int32_t> ours(65536), host(65536);
-  double ours_s = 0, host_s = 0;
+  using brc_bench::bench_clock;
+  brc_bench::versus v;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench_clock::now();
     soft_table(c, ours);
-    auto t1 = std::chrono::steady_clock::now();
+    const auto t1 = bench_clock::now();
     host_table(host);
-    auto t2 = std::chrono::steady_clock::now();
+    const auto t2 = bench_clock::now();
     benchmark::DoNotOptimize(ours.data());
     benchmark::DoNotOptimize(host.data());
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    state.SetIterationTime(o);
-    ours_s += o;
-    host_s += std::chrono::duration<double>(t2 - t1).count();
+    v.add(brc_bench::seconds(t0, t1), brc_bench::seconds(t1, t2));
+    state.SetIterationTime(brc_bench::seconds(t0, t1));
   }
   const double n = double(state.iterations());
-  state.counters["ns_per_entry"] = ours_s / n / 65536 * 1e9;
-  state.counters["host_ms"] = host_s / n * 1e3;
-  state.counters["host_speed_ratio"] = host_s / ours_s;
+  state.counters["ns_per_entry"] = v.ours / n / 65536 * 1e9;
+  state.counters["host_ms"] = v.base / n * 1e3;
+  state.counters["host_speed_ratio"] = v.speed();
   state.counters["entries_differing_from_host"] = [&] {
     int d = 0;
     for (size_t i = 0; i < ours.size(); ++i) d += ours[i] != host[i];

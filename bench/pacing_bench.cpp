@@ -7,16 +7,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 
+#include "bench/bench_util.h"
+
 namespace {
 
-using bench_clock = std::chrono::steady_clock;
+using brc_bench::bench_clock;
 
 double calls_per_field(const benchmark::State& state, bench_clock::time_point since) {
-  const double seconds = std::chrono::duration<double>(bench_clock::now() - since).count();
+  const double seconds = brc_bench::seconds_since(since);
   return seconds > 0 ? double(state.iterations()) / FIELD_RATE / seconds : 0;
 }
 
@@ -71,7 +72,7 @@ void BM_FieldClockDecide(benchmark::State& state) {
   const auto since = bench_clock::now();
   for (auto _ : state) {
     field_clock_look(&fc, clock_now_ns(clock));
-    const pace_step step = field_clock_decide(&fc, &p, &src, false, clock_counter(clock));
+    const pace_step step = field_clock_decide(&fc, &p, &src, false, clock_counter(clock), nullptr);
     benchmark::DoNotOptimize(step);
     if (!src) {
       state.SkipWithError("display pacing stopped");

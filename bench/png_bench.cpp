@@ -5,14 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "testing/disc_fixture.h"
 
 namespace {
 
@@ -23,23 +22,11 @@ std::vector<uint8_t> random_bytes(size_t n) {
   return v;
 }
 
-struct TempFolder {
-  std::filesystem::path dir;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brc-png-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-};
-
 void BM_PngWrite(benchmark::State& state) {
   const auto width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
   const std::vector<uint8_t> rgba = random_bytes(size_t(width) * height * 4);
-  TempFolder tmp;
-  const std::string path = (tmp.dir / "frame.png").string();
+  brc_test::temp_dir tmp;
+  const std::string path = tmp.file("frame.png").string();
   for (auto _ : state) {
     if (png_write_rgba(path.c_str(), rgba.data(), width, height) != 0) {
       state.SkipWithError("png_write_rgba failed");
@@ -54,8 +41,8 @@ BENCHMARK(BM_PngWrite)->Args({640, 448})->Args({1280, 896})->Unit(benchmark::kMi
 void BM_PngBaselineFwrite(benchmark::State& state) {
   const auto width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
   const std::vector<uint8_t> image = random_bytes(size_t(height) * (1 + size_t(width) * 3));
-  TempFolder tmp;
-  const std::string path = (tmp.dir / "frame.raw").string(), part = path + ".tmp";
+  brc_test::temp_dir tmp;
+  const std::string path = tmp.file("frame.raw").string(), part = path + ".tmp";
   for (auto _ : state) {
     FILE* f = std::fopen(part.c_str(), "wb");
     if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size() || std::fclose(f) != 0 ||

@@ -4,16 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "bench/bench_util.h"
+#include "testing/disc_fixture.h"
 
 namespace {
 
@@ -32,37 +31,19 @@ const std::vector<uint8_t>& buffer() {
   return bytes;
 }
 
+using brc_bench::bench_clock;
+using brc_bench::seconds_since;
+
 // The buffer as a file in a temporary folder of our own, removed at exit.
 struct BufferFile {
-  std::filesystem::path dir, file;
+  brc_test::temp_dir dir;
+  std::filesystem::path file = dir.file("buffer.bin");
   BufferFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brc-sha256-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    dir = pattern;
-    file = dir / "buffer.bin";
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(buffer().data()), std::streamsize(buffer().size()));
     if (!out.good()) file.clear();
   }
-  ~BufferFile() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
 };
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs sha256sum on the file; false when it could not be run or failed.
-bool run_sha256sum(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe)) {
-  }
-  return pclose(pipe) == 0;
-}
 
 void BM_Sha256(benchmark::State& state) {
   const auto& bytes = buffer();
@@ -101,15 +82,15 @@ void BM_Sha256sumProgram(benchmark::State& state) {
     return;
   }
   const std::string command = "sha256sum '" + file.file.string() + "'";
-  if (!run_sha256sum(command)) {  // also warms the page cache
+  if (!brc_bench::run_quiet(command)) {  // also warms the page cache
     state.SkipWithError("sha256sum failed");
     return;
   }
   const auto& bytes = buffer();
   double program = 0, best = 0, portable = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (!run_sha256sum(command)) {
+    auto start = bench_clock::now();
+    if (!brc_bench::run_quiet(command)) {
       state.SkipWithError("sha256sum failed");
       return;
     }
@@ -117,13 +98,13 @@ void BM_Sha256sumProgram(benchmark::State& state) {
     state.SetIterationTime(t);
     program += t;
 
-    start = std::chrono::steady_clock::now();
+    start = bench_clock::now();
     uint8_t digest[32];
     sha256(bytes.data(), bytes.size(), digest);
     benchmark::DoNotOptimize(digest);
     best += seconds_since(start);
 
-    start = std::chrono::steady_clock::now();
+    start = bench_clock::now();
     uint32_t h[8] = {};
     sha256_blocks_portable(h, bytes.data(), bytes.size() / 64);
     benchmark::DoNotOptimize(h);

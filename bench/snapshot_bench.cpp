@@ -10,12 +10,11 @@
 // of fixed cost that no memcpy of 64 pages has.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "game/runtime/core.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
@@ -24,7 +23,8 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using brc_bench::bench_clock;
+using brc_bench::seconds;
 
 // A host whose regions hold varied bytes (no page reads as the shared zero page), hashed once.
 struct bench_host {
@@ -33,17 +33,8 @@ struct bench_host {
   core_snapshot* snap = nullptr;
 
   bench_host() {
-    uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (int r = 0; r < CORE_REGIONS - 1; ++r) {
-      const core_region& reg = h.state->regions[r];
-      for (uint32_t off = 0; off < reg.size; off += 8) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        std::memcpy(h.mem + reg.base + off, &x, 8);
-      }
-      core_state_touch(&h, reg.base, reg.size);
-    }
+    brc_bench::fill_regions(h);
+    brc_bench::touch_regions(h);
     core_hash(&h);
     snap = core_snapshot_new(&h);
     core_save(&h, snap);
@@ -51,28 +42,10 @@ struct bench_host {
   ~bench_host() { core_snapshot_free(snap); }
 };
 
-bench_host& the_host() {
-  static bench_host b;
-  return b;
-}
-
-struct ratio {
-  double ours = 0, base = 0, ours_best = 1e9, base_best = 1e9;
-  void add(double a, double b) {
-    ours += a;
-    base += b;
-    ours_best = std::min(ours_best, a);
-    base_best = std::min(base_best, b);
-  }
-  void report(benchmark::State& state) const {
-    state.counters["memcpy_us"] = base / double(state.iterations()) * 1e6;
-    state.counters["ratio"] = ours / base;
-    state.counters["ratio_best"] = ours_best / base_best;
-  }
-};
-
-double seconds(clock_type::time_point a, clock_type::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
+void report(benchmark::State& state, const brc_bench::versus& v) {
+  state.counters["memcpy_us"] = v.base / double(state.iterations()) * 1e6;
+  state.counters["ratio"] = v.ratio();
+  state.counters["ratio_best"] = v.ratio_best();
 }
 
 // 64 pages of main RAM, 128 pages apart: 64 runs of one page each, the least favourable shape.
@@ -86,38 +59,38 @@ void field(core_host& h, uint64_t round) {
 // Arg 1: the field's State Hash is taken before the save, as the main loop does after every field,
 // so the save finds its pages hashed; arg 0: the save hashes them itself.
 void BM_SnapshotSaveLoad64(benchmark::State& state) {
-  bench_host& b = the_host();
+  bench_host& b = brc_bench::made_once<bench_host>();
   core_host& h = b.h;
   const bool hashed = state.range(0) != 0;
   std::vector<uint8_t> copy(size_t(kPages) * 128 * CORE_STATE_PAGE);
   uint64_t round = 0;
-  ratio r;
+  brc_bench::versus r;
   double save = 0;
   for (auto _ : state) {
     field(h, ++round);
     if (hashed) core_hash(&h);
-    const auto t0 = clock_type::now();
+    const auto t0 = bench_clock::now();
     core_save(&h, b.snap);
-    const auto t1 = clock_type::now();
+    const auto t1 = bench_clock::now();
     field(h, ++round);  // the field that is rolled back
     if (hashed) core_hash(&h);
-    const auto t2 = clock_type::now();
+    const auto t2 = bench_clock::now();
     core_load(&h, b.snap);
-    const auto t3 = clock_type::now();
+    const auto t3 = bench_clock::now();
     for (uint32_t k = 0; k < kPages; ++k)
       std::memcpy(copy.data() + page_addr(k), h.mem + page_addr(k), CORE_STATE_PAGE);
     benchmark::ClobberMemory();
     for (uint32_t k = 0; k < kPages; ++k)
       std::memcpy(h.mem + page_addr(k), copy.data() + page_addr(k), CORE_STATE_PAGE);
     benchmark::ClobberMemory();
-    const auto t4 = clock_type::now();
+    const auto t4 = bench_clock::now();
     const double ours = seconds(t0, t1) + seconds(t2, t3);
     save += seconds(t0, t1);
     r.add(ours, seconds(t3, t4));
     state.SetIterationTime(ours);
   }
   if (h.state->last_copy != uint64_t(kPages) * CORE_STATE_PAGE) state.SkipWithError("the load did not copy 64 pages");
-  r.report(state);
+  report(state, r);
   state.counters["save_us"] = save / double(state.iterations()) * 1e6;
   state.counters["pages"] = kPages;
 }
@@ -125,18 +98,18 @@ BENCHMARK(BM_SnapshotSaveLoad64)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmar
 
 // A save into a snapshot no state owns copies every region.
 void BM_SnapshotFullSave(benchmark::State& state) {
-  bench_host& b = the_host();
+  bench_host& b = brc_bench::made_once<bench_host>();
   core_host& h = b.h;
   const core_state* s = h.state;
   uint64_t total = 0;
   for (int i = 0; i < CORE_REGIONS; ++i) total += s->regions[i].size;
   std::vector<uint8_t> copy(total);
-  ratio r;
+  brc_bench::versus r;
   for (auto _ : state) {
     b.snap->owner = 0;
-    const auto t0 = clock_type::now();
+    const auto t0 = bench_clock::now();
     core_save(&h, b.snap);
-    const auto t1 = clock_type::now();
+    const auto t1 = bench_clock::now();
     uint64_t at = 0;
     for (int i = 0; i < CORE_REGIONS - 1; ++i) {
       std::memcpy(copy.data() + at, h.mem + s->regions[i].base, s->regions[i].size);
@@ -144,12 +117,12 @@ void BM_SnapshotFullSave(benchmark::State& state) {
     }
     std::memcpy(copy.data() + at, s->host_words, sizeof s->host_words);
     benchmark::ClobberMemory();
-    const auto t2 = clock_type::now();
+    const auto t2 = bench_clock::now();
     r.add(seconds(t0, t1), seconds(t1, t2));
     state.SetIterationTime(seconds(t0, t1));
   }
   if (s->last_copy != total) state.SkipWithError("the save was not full");
-  r.report(state);
+  report(state, r);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
 }
 BENCHMARK(BM_SnapshotFullSave)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,12 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "host/common/le.h"
 #include "host/sound/sndrv.h"
 
 namespace {
-
-constexpr double FIELD_SECONDS = 1001.0 / 60000.0;
 
 // Music sectors: ADPCM blocks of varied nibbles whose 16 KiB runs loop onto their start.
 int music_reader(void*, uint32_t lsn, uint32_t sectors, uint8_t* dest) {
@@ -76,7 +75,7 @@ void BM_SndrvField(benchmark::State& state) {
   uint64_t fields = 0, samples = 0;
   int64_t checksum = 0;
   for (auto _ : state) {
-    const uint32_t n = uint32_t((fields + 1) * 4004 / 5 - samples);
+    const uint32_t n = uint32_t(brc_bench::samples_by_field_end(fields) - samples);
     if (load == 0) {
       for (uint32_t i = 0; i < n; ++i) spu2_tick(sndrv_spu2(d.get()), out.data() + 2 * i);
     } else {
@@ -91,8 +90,7 @@ void BM_SndrvField(benchmark::State& state) {
     ++fields;
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["field_share"] =
-      benchmark::Counter(FIELD_SECONDS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["field_share"] = brc_bench::field_share();
   state.counters["music_step"] = sndrv_block(d.get())->music.step;
 }
 BENCHMARK(BM_SndrvField)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <random>
 
+#include "bench/bench_util.h"
 #include "host/sound/spu2.h"
 
 namespace {
 
-constexpr double FIELD_SECONDS = 1001.0 / 60000.0;
 constexpr uint32_t SOUND_BLOCKS = 64;  // 1,792 samples a voice, each voice its own sound
 
 void reverb_on(spu2* c, int core) {
@@ -95,7 +95,7 @@ void BM_Spu2Field(benchmark::State& state) {
   int32_t checksum = 0;
   int16_t out[2];
   for (auto _ : state) {
-    const uint64_t end = (fields + 1) * 4004 / 5;
+    const uint64_t end = brc_bench::samples_by_field_end(fields);
     for (; samples < end; ++samples) {
       spu2_tick(chip.get(), out);
       checksum += out[0] + out[1];
@@ -103,8 +103,7 @@ void BM_Spu2Field(benchmark::State& state) {
     ++fields;
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["field_share"] =
-      benchmark::Counter(FIELD_SECONDS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["field_share"] = brc_bench::field_share();
   state.counters["voices_on"] = 0;
   for (const spu2_core& core : chip->cores)
     for (const spu2_voice& v : core.voices) state.counters["voices_on"] += v.phase != SPU2_OFF;

@@ -176,7 +176,7 @@ bool bind_parse(std::string_view text, bind_source* out) {
   return ok;
 }
 
-int bind_parse_list(std::string_view text, const char* key, bind_source out[BIND_SLOTS]) {
+int bind_parse_list(std::string_view text, const char* key, bind_source out[BIND_SLOTS], const msg_sink* notes) {
   std::memset(out, 0, sizeof(bind_source) * BIND_SLOTS);
   int count = 0;
   while (true) {
@@ -187,10 +187,10 @@ int bind_parse_list(std::string_view text, const char* key, bind_source out[BIND
       if (count < BIND_SLOTS && bind_parse(item, &s)) {
         out[count++] = s;
       } else {
-        std::fprintf(stderr,
-                     "brc: %s: \"%.*s\" is not a binding (key:<name>, pad:<button or axis+->, joy:b<n> / "
-                     "joy:h<n>.up / joy:a<n>+): ignored\n",
-                     key ? key : "", int(item.size()), item.data());
+        msg_note(notes,
+                 "brc: %s: \"%.*s\" is not a binding (key:<name>, pad:<button or axis+->, joy:b<n> / "
+                 "joy:h<n>.up / joy:a<n>+): ignored\n",
+                 key ? key : "", int(item.size()), item.data());
       }
     }
     if (comma == std::string_view::npos) break;

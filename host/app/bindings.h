@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/common/message.h"
+
 struct bind_source {
   uint8_t kind;    // BIND_* below
   uint8_t detail;  // axis direction (1 / 0xFF) or hat bit (1 up, 2 right, 4 down, 8 left)
@@ -39,8 +41,8 @@ bool bind_parse(std::string_view text, bind_source* out);
 
 // A comma-separated list into the eight slots (the rest emptied); blanks around items are ignored,
 // empty and "none" items skipped. An item that does not parse, and every source beyond the eighth,
-// is reported on stderr under the settings key `key` and dropped. Gives the number of sources kept.
-int bind_parse_list(std::string_view text, const char* key, bind_source out[BIND_SLOTS]);
+// is reported to `notes` under the settings key `key` and dropped. Gives the number of sources kept.
+int bind_parse_list(std::string_view text, const char* key, bind_source out[BIND_SLOTS], const msg_sink* notes);
 
 // The text form of one source (the inverse of bind_parse); "none" for an empty or malformed one.
 // Always terminated when size > 0.

@@ -123,7 +123,7 @@ const char* present_mode_name(int32_t mode) {
   return mode == PRESENT_IMMEDIATE ? "immediate" : mode == PRESENT_MAILBOX ? "mailbox" : "vsync";
 }
 
-SDL_DisplayID display_named(const char* text) {
+SDL_DisplayID display_named(const char* text, char* msg, std::size_t msg_size) {
   if (!text) text = "";
   int count = 0;
   std::unique_ptr<SDL_DisplayID, sdl_free> ids(SDL_GetDisplays(&count));
@@ -137,14 +137,17 @@ SDL_DisplayID display_named(const char* text) {
       if (name && SDL_strcasestr(name, text)) return ids.get()[i];
     }
   }
-  if (*text) std::fprintf(stderr, "brc: no display is \"%s\"; the displays are:\n", text);
-  else std::fprintf(stderr, "brc: the displays are:\n");
-  for (int i = 0; i < count; ++i) {
+  if (*text) msg_fail(msg, msg_size, "no display is \"%s\"; the displays are:", text);
+  else msg_fail(msg, msg_size, "the displays are:");
+  // One line a display after the heading, cut where the buffer ends like any message.
+  for (int i = 0; i < count && msg && msg_size > 0; ++i) {
+    const std::size_t used = std::strlen(msg);
+    if (used + 1 >= msg_size) break;
     const SDL_DisplayID id = ids.get()[i];
     const char* name = SDL_GetDisplayName(id);
     const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(id);
-    std::fprintf(stderr, "brc:   %d  %s, %dx%d at %.2f Hz\n", i + 1, name ? name : "?", mode ? mode->w : 0,
-                 mode ? mode->h : 0, mode ? double(mode->refresh_rate) : 0.0);
+    std::snprintf(msg + used, msg_size - used, "\nbrc:   %d  %s, %dx%d at %.2f Hz", i + 1, name ? name : "?",
+                  mode ? mode->w : 0, mode ? mode->h : 0, mode ? double(mode->refresh_rate) : 0.0);
   }
   return 0;
 }
@@ -160,7 +163,7 @@ int display_number(SDL_DisplayID id) {
 
 // ---- The window --------------------------------------------------------------------------------------
 
-int display_open_window(display_state* ds, SDL_DisplayID display) {
+int display_open_window(display_state* ds, SDL_DisplayID display, char* msg, std::size_t msg_size) {
   const SDL_PropertiesID props = SDL_CreateProperties();
   SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, DISPLAY_TITLE);
   SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, DISPLAY_WINDOW_W);
@@ -175,7 +178,7 @@ int display_open_window(display_state* ds, SDL_DisplayID display) {
   SDL_Window* window = SDL_CreateWindowWithProperties(props);
   SDL_DestroyProperties(props);
   if (!window || (ds->device && !SDL_ClaimWindowForGPUDevice(ds->device, window))) {
-    std::fprintf(stderr, "brc: window: %s\n", SDL_GetError());
+    msg_fail(msg, msg_size, "window: %s", SDL_GetError());
     if (window) SDL_DestroyWindow(window);
     return -1;
   }
@@ -192,7 +195,7 @@ void display_set_present(display_state* ds, const char* name) {
         SDL_SetGPUSwapchainParameters(ds->device, ds->window, SDL_GPU_SWAPCHAINCOMPOSITION_SDR, mode)) {
       ds->current_mode = ds->requested_mode;
     } else {
-      std::fprintf(stderr, "brc: present mode %s isn't available here: vsync\n", present_mode_name(ds->requested_mode));
+      msg_note(ds->notes, "brc: present mode %s isn't available here: vsync\n", present_mode_name(ds->requested_mode));
       ds->requested_mode = PRESENT_VSYNC;
     }
   }
@@ -236,7 +239,7 @@ void display_update(display_state* ds) {
     SDL_SetWindowPosition(ds->window, SDL_WINDOWPOS_CENTERED_DISPLAY(id), SDL_WINDOWPOS_CENTERED_DISPLAY(id));
     SDL_SetWindowFullscreen(ds->window, true);
     SDL_SyncWindow(ds->window);
-    std::fprintf(stderr, "brc: fullscreen again on the display the window moved to\n");
+    msg_note(ds->notes, "brc: fullscreen again on the display the window moved to\n");
   }
   ds->display_id = id;
   ds->refresh = refresh;
@@ -246,7 +249,7 @@ void display_update(display_state* ds) {
   double rate = refresh;
   if (ds->fake_rate > 0) {
     rate = ds->fake_rate;
-    std::fprintf(stderr, "brc: --fake-vblank: a made-up display at %.2f Hz, not the real one\n", rate);
+    msg_note(ds->notes, "brc: --fake-vblank: a made-up display at %.2f Hz, not the real one\n", rate);
   }
   const uint64_t freq = SDL_GetPerformanceFrequency();
   pace_init(&ds->pace, freq, ds->display_pacing_wanted && ds->vsync_present, rate);
@@ -261,12 +264,12 @@ void display_update(display_state* ds) {
   swapchain_mode(ds);
 
   const float per_field = float(rate) / float(FIELD_RATE);
-  std::fprintf(stderr, "brc: on display %d (%s), %.2f Hz: %.2f refreshes a field\n", display_number(id),
-               name ? name : "?", rate, double(per_field));
+  msg_note(ds->notes, "brc: on display %d (%s), %.2f Hz: %.2f refreshes a field\n", display_number(id),
+           name ? name : "?", rate, double(per_field));
   if (ds->pace.n != 0) {
-    std::fprintf(stderr, "brc: paced by the display: a field every %d refresh%s, presented %s\n", ds->pace.n,
-                 ds->pace.n > 1 ? "es" : "",
-                 ds->current_mode == PRESENT_MAILBOX ? "mailbox (none queued behind another)" : "with vsync");
+    msg_note(ds->notes, "brc: paced by the display: a field every %d refresh%s, presented %s\n", ds->pace.n,
+             ds->pace.n > 1 ? "es" : "",
+             ds->current_mode == PRESENT_MAILBOX ? "mailbox (none queued behind another)" : "with vsync");
     return;
   }
   const char* reason;
@@ -275,14 +278,14 @@ void display_update(display_state* ds) {
   else if (ds->display_pacing_wanted && rate <= 0) reason = "the display's rate is unknown";
   else if (ds->display_pacing_wanted) reason = "the rate isn't a whole multiple of the field rate";
   else reason = "the default (pacing = display follows the display's vblanks, on Windows)";
-  std::fprintf(stderr, "brc: paced by the 59.94 Hz clock: %s\n", reason);
+  msg_note(ds->notes, "brc: paced by the 59.94 Hz clock: %s\n", reason);
   if (ds->vsync_present && rate > 0 && std::fabs(per_field - std::floor(per_field + 0.5f)) > kJudder)
-    std::fprintf(stderr,
-                 "brc: frames can't all stay on screen equally long at this rate, so smooth scrolling judders: "
-                 "60 or 120 Hz does better, or --present immediate on a VRR display\n");
+    msg_note(ds->notes,
+             "brc: frames can't all stay on screen equally long at this rate, so smooth scrolling judders: "
+             "60 or 120 Hz does better, or --present immediate on a VRR display\n");
 }
 
-int display_event(display_state* ds, const SDL_Event* event) {
+int display_event(display_state* ds, const SDL_Event* event, char* msg, std::size_t msg_size) {
   switch (event->type) {
     case SDL_EVENT_DISPLAY_CURRENT_MODE_CHANGED:
     case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
@@ -293,7 +296,7 @@ int display_event(display_state* ds, const SDL_Event* event) {
       const uint32_t on = event->type == SDL_EVENT_WINDOW_ENTER_FULLSCREEN;
       if (on != ds->fullscreen) {
         ds->fullscreen = on;
-        save_settings(ds);
+        if (ds->config && save_settings(ds, msg, msg_size) != 0) return -1;
       }
       return 1;
     }
@@ -303,8 +306,9 @@ int display_event(display_state* ds, const SDL_Event* event) {
       if (ds->window && SDL_GetWindowSizeInPixels(ds->window, &w, &h) && w > 0 && h > 0) {
         const float density = SDL_GetWindowPixelDensity(ds->window);
         if (picture_hit(uint32_t(w), uint32_t(h), ds->integer != 0, event->button.x * density,
-                        event->button.y * density))
-          set_fullscreen(ds, !ds->fullscreen);
+                        event->button.y * density) &&
+            set_fullscreen(ds, !ds->fullscreen, msg, msg_size) != 0)
+          return -1;
       }
       return 1;
     }
@@ -313,20 +317,19 @@ int display_event(display_state* ds, const SDL_Event* event) {
   }
 }
 
-void set_fullscreen(display_state* ds, bool on) {
+int set_fullscreen(display_state* ds, bool on, char* msg, std::size_t msg_size) {
   ds->fullscreen = on;
   if (ds->window) SDL_SetWindowFullscreen(ds->window, on);
-  save_settings(ds);
+  // Without a store there are no settings to keep.
+  return ds->config ? save_settings(ds, msg, msg_size) : 0;
 }
 
-int save_settings(display_state* ds) {
-  if (!ds->config) return -1;
+int save_settings(display_state* ds, char* msg, std::size_t msg_size) {
+  if (!ds->config) return msg_fail(msg, msg_size, "there is no settings store to save");
   if (config_set(ds->config, CONFIG_WINDOW, ds->fullscreen ? "fullscreen" : "windowed") != 0 ||
-      config_set(ds->config, CONFIG_SCALING, ds->integer ? "integer" : "fit") != 0) {
-    std::fprintf(stderr, "brc: cannot save %s\n", config_path(ds->config));
-    return -1;
-  }
-  return save_settings(ds->config);
+      config_set(ds->config, CONFIG_SCALING, ds->integer ? "integer" : "fit") != 0)
+    return msg_fail(msg, msg_size, "cannot save %s", config_path(ds->config));
+  return save_settings(ds->config, msg, msg_size);
 }
 
 const char* window_title_text(const display_state* ds) {

@@ -7,7 +7,7 @@
 //
 // The display the window is on decides the pacing (host/app/pacing.h): `display_update` runs after the
 // window is made and on every display change, sets the pacer up, chooses the swapchain's present mode
-// and says on stderr how frames will be paced and why.
+// and reports to the record's `notes` how frames will be paced and why.
 //
 // Main thread only.
 #pragma once
@@ -16,9 +16,11 @@
 #include <SDL3/SDL_gpu.h>
 #include <SDL3/SDL_video.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/app/pacing.h"
+#include "host/common/message.h"
 
 struct config;
 struct input;
@@ -55,6 +57,7 @@ struct display_state {
   int32_t requested_mode = PRESENT_VSYNC;
   int32_t current_mode = PRESENT_VSYNC;
   const char* vblank_preference = nullptr;  // --vblank-source (unused on this platform)
+  const msg_sink* notes = nullptr;    // where the lines about the display and the pacing go; not owned
 };
 
 // ---- Geometry (pure) ---------------------------------------------------------------------------------
@@ -98,8 +101,10 @@ const char* present_mode_name(int32_t mode);
 
 // The display a `--display` text names: a whole decimal number N is the N-th display (from 1), other
 // text the first display whose name contains it in any letter case. Without a match (always for ""),
-// lists the displays on stderr and gives 0.
-SDL_DisplayID display_named(const char* text);
+// gives 0 with a message that lists the displays: `no display is "<text>"; the displays are:` (or
+// `the displays are:` for ""), then a line a display, "\nbrc:   <n>  <name>, <w>x<h> at <rate> Hz",
+// so that the caller's "brc: <message>" shows the list as one block.
+SDL_DisplayID display_named(const char* text, char* msg, std::size_t msg_size);
 // The display's 1-based place in SDL's list, 0 when it is not there.
 int display_number(SDL_DisplayID id);
 
@@ -107,17 +112,17 @@ int display_number(SDL_DisplayID id);
 
 // Makes the window (title, 1280x960 points, resizable, high pixel density, fullscreen when the record
 // says so, centred on `display` when that is not 0) and claims it for the record's device. 0, or -1
-// after "brc: window: ..." on stderr (nothing is left made).
-int display_open_window(display_state* ds, SDL_DisplayID display);
+// with "window: <SDL's error>" (nothing is left made).
+int display_open_window(display_state* ds, SDL_DisplayID display, char* msg, std::size_t msg_size);
 // Asks for the present mode called `name`: a mode other than vsync that the window cannot do falls back
-// to vsync with a line on stderr. Sets the requested and current modes and the vsync flag.
+// to vsync, reported to the record's notes. Sets the requested and current modes and the vsync flag.
 void display_set_present(display_state* ds, const char* name);
 // Gives the window back to the device, closes the vblank source and destroys the window.
 void display_close(display_state* ds);
 
 // After the window is made and on every display change: follows the window to its display, sets the
 // pacer up, opens the vblank source when display pacing was chosen, sets the swapchain's mode and
-// prints where the window is and how frames will be paced.
+// reports where the window is and how frames will be paced.
 void display_update(display_state* ds);
 // Sets the present mode the pacing wants: mailbox while display pacing runs over a vsync request (when
 // the window can), else the requested mode.
@@ -125,14 +130,16 @@ void swapchain_mode(display_state* ds);
 
 // Handles the window's own events: display and display-mode changes (display_update), entering and
 // leaving fullscreen (the settings follow and are saved), and a left double click on the middle of the
-// picture (toggles fullscreen). 1 when the event was one of these, else 0 (the caller passes it on).
-int display_event(display_state* ds, const SDL_Event* event);
+// picture (toggles fullscreen). 1 when the event was one of these, else 0 (the caller passes it on);
+// -1 with save_settings' message when it was one of these but the settings could not be saved.
+int display_event(display_state* ds, const SDL_Event* event, char* msg, std::size_t msg_size);
 
-// Sets fullscreen on or off and saves the settings.
-void set_fullscreen(display_state* ds, bool on);
-// Stores `window` ("fullscreen" or "windowed") and `scaling` ("integer" or "fit") and saves the store;
-// a failure prints "brc: cannot save <path>". 0 or -1.
-int save_settings(display_state* ds);
+// Sets fullscreen on or off and saves the settings when the record has a store; 0, or -1 with
+// save_settings' message (the window has changed all the same).
+int set_fullscreen(display_state* ds, bool on, char* msg, std::size_t msg_size);
+// Stores `window` ("fullscreen" or "windowed") and `scaling` ("integer" or "fit") and saves the store.
+// 0, or -1 with "cannot save <path>" (or "there is no settings store to save" without one).
+int save_settings(display_state* ds, char* msg, std::size_t msg_size);
 // The title for the record's state: the remap question while a remap runs, else the fast or plain title.
 const char* window_title_text(const display_state* ds);
 // Sets the window's title to window_title_text.

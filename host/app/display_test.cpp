@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,15 @@
 
 namespace {
 
-using brc_test::stderr_of;
+// What `body` reported through the record's notes.
+std::string noted(display_state& ds, const std::function<void()>& body) {
+  brc_test::captured_notes notes;
+  const msg_sink* before = ds.notes;
+  ds.notes = notes.sink();
+  body();
+  ds.notes = before;
+  return notes.text();
+}
 
 // ---- Geometry ----------------------------------------------------------------------------------------
 
@@ -298,7 +307,8 @@ class WindowTest : public ::testing::Test {
     display_close(&ds_);
     ds_ = display_state{};
     ds_.device = device_;
-    ASSERT_EQ(display_open_window(&ds_, 0), 0);
+    char msg[256] = "";
+    ASSERT_EQ(display_open_window(&ds_, 0, msg, sizeof msg), 0) << msg;
     display_set_present(&ds_, mode);
   }
 
@@ -317,7 +327,7 @@ void pump() {
 TEST_F(WindowTest, PresentsResizesAndCloses) {
   open();
   EXPECT_STREQ(SDL_GetWindowTitle(ds_.window), "Bramble Circuit");
-  const std::string said = stderr_of([&] { display_update(&ds_); });
+  const std::string said = noted(ds_, [&] { display_update(&ds_); });
   EXPECT_NE(said.find("brc: on display 1 ("), std::string::npos) << said;
   ASSERT_EQ(tag_init(device_), 0) << SDL_GetError();
   dl_gpu* renderer = dl_gpu_new(device_, {1, 1});
@@ -397,7 +407,7 @@ TEST_F(WindowTest, PacingFollowsTheRefreshRate) {
     ASSERT_TRUE(SDL_WindowSupportsGPUPresentMode(device_, ds_.window, SDL_GPU_PRESENTMODE_MAILBOX));
     ds_.fake_rate = r.fake;
     ds_.display_pacing_wanted = r.display_pacing;
-    const std::string said = stderr_of([&] { display_update(&ds_); });
+    const std::string said = noted(ds_, [&] { display_update(&ds_); });
     for (const std::string& line : r.lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
     EXPECT_EQ(said.find(judder) != std::string::npos, r.judders) << said;
     EXPECT_EQ(ds_.pace.n, r.n);
@@ -410,11 +420,11 @@ TEST_F(WindowTest, MailboxOnlyWhileTheDisplayPaces) {
   open();
   ds_.fake_rate = 120;
   ds_.display_pacing_wanted = 1;
-  stderr_of([&] { display_update(&ds_); });
+  display_update(&ds_);
   ASSERT_EQ(ds_.current_mode, PRESENT_MAILBOX);
   // Nothing changed: nothing is done or said.
   const vblank_source* source = ds_.vblank;
-  EXPECT_EQ(stderr_of([&] { display_update(&ds_); }), "");
+  EXPECT_EQ(noted(ds_, [&] { display_update(&ds_); }), "");
   EXPECT_EQ(ds_.vblank, source);
 
   // Display pacing stops (as the field clock does it): back to the requested vsync, and presenting still works.
@@ -438,29 +448,32 @@ TEST_F(TwoScreenTest, DisplaysByNumberOrName) {
   const SDL_DisplayID first = ids[0], second = ids[1];
   SDL_free(ids);
 
-  SDL_DisplayID got = 0;
-  EXPECT_EQ(stderr_of([&] { got = display_named("2"); }), "");
-  EXPECT_EQ(got, second);
-  EXPECT_EQ(stderr_of([&] { got = display_named("SCR"); }), "");  // "screen", in other letters
-  EXPECT_EQ(got, first);
+  char msg[1024] = "";
+  EXPECT_EQ(display_named("2", msg, sizeof msg), second);
+  EXPECT_EQ(display_named("SCR", msg, sizeof msg), first);  // "screen", in other letters
+  EXPECT_STREQ(msg, "");
 
-  // No match: the list, numbered from 1, with each display's current mode.
+  // No match: the list, numbered from 1, with each display's current mode, a line a display under the
+  // heading, so that "brc: <message>" shows the block.
   std::string list;
   for (int i = 0; i < 2; ++i) {
     const SDL_DisplayMode* m = SDL_GetCurrentDisplayMode(i ? second : first);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->w, i ? 800 : 1280);  // SDL's order is the screens'
     char line[128];
-    std::snprintf(line, sizeof line, "brc:   %d  screen, %dx%d at %.2f Hz\n", i + 1, m->w, m->h, double(m->refresh_rate));
+    std::snprintf(line, sizeof line, "\nbrc:   %d  screen, %dx%d at %.2f Hz", i + 1, m->w, m->h, double(m->refresh_rate));
     list += line;
   }
   for (const char* text : {"9", "0", "monitor"}) {
-    EXPECT_EQ(stderr_of([&] { got = display_named(text); }),
-              std::string("brc: no display is \"") + text + "\"; the displays are:\n" + list);
-    EXPECT_EQ(got, 0u) << text;
+    EXPECT_EQ(display_named(text, msg, sizeof msg), 0u) << text;
+    EXPECT_EQ(msg, std::string("no display is \"") + text + "\"; the displays are:" + list);
   }
-  EXPECT_EQ(stderr_of([&] { got = display_named(""); }), "brc: the displays are:\n" + list);
-  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(display_named("", msg, sizeof msg), 0u);
+  EXPECT_EQ(msg, "the displays are:" + list);
+  // A short buffer holds what fits, terminated.
+  char small[24];
+  EXPECT_EQ(display_named("", small, sizeof small), 0u);
+  EXPECT_EQ(small, ("the displays are:" + list).substr(0, sizeof small - 1));
 }
 
 // ---- Settings, title and events on SDL's offscreen driver ------------------------------------------------
@@ -470,10 +483,11 @@ class DisplayOffscreen : public ::testing::Test {
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-    cfg_ = config_load(dir_.file("brc.cfg").c_str());
+    cfg_ = config_load(dir_.file("brc.cfg").c_str(), nullptr);
     ASSERT_NE(cfg_, nullptr);
     ds_.config = cfg_;
-    ASSERT_EQ(display_open_window(&ds_, 0), 0);
+    char msg[256] = "";
+    ASSERT_EQ(display_open_window(&ds_, 0, msg, sizeof msg), 0) << msg;
   }
   void TearDown() override {
     display_close(&ds_);
@@ -482,7 +496,7 @@ class DisplayOffscreen : public ::testing::Test {
   }
   // The settings as a fresh load of the file sees them.
   std::string saved(const char* key) {
-    config* c = config_load(dir_.file("brc.cfg").c_str());
+    config* c = config_load(dir_.file("brc.cfg").c_str(), nullptr);
     const char* v = config_get(c, key);
     std::string value = v ? v : "(none)";
     config_free(c);
@@ -508,7 +522,8 @@ class DisplayOffscreen : public ::testing::Test {
 TEST_F(DisplayOffscreen, FullscreenAndScalingAreSaved) {
   ASSERT_EQ(config_set(cfg_, CONFIG_PRESENT, "mailbox"), 0);
   ds_.integer = 1;
-  set_fullscreen(&ds_, true);
+  char msg[256] = "";
+  EXPECT_EQ(set_fullscreen(&ds_, true, msg, sizeof msg), 0) << msg;
   EXPECT_TRUE(SDL_GetWindowFlags(ds_.window) & SDL_WINDOW_FULLSCREEN);
   EXPECT_EQ(saved(CONFIG_WINDOW), "fullscreen");
   EXPECT_EQ(saved(CONFIG_SCALING), "integer");
@@ -517,22 +532,38 @@ TEST_F(DisplayOffscreen, FullscreenAndScalingAreSaved) {
   // The window system took fullscreen away: the flag and the file follow.
   SDL_Event e{};
   e.type = SDL_EVENT_WINDOW_LEAVE_FULLSCREEN;
-  EXPECT_EQ(display_event(&ds_, &e), 1);
+  EXPECT_EQ(display_event(&ds_, &e, msg, sizeof msg), 1);
   EXPECT_EQ(ds_.fullscreen, 0u);
   EXPECT_EQ(saved(CONFIG_WINDOW), "windowed");
 
   ds_.integer = 0;
-  EXPECT_EQ(save_settings(&ds_), 0);
+  EXPECT_EQ(save_settings(&ds_, msg, sizeof msg), 0);
   EXPECT_EQ(saved(CONFIG_SCALING), "fit");
 }
 
 TEST_F(DisplayOffscreen, ASaveThatFailsSaysSo) {
   brc_test::write_file(dir_.file("file"), std::string_view("not a folder"));
-  config* c = config_load(dir_.file("file/brc.cfg").c_str());
+  config* c = config_load(dir_.file("file/brc.cfg").c_str(), nullptr);
   ds_.config = c;
-  int result = 0;
-  EXPECT_EQ(stderr_of([&] { result = save_settings(&ds_); }), "brc: cannot save " + dir_.file("file/brc.cfg").string() + "\n");
-  EXPECT_EQ(result, -1);
+  const std::string cannot = "cannot save " + dir_.file("file/brc.cfg").string();
+  char msg[256] = "";
+  EXPECT_EQ(save_settings(&ds_, msg, sizeof msg), -1);
+  EXPECT_EQ(msg, cannot);
+  // The settings follow the window's own fullscreen change: the event is taken, and the save's failure told.
+  SDL_Event e{};
+  e.type = SDL_EVENT_WINDOW_ENTER_FULLSCREEN;
+  msg[0] = '\0';
+  EXPECT_EQ(display_event(&ds_, &e, msg, sizeof msg), -1);
+  EXPECT_EQ(ds_.fullscreen, 1u);
+  EXPECT_EQ(msg, cannot);
+  msg[0] = '\0';
+  EXPECT_EQ(set_fullscreen(&ds_, false, msg, sizeof msg), -1);
+  EXPECT_EQ(msg, cannot);
+  // Without a store nothing is kept, and nothing fails but an explicit save.
+  ds_.config = nullptr;
+  EXPECT_EQ(set_fullscreen(&ds_, true, msg, sizeof msg), 0);
+  EXPECT_EQ(save_settings(&ds_, msg, sizeof msg), -1);
+  EXPECT_STREQ(msg, "there is no settings store to save");
   ds_.config = cfg_;
   config_free(c);
 }
@@ -541,14 +572,14 @@ TEST_F(DisplayOffscreen, APresentModeTheWindowCannotDoFallsBackToVsync) {
   // The window here belongs to no GPU device, so it can do no present mode but the default.
   for (const char* name : {"immediate", "mailbox"}) {
     ds_.requested_mode = ds_.current_mode = -1;
-    EXPECT_EQ(stderr_of([&] { display_set_present(&ds_, name); }),
+    EXPECT_EQ(noted(ds_, [&] { display_set_present(&ds_, name); }),
               std::string("brc: present mode ") + name + " isn't available here: vsync\n");
     EXPECT_EQ(ds_.requested_mode, PRESENT_VSYNC);
     EXPECT_EQ(ds_.current_mode, PRESENT_VSYNC);
     EXPECT_EQ(ds_.vsync_present, 1u);
   }
   ds_.vsync_present = 0;
-  EXPECT_EQ(stderr_of([&] { display_set_present(&ds_, "vsync"); }), "");
+  EXPECT_EQ(noted(ds_, [&] { display_set_present(&ds_, "vsync"); }), "");
   EXPECT_EQ(ds_.vsync_present, 1u);
 }
 
@@ -557,21 +588,22 @@ TEST_F(DisplayOffscreen, DoubleClickInTheMiddleTogglesFullscreen) {
   SDL_GetWindowSize(ds_.window, &w, &h);
   const float cx = w / 2.0f, cy = h / 2.0f;
 
+  char msg[256] = "";
   SDL_Event single = mouse(SDL_BUTTON_LEFT, 1, cx, cy), right = mouse(SDL_BUTTON_RIGHT, 2, cx, cy);
-  EXPECT_EQ(display_event(&ds_, &single), 0);  // the controllers' business
-  EXPECT_EQ(display_event(&ds_, &right), 0);
+  EXPECT_EQ(display_event(&ds_, &single, msg, sizeof msg), 0);  // the controllers' business
+  EXPECT_EQ(display_event(&ds_, &right, msg, sizeof msg), 0);
   SDL_Event corner = mouse(SDL_BUTTON_LEFT, 2, 1, 1);
-  EXPECT_EQ(display_event(&ds_, &corner), 1);  // taken, but outside the zone
+  EXPECT_EQ(display_event(&ds_, &corner, msg, sizeof msg), 1);  // taken, but outside the zone
   EXPECT_EQ(ds_.fullscreen, 0u);
 
   SDL_Event middle = mouse(SDL_BUTTON_LEFT, 2, cx, cy);
-  EXPECT_EQ(display_event(&ds_, &middle), 1);
+  EXPECT_EQ(display_event(&ds_, &middle, msg, sizeof msg), 1) << msg;
   EXPECT_EQ(ds_.fullscreen, 1u);
   EXPECT_EQ(saved(CONFIG_WINDOW), "fullscreen");
 }
 
 TEST_F(DisplayOffscreen, TitleShowsTheRemapQuestionOrFast) {
-  input* in = input_new(cfg_);
+  input* in = input_new(cfg_, nullptr);
   ASSERT_NE(in, nullptr);
   ds_.input = in;
   window_title(&ds_);
@@ -579,7 +611,7 @@ TEST_F(DisplayOffscreen, TitleShowsTheRemapQuestionOrFast) {
   ds_.fast = 1;
   window_title(&ds_);
   EXPECT_STREQ(SDL_GetWindowTitle(ds_.window), "Bramble Circuit (fast)");
-  stderr_of([&] { input_remap_start(in, 1); });
+  input_remap_start(in, 1);
   window_title(&ds_);
   ASSERT_NE(input_remap_prompt(in), nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(ds_.window), input_remap_prompt(in));
@@ -592,16 +624,17 @@ TEST_F(DisplayOffscreen, DisplayChangeEventsUpdateOnlyOnAChange) {
   e.type = SDL_EVENT_WINDOW_DISPLAY_CHANGED;
   std::string said;
   int taken = 0;
-  said = stderr_of([&] { taken = display_event(&ds_, &e); });
+  char msg[256] = "";
+  said = noted(ds_, [&] { taken = display_event(&ds_, &e, msg, sizeof msg); });
   EXPECT_EQ(taken, 1);
   EXPECT_NE(said.find("brc: on display 1 ("), std::string::npos) << said;
   EXPECT_EQ(ds_.display_id, SDL_GetDisplayForWindow(ds_.window));
   e.type = SDL_EVENT_DISPLAY_CURRENT_MODE_CHANGED;
-  said = stderr_of([&] { taken = display_event(&ds_, &e); });
+  said = noted(ds_, [&] { taken = display_event(&ds_, &e, msg, sizeof msg); });
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(said, "");  // the same display at the same rate
   e.type = SDL_EVENT_KEY_DOWN;
-  EXPECT_EQ(display_event(&ds_, &e), 0);
+  EXPECT_EQ(display_event(&ds_, &e, msg, sizeof msg), 0);
 }
 
 }  // namespace

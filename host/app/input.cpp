@@ -73,7 +73,7 @@ void load_bindings(input* in, int player) {
     }
     config_player_key(key, sizeof key, player, name);
     bind_source* list = in->bindings[player][b];
-    bind_parse_list(stored ? stored : bind_default_text(b), key, list);
+    bind_parse_list(stored ? stored : bind_default_text(b), key, list, in->notes);
     if (stored || player == 0) continue;
     // The keyboard belongs to player 1 unless the settings give player 2 keys.
     int kept = 0;
@@ -107,7 +107,7 @@ int add_device(input* in, uint32_t id, bool as_gamepad) {
   else
     d.joystick = SDL_OpenJoystick(id);
   if (!d.gamepad && !d.joystick) {
-    std::fprintf(stderr, "brc: cannot open a controller: %s\n", SDL_GetError());
+    msg_note(in->notes, "brc: cannot open a controller: %s\n", SDL_GetError());
     return 0;
   }
   char guid[64];
@@ -126,8 +126,8 @@ int add_device(input* in, uint32_t id, bool as_gamepad) {
     d.family = FAMILY_OTHER;
   if (in->device_count == 0 && in->family == FAMILY_KEYBOARD) in->family = d.family;
   in->devices[in->device_count++] = d;
-  std::fprintf(stderr, "brc: player %d: %s (%s, %s)\n", d.player + 1, device_name(d),
-               d.gamepad ? "gamepad" : "joystick", family_text(d.family));
+  msg_note(in->notes, "brc: player %d: %s (%s, %s)\n", d.player + 1, device_name(d),
+           d.gamepad ? "gamepad" : "joystick", family_text(d.family));
   return 1;
 }
 
@@ -322,7 +322,7 @@ void close_device(input_device& d) {
 
 }  // namespace
 
-input* input_new(config* cfg) {
+input* input_new(config* cfg, const msg_sink* notes) {
   std::unique_ptr<input> in;
   try {
     in = std::make_unique<input>();
@@ -330,6 +330,7 @@ input* input_new(config* cfg) {
     return nullptr;
   }
   in->cfg = cfg;
+  in->notes = notes;
   in->clock = clock_system_ns;
   for (int p = 0; p < 2; ++p) load_bindings(in.get(), p);
   for (int p = 0; p < 2; ++p) {
@@ -337,7 +338,7 @@ input* input_new(config* cfg) {
     const char* confirm = config_confirm(cfg, p);
     int value = confirm_parse(confirm);
     if (value < 0) {
-      std::fprintf(stderr, "brc: confirm = %s: not x or circle; using x\n", confirm);
+      msg_note(notes, "brc: confirm = %s: not x or circle; using x\n", confirm);
       value = 1;
     }
     in->confirm[p] = value;
@@ -349,9 +350,8 @@ input* input_new(config* cfg) {
   const char* prompts = config_prompts(cfg);
   in->forced_family = input_family_parse(prompts);
   if (in->forced_family < 0 && std::strcmp(prompts, "auto") != 0)
-    std::fprintf(stderr,
-                 "brc: prompts = %s: not auto, playstation, xbox, steam, nintendo, other or keyboard; using auto\n",
-                 prompts);
+    msg_note(notes, "brc: prompts = %s: not auto, playstation, xbox, steam, nintendo, other or keyboard; using auto\n",
+             prompts);
   in->family = FAMILY_KEYBOARD;
   in->remap_player = -1;
   return in.release();
@@ -414,29 +414,29 @@ void input_toggle_analog(input* in, int player) {
   char key[32];
   config_player_key(key, sizeof key, player, "analog");
   config_set(in->cfg, key, in->analog[player] ? "on" : "off");
-  std::fprintf(stderr, "brc: player %d's pad is %s\n", player + 1,
-               in->analog[player] ? "analog (0x73)" : "digital (0x41)");
+  msg_note(in->notes, "brc: player %d's pad is %s\n", player + 1,
+           in->analog[player] ? "analog (0x73)" : "digital (0x41)");
 }
 
 bool input_analog(const input* in, int player) { return player_ok(player) && in->analog[player]; }
 
 void input_swap_players(input* in) {
   for (int i = 0; i < in->device_count; ++i) in->devices[i].player ^= 1;
-  input_describe(in, stderr);
+  input_describe(in, in->notes);
 }
 
-void input_describe(const input* in, FILE* out) {
+void input_describe(const input* in, const msg_sink* out) {
   if (in->device_count == 0) {
-    std::fprintf(out, "brc: no controllers: player 1 is the keyboard\n");
+    msg_note(out, "brc: no controllers: player 1 is the keyboard\n");
     return;
   }
   for (int i = 0; i < in->device_count; ++i) {
     const input_device& d = in->devices[i];
     char guid[64];
     guid_text(d.id, guid);
-    std::fprintf(out, "brc: player %d: %s (%s, %s, %04x:%04x, GUID %s)\n", d.player + 1, device_name(d),
-                 d.gamepad ? "gamepad" : "joystick", family_text(d.family), SDL_GetJoystickVendorForID(d.id),
-                 SDL_GetJoystickProductForID(d.id), guid);
+    msg_note(out, "brc: player %d: %s (%s, %s, %04x:%04x, GUID %s)\n", d.player + 1, device_name(d),
+             d.gamepad ? "gamepad" : "joystick", family_text(d.family), SDL_GetJoystickVendorForID(d.id),
+             SDL_GetJoystickProductForID(d.id), guid);
   }
 }
 

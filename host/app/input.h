@@ -9,10 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "host/app/bindings.h"
 #include "host/app/clock.h"
+#include "host/common/message.h"
 #include "host/core/pad.h"
 
 struct config;
@@ -72,11 +72,12 @@ struct input {
   char remap_prompt[160];      // the current question (long enough for the longest)
   input_clock clock;
   void* clock_user;
+  const msg_sink* notes;       // where the controllers, the remap questions and bad settings are reported
 };
 
 // Builds the bindings and reads the settings; nullptr when memory runs out. The store may be null
-// (built-in everything); it must outlive the record.
-input* input_new(config* cfg);
+// (built-in everything); it and `notes` must outlive the record.
+input* input_new(config* cfg, const msg_sink* notes);
 // Closes every device and frees the record; nullptr is accepted.
 void input_free(input* in);
 // Replaces the clock used for remap timing.
@@ -94,9 +95,11 @@ void input_rumble(input* in, const uint8_t actuators[2][2]);
 
 void input_toggle_analog(input* in, int player);
 bool input_analog(const input* in, int player);
-// Gives every device the other player and prints the device list.
+// Gives every device the other player and reports the device list.
 void input_swap_players(input* in);
-void input_describe(const input* in, FILE* out);
+// One line a device ("brc: player <n>: <name> (<kind>, <family>, <vendor>:<product>, GUID <guid>)"),
+// or "brc: no controllers: player 1 is the keyboard".
+void input_describe(const input* in, const msg_sink* out);
 
 void input_set_menu(input* in, int player, bool flag);
 int input_confirm(const input* in, int player);

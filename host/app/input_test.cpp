@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/runtime/symbols.h"
-#include "host/app/input_fixture.h"
+#include "testing/input_fixture.h"
 #include "host/core/guest.h"
 #include "testing/host_fixture.h"
 
@@ -130,8 +130,13 @@ TEST_F(Input, MalformedSourcesFormatAsNone) {
 TEST_F(Input, ListSkipsBlanksAndNoneAndReportsBadAndNinthItems) {
   bind_source list[BIND_SLOTS];
   int n = -1;
-  std::string err = brc_test::stderr_of([&] { n = bind_parse_list("  key:A ,, none ,\tpad:south,joy:b2  ", "p1.up", list); });
-  EXPECT_EQ(err, "");
+  // Parses into `list` and `n`; gives what was reported.
+  auto parse = [&](const char* text, const char* key) {
+    brc_test::captured_notes notes;
+    n = bind_parse_list(text, key, list, notes.sink());
+    return notes.text();
+  };
+  EXPECT_EQ(parse("  key:A ,, none ,\tpad:south,joy:b2  ", "p1.up"), "");
   ASSERT_EQ(n, 3);
   EXPECT_TRUE(same(list[0], {1, 0, SDL_SCANCODE_A}));
   EXPECT_TRUE(same(list[1], {2, 0, 0}));
@@ -140,15 +145,13 @@ TEST_F(Input, ListSkipsBlanksAndNoneAndReportsBadAndNinthItems) {
 
   const std::string msg_tail =
       "\" is not a binding (key:<name>, pad:<button or axis+->, joy:b<n> / joy:h<n>.up / joy:a<n>+): ignored\n";
-  err = brc_test::stderr_of([&] { n = bind_parse_list("joy:b1, joy:b999 ,joy:b2", "p2.l3", list); });
-  EXPECT_EQ(err, "brc: p2.l3: \"joy:b999" + msg_tail);
+  EXPECT_EQ(parse("joy:b1, joy:b999 ,joy:b2", "p2.l3"), "brc: p2.l3: \"joy:b999" + msg_tail);
   ASSERT_EQ(n, 2);
   EXPECT_TRUE(same(list[1], {4, 0, 2}));
 
   // The ninth source is well formed but has no slot.
-  err = brc_test::stderr_of(
-      [&] { n = bind_parse_list("joy:b0,joy:b1,joy:b2,joy:b3,joy:b4,joy:b5,joy:b6,joy:b7,joy:b8", "p1.x", list); });
-  EXPECT_EQ(err, "brc: p1.x: \"joy:b8" + msg_tail);
+  EXPECT_EQ(parse("joy:b0,joy:b1,joy:b2,joy:b3,joy:b4,joy:b5,joy:b6,joy:b7,joy:b8", "p1.x"),
+            "brc: p1.x: \"joy:b8" + msg_tail);
   EXPECT_EQ(n, 8);
   EXPECT_TRUE(same(list[7], {4, 0, 7}));
 }
@@ -170,7 +173,7 @@ TEST_F(Input, JoinLeavesOutTheFirstSourceThatDoesNotFitAndAllAfterIt) {
 
 TEST_F(Input, BuiltInBindingsGiveTheKeyboardToPlayerOne) {
   open_input();
-  EXPECT_EQ(log, "");
+  EXPECT_EQ(log(), "");
   EXPECT_EQ(sources(0, kUp), "key:Up, pad:dpup, pad:lefty-, joy:h0.up, joy:a1-");
   EXPECT_EQ(sources(0, kSelect), "key:Right Shift, pad:back, joy:b8");
   EXPECT_EQ(sources(0, kL3), "none");
@@ -194,7 +197,7 @@ TEST_F(Input, StoredBindingsReplaceTheBuiltInOnes) {
   config_set(cfg, "p2.x", "key:L");  // p2.x wins over p2.cross
   config_set(cfg, "p1.l3", "none");
   open_input();
-  EXPECT_EQ(log,
+  EXPECT_EQ(log(),
             "brc: p1.cross: \"joy:b77x\" is not a binding (key:<name>, pad:<button or axis+->, joy:b<n> / "
             "joy:h<n>.up / joy:a<n>+): ignored\n");
   EXPECT_EQ(sources(1, kStart), "key:P, pad:start");
@@ -240,11 +243,10 @@ TEST_F(Input, SettingsAreReadWithTheirDefaults) {
   };
   for (const settings_row& r : rows) {
     config_free(cfg);
-    cfg = config_load(dir.file("none.cfg").c_str());
+    cfg = config_load(dir.file("none.cfg").c_str(), nullptr);
     for (auto [k, v] : r.set) config_set(cfg, k, v);
     input_free(in);
-    log.clear();
-    open_input();
+    const std::string reported = said([&] { open_input(); });
     const std::string what = r.set.empty() ? "defaults" : r.set[0].first + std::string("=") + r.set[0].second;
     EXPECT_EQ(in->analog[0], r.analog[0]) << what;
     EXPECT_EQ(in->analog[1], r.analog[1]) << what;
@@ -254,7 +256,7 @@ TEST_F(Input, SettingsAreReadWithTheirDefaults) {
     EXPECT_EQ(in->rumble, r.rumble) << what;
     EXPECT_EQ(in->forced_family, r.forced) << what;
     EXPECT_EQ(input_family(in), r.forced < 0 ? FAMILY_KEYBOARD : r.forced) << what;
-    EXPECT_EQ(log, r.log) << what;
+    EXPECT_EQ(reported, r.log) << what;
   }
 }
 
@@ -284,9 +286,9 @@ TEST_F(Input, DevicesAreOpenedWithTheirFamily) {
   }
   // The first controller decides the family shown until something is used.
   EXPECT_EQ(input_family(in), FAMILY_XBOX);
-  EXPECT_NE(log.find("brc: player 1: "), std::string::npos) << log;
-  EXPECT_NE(log.find(" (gamepad, xbox)\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("brc: player 1: stick four (joystick, other)\n"), std::string::npos) << log;
+  EXPECT_NE(log().find("brc: player 1: "), std::string::npos) << log();
+  EXPECT_NE(log().find(" (gamepad, xbox)\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("brc: player 1: stick four (joystick, other)\n"), std::string::npos) << log();
 
   // A device already in the list is not added again.
   SDL_Event added{};
@@ -302,7 +304,7 @@ TEST_F(Input, DevicesAreOpenedWithTheirFamily) {
   EXPECT_EQ(input_event(in, &added), 0);
   EXPECT_EQ(in->device_count, 0);
   added.type = SDL_EVENT_GAMEPAD_ADDED;
-  log += brc_test::stderr_of([&] { EXPECT_EQ(input_event(in, &added), 1); });
+  EXPECT_EQ(input_event(in, &added), 1);
   ASSERT_EQ(in->device_count, 1);
   EXPECT_NE(in->devices[0].gamepad, nullptr);
 }
@@ -667,13 +669,11 @@ TEST_F(Input, RumbleReachesEachPlayersPad) {
 
 TEST_F(Input, AnalogToggleIsStoredAndReported) {
   open_input();
-  std::string err = brc_test::stderr_of([&] { input_toggle_analog(in, 1); });
-  EXPECT_EQ(err, "brc: player 2's pad is analog (0x73)\n");
+  EXPECT_EQ(said([&] { input_toggle_analog(in, 1); }), "brc: player 2's pad is analog (0x73)\n");
   EXPECT_STREQ(config_get(cfg, "p2.analog"), "on");
   EXPECT_TRUE(input_analog(in, 1));
   EXPECT_EQ(pads().second.analog, 1);
-  err = brc_test::stderr_of([&] { input_toggle_analog(in, 1); });
-  EXPECT_EQ(err, "brc: player 2's pad is digital (0x41)\n");
+  EXPECT_EQ(said([&] { input_toggle_analog(in, 1); }), "brc: player 2's pad is digital (0x41)\n");
   EXPECT_STREQ(config_get(cfg, "p2.analog"), "off");
   EXPECT_EQ(pads().second.analog, 0);
   EXPECT_EQ(config_get(cfg, "p1.analog"), nullptr);
@@ -692,8 +692,8 @@ TEST_F(Input, ConfirmChoiceIsStoredOnlyWhenAsked) {
 
 TEST_F(Input, SwapGivesEveryDeviceTheOtherPlayerAndDescribesThem) {
   open_input();
-  brc_test::captured_log out;
-  input_describe(in, out.file());
+  brc_test::captured_notes out;
+  input_describe(in, out.sink());
   EXPECT_EQ(out.text(), "brc: no controllers: player 1 is the keyboard\n");
 
   auto& pad = attach_pad(kXbox360Pad, "pad");
@@ -701,8 +701,7 @@ TEST_F(Input, SwapGivesEveryDeviceTheOtherPlayerAndDescribesThem) {
   const char* name = SDL_GetGamepadName(in->devices[0].gamepad);
   ASSERT_NE(name, nullptr);
   const std::string guid = guid_of(pad.id);
-  std::string err = brc_test::stderr_of([&] { input_swap_players(in); });
-  EXPECT_EQ(err, "brc: player 2: " + std::string(name) + " (gamepad, xbox, 045e:028e, GUID " + guid + ")\n");
+  EXPECT_EQ(said([&] { input_swap_players(in); }), "brc: player 2: " + std::string(name) + " (gamepad, xbox, 045e:028e, GUID " + guid + ")\n");
   pad_button(pad, SDL_GAMEPAD_BUTTON_SOUTH, true);
   pump();
   EXPECT_EQ(pads().first.buttons, 0);

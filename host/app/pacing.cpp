@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -287,7 +288,8 @@ void field_clock_look(field_clock* fc, uint64_t now_ns) {
 
 void field_clock_pause(field_clock* fc) { fc->lag = 0; }
 
-pace_step field_clock_decide(field_clock* fc, pace* p, vblank_source** source, bool fast, uint64_t counter) {
+pace_step field_clock_decide(field_clock* fc, pace* p, vblank_source** source, bool fast, uint64_t counter,
+                             const msg_sink* notes) {
   constexpr int64_t P = int64_t(FIELD_NS);
   pace_step step;
   step.counter = counter;
@@ -300,7 +302,7 @@ pace_step field_clock_decide(field_clock* fc, pace* p, vblank_source** source, b
     if (!why && by_display) why = pace_sane(p, period);
     if (why) {
       std::snprintf(fc->stop_reason, sizeof fc->stop_reason, "%s", why);
-      std::fprintf(stderr, "brc: pacing by the display stopped: %s; the 59.94 Hz clock from here\n", fc->stop_reason);
+      msg_note(notes, "brc: pacing by the display stopped: %s; the 59.94 Hz clock from here\n", fc->stop_reason);
       pace_init(p, p->freq, false, p->rate);
       vblank_close(*source);
       *source = nullptr;
@@ -381,9 +383,9 @@ uint64_t pace_hold(const pace* p, const pace_step& step, uint64_t now) {
 }
 
 void field_clock_presented(field_clock* fc, pace* p, const pace_step& step, uint64_t done, uint64_t hold,
-                           FILE* log, uint32_t field) {
+                           const msg_sink* log, uint32_t field) {
   const uint64_t target = p->target;
   pace_done(p, step.counter, done, hold, step.period);
-  if (log) vblank_log_frame(log, field, target, done, hold);
+  vblank_note_frame(log, field, target, done, hold);
   fc->presented_at_target = true;
 }

@@ -11,11 +11,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 
 #include "host/app/clock.h"
 #include "host/app/run_log.h"
+#include "host/common/message.h"
 
 struct SDL_Window;
 
@@ -163,17 +163,19 @@ void field_clock_begin(field_clock* fc, uint64_t start_ns);
 void field_clock_look(field_clock* fc, uint64_t now_ns);
 // While the game is paused (remapping, the settings overlay): the lag is 0, so no catch-up follows.
 void field_clock_pause(field_clock* fc);
-// Decides this iteration at the counter's now. A stop of display pacing prints why, sets the
-// pacer up again without it and closes the source (*source becomes nullptr). A field about to run
+// Decides this iteration at the counter's now. A stop of display pacing reports why to `notes`, sets
+// the pacer up again without it and closes the source (*source becomes nullptr). A field about to run
 // clears the presented-at-target flag.
-pace_step field_clock_decide(field_clock* fc, pace* p, vblank_source** source, bool fast, uint64_t counter);
+pace_step field_clock_decide(field_clock* fc, pace* p, vblank_source** source, bool fast, uint64_t counter,
+                             const msg_sink* notes);
 // The "field" row of the pacing log for a field about to run.
 vblank_field_row field_clock_row(const pace* p, const pace_step& step, uint32_t field);
 // How to present a field that ran; `field_count` is the host's count after it.
 present_kind field_clock_present(const field_clock* fc, const pace_step& step, bool fast, uint32_t field_count);
 // Ticks to hold a paced frame before presenting it, at the counter's now.
 uint64_t pace_hold(const pace* p, const pace_step& step, uint64_t now);
-// After a paced frame's fence: records it (pace_done), writes its "frame" row when log is set, and
-// sets the presented-at-target flag. `done` is the counter after the fence, `field` the field's index.
+// After a paced frame's fence: records it (pace_done), hands its "frame" row of the pacing log to
+// `log` (may be null), and sets the presented-at-target flag. `done` is the counter after the fence,
+// `field` the field's index.
 void field_clock_presented(field_clock* fc, pace* p, const pace_step& step, uint64_t done, uint64_t hold,
-                           FILE* log, uint32_t field);
+                           const msg_sink* log, uint32_t field);

@@ -12,8 +12,7 @@
 
 namespace {
 
-using brc_test::captured_log;
-using brc_test::stderr_of;
+using brc_test::captured_notes;
 
 constexpr uint64_t P = FIELD_NS;
 constexpr uint64_t kMs = 1'000'000;  // ns, and ticks at 1 GHz
@@ -47,7 +46,8 @@ struct field_run {
 };
 
 // The pacing part of the main loop over a simulated clock: look, decide, sleep or run the field for
-// a given time, present as told (holding paced frames, then the GPU work before the fence).
+// a given time, present as told (holding paced frames, then the GPU work before the fence). What the
+// field clock reports is kept in `notes`.
 struct loop_sim {
   sim_clock clk;
   field_clock fc;
@@ -56,7 +56,8 @@ struct loop_sim {
   bool fast = false;
   uint32_t field_count = 0;
   uint64_t gpu_ns = 0;
-  FILE* log = nullptr;
+  const msg_sink* log = nullptr;  // the pacing log's rows
+  captured_notes notes;
   std::vector<field_run> runs;
   int waits_in_a_row = 0;
   bool waited = false;
@@ -70,7 +71,7 @@ struct loop_sim {
 
   pace_verdict iterate(uint64_t work_ns) {
     field_clock_look(&fc, clk.ns);
-    const pace_step step = field_clock_decide(&fc, &p, &src, fast, clk.counter());
+    const pace_step step = field_clock_decide(&fc, &p, &src, fast, clk.counter(), notes.sink());
     if (step.verdict == PACE_WAIT) {
       clk.ns += step.sleep_ns;
       waited = true;
@@ -522,8 +523,8 @@ TEST(DisplayPacing, FramesLandOnEveryNthVblankAndArePresentedJustAfterThePreviou
   for (const Case& c : {Case{59.94, 1, 166'834}, Case{60, 1, 166'667}, Case{120, 2, 83'333}}) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz");
     loop_sim sim(10'000'000, true, c.rate, c.rate);
-    captured_log log;
-    sim.log = log.file();
+    captured_notes log;
+    sim.log = log.sink();
     sim.gpu_ns = kMs;
     ASSERT_EQ(sim.p.n, c.n);
     sim.run_fields(300, 4 * kMs);
@@ -622,7 +623,7 @@ TEST(DisplayPacing, AFastDisplayShowsEveryFieldAndTheLagStaysBounded) {
   std::snprintf(sim.src->stop_reason, sizeof sim.src->stop_reason, "test");
   sim.src->stop.store(1);
   const uint64_t stopped = sim.clk.ns;
-  stderr_of([&] { sim.run_fields(1, 4 * kMs); });
+  sim.run_fields(1, 4 * kMs);
   EXPECT_FALSE(sim.runs.back().step.by_display);
   EXPECT_LE(sim.runs.back().start_ns - stopped, P);
 }
@@ -630,10 +631,8 @@ TEST(DisplayPacing, AFastDisplayShowsEveryFieldAndTheLagStaysBounded) {
 TEST(DisplayPacing, StopsForGoodWhenTheVblanksDoNotMatchTheDisplay) {
   // The display mode says 60 Hz but the vblanks come at 59 Hz.
   loop_sim sim(10'000'000, true, 60, 59);
-  pace_verdict verdict = PACE_WAIT;
-  const std::string err = stderr_of([&] { verdict = sim.iterate(kMs); });
-  EXPECT_EQ(verdict, PACE_STOPPED);
-  EXPECT_EQ(err,
+  EXPECT_EQ(sim.iterate(kMs), PACE_STOPPED);
+  EXPECT_EQ(sim.notes.text(),
             "brc: pacing by the display stopped: the vblanks come every 16.949 ms, where the display mode says "
             "16.667 ms; the 59.94 Hz clock from here\n");
   EXPECT_EQ(sim.src, nullptr);
@@ -648,12 +647,10 @@ TEST(DisplayPacing, WorkLongerThanAFieldEndsDisplayPacingAfter120Frames) {
   // field runs unshown to keep time).
   loop_sim sim(10'000'000, true, 60, 60);
   int stops = 0;
-  const std::string err = stderr_of([&] {
-    for (int i = 0; i < 2000 && sim.runs.size() < 400; ++i)
-      if (sim.iterate(20 * kMs) == PACE_STOPPED) ++stops;
-  });
+  for (int i = 0; i < 2000 && sim.runs.size() < 400; ++i)
+    if (sim.iterate(20 * kMs) == PACE_STOPPED) ++stops;
   EXPECT_EQ(stops, 1);
-  EXPECT_EQ(err,
+  EXPECT_EQ(sim.notes.text(),
             "brc: pacing by the display stopped: 120 of the last 120 frames missed their vblank; the 59.94 Hz "
             "clock from here\n");
   size_t paced = 0;
@@ -671,11 +668,11 @@ TEST(DisplayPacing, ASourceThatGivesUpStopsPacing) {
   vblank_source* src = vblank_fake(60, clk.clock());
   std::snprintf(src->stop_reason, sizeof src->stop_reason, "the window's display went to sleep");
   src->stop.store(1);
-  pace_step step;
-  const std::string err = stderr_of([&] { step = field_clock_decide(&fc, &p, &src, false, clk.counter()); });
+  captured_notes notes;
+  const pace_step step = field_clock_decide(&fc, &p, &src, false, clk.counter(), notes.sink());
   EXPECT_EQ(step.verdict, PACE_STOPPED);
   EXPECT_STREQ(step.stop_reason, "the window's display went to sleep");
-  EXPECT_EQ(err,
+  EXPECT_EQ(notes.text(),
             "brc: pacing by the display stopped: the window's display went to sleep; the 59.94 Hz clock from here\n");
   EXPECT_EQ(src, nullptr);
 }

@@ -39,10 +39,11 @@ void finish(input* in) {
     bind_join(in->bindings[p][b], value, kSavedListChars);
     config_set(in->cfg, key, value);
   }
+  // The remap ends either way: a save that fails is reported, not a failure of the remap.
   if (config_save(in->cfg) == 0)
-    std::fprintf(stderr, "brc: player %d's buttons saved in %s\n", p + 1, config_path(in->cfg));
+    msg_note(in->notes, "brc: player %d's buttons saved in %s\n", p + 1, config_path(in->cfg));
   else
-    std::fprintf(stderr, "brc: cannot save %s\n", config_path(in->cfg));
+    msg_note(in->notes, "brc: cannot save %s\n", config_path(in->cfg));
   in->remap_player = -1;
   in->remap_prompt[0] = '\0';
 }
@@ -136,7 +137,7 @@ void remap_prompt(input* in) {
   bind_join(in->bindings[in->remap_player][binding], list, kPromptListChars);
   std::snprintf(in->remap_prompt, sizeof in->remap_prompt, "Player %d: press %s (now %s; Esc keeps it)",
                 in->remap_player + 1, binding_label(binding), list);
-  std::fprintf(stderr, "brc: %s\n", in->remap_prompt);
+  msg_note(in->notes, "brc: %s\n", in->remap_prompt);
 }
 
 void input_prompt_letters(const input* in, int p, uint8_t out[4]) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/input_fixture.h"
+#include "testing/input_fixture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_F(Remap, EscapeTwentyTimesSavesTheBindingsUnchanged) {
   bind_source before[BIND_COUNT][BIND_SLOTS];
   std::memcpy(before, in->bindings[0], sizeof before);
   now = 5 * kSecond;
-  log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+  input_remap_start(in, 0);
   ASSERT_NE(input_remap_prompt(in), nullptr);
   EXPECT_STREQ(input_remap_prompt(in),
                "Player 1: press Up (now key:Up, pad:dpup, pad:lefty-, joy:h0.up, joy:a1-; Esc keeps it)");
@@ -50,17 +50,17 @@ TEST_F(Remap, EscapeTwentyTimesSavesTheBindingsUnchanged) {
   const char* labels[REMAP_STEPS] = {"Up",     "Down", "Left", "Right", "Square",  "X",        "Triangle",
                                      "Circle", "L1",   "R1",   "L2",    "R2",      "Start",    "Select",
                                      "L3",     "R3",   "P AND K", "S AND HS", "P K S", "P K S HS"};
-  const auto asked = lines_with(log, "brc: Player 1: press ");
-  ASSERT_EQ(asked.size(), size_t(REMAP_STEPS)) << log;
+  const auto asked = lines_with(log(), "brc: Player 1: press ");
+  ASSERT_EQ(asked.size(), size_t(REMAP_STEPS)) << log();
   for (int i = 0; i < REMAP_STEPS; ++i)
     EXPECT_EQ(asked[i].rfind("brc: Player 1: press " + std::string(labels[i]) + " (now ", 0), 0u) << asked[i];
-  EXPECT_NE(log.find("brc: Player 1: press L3 (now none; Esc keeps it)\n"), std::string::npos);
+  EXPECT_NE(log().find("brc: Player 1: press L3 (now none; Esc keeps it)\n"), std::string::npos);
   const std::string saved_line = "brc: player 1's buttons saved in " + cfg_path + "\n";
-  ASSERT_GE(log.size(), saved_line.size());
-  EXPECT_EQ(log.substr(log.size() - saved_line.size()), saved_line);
+  ASSERT_GE(log().size(), saved_line.size());
+  EXPECT_EQ(log().substr(log().size() - saved_line.size()), saved_line);
 
   // The file holds player 1's 20 bindings in their written form, and reads back to the same lists.
-  config* saved = config_load(cfg_path.c_str());
+  config* saved = config_load(cfg_path.c_str(), nullptr);
   ASSERT_NE(saved, nullptr);
   for (int b = 0; b < BIND_COUNT; ++b) {
     const std::string key = std::string("p1.") + config_binding_names[b];
@@ -68,7 +68,7 @@ TEST_F(Remap, EscapeTwentyTimesSavesTheBindingsUnchanged) {
     EXPECT_STREQ(config_get(saved, key.c_str()), bind_default_text(b)) << key;
   }
   EXPECT_EQ(config_get(saved, "p2.up"), nullptr);
-  input* again = input_new(saved);
+  input* again = input_new(saved, nullptr);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(std::memcmp(again->bindings[0], before, sizeof before), 0);
   input_free(again);
@@ -81,7 +81,7 @@ TEST_F(Remap, GuardIgnoresPressesWithinAFractionOfASecond) {
   auto& pad = attach_pad(kXbox360Pad, "pad");
   pump();
   now = kSecond;
-  log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+  input_remap_start(in, 0);
 
   // Pressed right after starting: ignored.
   now = kSecond + 100'000'000;
@@ -146,7 +146,7 @@ TEST_F(Remap, TakenSourceReplacesOnlyItsOwnClass) {
     pump();
     ASSERT_EQ(in->device_count, 2);
     now = 10 * kSecond;
-    log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+    input_remap_start(in, 0);
     now += kSecond;
     if (r.device < 0) {
       key(SDL_SCANCODE_Z, true);
@@ -183,7 +183,7 @@ TEST_F(Remap, APressTheSettingsFileCannotHoldIsNotTaken) {
   bind_source before[BIND_COUNT][BIND_SLOTS];
   std::memcpy(before, in->bindings[0], sizeof before);
   now = kSecond;
-  log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+  input_remap_start(in, 0);
   now += kSecond;
   for (const SDL_Scancode sc : {SDL_SCANCODE_COMMA, SDL_SCANCODE_NONUSHASH, SDL_SCANCODE_KP_COMMA,
                                 SDL_SCANCODE_KP_HASH, SDL_SCANCODE_RETURN2, SDL_Scancode(500)}) {
@@ -198,10 +198,10 @@ TEST_F(Remap, APressTheSettingsFileCannotHoldIsNotTaken) {
   EXPECT_EQ(sources(0, kUp), "pad:dpup, pad:lefty-, joy:h0.up, joy:a1-, key:.");
   for (int i = 1; i < REMAP_STEPS; ++i) key(SDL_SCANCODE_ESCAPE, true);
   ASSERT_EQ(input_remap_prompt(in), nullptr);
-  config* saved = config_load(cfg_path.c_str());
+  config* saved = config_load(cfg_path.c_str(), nullptr);
   ASSERT_NE(saved, nullptr);
   input* again = nullptr;
-  const std::string err = brc_test::stderr_of([&] { again = input_new(saved); });
+  const std::string err = said([&] { again = input_new(saved, notes.sink()); });
   EXPECT_EQ(err, "");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(std::memcmp(again->bindings[0], in->bindings[0], sizeof before), 0);
@@ -216,20 +216,20 @@ TEST_F(Remap, PromptShowsWhatFitsAndStaysWhole) {
       "key:Return, joy:b1";
   config_set(cfg, "p2.s_and_hs", full);
   open_input();
-  ASSERT_EQ(log, "");
+  ASSERT_EQ(log(), "");
   now = kSecond;
-  log += brc_test::stderr_of([&] { input_remap_start(in, 1); });
+  input_remap_start(in, 1);
   for (int i = 0; i < 17; ++i) key(SDL_SCANCODE_ESCAPE, true);
   const std::string shown =
       "key:Right Shift, key:Left Shift, key:Right Ctrl, key:Left Ctrl, key:Right Alt, key:Right Alt";
   ASSERT_EQ(shown.size(), 92u);
   const std::string want = "Player 2: press S AND HS (now " + shown + "; Esc keeps it)";
   EXPECT_STREQ(input_remap_prompt(in), want.c_str());
-  EXPECT_NE(log.find("brc: " + want + "\n"), std::string::npos);
+  EXPECT_NE(log().find("brc: " + want + "\n"), std::string::npos);
   // The saved value keeps every source.
   for (int i = 17; i < REMAP_STEPS; ++i) key(SDL_SCANCODE_ESCAPE, true);
   EXPECT_EQ(input_remap_prompt(in), nullptr);
-  config* saved = config_load(cfg_path.c_str());
+  config* saved = config_load(cfg_path.c_str(), nullptr);
   EXPECT_STREQ(config_get(saved, "p2.s_and_hs"), full);
   config_free(saved);
 }
@@ -246,7 +246,7 @@ TEST_F(Remap, PadsAreReleasedWhileRemapping) {
   key(SDL_SCANCODE_M, true);
   EXPECT_EQ(pads().first.buttons, CROSS);
   EXPECT_EQ(pads().first.sticks[0], 255);
-  log += brc_test::stderr_of([&] { input_remap_start(in, 1); });
+  input_remap_start(in, 1);
   const pad_state idle{0, {0x80, 0x80, 0x80, 0x80}, 1, 0};
   EXPECT_TRUE(pad_equal(pads().first, idle));
   EXPECT_EQ(pads().second.buttons, 0);
@@ -259,15 +259,15 @@ TEST_F(Remap, PadsAreReleasedWhileRemapping) {
 TEST_F(Remap, RestartingAsksAgainAndNothingIsWrittenBeforeTheEnd) {
   open_input();
   now = kSecond;
-  log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+  input_remap_start(in, 0);
   now += kSecond;
   EXPECT_EQ(key(SDL_SCANCODE_K, true), 1);
   EXPECT_FALSE(brc_test::fs::exists(cfg_path));
-  log += brc_test::stderr_of([&] { input_remap_start(in, 1); });
+  input_remap_start(in, 1);
   EXPECT_STREQ(input_remap_prompt(in), "Player 2: press Up (now pad:dpup, pad:lefty-, joy:h0.up, joy:a1-; Esc keeps it)");
   EXPECT_FALSE(brc_test::fs::exists(cfg_path));
   for (int i = 0; i < REMAP_STEPS; ++i) key(SDL_SCANCODE_ESCAPE, true);
-  config* saved = config_load(cfg_path.c_str());
+  config* saved = config_load(cfg_path.c_str(), nullptr);
   EXPECT_STREQ(config_get(saved, "p2.up"), "pad:dpup, pad:lefty-, joy:h0.up, joy:a1-");
   EXPECT_EQ(config_get(saved, "p1.up"), nullptr);
   config_free(saved);
@@ -277,14 +277,14 @@ TEST_F(Remap, FailedSaveIsReportedAndEndsTheRemap) {
   brc_test::write_file(dir.file("blocker"), std::string_view("a file, not a folder"));
   config_free(cfg);
   const std::string path = dir.file("blocker/brc.cfg").string();
-  cfg = config_load(path.c_str());
+  cfg = config_load(path.c_str(), nullptr);
   open_input();
-  log += brc_test::stderr_of([&] { input_remap_start(in, 0); });
+  input_remap_start(in, 0);
   for (int i = 0; i < REMAP_STEPS; ++i) key(SDL_SCANCODE_ESCAPE, true);
   EXPECT_EQ(input_remap_prompt(in), nullptr);
-  EXPECT_EQ(lines_with(log, "brc: cannot save ").size(), 1u);
-  EXPECT_NE(log.find("brc: cannot save " + path + "\n"), std::string::npos);
-  EXPECT_EQ(log.find("saved in"), std::string::npos);
+  EXPECT_EQ(lines_with(log(), "brc: cannot save ").size(), 1u);
+  EXPECT_NE(log().find("brc: cannot save " + path + "\n"), std::string::npos);
+  EXPECT_EQ(log().find("saved in"), std::string::npos);
   EXPECT_STREQ(config_get(cfg, "p1.up"), bind_default_text(kUp));  // kept in memory
 }
 

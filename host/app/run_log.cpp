@@ -10,6 +10,8 @@ using ull = unsigned long long;
 
 constexpr uint32_t kRamAndSpr[2] = {1, 2};
 
+void put_line(void* file, const char* line) { std::fputs(line, static_cast<FILE*>(file)); }
+
 }  // namespace
 
 void log_hashes(FILE* file, core_host* host) {
@@ -57,5 +59,12 @@ void vblank_log_field(FILE* file, const vblank_field_row& r) {
 }
 
 void vblank_log_frame(FILE* file, uint32_t field, uint64_t target, uint64_t done, uint64_t hold) {
-  std::fprintf(file, "frame,%u,%llu,%llu,%llu\n", field, ull(target), ull(done), ull(hold));
+  const msg_sink sink = log_file_sink(file);
+  vblank_note_frame(&sink, field, target, done, hold);
 }
+
+void vblank_note_frame(const msg_sink* sink, uint32_t field, uint64_t target, uint64_t done, uint64_t hold) {
+  msg_note(sink, "frame,%u,%llu,%llu,%llu\n", field, ull(target), ull(done), ull(hold));
+}
+
+msg_sink log_file_sink(FILE* file) { return {&put_line, file}; }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/common/message.h"
+
 struct core_host;
 
 // ---- Hash log ------------------------------------------------------------------------------------
@@ -66,3 +68,9 @@ void vblank_log_field(FILE* file, const vblank_field_row& row);
 // A frame the display pacer presented: its field, its target, the counter when its GPU work was
 // done, and how long it was held before presenting.
 void vblank_log_frame(FILE* file, uint32_t field, uint64_t target, uint64_t done, uint64_t hold);
+// The same row handed to a sink (the pacer's way: it writes no file itself).
+void vblank_note_frame(const msg_sink* sink, uint32_t field, uint64_t target, uint64_t done, uint64_t hold);
+
+// A sink that writes every line it is handed to `file`: how main gives a log file to a module that
+// hands its rows to a sink.
+msg_sink log_file_sink(FILE* file);

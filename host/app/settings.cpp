@@ -58,7 +58,7 @@ void set_item(config* c, std::string_view key, std::string_view value) {
   c->items.push_back(std::move(item));
 }
 
-void parse(config* c, FILE* f) {
+void parse(config* c, FILE* f, const msg_sink* notes) {
   char buf[kLineRoom];
   int line = 0;
   while (std::fgets(buf, kLineRoom, f)) {
@@ -68,12 +68,12 @@ void parse(config* c, FILE* f) {
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) {
       if (!trim(text).empty())
-        std::fprintf(stderr, "brc: %s:%d: not \"key = value\": ignored\n", c->path.c_str(), line);
+        msg_note(notes, "brc: %s:%d: not \"key = value\": ignored\n", c->path.c_str(), line);
       continue;
     }
     std::string_view key = trim(text.substr(0, eq));
     if (key.empty()) {
-      std::fprintf(stderr, "brc: %s:%d: no key: ignored\n", c->path.c_str(), line);
+      msg_note(notes, "brc: %s:%d: no key: ignored\n", c->path.c_str(), line);
       continue;
     }
     set_item(c, key, trim(text.substr(eq + 1)));
@@ -95,12 +95,12 @@ const char* player_value(const config* c, int player, const char* name) {
 
 }  // namespace
 
-config* config_load(const char* path) {
+config* config_load(const char* path, const msg_sink* notes) {
   try {
     auto c = std::make_unique<config>();
     c->path = path ? path : "";
     if (FILE* f = fs_open(c->path.c_str(), "rb")) {
-      parse(c.get(), f);
+      parse(c.get(), f, notes);
       std::fclose(f);
     }
     return c.release();
@@ -158,15 +158,14 @@ const char* config_path(const config* c) { return c ? c->path.c_str() : ""; }
 
 void config_free(config* c) { std::unique_ptr<config> owned(c); }
 
-int save_settings(config* c) {
+int save_settings(config* c, char* msg, std::size_t msg_size) {
   if (config_save(c) == 0) return 0;
-  std::fprintf(stderr, "brc: cannot save %s\n", config_path(c));
-  return -1;
+  return msg_fail(msg, msg_size, "cannot save %s", config_path(c));
 }
 
-int config_set_and_save(config* c, const char* key, const char* value) {
-  if (config_set(c, key, value) != 0) return -1;
-  return save_settings(c);
+int config_set_and_save(config* c, const char* key, const char* value, char* msg, std::size_t msg_size) {
+  if (config_set(c, key, value) != 0) return msg_fail(msg, msg_size, "cannot set %s", key ? key : "a setting");
+  return save_settings(c, msg, msg_size);
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------

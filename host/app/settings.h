@@ -9,13 +9,16 @@
 
 #include <cstddef>
 
+#include "host/common/message.h"
+
 struct config;
 
 // ---- The store -------------------------------------------------------------------------------
 
 // Loads the file at path (copied); a file that cannot be opened gives an empty store. Malformed
-// lines are reported on stderr and skipped. nullptr only when memory runs out.
-config* config_load(const char* path);
+// lines are reported to `notes` ("brc: <path>:<line>: ...: ignored") and skipped. nullptr only when
+// memory runs out.
+config* config_load(const char* path, const msg_sink* notes);
 // The value of key, or nullptr (also for a null store).
 const char* config_get(const config* c, const char* key);
 // The value of key, or fallback when the key is absent or the store is null.
@@ -32,11 +35,12 @@ const char* config_path(const config* c);
 // Frees everything; nullptr is accepted.
 void config_free(config* c);
 
-// config_save that prints "brc: cannot save <path>" on failure, as every caller does; 0 or -1.
-int save_settings(config* c);
-// config_set then save_settings: the one call for a setting the user just changed. 0 or -1 (the
-// value stays set in memory when only the save failed).
-int config_set_and_save(config* c, const char* key, const char* value);
+// config_save with the message every caller gives on failure, "cannot save <path>"; 0 or -1.
+int save_settings(config* c, char* msg, std::size_t msg_size);
+// config_set then save_settings: the one call for a setting the user just changed. 0, or -1 with
+// "cannot set <key>" or save_settings' message (the value stays set in memory when only the save
+// failed).
+int config_set_and_save(config* c, const char* key, const char* value, char* msg, std::size_t msg_size);
 
 // ---- The keys the program reads, with their defaults and accepted values -----------------------
 

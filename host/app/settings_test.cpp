@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using brc_test::captured_notes;
 using brc_test::read_text;
-using brc_test::stderr_of;
 using brc_test::temp_dir;
 using brc_test::write_file;
 
@@ -29,10 +29,10 @@ struct config_deleter {
 using config_ptr = std::unique_ptr<config, config_deleter>;
 
 config_ptr load(const fs::path& path, std::string* err = nullptr) {
-  config* c = nullptr;
-  std::string e = stderr_of([&] { c = config_load(path.c_str()); });
-  if (err) *err = e;
-  return config_ptr(c);
+  captured_notes notes;
+  config_ptr c(config_load(path.c_str(), notes.sink()));
+  if (err) *err = notes.text();
+  return c;
 }
 
 // Every case loads a file and saves it again: the saved lines show the values kept, their order and
@@ -134,7 +134,8 @@ TEST(ConfigSave, ValuesStayCommentsGo) {
   write_file(path, "# my notes\nwindow = fullscreen   # I like it big\n\nscaling=integer\n");
   config_ptr c = load(path);
   ASSERT_TRUE(c);
-  EXPECT_EQ(config_set_and_save(c.get(), "p1.analog", "on"), 0);
+  char msg[256] = "";
+  EXPECT_EQ(config_set_and_save(c.get(), "p1.analog", "on", msg, sizeof msg), 0);
   EXPECT_EQ(read_text(path), kHeader + "window = fullscreen\nscaling = integer\np1.analog = on\n");
 }
 
@@ -163,8 +164,9 @@ TEST(ConfigSave, FailureLeavesTheFileWhole) {
   config_ptr c = load(path);
   ASSERT_TRUE(c);
   ASSERT_EQ(config_set(c.get(), "window", "fullscreen"), 0);
-  std::string err = stderr_of([&] { EXPECT_EQ(config_set_and_save(c.get(), "scaling", "integer"), -1); });
-  EXPECT_EQ(err, "brc: cannot save " + path.string() + "\n");
+  char msg[256] = "";
+  EXPECT_EQ(config_set_and_save(c.get(), "scaling", "integer", msg, sizeof msg), -1);
+  EXPECT_EQ(msg, "cannot save " + path.string());
   EXPECT_EQ(read_text(path), original);
   EXPECT_STREQ(config_get(c.get(), "scaling"), "integer");  // the store keeps the change
 
@@ -186,7 +188,8 @@ TEST(ConfigSave, BareNameGoesToTheWorkingFolder) {
   fs::current_path(dir.path());
   config_ptr c = load("brc.cfg");
   ASSERT_TRUE(c);
-  const int saved = config_set_and_save(c.get(), "audio", "off");
+  char msg[256] = "";
+  const int saved = config_set_and_save(c.get(), "audio", "off", msg, sizeof msg);
   fs::current_path(old);
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(read_text(dir.file("brc.cfg")), kHeader + "audio = off\n");
@@ -200,6 +203,9 @@ TEST(ConfigSet, RefusesLineBreaksAndKeepsTheStore) {
   // Saved, these would read back as other settings.
   EXPECT_EQ(config_set(c.get(), "a", "2\nwindow = fullscreen"), -1);
   EXPECT_EQ(config_set(c.get(), "b\r", "1"), -1);
+  char msg[256] = "";
+  EXPECT_EQ(config_set_and_save(c.get(), "c", "1\r\n", msg, sizeof msg), -1);
+  EXPECT_STREQ(msg, "cannot set c");
   ASSERT_EQ(config_save(c.get()), 0);
   EXPECT_EQ(read_text(dir.file("brc.cfg")), kHeader + "a = 1\n");
 }

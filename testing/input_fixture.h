@@ -1,12 +1,14 @@
 // Test support for the input tests: SDL under the dummy video driver with virtual gamepads and
 // joysticks standing in for hardware, keyboard events pushed through SDL's queue, a settings store
-// in a temp folder and a clock the test moves by hand.
+// in a temp folder and a clock the test moves by hand. What the input layer reports is kept in
+// `notes`.
 #pragma once
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,7 +50,7 @@ class input_test : public ::testing::Test {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) << SDL_GetError();
     cfg_path = dir.file("brc.cfg").string();
-    cfg = config_load(cfg_path.c_str());
+    cfg = config_load(cfg_path.c_str(), notes.sink());
     ASSERT_NE(cfg, nullptr);
   }
 
@@ -62,9 +64,9 @@ class input_test : public ::testing::Test {
     SDL_Quit();
   }
 
-  // Creates the input record over the store as the test has set it; its stderr goes to `log`.
+  // Creates the input record over the store as the test has set it, reporting to `notes`.
   void open_input() {
-    log += stderr_of([&] { in = input_new(cfg); });
+    in = input_new(cfg, notes.sink());
     ASSERT_NE(in, nullptr);
     input_set_clock(in, [](void* user) { return *static_cast<uint64_t*>(user); }, &now);
   }
@@ -73,16 +75,14 @@ class input_test : public ::testing::Test {
   // of input_event's answers.
   int pump() {
     int changed = 0;
-    log += stderr_of([&] {
-      SDL_UpdateJoysticks();
-      SDL_PumpEvents();
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        const bool arrival = e.type == SDL_EVENT_JOYSTICK_ADDED || e.type == SDL_EVENT_GAMEPAD_ADDED;
-        if (arrival && !SDL_IsJoystickVirtual(e.jdevice.which)) continue;
-        changed += input_event(in, &e);
-      }
-    });
+    SDL_UpdateJoysticks();
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      const bool arrival = e.type == SDL_EVENT_JOYSTICK_ADDED || e.type == SDL_EVENT_GAMEPAD_ADDED;
+      if (arrival && !SDL_IsJoystickVirtual(e.jdevice.which)) continue;
+      changed += input_event(in, &e);
+    }
     return changed;
   }
 
@@ -164,12 +164,21 @@ class input_test : public ::testing::Test {
     return buf;
   }
 
+  // Everything the input layer reported so far.
+  const std::string& log() const { return notes.text(); }
+  // What the input layer reported while `body` ran.
+  std::string said(const std::function<void()>& body) {
+    const size_t before = notes.text().size();
+    body();
+    return notes.text().substr(before);
+  }
+
+  captured_notes notes;  // before the record, which reports to it until it is freed
   temp_dir dir;
   std::string cfg_path;
   config* cfg = nullptr;
   input* in = nullptr;
   uint64_t now = 0;
-  std::string log;  // what the input layer printed
   std::vector<std::unique_ptr<virtual_device>> devices;
 };
 
