@@ -112,9 +112,10 @@ void render_read(benchmark::State& state, bool empty) {
     state.SkipWithError("no GPU device");
     return;
   }
-  dl_gpu* g = dl_gpu_new(device(), {int32_t(state.range(0)), 1});
+  char why[256] = "";
+  dl_gpu* g = dl_gpu_new(device(), {int32_t(state.range(0)), 1}, why, sizeof why);
   if (!g) {
-    state.SkipWithError("dl_gpu_new failed");
+    state.SkipWithError(why);
     return;
   }
   busy_frame bf(empty);

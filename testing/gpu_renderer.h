@@ -16,7 +16,7 @@ class gpu_renderer {
   // `cache` is the texture cache its frames draw from (a stream's, say), which must outlive the
   // renderer; without one it keeps a cache of its own.
   gpu_renderer(SDL_GPUDevice* device, dl_gpu_options options, dl_tex* cache = nullptr)
-      : cache_(cache ? cache : &own_), gpu_(dl_gpu_new(device, options)) {
+      : cache_(cache ? cache : &own_), gpu_(dl_gpu_new(device, options, why_, sizeof why_)) {
     dl_tex_init(&own_);
   }
   ~gpu_renderer() {
@@ -29,8 +29,9 @@ class gpu_renderer {
   gpu_renderer(const gpu_renderer&) = delete;
   gpu_renderer& operator=(const gpu_renderer&) = delete;
 
-  // Null when dl_gpu_new failed.
+  // Null when dl_gpu_new failed, and then why().
   dl_gpu* get() const { return gpu_; }
+  const char* why() const { return why_; }
   dl_tex& cache() const { return *cache_; }
 
   // Room for one output picture: RGBA, width x height of dl_gpu_output.
@@ -47,6 +48,7 @@ class gpu_renderer {
   }
 
  private:
+  char why_[256] = "";
   dl_tex own_;
   dl_tex* cache_;
   dl_gpu* gpu_;

@@ -330,8 +330,9 @@ TEST_F(WindowTest, PresentsResizesAndCloses) {
   const std::string said = noted(ds_, [&] { display_update(&ds_); });
   EXPECT_NE(said.find("brc: on display 1 ("), std::string::npos) << said;
   ASSERT_EQ(tag_init(device_), 0) << SDL_GetError();
-  dl_gpu* renderer = dl_gpu_new(device_, {1, 1});
-  ASSERT_NE(renderer, nullptr);
+  char why[256] = "";
+  dl_gpu* renderer = dl_gpu_new(device_, {1, 1}, why, sizeof why);
+  ASSERT_NE(renderer, nullptr) << why;
 
   for (int field = 0; field < 3; ++field) {
     pump();

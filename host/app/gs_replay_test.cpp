@@ -172,7 +172,7 @@ class GsReplayGpu : public brc_test::gpu_suite<GsReplay> {
     gpu_suite::SetUp();
     if (HasFatalFailure()) return;
     renderer.emplace(device_, dl_gpu_options{1, 1}, dl_stream_textures(s.get()));
-    ASSERT_NE(renderer->get(), nullptr);
+    ASSERT_NE(renderer->get(), nullptr) << renderer->why();
     uint32_t w = 0, h = 0;
     dl_gpu_output(renderer->get(), &w, &h);
     ASSERT_EQ(w, DL_SCREEN_W);

@@ -2,7 +2,6 @@
 #include "host/gs/dl_gpu.h"
 
 #include <SDL3/SDL_error.h>
-#include <SDL3/SDL_log.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -64,6 +63,7 @@ struct pipeline_slot {
 
 struct dl_gpu {
   SDL_GPUDevice* device = nullptr;
+  const msg_sink* notes = nullptr;  // a frame's failed upload or overlay
   uint32_t scale = 1;
   uint32_t merge = 1;
   SDL_GPUShaderFormat formats = 0;
@@ -628,7 +628,7 @@ bool overlay_resources(dl_gpu* g) {
   if (!g->overlay.upload)
     g->overlay.upload = make_transfer(g->device, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, SCREEN_BYTES + 256);
   if (g->overlay.texture && g->overlay.vertices && g->overlay.upload) return true;
-  SDL_Log("brc: overlay: %s", SDL_GetError());
+  msg_note(g->notes, "brc: overlay: %s\n", SDL_GetError());
   return false;
 }
 
@@ -672,7 +672,7 @@ void draw_overlay(dl_gpu* g, SDL_GPUCommandBuffer* cmd) {
   }
   if (g->overlay.dirty) {
     if (!upload_overlay(g, cmd)) {
-      SDL_Log("brc: overlay: %s", SDL_GetError());
+      msg_note(g->notes, "brc: overlay: %s\n", SDL_GetError());
       return;
     }
     g->overlay.dirty = false;
@@ -681,12 +681,12 @@ void draw_overlay(dl_gpu* g, SDL_GPUCommandBuffer* cmd) {
   static constexpr uint8_t blend[5] = {1, DL_BLEND_CS, DL_BLEND_CD, DL_BLEND_AS, DL_BLEND_CD};
   SDL_GPUGraphicsPipeline* pipeline = draw_pipeline(g, blend);
   if (!pipeline) {
-    SDL_Log("brc: overlay: %s", SDL_GetError());
+    msg_note(g->notes, "brc: overlay: %s\n", SDL_GetError());
     return;
   }
   SDL_GPURenderPass* pass = begin_load_pass(cmd, g->output, g->overlay.vertices);
   if (!pass) {
-    SDL_Log("brc: overlay: %s", SDL_GetError());
+    msg_note(g->notes, "brc: overlay: %s\n", SDL_GetError());
     return;
   }
   SDL_BindGPUGraphicsPipeline(pass, pipeline);
@@ -780,17 +780,18 @@ void dl_gpu_free(dl_gpu* g) {
   delete g;
 }
 
-dl_gpu* dl_gpu_new(SDL_GPUDevice* device, dl_gpu_options options) {
+dl_gpu* dl_gpu_new(SDL_GPUDevice* device, dl_gpu_options options, char* msg, std::size_t msg_size) {
   if (!device) {
-    SDL_Log("brc: GPU resources: %s", "no GPU device");
+    msg_fail(msg, msg_size, "GPU resources: no GPU device");
     return nullptr;
   }
   std::unique_ptr<dl_gpu> g(new (std::nothrow) dl_gpu);
   if (!g) {
-    SDL_Log("brc: GPU resources: %s", "out of memory");
+    msg_fail(msg, msg_size, "GPU resources: out of memory");
     return nullptr;
   }
   g->device = device;
+  g->notes = options.notes;
   g->scale = uint32_t(std::clamp<int32_t>(options.scale, 1, int32_t(DL_GPU_MAX_SCALE)));
   g->merge = options.merge ? 1 : 0;
   g->out_w = DL_SCREEN_W * g->scale;
@@ -803,7 +804,7 @@ dl_gpu* dl_gpu_new(SDL_GPUDevice* device, dl_gpu_options options) {
   if (g->full_vert)
     g->display_frag = make_shader(g.get(), dl_shader_display_frag(), SDL_GPU_SHADERSTAGE_FRAGMENT, 2, 1);
   if (!g->display_frag) {
-    SDL_Log("brc: shader: %s", SDL_GetError());
+    msg_fail(msg, msg_size, "shader: %s", SDL_GetError());
     dl_gpu_free(g.release());
     return nullptr;
   }
@@ -826,7 +827,7 @@ dl_gpu* dl_gpu_new(SDL_GPUDevice* device, dl_gpu_options options) {
   ok = ok && (g->download = make_transfer(device, SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, g->out_w * g->out_h * 4)) !=
                  nullptr;
   if (!ok) {
-    SDL_Log("brc: GPU resources: %s", SDL_GetError());
+    msg_fail(msg, msg_size, "GPU resources: %s", SDL_GetError());
     dl_gpu_free(g.release());
     return nullptr;
   }
@@ -856,7 +857,7 @@ SDL_GPUTexture* dl_gpu_output(const dl_gpu* g, uint32_t* width, uint32_t* height
 
 int dl_gpu_render(dl_gpu* g, SDL_GPUCommandBuffer* cmd, const dl_frame* f, dl_tex* cache) {
   if (!upload_frame(g, cmd, f, cache)) {
-    SDL_Log("brc: GPU upload: %s", SDL_GetError());
+    msg_note(g->notes, "brc: GPU upload: %s\n", SDL_GetError());
     return -1;
   }
   int result = 0;

@@ -16,7 +16,10 @@
 
 #include <SDL3/SDL_gpu.h>
 
+#include <cstddef>
 #include <cstdint>
+
+#include "host/common/message.h"
 
 #include "host/gs/dl_stream.h"
 #include "host/gs/dl_tex.h"
@@ -30,6 +33,9 @@ inline constexpr int32_t DL_GPU_TEX_MAX_AGE = 120;    // frames a texture stays 
 struct dl_gpu_options {
   int32_t scale = 1;   // clamped to 1..8
   uint32_t merge = 1;  // 0: a second circuit a few lines off the first shows the first's lines
+  // Where a frame's failed upload or overlay is reported ("brc: GPU upload: ...", "brc: overlay:
+  // ..."); null drops the lines. Must outlive the renderer.
+  const msg_sink* notes = nullptr;
 };
 
 // GS blend selectors.
@@ -55,9 +61,9 @@ struct dl_blend_factors {
 // (A = D = Cs with B != Cs, or A = D = Cd with B != Cd): fixed-function blending cannot express them.
 bool dl_blend_map(uint8_t a, uint8_t b, uint8_t c, uint8_t d, dl_blend_factors* out);
 
-// The renderer on `device`, or nullptr after a "brc: shader: ..." or "brc: GPU resources: ..." line on
-// standard error (everything made so far is released).
-dl_gpu* dl_gpu_new(SDL_GPUDevice* device, dl_gpu_options options);
+// The renderer on `device`, or nullptr with "shader: ..." or "GPU resources: ..." in msg (everything
+// made so far is released).
+dl_gpu* dl_gpu_new(SDL_GPUDevice* device, dl_gpu_options options, char* msg, std::size_t msg_size);
 void dl_gpu_free(dl_gpu* g);  // null is fine
 
 // Shows 640x448 RGBA pixels (copied) over the picture from the next render on, alpha as on the GS

@@ -675,7 +675,7 @@ TEST_P(DlGpuScene, MatchesTheModel) {
   const auto [index, scale] = GetParam();
   const scene sc = scenes[index].make();
   gpu_renderer gpu(device_, {scale, 1});
-  ASSERT_NE(gpu.get(), nullptr);
+  ASSERT_NE(gpu.get(), nullptr) << gpu.why();
   if (sc.overlay) {
     ASSERT_EQ(dl_gpu_set_overlay(gpu.get(), sc.overlay->data()), 0);
   }
@@ -701,7 +701,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DlGpuScene,
 // what it drew shows in the second one's read-back.
 TEST_F(DlGpuTest, SurfacesAndTexturesLastAcrossFrames) {
   gpu_renderer gpu(device_, {2, 1});
-  ASSERT_NE(gpu.get(), nullptr);
+  ASSERT_NE(gpu.get(), nullptr) << gpu.why();
   model m(2);
   scene first = direct_textures();
   std::vector<int32_t> entries;
@@ -761,7 +761,7 @@ TEST_F(DlGpuTest, MergeOffAlignsTheSecondCircuit) {
   for (uint32_t merge : {0u, 1u}) {
     SCOPED_TRACE(merge ? "merged" : "not merged");
     gpu_renderer gpu(device_, {1, merge});
-    ASSERT_NE(gpu.get(), nullptr);
+    ASSERT_NE(gpu.get(), nullptr) << gpu.why();
     const auto f = build(sc, gpu.cache());
     int result = -2;
     const bytes got = gpu.read(*f, &result);
@@ -785,7 +785,7 @@ TEST_F(DlGpuTest, ScaleIsClampedToOneToEight) {
                          case_{8, 5120, 3584}, case_{9, 5120, 3584}}) {
     SCOPED_TRACE(c.asked);
     gpu_renderer g(device_, {c.asked, 1});
-    ASSERT_NE(g.get(), nullptr);
+    ASSERT_NE(g.get(), nullptr) << g.why();
     uint32_t w = 0, h = 0;
     EXPECT_NE(dl_gpu_output(g.get(), &w, &h), nullptr);
     EXPECT_EQ(w, c.w);
@@ -795,7 +795,7 @@ TEST_F(DlGpuTest, ScaleIsClampedToOneToEight) {
 
 TEST_F(DlGpuTest, PipelinesAreCachedByBlendState) {
   gpu_renderer g(device_, {1, 1});
-  ASSERT_NE(g.get(), nullptr);
+  ASSERT_NE(g.get(), nullptr) << g.why();
   const uint8_t mix[5] = {1, DL_BLEND_CS, DL_BLEND_CD, DL_BLEND_AS, DL_BLEND_CD};
   const uint8_t off_a[5] = {0, 1, 2, 1, 0}, off_b[5] = {0, 0, 0, 2, 2};
   SDL_GPUGraphicsPipeline* p = draw_pipeline(g.get(), mix);
@@ -892,6 +892,12 @@ bool some_state_reproduces(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return false;
 }
 
+TEST(DlGpuNew, WithoutADeviceSaysSoInTheMessage) {
+  char why[64] = "";
+  EXPECT_EQ(dl_gpu_new(nullptr, {}, why, sizeof why), nullptr);
+  EXPECT_STREQ(why, "GPU resources: no GPU device");
+}
+
 TEST(DlBlendMap, EverySelectorCombination) {
   int expressible = 0;
   for (uint8_t a = 0; a < 3; ++a)
@@ -957,7 +963,7 @@ TEST(DlShaders, MetalSourceNumbersResourcesInTheRenderersSlotOrder) {
 TEST_F(DlGpuTest, FrameAsPng) {
   brc_test::temp_dir dir;
   gpu_renderer gpu(device_, {1, 1});
-  ASSERT_NE(gpu.get(), nullptr);
+  ASSERT_NE(gpu.get(), nullptr) << gpu.why();
   scene sc = direct_textures();
   sc.steps.push_back(prim{.x = 400, .y = 200, .w = 200, .h = 200, .colour = {255, 255, 255, 128}});
   sc.steps.push_back(prim{.x = 420, .y = 220, .w = 160, .h = 160, .colour = {0, 0, 0, 128}, .tex = 0,
