@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/gif_writer.h"
 #include "host/common/le.h"
 #include "host/gs/dl_stream.h"
 
@@ -54,18 +55,8 @@ constexpr uint32_t CHUNKS = 1200;
 constexpr uint32_t TEXTURES = 16;
 constexpr uint32_t TEX_BASE = 0x2400;  // past the two framebuffers; 64 blocks a 64x64 texture
 
-struct writer {
-  bytes& mem;
-  uint32_t at;
-  void qw(uint64_t lo, uint64_t hi) {
-    le_put_u64(&mem[at], lo);
-    le_put_u64(&mem[at + 8], hi);
-    at += 16;
-  }
-  void ad(uint32_t reg, uint64_t value) { qw(value, reg); }
-};
-
-uint64_t xyz(uint32_t x, uint32_t y) { return uint64_t(0x6C00 + x * 16) | uint64_t(0x7900 + y * 16) << 16; }
+using writer = brc_bench::gif_writer;
+using brc_bench::xyz;
 
 // TEX0 of texture t: 64x64, 32-bit, or 8-bit with its palette loaded on every use (as the game does).
 uint64_t tex0_of(uint32_t t) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/gif_writer.h"
 #include "host/common/le.h"
 #include "host/gs/dl_internal.h"
 #include "host/gs/dl_stream.h"
@@ -29,30 +30,8 @@ constexpr uint32_t CLUT_AT = TEX_AT + PLACES * TEX_BLOCKS;
 constexpr uint32_t SETUP_AT = 0x0000, TEXT_AT = 0x1000, LIST_AT = 0x2000;
 constexpr uint32_t RAM_SIZE = 4u << 20;
 
-struct writer {
-  bytes& mem;
-  uint32_t at;
-  void qw(uint64_t lo, uint64_t hi) {
-    le_put_u64(&mem[at], lo);
-    le_put_u64(&mem[at + 8], hi);
-    at += 16;
-  }
-  void ad_tag(uint32_t n) { qw(n | uint64_t(1) << 60, GIF_AD); }
-  void ad(uint32_t reg, uint64_t value) { qw(value, reg); }
-  void image(const bytes& data) {
-    qw(uint64_t(data.size() / 16) | uint64_t(GIF_IMAGE) << 58, 0);
-    for (size_t i = 0; i < data.size(); i += 16) qw(le_u64(&data[i]), le_u64(&data[i + 8]));
-  }
-  void transfer(uint32_t psm, uint32_t dbp, uint32_t dbw, uint32_t w, uint32_t h) {
-    ad_tag(4);
-    ad(GS_BITBLTBUF, uint64_t(dbp) << 32 | uint64_t(dbw) << 48 | uint64_t(psm) << 56);
-    ad(GS_TRXPOS, 0);
-    ad(GS_TRXREG, w | uint64_t(h) << 32);
-    ad(GS_TRXDIR, 0);
-  }
-};
-
-uint64_t xyz(uint32_t x, uint32_t y) { return uint64_t(0x6C00 + x * 16) | uint64_t(0x7900 + y * 16) << 16; }
+using writer = brc_bench::gif_writer;
+using brc_bench::xyz;
 
 uint64_t tex0_of(uint32_t place) {
   const uint64_t cbp = CLUT_AT + place * 4;
