@@ -37,7 +37,11 @@ struct bench_core {
     h.core.mem_size = CORE_MEM_SIZE;
     h.core.sp = 0x70130A10;
     std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
-    if (core_state_init(&h) != 0) std::exit(1);
+    char msg[256] = "";
+    if (core_state_init(&h, msg, sizeof msg) != 0) {
+      std::fprintf(stderr, "brc: %s\n", msg);
+      std::exit(1);
+    }
     uint64_t x = 0x9E3779B97F4A7C15ull;
     for (int r = 0; r < CORE_REGIONS - 1; ++r) {
       const core_region& reg = h.state->regions[r];

@@ -1,11 +1,13 @@
 // A Core host for testing imports and other host code without a disc or a Core module: the full
-// guest memory (mapped lazily), the state regions, two memory cards and a log the test reads back.
+// guest memory (mapped lazily), the state regions, two memory cards with the lines they report, and a
+// log the test reads back.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 #include "host/core/core_host.h"
+#include "testing/capture.h"
 
 namespace brc_test {
 
@@ -26,6 +28,7 @@ class test_host {
   // Everything logged since the last call, then forgets it.
   std::string take_log();
 
+  captured_notes notes;  // what the cards report: saves skipped or not written
   core_host h;
 
  private:

@@ -5,6 +5,7 @@
 // GameField once per field under a trap guard, and reports job changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "host/common/message.h"
 #include "host/core/pad.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/disc_image.h"
@@ -28,6 +30,10 @@ struct core_host_config {
   const char* disc_path = nullptr;  // run straight from this image instead
   const char* elf_path = nullptr;   // load this boot executable instead of the disc's
   FILE* log = nullptr;              // the Core log; nullptr turns it off
+  // Lines reported without failing (saves the cards skip or cannot write, a boot executable this
+  // build cannot verify), each whole with its "brc: " and line break; nullptr drops them. The sink's
+  // user must outlive the host.
+  const msg_sink* notes = nullptr;
   int card1_kind = 2;               // core_card_kind values
   int card2_kind = 2;
   const char* save_folder = nullptr;  // backs a card of kind 2
@@ -86,12 +92,14 @@ struct core_host {
 
 // "store" 2, "empty" 1, "none" 0, anything else -1.
 int core_card_kind(const char* text);
-// 0, or -1 after printing the reason on standard error. The record needs no preparation.
-int core_host_open(core_host* host, const core_host_config& config);
-// GameBoot once; -1 when the Core trapped.
-int core_host_boot(core_host* host);
-// One field; -1 when the Core trapped (the field count then stays).
-int core_host_field(core_host* host);
+// 0, or -1 with the reason in msg (see host/common/message.h). msg stays empty when the reason has
+// no words: a boot executable of the wrong shape, or memory running out. The record needs no
+// preparation.
+int core_host_open(core_host* host, const core_host_config& config, char* msg, std::size_t msg_size);
+// GameBoot once; -1 when the Core trapped, with the trap in msg.
+int core_host_boot(core_host* host, char* msg, std::size_t msg_size);
+// One field; -1 when the Core trapped, with the trap in msg (the field count then stays).
+int core_host_field(core_host* host, char* msg, std::size_t msg_size);
 // Releases everything open created; safe after a failed open.
 void core_host_close(core_host* host);
 // The game's job number.
