@@ -11,7 +11,8 @@
 
 namespace {
 
-uint32_t constant(w2c_env* env, uint32_t id, const char* line, uint32_t result, std::initializer_list<uint32_t> args) {
+uint32_t constant(w2c_env* env, core_import_id id, const char* line, uint32_t result,
+                  std::initializer_list<uint32_t> args) {
   core_host* host = core_host_of(env);
   shim_log(host, "%s", line);
   return import_answer(host, id, result, args);
@@ -22,30 +23,32 @@ uint32_t constant(w2c_env* env, uint32_t id, const char* line, uint32_t result, 
 uint32_t w2c_env_sceCdInit(w2c_env* env, uint32_t mode) {
   char line[64];
   std::snprintf(line, sizeof line, "sceCdInit(%u) = 1", mode);
-  return constant(env, 11, line, 1, {mode});
+  return constant(env, IMPORT_sceCdInit, line, 1, {mode});
 }
 
 uint32_t w2c_env_sceCdMmode(w2c_env* env, uint32_t media) {
   char line[64];
   std::snprintf(line, sizeof line, "sceCdMmode(%u) = 1", media);
-  return constant(env, 12, line, 1, {media});
+  return constant(env, IMPORT_sceCdMmode, line, 1, {media});
 }
 
 uint32_t w2c_env_sceCdDiskReady(w2c_env* env, uint32_t mode) {
   char line[64];
   std::snprintf(line, sizeof line, "sceCdDiskReady(%u) = 2", mode);
-  return constant(env, 10, line, 2, {mode});
+  return constant(env, IMPORT_sceCdDiskReady, line, 2, {mode});
 }
 
 uint32_t w2c_env_sceCdSync(w2c_env* env, uint32_t mode) {
   char line[64];
   std::snprintf(line, sizeof line, "sceCdSync(%u) = 0", mode);
-  return constant(env, 6, line, 0, {mode});
+  return constant(env, IMPORT_sceCdSync, line, 0, {mode});
 }
 
-uint32_t w2c_env_sceCdGetError(w2c_env* env) { return constant(env, 9, "sceCdGetError() = 0", 0, {}); }
+uint32_t w2c_env_sceCdGetError(w2c_env* env) {
+  return constant(env, IMPORT_sceCdGetError, "sceCdGetError() = 0", 0, {});
+}
 
-uint32_t w2c_env_sceCdStop(w2c_env* env) { return constant(env, 13, "sceCdStop() = 1", 1, {}); }
+uint32_t w2c_env_sceCdStop(w2c_env* env) { return constant(env, IMPORT_sceCdStop, "sceCdStop() = 1", 1, {}); }
 
 uint32_t w2c_env_sceCdSearchFile(w2c_env* env, uint32_t file, uint32_t name_addr) {
   core_host* host = core_host_of(env);
@@ -70,7 +73,7 @@ uint32_t w2c_env_sceCdSearchFile(w2c_env* env, uint32_t file, uint32_t name_addr
   } else {
     shim_log(host, "sceCdSearchFile(%s, %s) = 0", at, quoted);
   }
-  return import_answer(host, 8, result, {file, name_addr});
+  return import_answer(host, IMPORT_sceCdSearchFile, result, {file, name_addr});
 }
 
 uint32_t w2c_env_sceCdRead(w2c_env* env, uint32_t lsn, uint32_t sectors, uint32_t buf, uint32_t mode) {
@@ -83,5 +86,5 @@ uint32_t w2c_env_sceCdRead(w2c_env* env, uint32_t lsn, uint32_t sectors, uint32_
   shim_log(host, "sceCdRead(lsn=%u, sectors=%u, %s, %s) = %d", lsn, sectors, log_addr(buf, at), log_addr(mode, mode_at),
            int(result));
   if (host->cd_read_cb) host->cd_read_cb(host->snd_user, host->field, lsn, sectors);
-  return import_answer(host, 7, result, {lsn, sectors, buf, mode});
+  return import_answer(host, IMPORT_sceCdRead, result, {lsn, sectors, buf, mode});
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/runtime/imports.h"
 #include "host/core/core_host.h"
 
-inline uint32_t import_answer(core_host* host, uint32_t id, uint32_t result, std::initializer_list<uint32_t> args) {
+inline uint32_t import_answer(core_host* host, core_import_id id, uint32_t result,
+                              std::initializer_list<uint32_t> args) {
   if (host->trace && host->trace_answer)
     return host->trace_answer(host, id, result, args.begin(), uint32_t(args.size()));
   return result;

@@ -34,14 +34,14 @@ uint32_t ahead(const core_host* host, const request_window& w) {
 uint32_t w2c_env_scePadInit(w2c_env* env, uint32_t mode) {
   core_host* host = core_host_of(env);
   shim_log(host, "scePadInit(%u) = 1", mode);
-  return import_answer(host, 44, 1, {mode});
+  return import_answer(host, IMPORT_scePadInit, 1, {mode});
 }
 
 uint32_t w2c_env_scePadPortOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t buf) {
   core_host* host = core_host_of(env);
   char at[16];
   shim_log(host, "scePadPortOpen(%u, %u, %s) = 1", port, slot, log_addr(buf, at));
-  return import_answer(host, 45, 1, {port, slot, buf});
+  return import_answer(host, IMPORT_scePadPortOpen, 1, {port, slot, buf});
 }
 
 uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
@@ -50,7 +50,7 @@ uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
   const uint32_t v = host->vblank;
   const uint32_t result = w.end != 0 && w.start < v && v < w.end ? 2 : 0;
   shim_log(host, "scePadGetReqState(%u, %u) = %u", port, slot, result);
-  return import_answer(host, 3, result, {port, slot});
+  return import_answer(host, IMPORT_scePadGetReqState, result, {port, slot});
 }
 
 uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
@@ -67,7 +67,7 @@ uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
   } else {
     shim_log(host, "scePadRead(%u, %u) = 0", port, slot);
   }
-  return import_answer(host, 2, result, {port, slot, data});
+  return import_answer(host, IMPORT_scePadRead, result, {port, slot, data});
 }
 
 uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
@@ -80,7 +80,7 @@ uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, u
   ee_w32(host, at + 4, v + (host->act_set[port & 1] ? 6 : 5));
   shim_log(host, "scePadSetActAlign(%u, %u, %02x %02x %02x %02x %02x %02x) = 1", port, slot, b[0], b[1], b[2], b[3],
            b[4], b[5]);
-  return import_answer(host, 46, 1, {port, slot, data});
+  return import_answer(host, IMPORT_scePadSetActAlign, 1, {port, slot, data});
 }
 
 uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
@@ -93,5 +93,5 @@ uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, 
   host->act[port & 1][1] = b[1];
   host->act_set[port & 1] = 1;
   shim_log(host, "scePadSetActDirect(%u, %u, %02x %02x) = %u", port, slot, b[0], b[1], result);
-  return import_answer(host, 47, result, {port, slot, data});
+  return import_answer(host, IMPORT_scePadSetActDirect, result, {port, slot, data});
 }
