@@ -195,10 +195,12 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
   sha256_hex(host->elf_sha256, hex);
   const release_item* boot = release_file(own, own->boot);
   if (boot && boot->sha256[0]) {
-    if (std::strcmp(hex, boot->sha256) != 0)
+    if (std::strcmp(hex, boot->sha256) != 0) {
+      const release* build = release_by_id(BRC_RELEASE_ID);
       return msg_fail(msg, msg_size,
-                      "the disc's boot ELF is not %s (SHA-256 %s). This build of the port needs the %s disc.",
-                      own->boot, hex, BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46");
+                      "the disc's boot ELF is not %s (SHA-256 %s). This build of the port needs the %s %s disc.",
+                      own->boot, hex, build->language, build->product);
+    }
   } else {
     static const release* said = nullptr;  // once per run
     if (said != own) {

@@ -305,7 +305,8 @@ TEST(StoreLimits, FolderTooLongOrTooManyItems) {
   EXPECT_EQ(asset_store_open(&s, long_data.c_str(), release_by_id("KR"), nullptr), -1);
   EXPECT_EQ(s, nullptr);
   std::vector<release_item> items(33, release_item{"X", 0, 1, ""});
-  const release big{"TS", "P", "T", "B", items.data(), items.size()};
+  const release big{.id = "TS", .product = "P", .title = "T", .language = "L", .boot = "B", .system_dir = "S",
+                    .items = items.data(), .count = items.size()};
   EXPECT_EQ(asset_store_open(&s, tmp.path().c_str(), &big, nullptr), -1);
 }
 
