@@ -12,7 +12,7 @@
 namespace brc_test {
 
 struct test_host_options {
-  int card_kinds[2] = {1, 1};       // core_card_kind values; 2 needs save_folder
+  int card_kinds[2] = {1, 1};       // core_host_card_kind values; 2 needs save_folder
   std::string save_folder;          // backs cards of kind 2
   int release = 1;                  // the cards' release value
 };

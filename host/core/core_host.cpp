@@ -90,27 +90,28 @@ bool read_file(const char* path, std::vector<uint8_t>& out) {
 bool read_boot_from_disc(core_host* host, std::vector<uint8_t>& out) {
   uint32_t lsn = 0, size = 0;
   char sector[ISO_SECTOR + 1] = {};
-  if (disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || disc_read(host, lsn, 1, sector) != 0) return false;
+  if (core_host_disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || core_host_disc_read(host, lsn, 1, sector) != 0)
+    return false;
   sector[size < ISO_SECTOR ? size : ISO_SECTOR] = 0;
   const char* at = std::strstr(sector, "cdrom0:");
   if (!at) return false;
   at += 7;
   std::string path;
   while (*at && *at != '\r' && *at != '\n') path += *at++;
-  if (disc_find(host, path.c_str(), &lsn, &size) != 0) return false;
+  if (core_host_disc_find(host, path.c_str(), &lsn, &size) != 0) return false;
   const uint32_t sectors = uint32_t((uint64_t(size) + ISO_SECTOR - 1) / ISO_SECTOR);
   try {
     out.assign(std::size_t(sectors) * ISO_SECTOR, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (sectors && disc_read(host, lsn, sectors, out.data()) != 0) return false;
+  if (sectors && core_host_disc_read(host, lsn, sectors, out.data()) != 0) return false;
   out.resize(size);
   return true;
 }
 
 int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, std::size_t msg_size) {
-  const uint32_t old_job = job_mode(host);
+  const uint32_t old_job = core_host_job_mode(host);
   g_running = host;
   try {
     export_fn(host->core);
@@ -121,28 +122,28 @@ int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, 
                     wasm_rt_strerror(trap.code));
   }
   core_state_collect(host);
-  const uint32_t job = job_mode(host);
+  const uint32_t job = core_host_job_mode(host);
   if (job != old_job)
-    shim_log(host, "job %u -> %u %s", old_job, job, brc_func_name(ee_r32(host, brc_sym_jobfunc + 4u * job)));
+    shim_log(host, "job %u -> %u %s", old_job, job, core_host_func_name(ee_r32(host, brc_sym_jobfunc + 4u * job)));
   return 0;
 }
 
 }  // namespace
 
-int core_card_kind(const char* text) {
+int core_host_card_kind(const char* text) {
   if (std::strcmp(text, "store") == 0) return 2;
   if (std::strcmp(text, "empty") == 0) return 1;
   if (std::strcmp(text, "none") == 0) return 0;
   return -1;
 }
 
-int disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out) {
+int core_host_disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out) {
   if (host->store) return asset_store_read(host->store, lsn, count, out);
   if (host->image) return disc_image_read(host->image, lsn, count, out);
   return -1;
 }
 
-int disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size) {
+int core_host_disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size) {
   if (host->store) return asset_store_find(host->store, path, lsn, size);
   if (host->image) return iso_find(disc_image_read_cb, host->image, path, lsn, size);
   return -1;
@@ -261,9 +262,9 @@ void core_host_close(core_host* host) {
   }
 }
 
-uint32_t job_mode(core_host* host) { return ee_r32(host, brc_sym_JobMode); }
+uint32_t core_host_job_mode(core_host* host) { return ee_r32(host, brc_sym_JobMode); }
 
-const char* brc_func_name(uint32_t addr) {
+const char* core_host_func_name(uint32_t addr) {
   if (g_names) {
     const auto& fns = g_names->functions;
     auto it = std::lower_bound(fns.begin(), fns.end(), addr,
@@ -277,6 +278,6 @@ const char* brc_func_name(uint32_t addr) {
 
 void brc_core_bad_indirect(uint32_t addr, int no_function) {
   if (!g_running) return;
-  shim_log(g_running, "TRAP call_indirect to 0x%08x %s: %s", addr, brc_func_name(addr),
+  shim_log(g_running, "TRAP call_indirect to 0x%08x %s: %s", addr, core_host_func_name(addr),
            no_function ? "no function there" : "the caller's signature differs");
 }

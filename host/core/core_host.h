@@ -34,7 +34,7 @@ struct core_host_config {
   // build cannot verify), each whole with its "brc: " and line break; nullptr drops them. The sink's
   // user must outlive the host.
   const msg_sink* notes = nullptr;
-  int card1_kind = 2;               // core_card_kind values
+  int card1_kind = 2;               // core_host_card_kind values
   int card2_kind = 2;
   const char* save_folder = nullptr;  // backs a card of kind 2
   const char* const* extensions = nullptr;
@@ -91,7 +91,7 @@ struct core_host {
 };
 
 // "store" 2, "empty" 1, "none" 0, anything else -1.
-int core_card_kind(const char* text);
+int core_host_card_kind(const char* text);
 // 0, or -1 with the reason in msg (see host/common/message.h). msg stays empty when the reason has
 // no words: a boot executable of the wrong shape, or memory running out. The record needs no
 // preparation.
@@ -103,14 +103,15 @@ int core_host_field(core_host* host, char* msg, std::size_t msg_size);
 // Releases everything open created; safe after a failed open.
 void core_host_close(core_host* host);
 // The game's job number.
-uint32_t job_mode(core_host* host);
-// The game's name for the function at an EE code address, or "?".
-const char* brc_func_name(uint32_t addr);
+uint32_t core_host_job_mode(core_host* host);
+// The game's name for the function at an EE code address, from the executable a host loaded last, or
+// "?".
+const char* core_host_func_name(uint32_t addr);
 
 // The host behind an import's env argument.
 inline core_host* core_host_of(w2c_env* env) { return *reinterpret_cast<core_host**>(env); }
 
 // Reads sectors by the disc's own numbers from the extracted files or the image; 0 or non-zero.
-int disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out);
+int core_host_disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out);
 // Finds a file by disc path; 0 or non-zero.
-int disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size);
+int core_host_disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size);

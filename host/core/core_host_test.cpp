@@ -150,7 +150,7 @@ TEST_F(Host, JobChangesAreLoggedByName) {
   open(boot_elf(TM_SET_JOB, 3));
   ASSERT_EQ(boot(), 0) << msg_;
   ASSERT_EQ(field(), 0) << msg_;
-  EXPECT_EQ(job_mode(&host_), 3u);
+  EXPECT_EQ(core_host_job_mode(&host_), 3u);
   ASSERT_EQ(field(), 0) << msg_;  // the same job again: nothing logged
   EXPECT_EQ(log_.text(), "f000000 boot TEST_000.01\nf000000 job 0 -> 3 TestJobB\n");
 }
@@ -207,10 +207,10 @@ TEST_F(Host, IndirectCalls) {
       EXPECT_NE(added.find("TRAP in GameField: Invalid call_indirect"), std::string::npos) << added;
     }
   }
-  EXPECT_STREQ(brc_func_name(0x100300), "TestJobB");
-  EXPECT_STREQ(brc_func_name(0x100301), "?");
-  EXPECT_STREQ(brc_func_name(0), "?");
-  EXPECT_STREQ(brc_func_name(TM_JOB_A_ADDR), "TestJobA") << "a registered function without a symbol";
+  EXPECT_STREQ(core_host_func_name(0x100300), "TestJobB");
+  EXPECT_STREQ(core_host_func_name(0x100301), "?");
+  EXPECT_STREQ(core_host_func_name(0), "?");
+  EXPECT_STREQ(core_host_func_name(TM_JOB_A_ADDR), "TestJobA") << "a registered function without a symbol";
 }
 
 TEST_F(Host, OpenRefusals) {
@@ -379,11 +379,11 @@ TEST_F(Host, NotesWhatItDoesNotRefuse) {
 }
 
 TEST(HostNames, CardKinds) {
-  EXPECT_EQ(core_card_kind("store"), 2);
-  EXPECT_EQ(core_card_kind("empty"), 1);
-  EXPECT_EQ(core_card_kind("none"), 0);
-  EXPECT_EQ(core_card_kind("Store"), -1);
-  EXPECT_EQ(core_card_kind(""), -1);
+  EXPECT_EQ(core_host_card_kind("store"), 2);
+  EXPECT_EQ(core_host_card_kind("empty"), 1);
+  EXPECT_EQ(core_host_card_kind("none"), 0);
+  EXPECT_EQ(core_host_card_kind("Store"), -1);
+  EXPECT_EQ(core_host_card_kind(""), -1);
 }
 
 }  // namespace

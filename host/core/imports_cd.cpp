@@ -41,7 +41,7 @@ uint32_t w2c_env_sceCdSearchFile(w2c_env* env, uint32_t file, uint32_t name_addr
   log_addr(file, at);
   log_str(host, name_addr, quoted, sizeof quoted);
   uint32_t lsn = 0, size = 0;
-  if (disc_find(host, name, &lsn, &size) != 0)
+  if (core_host_disc_find(host, name, &lsn, &size) != 0)
     return import_done(host, IMPORT_sceCdSearchFile, 0, {file, name_addr}, "sceCdSearchFile(%s, %s) = 0", at, quoted);
   // The game's file record: LSN, size, and the name after its last backslash (15 characters at most).
   uint8_t* rec = ee_ptr(host, file, 24);
@@ -60,7 +60,7 @@ uint32_t w2c_env_sceCdRead(w2c_env* env, uint32_t lsn, uint32_t sectors, uint32_
   // A span the 32-bit length cannot hold is out of range as it stands; it never wraps into range.
   const uint64_t bytes = uint64_t(sectors) * 2048;
   uint8_t* dst = ee_ptr(host, buf, bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(bytes));
-  const uint32_t result = disc_read(host, lsn, sectors, dst) == 0 ? 1 : 0;
+  const uint32_t result = core_host_disc_read(host, lsn, sectors, dst) == 0 ? 1 : 0;
   // The sound driver hears of the read before the trace answers the call.
   if (host->cd_read_cb) host->cd_read_cb(host->snd_user, host->field, lsn, sectors);
   char at[16], mode_at[16];
