@@ -24,7 +24,7 @@ namespace {
 
 // The baseline driver reads the Core host's disc as the host's own driver does.
 int core_disc(void* user, uint32_t lsn, uint32_t sectors, uint8_t* dest) {
-  return disc_read(static_cast<core_host*>(user), lsn, sectors, dest);
+  return core_host_disc_read(static_cast<core_host*>(user), lsn, sectors, dest);
 }
 
 struct game_traffic {

@@ -36,7 +36,11 @@ struct bench_core {
     h.core.mem_size = CORE_MEM_SIZE;
     h.core.sp = 0x70130A10;
     std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
-    if (core_state_init(&h) != 0) std::exit(1);
+    char msg[256] = "";
+    if (core_state_init(&h, msg, sizeof msg) != 0) {
+      std::fprintf(stderr, "brc: %s\n", msg);
+      std::exit(1);
+    }
     brc_bench::fill_regions(h);
     core_hash(&h);
   }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kSystem = "BKSLPM-70913BRC";
+const char* const kSystem = save_system_dir(1);  // the card below is release 1's
 
 std::string dir_name(int i) {
   if (i == 0) return kSystem;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "game/runtime/symbols.h"
 #include "host/core/core_state.h"
@@ -23,11 +24,14 @@ test_host::test_host(const test_host_options& options) {
   h.core.sp = brc_core_initial_sp;
   h.next_module = 1;
   h.log = open_memstream(&log_buf_, &log_len_);
-  if (core_state_init(&h) != 0) throw std::runtime_error("test_host: no state regions");
+  char msg[256] = "";
+  if (core_state_init(&h, msg, sizeof msg) != 0)
+    throw std::runtime_error(std::string("test_host: no state regions: ") + msg);
   for (int port = 0; port < 2; ++port) {
     const int kind = options.card_kinds[port];
     h.card_present[port] = kind != 0;
-    h.cards[port] = mc_card_open(kind == 2 ? options.save_folder.c_str() : nullptr, options.release, stderr);
+    const char* folder = kind == 2 ? options.save_folder.c_str() : nullptr;
+    h.cards[port] = mc_card_open(folder, options.release, notes.sink());
   }
 }
 

@@ -1,16 +1,18 @@
 // A Core host for testing imports and other host code without a disc or a Core module: the full
-// guest memory (mapped lazily), the state regions, two memory cards and a log the test reads back.
+// guest memory (mapped lazily), the state regions, two memory cards with the lines they report, and a
+// log the test reads back.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 #include "host/core/core_host.h"
+#include "testing/capture.h"
 
 namespace brc_test {
 
 struct test_host_options {
-  int card_kinds[2] = {1, 1};       // core_card_kind values; 2 needs save_folder
+  int card_kinds[2] = {1, 1};       // core_host_card_kind values; 2 needs save_folder
   std::string save_folder;          // backs cards of kind 2
   int release = 1;                  // the cards' release value
 };
@@ -26,6 +28,7 @@ class test_host {
   // Everything logged since the last call, then forgets it.
   std::string take_log();
 
+  captured_notes notes;  // what the cards report: saves skipped or not written
   core_host h;
 
  private:

@@ -36,8 +36,14 @@ test_release::test_release(const fs::path& iso, test_release_options options) : 
     items_[i].name = names_[i].c_str();
     items_[i].sha256 = digests_[i].c_str();
   }
-  rel_ = {options_.id.c_str(), options_.product.c_str(), options_.title.c_str(), options_.boot.c_str(), items_.data(),
-          items_.size()};
+  rel_ = {.id = options_.id.c_str(),
+          .product = options_.product.c_str(),
+          .title = options_.title.c_str(),
+          .language = options_.language.c_str(),
+          .boot = options_.boot.c_str(),
+          .system_dir = options_.system_dir.c_str(),
+          .items = items_.data(),
+          .count = items_.size()};
 }
 
 const bytes& test_release::data(const std::string& name) const {

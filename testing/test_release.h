@@ -16,7 +16,9 @@ struct test_release_options {
   std::string id = "TS";
   std::string product = "TEST-000.01";
   std::string title = "Test Circuit (Test)";
+  std::string language = "Testish";
   std::string boot = "TEST_000.01";
+  std::string system_dir = "BTTEST-00001BRC";
   std::string volume_id = "TEST_DISC";
   disc_tree files;              // besides SYSTEM.CNF and the boot file, which are added
   std::string system_cnf;       // empty: "BOOT2 = cdrom0:\\<boot>;1" and the usual lines

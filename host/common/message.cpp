@@ -1,6 +1,7 @@
 #include "host/common/message.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 int msg_vfail(char* buf, std::size_t size, const char* fmt, std::va_list ap) {
@@ -14,6 +15,13 @@ int msg_fail(char* buf, std::size_t size, const char* fmt, ...) {
   msg_vfail(buf, size, fmt, ap);
   va_end(ap);
   return -1;
+}
+
+int msg_fail_line(char* buf, std::size_t size, const char* line) {
+  if (std::strncmp(line, "brc: ", 5) == 0) line += 5;
+  std::size_t n = std::strlen(line);
+  if (n && line[n - 1] == '\n') --n;
+  return msg_fail(buf, size, "%.*s", int(n), line);
 }
 
 void msg_vnote(const msg_sink* sink, const char* fmt, std::va_list ap) {

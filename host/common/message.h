@@ -1,9 +1,12 @@
 // How host modules report to the person running the port. Modules never print: the main program and
 // the tools do.
 // - A failure a user must read: one English sentence in the caller's message buffer, and the function
-//   returns its failure (`return msg_fail(msg, size, "...")`).
+//   returns its failure (`return msg_fail(msg, size, "...")`). A message has neither the program's
+//   prefix ("brc: ") nor a final line break (one that runs over several lines has breaks only between
+//   them): the program that prints it adds both.
 // - A line to show without failing (a save skipped, a fallback taken, what the display is): handed to
-//   the caller's `msg_sink`, which prints it or keeps it. A null sink drops the line.
+//   the caller's `msg_sink`, which prints it or keeps it. A null sink drops the line. The line comes
+//   whole, as it is shown: with its "brc: " where it has one, and with its line break.
 #pragma once
 
 #include <cstdarg>
@@ -13,6 +16,9 @@
 // and returns -1, so a failing function can end with `return msg_fail(msg, size, "...", ...)`.
 int msg_fail(char* buf, std::size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 int msg_vfail(char* buf, std::size_t size, const char* fmt, std::va_list ap) __attribute__((format(printf, 3, 0)));
+// The same for a failure already written as a line to show: the line without its leading "brc: "
+// and its final line break.
+int msg_fail_line(char* buf, std::size_t size, const char* line);
 
 // Where a module's lines go: `line` receives each one whole, with its own line breaks, and `user`.
 struct msg_sink {

@@ -16,6 +16,29 @@ TEST(Message, FailCutsToTheBufferAndReturnsFailure) {
   EXPECT_EQ(msg_fail(nullptr, 0, "nothing to write %d", 1), -1);
 }
 
+TEST(Message, FailLineDropsThePrefixAndTheFinalBreak) {
+  struct row {
+    const char* line;
+    const char* message;
+  };
+  const row rows[] = {
+      {"brc: cannot write x\n", "cannot write x"},
+      {"brc: two lines:\n  the second\n", "two lines:\n  the second"},
+      {"no prefix\n", "no prefix"},
+      {"brc: no break", "no break"},
+      {"inner brc: kept\n\n", "inner brc: kept\n"},  // only the one final break goes
+      {"", ""},
+  };
+  for (const row& r : rows) {
+    char buf[64] = "untouched";
+    EXPECT_EQ(msg_fail_line(buf, sizeof buf, r.line), -1);
+    EXPECT_STREQ(buf, r.message) << r.line;
+  }
+  char small[6];
+  EXPECT_EQ(msg_fail_line(small, sizeof small, "brc: cannot write x\n"), -1);
+  EXPECT_STREQ(small, "canno");
+}
+
 TEST(Message, NoteHandsEveryLineWholeToTheSink) {
   std::vector<std::string> lines;
   msg_sink sink{&keep, &lines};

@@ -90,66 +90,68 @@ bool read_file(const char* path, std::vector<uint8_t>& out) {
 bool read_boot_from_disc(core_host* host, std::vector<uint8_t>& out) {
   uint32_t lsn = 0, size = 0;
   char sector[ISO_SECTOR + 1] = {};
-  if (disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || disc_read(host, lsn, 1, sector) != 0) return false;
+  if (core_host_disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || core_host_disc_read(host, lsn, 1, sector) != 0)
+    return false;
   sector[size < ISO_SECTOR ? size : ISO_SECTOR] = 0;
   const char* at = std::strstr(sector, "cdrom0:");
   if (!at) return false;
   at += 7;
   std::string path;
   while (*at && *at != '\r' && *at != '\n') path += *at++;
-  if (disc_find(host, path.c_str(), &lsn, &size) != 0) return false;
+  if (core_host_disc_find(host, path.c_str(), &lsn, &size) != 0) return false;
   const uint32_t sectors = uint32_t((uint64_t(size) + ISO_SECTOR - 1) / ISO_SECTOR);
   try {
     out.assign(std::size_t(sectors) * ISO_SECTOR, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (sectors && disc_read(host, lsn, sectors, out.data()) != 0) return false;
+  if (sectors && core_host_disc_read(host, lsn, sectors, out.data()) != 0) return false;
   out.resize(size);
   return true;
 }
 
-int run(core_host* host, void (*export_fn)(Core&), const char* name) {
-  const uint32_t old_job = job_mode(host);
+int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, std::size_t msg_size) {
+  const uint32_t old_job = core_host_job_mode(host);
   g_running = host;
   try {
     export_fn(host->core);
   } catch (const core_trap& trap) {
     core_state_collect(host);
     shim_log(host, "TRAP in %s: %s", name, wasm_rt_strerror(trap.code));
-    std::fprintf(stderr, "brc: field %u: the Core trapped in %s: %s\n", host->field, name, wasm_rt_strerror(trap.code));
-    return -1;
+    return msg_fail(msg, msg_size, "field %u: the Core trapped in %s: %s", host->field, name,
+                    wasm_rt_strerror(trap.code));
   }
   core_state_collect(host);
-  const uint32_t job = job_mode(host);
+  const uint32_t job = core_host_job_mode(host);
   if (job != old_job)
-    shim_log(host, "job %u -> %u %s", old_job, job, brc_func_name(ee_r32(host, brc_sym_jobfunc + 4u * job)));
+    shim_log(host, "job %u -> %u %s", old_job, job, core_host_func_name(ee_r32(host, brc_sym_jobfunc + 4u * job)));
   return 0;
 }
 
 }  // namespace
 
-int core_card_kind(const char* text) {
+int core_host_card_kind(const char* text) {
   if (std::strcmp(text, "store") == 0) return 2;
   if (std::strcmp(text, "empty") == 0) return 1;
   if (std::strcmp(text, "none") == 0) return 0;
   return -1;
 }
 
-int disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out) {
+int core_host_disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out) {
   if (host->store) return asset_store_read(host->store, lsn, count, out);
   if (host->image) return disc_image_read(host->image, lsn, count, out);
   return -1;
 }
 
-int disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size) {
+int core_host_disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size) {
   if (host->store) return asset_store_find(host->store, path, lsn, size);
   if (host->image) return iso_find(disc_image_read_cb, host->image, path, lsn, size);
   return -1;
 }
 
-int core_host_open(core_host* host, const core_host_config& config) {
+int core_host_open(core_host* host, const core_host_config& config, char* msg, std::size_t msg_size) {
   *host = core_host{};
+  if (msg && msg_size) msg[0] = 0;
   host->log = config.log;
   host->env = host;
   host->next_module = 1;
@@ -157,7 +159,8 @@ int core_host_open(core_host* host, const core_host_config& config) {
   const int kinds[2] = {config.card1_kind, config.card2_kind};
   for (int port = 0; port < 2; ++port) {
     host->card_present[port] = kinds[port] != 0;
-    host->cards[port] = mc_card_open(kinds[port] == 2 ? config.save_folder : nullptr, BRC_RELEASE_VALUE, stderr);
+    const char* folder = kinds[port] == 2 ? config.save_folder : nullptr;
+    host->cards[port] = mc_card_open(folder, BRC_RELEASE_VALUE, config.notes);
     if (!host->cards[port]) return -1;
     mc_card_set_extensions(host->cards[port], config.extensions, nullptr, int(config.extension_count));
   }
@@ -165,36 +168,28 @@ int core_host_open(core_host* host, const core_host_config& config) {
   const release* own = config.release ? config.release : release_by_id(BRC_RELEASE_ID);
   host->rel = own;
   if (config.disc_path) {
-    char msg[1024];
-    if (disc_image_open(&host->image, config.disc_path, msg, sizeof msg) != 0) {
-      std::fprintf(stderr, "brc: %s\n", msg);
-      return -1;
-    }
-    char why[2048];
-    const release* found = assets_identify(host->image, config.disc_path, why, sizeof why, config.releases);
-    if (!found) {
-      std::fprintf(stderr, "brc: %s", why);
-      return -1;
-    }
-    if (found != own) {
-      std::fprintf(stderr,
-                   "brc: %s is %s (%s), but this build of the port is for %s (%s): build it with -DBRC_VERSION=%s "
-                   "for this disc\n",
-                   config.disc_path, found->title, found->product, own->title, own->product, found->id);
-      return -1;
-    }
-  } else if (asset_store_open(&host->store, config.data_dir ? config.data_dir : "", own, stderr) != 0) {
-    return -1;
+    if (disc_image_open(&host->image, config.disc_path, msg, msg_size) != 0) return -1;
+    const release* found = assets_identify(host->image, config.disc_path, msg, msg_size, config.releases);
+    if (!found) return -1;
+    if (found != own)
+      return msg_fail(msg, msg_size,
+                      "%s is %s (%s), but this build of the port is for %s (%s): build it with -DBRC_VERSION=%s "
+                      "for this disc",
+                      config.disc_path, found->title, found->product, own->title, own->product, found->id);
+  } else {
+    // The store tells why it cannot serve the files as a whole line to its sink.
+    std::string why;
+    const msg_sink keep{[](void* user, const char* line) { *static_cast<std::string*>(user) += line; }, &why};
+    if (asset_store_open(&host->store, config.data_dir ? config.data_dir : "", own, &keep) != 0)
+      return msg_fail_line(msg, msg_size, why.c_str());
   }
 
   std::vector<uint8_t> elf;
-  if (!(config.elf_path ? read_file(config.elf_path, elf) : read_boot_from_disc(host, elf))) {
-    std::fprintf(stderr, "brc: could not read the boot ELF\n");
-    return -1;
-  }
+  if (!(config.elf_path ? read_file(config.elf_path, elf) : read_boot_from_disc(host, elf)))
+    return msg_fail(msg, msg_size, "could not read the boot ELF");
 
   if (!instantiate(host)) return -1;
-  if (core_state_init(host) != 0) return -1;
+  if (core_state_init(host, msg, msg_size) != 0) return -1;
 
   sha256(elf.data(), elf.size(), host->elf_sha256);
   char hex[65];
@@ -202,14 +197,15 @@ int core_host_open(core_host* host, const core_host_config& config) {
   const release_item* boot = release_file(own, own->boot);
   if (boot && boot->sha256[0]) {
     if (std::strcmp(hex, boot->sha256) != 0) {
-      std::fprintf(stderr, "brc: the disc's boot ELF is not %s (SHA-256 %s). This build of the port needs the %s disc.\n",
-                   own->boot, hex, BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46");
-      return -1;
+      const release* build = release_by_id(BRC_RELEASE_ID);
+      return msg_fail(msg, msg_size,
+                      "the disc's boot ELF is not %s (SHA-256 %s). This build of the port needs the %s %s disc.",
+                      own->boot, hex, build->language, build->product);
     }
   } else {
     static const release* said = nullptr;  // once per run
     if (said != own) {
-      std::fprintf(stderr, "brc: this build has no SHA-256 digest for %s; it was not verified\n", own->boot);
+      msg_note(config.notes, "brc: this build has no SHA-256 digest for %s; it was not verified\n", own->boot);
       said = own;
     }
   }
@@ -232,11 +228,13 @@ int core_host_open(core_host* host, const core_host_config& config) {
   return 0;
 }
 
-int core_host_boot(core_host* host) { return run(host, core_module_linked().boot, "GameBoot"); }
+int core_host_boot(core_host* host, char* msg, std::size_t msg_size) {
+  return run(host, core_module_linked().boot, "GameBoot", msg, msg_size);
+}
 
-int core_host_field(core_host* host) {
+int core_host_field(core_host* host, char* msg, std::size_t msg_size) {
   host->act_set[0] = host->act_set[1] = 0;
-  if (run(host, core_module_linked().field, "GameField") != 0) return -1;
+  if (run(host, core_module_linked().field, "GameField", msg, msg_size) != 0) return -1;
   ++host->field;
   return 0;
 }
@@ -264,9 +262,9 @@ void core_host_close(core_host* host) {
   }
 }
 
-uint32_t job_mode(core_host* host) { return ee_r32(host, brc_sym_JobMode); }
+uint32_t core_host_job_mode(core_host* host) { return ee_r32(host, brc_sym_JobMode); }
 
-const char* brc_func_name(uint32_t addr) {
+const char* core_host_func_name(uint32_t addr) {
   if (g_names) {
     const auto& fns = g_names->functions;
     auto it = std::lower_bound(fns.begin(), fns.end(), addr,
@@ -280,6 +278,6 @@ const char* brc_func_name(uint32_t addr) {
 
 void brc_core_bad_indirect(uint32_t addr, int no_function) {
   if (!g_running) return;
-  shim_log(g_running, "TRAP call_indirect to 0x%08x %s: %s", addr, brc_func_name(addr),
+  shim_log(g_running, "TRAP call_indirect to 0x%08x %s: %s", addr, core_host_func_name(addr),
            no_function ? "no function there" : "the caller's signature differs");
 }

@@ -5,6 +5,7 @@
 // GameField once per field under a trap guard, and reports job changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "host/common/message.h"
 #include "host/core/pad.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/disc_image.h"
@@ -28,7 +30,11 @@ struct core_host_config {
   const char* disc_path = nullptr;  // run straight from this image instead
   const char* elf_path = nullptr;   // load this boot executable instead of the disc's
   FILE* log = nullptr;              // the Core log; nullptr turns it off
-  int card1_kind = 2;               // core_card_kind values
+  // Lines reported without failing (saves the cards skip or cannot write, a boot executable this
+  // build cannot verify), each whole with its "brc: " and line break; nullptr drops them. The sink's
+  // user must outlive the host.
+  const msg_sink* notes = nullptr;
+  int card1_kind = 2;               // core_host_card_kind values
   int card2_kind = 2;
   const char* save_folder = nullptr;  // backs a card of kind 2
   const char* const* extensions = nullptr;
@@ -85,24 +91,27 @@ struct core_host {
 };
 
 // "store" 2, "empty" 1, "none" 0, anything else -1.
-int core_card_kind(const char* text);
-// 0, or -1 after printing the reason on standard error. The record needs no preparation.
-int core_host_open(core_host* host, const core_host_config& config);
-// GameBoot once; -1 when the Core trapped.
-int core_host_boot(core_host* host);
-// One field; -1 when the Core trapped (the field count then stays).
-int core_host_field(core_host* host);
+int core_host_card_kind(const char* text);
+// 0, or -1 with the reason in msg (see host/common/message.h). msg stays empty when the reason has
+// no words: a boot executable of the wrong shape, or memory running out. The record needs no
+// preparation.
+int core_host_open(core_host* host, const core_host_config& config, char* msg, std::size_t msg_size);
+// GameBoot once; -1 when the Core trapped, with the trap in msg.
+int core_host_boot(core_host* host, char* msg, std::size_t msg_size);
+// One field; -1 when the Core trapped, with the trap in msg (the field count then stays).
+int core_host_field(core_host* host, char* msg, std::size_t msg_size);
 // Releases everything open created; safe after a failed open.
 void core_host_close(core_host* host);
 // The game's job number.
-uint32_t job_mode(core_host* host);
-// The game's name for the function at an EE code address, or "?".
-const char* brc_func_name(uint32_t addr);
+uint32_t core_host_job_mode(core_host* host);
+// The game's name for the function at an EE code address, from the executable a host loaded last, or
+// "?".
+const char* core_host_func_name(uint32_t addr);
 
 // The host behind an import's env argument.
 inline core_host* core_host_of(w2c_env* env) { return *reinterpret_cast<core_host**>(env); }
 
 // Reads sectors by the disc's own numbers from the extracted files or the image; 0 or non-zero.
-int disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out);
+int core_host_disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out);
 // Finds a file by disc path; 0 or non-zero.
-int disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size);
+int core_host_disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size);

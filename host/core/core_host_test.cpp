@@ -31,7 +31,7 @@ using brc_test::elf_segment;
 using brc_test::elf_symbol;
 
 using brc_test::captured_log;
-using brc_test::stderr_of;
+using brc_test::captured_notes;
 
 
 constexpr uint32_t kJobTable = brc_sym_jobfunc;
@@ -70,6 +70,7 @@ class Host : public ::testing::Test {
     core_host_config c;
     c.disc_path = iso_.c_str();
     c.log = log_.file();
+    c.notes = notes_.sink();
     c.card1_kind = 1;
     c.card2_kind = 0;
     c.release = release_->get();
@@ -80,15 +81,20 @@ class Host : public ::testing::Test {
   void open(const bytes& elf = boot_elf()) {
     make(elf);
     iso_ = release_->iso().string();
-    std::string err = stderr_of([&] { rc_ = core_host_open(&host_, config()); });
-    ASSERT_EQ(rc_, 0) << err;
+    rc_ = core_host_open(&host_, config(), msg_, sizeof msg_);
+    ASSERT_EQ(rc_, 0) << msg_;
   }
+  // GameBoot and one field, with any trap in msg_.
+  int boot() { return core_host_boot(&host_, msg_, sizeof msg_); }
+  int field() { return core_host_field(&host_, msg_, sizeof msg_); }
   void TearDown() override { core_host_close(&host_); }
 
   brc_test::temp_dir tmp_;
   std::unique_ptr<brc_test::test_release> release_;
   std::string iso_;
   captured_log log_;
+  captured_notes notes_;
+  char msg_[2048] = "";
   core_host host_;
   int rc_ = -1;
   int n_ = 0;
@@ -114,53 +120,52 @@ TEST_F(Host, OpensBootsAndRunsFields) {
   EXPECT_EQ(ee_r32(&host_, 0x300030), 0xCCCCCCCCu);
   EXPECT_EQ(ee_r32(&host_, 0x300040), 0u);
 
-  ASSERT_EQ(core_host_boot(&host_), 0);
+  ASSERT_EQ(boot(), 0) << msg_;
   EXPECT_EQ(ee_r32(&host_, TM_BOOTED), TM_BOOT_MARK);
   EXPECT_EQ(host_.field, 0u);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(core_host_field(&host_), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(field(), 0) << msg_;
   EXPECT_EQ(host_.field, 3u);
   EXPECT_EQ(ee_r32(&host_, TM_FIELDS), 3u);
   EXPECT_EQ(host_.core.sp, brc_core_initial_sp) << "frames restore the stack pointer";
   EXPECT_EQ(log_.text(), "f000000 boot TEST_000.01\n");
+  EXPECT_EQ(notes_.text(), "") << "a release with its digests: nothing to report";
 }
 
 TEST_F(Host, RunsFromTheExtractedFiles) {
   make(boot_elf());
   const std::string data = tmp_.file("data").string();
-  FILE* quiet = std::fopen("/dev/null", "w");
-  ASSERT_EQ(assets_extract(release_->iso().c_str(), data.c_str(), nullptr, quiet, release_->table()), 0);
-  std::fclose(quiet);
+  ASSERT_EQ(assets_extract(release_->iso().c_str(), data.c_str(), nullptr, nullptr, release_->table()), 0);
   core_host_config c = config();
   c.disc_path = nullptr;
   c.data_dir = data.c_str();
-  std::string err = stderr_of([&] { rc_ = core_host_open(&host_, c); });
-  ASSERT_EQ(rc_, 0) << err;
+  rc_ = core_host_open(&host_, c, msg_, sizeof msg_);
+  ASSERT_EQ(rc_, 0) << msg_;
   EXPECT_NE(host_.store, nullptr);
   EXPECT_EQ(host_.image, nullptr);
-  ASSERT_EQ(core_host_boot(&host_), 0);
+  ASSERT_EQ(boot(), 0) << msg_;
   EXPECT_EQ(ee_r32(&host_, TM_BOOTED), TM_BOOT_MARK);
 }
 
 TEST_F(Host, JobChangesAreLoggedByName) {
   open(boot_elf(TM_SET_JOB, 3));
-  ASSERT_EQ(core_host_boot(&host_), 0);
-  ASSERT_EQ(core_host_field(&host_), 0);
-  EXPECT_EQ(job_mode(&host_), 3u);
-  ASSERT_EQ(core_host_field(&host_), 0);  // the same job again: nothing logged
+  ASSERT_EQ(boot(), 0) << msg_;
+  ASSERT_EQ(field(), 0) << msg_;
+  EXPECT_EQ(core_host_job_mode(&host_), 3u);
+  ASSERT_EQ(field(), 0) << msg_;  // the same job again: nothing logged
   EXPECT_EQ(log_.text(), "f000000 boot TEST_000.01\nf000000 job 0 -> 3 TestJobB\n");
 }
 
 TEST_F(Host, TrapsStopTheCore) {
   open(boot_elf(TM_TRAP));
-  std::string err = stderr_of([&] { EXPECT_EQ(core_host_boot(&host_), -1); });
-  EXPECT_EQ(err, "brc: field 0: the Core trapped in GameBoot: Unreachable instruction executed\n");
+  EXPECT_EQ(boot(), -1);
+  EXPECT_STREQ(msg_, "field 0: the Core trapped in GameBoot: Unreachable instruction executed");
   EXPECT_EQ(host_.field, 0u);
 
   ee_w32(&host_, TM_COMMAND, TM_COUNT);
-  ASSERT_EQ(core_host_field(&host_), 0);
+  ASSERT_EQ(field(), 0) << msg_;
   ee_w32(&host_, TM_COMMAND, TM_DIVIDE);  // 0 / 0
-  err = stderr_of([&] { EXPECT_EQ(core_host_field(&host_), -1); });
-  EXPECT_EQ(err, "brc: field 1: the Core trapped in GameField: Integer divide by zero\n");
+  EXPECT_EQ(field(), -1);
+  EXPECT_STREQ(msg_, "field 1: the Core trapped in GameField: Integer divide by zero");
   EXPECT_EQ(host_.field, 1u) << "a trapped field does not count";
   EXPECT_EQ(host_.core.sp, brc_core_initial_sp - 32) << "the trap left the frame in place";
   EXPECT_EQ(log_.text(),
@@ -170,10 +175,10 @@ TEST_F(Host, TrapsStopTheCore) {
 
 TEST_F(Host, IndirectCalls) {
   open(boot_elf(TM_CALL_U32, 0x100400, 21));
-  ASSERT_EQ(core_host_boot(&host_), 0);
+  ASSERT_EQ(boot(), 0) << msg_;
   // TestDouble is registered at 0x100200 but the executable's symbol table puts it at 0x100400, second
   // of two names there: matching by name sees every name, naming an address gives the first.
-  ASSERT_EQ(core_host_field(&host_), 0);
+  ASSERT_EQ(field(), 0) << msg_;
   EXPECT_EQ(ee_r32(&host_, TM_ARG2), 42u);
 
   struct row {
@@ -191,8 +196,7 @@ TEST_F(Host, IndirectCalls) {
     ee_w32(&host_, TM_COMMAND, r.command);
     ee_w32(&host_, TM_ARG, r.target);
     std::string before = log_.text();
-    int rc = 0;
-    stderr_of([&] { rc = core_host_field(&host_); });
+    const int rc = field();
     std::string added = log_.text().substr(before.size());
     if (!r.line) {
       EXPECT_EQ(rc, 0) << std::hex << r.target;
@@ -203,33 +207,35 @@ TEST_F(Host, IndirectCalls) {
       EXPECT_NE(added.find("TRAP in GameField: Invalid call_indirect"), std::string::npos) << added;
     }
   }
-  EXPECT_STREQ(brc_func_name(0x100300), "TestJobB");
-  EXPECT_STREQ(brc_func_name(0x100301), "?");
-  EXPECT_STREQ(brc_func_name(0), "?");
-  EXPECT_STREQ(brc_func_name(TM_JOB_A_ADDR), "TestJobA") << "a registered function without a symbol";
+  EXPECT_STREQ(core_host_func_name(0x100300), "TestJobB");
+  EXPECT_STREQ(core_host_func_name(0x100301), "?");
+  EXPECT_STREQ(core_host_func_name(0), "?");
+  EXPECT_STREQ(core_host_func_name(TM_JOB_A_ADDR), "TestJobA") << "a registered function without a symbol";
 }
 
 TEST_F(Host, OpenRefusals) {
   struct row {
     const char* what;
     std::function<void(core_host_config&)> change;
-    std::string message;  // on standard error; empty: a silent failure
+    std::string message;  // in the message buffer, without the program's prefix and final line break
   };
   make(boot_elf());
   iso_ = release_->iso().string();
   const std::string empty_dir = tmp_.file("x").string();
   const row rows[] = {
       {"missing image", [&](core_host_config& c) { c.disc_path = "/nowhere/disc.iso"; },
-       "brc: cannot open /nowhere/disc.iso\n"},
-      {"missing elf", [&](core_host_config& c) { c.elf_path = "/nowhere/boot.elf"; },
-       "brc: could not read the boot ELF\n"},
+       "cannot open /nowhere/disc.iso"},
+      {"missing elf", [&](core_host_config& c) { c.elf_path = "/nowhere/boot.elf"; }, "could not read the boot ELF"},
       {"no extracted files", [&](core_host_config& c) {
          c.disc_path = nullptr;
          c.data_dir = empty_dir.c_str();
        },
-       "brc: no extracted Test Circuit (Test) assets in " + empty_dir +
+       "no extracted Test Circuit (Test) assets in " + empty_dir +
            "/assets/ts/. Extract them from your disc first:\n  " BRC_PROGRAM
-           " --first-run <your TEST-000.01 disc image>\n"},
+           " --first-run <your TEST-000.01 disc image>"},
+      {"another release's disc", [&](core_host_config& c) { c.release = release_by_id("KR"); },
+       iso_ + " is Test Circuit (Test) (TEST-000.01), but this build of the port is for Bramble Circuit (Korea) "
+              "(SLPM-709.13): build it with -DBRC_VERSION=TS for this disc"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -237,10 +243,26 @@ TEST_F(Host, OpenRefusals) {
     core_host_config c = config();
     c.log = nullptr;
     r.change(c);
-    std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&h, c), -1); });
-    EXPECT_EQ(err, r.message);
+    char msg[2048] = "";
+    EXPECT_EQ(core_host_open(&h, c, msg, sizeof msg), -1);
+    EXPECT_EQ(msg, r.message);
+    EXPECT_EQ(notes_.text(), "") << "a failure is not a note";
     core_host_close(&h);
   }
+
+  // A disc that is none of the releases: identification's reason, whose list of the releases the port
+  // knows ends without the line break after its last line.
+  core_host h;
+  core_host_config c = config();
+  c.releases = release_builtin();
+  char msg[2048] = "";
+  EXPECT_EQ(core_host_open(&h, c, msg, sizeof msg), -1);
+  const std::string text = msg;
+  EXPECT_EQ(text.rfind(iso_ + " is not a disc this port supports: ", 0), 0u) << text;
+  const std::string last = "\n  Bramble Circuit (Japan), SLPS-288.46";
+  ASSERT_GE(text.size(), last.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - last.size()), last);
+  core_host_close(&h);
 }
 
 TEST_F(Host, BootElfDigestAndShape) {
@@ -257,9 +279,10 @@ TEST_F(Host, BootElfDigestAndShape) {
   sha256_hex(digest, hex);
   core_host_config c = config();
   c.elf_path = path.c_str();
-  std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&host_, c), -1); });
-  EXPECT_EQ(err, std::string("brc: the disc's boot ELF is not TEST_000.01 (SHA-256 ") + hex + "). This build of the port needs the " +
-                     (BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46") + " disc.\n");
+  EXPECT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), -1);
+  EXPECT_EQ(msg_, std::string("the disc's boot ELF is not TEST_000.01 (SHA-256 ") + hex +
+                      "). This build of the port needs the " +
+                      (BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46") + " disc.");
   core_host_close(&host_);
 
   // With the executable's own digest in the release, its shape is checked; a bad one fails silently.
@@ -271,8 +294,10 @@ TEST_F(Host, BootElfDigestAndShape) {
     make(bad);
     iso_ = release_->iso().string();
     core_host h;
-    std::string e = stderr_of([&] { EXPECT_EQ(core_host_open(&h, config()), -1); });
-    EXPECT_EQ(e, "");
+    char msg[256] = "left alone?";
+    EXPECT_EQ(core_host_open(&h, config(), msg, sizeof msg), -1);
+    EXPECT_STREQ(msg, "");
+    EXPECT_EQ(notes_.text(), "");
     core_host_close(&h);
   }
 }
@@ -290,8 +315,9 @@ TEST_F(Host, SystemCnfForms) {
     c.card1_kind = c.card2_kind = 1;
     c.release = r.get();
     c.releases = r.table();
-    std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&h, c), 0) << cnf; });
-    EXPECT_EQ(err, "") << cnf;
+    c.notes = notes_.sink();
+    EXPECT_EQ(core_host_open(&h, c, msg_, sizeof msg_), 0) << cnf << ": " << msg_;
+    EXPECT_EQ(notes_.text(), "") << cnf;
     core_host_close(&h);
   }
 }
@@ -301,9 +327,7 @@ TEST_F(Host, SystemCnfWithoutBootLine) {
   // place, keeping its size and time so the store still vouches for it.
   make(boot_elf());
   const std::string data = tmp_.file("data").string();
-  FILE* quiet = std::fopen("/dev/null", "w");
-  ASSERT_EQ(assets_extract(release_->iso().c_str(), data.c_str(), nullptr, quiet, release_->table()), 0);
-  std::fclose(quiet);
+  ASSERT_EQ(assets_extract(release_->iso().c_str(), data.c_str(), nullptr, nullptr, release_->table()), 0);
   const std::string cnf = data + "/assets/ts/SYSTEM.CNF";
   struct stat st;
   ASSERT_EQ(stat(cnf.c_str(), &st), 0);
@@ -315,16 +339,51 @@ TEST_F(Host, SystemCnfWithoutBootLine) {
   core_host_config c = config();
   c.disc_path = nullptr;
   c.data_dir = data.c_str();
-  std::string err = stderr_of([&] { EXPECT_EQ(core_host_open(&host_, c), -1); });
-  EXPECT_EQ(err, "brc: could not read the boot ELF\n");
+  EXPECT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), -1);
+  EXPECT_STREQ(msg_, "could not read the boot ELF");
+}
+
+TEST_F(Host, NotesWhatItDoesNotRefuse) {
+  // A release without digests: the boot executable goes unverified, said once per run and release.
+  brc_test::test_release_options options;
+  options.boot_data = boot_elf();
+  options.digests = false;
+  brc_test::test_release r(tmp_.file("plain.iso"), options);
+  const std::string iso = r.iso().string();
+  make(boot_elf());
+  core_host_config c = config();
+  c.disc_path = iso.c_str();
+  c.release = r.get();
+  c.releases = r.table();
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), 0) << msg_;
+    core_host_close(&host_);
+  }
+  EXPECT_EQ(notes_.text(), "brc: this build has no SHA-256 digest for TEST_000.01; it was not verified\n");
+
+  // A card backed by the save folder reports the saves it cannot use to the same sink.
+  iso_ = release_->iso().string();
+  const std::string saves = tmp_.file("saves").string();
+  char path[1100];
+  ASSERT_EQ(save_store_path(path, sizeof path, saves.c_str(), save_system_dir(BRC_RELEASE_VALUE)), 0);
+  brc_test::fs::create_directories(saves);
+  brc_test::write_file(path, "not a save");
+  c = config();
+  c.card1_kind = 2;
+  c.save_folder = saves.c_str();
+  captured_notes card_notes;
+  c.notes = card_notes.sink();
+  ASSERT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), 0) << msg_;
+  EXPECT_EQ(card_notes.text().rfind(std::string("brc: the save ") + path + " can't be used: ", 0), 0u)
+      << card_notes.text();
 }
 
 TEST(HostNames, CardKinds) {
-  EXPECT_EQ(core_card_kind("store"), 2);
-  EXPECT_EQ(core_card_kind("empty"), 1);
-  EXPECT_EQ(core_card_kind("none"), 0);
-  EXPECT_EQ(core_card_kind("Store"), -1);
-  EXPECT_EQ(core_card_kind(""), -1);
+  EXPECT_EQ(core_host_card_kind("store"), 2);
+  EXPECT_EQ(core_host_card_kind("empty"), 1);
+  EXPECT_EQ(core_host_card_kind("none"), 0);
+  EXPECT_EQ(core_host_card_kind("Store"), -1);
+  EXPECT_EQ(core_host_card_kind(""), -1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "game/runtime/core.h"
 #include "host/common/le.h"
+#include "host/common/message.h"
 #include "host/common/xxh.h"
 #include "host/core/core_host.h"
 
@@ -78,17 +79,15 @@ uint32_t mask_of(const uint32_t* ids, uint32_t count) {
 
 }  // namespace
 
-int core_state_init(core_host* host) {
+int core_state_init(core_host* host, char* msg, std::size_t msg_size) {
   core_state_free(host);
   const uint32_t sp = host->core.sp;
   // The own area ends at the stack pointer's page; it has to hold at least one byte and lie inside
   // the linear memory, or every later hash would read outside it.
   const uint64_t own_end = round_up(sp, kPage);
-  if (sp <= CORE_OWN_BASE || own_end > host->mem_size) {
-    std::fprintf(stderr, "brc: the Core's stack pointer 0x%08x is not above its own data at 0x%08x\n", sp,
-                 CORE_OWN_BASE);
-    return -1;
-  }
+  if (sp <= CORE_OWN_BASE || own_end > host->mem_size)
+    return msg_fail(msg, msg_size, "the Core's stack pointer 0x%08x is not above its own data at 0x%08x", sp,
+                    CORE_OWN_BASE);
   host->own_end = uint32_t(own_end);
 
   std::unique_ptr<core_state> s;

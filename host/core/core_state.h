@@ -4,6 +4,7 @@
 // epochs let snapshots copy only what changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +41,9 @@ struct core_state {
 };
 
 // Creates the state of a freshly instantiated Core (every page dirty, epoch 1) and sets own_end;
-// -1 (with a message when the stack pointer is wrong) on failure.
-int core_state_init(core_host* host);
+// -1 on failure, with the reason in msg when the stack pointer is wrong (msg is left as it was when
+// memory runs out).
+int core_state_init(core_host* host, char* msg, std::size_t msg_size);
 void core_state_free(core_host* host);
 // Moves the Core's page marks into the regions; marks outside every region stay in the map.
 void core_state_collect(core_host* host);

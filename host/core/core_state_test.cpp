@@ -93,7 +93,8 @@ class CoreState : public ::testing::Test {
   }
 
   core_state* init() {
-    EXPECT_EQ(core_state_init(&h), 0);
+    char msg[256] = "";
+    EXPECT_EQ(core_state_init(&h, msg, sizeof msg), 0) << msg;
     return h.state;
   }
 
@@ -194,13 +195,11 @@ TEST_F(CoreState, StackPointerNotAboveTheOwnData) {
   for (uint32_t sp : {0u, 0x1000u, 0x70010000u, 0x70200001u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(sp);
     h.core.sp = sp;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(core_state_init(&h), -1);
-    const std::string err = testing::internal::GetCapturedStderr();
+    char msg[256] = "";
+    EXPECT_EQ(core_state_init(&h, msg, sizeof msg), -1);
     char want[128];
-    std::snprintf(want, sizeof want, "brc: the Core's stack pointer 0x%08x is not above its own data at 0x70010000\n",
-                  sp);
-    EXPECT_EQ(err, want);
+    std::snprintf(want, sizeof want, "the Core's stack pointer 0x%08x is not above its own data at 0x70010000", sp);
+    EXPECT_STREQ(msg, want);
     EXPECT_EQ(h.state, nullptr);
   }
 }

@@ -68,12 +68,16 @@ char* ee_str(core_host* host, uint32_t addr, char* buf, std::size_t size) {
 }
 
 void shim_log(core_host* host, const char* fmt, ...) {
-  if (!host->log) return;
-  char line[512];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(line, sizeof line, fmt, ap);
+  shim_vlog(host, fmt, ap);
   va_end(ap);
+}
+
+void shim_vlog(core_host* host, const char* fmt, std::va_list ap) {
+  if (!host->log) return;
+  char line[512];
+  std::vsnprintf(line, sizeof line, fmt, ap);
   if (std::strcmp(line, host->log_last) == 0) {
     ++host->log_repeats;
     return;

@@ -6,6 +6,7 @@
 // prefixed with the field number, folding runs of identical lines into a count.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,7 @@ void ee_w64(core_host* host, uint32_t addr, uint64_t value);
 char* ee_str(core_host* host, uint32_t addr, char* buf, std::size_t size);
 
 void shim_log(core_host* host, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void shim_vlog(core_host* host, const char* fmt, std::va_list ap) __attribute__((format(printf, 2, 0)));
 // Writes the pending repeat count of the last line.
 void shim_log_flush(core_host* host);
 // "core" for the Core's own area and above, else "0x%08x".

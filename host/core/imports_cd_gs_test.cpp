@@ -223,7 +223,10 @@ TEST(ImportsCd, SearchAndRead) {
   put_str(&t.h, name, "\\NONE.BIN;1");
   EXPECT_EQ(w2c_env_sceCdSearchFile(t.env(), rec, name), 0u);
   EXPECT_EQ(r[0], 0x11) << "nothing written";
-  t.take_log();
+  const std::string log = t.take_log();
+  const std::string missing = "f000000 sceCdSearchFile(0x00006000, \"\\x5cNONE.BIN;1\") = 0\n";
+  ASSERT_GE(log.size(), missing.size()) << log;
+  EXPECT_EQ(log.substr(log.size() - missing.size()), missing);
 
   std::vector<uint32_t> reads;
   t.h.snd_user = &reads;

@@ -62,8 +62,8 @@ void w2c_env_sceGsResetGraph(w2c_env* env, uint32_t mode, uint32_t inter, uint32
       le_put_u32(p + 12, 0);
     }
   }
-  shim_log(host, "sceGsResetGraph(%d, %d, %d, %d)", m, s16(inter), s16(omode), s16(ffmode));
-  import_answer(host, 14, 0, {mode, inter, omode, ffmode});
+  import_done(host, IMPORT_sceGsResetGraph, 0, {mode, inter, omode, ffmode}, "sceGsResetGraph(%d, %d, %d, %d)", m,
+              s16(inter), s16(omode), s16(ffmode));
 }
 
 void w2c_env_sceGsSetDefDispEnv(w2c_env* env, uint32_t disp, uint32_t psm_, uint32_t w_, uint32_t h_, uint32_t dx_,
@@ -87,8 +87,8 @@ void w2c_env_sceGsSetDefDispEnv(w2c_env* env, uint32_t disp, uint32_t psm_, uint
   }  // any other video mode keeps the record's DISPLAY as it was
   le_put_u64(rec + 32, 0);
   char at[16];
-  shim_log(host, "sceGsSetDefDispEnv(%s, %d, %d, %d, %d, %d)", log_addr(disp, at), psm, w, h, dx, dy);
-  import_answer(host, 15, 0, {disp, psm_, w_, h_, dx_, dy_});
+  import_done(host, IMPORT_sceGsSetDefDispEnv, 0, {disp, psm_, w_, h_, dx_, dy_},
+              "sceGsSetDefDispEnv(%s, %d, %d, %d, %d, %d)", log_addr(disp, at), psm, w, h, dx, dy);
 }
 
 void w2c_env_sceGsSetDefDrawEnv(w2c_env* env, uint32_t draw, uint32_t psm_, uint32_t w_, uint32_t h_, uint32_t ztest_,
@@ -108,8 +108,8 @@ void w2c_env_sceGsSetDefDrawEnv(w2c_env* env, uint32_t draw, uint32_t psm_, uint
   put_pair(rec + 96, (le_u64(rec + 96) & ~1ull) | uint64_t((psm >> 1) & 1), 0x45);
   put_pair(rec + 112, ztest != 0 ? 0x10000 | uint64_t(ztest & 3) << 17 : 0x30000, 0x47);
   char at[16];
-  shim_log(host, "sceGsSetDefDrawEnv(%s, %d, %d, %d, %d, %d)", log_addr(draw, at), psm, w, h, ztest, zpsm);
-  import_answer(host, 16, 0, {draw, psm_, w_, h_, ztest_, zpsm_});
+  import_done(host, IMPORT_sceGsSetDefDrawEnv, 0, {draw, psm_, w_, h_, ztest_, zpsm_},
+              "sceGsSetDefDrawEnv(%s, %d, %d, %d, %d, %d)", log_addr(draw, at), psm, w, h, ztest, zpsm);
 }
 
 void w2c_env_sceGsSetDefStoreImage(w2c_env* env, uint32_t packet, uint32_t sbp_, uint32_t sbw_, uint32_t spsm_,
@@ -131,111 +131,101 @@ void w2c_env_sceGsSetDefStoreImage(w2c_env* env, uint32_t packet, uint32_t sbp_,
   put_pair(p + 80, 0, 0x61);
   put_pair(p + 96, 1, 0x53);
   char at[16];
-  shim_log(host, "sceGsSetDefStoreImage(%s, %d, %d, %d, %d, %d, %d, %d)", log_addr(packet, at), sbp, sbw, spsm, x, y,
-           w, h);
-  import_answer(host, 17, 0, {packet, sbp_, sbw_, spsm_, x_, y_, w_, h_});
+  import_done(host, IMPORT_sceGsSetDefStoreImage, 0, {packet, sbp_, sbw_, spsm_, x_, y_, w_, h_},
+              "sceGsSetDefStoreImage(%s, %d, %d, %d, %d, %d, %d, %d)", log_addr(packet, at), sbp, sbw, spsm, x, y, w,
+              h);
 }
 
 uint32_t w2c_env_sceGsSyncV(w2c_env* env, uint32_t mode) {
   core_host* host = core_host_of(env);
   ++host->vblank;
   const uint32_t parity = host->vblank & 1;
-  shim_log(host, "sceGsSyncV(%d) = %u", int32_t(mode), parity);
-  return import_answer(host, 1, parity, {mode});
+  return import_done(host, IMPORT_sceGsSyncV, parity, {mode}, "sceGsSyncV(%d) = %u", int32_t(mode), parity);
 }
 
 void w2c_env_sceGsPutDispEnv(w2c_env* env, uint32_t disp) {
   core_host* host = core_host_of(env);
   const uint8_t* r = ee_rptr(host, disp, 40);
   char at[16];
-  shim_log(host, "sceGsPutDispEnv(%s) pmode=0x%llx smode2=0x%llx dispfb=0x%llx display=0x%llx bgcolor=0x%llx",
-           log_addr(disp, at), static_cast<unsigned long long>(le_u64(r)), static_cast<unsigned long long>(le_u64(r + 8)),
-           static_cast<unsigned long long>(le_u64(r + 16)), static_cast<unsigned long long>(le_u64(r + 24)),
-           static_cast<unsigned long long>(le_u64(r + 32)));
-  import_answer(host, 18, 0, {disp});
+  import_done(host, IMPORT_sceGsPutDispEnv, 0, {disp},
+              "sceGsPutDispEnv(%s) pmode=0x%llx smode2=0x%llx dispfb=0x%llx display=0x%llx bgcolor=0x%llx",
+              log_addr(disp, at), static_cast<unsigned long long>(le_u64(r)),
+              static_cast<unsigned long long>(le_u64(r + 8)), static_cast<unsigned long long>(le_u64(r + 16)),
+              static_cast<unsigned long long>(le_u64(r + 24)), static_cast<unsigned long long>(le_u64(r + 32)));
 }
 
 void w2c_env_sceGsResetPath(w2c_env* env) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceGsResetPath()");
-  import_answer(host, 19, 0, {});
+  import_done(host, IMPORT_sceGsResetPath, 0, {}, "sceGsResetPath()");
 }
 
 uint32_t w2c_env_sceGsSyncPath(w2c_env* env, uint32_t mode, uint32_t timeout) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceGsSyncPath(%d, %u) = 0", int32_t(mode), timeout & 0xFFFF);
-  return import_answer(host, 20, 0, {mode, timeout});
+  return import_done(host, IMPORT_sceGsSyncPath, 0, {mode, timeout}, "sceGsSyncPath(%d, %u) = 0", int32_t(mode),
+                     timeout & 0xFFFF);
 }
 
 uint32_t w2c_env_sceGsExecStoreImage(w2c_env* env, uint32_t packet, uint32_t dest) {
   core_host* host = core_host_of(env);
   char a[16], b[16];
-  shim_log(host, "sceGsExecStoreImage(%s, %s) = 0", log_addr(packet, a), log_addr(dest, b));
-  return import_answer(host, 21, 0, {packet, dest});
+  return import_done(host, IMPORT_sceGsExecStoreImage, 0, {packet, dest}, "sceGsExecStoreImage(%s, %s) = 0",
+                     log_addr(packet, a), log_addr(dest, b));
 }
 
 void w2c_env_sceDmaReset(w2c_env* env, uint32_t mode) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceDmaReset(%d)", int32_t(mode));
-  import_answer(host, 22, 0, {mode});
+  import_done(host, IMPORT_sceDmaReset, 0, {mode}, "sceDmaReset(%d)", int32_t(mode));
 }
 
 uint32_t w2c_env_sceDmaGetChan(w2c_env* env, uint32_t chan) {
   core_host* host = core_host_of(env);
   const uint32_t addr = chan < 10 ? kChannels[chan].addr : 0;
-  shim_log(host, "sceDmaGetChan(%u) = 0x%08x", chan, addr);
-  return import_answer(host, 23, addr, {chan});
+  return import_done(host, IMPORT_sceDmaGetChan, addr, {chan}, "sceDmaGetChan(%u) = 0x%08x", chan, addr);
 }
 
 void w2c_env_sceDmaSend(w2c_env* env, uint32_t chan, uint32_t tag) {
   core_host* host = core_host_of(env);
-  char at[16];
-  shim_log(host, "sceDmaSend(%s, %s%s)", channel_name(chan), (tag & 0x80000000u) ? "spr:" : "",
-           log_addr(tag & 0x7FFFFFFFu, at));
+  // The GS emulation takes the frame before the trace answers the call.
   if (chan == kGifChannel && host->gif_cb) host->gif_cb(host->gif_user, tag);
-  import_answer(host, 24, 0, {chan, tag});
+  char at[16];
+  import_done(host, IMPORT_sceDmaSend, 0, {chan, tag}, "sceDmaSend(%s, %s%s)", channel_name(chan),
+              (tag & 0x80000000u) ? "spr:" : "", log_addr(tag & 0x7FFFFFFFu, at));
 }
 
 uint32_t w2c_env_sceDmaSync(w2c_env* env, uint32_t chan, uint32_t mode, uint32_t timeout) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceDmaSync(%s, %d, %d) = 0", channel_name(chan), int32_t(mode), int32_t(timeout));
-  return import_answer(host, 25, 0, {chan, mode, timeout});
+  return import_done(host, IMPORT_sceDmaSync, 0, {chan, mode, timeout}, "sceDmaSync(%s, %d, %d) = 0",
+                     channel_name(chan), int32_t(mode), int32_t(timeout));
 }
 
 uint32_t w2c_env_sceDmaGetEnv(w2c_env* env, uint32_t env_addr) {
   core_host* host = core_host_of(env);
   char at[16];
-  shim_log(host, "sceDmaGetEnv(%s) = 0", log_addr(env_addr, at));
-  return import_answer(host, 26, 0, {env_addr});
+  return import_done(host, IMPORT_sceDmaGetEnv, 0, {env_addr}, "sceDmaGetEnv(%s) = 0", log_addr(env_addr, at));
 }
 
 uint32_t w2c_env_sceDmaPutEnv(w2c_env* env, uint32_t env_addr) {
   core_host* host = core_host_of(env);
   char at[16];
-  shim_log(host, "sceDmaPutEnv(%s) = 0", log_addr(env_addr, at));
-  return import_answer(host, 27, 0, {env_addr});
+  return import_done(host, IMPORT_sceDmaPutEnv, 0, {env_addr}, "sceDmaPutEnv(%s) = 0", log_addr(env_addr, at));
 }
 
 void w2c_env_sceDevVif0Reset(w2c_env* env) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceDevVif0Reset()");
-  import_answer(host, 28, 0, {});
+  import_done(host, IMPORT_sceDevVif0Reset, 0, {}, "sceDevVif0Reset()");
 }
 
 void w2c_env_sceDevVu0Reset(w2c_env* env) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceDevVu0Reset()");
-  import_answer(host, 29, 0, {});
+  import_done(host, IMPORT_sceDevVu0Reset, 0, {}, "sceDevVu0Reset()");
 }
 
 void w2c_env_sceDevGifPutImtMode(w2c_env* env, uint32_t mode) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceDevGifPutImtMode(%d)", int32_t(mode));
-  import_answer(host, 30, 0, {mode});
+  import_done(host, IMPORT_sceDevGifPutImtMode, 0, {mode}, "sceDevGifPutImtMode(%d)", int32_t(mode));
 }
 
 void w2c_env_FlushCache(w2c_env* env, uint32_t op) {
   core_host* host = core_host_of(env);
-  shim_log(host, "FlushCache(%d)", int32_t(op));
-  import_answer(host, 31, 0, {op});
+  import_done(host, IMPORT_FlushCache, 0, {op}, "FlushCache(%d)", int32_t(op));
 }

@@ -10,8 +10,8 @@
 // While a lockstep trace is attached the trace supplies the console's answers and outputs, so these
 // calls touch neither the cards nor guest memory and park a neutral result.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "game/runtime/imports.h"
@@ -23,30 +23,6 @@
 #include "host/storage/save.h"
 
 namespace {
-
-// Call ids.
-constexpr uint32_t kIdInit = 32;
-constexpr uint32_t kIdGetInfo = 33;
-constexpr uint32_t kIdSync = 34;
-constexpr uint32_t kIdOpen = 35;
-constexpr uint32_t kIdClose = 36;
-constexpr uint32_t kIdRead = 37;
-constexpr uint32_t kIdWrite = 38;
-constexpr uint32_t kIdMkdir = 39;
-constexpr uint32_t kIdChdir = 40;
-constexpr uint32_t kIdGetDir = 41;
-constexpr uint32_t kIdDelete = 42;
-constexpr uint32_t kIdFormat = 43;
-
-constexpr bool import_is(uint32_t id, std::string_view name) {
-  return brc_imports[id - 1].id == id && name == brc_imports[id - 1].name;
-}
-static_assert(import_is(kIdInit, "sceMcInit") && import_is(kIdGetInfo, "sceMcGetInfo") &&
-              import_is(kIdSync, "sceMcSync") && import_is(kIdOpen, "sceMcOpen") && import_is(kIdClose, "sceMcClose") &&
-              import_is(kIdRead, "sceMcRead") && import_is(kIdWrite, "sceMcWrite") &&
-              import_is(kIdMkdir, "sceMcMkdir") && import_is(kIdChdir, "sceMcChdir") &&
-              import_is(kIdGetDir, "sceMcGetDir") && import_is(kIdDelete, "sceMcDelete") &&
-              import_is(kIdFormat, "sceMcFormat"));
 
 // The command numbers sceMcSync reports.
 constexpr uint32_t kCmdGetInfo = 1;
@@ -402,8 +378,7 @@ int32_t delete_path(core_host* host, uint32_t port, uint32_t path_addr) {
 
 uint32_t w2c_env_sceMcInit(w2c_env* env) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceMcInit() = 0");
-  return import_answer(host, kIdInit, 0, {});
+  return import_done(host, IMPORT_sceMcInit, 0, {}, "sceMcInit() = 0");
 }
 
 uint32_t w2c_env_sceMcGetInfo(w2c_env* env, uint32_t port, uint32_t slot, uint32_t type, uint32_t free,
@@ -418,29 +393,26 @@ uint32_t w2c_env_sceMcGetInfo(w2c_env* env, uint32_t port, uint32_t slot, uint32
     if (format) ee_w32(host, format, card ? 1 : 0);
   }
   park(host, kCmdGetInfo, card ? MC_OK : kNoCard);
+  char what[32];
   if (!card)
-    shim_log(host, "sceMcGetInfo(%u, %u) = 0 no card", port, slot);
+    std::snprintf(what, sizeof what, "no card");
   else if (kb == MC_CARD_KB)
-    shim_log(host, "sceMcGetInfo(%u, %u) = 0 empty card", port, slot);
+    std::snprintf(what, sizeof what, "empty card");
   else
-    shim_log(host, "sceMcGetInfo(%u, %u) = 0 card, %d KB free", port, slot, kb);
-  return import_answer(host, kIdGetInfo, 0, {port, slot, type, free, format});
+    std::snprintf(what, sizeof what, "card, %d KB free", kb);
+  return import_done(host, IMPORT_sceMcGetInfo, 0, {port, slot, type, free, format}, "sceMcGetInfo(%u, %u) = 0 %s",
+                     port, slot, what);
 }
 
 uint32_t w2c_env_sceMcSync(w2c_env* env, uint32_t mode, uint32_t cmd, uint32_t result) {
   core_host* host = core_host_of(env);
-  uint32_t answer;
-  if (host->mc_pending) {
-    host->mc_pending = 0;
-    if (cmd) ee_w32(host, cmd, host->mc_cmd);
-    if (result) ee_w32(host, result, uint32_t(host->mc_result));
-    shim_log(host, "sceMcSync(%u) = 1 cmd=%d result=%d", mode, int32_t(host->mc_cmd), host->mc_result);
-    answer = 1;
-  } else {
-    shim_log(host, "sceMcSync(%u) = -1", mode);
-    answer = uint32_t(-1);
-  }
-  return import_answer(host, kIdSync, answer, {mode, cmd, result});
+  if (!host->mc_pending)
+    return import_done(host, IMPORT_sceMcSync, uint32_t(-1), {mode, cmd, result}, "sceMcSync(%u) = -1", mode);
+  host->mc_pending = 0;
+  if (cmd) ee_w32(host, cmd, host->mc_cmd);
+  if (result) ee_w32(host, result, uint32_t(host->mc_result));
+  return import_done(host, IMPORT_sceMcSync, 1, {mode, cmd, result}, "sceMcSync(%u) = 1 cmd=%d result=%d", mode,
+                     int32_t(host->mc_cmd), host->mc_result);
 }
 
 uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode) {
@@ -448,17 +420,15 @@ uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t 
   const int32_t result = host->trace ? MC_NOT_FOUND : open_file_at(host, port & 1, path, mode);
   park(host, kCmdOpen, result);
   char quoted[kLogRoom];
-  shim_log(host, "sceMcOpen(%u, %u, %s, 0x%x) = 0 -> %d", port, slot, log_str(host, path, quoted, sizeof quoted), mode,
-           result);
-  return import_answer(host, kIdOpen, 0, {port, slot, path, mode});
+  return import_done(host, IMPORT_sceMcOpen, 0, {port, slot, path, mode}, "sceMcOpen(%u, %u, %s, 0x%x) = 0 -> %d", port,
+                     slot, log_str(host, path, quoted, sizeof quoted), mode, result);
 }
 
 uint32_t w2c_env_sceMcClose(w2c_env* env, uint32_t fd) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : close_file(host, fd);
   park(host, kCmdClose, result);
-  shim_log(host, "sceMcClose(%d) = 0 -> %d", int32_t(fd), result);
-  return import_answer(host, kIdClose, 0, {fd});
+  return import_done(host, IMPORT_sceMcClose, 0, {fd}, "sceMcClose(%d) = 0 -> %d", int32_t(fd), result);
 }
 
 uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size) {
@@ -466,8 +436,8 @@ uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t siz
   const int32_t result = host->trace ? MC_NOT_FOUND : read_file(host, fd, buf, size);
   park(host, kCmdRead, result);
   char at[16];
-  shim_log(host, "sceMcRead(%d, %s, %u) = 0 -> %d", int32_t(fd), log_addr(buf, at), size, result);
-  return import_answer(host, kIdRead, 0, {fd, buf, size});
+  return import_done(host, IMPORT_sceMcRead, 0, {fd, buf, size}, "sceMcRead(%d, %s, %u) = 0 -> %d", int32_t(fd),
+                     log_addr(buf, at), size, result);
 }
 
 uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size) {
@@ -475,8 +445,8 @@ uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t si
   const int32_t result = host->trace ? MC_NOT_FOUND : write_file(host, fd, buf, size);
   park(host, kCmdWrite, result);
   char at[16];
-  shim_log(host, "sceMcWrite(%d, %s, %u) = 0 -> %d", int32_t(fd), log_addr(buf, at), size, result);
-  return import_answer(host, kIdWrite, 0, {fd, buf, size});
+  return import_done(host, IMPORT_sceMcWrite, 0, {fd, buf, size}, "sceMcWrite(%d, %s, %u) = 0 -> %d", int32_t(fd),
+                     log_addr(buf, at), size, result);
 }
 
 uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path) {
@@ -484,8 +454,8 @@ uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
   const int32_t result = host->trace ? MC_NOT_FOUND : make_dir(host, port & 1, path);
   park(host, kCmdMkdir, result);
   char quoted[kLogRoom];
-  shim_log(host, "sceMcMkdir(%u, %u, %s) = 0 -> %d", port, slot, log_str(host, path, quoted, sizeof quoted), result);
-  return import_answer(host, kIdMkdir, 0, {port, slot, path});
+  return import_done(host, IMPORT_sceMcMkdir, 0, {port, slot, path}, "sceMcMkdir(%u, %u, %s) = 0 -> %d", port, slot,
+                     log_str(host, path, quoted, sizeof quoted), result);
 }
 
 uint32_t w2c_env_sceMcChdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t old_path) {
@@ -494,9 +464,8 @@ uint32_t w2c_env_sceMcChdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
   park(host, kCmdChdir, result);
   char quoted[kLogRoom];
   char old_at[16];
-  shim_log(host, "sceMcChdir(%u, %u, %s, %s) = 0 -> %d", port, slot, log_str(host, path, quoted, sizeof quoted),
-           log_addr(old_path, old_at), result);
-  return import_answer(host, kIdChdir, 0, {port, slot, path, old_path});
+  return import_done(host, IMPORT_sceMcChdir, 0, {port, slot, path, old_path}, "sceMcChdir(%u, %u, %s, %s) = 0 -> %d",
+                     port, slot, log_str(host, path, quoted, sizeof quoted), log_addr(old_path, old_at), result);
 }
 
 uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode, uint32_t max,
@@ -510,9 +479,9 @@ uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_
   park(host, kCmdGetDir, result);
   char quoted[kLogRoom];
   char table_at[16];
-  shim_log(host, "sceMcGetDir(%u, %u, %s, %u, %d, %s) = 0", port, slot, log_str(host, path, quoted, sizeof quoted),
-           mode, int32_t(max), log_addr(table, table_at));
-  return import_answer(host, kIdGetDir, 0, {port, slot, path, mode, max, table});
+  return import_done(host, IMPORT_sceMcGetDir, 0, {port, slot, path, mode, max, table},
+                     "sceMcGetDir(%u, %u, %s, %u, %d, %s) = 0", port, slot, log_str(host, path, quoted, sizeof quoted),
+                     mode, int32_t(max), log_addr(table, table_at));
 }
 
 uint32_t w2c_env_sceMcDelete(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path) {
@@ -520,8 +489,8 @@ uint32_t w2c_env_sceMcDelete(w2c_env* env, uint32_t port, uint32_t slot, uint32_
   const int32_t result = host->trace ? MC_NOT_FOUND : delete_path(host, port & 1, path);
   park(host, kCmdDelete, result);
   char quoted[kLogRoom];
-  shim_log(host, "sceMcDelete(%u, %u, %s) = 0 -> %d", port, slot, log_str(host, path, quoted, sizeof quoted), result);
-  return import_answer(host, kIdDelete, 0, {port, slot, path});
+  return import_done(host, IMPORT_sceMcDelete, 0, {port, slot, path}, "sceMcDelete(%u, %u, %s) = 0 -> %d", port, slot,
+                     log_str(host, path, quoted, sizeof quoted), result);
 }
 
 uint32_t w2c_env_sceMcFormat(w2c_env* env, uint32_t port, uint32_t slot) {
@@ -530,6 +499,5 @@ uint32_t w2c_env_sceMcFormat(w2c_env* env, uint32_t port, uint32_t slot) {
   int32_t result = card_of(host, port) ? MC_OK : kNoCard;
   if (host->trace) result = MC_NOT_FOUND;
   park(host, kCmdFormat, result);
-  shim_log(host, "sceMcFormat(%u, %u) = 0 -> %d", port, slot, result);
-  return import_answer(host, kIdFormat, 0, {port, slot});
+  return import_done(host, IMPORT_sceMcFormat, 0, {port, slot}, "sceMcFormat(%u, %u) = 0 -> %d", port, slot, result);
 }

@@ -33,15 +33,14 @@ uint32_t ahead(const core_host* host, const request_window& w) {
 
 uint32_t w2c_env_scePadInit(w2c_env* env, uint32_t mode) {
   core_host* host = core_host_of(env);
-  shim_log(host, "scePadInit(%u) = 1", mode);
-  return import_answer(host, 44, 1, {mode});
+  return import_done(host, IMPORT_scePadInit, 1, {mode}, "scePadInit(%u) = 1", mode);
 }
 
 uint32_t w2c_env_scePadPortOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t buf) {
   core_host* host = core_host_of(env);
   char at[16];
-  shim_log(host, "scePadPortOpen(%u, %u, %s) = 1", port, slot, log_addr(buf, at));
-  return import_answer(host, 45, 1, {port, slot, buf});
+  return import_done(host, IMPORT_scePadPortOpen, 1, {port, slot, buf}, "scePadPortOpen(%u, %u, %s) = 1", port, slot,
+                     log_addr(buf, at));
 }
 
 uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
@@ -49,8 +48,8 @@ uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
   const request_window w = window(host, port);
   const uint32_t v = host->vblank;
   const uint32_t result = w.end != 0 && w.start < v && v < w.end ? 2 : 0;
-  shim_log(host, "scePadGetReqState(%u, %u) = %u", port, slot, result);
-  return import_answer(host, 3, result, {port, slot});
+  return import_done(host, IMPORT_scePadGetReqState, result, {port, slot}, "scePadGetReqState(%u, %u) = %u", port, slot,
+                     result);
 }
 
 uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
@@ -58,16 +57,12 @@ uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
   // No input before the first field completes, and none in the last three vblanks of a request.
   const uint32_t left = ahead(host, window(host, port));
   const bool allowed = host->field != 0 && !(left != 0 && left <= 3);
-  uint32_t result = 0;
-  if (allowed) {
-    const pad_state& pad = host->pads[port & 1];
-    result = uint32_t(pad_encode(pad, ee_ptr(host, data, 32)));
-    shim_log(host, "scePadRead(%u, %u) = %u buttons=0x%04x%s", port, slot, result, pad.buttons,
-             pad.analog == 1 ? " analog" : "");
-  } else {
-    shim_log(host, "scePadRead(%u, %u) = 0", port, slot);
-  }
-  return import_answer(host, 2, result, {port, slot, data});
+  if (!allowed)
+    return import_done(host, IMPORT_scePadRead, 0, {port, slot, data}, "scePadRead(%u, %u) = 0", port, slot);
+  const pad_state& pad = host->pads[port & 1];
+  const uint32_t result = uint32_t(pad_encode(pad, ee_ptr(host, data, 32)));
+  return import_done(host, IMPORT_scePadRead, result, {port, slot, data}, "scePadRead(%u, %u) = %u buttons=0x%04x%s",
+                     port, slot, result, pad.buttons, pad.analog == 1 ? " analog" : "");
 }
 
 uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
@@ -78,9 +73,9 @@ uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, u
   const uint32_t at = window_addr(port);
   ee_w32(host, at, v);
   ee_w32(host, at + 4, v + (host->act_set[port & 1] ? 6 : 5));
-  shim_log(host, "scePadSetActAlign(%u, %u, %02x %02x %02x %02x %02x %02x) = 1", port, slot, b[0], b[1], b[2], b[3],
-           b[4], b[5]);
-  return import_answer(host, 46, 1, {port, slot, data});
+  return import_done(host, IMPORT_scePadSetActAlign, 1, {port, slot, data},
+                     "scePadSetActAlign(%u, %u, %02x %02x %02x %02x %02x %02x) = 1", port, slot, b[0], b[1], b[2], b[3],
+                     b[4], b[5]);
 }
 
 uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
@@ -92,6 +87,6 @@ uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, 
   host->act[port & 1][0] = b[0];
   host->act[port & 1][1] = b[1];
   host->act_set[port & 1] = 1;
-  shim_log(host, "scePadSetActDirect(%u, %u, %02x %02x) = %u", port, slot, b[0], b[1], result);
-  return import_answer(host, 47, result, {port, slot, data});
+  return import_done(host, IMPORT_scePadSetActDirect, result, {port, slot, data},
+                     "scePadSetActDirect(%u, %u, %02x %02x) = %u", port, slot, b[0], b[1], result);
 }

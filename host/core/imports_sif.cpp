@@ -19,44 +19,40 @@ constexpr uint32_t kFailed = uint32_t(-1);
 
 uint32_t w2c_env_sceSifInitRpc(w2c_env* env, uint32_t mode) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceSifInitRpc(%u)", mode);
-  return import_answer(host, 48, 0, {mode});
+  return import_done(host, IMPORT_sceSifInitRpc, 0, {mode}, "sceSifInitRpc(%u)", mode);
 }
 
 uint32_t w2c_env_sceSifRebootIop(w2c_env* env, uint32_t image) {
   core_host* host = core_host_of(env);
   char path[300];
-  shim_log(host, "sceSifRebootIop(%s) = 1", log_str(host, image, path, sizeof path));
-  return import_answer(host, 49, 1, {image});
+  return import_done(host, IMPORT_sceSifRebootIop, 1, {image}, "sceSifRebootIop(%s) = 1",
+                     log_str(host, image, path, sizeof path));
 }
 
 uint32_t w2c_env_sceSifSyncIop(w2c_env* env) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceSifSyncIop() = 1");
-  return import_answer(host, 50, 1, {});
+  return import_done(host, IMPORT_sceSifSyncIop, 1, {}, "sceSifSyncIop() = 1");
 }
 
 uint32_t w2c_env_sceFsReset(w2c_env* env) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceFsReset() = 0");
-  return import_answer(host, 51, 0, {});
+  return import_done(host, IMPORT_sceFsReset, 0, {}, "sceFsReset() = 0");
 }
 
 uint32_t w2c_env_sceSifLoadModule(w2c_env* env, uint32_t path, uint32_t arg_len, uint32_t args) {
   core_host* host = core_host_of(env);
   const uint32_t id = host->next_module++;
   char quoted[300], at[16];
-  shim_log(host, "sceSifLoadModule(%s, %u, %s) = %u", log_str(host, path, quoted, sizeof quoted), arg_len,
-           log_addr(args, at), id);
-  return import_answer(host, 52, id, {path, arg_len, args});
+  return import_done(host, IMPORT_sceSifLoadModule, id, {path, arg_len, args}, "sceSifLoadModule(%s, %u, %s) = %u",
+                     log_str(host, path, quoted, sizeof quoted), arg_len, log_addr(args, at), id);
 }
 
 uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, uint32_t mode) {
   core_host* host = core_host_of(env);
   ee_w32(host, client + kClientServer, kBoundServer);
   char at[16];
-  shim_log(host, "sceSifBindRpc(%s, 0x%x, %u) = 0", log_addr(client, at), server, mode);
-  return import_answer(host, 53, 0, {client, server, mode});
+  return import_done(host, IMPORT_sceSifBindRpc, 0, {client, server, mode}, "sceSifBindRpc(%s, 0x%x, %u) = 0",
+                     log_addr(client, at), server, mode);
 }
 
 uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint32_t mode, uint32_t send,
@@ -69,34 +65,33 @@ uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint3
   }
   if (receive_size) std::memset(ee_ptr(host, receive, receive_size), 0, receive_size);
   char c[16], s[16], r[16];
-  shim_log(host, "sceSifCallRpc(%s, 0x%02x, %u, %s, %u, %s, %u, 0x%x, 0x%x) = 0", log_addr(client, c), fn, mode,
-           log_addr(send, s), send_size, log_addr(receive, r), receive_size, end_fn, end_arg);
-  return import_answer(host, 5, 0, {client, fn, mode, send, send_size, receive, receive_size, end_fn, end_arg});
+  return import_done(host, IMPORT_sceSifCallRpc, 0,
+                     {client, fn, mode, send, send_size, receive, receive_size, end_fn, end_arg},
+                     "sceSifCallRpc(%s, 0x%02x, %u, %s, %u, %s, %u, 0x%x, 0x%x) = 0", log_addr(client, c), fn, mode,
+                     log_addr(send, s), send_size, log_addr(receive, r), receive_size, end_fn, end_arg);
 }
 
 uint32_t w2c_env_sceSifCheckStatRpc(w2c_env* env, uint32_t client) {
   core_host* host = core_host_of(env);
   char at[16];
-  shim_log(host, "sceSifCheckStatRpc(%s) = 0", log_addr(client, at));
-  return import_answer(host, 4, 0, {client});
+  return import_done(host, IMPORT_sceSifCheckStatRpc, 0, {client}, "sceSifCheckStatRpc(%s) = 0", log_addr(client, at));
 }
 
 uint32_t w2c_env_sceOpen(w2c_env* env, uint32_t path, uint32_t flags, uint32_t mode) {
   core_host* host = core_host_of(env);
   char quoted[300];
-  shim_log(host, "sceOpen(%s, 0x%x) = -1", log_str(host, path, quoted, sizeof quoted), flags);
-  return import_answer(host, 54, kFailed, {path, flags, mode});
+  return import_done(host, IMPORT_sceOpen, kFailed, {path, flags, mode}, "sceOpen(%s, 0x%x) = -1",
+                     log_str(host, path, quoted, sizeof quoted), flags);
 }
 
 uint32_t w2c_env_sceWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t count) {
   core_host* host = core_host_of(env);
   char at[16];
-  shim_log(host, "sceWrite(%d, %s, %u) = -1", int32_t(fd), log_addr(buf, at), count);
-  return import_answer(host, 55, kFailed, {fd, buf, count});
+  return import_done(host, IMPORT_sceWrite, kFailed, {fd, buf, count}, "sceWrite(%d, %s, %u) = -1", int32_t(fd),
+                     log_addr(buf, at), count);
 }
 
 uint32_t w2c_env_sceClose(w2c_env* env, uint32_t fd) {
   core_host* host = core_host_of(env);
-  shim_log(host, "sceClose(%d) = -1", int32_t(fd));
-  return import_answer(host, 56, kFailed, {fd});
+  return import_done(host, IMPORT_sceClose, kFailed, {fd}, "sceClose(%d) = -1", int32_t(fd));
 }

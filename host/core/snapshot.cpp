@@ -8,6 +8,7 @@
 
 #include "game/runtime/core.h"
 #include "host/common/le.h"
+#include "host/common/message.h"
 #include "host/common/xxh.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
@@ -158,13 +159,13 @@ bool in_guest_region(const core_state* s, uint32_t page) {
 }
 
 // Counts, reports and clears the marks of one page map.
-uint32_t scan_map(const core_state* s, uint8_t* map, const char* label, const char* word) {
+uint32_t scan_map(const core_state* s, uint8_t* map, const char* label, const char* word, const msg_sink* notes) {
   uint32_t count = 0;
   bool in_run = false;
   uint32_t start = 0;
   auto report = [&](uint32_t end_page) {
-    std::fprintf(stderr, "brc: %s: the Core %s 0x%08x-0x%08x, outside every state region\n", label, word,
-                 start << CORE_PAGE_SHIFT, uint32_t(uint64_t(end_page) << CORE_PAGE_SHIFT));
+    msg_note(notes, "brc: %s: the Core %s 0x%08x-0x%08x, outside every state region\n", label, word,
+             start << CORE_PAGE_SHIFT, uint32_t(uint64_t(end_page) << CORE_PAGE_SHIFT));
     in_run = false;
   };
   for (uint32_t p = 0; p < kMapPages; ++p) {
@@ -353,9 +354,11 @@ const char* core_load_error(int code) {
   }
 }
 
-uint32_t core_state_scan(core_host* host, const char* label) {
+uint32_t core_state_scan(core_host* host, const char* label, const msg_sink* notes) {
   core_state_collect(host);
-  return scan_map(host->state, brc_core_dirty, label, "wrote") + scan_map(host->state, brc_core_read, label, "read");
+  // The stores are reported before the reads.
+  const uint32_t wrote = scan_map(host->state, brc_core_dirty, label, "wrote", notes);
+  return wrote + scan_map(host->state, brc_core_read, label, "read", notes);
 }
 
 void core_state_poison(core_host* host) {
@@ -364,7 +367,7 @@ void core_state_poison(core_host* host) {
   for (uint32_t i = 0; i < n; ++i) std::memset(host->mem + ranges[i].from, kPoison, ranges[i].to - ranges[i].from);
 }
 
-uint64_t core_state_poison_check(core_host* host) {
+uint64_t core_state_poison_check(core_host* host, const msg_sink* notes) {
   range ranges[14];
   const uint32_t n = poison_ranges(host, ranges);
   constexpr uint64_t kWord = 0x0101010101010101ull * kPoison;
@@ -387,6 +390,6 @@ uint64_t core_state_poison_check(core_host* host) {
     }
     for (; a < b; ++a) byte(a);
   }
-  if (changed) std::fprintf(stderr, "brc: poison changed at 0x%08llx\n", static_cast<unsigned long long>(first));
+  if (changed) msg_note(notes, "brc: poison changed at 0x%08llx\n", static_cast<unsigned long long>(first));
   return changed;
 }

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/common/message.h"
+
 struct core_host;
 
 struct core_snapshot {
@@ -68,10 +70,10 @@ int core_save(core_host* host, core_snapshot* s);
 int core_load(core_host* host, core_snapshot* s);
 const char* core_load_error(int code);
 
-// Reports on standard error every run of pages outside regions 1-6 that the Core stored to or read
-// since the last scan, clears both page maps and returns the number of such pages.
-uint32_t core_state_scan(core_host* host, const char* label);
+// Reports to notes every run of pages outside regions 1-6 that the Core stored to or read since the
+// last scan, clears both page maps and returns the number of such pages.
+uint32_t core_state_scan(core_host* host, const char* label, const msg_sink* notes);
 // Fills the gaps between regions 1-6 (up to 16 MB at either end of each) with 0xA5 in host memory;
-// the check counts the bytes no longer 0xA5 there, naming the first on standard error.
+// the check counts the bytes no longer 0xA5 there, naming the first to notes.
 void core_state_poison(core_host* host);
-uint64_t core_state_poison_check(core_host* host);
+uint64_t core_state_poison_check(core_host* host, const msg_sink* notes);

@@ -16,6 +16,7 @@
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
+#include "testing/capture.h"
 #include "testing/core_module/test_module.h"
 #include "testing/disc_fixture.h"
 #include "testing/elf_builder.h"
@@ -93,11 +94,9 @@ class SnapshotRun : public ::testing::Test {
     c.card2_kind = 0;
     c.release = release_->get();
     c.releases = release_->table();
-    testing::internal::CaptureStderr();
-    const int rc = core_host_open(&host_, c);
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(rc, 0) << err;
-    ASSERT_EQ(core_host_boot(&host_), 0);
+    char msg[1024] = "";
+    ASSERT_EQ(core_host_open(&host_, c, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(core_host_boot(&host_, msg, sizeof msg), 0) << msg;
   }
   void TearDown() override { core_host_close(&host_); }
 
@@ -111,7 +110,8 @@ class SnapshotRun : public ::testing::Test {
   void field() {
     ee_w32(&host_, TM_ARG, target(host_.field));
     host_.vblank = 2 * host_.field + 1;
-    ASSERT_EQ(core_host_field(&host_), 0);
+    char msg[256] = "";
+    ASSERT_EQ(core_host_field(&host_, msg, sizeof msg), 0) << msg;
   }
   uint64_t at(uint32_t addr) {
     uint64_t v;
@@ -488,9 +488,9 @@ TEST_F(Snapshot, ScanReportsPagesOutsideEveryRegion) {
     SCOPED_TRACE(r.what);
     core_hash(&a);
     r.mark(a);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(core_state_scan(&a, "L"), r.count);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.err);
+    brc_test::captured_notes notes;
+    EXPECT_EQ(core_state_scan(&a, "L", notes.sink()), r.count);
+    EXPECT_EQ(notes.text(), r.err);
     EXPECT_EQ(std::count(brc_core_dirty, std::end(brc_core_dirty), 0), int64_t(sizeof brc_core_dirty));
     EXPECT_EQ(std::count(brc_core_read, std::end(brc_core_read), 0), int64_t(sizeof brc_core_read));
     if (r.collected != ~0u) {
@@ -512,17 +512,17 @@ TEST_F(Snapshot, PoisonFindsHostWritesBetweenRegions) {
   };
   for (auto [addr, want] : bytes_at) EXPECT_EQ(a.mem[addr], want) << std::hex << addr;
 
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(core_state_poison_check(&a), 0u);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  brc_test::captured_notes clean;
+  EXPECT_EQ(core_state_poison_check(&a, clean.sink()), 0u);
+  EXPECT_EQ(clean.text(), "");
 
   std::memset(a.mem + 0x2000100, 0x11, 3);
   a.mem[0x8000000] = 1;    // not poisoned: not looked at
   a.mem[0x1FFFFFF] = 1;    // a region byte
   a.mem[0x701FFFFF] = 0;   // the last byte of memory
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(core_state_poison_check(&a), 4u);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "brc: poison changed at 0x02000100\n");
+  brc_test::captured_notes changed;
+  EXPECT_EQ(core_state_poison_check(&a, changed.sink()), 4u);
+  EXPECT_EQ(changed.text(), "brc: poison changed at 0x02000100\n");
 }
 
 // Below the lowest region the poison reaches 16 MB down, or to 0 when the region starts within 32 MB.

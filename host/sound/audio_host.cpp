@@ -209,7 +209,7 @@ void follow_field(audio_host* h, uint32_t field, uint32_t vblanks) {
 uint64_t log_hash(const void* data, std::size_t length) { return data ? xxh3_64(data, length) : xxh3_64("", 0); }
 
 int disc_reader(void* user, uint32_t lsn, uint32_t sectors, uint8_t* dest) {
-  return disc_read(static_cast<core_host*>(user), lsn, sectors, dest);
+  return core_host_disc_read(static_cast<core_host*>(user), lsn, sectors, dest);
 }
 
 audio_host* audio_host_open(core_host* core, const audio_host_options& options) {

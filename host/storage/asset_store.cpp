@@ -1,6 +1,7 @@
 #include "host/storage/asset_store.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,7 +33,7 @@ struct asset_store {
   }
 };
 
-int asset_store_open(asset_store** out, const char* data_dir, const release* r, FILE* log) {
+int asset_store_open(asset_store** out, const char* data_dir, const release* r, const msg_sink* notes) {
   *out = nullptr;
   if (!r || r->count > kMaxItems) return -1;
   std::unique_ptr<asset_store> store(new (std::nothrow) asset_store);
@@ -42,19 +43,17 @@ int asset_store_open(asset_store** out, const char* data_dir, const release* r, 
   const std::string folder = store->folder;
 
   auto no_assets = [&] {
-    if (log)
-      std::fprintf(log,
-                   "brc: no extracted %s assets in %s. Extract them from your disc first:\n"
-                   "  %s --first-run <your %s disc image>\n",
-                   r->title, folder.c_str(), BRC_PROGRAM, r->product);
+    msg_note(notes,
+             "brc: no extracted %s assets in %s. Extract them from your disc first:\n"
+             "  %s --first-run <your %s disc image>\n",
+             r->title, folder.c_str(), BRC_PROGRAM, r->product);
     return -1;
   };
   auto damaged = [&](const std::string& path) {
-    if (log)
-      std::fprintf(log,
-                   "brc: the extracted %s is missing or damaged. Extract the assets again to repair them:\n"
-                   "  %s --first-run <your %s disc image>\n",
-                   path.c_str(), BRC_PROGRAM, r->product);
+    msg_note(notes,
+             "brc: the extracted %s is missing or damaged. Extract the assets again to repair them:\n"
+             "  %s --first-run <your %s disc image>\n",
+             path.c_str(), BRC_PROGRAM, r->product);
     return -1;
   };
 

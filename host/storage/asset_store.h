@@ -4,15 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "host/common/message.h"
 #include "host/storage/release.h"
 
 struct asset_store;
 
 // 0 and a new store when the manifest and every extracted file match the release; -1 and nullptr
-// otherwise, with a message on log when the assets are missing or damaged.
-int asset_store_open(asset_store** out, const char* data_dir, const release* r, FILE* log);
+// otherwise, with a line to notes (which may be null) when the assets are missing or damaged.
+int asset_store_open(asset_store** out, const char* data_dir, const release* r, const msg_sink* notes);
 // The release table's LBA and size of the file the disc path names; -1 when the release has none.
 int asset_store_find(asset_store* store, const char* path, uint32_t* lba, uint32_t* size);
 // count sectors of 2,048 bytes from disc sector lba; a file's last sector ends in zeros. -1 when a

@@ -13,6 +13,7 @@
 
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
+#include "testing/capture.h"
 #include "testing/disc_fixture.h"
 #include "testing/test_release.h"
 
@@ -27,7 +28,7 @@ struct store_deleter {
 };
 using store_ptr = std::unique_ptr<asset_store, store_deleter>;
 
-// Opens a store, capturing what it writes to its log.
+// Opens a store, capturing the lines it reports.
 struct opened {
   int rc;
   store_ptr store;
@@ -35,14 +36,10 @@ struct opened {
 };
 
 opened open_store(const path& data, const release* r) {
-  char* buf = nullptr;
-  std::size_t len = 0;
-  FILE* log = open_memstream(&buf, &len);
-  asset_store* s = reinterpret_cast<asset_store*>(&len);
-  int rc = asset_store_open(&s, data.c_str(), r, log);
-  std::fclose(log);
-  opened o{rc, store_ptr(s), std::string(buf, len)};
-  std::free(buf);
+  brc_test::captured_notes notes;
+  asset_store* s = reinterpret_cast<asset_store*>(&notes);  // anything but null: open must clear it
+  int rc = asset_store_open(&s, data.c_str(), r, notes.sink());
+  opened o{rc, store_ptr(s), notes.text()};
   if (rc != 0) {
     EXPECT_EQ(s, nullptr);
   }
@@ -65,9 +62,7 @@ class Store : public ::testing::Test {
  protected:
   Store() : release_(tmp_.file("disc.iso"), options()) {
     assets_result result;
-    FILE* null = std::fopen("/dev/null", "w");
-    EXPECT_EQ(assets_extract(release_.iso().c_str(), data_.c_str(), &result, null, release_.table()), 0);
-    std::fclose(null);
+    EXPECT_EQ(assets_extract(release_.iso().c_str(), data_.c_str(), &result, nullptr, release_.table()), 0);
     folder_ = data_ / "assets" / "ts";
     iso_ = brc_test::read_file(release_.iso());
   }
@@ -307,11 +302,12 @@ TEST(StoreLimits, FolderTooLongOrTooManyItems) {
   brc_test::temp_dir tmp;
   std::string long_data(1000, 'd');
   asset_store* s = nullptr;
-  EXPECT_EQ(asset_store_open(&s, long_data.c_str(), release_by_id("KR"), stderr), -1);
+  EXPECT_EQ(asset_store_open(&s, long_data.c_str(), release_by_id("KR"), nullptr), -1);
   EXPECT_EQ(s, nullptr);
   std::vector<release_item> items(33, release_item{"X", 0, 1, ""});
-  const release big{"TS", "P", "T", "B", items.data(), items.size()};
-  EXPECT_EQ(asset_store_open(&s, tmp.path().c_str(), &big, stderr), -1);
+  const release big{.id = "TS", .product = "P", .title = "T", .language = "L", .boot = "B", .system_dir = "S",
+                    .items = items.data(), .count = items.size()};
+  EXPECT_EQ(asset_store_open(&s, tmp.path().c_str(), &big, nullptr), -1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,10 +30,11 @@ using file_ptr = std::unique_ptr<FILE, int (*)(FILE*)>;
 file_ptr open_file(const char* path, const char* mode) { return file_ptr(fs_open(path, mode), &std::fclose); }
 
 struct reporter {
-  FILE* log;
+  const msg_sink* notes;
   const assets_watch* watch;
 
-  // Writes one message to the log and, without a leading "brc: ", to the watch's error buffer.
+  // Hands one message to the sink and, without its leading "brc: " and final line break, to the
+  // watch's error buffer.
   void report(const char* fmt, ...) const __attribute__((format(printf, 2, 3))) {
     char text[2048];
     va_list ap;
@@ -40,15 +42,10 @@ struct reporter {
     std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
     say(text);
-    if (watch && watch->error && watch->error_size > 0) {
-      const char* body = std::strncmp(text, "brc: ", 5) == 0 ? text + 5 : text;
-      std::snprintf(watch->error, watch->error_size, "%s", body);
-    }
+    if (watch && watch->error && watch->error_size > 0) msg_fail_line(watch->error, watch->error_size, text);
   }
-  // A line of progress for the log only.
-  void say(const char* text) const {
-    if (log) std::fputs(text, log);
-  }
+  // A line of progress for the sink only.
+  void say(const char* text) const { msg_note(notes, "%s", text); }
 };
 
 // "brc: this build has no SHA-256 digests ..." is said once per run and release.
@@ -148,7 +145,7 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
   char why[2048];
   const release* r = assets_identify(image.get(), image_path, why, sizeof why, table);
   if (!r) {
-    out.report("brc: %s", why);
+    out.report("brc: %s\n", why);
     return -1;
   }
   result->release = r;
@@ -353,15 +350,15 @@ int assets_hash_file(const char* path, char hex[65]) {
   return 0;
 }
 
-int assets_extract(const char* image_path, const char* data_dir, assets_result* result, FILE* log,
+int assets_extract(const char* image_path, const char* data_dir, assets_result* result, const msg_sink* notes,
                    release_table table) {
-  return assets_extract_watched(image_path, data_dir, result, log, nullptr, table);
+  return assets_extract_watched(image_path, data_dir, result, notes, nullptr, table);
 }
 
-int assets_extract_watched(const char* image_path, const char* data_dir, assets_result* result, FILE* log,
-                           const assets_watch* watch, release_table table) {
+int assets_extract_watched(const char* image_path, const char* data_dir, assets_result* result,
+                           const msg_sink* notes, const assets_watch* watch, release_table table) {
   assets_result local;
-  return extract(image_path, data_dir, result ? result : &local, reporter{log, watch}, table);
+  return extract(image_path, data_dir, result ? result : &local, reporter{notes, watch}, table);
 }
 
 int assets_manifest_image(const char* data_dir, const release* r, char* out, std::size_t room) {

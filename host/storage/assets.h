@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "host/common/message.h"
 #include "host/storage/disc_image.h"
 #include "host/storage/release.h"
 
@@ -23,7 +23,7 @@ struct assets_watch {
   void (*begin)(void* user, const release* r, uint64_t total) = nullptr;
   void (*progress)(void* user, const char* name, uint64_t done, uint64_t total) = nullptr;
   int (*stop)(void* user) = nullptr;  // non-zero asks the extraction to stop
-  char* error = nullptr;              // receives the failure's text, without its "brc: "
+  char* error = nullptr;              // receives the failure as a message (host/common/message.h)
   std::size_t error_size = 0;
 };
 
@@ -41,11 +41,12 @@ int assets_dir(char* out, std::size_t room, const char* data_dir, const release*
 int assets_hash_file(const char* path, char hex[65]);
 
 // Identifies the image and extracts its release's files into the data folder's assets folder:
-// 0, or -1 with the failure written to log (and to the watch's error buffer).
-int assets_extract(const char* image_path, const char* data_dir, assets_result* result, FILE* log,
+// 0, or -1. Progress and the failure, each a whole line with its "brc: ", go to notes (which may be
+// null); the failure also goes to the watch's error buffer.
+int assets_extract(const char* image_path, const char* data_dir, assets_result* result, const msg_sink* notes,
                    release_table table = release_builtin());
-int assets_extract_watched(const char* image_path, const char* data_dir, assets_result* result, FILE* log,
-                           const assets_watch* watch, release_table table = release_builtin());
+int assets_extract_watched(const char* image_path, const char* data_dir, assets_result* result,
+                           const msg_sink* notes, const assets_watch* watch, release_table table = release_builtin());
 
 // 0 when the release's manifest exists with a "brc-assets " header: out then holds the image path
 // it records if that path still exists and fits, else is empty. -1 when there is no such manifest.

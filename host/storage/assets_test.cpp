@@ -110,7 +110,7 @@ std::set<std::string> all_items_and_manifest() {
   return s;
 }
 
-using brc_test::captured_log;
+using brc_test::captured_notes;
 
 // Records every callback of one extraction; optionally asks it to stop after an item's n-th chunk
 // and notes, at each step, whether a manifest exists.
@@ -171,11 +171,11 @@ struct outcome {
 outcome extract(const std::string& image, const std::string& data, release_table table,
                 const assets_watch* watch = nullptr) {
   static const release stale{};
-  captured_log log;
+  captured_notes log;
   assets_result result;
   result.release = &stale;  // whatever the caller left there must not survive
   result.kept = result.extracted = 77;
-  int rc = assets_extract_watched(image.c_str(), data.c_str(), &result, log.file(), watch, table);
+  int rc = assets_extract_watched(image.c_str(), data.c_str(), &result, log.sink(), watch, table);
   return {rc, result, log.text()};
 }
 
@@ -434,7 +434,7 @@ TEST_F(ExtractAgain, StopDuringTheLargeFile) {
     EXPECT_EQ(o.result.kept, c.complete_before ? 1u : 0u);
     EXPECT_EQ(o.log, header_line(iso_, "ISO") + item_line("DATA.BIN", c.complete_before ? "kept" : "extracted") +
                          "brc: the extraction was stopped\n");
-    EXPECT_STREQ(w.error, "the extraction was stopped\n");
+    EXPECT_STREQ(w.error, "the extraction was stopped");
     ASSERT_FALSE(w.steps.empty());
     EXPECT_EQ(w.steps.back(), (watcher::step{"MUSIC.BIN", 70000 + 3 * kChunk})) << "no step after the stop";
 
@@ -488,7 +488,7 @@ TEST_F(ExtractAgain, ModifiedImageFailsOnTheDigestAndKeepsWhatWasThere) {
     EXPECT_EQ(o.result.kept, complete_before ? 1u : 0u);
     EXPECT_EQ(o.log, header_line(modified, "ISO") + item_line("DATA.BIN", complete_before ? "kept" : "extracted") +
                          "brc: " + modified + " " + message);
-    EXPECT_EQ(w.error, modified + " " + message);
+    EXPECT_EQ(w.error + std::string("\n"), modified + " " + message);
 
     if (complete_before) {
       // The genuine files and their manifest survive a run against a bad image.
@@ -673,7 +673,7 @@ TEST_F(ExtractRefusals, NotAnImage) {
   const std::string text = missing + " is not a disc image the port can read: cannot open " + missing +
                            "\nThe port needs your own copy of one of these, as an ISO, BIN/CUE or CHD image:\n" + kList;
   EXPECT_EQ(o.log, "brc: " + text);
-  EXPECT_EQ(w.error, text);
+  EXPECT_EQ(w.error + std::string("\n"), text);
   EXPECT_EQ(o.result.release, nullptr);
   EXPECT_EQ(o.result.kept + o.result.extracted, 0u);
   EXPECT_EQ(w.begins, 0);
@@ -696,7 +696,7 @@ TEST_F(ExtractRefusals, AnotherGame) {
   watcher w;
   outcome o = extract(other, data_, tr_->table(), &w.w);
   EXPECT_EQ(o.rc, -1);
-  EXPECT_EQ(o.log, std::string("brc: ") + msg);
+  EXPECT_EQ(o.log, std::string("brc: ") + msg + "\n");
   EXPECT_STREQ(w.error, msg);
   EXPECT_EQ(o.result.release, nullptr);
   EXPECT_EQ(w.begins, 0);
@@ -709,7 +709,7 @@ TEST_F(ExtractRefusals, FolderCannotBeCreated) {
   outcome o = extract(iso_, data_, tr_->table(), &w.w);
   EXPECT_EQ(o.rc, -1);
   EXPECT_EQ(o.log, header_line(iso_, "ISO") + "brc: cannot create " + folder_ + "\n");
-  EXPECT_EQ(w.error, "cannot create " + folder_ + "\n");
+  EXPECT_EQ(w.error, "cannot create " + folder_);
   EXPECT_EQ(o.result.release, tr_->get()) << "the release stays known after the failure";
   EXPECT_EQ(w.begins, 1);
   EXPECT_TRUE(w.steps.empty());

@@ -69,7 +69,15 @@ int fs_join(char* out, std::size_t room, const char* first, const char* second, 
   return 0;
 }
 
-int fs_pref_dir(char* out, std::size_t room) { return platform_pref_dir(out, room); }
+int fs_pref_dir(char* out, std::size_t room) {
+  const char* folder = nullptr;
+  const char* tail = nullptr;
+  if (platform_data_home(&folder, &tail) != 0) {
+    if (room) out[0] = 0;
+    return -1;
+  }
+  return fs_join(out, room, folder, tail, "brc-circuit/");
+}
 
 int fs_list(const char* folder, void (*callback)(void* user, const char* name), void* user) {
   DIR* dir = opendir(folder);

@@ -28,6 +28,8 @@ struct reason {
 const release* refuse(const char* image_path, const reason& why, char* msg, std::size_t size, release_table table) {
   char list[256];
   release_list(list, sizeof list, table);
+  const std::size_t n = std::strlen(list);
+  if (n && list[n - 1] == '\n') list[n - 1] = 0;  // a message ends without a line break
   msg_fail(msg, size,
            "%s is not a disc this port supports: %s\nThe port needs your own copy of one of these, as an ISO, "
            "BIN/CUE or CHD image:\n%s",

@@ -19,7 +19,7 @@ using brc_test::test_release_options;
 const char* const kFrame = " is not a disc this port supports: ";
 const char* const kTail =
     "\nThe port needs your own copy of one of these, as an ISO, BIN/CUE or CHD image:\n"
-    "  Test Circuit (Test), TEST-000.01\n";
+    "  Test Circuit (Test), TEST-000.01";
 
 struct identified {
   const release* r;

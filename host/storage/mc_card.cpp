@@ -1,11 +1,13 @@
 #include "host/storage/mc_card.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "host/common/message.h"
 #include "host/common/xxh.h"
 #include "host/storage/fs.h"
 
@@ -26,7 +28,7 @@ uint32_t kb_of(std::size_t bytes) { return uint32_t((uint64_t(bytes) + 1023) / 1
 
 struct mc_card {
   char folder[1024] = {};
-  FILE* log = nullptr;
+  msg_sink notes;  // the opener's, for the saves it skips and the ones it could not write
   int dir_count = 0;
   save_dir dirs[MC_MAX_DIRS] = {};
   int reserved_count = 0;
@@ -64,7 +66,7 @@ struct mc_card {
   void reserve(const char* name) {
     if (reserved_count < MC_MAX_DIRS && !is_reserved(name)) copy_name(reserved[reserved_count++], 32, name);
   }
-  // Everything but the folder, log and detached flag, from another card. -1 when a copy fails; the
+  // Everything but the folder, sink and detached flag, from another card. -1 when a copy fails; the
   // directories copied so far stay.
   int take_contents(const mc_card& src) {
     for (int d = 0; d < dir_count; ++d) save_dir_free(&dirs[d]);
@@ -106,9 +108,8 @@ void load(mc_card* card, int release) {
     }
     if (!usable) {
       save_dir_free(&dir);
-      if (card->log)
-        std::fprintf(card->log, "brc: the save %s can't be used: %s. The game won't see it, and won't overwrite it.\n",
-                     path, why);
+      msg_note(&card->notes, "brc: the save %s can't be used: %s. The game won't see it, and won't overwrite it.\n",
+               path, why);
       card->reserve(name);
       continue;
     }
@@ -122,10 +123,10 @@ save_dir* dir_at(mc_card* card, int index) {
 
 }  // namespace
 
-mc_card* mc_card_open(const char* save_folder, int release, FILE* log) {
+mc_card* mc_card_open(const char* save_folder, int release, const msg_sink* notes) {
   std::unique_ptr<mc_card> card(new (std::nothrow) mc_card);
   if (!card) return nullptr;
-  card->log = log;
+  if (notes) card->notes = *notes;
   if (save_folder && save_folder[0] && save_system_dir(release)) {
     copy_name(card->folder, sizeof card->folder, save_folder);
     load(card.get(), release);
@@ -245,7 +246,7 @@ int mc_card_commit(mc_card* card, const char* dir_name) {
   } else if (save_write(path, &dir, why, sizeof why) == 0) {
     return 0;
   }
-  if (card->log) std::fprintf(card->log, "brc: could not save %s: %s\n", dir_name, why);
+  msg_note(&card->notes, "brc: could not save %s: %s\n", dir_name, why);
   return -1;
 }
 
@@ -263,7 +264,7 @@ int mc_card_assign(mc_card* dst, const mc_card* src) {
 mc_card* mc_card_clone(const mc_card* card) {
   std::unique_ptr<mc_card> copy(new (std::nothrow) mc_card);
   if (!copy) return nullptr;
-  copy->log = card->log;
+  copy->notes = card->notes;
   copy->detached = true;
   if (copy->take_contents(*card) != 0) return nullptr;
   copy->changes = 1;

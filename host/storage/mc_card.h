@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+
+#include "host/common/message.h"
 
 #include "host/storage/save.h"
 
@@ -22,9 +23,10 @@ inline constexpr int MC_MAX_EXTENSIONS = 32;
 struct mc_card;
 
 // A new card; nullptr only when memory runs out. With a save folder and a release that has a system
-// directory it loads that release's save files, reporting unusable ones on log (which may be null)
-// and reserving their names; otherwise it starts empty and is never written to disk.
-mc_card* mc_card_open(const char* save_folder, int release, FILE* log);
+// directory it loads that release's save files, reporting unusable ones to notes (which may be null)
+// and reserving their names; otherwise it starts empty and is never written to disk. The card keeps a
+// copy of the sink for the saves it later fails to write; its user must outlive the card.
+mc_card* mc_card_open(const char* save_folder, int release, const msg_sink* notes);
 void mc_card_close(mc_card* card);
 
 // The active extensions (at most 32, names cut to 63 characters), stamped into every directory the
@@ -51,7 +53,7 @@ int mc_card_commit(mc_card* card, const char* dir_name);
 // For good: the card never writes to disk again and stamps zero times.
 void mc_card_detach(mc_card* card);
 uint32_t mc_card_changes(const mc_card* card);
-// dst holds a deep copy of src's contents (its own folder, log and detached flag kept); 0 or -1.
+// dst holds a deep copy of src's contents (its own folder, sink and detached flag kept); 0 or -1.
 int mc_card_assign(mc_card* dst, const mc_card* src);
 // A new detached deep copy, or nullptr when memory runs out.
 mc_card* mc_card_clone(const mc_card* card);

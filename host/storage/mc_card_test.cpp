@@ -26,7 +26,7 @@ struct card_deleter {
 };
 using card_ptr = std::unique_ptr<mc_card, card_deleter>;
 
-using brc_test::captured_log;
+using brc_test::captured_notes;
 
 // Makes a directory holding one file with the given data; returns its index.
 int add_dir(mc_card* card, const char* name, const char* file, const bytes& data) {
@@ -170,8 +170,8 @@ TEST(McCard, LoadsTheReleasesSavesAndReservesBadOnes) {
   damaged[40] ^= 1;
   brc_test::write_file(saves / (std::string(kKr) + "RP4.brcsave"), damaged);
 
-  captured_log log;
-  card_ptr card(mc_card_open(saves.c_str(), 1, log.file()));
+  captured_notes log;
+  card_ptr card(mc_card_open(saves.c_str(), 1, log.sink()));
   ASSERT_TRUE(card);
   ASSERT_EQ(mc_card_count(card.get()), 1);
   EXPECT_STREQ(mc_card_at(card.get(), 0)->name, (std::string(kKr) + "RP3").c_str());
@@ -252,8 +252,8 @@ TEST(McCard, FailedCommitIsReported) {
       {tmp.file("blocker"), "cannot write " + (tmp.file("blocker") / (std::string(kKr) + ".brcsave.tmp")).string()},
   };
   for (const row& r : rows) {
-    captured_log log;
-    card_ptr card(mc_card_open(r.folder.c_str(), 1, log.file()));
+    captured_notes log;
+    card_ptr card(mc_card_open(r.folder.c_str(), 1, log.sink()));
     add_dir(card.get(), kKr, kKr, pattern(10, 4));
     EXPECT_EQ(mc_card_commit(card.get(), kKr), -1);
     EXPECT_EQ(log.text(), std::string("brc: could not save ") + kKr + ": " + r.reason + "\n");

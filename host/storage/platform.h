@@ -1,9 +1,9 @@
-// The few facts that differ between the systems the port runs on.
+// The few facts that differ between the systems the port runs on. This layer sits below the
+// file-system helpers (fs) and uses none of them.
 #pragma once
 
-#include <cstddef>
-
-// Where the user's data folder lives, with "brc-circuit/" at its end: under the home folder's
-// "Library/Application Support" on macOS, the XDG data folder elsewhere. -1 when it cannot be told or
-// does not fit.
-int platform_pref_dir(char* out, std::size_t room);
+// Where the user's data folder lives, as two pieces whose concatenation is the folder that holds it:
+// the home folder and "/Library/Application Support/" on macOS; elsewhere $XDG_DATA_HOME and "/" when
+// that is an absolute path, else the home folder and "/.local/share/". -1 (both pieces null) when
+// the home folder is needed but unset or empty.
+int platform_data_home(const char** folder, const char** tail);

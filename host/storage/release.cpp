@@ -108,8 +108,22 @@ static_assert(digests_are_hex(),
 }  // namespace
 
 extern const release brc_releases[2] = {
-    {"KR", "SLPM-709.13", "Bramble Circuit (Korea)", "SLPM_709.13", kr_items, std::size(kr_items)},
-    {"JP", "SLPS-288.46", "Bramble Circuit (Japan)", "SLPS_288.46", jp_items, std::size(jp_items)},
+    {.id = "KR",
+     .product = "SLPM-709.13",
+     .title = "Bramble Circuit (Korea)",
+     .language = "Korean",
+     .boot = "SLPM_709.13",
+     .system_dir = "BKSLPM-70913BRC",
+     .items = kr_items,
+     .count = std::size(kr_items)},
+    {.id = "JP",
+     .product = "SLPS-288.46",
+     .title = "Bramble Circuit (Japan)",
+     .language = "Japanese",
+     .boot = "SLPS_288.46",
+     .system_dir = "BISLPS-28846BRC",
+     .items = jp_items,
+     .count = std::size(jp_items)},
 };
 
 const release* release_by_id(const char* id) {
@@ -124,6 +138,12 @@ int release_value(const release* r) {
   if (std::strcmp(r->id, "KR") == 0) return 1;
   if (std::strcmp(r->id, "JP") == 0) return 2;
   return 0;
+}
+
+const release* release_by_value(int value) {
+  for (const release& r : brc_releases)
+    if (value != 0 && release_value(&r) == value) return &r;
+  return nullptr;
 }
 
 const release_item* release_file(const release* r, const char* path) {

@@ -14,10 +14,12 @@ struct release_item {
 };
 
 struct release {
-  const char* id;       // "KR" or "JP"
-  const char* product;  // product number, as printed on the case
+  const char* id;          // "KR" or "JP"
+  const char* product;     // product number, as printed on the case
   const char* title;
-  const char* boot;     // the program SYSTEM.CNF starts
+  const char* language;    // the release's language as an adjective: "Korean"
+  const char* boot;        // the program SYSTEM.CNF starts
+  const char* system_dir;  // the game's memory-card directory; its save directories add "RP" and a digit
   const release_item* items;
   uint64_t count;
 };
@@ -33,6 +35,8 @@ const release* release_by_id(const char* id);
 
 // 1 for KR, 2 for JP (the BRC_RELEASE_VALUE a build of that release carries); 0 for null.
 int release_value(const release* r);
+// The built-in release with that value; nullptr for any other.
+const release* release_by_value(int value);
 
 // The first item, in table order, that the disc path names (compared as iso_path_eq does);
 // nullptr when none does or either argument is null.

@@ -29,6 +29,15 @@ TEST(Release, Value) {
   EXPECT_EQ(release_value(nullptr), 0);
   // The release this build was configured for carries the value the build defines for it.
   EXPECT_EQ(release_value(release_by_id(BRC_RELEASE_ID)), BRC_RELEASE_VALUE);
+  for (int value : {1, 2}) EXPECT_EQ(release_value(release_by_value(value)), value);
+  for (int value : {0, 3, -1}) EXPECT_EQ(release_by_value(value), nullptr) << value;
+}
+
+TEST(Release, NamesOfEachRelease) {
+  EXPECT_STREQ(kr->language, "Korean");
+  EXPECT_STREQ(jp->language, "Japanese");
+  EXPECT_STREQ(kr->system_dir, "BKSLPM-70913BRC");
+  EXPECT_STREQ(jp->system_dir, "BISLPS-28846BRC");
 }
 
 TEST(Release, FileByDiscPath) {
@@ -144,7 +153,8 @@ TEST(Release, List) {
   EXPECT_EQ(std::string(untouched, 4), "####");
 
   // Any table can be listed, a test's own included.
-  const release mine[] = {{"T1", "TEST-001", "Test Disc", "TEST_001.00", nullptr, 0}};
+  const release mine[] = {{.id = "T1", .product = "TEST-001", .title = "Test Disc", .language = "Test",
+                           .boot = "TEST_001.00", .system_dir = "BTTEST-001BRC", .items = nullptr, .count = 0}};
   char out[64];
   release_list(out, sizeof out, mine);
   EXPECT_STREQ(out, "  Test Disc, TEST-001\n");

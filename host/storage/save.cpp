@@ -1,20 +1,21 @@
 #include "host/storage/save.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <iterator>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "host/common/le.h"
 #include "host/common/message.h"
 #include "host/common/xxh.h"
 #include "host/storage/fs.h"
+#include "host/storage/release.h"
 
 namespace {
-
-constexpr char kSystemKR[] = "BKSLPM-70913BRC";
-constexpr char kSystemJP[] = "BISLPS-28846BRC";
 
 constexpr uint8_t kMagic[8] = {'B', 'R', 'C', 'S', 'A', 'V', 'E', 0};
 constexpr uint32_t kVersion = 1;
@@ -108,25 +109,20 @@ int save_release_of(const char* name) {
 }
 
 const char* save_release_name(int release) {
-  switch (release) {
-    case 1:
-      return "KR (SLPM-709.13)";
-    case 2:
-      return "JP (SLPS-288.46)";
-    default:
-      return "unknown";
-  }
+  // "<id> (<product>)" for each built-in release, made once.
+  static const std::array<std::string, std::size(brc_releases)> names = [] {
+    std::array<std::string, std::size(brc_releases)> out;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = std::string(brc_releases[i].id) + " (" + brc_releases[i].product + ")";
+    return out;
+  }();
+  const struct release* r = release_by_value(release);
+  return r ? names[std::size_t(r - brc_releases)].c_str() : "unknown";
 }
 
 const char* save_system_dir(int release) {
-  switch (release) {
-    case 1:
-      return kSystemKR;
-    case 2:
-      return kSystemJP;
-    default:
-      return nullptr;
-  }
+  const struct release* r = release_by_value(release);
+  return r ? r->system_dir : nullptr;
 }
 
 int save_dir_find(const save_dir* dir, const char* name) {

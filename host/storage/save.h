@@ -57,7 +57,7 @@ void save_dir_init(save_dir* dir, const char* name);
 // 1 or 2 when the name is a KR or JP directory name (the system directory, or it followed by "RP"
 // and one digit), else 0.
 int save_release_of(const char* name);
-// "KR (SLPM-709.13)", "JP (SLPS-288.46)" or "unknown".
+// "<id> (<product>)" of the release with that value, "KR (SLPM-709.13)" say, or "unknown".
 const char* save_release_name(int release);
 // The release's system directory name, or nullptr.
 const char* save_system_dir(int release);
