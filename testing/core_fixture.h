@@ -3,8 +3,11 @@
 // test fills with the functions its code calls through pointers.
 #pragma once
 
+#include <string>
+
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/link.h"
 
 namespace brc_test {
 
@@ -20,6 +23,7 @@ class test_core {
 
   Core c;
   core_functions table;
+  core_link link;  // c.link: the test's fakes and bound addresses
 };
 
 // The trap a call raises, or WASM_RT_TRAP_NONE when it returns normally.
@@ -31,6 +35,18 @@ wasm_rt_trap_t trap_of(F&& f) {
     return t.code;
   }
   return WASM_RT_TRAP_NONE;
+}
+
+// The line a trapping call's trap carries ("PolyEffInit is not built yet"); "" when it gives none or
+// the call returns normally.
+template <class F>
+std::string trap_what(F&& f) {
+  try {
+    f();
+  } catch (const core_trap& t) {
+    return t.what ? t.what : "";
+  }
+  return "";
 }
 
 }  // namespace brc_test

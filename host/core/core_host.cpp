@@ -51,6 +51,7 @@ bool instantiate(core_host* host) {
   c.env = reinterpret_cast<w2c_env*>(&host->env);
   c.sp = module.initial_sp;
   c.table = &host->functions;
+  c.link = &host->link;
   for (const core_data& d : module.data) {
     if (uint64_t(d.addr) + d.size > host->mem_size) return false;
     std::memcpy(host->mem + d.addr, d.bytes, d.size);
@@ -116,8 +117,12 @@ int run(core_host* host, void (*export_fn)(Core&), const char* name) {
     export_fn(host->core);
   } catch (const core_trap& trap) {
     core_state_collect(host);
-    shim_log(host, "TRAP in %s: %s", name, wasm_rt_strerror(trap.code));
-    std::fprintf(stderr, "brc: field %u: the Core trapped in %s: %s\n", host->field, name, wasm_rt_strerror(trap.code));
+    // The Core's own line, when it gave one, says what stopped it ("PolyEffInit is not built yet").
+    const char* sep = trap.what ? ": " : "";
+    const char* what = trap.what ? trap.what : "";
+    shim_log(host, "TRAP in %s: %s%s%s", name, wasm_rt_strerror(trap.code), sep, what);
+    std::fprintf(stderr, "brc: field %u: the Core trapped in %s: %s%s%s\n", host->field, name,
+                 wasm_rt_strerror(trap.code), sep, what);
     return -1;
   }
   core_state_collect(host);
@@ -254,6 +259,7 @@ void core_host_close(core_host* host) {
   if (g_functions == &host->functions) g_functions = nullptr;
   if (g_names == host->symbols) g_names.reset();
   host->symbols.reset();
+  host->link = core_link{};
   asset_store_close(host->store);
   host->store = nullptr;
   disc_image_close(host->image);

@@ -13,6 +13,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/link.h"
 #include "host/core/pad.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/disc_image.h"
@@ -82,6 +83,7 @@ struct core_host {
   const release* rel = nullptr;             // the release being played
   core_functions functions;                 // the Core's function table
   std::shared_ptr<const core_symbols> symbols;  // the boot executable's function names
+  core_link link;                           // the Core's bound addresses and a test's fakes
 };
 
 // "store" 2, "empty" 1, "none" 0, anything else -1.
