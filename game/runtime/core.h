@@ -15,6 +15,8 @@
 
 struct w2c_env;            // the host, as the Core's imports receive it
 struct core_functions;     // the function table (functions.h)
+template <class T, bool View>
+struct field;              // a typed field of a game record (record.h)
 struct core_link;          // what one Core was linked with: bound addresses, test fakes (link.h)
 
 inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
@@ -99,6 +101,12 @@ struct Core {
   // Block copy (overlapping spans allowed, as memmove) and fill; n of 0 touches nothing.
   void copy(uint32_t dst, uint32_t src, uint32_t n);
   void fill(uint32_t dst, uint8_t byte, uint32_t n);
+
+  // A typed field of the record at base: c.ld(work, CharacterWork::vital) (defined in record.h).
+  template <class T, bool V>
+  T ld(uint32_t base, field<T, V> f) const;
+  template <class T, bool V>
+  void st(uint32_t base, field<T, V> f, std::type_identity_t<T> v);
 
   core_link* link = nullptr;  // the addresses bound at load and the tests' fakes; may be null
 };

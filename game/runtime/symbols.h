@@ -42,13 +42,7 @@ inline constexpr uint32_t brc_core_initial_sp = sym(0x70130A10, 0x701306F0);
 // The game's C library: the re-entrancy pointer, the allocator's state, the break, the shared print
 // buffer (the allocator's state lies 0x2C0 bytes lower in the JP build).
 inline constexpr uint32_t brc_sym_impure_ptr = sym(0x5B767C, 0x5B73BC);  // u32 the re-entrancy record
-inline constexpr uint32_t brc_sym_malloc_av = sym(0x5B7680, 0x5B73C0);   // 258 words of bin links; +8 the top
-inline constexpr uint32_t brc_sym_malloc_trim_threshold = sym(0x5B7A88, 0x5B77C8);  // u64
-inline constexpr uint32_t brc_sym_malloc_top_pad = sym(0x5B7A90, 0x5B77D0);         // u32
-inline constexpr uint32_t brc_sym_malloc_sbrk_base = sym(0x5B7A98, 0x5B77D8);   // u32 first break, -1 before
-inline constexpr uint32_t brc_sym_malloc_max_sbrked = sym(0x5B7AA0, 0x5B77E0);  // u64 most ever from the break
-inline constexpr uint32_t brc_sym_malloc_max_total = sym(0x5B7AA8, 0x5B77E8);   // u64 most in total
-inline constexpr uint32_t brc_sym_malloc_sbrked = sym(0x5B7AB0, 0x5B77F0);      // u32 from the break now
+inline constexpr uint32_t brc_sym_malloc_av = sym(0x5B7680, 0x5B73C0);   // the allocator's state (MallocState)
 inline constexpr uint32_t brc_sym_heap_end = sym(0x5B7B04, 0x5B7844);           // u32 the current break
 inline constexpr uint32_t brc_sym_errno = sym(0x5CE090, 0x5CCA10);              // u32 the break call's error word
 inline constexpr uint32_t brc_sym_print_buf = sym(0x5A7500, 0x5A71C0);          // the G_sprintf family's buffer
