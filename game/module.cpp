@@ -9,6 +9,10 @@
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 
+extern const core_addr_row brc_address_rows[];
+extern const uint32_t brc_address_row_count;
+extern const uint32_t brc_address_bound_count;
+
 namespace {
 
 std::vector<core_fn_def> gather() {
@@ -26,6 +30,13 @@ std::vector<core_fn_def> gather() {
 const core_module& core_module_linked() {
   // Built once from constant lists; nothing here is game state.
   static const std::vector<core_fn_def> functions = gather();
-  static const core_module module{"game", brc_core_initial_sp, functions, {}, GameBoot, GameField};
+  static const core_module module{"game",
+                                  brc_core_initial_sp,
+                                  functions,
+                                  {},
+                                  GameBoot,
+                                  GameField,
+                                  {brc_address_rows, brc_address_row_count},
+                                  brc_address_bound_count};
   return module;
 }

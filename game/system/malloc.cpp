@@ -156,7 +156,7 @@ void srand(Core& c, uint32_t seed) { c.st(errno_addr(c), ReentRecord::rand_seed,
 uint32_t sbrk(Core& c, int32_t incr) {
   const uint32_t old = c.ld_u32(brc_sym_heap_end);
   const int64_t next = int64_t(old) + incr;
-  if (next < 0 || next > int64_t(brc_sym_heap_limit)) {
+  if (next < 0 || next > int64_t(brc_heap_limit)) {
     c.st(errno_addr(c), ReentRecord::error, CLIB_ENOMEM);
     return FAILED;
   }

@@ -73,6 +73,31 @@ void build_table(core_host* host) {
   }
 }
 
+// The module's address rows against the executable's symbol table (functions and data): a row this
+// release does not give takes the symbol's address, or stays unbound and is named once here (a Core
+// access through it traps naming it); in the KR build a given address that the table contradicts is
+// logged, one line each.
+void bind_addresses(core_host* host, const std::vector<elf_function>& objects) {
+  const core_module& module = core_module_linked();
+  host->link.bound.assign(module.bound_count, CORE_ADDR_UNBOUND);
+  std::unordered_map<std::string_view, uint32_t> by_name;
+  for (const elf_function& f : objects) by_name.emplace(f.name, f.addr);
+  if (host->symbols)
+    for (const elf_function& f : host->symbols->functions) by_name.emplace(f.name, f.addr);
+  for (const core_addr_row& row : module.addresses) {
+    auto it = by_name.find(row.name);
+    if (row.bound >= 0) {
+      if (it != by_name.end() && uint32_t(row.bound) < host->link.bound.size())
+        host->link.bound[uint32_t(row.bound)] = it->second;
+      else
+        shim_log(host, "address of %s unknown: neither this release nor the executable gives it", row.name);
+    } else if (BRC_KR && it != by_name.end() && it->second != row.addr) {
+      shim_log(host, "address of %s: 0x%08x here, 0x%08x in the executable's symbol table", row.name, row.addr,
+               it->second);
+    }
+  }
+}
+
 bool read_file(const char* path, std::vector<uint8_t>& out) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
   if (!f) return false;
@@ -230,6 +255,9 @@ int core_host_open(core_host* host, const core_host_config& config) {
   if (elf_functions(elf.data(), elf.size(), &names->functions) != 0) names->functions.clear();
   host->symbols = names;
   build_table(host);
+  std::vector<elf_function> objects;
+  if (elf_objects(elf.data(), elf.size(), &objects) != 0) objects.clear();
+  bind_addresses(host, objects);
   g_names = names;
   g_functions = &host->functions;
 

@@ -48,7 +48,7 @@ uint16_t confirm_one(uint8_t* latch, bool held, bool swap, uint16_t swapped, uin
 
 // The key-configuration screen confirms once the player's cursor position there is above 10.
 bool key_config_confirms(core_host* host, int player) {
-  return ee_r32(host, brc_static_Opt_KeyConfig_pos + 4u * uint32_t(player & 1)) > 10;
+  return ee_r32(host, brc_sym_Opt_KeyConfig_pos + 4u * uint32_t(player & 1)) > 10;
 }
 
 bool battle_confirms(core_host* host, int player) {
@@ -56,7 +56,7 @@ bool battle_confirms(core_host* host, int player) {
   const uint32_t pause = ee_r32(host, brc_sym_Pause);
   if (pause == 0) return (flags & 0x2000) && ee_r32(host, brc_sym_story + 0xC) != 0;
   if (*ee_rptr(host, brc_sym_sc + 0x14, 1) == 0) return true;
-  const uint32_t pos = ee_r32(host, brc_static_Pause_Execute_pos);
+  const uint32_t pos = ee_r32(host, brc_sym_Pause_Execute_pos);
   if (flags & 0x100) {
     const uint32_t t = ee_r32(host, brc_sym_tr_info);
     if (t == 0 || t > 0x1FFFFFF) return true;
