@@ -7,10 +7,15 @@
 
 #include "game/system/boot.h"
 #include "host/core/core_host.h"
+#include "game/runtime/imports.h"
+#include "game/runtime/symbols.h"
+#include "testing/boot_image.h"
 #include "testing/capture.h"
+#include "testing/core_fixture.h"
 #include "testing/disc_fixture.h"
 #include "testing/elf_builder.h"
 #include "testing/game_fakes.h"
+#include "testing/import_recorder.h"
 #include "testing/test_release.h"
 
 namespace {
@@ -42,8 +47,25 @@ class GameUnderHost : public ::testing::Test {
   core_host host_;
 };
 
+// The boot executable of these runs: a job table and the job word, with their symbols.
+brc_test::boot_image boot_executable() {
+  brc_test::boot_image img;
+  img.words("jobfunc", brc_sym_jobfunc, {0, 0x100300}).words("JobMode", brc_sym_JobMode, {1});
+  img.function("main", 0x1001D8);
+  return img;
+}
+
+TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
+  brc_test::test_core t;
+  boot_executable().write(t.c);
+  EXPECT_EQ(t.c.ld_u32(brc_sym_jobfunc), 0u);
+  EXPECT_EQ(t.c.ld_u32(brc_sym_jobfunc + 4), 0x100300u);
+  EXPECT_EQ(t.c.ld_u32(brc_sym_JobMode), 1u);
+}
+
 TEST_F(GameUnderHost, BootStopsAtTheFirstFunctionNotBuilt) {
-  ASSERT_NO_FATAL_FAILURE(open(brc_test::make_elf({{0x100000, brc_test::bytes(16, 0)}})));
+  ASSERT_NO_FATAL_FAILURE(open(boot_executable().elf()));
+  EXPECT_EQ(host_.core.ld_u32(brc_sym_jobfunc + 4), 0x100300u) << "the kit's table is loaded";
   std::string err = brc_test::stderr_of([&] { EXPECT_EQ(core_host_boot(&host_), -1); });
   EXPECT_EQ(err, "brc: field 0: the Core trapped in GameBoot: Unreachable instruction executed: "
                  "GameBoot is not built yet\n");
@@ -53,7 +75,7 @@ TEST_F(GameUnderHost, BootStopsAtTheFirstFunctionNotBuilt) {
 }
 
 TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
-  ASSERT_NO_FATAL_FAILURE(open(brc_test::make_elf({{0x100000, brc_test::bytes(16, 0)}})));
+  ASSERT_NO_FATAL_FAILURE(open(boot_executable().elf()));
   int boots = 0;
   brc_test::fake(host_.core, &GameBoot, [&](Core& c) {
     ++boots;
@@ -65,6 +87,19 @@ TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
   std::string err = brc_test::stderr_of([&] { EXPECT_EQ(core_host_field(&host_), -1); });
   EXPECT_EQ(err, "brc: field 0: the Core trapped in GameField: Unreachable instruction executed: "
                  "GameField is not built yet\n");
+}
+
+TEST_F(GameUnderHost, TheRecorderKeepsTheSdkCallsInOrderWithTheirArguments) {
+  ASSERT_NO_FATAL_FAILURE(open(boot_executable().elf()));
+  brc_test::import_recorder rec(&host_);
+  brc_test::fake(host_.core, &GameBoot, [](Core& c) {
+    w2c_env_sceSifInitRpc(c.env, 0);
+    w2c_env_sceCdInit(c.env, 0);
+    w2c_env_sceCdMmode(c.env, 1);
+  });
+  ASSERT_EQ(core_host_boot(&host_), 0);
+  const std::vector<brc_test::import_call> want = {{48, 0, {0}}, {11, 1, {0}}, {12, 1, {1}}};
+  EXPECT_EQ(rec.calls, want);
 }
 
 }  // namespace
