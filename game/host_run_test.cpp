@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/system/boot.h"
+#include "game/system/heap.h"
 #include "host/core/core_host.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
@@ -52,6 +53,9 @@ brc_test::boot_image boot_executable() {
   brc_test::boot_image img;
   img.words("jobfunc", brc_sym_jobfunc, {0, 0x100300}).words("JobMode", brc_sym_JobMode, {1});
   img.function("main", 0x1001D8);
+  // The work arenas' state where the KR executable has it: the JP build binds it from these symbols.
+  img.words("HeapState", 0x5CD768, {0x800000, 0x800000, 0x830000, 0x70000000});
+  img.words("Vertex03Work_ptr", 0x5CC7B0, {0});
   return img;
 }
 
@@ -87,6 +91,15 @@ TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
   std::string err = brc_test::stderr_of([&] { EXPECT_EQ(core_host_field(&host_), -1); });
   EXPECT_EQ(err, "brc: field 0: the Core trapped in GameField: Unreachable instruction executed: "
                  "GameField is not built yet\n");
+}
+
+TEST_F(GameUnderHost, ABuiltFunctionCallingANotBuiltOneStopsTheRunNamingIt) {
+  ASSERT_NO_FATAL_FAILURE(open(boot_executable().elf()));
+  brc_test::fake(host_.core, &GameBoot, [](Core& c) { heap_clear(c); });
+  std::string err = brc_test::stderr_of([&] { EXPECT_EQ(core_host_boot(&host_), -1); });
+  EXPECT_EQ(err, "brc: field 0: the Core trapped in GameBoot: Unreachable instruction executed: "
+                 "PolyEffInit is not built yet\n");
+  EXPECT_EQ(host_.core.ld_u32(0x5CC7B0), 0x70000000u) << "heap_clear ran up to the call";
 }
 
 TEST_F(GameUnderHost, TheRecorderKeepsTheSdkCallsInOrderWithTheirArguments) {

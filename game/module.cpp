@@ -8,6 +8,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/boot.h"
 #include "game/system/functions.h"
+#include "game/system/heap.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -18,6 +19,7 @@ namespace {
 std::vector<core_fn_def> gather() {
   const std::span<const core_fn_def> lists[] = {
       brc_fns_system_list(),
+      brc_fns_heap,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

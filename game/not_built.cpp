@@ -5,13 +5,19 @@
 #include "game/not_built.h"
 
 #include "game/runtime/not_built.h"
+#include "game/battle/screen.h"
+#include "game/effects/poly_effects.h"
 #include "game/system/boot.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
   /* game/system/boot.h */           \
   NOT_BUILT(void, GameBoot)          \
-  NOT_BUILT(void, GameField)
+  NOT_BUILT(void, GameField)         \
+  /* game/effects/poly_effects.h */  \
+  NOT_BUILT(void, PolyEffInit)       \
+  /* game/battle/screen.h */         \
+  NOT_BUILT(void, Screen_MemKeep)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/link.h"
@@ -20,6 +21,15 @@ class test_core {
 
   // Puts a registered function into the table at its documented address, or at addr when given.
   void register_fn(const core_fn_def& def, uint32_t addr = 0);
+
+  // The address of a row in this build: a given one as it is; a row bound at load is bound here to
+  // `where` (a test's stand-in for what the executable's symbol table would say).
+  uint32_t place(uint32_t known, uint32_t) { return known; }
+  uint32_t place(core_bound row, uint32_t where) {
+    if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
+    link.bound[row.index] = where;
+    return where;
+  }
 
   Core c;
   core_functions table;
