@@ -9,6 +9,7 @@
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 #include "game/system/heap.h"
+#include "game/system/records.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -20,6 +21,7 @@ std::vector<core_fn_def> gather() {
   const std::span<const core_fn_def> lists[] = {
       brc_fns_system_list(),
       brc_fns_heap,
+      brc_fns_records,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
