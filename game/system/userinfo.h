@@ -30,9 +30,17 @@ BRC_RECORD(VersusRecord, history);
 inline constexpr uint32_t VERSUS_PAIRS = 153;      // every pair of the ids 1-18
 inline constexpr uint32_t HIGH_SCORE_TABLES = 19;  // all play, then one per character
 
+// A player's key configuration: the pad bits of the P, K, S and HS attacks, ..., the vibration setting.
+struct KeyConfig {
+  static constexpr field_array<uint32_t, 4> attack{0};
+  static constexpr uint32_t bytes = 44;
+};
+BRC_RECORD(KeyConfig, attack);
+
 struct UserInfo {
+  static constexpr field_array<KeyConfig, 2> keys{0};
   static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
   static constexpr field_array<HighScoreTable, HIGH_SCORE_TABLES> high_scores{0xF08};
   static constexpr uint32_t bytes = 5652;
 };
-BRC_RECORD(UserInfo, versus, high_scores);
+BRC_RECORD(UserInfo, keys, versus, high_scores);
