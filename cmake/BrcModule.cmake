@@ -66,3 +66,29 @@ function(brc_module_tests name program label files test_deps)
   endif()
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
+
+# brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp) go into the one game Core
+# library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the game's
+# folders call each other in both directions, and a function defined twice (a function that is built
+# and still in the not-built listing) must stop the link. Its *_test.cpp files become the program
+# <folder>_test over the whole game library, labelled "release" as every game/ test is.
+function(brc_game_folder)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/game/module.cpp")
+  if(sources)
+    target_sources(brc_game_code PRIVATE ${sources})
+  endif()
+  if(NOT BRC_TESTS OR NOT tests)
+    return()
+  endif()
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(program ${folder}_test)
+  add_executable(${program} ${tests})
+  target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)
+  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS release)
+  add_dependencies(brc_release_tests ${program})
+endfunction()

@@ -15,6 +15,7 @@ test_core::test_core() {
   c.mem_size = CORE_MEM_SIZE;
   c.sp = brc_core_initial_sp;
   c.table = &table;
+  c.link = &link;
 }
 
 test_core::~test_core() { munmap(c.mem, CORE_MEM_SIZE); }

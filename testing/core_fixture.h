@@ -3,8 +3,12 @@
 // test fills with the functions its code calls through pointers.
 #pragma once
 
+#include <string>
+
+#include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/link.h"
 
 namespace brc_test {
 
@@ -18,8 +22,18 @@ class test_core {
   // Puts a registered function into the table at its documented address, or at addr when given.
   void register_fn(const core_fn_def& def, uint32_t addr = 0);
 
+  // The address of a row in this build: a given one as it is; a row bound at load is bound here to
+  // `where` (a test's stand-in for what the executable's symbol table would say).
+  uint32_t place(uint32_t known, uint32_t) { return known; }
+  uint32_t place(core_bound row, uint32_t where) {
+    if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
+    link.bound[row.index] = where;
+    return where;
+  }
+
   Core c;
   core_functions table;
+  core_link link;  // c.link: the test's fakes and bound addresses
 };
 
 // The trap a call raises, or WASM_RT_TRAP_NONE when it returns normally.
@@ -31,6 +45,18 @@ wasm_rt_trap_t trap_of(F&& f) {
     return t.code;
   }
   return WASM_RT_TRAP_NONE;
+}
+
+// The line a trapping call's trap carries ("PolyEffInit is not built yet"); "" when it gives none or
+// the call returns normally.
+template <class F>
+std::string trap_what(F&& f) {
+  try {
+    f();
+  } catch (const core_trap& t) {
+    return t.what ? t.what : "";
+  }
+  return "";
 }
 
 }  // namespace brc_test

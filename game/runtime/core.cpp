@@ -6,6 +6,7 @@ uint8_t brc_core_dirty[1u << 20];
 uint8_t brc_core_read[1u << 20];
 
 void core_raise(wasm_rt_trap_t code) { throw core_trap{code}; }
+void core_raise_what(wasm_rt_trap_t code, const char* what) { throw core_trap{code, what}; }
 
 void Core::copy(uint32_t dst, uint32_t src, uint32_t n) {
   if (n == 0) return;

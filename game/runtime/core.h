@@ -15,6 +15,9 @@
 
 struct w2c_env;            // the host, as the Core's imports receive it
 struct core_functions;     // the function table (functions.h)
+template <class T, bool View>
+struct field;              // a typed field of a game record (record.h)
+struct core_link;          // what one Core was linked with: bound addresses, test fakes (link.h)
 
 inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
 inline constexpr uint32_t CORE_OWN_BASE = 0x70010000u;  // the Core's own data, then its stack
@@ -26,11 +29,14 @@ inline constexpr uint32_t CORE_PAGE_SHIFT = 12;          // state pages of 4 KB
 extern uint8_t brc_core_dirty[1u << 20];
 extern uint8_t brc_core_read[1u << 20];
 
-// A trap: the Core stops and the host's run reports the code's text (wasm_rt_strerror).
+// A trap: the Core stops and the host's run reports the code's text (wasm_rt_strerror) and, when the
+// Core said what happened, that line too ("PolyEffInit is not built yet").
 struct core_trap {
   wasm_rt_trap_t code;
+  const char* what = nullptr;  // a string of static storage, or nullptr
 };
 [[noreturn]] void core_raise(wasm_rt_trap_t code);
+[[noreturn]] void core_raise_what(wasm_rt_trap_t code, const char* what);
 
 // A 4-byte EE float as stored in memory; its arithmetic follows the EE rules (ee_float.h). It is made
 // from its bit pattern only (constants are written as patterns: ee_f32{0x3F800000}) and never converts
@@ -95,6 +101,14 @@ struct Core {
   // Block copy (overlapping spans allowed, as memmove) and fill; n of 0 touches nothing.
   void copy(uint32_t dst, uint32_t src, uint32_t n);
   void fill(uint32_t dst, uint8_t byte, uint32_t n);
+
+  // A typed field of the record at base: c.ld(work, CharacterWork::vital) (defined in record.h).
+  template <class T, bool V>
+  T ld(uint32_t base, field<T, V> f) const;
+  template <class T, bool V>
+  void st(uint32_t base, field<T, V> f, std::type_identity_t<T> v);
+
+  core_link* link = nullptr;  // the addresses bound at load and the tests' fakes; may be null
 };
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest memory is little-endian, as is the host");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "game/runtime/core.h"
@@ -42,6 +43,21 @@ constexpr const char* core_fn_base_name(const char* spelled) {
 // For a game name that C++ cannot spell (CORE_FN_NAMED("__errno", clib::errno_addr, 0)).
 #define CORE_FN_NAMED(name, fn, addr) \
   core_fn_def { (name), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
+
+// A function type the game calls through pointers is named once, by its signature after the Core
+// (`using ActFn = void(uint32_t);`), and used both to call (`call_indirect<ActFn>`) and to register:
+// CORE_FN_AS(ActFn, SLAct_Stand, 0) does not compile unless SLAct_Stand is a void(Core&, uint32_t).
+template <class Sig>
+struct core_fn_of;
+template <class R, class... A>
+struct core_fn_of<R(A...)> {
+  using type = R(Core&, A...);
+};
+template <class Type, class F>
+constexpr void core_fn_check() {
+  static_assert(std::is_same_v<F, typename core_fn_of<Type>::type>, "the function is not of the named type");
+}
+#define CORE_FN_AS(Type, fn, addr) (core_fn_check<Type, decltype(fn)>(), CORE_FN(fn, addr))
 
 // The table of one Core instance: EE code address -> function.
 struct core_functions {

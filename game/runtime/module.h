@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 
@@ -22,6 +23,8 @@ struct core_module {
   std::span<const core_data> data;         // the module-data image
   void (*boot)(Core&);                     // the export GameBoot
   void (*field)(Core&);                    // the export GameField
+  std::span<const core_addr_row> addresses;  // the release's address rows, bound and checked at load
+  uint32_t bound_count = 0;                  // how many of them are bound (core_link::bound's size)
 };
 
 const core_module& core_module_linked();

@@ -13,27 +13,53 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/frame.h"
+#include "game/runtime/record.h"
 
 // C error numbers of the game's library.
 inline constexpr uint32_t CLIB_ENOMEM = 12;
 inline constexpr uint32_t CLIB_EDOM = 33;
 inline constexpr uint32_t CLIB_ERANGE = 34;
 
-// The C library's per-program record; its address is the word at brc_sym_impure_ptr.
+// The C library's per-program record; its address is the word at brc_sym_impure_ptr. Only the
+// fields the game's code touches are named.
 struct ReentRecord {
-  static constexpr uint32_t error = 0;       // u32 the C error number
-  static constexpr uint32_t rand_seed = 88;  // u32 the seed of rand
+  static constexpr field<uint32_t> error{0};       // the C error number
+  static constexpr field<uint32_t> rand_seed{88};  // the seed of rand
+  static constexpr uint32_t bytes = 92;
 };
+BRC_RECORD(ReentRecord, error, rand_seed);
 
 // The allocator's chunk: a size word just below the user block, the previous chunk's size below that
 // (valid while the previous chunk is free), and two links while the chunk itself is free.
 struct MallocChunk {
-  static constexpr uint32_t prev_size = 0;
-  static constexpr uint32_t size = 4;  // bit 0: the chunk below is in use
-  static constexpr uint32_t fd = 8;    // the user block starts here
-  static constexpr uint32_t bk = 12;
+  static constexpr field<uint32_t> prev_size{0};
+  static constexpr field<uint32_t> size{4};  // bit 0: the chunk below is in use
+  static constexpr field<uint32_t> fd{8};    // the user block starts here
+  static constexpr field<uint32_t> bk{12};
   static constexpr uint32_t min_size = 16;
+  static constexpr uint32_t bytes = 16;
 };
+BRC_RECORD(MallocChunk, prev_size, size, fd, bk);
+
+// The allocator's state in the game's data, at brc_sym_malloc_av: 128 bins, each a fake chunk of two
+// link words (bin i's links are words 2i and 2i + 1 of `links`, its chunk starts 8 bytes before
+// them), where bin 0's forward link is the top chunk and its size word the map of marked bin blocks;
+// then the tuning words and the statistics.
+struct MallocState {
+  static constexpr field<uint32_t> head{0};         // bin 0's unused size-of-previous word, 0
+  static constexpr field<uint32_t> binblocks{4};    // bit b: bins 4b to 4b + 3 may hold chunks
+  static constexpr field_array<uint32_t, 256> links{8};
+  static constexpr view<uint32_t> top{8};           // the top chunk, read as bin 0's forward link
+  static constexpr field<uint64_t> trim_threshold{0x408};
+  static constexpr field<uint32_t> top_pad{0x410};
+  static constexpr field<uint32_t> sbrk_base{0x418};  // the first break, -1 before
+  static constexpr field<uint64_t> max_sbrked{0x420}; // the most ever taken from the break
+  static constexpr field<uint64_t> max_total{0x428};  // the most in use in total
+  static constexpr field<uint32_t> sbrked{0x430};     // taken from the break now
+  static constexpr uint32_t bytes = 0x434;
+};
+BRC_RECORD(MallocState, head, binblocks, links, top, trim_threshold, top_pad, sbrk_base, max_sbrked, max_total,
+           sbrked);
 
 // One argument of a variadic call: a 32-bit word, or a 64-bit doubleword (guest_arg::dword) that the
 // callee reads with an 'l' conversion.

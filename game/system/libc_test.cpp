@@ -323,21 +323,21 @@ TEST_F(Clib, SprintfFramesOnTheGuestStack) {
 
 TEST_F(Clib, RandFollowsTheLinearCongruence) {
   EXPECT_EQ(clib::rand(c), 1103527590) << "the seed the executable starts with is 1";
-  EXPECT_EQ(c.ld_u32(kRecord + ReentRecord::rand_seed), 1103527590u);
+  EXPECT_EQ(c.ld(kRecord, ReentRecord::rand_seed), 1103527590u);
 
   for (uint32_t seed : {0u, 1u, 0x80000000u, 0xDEADBEEFu}) {
     clib::srand(c, seed);
-    EXPECT_EQ(c.ld_u32(kRecord + ReentRecord::rand_seed), seed);
+    EXPECT_EQ(c.ld(kRecord, ReentRecord::rand_seed), seed);
     uint64_t s = seed;
     for (int i = 0; i < 1000; ++i) {
       s = (s * 1103515245ull + 12345ull) % (1ull << 32);
       ASSERT_EQ(clib::rand(c), int32_t(s % (1ull << 31))) << "seed " << seed << " step " << i;
     }
-    EXPECT_EQ(c.ld_u32(kRecord + ReentRecord::rand_seed), uint32_t(s));
+    EXPECT_EQ(c.ld(kRecord, ReentRecord::rand_seed), uint32_t(s));
   }
   // The record is the one the re-entrancy pointer names.
   c.st_u32(brc_sym_impure_ptr, kRecord + 0x100);
-  c.st_u32(kRecord + 0x100 + ReentRecord::rand_seed, 0);
+  c.st(kRecord + 0x100, ReentRecord::rand_seed, 0);
   EXPECT_EQ(clib::rand(c), 12345);
   EXPECT_EQ(clib::errno_addr(c), kRecord + 0x100);
 }

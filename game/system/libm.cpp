@@ -186,9 +186,9 @@ ee_f64 math_error(Core& c, int32_t mode, int32_t type, ee_f64 arg1, ee_f64 arg2,
   st_f64(c, e + MathException::arg2, arg2);
   st_f64(c, e + MathException::retval, retval);
   c.st_u32(e + MathException::err, 0);
-  if (mode == MATH_MODE_POSIX || !clib::matherr(c, e)) c.st_u32(clib::errno_addr(c) + ReentRecord::error, error);
+  if (mode == MATH_MODE_POSIX || !clib::matherr(c, e)) c.st(clib::errno_addr(c), ReentRecord::error, error);
   uint32_t asked = c.ld_u32(e + MathException::err);
-  if (asked != 0) c.st_u32(clib::errno_addr(c) + ReentRecord::error, asked);
+  if (asked != 0) c.st(clib::errno_addr(c), ReentRecord::error, asked);
   return ld_f64(c, e + MathException::retval);
 }
 

@@ -45,8 +45,8 @@ class Libm : public ::testing::Test {
     set_mode(MATH_MODE_IEEE);
   }
   void set_mode(int32_t mode) { c.st_u32(brc_sym_fdlib_version, uint32_t(mode)); }
-  uint32_t error() { return c.ld_u32(kRecord + ReentRecord::error); }
-  void clear_error() { c.st_u32(kRecord + ReentRecord::error, 0); }
+  uint32_t error() { return c.ld(kRecord, ReentRecord::error); }
+  void clear_error() { c.st(kRecord, ReentRecord::error, 0); }
 
   // SinMake's argument for table entry i: float(i) / 32768 as an EE single, widened, times pi.
   ee_f64 sinmake_arg(int32_t i) {

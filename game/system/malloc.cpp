@@ -23,6 +23,11 @@ constexpr uint32_t BINBLOCKWIDTH = 4;
 constexpr uint32_t FAILED = 0xFFFFFFFFu;  // sbrk's failure
 constexpr uint64_t DEFAULT_TRIM_THRESHOLD = 128 * 1024;
 
+// Bin i as a fake chunk: its two link words are the chunk's fd and bk.
+uint32_t bin_chunk(uint32_t av, uint32_t i) {
+  return MallocState::links.at(2 * i).in(av) - MallocChunk::fd.off;
+}
+
 uint32_t bin_index(uint32_t sz) {
   const uint32_t s9 = sz >> 9;
   if (s9 == 0) return sz >> 3;
@@ -41,27 +46,27 @@ struct heap {
   uint32_t r;  // the re-entrancy record, for sbrk's error number
   const uint32_t av = brc_sym_malloc_av;
 
-  uint32_t bin_at(uint32_t i) const { return av + 8 * i; }
+  uint32_t bin_at(uint32_t i) const { return bin_chunk(av, i); }
   uint32_t initial_top() const { return av; }
   uint32_t last_remainder() const { return bin_at(1); }
-  uint32_t top() const { return c.ld_u32(av + 8); }
-  void set_top(uint32_t p) { c.st_u32(av + 8, p); }
-  uint32_t binblocks() const { return c.ld_u32(av + 4); }
-  void set_binblocks(uint32_t b) { c.st_u32(av + 4, b); }
+  uint32_t top() const { return c.ld(av, MallocState::top); }
+  void set_top(uint32_t p) { c.st(av, MallocState::top, p); }
+  uint32_t binblocks() const { return c.ld(av, MallocState::binblocks); }
+  void set_binblocks(uint32_t b) { c.st(av, MallocState::binblocks, b); }
   void mark_binblock(uint32_t idx) { set_binblocks(binblocks() | (1u << (idx / BINBLOCKWIDTH))); }
 
-  uint32_t head(uint32_t p) const { return c.ld_u32(p + MallocChunk::size); }
-  void set_head(uint32_t p, uint32_t s) { c.st_u32(p + MallocChunk::size, s); }
+  uint32_t head(uint32_t p) const { return c.ld(p, MallocChunk::size); }
+  void set_head(uint32_t p, uint32_t s) { c.st(p, MallocChunk::size, s); }
   void set_head_size(uint32_t p, uint32_t s) { set_head(p, (head(p) & PREV_INUSE) | s); }
-  void set_foot(uint32_t p, uint32_t s) { c.st_u32(p + s + MallocChunk::prev_size, s); }
-  uint32_t prev_size(uint32_t p) const { return c.ld_u32(p + MallocChunk::prev_size); }
+  void set_foot(uint32_t p, uint32_t s) { c.st(p + s, MallocChunk::prev_size, s); }
+  uint32_t prev_size(uint32_t p) const { return c.ld(p, MallocChunk::prev_size); }
   uint32_t chunksize(uint32_t p) const { return head(p) & ~SIZE_BITS; }
   void set_inuse_at(uint32_t p, uint32_t s) { set_head(p + s, head(p + s) | PREV_INUSE); }
   bool inuse_at(uint32_t p, uint32_t s) const { return head(p + s) & PREV_INUSE; }
-  uint32_t fd(uint32_t p) const { return c.ld_u32(p + MallocChunk::fd); }
-  uint32_t bk(uint32_t p) const { return c.ld_u32(p + MallocChunk::bk); }
-  void set_fd(uint32_t p, uint32_t v) { c.st_u32(p + MallocChunk::fd, v); }
-  void set_bk(uint32_t p, uint32_t v) { c.st_u32(p + MallocChunk::bk, v); }
+  uint32_t fd(uint32_t p) const { return c.ld(p, MallocChunk::fd); }
+  uint32_t bk(uint32_t p) const { return c.ld(p, MallocChunk::bk); }
+  void set_fd(uint32_t p, uint32_t v) { c.st(p, MallocChunk::fd, v); }
+  void set_bk(uint32_t p, uint32_t v) { c.st(p, MallocChunk::bk, v); }
 
   void unlink(uint32_t p) {
     const uint32_t b = bk(p), f = fd(p);
@@ -104,9 +109,9 @@ struct heap {
   }
 
   uint32_t morecore(int32_t n) { return clib::_sbrk_r(c, r, n); }
-  uint32_t sbrked() const { return c.ld_u32(brc_sym_malloc_sbrked); }
-  void set_sbrked(uint32_t v) { c.st_u32(brc_sym_malloc_sbrked, v); }
-  uint32_t top_pad() const { return c.ld_u32(brc_sym_malloc_top_pad); }
+  uint32_t sbrked() const { return c.ld(brc_sym_malloc_av, MallocState::sbrked); }
+  void set_sbrked(uint32_t v) { c.st(brc_sym_malloc_av, MallocState::sbrked, v); }
+  uint32_t top_pad() const { return c.ld(brc_sym_malloc_av, MallocState::top_pad); }
 };
 
 // Signed difference of two sizes, as the allocator compares them.
@@ -116,23 +121,23 @@ int64_t diff(uint32_t a, uint32_t b) { return int64_t(a) - int64_t(b); }
 
 void clib_initial_data(Core& c, uint32_t record, uint32_t brk) {
   const uint32_t av = brc_sym_malloc_av;
-  c.st_u32(av, 0);
-  c.st_u32(av + 4, 0);  // no bin block marked
+  c.st(av, MallocState::head, 0);
+  c.st(av, MallocState::binblocks, 0);  // no bin block marked
   for (uint32_t i = 0; i < NBINS; ++i) {
-    c.st_u32(av + 8 + 8 * i, av + 8 * i);
-    c.st_u32(av + 12 + 8 * i, av + 8 * i);
+    c.st(bin_chunk(av, i), MallocChunk::fd, bin_chunk(av, i));
+    c.st(bin_chunk(av, i), MallocChunk::bk, bin_chunk(av, i));
   }
-  c.st_u64(brc_sym_malloc_trim_threshold, DEFAULT_TRIM_THRESHOLD);
-  c.st_u32(brc_sym_malloc_top_pad, 0);
-  c.st_u32(brc_sym_malloc_sbrk_base, FAILED);
-  c.st_u64(brc_sym_malloc_max_sbrked, 0);
-  c.st_u64(brc_sym_malloc_max_total, 0);
-  c.st_u32(brc_sym_malloc_sbrked, 0);
+  c.st(brc_sym_malloc_av, MallocState::trim_threshold, DEFAULT_TRIM_THRESHOLD);
+  c.st(brc_sym_malloc_av, MallocState::top_pad, 0);
+  c.st(brc_sym_malloc_av, MallocState::sbrk_base, FAILED);
+  c.st(brc_sym_malloc_av, MallocState::max_sbrked, 0);
+  c.st(brc_sym_malloc_av, MallocState::max_total, 0);
+  c.st(brc_sym_malloc_av, MallocState::sbrked, 0);
   c.st_u32(brc_sym_heap_end, brk);
   c.st_u32(brc_sym_errno, 0);
   c.st_u32(brc_sym_impure_ptr, record);
-  c.st_u32(record + ReentRecord::error, 0);
-  c.st_u32(record + ReentRecord::rand_seed, 1);
+  c.st(record, ReentRecord::error, 0);
+  c.st(record, ReentRecord::rand_seed, 1);
 }
 
 namespace clib {
@@ -140,19 +145,19 @@ namespace clib {
 uint32_t errno_addr(Core& c) { return c.ld_u32(brc_sym_impure_ptr); }
 
 int32_t rand(Core& c) {
-  const uint32_t seed = errno_addr(c) + ReentRecord::rand_seed;
-  const uint32_t s = c.ld_u32(seed) * 1103515245u + 12345u;
-  c.st_u32(seed, s);
+  const uint32_t record = errno_addr(c);
+  const uint32_t s = c.ld(record, ReentRecord::rand_seed) * 1103515245u + 12345u;
+  c.st(record, ReentRecord::rand_seed, s);
   return int32_t(s & 0x7FFFFFFFu);
 }
 
-void srand(Core& c, uint32_t seed) { c.st_u32(errno_addr(c) + ReentRecord::rand_seed, seed); }
+void srand(Core& c, uint32_t seed) { c.st(errno_addr(c), ReentRecord::rand_seed, seed); }
 
 uint32_t sbrk(Core& c, int32_t incr) {
   const uint32_t old = c.ld_u32(brc_sym_heap_end);
   const int64_t next = int64_t(old) + incr;
-  if (next < 0 || next > int64_t(brc_sym_heap_limit)) {
-    c.st_u32(errno_addr(c) + ReentRecord::error, CLIB_ENOMEM);
+  if (next < 0 || next > int64_t(brc_heap_limit)) {
+    c.st(errno_addr(c), ReentRecord::error, CLIB_ENOMEM);
     return FAILED;
   }
   c.st_u32(brc_sym_heap_end, uint32_t(next));
@@ -170,7 +175,7 @@ void malloc_extend_top(Core& c, uint32_t r, uint32_t nb) {
   const uint32_t old_top = h.top();
   uint32_t old_top_size = h.chunksize(old_top);
   const uint32_t old_end = old_top + old_top_size;
-  const uint32_t sbrk_base = c.ld_u32(brc_sym_malloc_sbrk_base);
+  const uint32_t sbrk_base = c.ld(brc_sym_malloc_av, MallocState::sbrk_base);
 
   // The request, the top pad and room for a chunk header; page-rounded once the arena exists.
   uint64_t want = uint64_t(nb) + h.top_pad() + MINSIZE;
@@ -179,7 +184,7 @@ void malloc_extend_top(Core& c, uint32_t r, uint32_t nb) {
     // More than one signed sbrk amount can ask for (passed on, it would move the break down): the
     // break call fails it as it fails any growth past its ceiling.
     c.st_u32(brc_sym_errno, 0);
-    c.st_u32(errno_addr(c) + ReentRecord::error, CLIB_ENOMEM);
+    c.st(errno_addr(c), ReentRecord::error, CLIB_ENOMEM);
     return;
   }
   const uint32_t sbrk_size = uint32_t(want);
@@ -193,7 +198,7 @@ void malloc_extend_top(Core& c, uint32_t r, uint32_t nb) {
     h.set_head(old_top, (sbrk_size + old_top_size) | PREV_INUSE);
   } else {
     if (sbrk_base == FAILED)
-      c.st_u32(brc_sym_malloc_sbrk_base, brk);
+      c.st(brc_sym_malloc_av, MallocState::sbrk_base, brk);
     else
       h.set_sbrked(h.sbrked() + (brk - old_end));  // someone else's sbrk: count those bytes too
 
@@ -229,15 +234,15 @@ void malloc_extend_top(Core& c, uint32_t r, uint32_t nb) {
   }
 
   const uint64_t now = h.sbrked();
-  if (now > c.ld_u64(brc_sym_malloc_max_sbrked)) c.st_u64(brc_sym_malloc_max_sbrked, now);
-  if (now > c.ld_u64(brc_sym_malloc_max_total)) c.st_u64(brc_sym_malloc_max_total, now);
+  if (now > c.ld(brc_sym_malloc_av, MallocState::max_sbrked)) c.st(brc_sym_malloc_av, MallocState::max_sbrked, now);
+  if (now > c.ld(brc_sym_malloc_av, MallocState::max_total)) c.st(brc_sym_malloc_av, MallocState::max_total, now);
 }
 
 uint32_t _malloc_r(Core& c, uint32_t r, uint32_t bytes) {
   // A request that cannot be padded to a chunk size fails (it would otherwise wrap to a small chunk).
   const uint64_t padded = uint64_t(bytes) + SIZE_SZ + ALIGN_MASK;
   if (padded > 0x7FFFFFFFu) {
-    c.st_u32(r + ReentRecord::error, CLIB_ENOMEM);
+    c.st(r, ReentRecord::error, CLIB_ENOMEM);
     return 0;
   }
   const uint32_t nb = padded < MINSIZE + ALIGN_MASK ? MINSIZE : uint32_t(padded) & ~ALIGN_MASK;
@@ -395,7 +400,7 @@ void _free_r(Core& c, uint32_t r, uint32_t mem) {
     }
     h.set_head(p, sz | PREV_INUSE);
     h.set_top(p);
-    if (sz >= c.ld_u64(brc_sym_malloc_trim_threshold)) _malloc_trim_r(c, r, h.top_pad());
+    if (sz >= c.ld(brc_sym_malloc_av, MallocState::trim_threshold)) _malloc_trim_r(c, r, h.top_pad());
     return;
   }
 
@@ -437,7 +442,7 @@ int32_t _malloc_trim_r(Core& c, uint32_t r, uint32_t pad) {
     const uint32_t current = h.morecore(0);
     const int64_t left = diff(current, top);
     if (left >= MINSIZE) {
-      h.set_sbrked(current - c.ld_u32(brc_sym_malloc_sbrk_base));
+      h.set_sbrked(current - c.ld(brc_sym_malloc_av, MallocState::sbrk_base));
       h.set_head(top, uint32_t(left) | PREV_INUSE);
     }
     return 0;
@@ -450,7 +455,7 @@ int32_t _malloc_trim_r(Core& c, uint32_t r, uint32_t pad) {
 uint32_t _calloc_r(Core& c, uint32_t r, uint32_t count, uint32_t size) {
   const uint64_t total = uint64_t(count) * size;
   if (total > 0xFFFFFFFFu) {  // the product does not fit: no block
-    c.st_u32(r + ReentRecord::error, CLIB_ENOMEM);
+    c.st(r, ReentRecord::error, CLIB_ENOMEM);
     return 0;
   }
   const uint32_t mem = _malloc_r(c, r, uint32_t(total));

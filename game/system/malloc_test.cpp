@@ -18,17 +18,17 @@ class Malloc : public ::testing::Test {
  protected:
   void start(uint32_t brk) { clib_initial_data(c, kRecord, brk); }
 
-  uint32_t head(uint32_t chunk) { return c.ld_u32(chunk + MallocChunk::size); }
+  uint32_t head(uint32_t chunk) { return c.ld(chunk, MallocChunk::size); }
   uint32_t top() { return c.ld_u32(kAv + 8); }
   uint32_t binblocks() { return c.ld_u32(kAv + 4); }
   uint32_t bin(uint32_t i) { return kAv + 8 * i; }
-  uint32_t first(uint32_t i) { return c.ld_u32(bin(i) + MallocChunk::fd); }
-  uint32_t last(uint32_t i) { return c.ld_u32(bin(i) + MallocChunk::bk); }
+  uint32_t first(uint32_t i) { return c.ld(bin(i), MallocChunk::fd); }
+  uint32_t last(uint32_t i) { return c.ld(bin(i), MallocChunk::bk); }
   bool empty(uint32_t i) { return first(i) == bin(i) && last(i) == bin(i); }
   uint32_t last_remainder() { return first(1); }
   uint32_t brk() { return c.ld_u32(brc_sym_heap_end); }
-  uint32_t sbrked() { return c.ld_u32(brc_sym_malloc_sbrked); }
-  uint32_t error() { return c.ld_u32(kRecord + ReentRecord::error); }
+  uint32_t sbrked() { return c.ld(brc_sym_malloc_av, MallocState::sbrked); }
+  uint32_t error() { return c.ld(kRecord, ReentRecord::error); }
 
   brc_test::test_core t;
   Core& c = t.c;
@@ -42,10 +42,10 @@ TEST_F(Malloc, FirstGrowthAlignsTheArenaAndEndsOnAPage) {
   EXPECT_EQ(p, 0x63A400u);
   EXPECT_EQ(head(p - 8), 0x70u | 1);
   EXPECT_EQ(brk(), 0x63B000u);
-  EXPECT_EQ(c.ld_u32(brc_sym_malloc_sbrk_base), 0x63A3F4u);
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::sbrk_base), 0x63A3F4u);
   EXPECT_EQ(sbrked(), 0x80u + 0xB8C);
-  EXPECT_EQ(c.ld_u64(brc_sym_malloc_max_sbrked), 0xC0Cu);
-  EXPECT_EQ(c.ld_u64(brc_sym_malloc_max_total), 0xC0Cu);
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::max_sbrked), 0xC0Cu);
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::max_total), 0xC0Cu);
   EXPECT_EQ(top(), 0x63A468u);
   EXPECT_EQ(head(top()), (0x63B000u - 0x63A468) | 1) << "the top runs to the break";
 
@@ -79,7 +79,7 @@ TEST_F(Malloc, SmallBinsSplitsAndTheLastRemainder) {
   EXPECT_EQ(first(14), a - 8);
   EXPECT_EQ(binblocks(), 1u << 3);
   EXPECT_EQ(head(b - 8), 0x70u) << "the next chunk learns its neighbour is free";
-  EXPECT_EQ(c.ld_u32(b - 8 + MallocChunk::prev_size), 0x70u);
+  EXPECT_EQ(c.ld(b - 8, MallocChunk::prev_size), 0x70u);
   EXPECT_EQ(clib::malloc(c, 100), a);
   EXPECT_TRUE(empty(14));
   EXPECT_EQ(head(b - 8), 0x71u);
@@ -90,7 +90,7 @@ TEST_F(Malloc, SmallBinsSplitsAndTheLastRemainder) {
   EXPECT_TRUE(empty(14));
   EXPECT_EQ(first(28), a - 8);
   EXPECT_EQ(head(a - 8), 0xE0u | 1);
-  EXPECT_EQ(c.ld_u32(d - 8 + MallocChunk::prev_size), 0xE0u);
+  EXPECT_EQ(c.ld(d - 8, MallocChunk::prev_size), 0xE0u);
   EXPECT_EQ(binblocks(), (1u << 3) | (1u << 7));
   EXPECT_EQ(clib::malloc(c, 212), a) << "212 bytes: exactly 0xE0";
   clib::free(c, a);
@@ -108,12 +108,12 @@ TEST_F(Malloc, SmallBinsSplitsAndTheLastRemainder) {
   EXPECT_EQ(g, a + 0x20);
   EXPECT_EQ(last_remainder(), a - 8 + 0x40);
   EXPECT_EQ(head(a - 8 + 0x40), 0xA0u | 1);
-  EXPECT_EQ(c.ld_u32(d - 8 + MallocChunk::prev_size), 0xA0u);
+  EXPECT_EQ(c.ld(d - 8, MallocChunk::prev_size), 0xA0u);
   // A chunk freed below the last remainder joins it and stays the last remainder.
   clib::free(c, g);
   EXPECT_EQ(last_remainder(), g - 8);
   EXPECT_EQ(head(g - 8), 0xC0u | 1);
-  EXPECT_EQ(c.ld_u32(d - 8 + MallocChunk::prev_size), 0xC0u);
+  EXPECT_EQ(c.ld(d - 8, MallocChunk::prev_size), 0xC0u);
   EXPECT_EQ(clib::malloc(c, 20), g);
 
   // 200 bytes (0xD0): the 0xA0 remainder is too small and goes to bin 20; block 7 is found empty and
@@ -141,7 +141,7 @@ TEST_F(Malloc, AChunkFreedAboveTheLastRemainderJoinsIt) {
   clib::free(c, y);  // merges downward into the last remainder, which keeps its place
   EXPECT_EQ(last_remainder(), rest);
   EXPECT_EQ(head(rest), 0xC0u | 1);
-  EXPECT_EQ(c.ld_u32(z - 8 + MallocChunk::prev_size), 0xC0u);
+  EXPECT_EQ(c.ld(z - 8, MallocChunk::prev_size), 0xC0u);
   EXPECT_TRUE(empty(24)) << "not binned";
   EXPECT_EQ(clib::malloc(c, 100), rest + 8) << "split again from the last remainder";
   EXPECT_EQ(last_remainder(), rest + 0x70);
@@ -165,9 +165,9 @@ TEST_F(Malloc, LargeBinsAreSortedAndGiveTheBestFit) {
   clib::free(c, C);
   // Largest first.
   EXPECT_EQ(first(72), B - 8);
-  EXPECT_EQ(c.ld_u32(B - 8 + MallocChunk::fd), C - 8);
-  EXPECT_EQ(c.ld_u32(C - 8 + MallocChunk::fd), A - 8);
-  EXPECT_EQ(c.ld_u32(A - 8 + MallocChunk::fd), bin(72));
+  EXPECT_EQ(c.ld(B - 8, MallocChunk::fd), C - 8);
+  EXPECT_EQ(c.ld(C - 8, MallocChunk::fd), A - 8);
+  EXPECT_EQ(c.ld(A - 8, MallocChunk::fd), bin(72));
   EXPECT_EQ(binblocks(), 1u << 18);
 
   EXPECT_EQ(clib::malloc(c, 0x410 - 19), C) << "the exact fit, searched from the smallest";
@@ -203,7 +203,7 @@ TEST_F(Malloc, TheArenaGrowsInPlaceAndIsTrimmed) {
   EXPECT_EQ(brk(), 0x641000u);
   EXPECT_EQ(head(top()), (0x641000u - 0x640008) | 1);
   EXPECT_EQ(sbrked(), 0x1000u);
-  EXPECT_EQ(c.ld_u64(brc_sym_malloc_max_sbrked), 0x31000u) << "the most ever obtained stays";
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::max_sbrked), 0x31000u) << "the most ever obtained stays";
 
   // Growing again: the scan finds block 31 empty and clears it; the break continues the arena, so
   // the top just grows by the page-rounded request.
@@ -211,13 +211,13 @@ TEST_F(Malloc, TheArenaGrowsInPlaceAndIsTrimmed) {
   EXPECT_EQ(binblocks(), 0u);
   EXPECT_EQ(brk(), 0x672000u);
   EXPECT_EQ(sbrked(), 0x32000u);
-  EXPECT_EQ(c.ld_u64(brc_sym_malloc_max_sbrked), 0x32000u);
-  EXPECT_EQ(c.ld_u64(brc_sym_malloc_max_total), 0x32000u);
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::max_sbrked), 0x32000u);
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::max_total), 0x32000u);
   EXPECT_EQ(top(), 0x670018u);
   EXPECT_EQ(head(top()), 0x1FE8u | 1);
 
   // A lower threshold, read from the game's data, trims sooner.
-  c.st_u64(brc_sym_malloc_trim_threshold, 0x2000);
+  c.st(brc_sym_malloc_av, MallocState::trim_threshold, 0x2000);
   const uint32_t r = clib::malloc(c, 0x2000);
   clib::free(c, r);
   EXPECT_EQ(brk(), 0x671000u) << "0x4FE8 bytes of top: four pages go";
@@ -238,7 +238,7 @@ TEST_F(Malloc, AForeignBreakFencesTheOldTop) {
   EXPECT_EQ(head(old_top), 0xF70u | 1);
   EXPECT_EQ(head(old_top + 0xF70), 4u) << "the first post, its in-use bit taken by the free";
   EXPECT_EQ(head(old_top + 0xF74), 5u);
-  EXPECT_EQ(c.ld_u32(old_top + 0xF70 + MallocChunk::prev_size), 0xF70u);
+  EXPECT_EQ(c.ld(old_top + 0xF70, MallocChunk::prev_size), 0xF70u);
   EXPECT_EQ(first(98), old_top) << "0xF70: bin 91 + size / 512";
   EXPECT_EQ(top(), 0x643118u);
 }
@@ -250,10 +250,10 @@ TEST_F(Malloc, TheBreakStopsBelowItsCeiling) {
   EXPECT_EQ(error(), CLIB_ENOMEM);
   EXPECT_EQ(c.ld_u32(brc_sym_errno), 0u) << "the break call clears its own error word";
   EXPECT_EQ(brk(), 0x1FDF000u);
-  EXPECT_EQ(c.ld_u32(brc_sym_malloc_sbrk_base), 0xFFFFFFFFu);
+  EXPECT_EQ(c.ld(brc_sym_malloc_av, MallocState::sbrk_base), 0xFFFFFFFFu);
 
   // 0xFE0 bytes: 0xFF0, then 0x10 to the page: the break lands exactly on the ceiling.
-  c.st_u32(kRecord + ReentRecord::error, 0);
+  c.st(kRecord, ReentRecord::error, 0);
   EXPECT_EQ(clib::malloc(c, 0xFD0), 0x1FDF010u);
   EXPECT_EQ(brk(), 0x1FE0000u);
   EXPECT_EQ(error(), 0u);
@@ -268,7 +268,7 @@ TEST_F(Malloc, TheBreakStopsBelowItsCeiling) {
                         {0x10, 0x1FDFFF0, 0x1FE0000}, {INT32_MIN, 0xFFFFFFFF, 0x1FE0000},
                         {INT32_MAX, 0xFFFFFFFF, 0x1FE0000}};
   for (const Case& k : cases) {
-    c.st_u32(kRecord + ReentRecord::error, 0);
+    c.st(kRecord, ReentRecord::error, 0);
     EXPECT_EQ(clib::sbrk(c, k.incr), k.result) << k.incr;
     EXPECT_EQ(brk(), k.brk_after) << k.incr;
     EXPECT_EQ(error(), k.result == 0xFFFFFFFF ? CLIB_ENOMEM : 0) << k.incr;
@@ -278,7 +278,7 @@ TEST_F(Malloc, TheBreakStopsBelowItsCeiling) {
 TEST_F(Malloc, RequestsTooLargeToPadFail) {
   start(0x640000);
   for (uint32_t n : {0xFFFFFFFFu, 0xFFFFFFF0u, 0x80000000u, 0x7FFFFFEDu}) {
-    c.st_u32(kRecord + ReentRecord::error, 0);
+    c.st(kRecord, ReentRecord::error, 0);
     EXPECT_EQ(clib::malloc(c, n), 0u) << n;
     EXPECT_EQ(error(), CLIB_ENOMEM) << n;
   }
@@ -286,7 +286,7 @@ TEST_F(Malloc, RequestsTooLargeToPadFail) {
   // Sizes that pad but pass the ceiling; the last needs a growth of 2^31 bytes, more than one sbrk
   // call can ask for: the break call still fails it with ENOMEM, and clears its own error word.
   for (uint32_t n : {0x7FFFFF00u, 0x7FFFFFE8u}) {
-    c.st_u32(kRecord + ReentRecord::error, 0);
+    c.st(kRecord, ReentRecord::error, 0);
     c.st_u32(brc_sym_errno, 7);
     EXPECT_EQ(clib::malloc(c, n), 0u) << n;
     EXPECT_EQ(error(), CLIB_ENOMEM) << n;

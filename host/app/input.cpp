@@ -8,6 +8,7 @@
 #include <new>
 
 #include "game/runtime/symbols.h"
+#include "game/system/userinfo.h"
 #include "host/app/remap.h"
 #include "host/app/settings.h"
 #include "host/core/guest.h"
@@ -460,11 +461,11 @@ void input_set_game_keys(input* in, int player, const uint32_t keys[4]) {
 }
 
 void game_keys(input* in, core_host* host) {
-  // The game keeps each player's P, K, S and HS pad bits as four words in its user data, 44 bytes
-  // apart per player.
+  // The game keeps each player's P, K, S and HS pad bits in its user data's key configurations.
   for (int p = 0; p < 2; ++p) {
     uint32_t keys[4];
-    for (int a = 0; a < 4; ++a) keys[a] = ee_r32(host, brc_sym_userinfo + 44u * uint32_t(p) + 4u * uint32_t(a));
+    const uint32_t config = UserInfo::keys.at(uint32_t(p)).in(brc_sym_userinfo);
+    for (int a = 0; a < 4; ++a) keys[a] = ee_r32(host, KeyConfig::attack.at(uint32_t(a)).in(config));
     input_set_game_keys(in, p, keys);
   }
 }

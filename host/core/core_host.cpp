@@ -51,6 +51,7 @@ bool instantiate(core_host* host) {
   c.env = reinterpret_cast<w2c_env*>(&host->env);
   c.sp = module.initial_sp;
   c.table = &host->functions;
+  c.link = &host->link;
   for (const core_data& d : module.data) {
     if (uint64_t(d.addr) + d.size > host->mem_size) return false;
     std::memcpy(host->mem + d.addr, d.bytes, d.size);
@@ -69,6 +70,31 @@ void build_table(core_host* host) {
     auto it = by_name.find(def.name);
     const uint32_t addr = it != by_name.end() ? it->second : def.addr;
     if (addr) host->functions.by_addr[addr] = &def;
+  }
+}
+
+// The module's address rows against the executable's symbol table (functions and data): a row this
+// release does not give takes the symbol's address, or stays unbound and is named once here (a Core
+// access through it traps naming it); in the KR build a given address that the table contradicts is
+// logged, one line each.
+void bind_addresses(core_host* host, const std::vector<elf_function>& objects) {
+  const core_module& module = core_module_linked();
+  host->link.bound.assign(module.bound_count, CORE_ADDR_UNBOUND);
+  std::unordered_map<std::string_view, uint32_t> by_name;
+  for (const elf_function& f : objects) by_name.emplace(f.name, f.addr);
+  if (host->symbols)
+    for (const elf_function& f : host->symbols->functions) by_name.emplace(f.name, f.addr);
+  for (const core_addr_row& row : module.addresses) {
+    auto it = by_name.find(row.name);
+    if (row.bound >= 0) {
+      if (it != by_name.end() && uint32_t(row.bound) < host->link.bound.size())
+        host->link.bound[uint32_t(row.bound)] = it->second;
+      else
+        shim_log(host, "address of %s unknown: neither this release nor the executable gives it", row.name);
+    } else if (BRC_KR && it != by_name.end() && it->second != row.addr) {
+      shim_log(host, "address of %s: 0x%08x here, 0x%08x in the executable's symbol table", row.name, row.addr,
+               it->second);
+    }
   }
 }
 
@@ -117,9 +143,12 @@ int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, 
     export_fn(host->core);
   } catch (const core_trap& trap) {
     core_state_collect(host);
-    shim_log(host, "TRAP in %s: %s", name, wasm_rt_strerror(trap.code));
-    return msg_fail(msg, msg_size, "field %u: the Core trapped in %s: %s", host->field, name,
-                    wasm_rt_strerror(trap.code));
+    // The Core's own line, when it gave one, says what stopped it ("PolyEffInit is not built yet").
+    const char* sep = trap.what ? ": " : "";
+    const char* what = trap.what ? trap.what : "";
+    shim_log(host, "TRAP in %s: %s%s%s", name, wasm_rt_strerror(trap.code), sep, what);
+    return msg_fail(msg, msg_size, "field %u: the Core trapped in %s: %s%s%s", host->field, name,
+                    wasm_rt_strerror(trap.code), sep, what);
   }
   core_state_collect(host);
   const uint32_t job = core_host_job_mode(host);
@@ -221,6 +250,9 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
   if (elf_functions(elf.data(), elf.size(), &names->functions) != 0) names->functions.clear();
   host->symbols = names;
   build_table(host);
+  std::vector<elf_function> objects;
+  if (elf_objects(elf.data(), elf.size(), &objects) != 0) objects.clear();
+  bind_addresses(host, objects);
   g_names = names;
   g_functions = &host->functions;
 
@@ -252,6 +284,7 @@ void core_host_close(core_host* host) {
   if (g_functions == &host->functions) g_functions = nullptr;
   if (g_names == host->symbols) g_names.reset();
   host->symbols.reset();
+  host->link = core_link{};
   asset_store_close(host->store);
   host->store = nullptr;
   disc_image_close(host->image);

@@ -14,6 +14,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/link.h"
 #include "host/common/message.h"
 #include "host/core/pad.h"
 #include "host/storage/asset_store.h"
@@ -52,6 +53,10 @@ using core_cd_read_cb = void (*)(void* user, uint32_t field, uint32_t lsn, uint3
 using core_trace_answer = uint32_t (*)(core_host* host, uint32_t id, uint32_t result, const uint32_t* args,
                                        uint32_t count);
 
+// Told of every import call with the host's result and the argument words, before any trace answers.
+using core_import_observer = void (*)(core_host* host, uint32_t id, uint32_t result, const uint32_t* args,
+                                      uint32_t count);
+
 struct core_host {
   Core core;                   // first: the host record is the Core's instance
   core_host* env = nullptr;    // the Core's env instance is the address of this field
@@ -88,6 +93,8 @@ struct core_host {
   const release* rel = nullptr;             // the release being played
   core_functions functions;                 // the Core's function table
   std::shared_ptr<const core_symbols> symbols;  // the boot executable's function names
+  core_link link;                           // the Core's bound addresses and a test's fakes
+  core_import_observer observe_import = nullptr;  // sees every import call first (testing/import_recorder.h)
 };
 
 // "store" 2, "empty" 1, "none" 0, anything else -1.

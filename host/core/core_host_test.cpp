@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "game/runtime/addresses.h"
 #include "game/runtime/symbols.h"
 #include "host/common/le.h"
 #include "host/core/core_state.h"
@@ -54,7 +55,7 @@ bytes boot_elf(uint32_t command = TM_COUNT, uint32_t arg = 0, uint32_t arg2 = 0)
                              {0x300000, bytes(64, 0xCC), 4096},
                              {0x300020, {}, 16}},
                             {{"TestJobB", 0x100300}, {"main", 0x1001D8}, {"DoubleAlias", 0x100400},
-                             {"TestDouble", 0x100400}});
+                             {"TestDouble", 0x100400}, {"TestBoundVar", 0x100600, 4, false}});
 }
 
 // A synthetic release whose boot file is the ELF, as a disc image and extracted into a data folder.
@@ -129,6 +130,38 @@ TEST_F(Host, OpensBootsAndRunsFields) {
   EXPECT_EQ(host_.core.sp, brc_core_initial_sp) << "frames restore the stack pointer";
   EXPECT_EQ(log_.text(), "f000000 boot TEST_000.01\n");
   EXPECT_EQ(notes_.text(), "") << "a release with its digests: nothing to report";
+}
+
+TEST_F(Host, BindsUnknownAddressesByNameAndChecksTheKnownOnes) {
+  // Data symbols count as well as functions; the known row's symbol disagrees with its address.
+  open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}},
+                          {{"TestBoundVar", 0x100600, 4, false}, {"TestKnownVar", TM_KNOWN_VAR + 4, 4, false}}));
+  ASSERT_EQ(host_.link.bound.size(), 1u);
+  EXPECT_EQ(host_.link.bound[0], 0x100600u);
+  EXPECT_EQ(core_addr(host_.core, core_bound{0, "TestBoundVar has no address in this release"}), 0x100600u);
+  const std::string log = log_.text();
+  EXPECT_EQ(log.find("TestBoundVar"), std::string::npos) << log;
+  const bool said = log.find("address of TestKnownVar: 0x00100500 here, 0x00100504 in the executable's symbol table") !=
+                    std::string::npos;
+  EXPECT_EQ(said, BRC_KR) << "the KR build checks its written addresses: " << log;
+}
+
+TEST_F(Host, AnAddressNothingPlacesIsNamedOnceAndTrapsWhenUsed) {
+  open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}}, {{"main", 0x1001D8}}));
+  ASSERT_EQ(host_.link.bound.size(), 1u);
+  EXPECT_EQ(host_.link.bound[0], CORE_ADDR_UNBOUND);
+  const std::string log = log_.text();
+  const std::string line = "address of TestBoundVar unknown: neither this release nor the executable gives it";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "named once";
+  const core_bound var{0, "TestBoundVar has no address in this release"};
+  try {
+    (void)core_addr(host_.core, var);
+    ADD_FAILURE() << "no trap";
+  } catch (const core_trap& t) {
+    EXPECT_EQ(t.code, WASM_RT_TRAP_UNREACHABLE);
+    EXPECT_STREQ(t.what, "TestBoundVar has no address in this release");
+  }
 }
 
 TEST_F(Host, RunsFromTheExtractedFiles) {

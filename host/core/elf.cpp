@@ -15,6 +15,7 @@ constexpr uint64_t sym_size = 16;
 constexpr uint32_t pt_load = 1;
 constexpr uint32_t sht_symtab = 2;
 constexpr uint32_t sht_strtab = 3;
+constexpr uint8_t stt_object = 1;
 constexpr uint8_t stt_func = 2;
 
 // Whether [offset, offset + length) lies inside a file of `size` bytes. The operands come straight
@@ -34,7 +35,7 @@ section section_at(const uint8_t* bytes, uint64_t shoff, uint32_t index) {
   return {le_u32(h + 4), le_u32(h + 16), le_u32(h + 20), le_u32(h + 24), le_u32(h + 36)};
 }
 
-int read_functions(const uint8_t* bytes, uint64_t size, std::vector<elf_function>* out) {
+int read_symbols(const uint8_t* bytes, uint64_t size, uint8_t type, std::vector<elf_function>* out) {
   const uint64_t shoff = le_u32(bytes + 32);
   const uint32_t shentsize = le_u16(bytes + 46);
   const uint32_t shnum = le_u16(bytes + 48);
@@ -56,7 +57,7 @@ int read_functions(const uint8_t* bytes, uint64_t size, std::vector<elf_function
 
   for (uint64_t at = symtab.offset; at < symtab.offset + symtab.size; at += sym_size) {
     const uint8_t* sym = bytes + at;
-    if ((sym[12] & 0xF) != stt_func) continue;
+    if ((sym[12] & 0xF) != type) continue;
     // Only the names we take are checked: a bad name on some other kind of symbol costs us nothing.
     const uint64_t name = le_u32(sym);
     if (name >= strtab.size) return -1;
@@ -104,11 +105,23 @@ int elf_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out
   return 0;
 }
 
-int elf_functions(const uint8_t* bytes, uint64_t size, std::vector<elf_function>* out) {
+namespace {
+
+int symbols_of_type(const uint8_t* bytes, uint64_t size, uint8_t type, std::vector<elf_function>* out) {
   if (!out) return -1;
   out->clear();
   if (elf_check(bytes, size) != 0) return -1;
-  if (read_functions(bytes, size, out) == 0) return 0;
+  if (read_symbols(bytes, size, type, out) == 0) return 0;
   out->clear();
   return -1;
+}
+
+}  // namespace
+
+int elf_functions(const uint8_t* bytes, uint64_t size, std::vector<elf_function>* out) {
+  return symbols_of_type(bytes, size, stt_func, out);
+}
+
+int elf_objects(const uint8_t* bytes, uint64_t size, std::vector<elf_function>* out) {
+  return symbols_of_type(bytes, size, stt_object, out);
 }

@@ -41,3 +41,6 @@ int elf_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out
 // symbol table, its linked string table or a function's name is damaged: outside the file, a symbol
 // size other than 16, a link that is not a string table, a name that runs off its table.
 int elf_functions(const uint8_t* bytes, uint64_t size, std::vector<elf_function>* out);
+
+// The same for the named data symbols (STT_OBJECT): the game's variables and tables.
+int elf_objects(const uint8_t* bytes, uint64_t size, std::vector<elf_function>* out);

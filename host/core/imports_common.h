@@ -1,6 +1,7 @@
 // How every import ends, after its own work: its line in the Core log, then the call handed to an
 // attached lockstep trace, which answers with the PS2's recorded result (writing the PS2's outputs
-// into guest memory) or leaves the host's result as it is.
+// into guest memory) or leaves the host's result as it is. A test's observer sees every call
+// first.
 #pragma once
 
 #include <cstdarg>
@@ -20,6 +21,7 @@
   va_start(ap, fmt);
   shim_vlog(host, fmt, ap);
   va_end(ap);
+  if (host->observe_import) host->observe_import(host, id, result, args.begin(), uint32_t(args.size()));
   if (host->trace && host->trace_answer)
     return host->trace_answer(host, id, result, args.begin(), uint32_t(args.size()));
   return result;

@@ -39,8 +39,8 @@ constexpr uint32_t kCmdFormat = 16;
 constexpr int32_t kNoFreeSlot = -7;
 constexpr int32_t kNoCard = -10;
 
-// The record at brc_sym_mcPwd: two current directories, then the open-file slots.
-static_assert(sym_known(brc_sym_mcPwd));
+// The record at brc_sym_mcPwd: two current directories, then the open-file slots. (Its address must be
+// known in both releases: the constants below do not compile from a row bound at load.)
 constexpr uint32_t kPwdBytes = 64;
 constexpr uint32_t kSlotBase = brc_sym_mcPwd + 2 * kPwdBytes;
 constexpr uint32_t kSlotBytes = 96;

@@ -310,12 +310,12 @@ TEST(PadMenuConfirms, GuestStates) {
     ee_w32(h, brc_sym_Pause, r.pause);
     ee_w32(h, brc_sym_story + 0xC, r.story_c);
     *ee_ptr(h, brc_sym_sc + 0x14, 1) = r.sc_14;
-    ee_w32(h, brc_static_Pause_Execute_pos, r.pause_pos);
+    ee_w32(h, brc_sym_Pause_Execute_pos, r.pause_pos);
     ee_w32(h, brc_sym_tr_info, r.tr);
     if (r.tr && r.tr < 0x2000000) *ee_ptr(h, r.tr + 4, 1) = r.tr_4;
     ee_w32(h, brc_sym_opt, r.opt);
-    ee_w32(h, brc_static_Opt_KeyConfig_pos, r.key_pos[0]);
-    ee_w32(h, brc_static_Opt_KeyConfig_pos + 4, r.key_pos[1]);
+    ee_w32(h, brc_sym_Opt_KeyConfig_pos, r.key_pos[0]);
+    ee_w32(h, brc_sym_Opt_KeyConfig_pos + 4, r.key_pos[1]);
     EXPECT_EQ(menu_confirms(h, r.player), r.confirms) << r.what;
   }
 }

@@ -49,7 +49,10 @@ const core_fn_def kFunctions[] = {
     CORE_FN(TestDouble, 0x100200),
 };
 
-const core_module kModule{"test", brc_core_initial_sp, kFunctions, {}, GameBoot, GameField};
+// One row bound by name from the executable's symbol table, one with an address of its own.
+const core_addr_row kAddresses[] = {{"TestBoundVar", 0, 0}, {"TestKnownVar", TM_KNOWN_VAR, -1}};
+
+const core_module kModule{"test", brc_core_initial_sp, kFunctions, {}, GameBoot, GameField, kAddresses, 1};
 
 }  // namespace
 

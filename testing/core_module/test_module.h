@@ -24,3 +24,6 @@ enum tm_command : uint32_t {
 // The registered functions: TestJobA at its documented address, TestJobB only by the symbol table,
 // TestDouble taking and giving a word.
 inline constexpr uint32_t TM_JOB_A_ADDR = 0x100100;
+
+// The address rows: TestBoundVar is bound at load (bound word 0), TestKnownVar is given here.
+inline constexpr uint32_t TM_KNOWN_VAR = 0x100500;

@@ -1,0 +1,46 @@
+// The game's Core module: the two exports, the initial stack pointer, every folder's registered
+// functions gathered into one table (with the functions not built yet, so that a call through a
+// pointer names them), and the module-data image.
+#include <vector>
+
+#include "game/not_built.h"
+#include "game/runtime/module.h"
+#include "game/runtime/symbols.h"
+#include "game/system/boot.h"
+#include "game/system/functions.h"
+#include "game/system/heap.h"
+#include "game/system/records.h"
+
+extern const core_addr_row brc_address_rows[];
+extern const uint32_t brc_address_row_count;
+extern const uint32_t brc_address_bound_count;
+
+namespace {
+
+std::vector<core_fn_def> gather() {
+  const std::span<const core_fn_def> lists[] = {
+      brc_fns_system_list(),
+      brc_fns_heap,
+      brc_fns_records,
+      brc_not_built_list(),
+  };
+  std::vector<core_fn_def> all;
+  for (std::span<const core_fn_def> list : lists) all.insert(all.end(), list.begin(), list.end());
+  return all;
+}
+
+}  // namespace
+
+const core_module& core_module_linked() {
+  // Built once from constant lists; nothing here is game state.
+  static const std::vector<core_fn_def> functions = gather();
+  static const core_module module{"game",
+                                  brc_core_initial_sp,
+                                  functions,
+                                  {},
+                                  GameBoot,
+                                  GameField,
+                                  {brc_address_rows, brc_address_row_count},
+                                  brc_address_bound_count};
+  return module;
+}

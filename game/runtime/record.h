@@ -1,0 +1,138 @@
+// Game records as typed fields: each field carries its offset and its type together, so a read or a
+// store has the field's width and signedness and nobody writes a numeric offset.
+//
+//   struct HighScoreTable {
+//     static constexpr field_array<HighScoreRow, 5> rows{0};  // a nested record, 5 of them
+//     static constexpr uint32_t bytes = 40;
+//   };
+//   struct HighScoreRow {
+//     static constexpr field_array<uint8_t, 4> name{0};
+//     static constexpr field<uint32_t> score{4};
+//     static constexpr uint32_t bytes = 8;
+//   };
+//   BRC_RECORD(HighScoreRow, name, score);  // fields inside the size, none overlapping
+//
+//   uint32_t s = c.ld(row, HighScoreRow::score);  // u32, because the field says so
+//   c.st(table, HighScoreTable::rows.at(i), ...)  // only for a scalar element
+//
+// Fields of one record may overlap only where one is declared a view (view<T>, view_array<T, N>):
+// the game reads some words whole in one place and as bytes in another.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+
+#include "game/runtime/core.h"
+
+// The bytes a field's type takes in guest memory: a scalar's size, or a nested record's `bytes`.
+template <class T>
+constexpr uint32_t field_bytes() {
+  if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, ee_f32>)
+    return uint32_t(sizeof(T));
+  else
+    return T::bytes;
+}
+
+// Where a field lies in its record, for the record checks.
+struct field_span {
+  uint32_t off;
+  uint32_t size;
+  bool view;
+};
+
+template <class T, bool View = false>
+struct field {
+  uint32_t off;
+  constexpr field_span span() const { return {off, field_bytes<T>(), View}; }
+  // The address of this field in the record at base (for copies, fills and nested records).
+  constexpr uint32_t in(uint32_t base) const { return base + off; }
+};
+template <class T>
+using view = field<T, true>;
+
+template <class T, uint32_t N, bool View = false>
+struct field_array {
+  uint32_t off;
+  static constexpr uint32_t count = N;
+  static constexpr uint32_t stride = field_bytes<T>();
+  constexpr field_span span() const { return {off, N * stride, View}; }
+  constexpr uint32_t in(uint32_t base) const { return base + off; }
+  // Element i; an index past the array is a fault in game data and traps.
+  constexpr field<T, View> at(uint32_t i) const {
+    if (i >= N) core_raise_what(WASM_RT_TRAP_OOB, "a record's array was indexed past its end");
+    return {off + i * stride};
+  }
+};
+template <class T, uint32_t N>
+using view_array = field_array<T, N, true>;
+
+// A record's fields lie inside its size, and two of them overlap only when one is a view.
+constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span> spans) {
+  for (const field_span& a : spans) {
+    if (uint64_t(a.off) + a.size > size) return false;
+    for (const field_span& b : spans) {
+      if (&a == &b || a.view || b.view) continue;
+      if (a.off < b.off + b.size && b.off < a.off + a.size) return false;
+    }
+  }
+  return true;
+}
+
+#define BRC_RECORD(type, ...)                                                                     \
+  static_assert(                                                                                 \
+      [] {                                                                                       \
+        using record_type = type;                                                                \
+        return record_fields_ok(type::bytes, {BRC_RECORD_SPANS(__VA_ARGS__)});                   \
+      }(),                                                                                       \
+      #type ": a field lies outside the record or overlaps another without being a view")
+
+// The field list as spans (up to 24 fields; extend with the pattern below).
+#define BRC_RS_N(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, \
+                 _21, _22, _23, _24, n, ...)                                                          \
+  n
+#define BRC_RECORD_SPANS(...)                                                                                  \
+  BRC_RS_CAT(BRC_RS_, BRC_RS_N(__VA_ARGS__, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, \
+                               7, 6, 5, 4, 3, 2, 1))(__VA_ARGS__)
+#define BRC_RS_CAT(a, b) BRC_RS_CAT_(a, b)
+#define BRC_RS_CAT_(a, b) a##b
+#define BRC_RS_1(f) record_type::f.span()
+#define BRC_RS_2(f, ...) record_type::f.span(), BRC_RS_1(__VA_ARGS__)
+#define BRC_RS_3(f, ...) record_type::f.span(), BRC_RS_2(__VA_ARGS__)
+#define BRC_RS_4(f, ...) record_type::f.span(), BRC_RS_3(__VA_ARGS__)
+#define BRC_RS_5(f, ...) record_type::f.span(), BRC_RS_4(__VA_ARGS__)
+#define BRC_RS_6(f, ...) record_type::f.span(), BRC_RS_5(__VA_ARGS__)
+#define BRC_RS_7(f, ...) record_type::f.span(), BRC_RS_6(__VA_ARGS__)
+#define BRC_RS_8(f, ...) record_type::f.span(), BRC_RS_7(__VA_ARGS__)
+#define BRC_RS_9(f, ...) record_type::f.span(), BRC_RS_8(__VA_ARGS__)
+#define BRC_RS_10(f, ...) record_type::f.span(), BRC_RS_9(__VA_ARGS__)
+#define BRC_RS_11(f, ...) record_type::f.span(), BRC_RS_10(__VA_ARGS__)
+#define BRC_RS_12(f, ...) record_type::f.span(), BRC_RS_11(__VA_ARGS__)
+#define BRC_RS_13(f, ...) record_type::f.span(), BRC_RS_12(__VA_ARGS__)
+#define BRC_RS_14(f, ...) record_type::f.span(), BRC_RS_13(__VA_ARGS__)
+#define BRC_RS_15(f, ...) record_type::f.span(), BRC_RS_14(__VA_ARGS__)
+#define BRC_RS_16(f, ...) record_type::f.span(), BRC_RS_15(__VA_ARGS__)
+#define BRC_RS_17(f, ...) record_type::f.span(), BRC_RS_16(__VA_ARGS__)
+#define BRC_RS_18(f, ...) record_type::f.span(), BRC_RS_17(__VA_ARGS__)
+#define BRC_RS_19(f, ...) record_type::f.span(), BRC_RS_18(__VA_ARGS__)
+#define BRC_RS_20(f, ...) record_type::f.span(), BRC_RS_19(__VA_ARGS__)
+#define BRC_RS_21(f, ...) record_type::f.span(), BRC_RS_20(__VA_ARGS__)
+#define BRC_RS_22(f, ...) record_type::f.span(), BRC_RS_21(__VA_ARGS__)
+#define BRC_RS_23(f, ...) record_type::f.span(), BRC_RS_22(__VA_ARGS__)
+#define BRC_RS_24(f, ...) record_type::f.span(), BRC_RS_23(__VA_ARGS__)
+
+// Typed loads and stores of a field of the record at base (Core::ld, Core::st).
+template <class T, bool V>
+T Core::ld(uint32_t base, field<T, V> f) const {
+  if constexpr (std::is_same_v<T, ee_f32>)
+    return ee_f32{load<uint32_t>(base + f.off)};
+  else
+    return load<T>(base + f.off);
+}
+template <class T, bool V>
+void Core::st(uint32_t base, field<T, V> f, std::type_identity_t<T> v) {
+  if constexpr (std::is_same_v<T, ee_f32>)
+    store<uint32_t>(base + f.off, v.bits);
+  else
+    store<T>(base + f.off, v);
+}

@@ -1,0 +1,61 @@
+// Typed record fields: width and signedness come from the field, arrays check their index, and the
+// record check finds fields outside the record or overlapping without a view.
+#include "game/runtime/record.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/core_fixture.h"
+
+namespace {
+
+struct Sample {
+  static constexpr field<int16_t> vital{0};
+  static constexpr field<uint8_t> flags{2};
+  static constexpr field<ee_f32> speed{4};
+  static constexpr field_array<uint32_t, 3> slots{8};
+  static constexpr view<uint8_t> slot0_low{8};  // the first slot's low byte, read on its own
+  static constexpr uint32_t bytes = 20;
+};
+BRC_RECORD(Sample, vital, flags, speed, slots, slot0_low);
+
+TEST(Record, FieldsCarryTheirWidthAndSign) {
+  brc_test::test_core t;
+  const uint32_t r = 0x2000;
+  t.c.fill(r, 0xFF, Sample::bytes);
+  t.c.st(r, Sample::vital, -2);
+  static_assert(std::is_same_v<decltype(t.c.ld(r, Sample::vital)), int16_t>);
+  EXPECT_EQ(t.c.ld(r, Sample::vital), -2);
+  EXPECT_EQ(t.c.ld(r, Sample::flags), 0xFFu) << "a 16-bit store leaves the next byte";
+  t.c.st(r, Sample::speed, ee_f32{0x3F800000});
+  EXPECT_EQ(t.c.ld(r, Sample::speed).bits, 0x3F800000u);
+  t.c.st(r, Sample::slots.at(2), 0x11223344u);
+  EXPECT_EQ(t.c.ld_u32(r + 16), 0x11223344u);
+  t.c.st(r, Sample::slots.at(0), 0xAABBCCDDu);
+  EXPECT_EQ(t.c.ld(r, Sample::slot0_low), 0xDDu);
+}
+
+TEST(Record, AnArrayIndexPastTheEndTraps) {
+  brc_test::test_core t;
+  EXPECT_EQ(brc_test::trap_of([&] { t.c.st(0x2000, Sample::slots.at(3), 1u); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(brc_test::trap_what([&] { (void)Sample::slots.at(3); }), "a record's array was indexed past its end");
+  EXPECT_EQ(t.c.ld_u32(0x2000 + 20), 0u) << "nothing written";
+}
+
+TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {
+  struct Case {
+    std::initializer_list<field_span> spans;
+    uint32_t size;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{{0, 4, false}, {4, 4, false}}, 8, true},
+      {{{0, 4, false}, {3, 1, false}}, 8, false},   // overlap
+      {{{0, 4, false}, {3, 1, true}}, 8, true},     // the same as a declared view
+      {{{0, 4, false}, {6, 4, false}}, 8, false},   // past the size
+      {{{0, 4, false}, {6, 4, true}}, 8, false},    // a view must lie inside too
+      {{{0xFFFFFFFCu, 8, false}}, 8, false},        // no wrap-around
+  };
+  for (const Case& k : cases) EXPECT_EQ(record_fields_ok(k.size, k.spans), k.ok);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// g_info, the game-information record (at brc_sym_g_info), and its companion sc (at brc_sym_sc): the
+// fields named so far. Fields are added by the first module that needs them.
+#pragma once
+
+#include "game/runtime/record.h"
+
+struct GameInfo {
+  // Bits 0 and 1: side 0 / side 1 is a human player; 0x100 training, 0x200 survival, 0x400 watch,
+  // 0x800 versus, 0x1000 options, 0x2000 story, 0x4000 replay, 0x8000 gallery.
+  static constexpr field<uint32_t> mode{0x78};
+  static constexpr uint32_t bytes = 0x88;
+};
+BRC_RECORD(GameInfo, mode);
+
+inline constexpr uint32_t GAME_MODE_TRAINING = 0x100;
+inline constexpr uint32_t GAME_MODE_STORY = 0x2000;
+inline constexpr uint32_t GAME_MODE_GALLERY = 0x8000;
+
+struct SystemControl {
+  static constexpr field<uint8_t> pause_menu{0x14};  // the pause menu's state
+  static constexpr uint32_t bytes = 0x28;
+};
+BRC_RECORD(SystemControl, pause_menu);

@@ -1,0 +1,72 @@
+// Work areas and heaps. Allocation is a bump of one word with no per-block header, so a scene's
+// blocks cost nothing to release: heap_clear forgets them all at once.
+#include "game/system/heap.h"
+
+#include "game/battle/screen.h"
+#include "game/effects/poly_effects.h"
+#include "game/runtime/symbols.h"
+#include "game/system/libc.h"
+
+namespace {
+
+// Sizes go up to the next multiple of 16, so every block starts on a 16-byte boundary.
+uint32_t round16(uint32_t size) { return (size & 15u) == 0 ? size : (size & ~15u) + 16; }
+
+}  // namespace
+
+void heap_alloc(Core& c) {
+  const uint32_t state = core_addr(c, brc_sym_HeapState);
+  const uint32_t a = clib::_malloc_r(c, c.ld_u32(brc_sym_impure_ptr), HEAP_ARENA_SIZE);
+  // The game goes on with an arena at address 0 and hands out low memory; the port stops instead.
+  if (a == 0) core_raise_what(WASM_RT_TRAP_UNREACHABLE, "heap_alloc: the C library has no room for the work arena");
+  c.st(state, HeapState::base, a);
+  c.st(state, HeapState::current, a);
+  c.st(state, HeapState::end, a + HEAP_ARENA_SIZE);
+}
+
+void heap_clear(Core& c) {
+  const uint32_t state = core_addr(c, brc_sym_HeapState);
+  c.st(state, HeapState::scratch, SCRATCHPAD_BASE);
+  c.st(state, HeapState::current, c.ld(state, HeapState::base));
+  // The label is only for the game's empty debug print.
+  const uint32_t vertex = smalloc(c, VERTEX03_WORK_SIZE, 0);
+  c.st_u32(core_addr(c, brc_sym_Vertex03Work_ptr), vertex);
+  PolyEffInit(c);
+  Screen_MemKeep(c);
+}
+
+uint32_t dmalloc(Core& c, uint32_t size, uint32_t) {
+  const uint32_t state = core_addr(c, brc_sym_HeapState);
+  const uint32_t current = c.ld(state, HeapState::current);
+  const uint32_t next = current + round16(size);
+  if (c.ld(state, HeapState::end) < next) return 0;
+  c.st(state, HeapState::current, next);
+  return current;
+}
+
+uint32_t smalloc(Core& c, uint32_t size, uint32_t name) {
+  const uint32_t state = core_addr(c, brc_sym_HeapState);
+  const uint32_t scratch = c.ld(state, HeapState::scratch);
+  const uint32_t rounded = round16(size);
+  if (int32_t(scratch - SCRATCHPAD_BASE + rounded) <= int32_t(SCRATCHPAD_SIZE)) {
+    c.st(state, HeapState::scratch, scratch + rounded);
+    return scratch;
+  }
+  return dmalloc(c, size, name);
+}
+
+void dfree(Core&, uint32_t) {}
+
+uint32_t mmalloc(Core& c, uint32_t size, uint32_t) { return clib::_malloc_r(c, c.ld_u32(brc_sym_impure_ptr), size); }
+
+void memcopy(Core& c, uint32_t src, uint32_t dst, int32_t size) {
+  for (int32_t done = 0; done < size; done += 4) c.st_u32(dst + uint32_t(done), c.ld_u32(src + uint32_t(done)));
+}
+
+namespace {
+const core_fn_def kFunctions[] = {
+    CORE_FN(heap_alloc, 0), CORE_FN(heap_clear, 0), CORE_FN(dmalloc, 0), CORE_FN(smalloc, 0),
+    CORE_FN(dfree, 0),      CORE_FN(mmalloc, 0),    CORE_FN(memcopy, 0),
+};
+}  // namespace
+const std::span<const core_fn_def> brc_fns_heap = kFunctions;

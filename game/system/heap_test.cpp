@@ -1,0 +1,124 @@
+// Work areas and heaps, proved by what they leave in guest memory.
+#include "game/system/heap.h"
+
+#include <gtest/gtest.h>
+
+#include "game/battle/screen.h"
+#include "game/effects/poly_effects.h"
+#include "game/runtime/symbols.h"
+#include "game/system/libc.h"
+#include "testing/core_fixture.h"
+#include "testing/game_fakes.h"
+
+namespace {
+
+constexpr uint32_t kRecord = 0x5B0000;  // the re-entrancy record
+constexpr uint32_t kBreak = 0x640000;
+
+class Heap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state = t.place(brc_sym_HeapState, 0x5CD768);
+    vertex_ptr = t.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+    clib_initial_data(c, kRecord, kBreak);
+    brc_test::fake(c, &PolyEffInit, [this](Core&) { calls += "PolyEffInit "; });
+    brc_test::fake(c, &Screen_MemKeep, [this](Core&) { calls += "Screen_MemKeep "; });
+  }
+  // A main arena of the given size at base, both arenas as after a reset.
+  void arena(uint32_t base, uint32_t size) {
+    c.st(state, HeapState::base, base);
+    c.st(state, HeapState::current, base);
+    c.st(state, HeapState::end, base + size);
+    c.st(state, HeapState::scratch, SCRATCHPAD_BASE);
+  }
+  uint32_t current() { return c.ld(state, HeapState::current); }
+  uint32_t scratch() { return c.ld(state, HeapState::scratch); }
+
+  brc_test::test_core t;
+  Core& c = t.c;
+  uint32_t state = 0, vertex_ptr = 0;
+  std::string calls;
+};
+
+TEST_F(Heap, SizesRoundUpToSixteen) {
+  struct Case {
+    uint32_t size, used;
+  };
+  const Case cases[] = {{1, 16}, {15, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 48}, {0x1000, 0x1000}};
+  for (const Case& k : cases) {
+    arena(0x800000, 0x30000);
+    EXPECT_EQ(dmalloc(c, k.size, 0), 0x800000u) << k.size;
+    EXPECT_EQ(current(), 0x800000u + k.used) << k.size;
+  }
+}
+
+TEST_F(Heap, AnExactFitSucceedsAndOneByteMoreFailsLeavingTheArena) {
+  arena(0x800000, 0x100);
+  EXPECT_EQ(dmalloc(c, 0xF0, 0), 0x800000u);
+  EXPECT_EQ(dmalloc(c, 0x11, 0), 0u);
+  EXPECT_EQ(current(), 0x8000F0u) << "unchanged";
+  EXPECT_EQ(dmalloc(c, 0x10, 0), 0x8000F0u) << "ends exactly at the end";
+  EXPECT_EQ(dmalloc(c, 1, 0), 0u);
+}
+
+TEST_F(Heap, SmallocFillsTheScratchpadFirstThenTheMainArena) {
+  arena(0x800000, 0x30000);
+  EXPECT_EQ(smalloc(c, 0x3F00, 0), 0x70000000u);
+  EXPECT_EQ(smalloc(c, 0x200, 0), 0x800000u) << "too big for what is left: the main arena";
+  EXPECT_EQ(smalloc(c, 0x100, 0), 0x70003F00u) << "ends exactly at 0x70004000: still the scratchpad";
+  EXPECT_EQ(scratch(), 0x70004000u);
+  EXPECT_EQ(smalloc(c, 1, 0), 0x800200u);
+}
+
+TEST_F(Heap, HeapAllocTakesTheArenaFromTheCLibrary) {
+  heap_alloc(c);
+  const uint32_t base = c.ld(state, HeapState::base);
+  EXPECT_NE(base, 0u);
+  EXPECT_EQ(base % 16, 0u);
+  EXPECT_EQ(current(), base);
+  EXPECT_EQ(c.ld(state, HeapState::end), base + 0x30000u);
+  EXPECT_GE(c.ld_u32(brc_sym_heap_end), base + 0x30000u) << "the break moved past the arena";
+}
+
+TEST_F(Heap, AFailedHeapAllocTrapsNamingIt) {
+  c.st_u32(brc_sym_heap_end, brc_heap_limit - 0x1000);  // no room below the break's ceiling
+  EXPECT_EQ(brc_test::trap_what([&] { heap_alloc(c); }), "heap_alloc: the C library has no room for the work arena");
+  EXPECT_EQ(c.ld(state, HeapState::end), 0u) << "nothing written";
+}
+
+TEST_F(Heap, HeapClearResetsBothArenasAndMakesTheSceneAreasAgain) {
+  arena(0x800000, 0x30000);
+  smalloc(c, 0x40, 0);
+  dmalloc(c, 0x40, 0);
+  heap_clear(c);
+  EXPECT_EQ(c.ld_u32(vertex_ptr), 0x70000000u) << "Vertex03Work is the scene's first block";
+  EXPECT_EQ(scratch(), 0x70000400u);
+  EXPECT_EQ(current(), 0x800000u);
+  EXPECT_EQ(calls, "PolyEffInit Screen_MemKeep ");
+  EXPECT_EQ(smalloc(c, 16, 0), 0x70000400u);
+}
+
+TEST_F(Heap, HeapClearStopsAtTheFirstFunctionNotBuilt) {
+  brc_test::test_core bare;
+  bare.place(brc_sym_HeapState, 0x5CD768);
+  bare.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+  EXPECT_EQ(brc_test::trap_what([&] { heap_clear(bare.c); }), "PolyEffInit is not built yet");
+}
+
+TEST_F(Heap, MemcopyCopiesWholeWordsSourceFirst) {
+  struct Case {
+    int32_t size;
+    uint32_t copied;
+  };
+  const Case cases[] = {{5, 8}, {4, 4}, {1, 4}, {0, 0}, {-4, 0}};
+  for (const Case& k : cases) {
+    c.fill(0x1000, 0x11, 16);
+    c.fill(0x2000, 0, 16);
+    memcopy(c, 0x1000, 0x2000, k.size);
+    uint32_t n = 0;
+    while (n < 16 && c.ld_u8(0x2000 + n) == 0x11) ++n;
+    EXPECT_EQ(n, k.copied) << k.size;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// userinfo: the game's system save data, 5,652 bytes at brc_sym_userinfo. Fields are added by the
+// first module that needs them.
+#pragma once
+
+#include "game/runtime/record.h"
+
+// One high-score row: a 3-letter name with its NUL, and the score.
+struct HighScoreRow {
+  static constexpr field_array<uint8_t, 4> name{0};
+  static constexpr field<uint32_t> score{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(HighScoreRow, name, score);
+
+// One table: 5 rows, best first.
+struct HighScoreTable {
+  static constexpr field_array<HighScoreRow, 5> rows{0};
+  static constexpr uint32_t bytes = 40;
+};
+BRC_RECORD(HighScoreTable, rows);
+
+// One versus record: the last 128 results of a pair of characters, a 128-bit little-endian number
+// whose top bit is the newest; a 1 is a win of the lower id.
+struct VersusRecord {
+  static constexpr field_array<uint8_t, 16> history{0};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(VersusRecord, history);
+
+inline constexpr uint32_t VERSUS_PAIRS = 153;      // every pair of the ids 1-18
+inline constexpr uint32_t HIGH_SCORE_TABLES = 19;  // all play, then one per character
+
+// A player's key configuration: the pad bits of the P, K, S and HS attacks, ..., the vibration setting.
+struct KeyConfig {
+  static constexpr field_array<uint32_t, 4> attack{0};
+  static constexpr uint32_t bytes = 44;
+};
+BRC_RECORD(KeyConfig, attack);
+
+struct UserInfo {
+  static constexpr field_array<KeyConfig, 2> keys{0};
+  static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
+  static constexpr field_array<HighScoreTable, HIGH_SCORE_TABLES> high_scores{0xF08};
+  static constexpr uint32_t bytes = 5652;
+};
+BRC_RECORD(UserInfo, keys, versus, high_scores);

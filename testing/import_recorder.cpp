@@ -1,0 +1,27 @@
+#include "testing/import_recorder.h"
+
+#include <unordered_map>
+
+namespace brc_test {
+
+namespace {
+// The answer callback names only the host: which recorder listens to which host (tests only).
+std::unordered_map<core_host*, import_recorder*>& recorders() {
+  static std::unordered_map<core_host*, import_recorder*> map;
+  return map;
+}
+}  // namespace
+
+import_recorder::import_recorder(core_host* host) : host_(host), saved_(host->observe_import) {
+  recorders()[host] = this;
+  host->observe_import = [](core_host* h, uint32_t id, uint32_t result, const uint32_t* args, uint32_t count) {
+    recorders().at(h)->calls.push_back({id, result, std::vector<uint32_t>(args, args + count)});
+  };
+}
+
+import_recorder::~import_recorder() {
+  host_->observe_import = saved_;
+  recorders().erase(host_);
+}
+
+}  // namespace brc_test
