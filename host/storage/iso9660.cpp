@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -93,10 +95,27 @@ bool read_dir_sector(iso_read_fn read, void* handle, dir_ref dir, uint32_t i, ui
   return lba <= 0xFFFFFFFFu && read(handle, uint32_t(lba), 1, sector) == 0;
 }
 
+// The sectors of the directories a walk has read, as [first, end) ranges keyed by first. A genuine
+// file system stores every directory once, in sectors of its own; records that lead to a directory
+// already walked, or into its sectors, would make the walk repeat itself (exponentially, when many
+// records share one directory), so they mark the file system as damaged. Each directory sector is
+// thus read at most once per walk, and the walk's work is bounded by the image's size.
+using sector_ranges = std::map<uint64_t, uint64_t>;
+
+bool claim(sector_ranges& seen, dir_ref dir) {
+  const uint64_t first = dir.lba, end = first + sectors_of(dir.size);
+  auto next = seen.lower_bound(first);
+  if (next != seen.end() && next->first < end) return false;
+  if (next != seen.begin() && std::prev(next)->second > first) return false;
+  seen.emplace(first, end);
+  return true;
+}
+
 int walk(iso_read_fn read, void* handle, dir_ref dir, const std::string& prefix, int depth, iso_entry* entries,
-         int capacity, int count) {
+         int capacity, int count, sector_ranges& seen) {
   if (depth > ISO_MAX_DEPTH) return -1;
   if (dir.size == 0) return count;
+  if (!claim(seen, dir)) return -1;
   uint8_t sector[ISO_SECTOR];
   for (uint32_t i = 0, n = sectors_of(dir.size); i < n; ++i) {
     if (!read_dir_sector(read, handle, dir, i, sector)) return -1;
@@ -111,7 +130,7 @@ int walk(iso_read_fn read, void* handle, dir_ref dir, const std::string& prefix,
       path += normalise(r.name);
       if (path.size() > std::size_t(ISO_MAX_PATH)) return -1;
       if (r.is_dir) {
-        count = walk(read, handle, {r.lba, r.size}, path + "/", depth + 1, entries, capacity, count);
+        count = walk(read, handle, {r.lba, r.size}, path + "/", depth + 1, entries, capacity, count, seen);
         if (count < 0) return -1;
       } else {
         if (count == INT32_MAX) return -1;
@@ -182,5 +201,6 @@ int iso_find(iso_read_fn read, void* handle, const char* path, uint32_t* lba, ui
 int iso_list(iso_read_fn read, void* handle, iso_entry* entries, int max) {
   uint8_t pvd[ISO_SECTOR];
   if (read_pvd(read, handle, pvd) != 0) return -1;
-  return walk(read, handle, root_of(pvd), std::string(), 0, entries, max < 0 ? 0 : max, 0);
+  sector_ranges seen;
+  return walk(read, handle, root_of(pvd), std::string(), 0, entries, max < 0 ? 0 : max, 0, seen);
 }

@@ -32,5 +32,7 @@ int iso_path_eq(const char* a, const char* b);
 int iso_find(iso_read_fn read, void* handle, const char* path, uint32_t* lba, uint32_t* size);
 
 // Walks the whole tree and stores the first max files in disc order. Gives the number of files found,
-// which can exceed max, or -1 on any failure (damage, too deep, a path too long).
+// which can exceed max, or -1 on any failure (damage, too deep, a path too long, a directory record
+// leading to a directory already walked or into its sectors). Each directory sector is read at most
+// once.
 int iso_list(iso_read_fn read, void* handle, iso_entry* entries, int max);

@@ -20,10 +20,12 @@ using brc_test::pattern;
 struct mem_disc {
   bytes data;
   uint64_t fail_from = UINT64_MAX;
+  uint64_t reads = 0;  // sectors asked for
 };
 
 int mem_read(void* handle, uint32_t lba, uint32_t count, void* buf) {
   auto* d = static_cast<mem_disc*>(handle);
+  d->reads += count;
   uint64_t end = uint64_t(lba) + count;
   if (end * ISO_SECTOR > d->data.size() || end > d->fail_from) return -1;
   std::memcpy(buf, d->data.data() + uint64_t(lba) * ISO_SECTOR, std::size_t(count) * ISO_SECTOR);
@@ -263,6 +265,55 @@ TEST(IsoList, DamagedRecordsFailTheWholeListing) {
   unreadable.fail_from = record_of(d, "DIR").extent;
   list_all(unreadable, &count);
   EXPECT_EQ(count, -1) << "a folder that cannot be read";
+}
+
+// Directory records that lead to a directory already walked, or into its sectors, make the walk
+// repeat itself; 40 records per level all leading back to the root would take 40^8 walks of it
+// before the depth limit. Such a file system is damaged: refused, with each directory sector read
+// at most once. Finding a path does not walk the tree and still works.
+TEST(IsoList, DirectoriesReachedTwiceAreRefused) {
+  mem_disc d = make_disc({{"A/X.BIN", pattern(10, 1)}, {"B/Y.BIN", pattern(10, 2)}, {"C.BIN", pattern(10, 3)}},
+                         {.pad = false});
+  const auto a = record_of(d, "A");
+  const auto b = record_of(d, "B");
+  int count = 0;
+  list_all(d, &count);
+  ASSERT_EQ(count, 3);
+
+  struct row {
+    const char* name;
+    uint32_t extent;
+    uint32_t size;
+  };
+  const row rows[] = {
+      {"B shares A's sectors", a.extent, a.size},
+      {"B starts where A does and runs on", a.extent, a.size + ISO_SECTOR},
+      {"B runs into A's first sector", a.extent - 1, 2 * ISO_SECTOR},
+      {"B is the root", le_u32(d.data.data() + 16 * ISO_SECTOR + 156 + 2), b.size},
+  };
+  for (const row& r : rows) {
+    mem_disc bad = d;
+    le_put_u32(bad.data.data() + b.record_offset + 2, r.extent);
+    le_put_u32(bad.data.data() + b.record_offset + 10, r.size);
+    list_all(bad, &count);
+    EXPECT_EQ(count, -1) << r.name;
+    uint32_t lba = 0, size = 0;
+    EXPECT_EQ(iso_find(mem_read, &bad, "A/X.BIN", &lba, &size), 0) << r.name;
+  }
+
+  // Every root record a folder, each leading back to the root.
+  brc_test::disc_tree many;
+  for (int i = 0; i < 40; ++i) many.push_back({"S" + std::to_string(10 + i) + "/", {}});
+  mem_disc loop = make_disc(many, {.pad = false});
+  const uint32_t root_lba = le_u32(loop.data.data() + 16 * ISO_SECTOR + 156 + 2);
+  const uint32_t root_size = le_u32(loop.data.data() + 16 * ISO_SECTOR + 156 + 10);
+  for (const auto& r : brc_test::iso_records(loop.data)) {
+    le_put_u32(loop.data.data() + r.record_offset + 2, root_lba);
+    le_put_u32(loop.data.data() + r.record_offset + 10, root_size);
+  }
+  list_all(loop, &count);
+  EXPECT_EQ(count, -1);
+  EXPECT_LE(loop.reads, 1 + uint64_t(root_size) / ISO_SECTOR + 1) << "the volume descriptor and the root, once";
 }
 
 }  // namespace
