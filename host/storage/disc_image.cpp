@@ -242,9 +242,96 @@ int open_cue(image_ptr& img, const char* path, msg_out m) {
 
 // --- CHD -----------------------------------------------------------------------------------------
 
+// What a CD or DVD CHD can hold: a dual-layer DVD's bytes, and hunks of at least one sector and at
+// most a few (chdman makes 19,584-byte hunks of eight CD frames, and a few KiB for a DVD). With these
+// the hunk map has at most 4.7 million entries; a file beyond them is refused before anything is
+// allocated for it.
+constexpr uint64_t kMaxLogicalBytes = uint64_t(9) << 30;
+constexpr uint32_t kMaxHunkBytes = 1u << 20;
+// Metadata entries a CHD of a disc has: one per track, and a few others.
+constexpr int kMaxMetadata = 256;
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint64_t be64(const uint8_t* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); }
+
+// libchdr trusts the header's sizes and offsets: it allocates the hunk map from the hunk count (in
+// int arithmetic), follows the metadata chain without end, and reads without checking what it got.
+// So the header is checked first against the file's real size: versions 3 to 5, hunk and unit
+// sizes a disc uses, the hunk map and every metadata entry inside the file, and a chain that ends.
+int check_chd(FILE* f, const char* path, msg_out m) {
+  const int64_t file_size = fs_size(f);
+  if (file_size < 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
+  const uint64_t size = uint64_t(file_size);
+  uint8_t h[124] = {};
+  if (size < 16 || !read_at(f, 0, h, 16)) return msg_fail(m.buf, m.size, "%s: damaged CHD header: cut short", path);
+  const uint32_t length = be32(h + 8), version = be32(h + 12);
+  const uint32_t want_length = version == 3 ? 120 : version == 4 ? 108 : version == 5 ? 124 : 0;
+  if (want_length == 0) return msg_fail(m.buf, m.size, "%s: unsupported CHD version %u", path, version);
+  if (length != want_length || size < length || !read_at(f, 0, h, length))
+    return msg_fail(m.buf, m.size, "%s: damaged CHD header: cut short or of the wrong length", path);
+
+  uint64_t logical = 0, meta = 0, hunks = 0, map = 0, map_bytes = 0;
+  uint32_t hunk_bytes = 0;
+  if (version == 5) {
+    logical = be64(h + 32);
+    map = be64(h + 40);
+    meta = be64(h + 48);
+    hunk_bytes = be32(h + 56);
+  } else {
+    hunks = be32(h + 24);
+    logical = be64(h + 28);
+    meta = be64(h + 36);
+    hunk_bytes = be32(h + (version == 3 ? 76 : 44));
+    map = length;
+    map_bytes = hunks * 16;  // 16 bytes a hunk, right after the header
+  }
+  if (hunk_bytes < kUser || hunk_bytes > kMaxHunkBytes)
+    return msg_fail(m.buf, m.size, "%s: damaged CHD header: %u-byte hunks", path, hunk_bytes);
+  if (const uint32_t unit_bytes = be32(h + 60); version == 5 && (unit_bytes == 0 || unit_bytes > hunk_bytes))
+    return msg_fail(m.buf, m.size, "%s: damaged CHD header: %u-byte units in %u-byte hunks", path, unit_bytes,
+                    hunk_bytes);
+  if (logical > kMaxLogicalBytes)
+    return msg_fail(m.buf, m.size, "%s: damaged CHD header: %llu bytes are more than a disc holds", path,
+                    (unsigned long long)logical);
+  if (version == 5) {
+    hunks = (logical + hunk_bytes - 1) / hunk_bytes;
+    const bool compressed = be32(h + 16) != 0;
+    if (!compressed) {
+      map_bytes = hunks * 4;
+    } else {
+      // A compressed map: a 16-byte head whose first word is the length of the bits after it.
+      uint8_t head[16];
+      if (map > size || size - map < sizeof head || !read_at(f, map, head, sizeof head))
+        return msg_fail(m.buf, m.size, "%s: damaged CHD header: its hunk map lies outside the file", path);
+      map_bytes = 16 + uint64_t(be32(head));
+    }
+  } else if (hunks < (logical + hunk_bytes - 1) / hunk_bytes) {
+    return msg_fail(m.buf, m.size, "%s: damaged CHD header: %llu hunks do not hold %llu bytes", path,
+                    (unsigned long long)hunks, (unsigned long long)logical);
+  }
+  if (map > size || map_bytes > size - map)
+    return msg_fail(m.buf, m.size, "%s: damaged CHD header: its hunk map lies outside the file", path);
+
+  // The metadata chain: 16-byte entry heads (tag, flags and 24-bit length, next offset), each with
+  // its data inside the file, ending in a zero offset.
+  int entries = 0;
+  for (uint64_t at = meta; at != 0; ++entries) {
+    uint8_t head[16];
+    if (entries == kMaxMetadata)
+      return msg_fail(m.buf, m.size, "%s: damaged CHD header: its metadata does not end", path);
+    if (at > size || size - at < sizeof head || !read_at(f, at, head, sizeof head) ||
+        (be32(head + 4) & 0xFFFFFFu) > size - at - sizeof head)
+      return msg_fail(m.buf, m.size, "%s: damaged CHD header: its metadata lies outside the file", path);
+    at = be64(head + 8);
+  }
+  return 0;
+}
+
 int open_chd(image_ptr& img, const char* path, msg_out m) {
   img->file = fs_open(path, "rb");
   if (!img->file) return msg_fail(m.buf, m.size, "cannot open %s", path);
+  if (check_chd(img->file, path, m) != 0) return -1;
+  if (fs_seek(img->file, 0) != 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
   chd_error err = chd_open_file(img->file, CHD_OPEN_READ, nullptr, &img->chd);
   if (err != CHDERR_NONE) {
     img->chd = nullptr;

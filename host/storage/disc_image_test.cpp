@@ -430,9 +430,7 @@ TEST_F(HandMadeChd, DamagedHeaderAndHunk) {
   // A file that starts like a CHD but whose header is cut short.
   path cut = tmp_.file("cut.chd");
   brc_test::write_file(cut, bytes(data.begin(), data.begin() + 40));
-  std::string msg = open_fails(cut);
-  EXPECT_EQ(msg.rfind(cut.string() + ": ", 0), 0u) << msg;
-  EXPECT_GT(msg.size(), cut.string().size() + 2) << "libchdr's reason follows";
+  EXPECT_EQ(open_fails(cut), cut.string() + ": damaged CHD header: cut short or of the wrong length");
 
   // Damage in the middle of a compressed image's hunk data: reading that hunk fails its check, the
   // image stays usable for the others.
@@ -447,6 +445,71 @@ TEST_F(HandMadeChd, DamagedHeaderAndHunk) {
   EXPECT_EQ(disc_image_read(img.get(), 0, 400, buf.data()), -1);
   EXPECT_EQ(read_sectors(img.get(), 0, 1), pattern(2048, 1000));
   EXPECT_EQ(read_sectors(img.get(), 399, 1), pattern(2048, 1399));
+}
+
+void put_be32(bytes& b, std::size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+void put_be64(bytes& b, std::size_t at, uint64_t v) {
+  put_be32(b, at, uint32_t(v >> 32));
+  put_be32(b, at + 4, uint32_t(v));
+}
+uint64_t be64_at(const bytes& b, std::size_t at) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | b[at + std::size_t(i)];
+  return v;
+}
+
+// libchdr trusts the header: a hunk count whose map size overflows its int arithmetic wrote past the
+// map it allocated, a hunk size of gigabytes was allocated and zero-filled, a metadata chain that
+// leads back to itself was followed for ever. Every such header is refused, naming the file and
+// what is wrong, before libchdr reads it.
+TEST_F(HandMadeChd, HeaderIsCheckedBeforeLibchdrReadsIt) {
+  const path plain = make(64, 2448, 8, 16, "CHT2",
+                          "TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:64 PREGAP:0 PGTYPE:MODE1 PGSUB:RW POSTGAP:0");
+  const path packed = make(64, 2048, 8, 0, "", "", true);
+  const bytes good = brc_test::read_file(plain);
+  const bytes good_packed = brc_test::read_file(packed);
+  ASSERT_TRUE(open_ok(plain));
+  ASSERT_TRUE(open_ok(packed));
+  const uint64_t meta = be64_at(good, 48), map = be64_at(good_packed, 40);
+
+  struct row {
+    const char* name;
+    bool compressed;
+    std::size_t at;  // a big-endian field of the header (or of the first metadata entry's head)
+    int width;       // 4 or 8 bytes
+    uint64_t value;
+    std::string message;  // after "<path>: "
+  };
+  const row rows[] = {
+      {"a map of 2^32 hunks", false, 32, 8, uint64_t(1) << 46, "damaged CHD header: 70368744177664 bytes are more than a disc holds"},
+      {"3 GB hunks", false, 56, 4, 3000000000u, "damaged CHD header: 3000000000-byte hunks"},
+      {"no hunk size", false, 56, 4, 0, "damaged CHD header: 0-byte hunks"},
+      {"units larger than hunks", false, 60, 4, 2448 * 9, "damaged CHD header: 22032-byte units in 19584-byte hunks"},
+      {"version 6", false, 12, 4, 6, "unsupported CHD version 6"},
+      {"version 2", false, 12, 4, 2, "unsupported CHD version 2"},
+      {"a header length that is not version 5's", false, 8, 4, 120,
+       "damaged CHD header: cut short or of the wrong length"},
+      {"the map past the end", false, 40, 8, good.size() - 16, "damaged CHD header: its hunk map lies outside the file"},
+      {"the map at 2^64 - 1", false, 40, 8, ~uint64_t(0), "damaged CHD header: its hunk map lies outside the file"},
+      {"a compressed map longer than the file", true, map, 4, 0xFFFFFFF0u,
+       "damaged CHD header: its hunk map lies outside the file"},
+      {"metadata past the end", false, 48, 8, good.size(), "damaged CHD header: its metadata lies outside the file"},
+      {"metadata longer than the file", false, meta + 4, 4, 0x00FFFFFFu,
+       "damaged CHD header: its metadata lies outside the file"},
+      {"metadata leading back to itself", false, meta + 8, 8, meta, "damaged CHD header: its metadata does not end"},
+  };
+  for (const row& r : rows) {
+    bytes b = r.compressed ? good_packed : good;
+    if (r.width == 8)
+      put_be64(b, r.at, r.value);
+    else
+      put_be32(b, r.at, uint32_t(r.value));
+    const path bad = tmp_.file("bad.chd");
+    brc_test::write_file(bad, b);
+    EXPECT_EQ(open_fails(bad), bad.string() + ": " + r.message) << r.name;
+  }
 }
 
 }  // namespace
