@@ -64,7 +64,7 @@ int write_vsync(dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pix
 
 }  // namespace
 
-int replay(const char* path, dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pixels) {
+int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user) {
   std::unique_ptr<FILE, file_close> file(fs_open(path, "rb"));
   if (!file) return not_a_replay(path);
   const int64_t size = fs_size(file.get());
@@ -131,6 +131,19 @@ int replay(const char* path, dl_stream* stream, dl_gpu* gpu, const char* folder,
     }
 
     n += 1;
-    if (write_vsync(stream, gpu, folder, pixels, n) != 0) return 1;
+    if (vsync(user, stream, n) != 0) return 1;
   }
+}
+
+int replay(const char* path, dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pixels) {
+  struct target {
+    dl_gpu* gpu;
+    const char* folder;
+    uint8_t* pixels;
+  } to{gpu, folder, pixels};
+  auto vsync = [](void* user, dl_stream* s, uint32_t n) {
+    const target* t = static_cast<const target*>(user);
+    return write_vsync(s, t->gpu, t->folder, t->pixels, n);
+  };
+  return replay_records(path, stream, vsync, &to);
 }

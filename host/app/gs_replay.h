@@ -37,3 +37,9 @@ inline constexpr uint32_t BRCR_RECORD_HEADER = 8;
 // completely is reported and written all the same. The size of every record is checked against what
 // is left of the file before any memory is taken for it.
 int replay(const char* path, dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pixels);
+
+// What replay does at each vsync (the n-th, from 1): 0 to go on, non-zero to stop with failure.
+using replay_vsync_fn = int (*)(void* user, dl_stream* stream, uint32_t n);
+// replay with the vsyncs handed to `vsync` instead of being rendered: the same reading, checks and
+// messages, and the same result.
+int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user);
