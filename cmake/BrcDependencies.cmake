@@ -5,15 +5,29 @@ pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 find_package(Threads REQUIRED)
 
-find_path(CHDR_INCLUDE_DIR libchdr/chd.h PATHS "${BRC_DEPS_PREFIX}/include" NO_DEFAULT_PATH)
-find_library(CHDR_LIBRARY NAMES libchdr.a chdr PATHS "${BRC_DEPS_PREFIX}/lib" NO_DEFAULT_PATH)
-if(NOT CHDR_INCLUDE_DIR OR NOT CHDR_LIBRARY)
-  message(FATAL_ERROR "libchdr is not in ${BRC_DEPS_PREFIX}; run scripts/setup.sh first")
+set(CHDR_SOURCE "${BRC_DEPS_PREFIX}/src/chdr/src")
+if(BRC_FUZZ AND EXISTS "${CHDR_SOURCE}/src/libchdr_chd.c")
+  # The fuzz build compiles libchdr from the source setup.sh unpacked, with our recipe, so that the
+  # sanitizers and the coverage see inside it too.
+  add_subdirectory("${PROJECT_SOURCE_DIR}/scripts/libchdr" "${PROJECT_BINARY_DIR}/libchdr" EXCLUDE_FROM_ALL)
+  # Two idioms of its C code that the compilers we use define, left unreported: words stored at
+  # unaligned addresses where the processor allows it (LZMA), and bytes shifted into the sign bit of
+  # an int when big-endian words are assembled. Memory errors and everything else stay checked.
+  target_compile_options(chdr PRIVATE -fno-sanitize=alignment,shift-base)
+  add_library(brc_chdr INTERFACE)
+  target_include_directories(brc_chdr INTERFACE "${CHDR_SOURCE}/include")
+  target_link_libraries(brc_chdr INTERFACE chdr PkgConfig::ZSTD ZLIB::ZLIB)
+else()
+  find_path(CHDR_INCLUDE_DIR libchdr/chd.h PATHS "${BRC_DEPS_PREFIX}/include" NO_DEFAULT_PATH)
+  find_library(CHDR_LIBRARY NAMES libchdr.a chdr PATHS "${BRC_DEPS_PREFIX}/lib" NO_DEFAULT_PATH)
+  if(NOT CHDR_INCLUDE_DIR OR NOT CHDR_LIBRARY)
+    message(FATAL_ERROR "libchdr is not in ${BRC_DEPS_PREFIX}; run scripts/setup.sh first")
+  endif()
+  add_library(brc_chdr STATIC IMPORTED GLOBAL)
+  set_target_properties(brc_chdr PROPERTIES IMPORTED_LOCATION "${CHDR_LIBRARY}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${CHDR_INCLUDE_DIR}")
+  target_link_libraries(brc_chdr INTERFACE PkgConfig::ZSTD ZLIB::ZLIB)
 endif()
-add_library(brc_chdr STATIC IMPORTED GLOBAL)
-set_target_properties(brc_chdr PROPERTIES IMPORTED_LOCATION "${CHDR_LIBRARY}"
-                      INTERFACE_INCLUDE_DIRECTORIES "${CHDR_INCLUDE_DIR}")
-target_link_libraries(brc_chdr INTERFACE PkgConfig::ZSTD ZLIB::ZLIB)
 
 find_package(SDL3 3.2 CONFIG REQUIRED)
 

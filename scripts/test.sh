@@ -33,3 +33,8 @@ for release in KR JP; do
   echo "test: running the $release build's tests${labels:+ (${labels[*]})}"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"
 done
+
+# Every fuzz target over its seed corpus, then a few seconds each (scripts/fuzz.sh): a reader that a
+# change made crash, leak or hang on input it used to refuse fails the test command.
+echo "test: fuzzing each reader briefly (scripts/fuzz.sh --ci)"
+bash "$root/scripts/fuzz.sh" --ci

@@ -1,0 +1,68 @@
+#include "fuzz/fuzz_util.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace brc_fuzz {
+
+namespace {
+
+[[noreturn]] void give_up(const char* what, const std::string& path) {
+  std::fprintf(stderr, "fuzz: cannot %s %s\n", what, path.c_str());
+  std::_Exit(2);
+}
+
+void remove_files(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      remove_files(path);
+      rmdir(path.c_str());
+    } else {
+      unlink(path.c_str());
+    }
+  }
+  closedir(d);
+}
+
+void remove_dir() {
+  remove_files(temp_dir());
+  rmdir(temp_dir().c_str());
+}
+
+}  // namespace
+
+const std::string& temp_dir() {
+  static const std::string dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/brc-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) give_up("make a folder like", pattern);
+    return pattern;
+  }();
+  static const bool cleaned = [] { return std::atexit(remove_dir) == 0; }();
+  (void)cleaned;
+  return dir;
+}
+
+std::string temp_path(const char* name) { return temp_dir() + "/" + name; }
+
+void write_file(const std::string& path, const uint8_t* data, std::size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) give_up("create", path);
+  const bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size);
+  if (std::fclose(f) != 0 || !ok) give_up("write", path);
+}
+
+void clear_dir() { remove_files(temp_dir()); }
+
+}  // namespace brc_fuzz

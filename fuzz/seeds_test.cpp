@@ -1,0 +1,413 @@
+// The fuzz targets' seed corpora, made by the project's own fixtures and writers: every test makes one
+// target's seeds and checks that each reaches the part of its reader it is there for (a seed the
+// reader refuses would leave the fuzzer to find the format by chance). With BRC_FUZZ_SEEDS set to a
+// folder, the seeds are also written to <folder>/<target>/<name>, which is how fuzz/corpus/ is made
+// (scripts/fuzz.sh --seeds).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_release.h"
+#include "host/app/bindings.h"
+#include "host/app/gs_replay.h"
+#include "host/app/settings.h"
+#include "host/common/le.h"
+#include "host/core/elf.h"
+#include "host/gs/dl_dma.h"
+#include "host/gs/dl_stream.h"
+#include "host/gs/gs_dump.h"
+#include "host/storage/asset_store.h"
+#include "host/storage/assets.h"
+#include "host/storage/disc_image.h"
+#include "host/storage/iso9660.h"
+#include "host/storage/mc_card.h"
+#include "host/storage/save.h"
+#include "host/sound/snd_log.h"
+#include "host/sound/sndrv.h"
+#include "host/sound/sndrv_fixture.h"
+#include "testing/disc_fixture.h"
+#include "testing/elf_builder.h"
+
+namespace {
+
+using brc_test::bytes;
+using brc_test::fs::path;
+using brc_test::pattern;
+using brc_test::sector_format;
+
+struct seed {
+  std::string name;
+  bytes data;
+};
+
+bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
+
+// Writes the seeds when BRC_FUZZ_SEEDS names a folder.
+void keep(const char* target, const std::vector<seed>& seeds) {
+  const char* out = std::getenv("BRC_FUZZ_SEEDS");
+  if (!out || !*out) return;
+  for (const seed& s : seeds) brc_test::write_file(path(out) / target / s.name, s.data);
+}
+
+struct image_closer {
+  void operator()(disc_image* i) const { disc_image_close(i); }
+};
+using image_ptr = std::unique_ptr<disc_image, image_closer>;
+
+image_ptr open_image(const path& p) {
+  disc_image* img = nullptr;
+  char msg[512];
+  EXPECT_EQ(disc_image_open(&img, p.c_str(), msg, sizeof msg), 0) << p << ": " << msg;
+  return image_ptr(img);
+}
+
+// The disc of fuzz_release.h in `dir`: unpadded (the seeds stay small) unless it is for chdman,
+// which cannot always read back a CHD of only a few hunks. And a deeper tree for the walk.
+path seed_disc(const brc_test::temp_dir& dir, bool pad = false) {
+  const path iso = dir.file(pad ? "padded.iso" : "seed.iso");
+  brc_test::make_iso({{"DATA.BIN", pattern(brc_fuzz::kSeedDataSize, 3)},
+                      {"SYSTEM.CNF", text(brc_fuzz::kSeedCnf)},
+                      {"TEST_000.01", pattern(brc_fuzz::kSeedBootSize, 77)}},
+                     iso, {.volume_id = "TEST_DISC", .pad = pad});
+  return iso;
+}
+
+path tree_disc(const brc_test::temp_dir& dir) {
+  const path iso = dir.file("tree.iso");
+  brc_test::make_iso({{"SYSTEM.CNF", text(brc_fuzz::kSeedCnf)},
+                      {"A/B/C/DEEP.BIN", pattern(100, 1)},
+                      {"A/README.TXT", text("read me")},
+                      {"EMPTY/", {}},
+                      {"SOUND/SE0.BIN", pattern(700, 2)},
+                      {"SOUND/BGM1.BIN", pattern(2100, 3)}},
+                     iso, {.volume_id = "TREE DISC", .pad = false});
+  return iso;
+}
+
+TEST(FuzzSeeds, DiscImages) {
+  BRC_REQUIRE_TOOL("xorriso");
+  BRC_REQUIRE_TOOL("chdman");
+  brc_test::temp_dir dir;
+  const path iso = seed_disc(dir);
+  const bytes iso_bytes = brc_test::read_file(iso);
+  std::vector<seed> disc, chd;
+  disc.push_back({"iso", iso_bytes});
+  disc.push_back({"mode1_2352.bin", brc_test::to_raw(iso_bytes, sector_format::mode1_2352)});
+  // CUE sheets naming the target's own BIN, track.bin (MODE1/2352, 20 sectors).
+  for (const char* mode : {"MODE1/2352", "MODE1/2048", "MODE2/2336", "MODE2/2352"})
+    disc.push_back({std::string("cue_") + (mode[4] == '1' ? "m1_" : "m2_") + (mode + 6),
+                    text("REM made for fuzzing\r\nFILE \"track.bin\" BINARY\r\n  TRACK 01 " + std::string(mode) +
+                         "\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:00:02\r\n")});
+  const path padded = seed_disc(dir, true);
+  const path cue = brc_test::make_bin_cue(padded, dir.file("disc.bin"), sector_format::mode2_2352);
+  brc_test::make_chd_cd(cue, dir.file("cd.chd"));
+  brc_test::make_chd_dvd(padded, dir.file("dvd.chd"), 4096);
+  for (const char* name : {"cd.chd", "dvd.chd"}) chd.push_back({name, brc_test::read_file(dir.file(name))});
+  for (const seed& s : chd) disc.push_back(s);
+
+  // Every seed but the CUE sheets (whose BIN only the target makes) opens, and the images read as
+  // the ISO they were made from (the padded one differs in its volume size and after the files):
+  // the first sector of the first file.
+  const uint32_t lba = brc_fuzz::kSeedItems[0].lba;
+  for (const seed& s : disc) {
+    if (s.name.starts_with("cue_")) continue;
+    const path p = dir.file("check_" + s.name);
+    brc_test::write_file(p, s.data);
+    image_ptr img = open_image(p);
+    ASSERT_TRUE(img) << s.name;
+    bytes sector(ISO_SECTOR);
+    ASSERT_EQ(disc_image_read(img.get(), lba, 1, sector.data()), 0) << s.name;
+    EXPECT_TRUE(std::equal(sector.begin(), sector.end(), iso_bytes.begin() + std::ptrdiff_t(lba) * ISO_SECTOR))
+        << s.name;
+  }
+  keep("disc_image", disc);
+  keep("chd", chd);
+}
+
+// The walk's seeds start at sector 16, as iso9660_fuzz reads them.
+TEST(FuzzSeeds, IsoWalk) {
+  BRC_REQUIRE_TOOL("xorriso");
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds;
+  for (const path& iso : {seed_disc(dir), tree_disc(dir)}) {
+    const bytes b = brc_test::read_file(iso);
+    seeds.push_back({iso.stem().string(), bytes(b.begin() + 16 * ISO_SECTOR, b.end())});
+  }
+  for (const seed& s : seeds) {
+    // Read back as the target does: its sector 0 is the disc's 16.
+    struct held {
+      const bytes* b;
+    } h{&s.data};
+    auto read = [](void* handle, uint32_t lba, uint32_t count, void* out) {
+      const bytes& b = *static_cast<held*>(handle)->b;
+      for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* dst = static_cast<uint8_t*>(out) + std::size_t(i) * ISO_SECTOR;
+        if (lba + i < 16) {
+          std::memset(dst, 0, ISO_SECTOR);
+          continue;
+        }
+        const std::size_t at = std::size_t(lba + i - 16) * ISO_SECTOR;
+        if (at + ISO_SECTOR > b.size()) return -1;
+        std::memcpy(dst, b.data() + at, ISO_SECTOR);
+      }
+      return 0;
+    };
+    std::vector<iso_entry> entries(16);
+    EXPECT_GE(iso_list(read, &h, entries.data(), 16), 3) << s.name;
+  }
+  keep("iso9660", seeds);
+}
+
+// The seed disc is the release of fuzz_release.h: identified as it, and extracted into the manifest
+// the manifest target starts from.
+TEST(FuzzSeeds, IdentifyAndManifest) {
+  BRC_REQUIRE_TOOL("xorriso");
+  brc_test::temp_dir dir;
+  const path iso = seed_disc(dir);
+  const release_table table{&brc_fuzz::kSeedRelease, 1};
+  image_ptr img = open_image(iso);
+  ASSERT_TRUE(img);
+  char msg[2048] = "";
+  EXPECT_EQ(assets_identify(img.get(), iso.c_str(), msg, sizeof msg, table), &brc_fuzz::kSeedRelease) << msg;
+  keep("identify", {{"seed.iso", brc_test::read_file(iso)}});
+
+  const path data = dir.file("data");
+  ASSERT_EQ(assets_extract(iso.c_str(), data.c_str(), nullptr, nullptr, table), 0);
+  const bytes manifest = brc_test::read_file(data / "assets" / "ts" / "manifest.txt");
+  asset_store* store = nullptr;
+  ASSERT_EQ(asset_store_open(&store, data.c_str(), &brc_fuzz::kSeedRelease, nullptr), 0);
+  asset_store_close(store);
+  keep("manifest", {{"manifest.txt", manifest}, {"header_only.txt", text("brc-assets 1\nrelease TS\n")}});
+}
+
+// Save files as the card writes them: the system directory with game files and extension stamps,
+// an empty one, and a replay directory.
+std::vector<seed> save_seeds() {
+  std::vector<seed> seeds;
+  const char* system = save_system_dir(1);
+  for (int kind = 0; kind < 3; ++kind) {
+    save_dir dir;
+    const std::string name = kind == 2 ? std::string(system) + "RP3" : std::string(system);
+    save_dir_init(&dir, name.c_str());
+    const card_time t{0, 10, 20, 12, 1, 4, 2004};
+    if (kind != 1) {
+      save_dir_put(&dir, "icon.sys", SAVE_FILE_ATTRIBUTE, &t, &t, pattern(964, 1).data(), 964);
+      save_dir_put(&dir, name.c_str(), SAVE_FILE_ATTRIBUTE, &t, &t, pattern(300, 2).data(), 300);
+      save_dir_touch(&dir, "brc.widescreen", SAVE_EXT_COMPATIBLE);
+      save_dir_touch(&dir, "brc.training", 0);
+    }
+    std::vector<uint8_t> out;
+    EXPECT_EQ(save_encode(&dir, &out), 0);
+    seeds.push_back({"save" + std::to_string(kind), out});
+    save_dir_free(&dir);
+  }
+  return seeds;
+}
+
+TEST(FuzzSeeds, SavesAndCards) {
+  const std::vector<seed> seeds = save_seeds();
+  brc_test::temp_dir dir;
+  for (const seed& s : seeds) {
+    save_dir d;
+    save_dir_init(&d, nullptr);
+    char msg[256];
+    EXPECT_EQ(save_decode(s.data.data(), s.data.size(), &d, nullptr, msg, sizeof msg), 0) << s.name << ": " << msg;
+    save_dir_free(&d);
+  }
+  // The card target stores its input as the system directory's file: that seed's card has it.
+  char file[1100];
+  ASSERT_EQ(save_store_path(file, sizeof file, dir.path().c_str(), save_system_dir(1)), 0);
+  brc_test::write_file(file, seeds[0].data);
+  mc_card* card = mc_card_open(dir.path().c_str(), 1, nullptr);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(mc_card_count(card), 1);
+  mc_card_close(card);
+  keep("save", seeds);
+  keep("mc_card", seeds);
+}
+
+TEST(FuzzSeeds, SettingsAndBindings) {
+  brc_test::temp_dir dir;
+  const std::string file = dir.file("brc.cfg").string();
+  config* c = config_load(file.c_str());
+  ASSERT_NE(c, nullptr);
+  const char* pairs[][2] = {{CONFIG_PRESENT, "mailbox"}, {CONFIG_WINDOW, "fullscreen"}, {CONFIG_SCALING, "integer"},
+                            {CONFIG_DISPLAY, "1"},       {CONFIG_PACING, "display"},   {CONFIG_AUDIO, "off"},
+                            {CONFIG_UNLOCK, "all"},      {CONFIG_REPLAYS, "off"},      {CONFIG_CONFIRM, "o"},
+                            {CONFIG_SOCD, "off"},        {CONFIG_RUMBLE, "off"},       {CONFIG_PROMPTS, "xbox"},
+                            {"p1.analog", "on"},         {"p2.confirm", "x"}};
+  for (const auto& p : pairs) ASSERT_EQ(config_set(c, p[0], p[1]), 0);
+  char key[64];
+  for (int b = 0; b < CONFIG_BINDINGS; ++b) {
+    ASSERT_EQ(config_player_key(key, sizeof key, b % 2, config_binding_names[b]), 0);
+    ASSERT_EQ(config_set(c, key, bind_default_text(b)), 0);
+  }
+  ASSERT_EQ(config_save(c), 0);
+  config_free(c);
+  const bytes saved = brc_test::read_file(file);
+  config* back = config_load(file.c_str());
+  EXPECT_STREQ(config_present(back), "mailbox");
+  EXPECT_TRUE(config_analog(back, 0));
+  config_free(back);
+  keep("settings", {{"brc.cfg", saved}, {"comments.cfg", text("# a comment\n\nbad line\nkey = value # not one\n")}});
+
+  std::vector<seed> lists = {{"mixed", text("key:Z, pad:south, pad:leftx+, joy:b3, joy:h0.up, joy:a1-")},
+                             {"none", text("none")}};
+  for (int b = 0; b < BIND_COUNT; b += 4) lists.push_back({"default" + std::to_string(b), text(bind_default_text(b))});
+  for (const seed& s : lists) {
+    if (s.name == "none") continue;
+    bind_source out[BIND_SLOTS];
+    const std::string t(s.data.begin(), s.data.end());
+    EXPECT_GT(bind_parse_list(t, "p1.x", out), 0) << t;
+  }
+  keep("bindings", lists);
+}
+
+TEST(FuzzSeeds, Elf) {
+  using brc_test::elf_segment;
+  std::vector<seed> seeds;
+  seeds.push_back({"code_and_symbols.elf",
+                   brc_test::make_elf({{0x100000, pattern(256, 1)}, {0x200000, pattern(64, 2), 0x1000}},
+                                      {{"main", 0x100008, 64}, {"data", 0x200000, 64, false}, {"start", 0x100000, 8}})});
+  seeds.push_back({"no_symbols.elf", brc_test::make_elf({{0x100000, pattern(128, 3)}, {0, {}, 0, 4}})});
+  for (const seed& s : seeds) {
+    std::vector<elf_load> segments;
+    EXPECT_EQ(elf_segments(s.data.data(), s.data.size(), &segments), 0) << s.name;
+    std::vector<elf_function> functions;
+    EXPECT_EQ(elf_functions(s.data.data(), s.data.size(), &functions), 0) << s.name;
+  }
+  keep("elf", seeds);
+}
+
+// A GS recording of a few vsyncs without its GS memory, as gs_replay_fuzz takes it: the privileged
+// registers, a packet of register writes and a sprite, and the vsyncs after them.
+bytes recording() {
+  bytes r = {'B', 'R', 'C', 'R', 2, 0, 0, 0};
+  auto record = [&](uint8_t type, uint8_t path, const bytes& data) {
+    const std::size_t at = r.size();
+    r.resize(at + BRCR_RECORD_HEADER);
+    r[at] = type;
+    r[at + 1] = path;
+    le_put_u32(r.data() + at + 4, uint32_t(data.size()));
+    r.insert(r.end(), data.begin(), data.end());
+  };
+  bytes priv(BRCR_REGS_SIZE);
+  le_put_u64(priv.data() + GS_PRIV_PMODE, 0x66);
+  le_put_u64(priv.data() + GS_PRIV_DISPFB2, 0x1400);
+  le_put_u64(priv.data() + GS_PRIV_DISPLAY2, 0x001BF9FF0182427Cull);
+  record(BRCR_REGS, 0, priv);
+  // One PACKED tag of address + data writes: frame, test, a sprite with its colour and corners.
+  const std::vector<std::pair<uint32_t, uint64_t>> writes = {
+      {GS_FRAME_1, 0x0A0000}, {GS_TEST_1, 0x30000},           {GS_PRIM, 6},
+      {GS_RGBAQ, 0x80FF4020}, {GS_XYZ2, (8000ull << 16) | 8000}, {GS_XYZ2, (9000ull << 16) | 9000}};
+  bytes gif(16 * (1 + writes.size()));
+  le_put_u64(gif.data(), uint64_t(writes.size()) | 1ull << 15 | uint64_t(GIF_PACKED) << 58 | 1ull << 60);
+  le_put_u64(gif.data() + 8, GIF_AD);
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    le_put_u64(gif.data() + 16 * (i + 1), writes[i].second);
+    le_put_u64(gif.data() + 16 * (i + 1) + 8, writes[i].first);
+  }
+  record(BRCR_GIF, BRCR_PATH3, gif);
+  record(2, 0, {});
+  record(BRCR_GIF, BRCR_PATH3, gif);
+  record(2, 0, {});
+  return r;
+}
+
+TEST(FuzzSeeds, GsRecordingAndDumpTemplate) {
+  brc_test::temp_dir dir;
+  const bytes rec = recording();
+  bytes full(rec.begin(), rec.begin() + BRCR_HEADER);
+  full.resize(BRCR_HEADER + GS_MEM_SIZE);
+  full.insert(full.end(), rec.begin() + BRCR_HEADER, rec.end());
+  const path file = dir.file("seed.brcr");
+  brc_test::write_file(file, full);
+  std::unique_ptr<dl_stream, void (*)(dl_stream*)> stream(dl_stream_new(), dl_stream_free);
+  uint32_t vsyncs = 0;
+  auto count = [](void* user, dl_stream*, uint32_t) {
+    ++*static_cast<uint32_t*>(user);
+    return 0;
+  };
+  EXPECT_EQ(replay_records(file.c_str(), stream.get(), count, &vsyncs), 0);
+  EXPECT_EQ(vsyncs, 2u);
+  keep("gs_replay", {{"two_vsyncs.brcr", rec}});
+
+  // A template's start: its header and name; gs_dump_fuzz adds the zeros up to the size it names.
+  const std::string name = "seed dump";
+  const uint32_t h = uint32_t(GS_MEM_SIZE + GSDUMP_MEM_END_GAP - 8);
+  bytes head(16);
+  le_put_u32(head.data(), 0xFFFFFFFFu);
+  le_put_u32(head.data() + 4, h);
+  le_put_u32(head.data() + 8, GSDUMP_VERSION);
+  le_put_u32(head.data() + 12, uint32_t(name.size()));
+  head.insert(head.end(), name.begin(), name.end());
+  bytes whole = head;
+  whole.resize(uint64_t(h) + name.size() + GSDUMP_PRIV_SIZE + 8);
+  const path tmpl = dir.file("template.gs");
+  brc_test::write_file(tmpl, whole);
+  gs_local gs;
+  ASSERT_EQ(gs_mem_init(&gs), 0);
+  gs_dump d;
+  ASSERT_EQ(gsdump_start(&d, dir.file("out.gs").c_str(), tmpl.c_str(), &gs), 0);
+  EXPECT_EQ(gsdump_end(&d), 0);
+  keep("gs_dump", {{"template_head", head}});
+}
+
+// Sound logs written by the log writer: the driver's boot, effects, a bank and music, and the
+// game's disc reads, over a few fields.
+TEST(FuzzSeeds, SoundLogs) {
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds;
+  for (int kind = 0; kind < 2; ++kind) {
+    const path file = dir.file("log" + std::to_string(kind));
+    snd_log* log = snd_log_create(file.c_str(), 1);
+    ASSERT_NE(log, nullptr);
+    auto words = [](std::initializer_list<uint32_t> w) {
+      bytes b(w.size() * 4);
+      std::size_t i = 0;
+      for (uint32_t v : w) le_put_u32(b.data() + 4 * i++, v);
+      return b;
+    };
+    snd_log_cmd(log, 0, SND_INIT | SND_LAST, nullptr, 0);
+    snd_log_field(log, 0, 1);
+    if (kind == 0) {
+      const bytes vol = words({0x3FFF, 0x2000});
+      snd_log_cmd(log, 1, SND_SE_VOLUME, vol.data(), uint32_t(vol.size()));
+      const bytes trans = sndrv_test::trans_payload(1, 256, 1);
+      snd_log_cmd(log, 1, SND_SE_TRANS | SND_LAST, trans.data(), uint32_t(trans.size()));
+      snd_log_field(log, 1, 1);
+      const bytes again = words({1, 0x3FFF});
+      snd_log_cmd(log, 2, SND_SE_AGAIN | SND_LAST, again.data(), uint32_t(again.size()));
+      snd_log_field(log, 2, 2);
+    } else {
+      const bytes load = words({3, 16});
+      snd_log_cmd(log, 1, SND_BGM_LOAD_CD, load.data(), uint32_t(load.size()));
+      const bytes start = words({1});
+      snd_log_cmd(log, 1, SND_BGM_START | SND_LAST, start.data(), uint32_t(start.size()));
+      snd_log_disc(log, 1, 150, 4);
+      snd_log_field(log, 1, 2);
+      const bytes stop = words({0});
+      snd_log_cmd(log, 2, SND_BGM_STOP | SND_LAST, stop.data(), uint32_t(stop.size()));
+      snd_log_field(log, 2, 1);
+    }
+    ASSERT_EQ(snd_log_close(log), 0);
+    seeds.push_back({kind == 0 ? "effects.brcsnd" : "music.brcsnd", brc_test::read_file(file)});
+
+    char msg[256];
+    snd_reader* r = snd_read_open(file.c_str(), nullptr, msg, sizeof msg);
+    ASSERT_NE(r, nullptr) << msg;
+    snd_record rec;
+    int n = 0, rc;
+    while ((rc = snd_read_next(r, &rec)) == 1) ++n;
+    snd_read_close(r);
+    EXPECT_EQ(rc, 0);
+    EXPECT_GE(n, 5);
+  }
+  keep("snd_log", seeds);
+  keep("snd_driver", seeds);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// "BRCSND" sound-command logs fed to the sound driver, as a replay of the log does: each command and
+// disc read queued in order, and at each field's end that field's samples rendered. The disc gives
+// every sector the same made-up bytes. Kept short per input: at most 256 records and 16 fields of at
+// most 2 vblanks each.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_util.h"
+#include "host/sound/snd_log.h"
+#include "host/sound/sndrv.h"
+
+namespace {
+
+int read_disc(void*, uint32_t lsn, uint32_t sectors, uint8_t* dest) {
+  for (uint64_t i = 0; i < uint64_t(sectors) * 2048; ++i) dest[i] = uint8_t((i * 31 + lsn) >> 3);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const std::string path = brc_fuzz::temp_path("sound.brcsnd");
+  brc_fuzz::write_file(path, data, size);
+  char msg[256];
+  snd_reader* r = snd_read_open(path.c_str(), nullptr, msg, sizeof msg);
+  if (!r) return 0;
+  // Every input starts from the same booted driver: a copy of one booted once (booting clears the
+  // chip's memory, which would cost more than most inputs).
+  static sndrv* const booted = sndrv_create(read_disc, nullptr);
+  static sndrv* const driver = sndrv_create(read_disc, nullptr);
+  if (!booted || !driver || sndrv_copy(driver, booted) != 0) __builtin_trap();
+  static int16_t out[2 * 1602];
+  snd_record rec;
+  int records = 0, fields = 0;
+  while (records++ < 256 && fields < 16 && snd_read_next(r, &rec) == 1) {
+    if (rec.kind == SND_REC_CMD) {
+      sndrv_command(driver, rec.id, rec.payload, rec.length);
+    } else if (rec.kind == SND_REC_DISC) {
+      sndrv_game_read(driver, rec.lsn, rec.sectors);
+    } else if (rec.kind == SND_REC_FIELD) {
+      ++fields;
+      const uint32_t vblanks = rec.vblanks < 2 ? rec.vblanks : 2;
+      sndrv_render(driver, out, vblanks * 801);
+    }
+  }
+  snd_read_close(r);
+  return 0;
+}

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Fuzzes every reader of outside input with libFuzzer (the targets: fuzz/CMakeLists.txt).
+#
+#   scripts/fuzz.sh [target|all] [seconds]   builds the targets with clang into build/fuzz and fuzzes one
+#                                            target, or each in turn, for `seconds` (default 60) each
+#   scripts/fuzz.sh --ci                     what the test command runs: every target over its seed corpus
+#                                            and then for a few seconds (BRC_FUZZ_CI_SECONDS, default 5)
+#   scripts/fuzz.sh --list                   the targets
+#   scripts/fuzz.sh --seeds                  makes fuzz/corpus/ again from the seed generator (a test of
+#                                            the normal build: fuzz/seeds_test.cpp), replacing its seeds
+#
+# A target's inputs are fuzz/corpus/<target>/ (the checked-in seeds) and build/fuzz/corpus/<target>/,
+# where the inputs a run finds are kept between runs. Crashes, leaks, timeouts and inputs that take
+# too much memory are written to build/fuzz/crashes/<target>/ (the run says which file); replay one
+# with `build/fuzz/fuzz/<target>_fuzz <file>`. A target with inputs in fuzz/known/<target>/ (faults
+# found and not fixed yet) runs only over its seeds in --ci.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BRC_FUZZ_BUILD:-$root/build/fuzz}"
+jobs="${BRC_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+say() { printf 'fuzz: %s\n' "$*"; }
+die() { printf 'fuzz: %s\n' "$*" >&2; exit 1; }
+
+targets() { (cd "$root/fuzz" && ls -- *_fuzz.cpp | sed 's/_fuzz\.cpp$//'); }
+
+# Memory beyond 1 GiB in one allocation or 2 GiB in all, and 10 s for one input, are faults.
+limits=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1)
+
+configure_and_build() {
+  command -v clang++ >/dev/null 2>&1 || die "clang is not installed; run scripts/setup.sh."
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRC_FUZZ=ON \
+    -DBRC_TESTS=OFF -DBRC_BENCH=OFF >/dev/null || die "the fuzz build did not configure."
+  cmake --build "$build" -j "$jobs" --target brc_fuzz_targets >/dev/null || die "the fuzz targets did not build."
+}
+
+# A target's dictionary, fuzz/dict/<target>.dict; card folders hold save files, and the driver target
+# reads sound logs, so those two share the dictionary of the format.
+dict_args() {
+  local name="$1"
+  case "$name" in
+    mc_card) name=save ;;
+    snd_driver) name=snd_log ;;
+  esac
+  local dict="$root/fuzz/dict/$name.dict"
+  if [ -f "$dict" ]; then printf '%s\n' "-dict=$dict"; fi
+}
+
+# fuzz <target> <seconds> <corpus folder>: a run over the seeds and the corpus folder, which receives
+# what it finds.
+fuzz() {
+  local t="$1" seconds="$2" corpus="$3"
+  local crashes="$build/crashes/$t"
+  mkdir -p "$crashes" "$corpus"
+  local args=("${limits[@]}" -artifact_prefix="$crashes/" $(dict_args "$t"))
+  if [ "$seconds" = 0 ]; then args+=(-runs=0); else args+=(-max_total_time="$seconds"); fi
+  (cd "$build" && ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+    "$build/fuzz/${t}_fuzz" "${args[@]}" "$corpus" "$root/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1)
+}
+
+report() {
+  local t="$1" log="$build/logs/$1.log"
+  local cov execs
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n1 | cut -d' ' -f2)
+  execs=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -n1 | grep -o '[0-9]*$')
+  say "$t: coverage ${cov:-?}, ${execs:-?} executions per second"
+}
+
+failed() {
+  local t="$1" log="$build/logs/$1.log"
+  say "$t FAILED; the input is in $build/crashes/$t/, the run's output in $log:"
+  grep -E 'ERROR: |SUMMARY: |==[0-9]+== ?ERROR|Test unit written to|runtime error' "$log" | head -n 20 >&2 || true
+}
+
+case "${1:-all}" in
+  --list)
+    targets
+    exit 0
+    ;;
+  --seeds)
+    tests="${BRC_TEST_BUILD:-$root/build/asan}"
+    [ -x "$tests/fuzz/fuzz_seeds_test" ] || die "build the tests first ($tests/fuzz/fuzz_seeds_test is missing)."
+    out="$(mktemp -d)"
+    trap 'rm -rf "$out"' EXIT
+    BRC_FUZZ_SEEDS="$out" BRC_REQUIRE_TOOLS=1 "$tests/fuzz/fuzz_seeds_test" >/dev/null || die "the seed generator failed."
+    for t in $(targets); do
+      [ -d "$out/$t" ] || die "the seed generator made no seeds for $t."
+      # Generated seeds are replaced; the regression inputs (named after what they showed) stay.
+      find "$root/fuzz/corpus/$t" -maxdepth 1 -type f ! -name 'regression-*' -delete 2>/dev/null || true
+      mkdir -p "$root/fuzz/corpus/$t" && cp "$out/$t"/* "$root/fuzz/corpus/$t/"
+    done
+    say "seeds written to $root/fuzz/corpus/"
+    exit 0
+    ;;
+  --ci)
+    configure_and_build
+    mkdir -p "$build/logs"
+    seconds="${BRC_FUZZ_CI_SECONDS:-5}"
+    scratch="$(mktemp -d)"
+    trap 'rm -rf "$scratch"' EXIT
+    bad=0
+    start=$SECONDS
+    for t in $(targets); do
+      s="$seconds"
+      if [ -n "$(ls -A "$root/fuzz/known/$t" 2>/dev/null)" ]; then
+        s=0
+        say "$t has known faults (fuzz/known/$t/): its seeds only"
+      fi
+      if fuzz "$t" "$s" "$scratch/$t"; then report "$t"; else failed "$t"; bad=1; fi
+    done
+    say "all targets in $((SECONDS - start)) s"
+    [ "$bad" = 0 ] || die "a fuzz target failed."
+    exit 0
+    ;;
+esac
+
+which="${1:-all}"
+seconds="${2:-60}"
+case "$seconds" in '' | *[!0-9]*) die "the time is a whole number of seconds, not $seconds." ;; esac
+if [ "$which" = all ]; then
+  list=$(targets)
+else
+  [ -f "$root/fuzz/${which}_fuzz.cpp" ] || die "no target $which; scripts/fuzz.sh --list names them."
+  list="$which"
+fi
+configure_and_build
+mkdir -p "$build/logs"
+bad=0
+for t in $list; do
+  say "$t for $seconds s; crashes go to $build/crashes/$t/"
+  if fuzz "$t" "$seconds" "$build/corpus/$t"; then report "$t"; else failed "$t"; bad=1; fi
+done
+[ "$bad" = 0 ] || die "a fuzz target failed."
