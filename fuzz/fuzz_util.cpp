@@ -1,8 +1,11 @@
 #include "fuzz/fuzz_util.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +64,16 @@ void write_file(const std::string& path, const uint8_t* data, std::size_t size) 
   if (!f) give_up("create", path);
   const bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size);
   if (std::fclose(f) != 0 || !ok) give_up("write", path);
+}
+
+void write_pieces(const std::string& path, std::initializer_list<piece> pieces, uint64_t length) {
+  static std::map<std::string, int> open_files;
+  int& fd = open_files.try_emplace(path, -1).first->second;
+  if (fd < 0) fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) give_up("create", path);
+  if (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(length)) != 0) give_up("write", path);
+  for (const piece& p : pieces)
+    if (p.size && pwrite(fd, p.data, p.size, off_t(p.at)) != ssize_t(p.size)) give_up("write", path);
 }
 
 void clear_dir() { remove_files(temp_dir()); }

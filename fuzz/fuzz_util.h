@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace brc_fuzz {
@@ -16,6 +17,17 @@ std::string temp_path(const char* name);
 // Replaces the file with exactly these bytes; the process ends with a message when that fails, so a
 // full disk is not mistaken for a reader's fault.
 void write_file(const std::string& path, const uint8_t* data, std::size_t size);
+// Bytes to put at an offset of a file.
+struct piece {
+  uint64_t at;
+  const uint8_t* data;
+  std::size_t size;
+};
+// Makes the file exactly `length` bytes long: the pieces at their offsets, zeros elsewhere. For files
+// that are mostly megabytes of zeros: the file stays open for the process and only the pieces are
+// written again, the zeros being made by cutting the file to nothing and growing it.
+void write_pieces(const std::string& path, std::initializer_list<piece> pieces, uint64_t length);
+
 // Removes every file the process's folder holds (not the folder), for targets that read folders.
 void clear_dir();
 

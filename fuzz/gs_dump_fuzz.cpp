@@ -2,9 +2,6 @@
 // which nothing checks, so the file written is the input followed by zeros up to the length its
 // header names (when that is more than the input and at most 8 MiB). A dump is started from it into
 // /dev/null, one frame and one transfer written, and ended.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,21 +12,13 @@
 
 namespace {
 
-[[noreturn]] void give_up() {
-  std::fprintf(stderr, "fuzz: cannot write the template\n");
-  std::_Exit(2);
-}
-
 void write_template(const std::string& path, const uint8_t* data, std::size_t size) {
-  static const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) give_up();
   uint64_t length = size;
   if (size >= 16) {
     const uint64_t named = uint64_t(le_u32(data + 4)) + le_u32(data + 12) + GSDUMP_PRIV_SIZE + 8;
     if (named > size && named <= (uint64_t(8) << 20)) length = named;
   }
-  if (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(length)) != 0) give_up();
-  if (size && pwrite(fd, data, size, 0) != ssize_t(size)) give_up();
+  brc_fuzz::write_pieces(path, {{0, data, size}}, length);
 }
 
 }  // namespace
