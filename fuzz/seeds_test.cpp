@@ -123,42 +123,72 @@ TEST(FuzzSeeds, DiscImages) {
     EXPECT_TRUE(std::equal(sector.begin(), sector.end(), iso_bytes.begin() + std::ptrdiff_t(lba) * ISO_SECTOR))
         << s.name;
   }
+
+  // Regression inputs: CHDs whose header made libchdr write past its hunk map (a hunk count whose
+  // map size overflows an int) or take gigabytes for one hunk; both refused before libchdr reads them.
+  const bytes dvd = brc_test::read_file(dir.file("dvd.chd"));
+  auto patched = [&](std::size_t at, uint64_t value, int width) {
+    bytes b = dvd;
+    for (int i = 0; i < width; ++i) b[at + std::size_t(i)] = uint8_t(value >> (8 * (width - 1 - i)));
+    return b;
+  };
+  const std::vector<seed> refused = {{"regression-chd-hunk-map-overflow", patched(32, uint64_t(1) << 40, 8)},
+                                     {"regression-chd-3gb-hunks", patched(56, 0xC0000000u, 4)}};
+  for (const seed& s : refused) {
+    const path p = dir.file(s.name);
+    brc_test::write_file(p, s.data);
+    disc_image* img = nullptr;
+    char msg[512] = "";
+    EXPECT_EQ(disc_image_open(&img, p.c_str(), msg, sizeof msg), -1) << s.name;
+    EXPECT_NE(std::strstr(msg, "damaged CHD header"), nullptr) << s.name << ": " << msg;
+    disc.push_back(s);
+    chd.push_back(s);
+  }
   keep("disc_image", disc);
   keep("chd", chd);
 }
 
-// The walk's seeds start at sector 16, as iso9660_fuzz reads them.
+// The walk's seeds start at sector 16, as iso9660_fuzz reads them: sectors before it read as zeros.
+int read_from_16(void* handle, uint32_t lba, uint32_t count, void* out) {
+  const bytes& b = *static_cast<const bytes*>(handle);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* dst = static_cast<uint8_t*>(out) + std::size_t(i) * ISO_SECTOR;
+    std::memset(dst, 0, ISO_SECTOR);
+    if (uint64_t(lba) + i < 16) continue;
+    const uint64_t at = (uint64_t(lba) + i - 16) * ISO_SECTOR;
+    if (at + ISO_SECTOR > b.size()) return -1;
+    std::memcpy(dst, b.data() + at, ISO_SECTOR);
+  }
+  return 0;
+}
+
 TEST(FuzzSeeds, IsoWalk) {
   BRC_REQUIRE_TOOL("xorriso");
   brc_test::temp_dir dir;
   std::vector<seed> seeds;
+  std::vector<iso_entry> entries(16);
   for (const path& iso : {seed_disc(dir), tree_disc(dir)}) {
     const bytes b = brc_test::read_file(iso);
     seeds.push_back({iso.stem().string(), bytes(b.begin() + 16 * ISO_SECTOR, b.end())});
+    EXPECT_GE(iso_list(read_from_16, &seeds.back().data, entries.data(), 16), 3) << iso;
   }
-  for (const seed& s : seeds) {
-    // Read back as the target does: its sector 0 is the disc's 16.
-    struct held {
-      const bytes* b;
-    } h{&s.data};
-    auto read = [](void* handle, uint32_t lba, uint32_t count, void* out) {
-      const bytes& b = *static_cast<held*>(handle)->b;
-      for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* dst = static_cast<uint8_t*>(out) + std::size_t(i) * ISO_SECTOR;
-        if (lba + i < 16) {
-          std::memset(dst, 0, ISO_SECTOR);
-          continue;
-        }
-        const std::size_t at = std::size_t(lba + i - 16) * ISO_SECTOR;
-        if (at + ISO_SECTOR > b.size()) return -1;
-        std::memcpy(dst, b.data() + at, ISO_SECTOR);
-      }
-      return 0;
-    };
-    std::vector<iso_entry> entries(16);
-    EXPECT_GE(iso_list(read, &h, entries.data(), 16), 3) << s.name;
+  // A regression input: 40 folders whose records all lead back to the root, which walked 40^8
+  // times before the depth limit; refused now after one reading of the root.
+  brc_test::disc_tree many;
+  for (int i = 0; i < 40; ++i) many.push_back({"S" + std::to_string(10 + i) + "/", {}});
+  const path loop_iso = dir.file("loop.iso");
+  brc_test::make_iso(many, loop_iso, {.pad = false});
+  bytes loop = brc_test::read_file(loop_iso);
+  const uint8_t* root = loop.data() + 16 * ISO_SECTOR + 156;
+  const uint32_t root_lba = le_u32(root + 2), root_size = le_u32(root + 10);
+  for (const auto& r : brc_test::iso_records(loop)) {
+    le_put_u32(loop.data() + r.record_offset + 2, root_lba);
+    le_put_u32(loop.data() + r.record_offset + 10, root_size);
   }
+  seeds.push_back({"regression-shared-folders", bytes(loop.begin() + 16 * ISO_SECTOR, loop.end())});
+  EXPECT_EQ(iso_list(read_from_16, &seeds.back().data, entries.data(), 16), -1);
   keep("iso9660", seeds);
+  keep("identify", {{"regression-shared-folders.iso", loop}});
 }
 
 // The seed disc is the release of fuzz_release.h: identified as it, and extracted into the manifest
