@@ -1,5 +1,6 @@
 #include "host/storage/disc_image.h"
 
+#include <libchdr/cdrom.h>
 #include <libchdr/chd.h>
 
 #include <cstdio>
@@ -41,6 +42,7 @@ struct disc_image {
   uint32_t data_offset = 0;
   std::vector<uint8_t> raw;
   chd_file* chd = nullptr;
+  uint64_t file_size = 0;  // of a CHD, for checking its hunk map's entries
   uint32_t unit_bytes = 0;
   uint32_t units_per_hunk = 0;
   uint32_t first_unit = 0;
@@ -254,10 +256,11 @@ constexpr int kMaxMetadata = 256;
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint64_t be64(const uint8_t* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); }
 
-// libchdr trusts the header's sizes and offsets: it allocates the hunk map from the hunk count (in
-// int arithmetic), follows the metadata chain without end, and reads without checking what it got.
-// So the header is checked first against the file's real size: versions 3 to 5, hunk and unit
-// sizes a disc uses, the hunk map and every metadata entry inside the file, and a chain that ends.
+// libchdr trusts the header: it allocates the hunk map from the hunk count (in int arithmetic),
+// follows the metadata chain without end, and reads without checking what it got. So the header is
+// checked first against the file's real size: version 5 (chdman's since 2012; the older versions'
+// hunk maps are not checked, so they are refused), hunk and unit sizes a disc uses, the hunk map and
+// every metadata entry inside the file, and a chain that ends.
 int check_chd(FILE* f, const char* path, msg_out m) {
   const int64_t file_size = fs_size(f);
   if (file_size < 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
@@ -265,49 +268,31 @@ int check_chd(FILE* f, const char* path, msg_out m) {
   uint8_t h[124] = {};
   if (size < 16 || !read_at(f, 0, h, 16)) return msg_fail(m.buf, m.size, "%s: damaged CHD header: cut short", path);
   const uint32_t length = be32(h + 8), version = be32(h + 12);
-  const uint32_t want_length = version == 3 ? 120 : version == 4 ? 108 : version == 5 ? 124 : 0;
-  if (want_length == 0) return msg_fail(m.buf, m.size, "%s: unsupported CHD version %u", path, version);
-  if (length != want_length || size < length || !read_at(f, 0, h, length))
+  if (version != 5) return msg_fail(m.buf, m.size, "%s: unsupported CHD version %u", path, version);
+  if (length != sizeof h || size < length || !read_at(f, 0, h, length))
     return msg_fail(m.buf, m.size, "%s: damaged CHD header: cut short or of the wrong length", path);
 
-  uint64_t logical = 0, meta = 0, hunks = 0, map = 0, map_bytes = 0;
-  uint32_t hunk_bytes = 0;
-  if (version == 5) {
-    logical = be64(h + 32);
-    map = be64(h + 40);
-    meta = be64(h + 48);
-    hunk_bytes = be32(h + 56);
-  } else {
-    hunks = be32(h + 24);
-    logical = be64(h + 28);
-    meta = be64(h + 36);
-    hunk_bytes = be32(h + (version == 3 ? 76 : 44));
-    map = length;
-    map_bytes = hunks * 16;  // 16 bytes a hunk, right after the header
-  }
+  const uint64_t logical = be64(h + 32), map = be64(h + 40), meta = be64(h + 48);
+  const uint32_t hunk_bytes = be32(h + 56), unit_bytes = be32(h + 60);
   if (hunk_bytes < kUser || hunk_bytes > kMaxHunkBytes)
     return msg_fail(m.buf, m.size, "%s: damaged CHD header: %u-byte hunks", path, hunk_bytes);
-  if (const uint32_t unit_bytes = be32(h + 60); version == 5 && (unit_bytes == 0 || unit_bytes > hunk_bytes))
+  if (unit_bytes == 0 || unit_bytes > hunk_bytes)
     return msg_fail(m.buf, m.size, "%s: damaged CHD header: %u-byte units in %u-byte hunks", path, unit_bytes,
                     hunk_bytes);
   if (logical > kMaxLogicalBytes)
     return msg_fail(m.buf, m.size, "%s: damaged CHD header: %llu bytes are more than a disc holds", path,
                     (unsigned long long)logical);
-  if (version == 5) {
-    hunks = (logical + hunk_bytes - 1) / hunk_bytes;
-    const bool compressed = be32(h + 16) != 0;
-    if (!compressed) {
-      map_bytes = hunks * 4;
-    } else {
-      // A compressed map: a 16-byte head whose first word is the length of the bits after it.
-      uint8_t head[16];
-      if (map > size || size - map < sizeof head || !read_at(f, map, head, sizeof head))
-        return msg_fail(m.buf, m.size, "%s: damaged CHD header: its hunk map lies outside the file", path);
-      map_bytes = 16 + uint64_t(be32(head));
-    }
-  } else if (hunks < (logical + hunk_bytes - 1) / hunk_bytes) {
-    return msg_fail(m.buf, m.size, "%s: damaged CHD header: %llu hunks do not hold %llu bytes", path,
-                    (unsigned long long)hunks, (unsigned long long)logical);
+  const uint64_t hunks = (logical + hunk_bytes - 1) / hunk_bytes;
+  uint64_t map_bytes = hunks * 4;  // uncompressed: one 4-byte entry a hunk
+  if (be32(h + 16) != 0) {
+    // A compressed map: a 16-byte head whose first word is the length of the bits after it, and
+    // whose bytes 12 to 14 are the widths of the fields read from those bits (a word at most).
+    uint8_t head[16];
+    if (map > size || size - map < sizeof head || !read_at(f, map, head, sizeof head))
+      return msg_fail(m.buf, m.size, "%s: damaged CHD header: its hunk map lies outside the file", path);
+    if (head[12] > 32 || head[13] > 32 || head[14] > 32)
+      return msg_fail(m.buf, m.size, "%s: damaged CHD header: its hunk map is damaged", path);
+    map_bytes = 16 + uint64_t(be32(head));
   }
   if (map > size || map_bytes > size - map)
     return msg_fail(m.buf, m.size, "%s: damaged CHD header: its hunk map lies outside the file", path);
@@ -327,10 +312,49 @@ int check_chd(FILE* f, const char* path, msg_out m) {
   return 0;
 }
 
+// libchdr reads a hunk as its map entry says without checking the entry: a length beyond its hunk
+// buffer, data outside the file, a hunk that is a copy of itself (endless recursion), or a CD
+// codec's inner length beyond the hunk's data all make it read or write out of bounds. So the entry,
+// and the entries of the hunks it copies, are checked before each read. Only a map that libchdr has
+// decoded is looked at: 12-byte entries (codec or kind, 24-bit length, 48-bit offset, CRC) for a
+// compressed CHD, 4-byte hunk numbers for an uncompressed one.
+bool chd_hunk_ok(const disc_image* img, uint64_t hunk) {
+  const chd_header* h = chd_get_header(img->chd);
+  const uint64_t size = img->file_size, hunk_bytes = h->hunkbytes;
+  if (hunk >= h->hunkcount || !h->rawmap) return false;
+  if (h->mapentrybytes == 4) {
+    const uint64_t at = uint64_t(be32(h->rawmap + 4 * hunk)) * hunk_bytes;  // 0: a hunk of zeros
+    return at == 0 || (at <= size && hunk_bytes <= size - at);
+  }
+  if (h->mapentrybytes != 12) return false;
+  for (;;) {
+    const uint8_t* e = h->rawmap + 12 * hunk;
+    const uint32_t length = uint32_t(e[1]) << 16 | uint32_t(e[2]) << 8 | e[3];
+    const uint64_t at = uint64_t(be32(e + 4)) << 16 | uint64_t(e[8]) << 8 | e[9];
+    if (e[0] == 5) {  // a copy of an earlier hunk (chdman refers only backwards)
+      if (at >= hunk) return false;
+      hunk = at;
+      continue;
+    }
+    if (e[0] > 4 || length > hunk_bytes || at > size || length > size - at) return false;  // 4: stored as is
+    if (e[0] == 4) return true;
+    const uint32_t codec = h->compression[e[0]];
+    if (codec == CHD_CODEC_NONE) return false;
+    if (codec != CHD_CODEC_CD_LZMA && codec != CHD_CODEC_CD_ZLIB && codec != CHD_CODEC_CD_ZSTD) return true;
+    // These CD codecs start with a bit a frame, then the length of the sector data's part.
+    const uint32_t ecc = (h->hunkbytes / CD_FRAME_SIZE + 7) / 8, width = h->hunkbytes < 65536 ? 2 : 3;
+    uint8_t b[3] = {};
+    if (length < ecc + width || !read_at(img->file, at + ecc, b, width)) return false;
+    const uint32_t base = width == 2 ? uint32_t(b[0]) << 8 | b[1] : uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    return base <= length - ecc - width;
+  }
+}
+
 int open_chd(image_ptr& img, const char* path, msg_out m) {
   img->file = fs_open(path, "rb");
   if (!img->file) return msg_fail(m.buf, m.size, "cannot open %s", path);
   if (check_chd(img->file, path, m) != 0) return -1;
+  img->file_size = uint64_t(fs_size(img->file));
   if (fs_seek(img->file, 0) != 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
   chd_error err = chd_open_file(img->file, CHD_OPEN_READ, nullptr, &img->chd);
   if (err != CHDERR_NONE) {
@@ -434,7 +458,7 @@ int disc_image_read(disc_image* img, uint32_t lba, uint32_t count, void* out) {
       uint64_t hunk = unit / img->units_per_hunk;
       if (hunk >= kNoHunk) return -1;
       if (hunk != img->cached_hunk) {
-        if (chd_read(img->chd, uint32_t(hunk), img->hunk.data()) != CHDERR_NONE) {
+        if (!chd_hunk_ok(img, hunk) || chd_read(img->chd, uint32_t(hunk), img->hunk.data()) != CHDERR_NONE) {
           img->cached_hunk = kNoHunk;
           return -1;
         }

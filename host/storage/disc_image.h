@@ -1,5 +1,5 @@
 // Opens the user's disc image in any supported form (plain ISO, raw CD image, BIN with its CUE sheet,
-// CHD of a CD or DVD) and reads its 2,048-byte user-data sectors by LBA, whatever the storage form.
+// CHD of a CD or DVD, version 5) and reads its 2,048-byte user-data sectors by LBA, whatever the storage form.
 // An image is used by one thread at a time (it caches a hunk and keeps a raw-sector buffer).
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "host/storage/disc_image.h"
 
 #include <gtest/gtest.h>
+#include <libchdr/chd.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -175,6 +176,47 @@ TEST_F(DiscForms, ChdOfCdAndDvd) {
   ASSERT_TRUE(img);
   EXPECT_STREQ(disc_image_format(img.get()), "CHD (DVD)");
   expect_same_sectors(img.get());
+}
+
+// A CD codec's hunk begins with a bit a frame and the length of its sector data's part; libchdr
+// took that length as given and decompressed past the hunk's data. A hunk whose length runs past
+// its data fails to read; the image stays usable for the other hunks.
+TEST_F(DiscForms, ChdHunkWithAnInnerLengthPastItsDataFailsToRead) {
+  BRC_REQUIRE_TOOL("chdman");
+  path cue = brc_test::make_bin_cue(dir_->file("disc.iso"), dir_->file("inner.bin"), sector_format::mode1_2352);
+  path chd = dir_->file("inner.chd");
+  brc_test::make_chd_cd(cue, chd);
+
+  // The first hunk libchdr's map says is compressed with cdlz or cdzl: its data's place in the file.
+  chd_file* raw = nullptr;
+  ASSERT_EQ(chd_open(chd.c_str(), CHD_OPEN_READ, nullptr, &raw), CHDERR_NONE);
+  const chd_header* h = chd_get_header(raw);
+  ASSERT_EQ(h->mapentrybytes, 12u);
+  uint32_t hunk = 0;
+  uint64_t offset = 0;
+  for (; hunk < h->hunkcount; ++hunk) {
+    const uint8_t* e = h->rawmap + 12 * std::size_t(hunk);
+    if (e[0] < 4 && (h->compression[e[0]] == CHD_CODEC_CD_LZMA || h->compression[e[0]] == CHD_CODEC_CD_ZLIB)) {
+      for (int i = 4; i < 10; ++i) offset = offset << 8 | e[i];
+      break;
+    }
+  }
+  const uint32_t hunks = h->hunkcount, units = h->hunkbytes / h->unitbytes;
+  chd_close(raw);
+  ASSERT_LT(hunk, hunks) << "no hunk of a CD codec";
+
+  bytes damaged = brc_test::read_file(chd);
+  const std::size_t at = std::size_t(offset) + 1;  // after the frames' bits: 8 frames, one byte
+  damaged[at] = 0xFF;
+  damaged[at + 1] = 0xFF;
+  path bad = dir_->file("inner_bad.chd");
+  brc_test::write_file(bad, damaged);
+  image_ptr img = open_ok(bad);
+  ASSERT_TRUE(img);
+  bytes buf(2048);
+  EXPECT_EQ(disc_image_read(img.get(), hunk * units, 1, buf.data()), -1);
+  const uint32_t other = hunk == 0 ? units : 0;
+  EXPECT_EQ(read_sectors(img.get(), other, 1), iso_sector(*iso_, other));
 }
 
 // ---- Plain files ----------------------------------------------------------------------------------
@@ -483,12 +525,13 @@ TEST_F(HandMadeChd, HeaderIsCheckedBeforeLibchdrReadsIt) {
     std::string message;  // after "<path>: "
   };
   const row rows[] = {
-      {"a map of 2^32 hunks", false, 32, 8, uint64_t(1) << 46, "damaged CHD header: 70368744177664 bytes are more than a disc holds"},
+      {"2^46 bytes", false, 32, 8, uint64_t(1) << 46, "damaged CHD header: 70368744177664 bytes are more than a disc holds"},
       {"3 GB hunks", false, 56, 4, 3000000000u, "damaged CHD header: 3000000000-byte hunks"},
       {"no hunk size", false, 56, 4, 0, "damaged CHD header: 0-byte hunks"},
       {"units larger than hunks", false, 60, 4, 2448 * 9, "damaged CHD header: 22032-byte units in 19584-byte hunks"},
       {"version 6", false, 12, 4, 6, "unsupported CHD version 6"},
       {"version 2", false, 12, 4, 2, "unsupported CHD version 2"},
+      {"version 4, whose hunk map is not checked", false, 12, 4, 4, "unsupported CHD version 4"},
       {"a header length that is not version 5's", false, 8, 4, 120,
        "damaged CHD header: cut short or of the wrong length"},
       {"the map past the end", false, 40, 8, good.size() - 16, "damaged CHD header: its hunk map lies outside the file"},
