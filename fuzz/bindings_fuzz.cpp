@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   bind_source list[BIND_SLOTS];
-  const int count = bind_parse_list(text, "p1.x", list);
+  const int count = bind_parse_list(text, "p1.x", list, nullptr);
   bind_source one;
   bind_parse(text, &one);
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bind_join(list, joined, sizeof joined - 1);
   if (storable) {
     bind_source back[BIND_SLOTS];
-    if (bind_parse_list(joined, "p1.x", back) != count || std::memcmp(back, list, sizeof list) != 0)
+    if (bind_parse_list(joined, "p1.x", back, nullptr) != count || std::memcmp(back, list, sizeof list) != 0)
       __builtin_trap();
   }
   return 0;

@@ -262,7 +262,7 @@ TEST(FuzzSeeds, SavesAndCards) {
 TEST(FuzzSeeds, SettingsAndBindings) {
   brc_test::temp_dir dir;
   const std::string file = dir.file("brc.cfg").string();
-  config* c = config_load(file.c_str());
+  config* c = config_load(file.c_str(), nullptr);
   ASSERT_NE(c, nullptr);
   const char* pairs[][2] = {{CONFIG_PRESENT, "mailbox"}, {CONFIG_WINDOW, "fullscreen"}, {CONFIG_SCALING, "integer"},
                             {CONFIG_DISPLAY, "1"},       {CONFIG_PACING, "display"},   {CONFIG_AUDIO, "off"},
@@ -278,7 +278,7 @@ TEST(FuzzSeeds, SettingsAndBindings) {
   ASSERT_EQ(config_save(c), 0);
   config_free(c);
   const bytes saved = brc_test::read_file(file);
-  config* back = config_load(file.c_str());
+  config* back = config_load(file.c_str(), nullptr);
   EXPECT_STREQ(config_present(back), "mailbox");
   EXPECT_TRUE(config_analog(back, 0));
   config_free(back);
@@ -291,7 +291,7 @@ TEST(FuzzSeeds, SettingsAndBindings) {
     if (s.name == "none") continue;
     bind_source out[BIND_SLOTS];
     const std::string t(s.data.begin(), s.data.end());
-    EXPECT_GT(bind_parse_list(t, "p1.x", out), 0) << t;
+    EXPECT_GT(bind_parse_list(t, "p1.x", out, nullptr), 0) << t;
   }
   keep("bindings", lists);
 }

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string path = brc_fuzz::temp_path("brc.cfg");
   brc_fuzz::write_file(path, data, size);
-  config* c = config_load(path.c_str());
+  config* c = config_load(path.c_str(), nullptr);
   if (!c) return 0;
   config_present(c);
   config_fullscreen(c);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int b = 0; b < CONFIG_BINDINGS; ++b) {
       const char* text = config_binding(c, player, b);
       bind_source list[BIND_SLOTS];
-      if (text) bind_parse_list(text, config_binding_names[b], list);
+      if (text) bind_parse_list(text, config_binding_names[b], list, nullptr);
     }
   }
   config_free(c);
