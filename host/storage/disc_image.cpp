@@ -259,8 +259,8 @@ uint64_t be64(const uint8_t* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); 
 // libchdr trusts the header: it allocates the hunk map from the hunk count (in int arithmetic),
 // follows the metadata chain without end, and reads without checking what it got. So the header is
 // checked first against the file's real size: version 5 (chdman's since 2012; the older versions'
-// hunk maps are not checked, so they are refused), hunk and unit sizes a disc uses, the hunk map and
-// every metadata entry inside the file, and a chain that ends.
+// hunk maps are not checked, so they are refused), hunk and unit sizes a disc uses, each codec named
+// once, the hunk map and every metadata entry inside the file, and a chain that ends.
 int check_chd(FILE* f, const char* path, msg_out m) {
   const int64_t file_size = fs_size(f);
   if (file_size < 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
@@ -282,6 +282,11 @@ int check_chd(FILE* f, const char* path, msg_out m) {
   if (logical > kMaxLogicalBytes)
     return msg_fail(m.buf, m.size, "%s: damaged CHD header: %llu bytes are more than a disc holds", path,
                     (unsigned long long)logical);
+  // libchdr keeps one decoder a codec, set up and freed once for every slot that names it.
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      if (be32(h + 16 + 4 * i) != 0 && be32(h + 16 + 4 * i) == be32(h + 16 + 4 * j))
+        return msg_fail(m.buf, m.size, "%s: damaged CHD header: it names a codec twice", path);
   const uint64_t hunks = (logical + hunk_bytes - 1) / hunk_bytes;
   uint64_t map_bytes = hunks * 4;  // uncompressed: one 4-byte entry a hunk
   if (be32(h + 16) != 0) {

@@ -504,8 +504,8 @@ uint64_t be64_at(const bytes& b, std::size_t at) {
 
 // libchdr trusts the header: a hunk count whose map size overflows its int arithmetic wrote past the
 // map it allocated, a hunk size of gigabytes was allocated and zero-filled, a metadata chain that
-// leads back to itself was followed for ever. Every such header is refused, naming the file and
-// what is wrong, before libchdr reads it.
+// leads back to itself was followed for ever, a codec named twice was freed twice. Every such header
+// is refused, naming the file and what is wrong, before libchdr reads it.
 TEST_F(HandMadeChd, HeaderIsCheckedBeforeLibchdrReadsIt) {
   const path plain = make(64, 2448, 8, 16, "CHT2",
                           "TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:64 PREGAP:0 PGTYPE:MODE1 PGSUB:RW POSTGAP:0");
@@ -536,6 +536,8 @@ TEST_F(HandMadeChd, HeaderIsCheckedBeforeLibchdrReadsIt) {
        "damaged CHD header: cut short or of the wrong length"},
       {"the map past the end", false, 40, 8, good.size() - 16, "damaged CHD header: its hunk map lies outside the file"},
       {"the map at 2^64 - 1", false, 40, 8, ~uint64_t(0), "damaged CHD header: its hunk map lies outside the file"},
+      {"a codec named twice (freed twice)", true, 20, 4, be64_at(good_packed, 12) & 0xFFFFFFFFu,
+       "damaged CHD header: it names a codec twice"},
       {"a compressed map longer than the file", true, map, 4, 0xFFFFFFF0u,
        "damaged CHD header: its hunk map lies outside the file"},
       {"metadata past the end", false, 48, 8, good.size(), "damaged CHD header: its metadata lies outside the file"},
