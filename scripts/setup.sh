@@ -10,6 +10,10 @@ set -euo pipefail
 PREFIX="${BRC_DEPS_PREFIX:-$HOME/.cache/brc-deps}"
 NEXT_SUITE="${BRC_NEXT_SUITE:-trixie}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
+# The revision of our libchdr recipe (scripts/libchdr), recorded with the version built: a change to
+# the recipe (a fix to libchdr's sources) raises it, so that a machine that built the library before
+# builds it again.
+CHDR_RECIPE=2
 
 say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: %s\n' "$*" >&2; exit 1; }
@@ -91,7 +95,8 @@ ensure_src_entry() {
 
 # The built versions are kept in the prefix; when both are there, the source lists are not consulted at
 # all, so a machine that already built them does not need the network.
-if [ -f "$PREFIX/.sdl3-version" ] && [ -f "$PREFIX/.libchdr-version" ] && [ -z "${BRC_DEPS_RECHECK:-}" ]; then
+if [ -f "$PREFIX/.sdl3-version" ] && grep -qs " recipe $CHDR_RECIPE\$" "$PREFIX/.libchdr-version" &&
+  [ -z "${BRC_DEPS_RECHECK:-}" ]; then
   say "SDL3 $(cat "$PREFIX/.sdl3-version") and libchdr $(cat "$PREFIX/.libchdr-version") present in $PREFIX"
   exit 0
 fi
@@ -127,7 +132,7 @@ fi
 # --- 4. libchdr ------------------------------------------------------------------------------------
 # The source package leaves out its bundled zstd, so it is built with a recipe of ours against the
 # system's zstd and zlib. Only the original tarball is needed.
-if [ "$(cat "$PREFIX/.libchdr-version" 2>/dev/null)" != "$CHDR_VERSION" ]; then
+if [ "$(cat "$PREFIX/.libchdr-version" 2>/dev/null)" != "$CHDR_VERSION recipe $CHDR_RECIPE" ]; then
   say "building libchdr $CHDR_VERSION into $PREFIX"
   rm -rf "$WORK/chdr" && mkdir -p "$WORK/chdr"
   (cd "$WORK/chdr" && apt-get source -q --download-only "libchdr=$CHDR_VERSION" >/dev/null 2>&1) || true
@@ -142,7 +147,7 @@ if [ "$(cat "$PREFIX/.libchdr-version" 2>/dev/null)" != "$CHDR_VERSION" ]; then
   cmake --build "$WORK/chdr/build" -j "$JOBS" >"$WORK/chdr/build.log" 2>&1 \
     || die "libchdr did not build; see $WORK/chdr/build.log."
   cmake --install "$WORK/chdr/build" >/dev/null || die "libchdr did not install into $PREFIX."
-  echo "$CHDR_VERSION" >"$PREFIX/.libchdr-version"
+  echo "$CHDR_VERSION recipe $CHDR_RECIPE" >"$PREFIX/.libchdr-version"
 else
   say "libchdr $CHDR_VERSION present"
 fi
