@@ -1,6 +1,6 @@
 // The Core's stores: 1 MB of 4-byte stores through the Core accessors (bounds check and page mark on
 // each) beside the same stores to plain host memory, in the same run. The counter speed_vs_plain is
-// plain time / accessor time (goal: at least 0.5).
+// plain time / accessor time (goal: at least 0.6).
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>

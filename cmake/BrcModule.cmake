@@ -7,6 +7,10 @@
 # the JP build, only the tests labelled "release": those of game/ folders (all of them) and the test
 # files a host folder names in RELEASE_TESTS, which go into a second program, <name>_release_test.
 # The rest go into <name>_test. The target brc_release_tests builds every "release" program.
+#
+# Game folders' tests also carry the label "game", and the target brc_game_tests builds their
+# programs: the test command builds and runs them once more with clang, whose order of evaluating a
+# call's arguments differs from gcc's.
 function(brc_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;RELEASE_TESTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -54,6 +58,11 @@ function(brc_module name)
     endif()
     brc_module_tests(${name} ${program} release "${release_tests}" "${ARG_TEST_DEPS}")
     add_dependencies(brc_release_tests ${program})
+    if(where MATCHES "^game/")
+      # A directory label: gtest_discover_tests takes one value per test property.
+      set_property(DIRECTORY APPEND PROPERTY LABELS game)
+      add_dependencies(brc_game_tests ${program})
+    endif()
   endif()
 endfunction()
 
@@ -91,4 +100,7 @@ function(brc_game_folder)
   target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS release)
   add_dependencies(brc_release_tests ${program})
+  # A directory label: gtest_discover_tests takes one value per test property.
+  set_property(DIRECTORY APPEND PROPERTY LABELS game)
+  add_dependencies(brc_game_tests ${program})
 endfunction()

@@ -16,6 +16,6 @@ inline constexpr release_item kSeedItems[] = {
     {"SYSTEM.CNF", 35, sizeof kSeedCnf - 1, ""},
     {"TEST_000.01", 36, kSeedBootSize, ""},
 };
-inline constexpr release kSeedRelease = {"TS", "TEST-000.01", "Test Circuit (Test)", "TEST_000.01", kSeedItems, 3};
+inline constexpr release kSeedRelease = {"TS", "TEST-000.01", "Test Circuit (Test)", "Testish", "TEST_000.01", "BTTEST-00001BRC", kSeedItems, 3};
 
 }  // namespace brc_fuzz

@@ -34,6 +34,19 @@ for release in KR JP; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"
 done
 
+# Order of evaluation: C++ leaves the order of a call's arguments open, gcc and clang take them in
+# different orders, and the product is built with clang on macOS. The game folders' tests (label
+# "game") run once more in a clang build, so game code whose result depends on that order fails in
+# one of the two runs.
+dir="$build-clang"
+echo "test: configuring the clang build of the game folders in $dir"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRC_SANITIZE=ON -DBRC_VERSION=KR -DBRC_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+echo "test: building the clang build (brc_game_tests)"
+cmake --build "$dir" -j "$jobs" --target brc_game_tests
+echo "test: running the clang build's tests (-L game)"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L game
+
 # Every fuzz target over its seed corpus, then a few seconds each (scripts/fuzz.sh): a reader that a
 # change made crash, leak or hang on input it used to refuse fails the test command.
 echo "test: fuzzing each reader briefly (scripts/fuzz.sh --ci)"

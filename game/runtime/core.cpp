@@ -2,25 +2,36 @@
 
 #include <climits>
 
-uint8_t brc_core_dirty[1u << 20];
+core_page_mark brc_core_page_marks[1u << 20];
+uint8_t (&brc_core_dirty)[1u << 20] = reinterpret_cast<uint8_t (&)[1u << 20]>(brc_core_page_marks);
 uint8_t brc_core_read[1u << 20];
 
 void core_raise(wasm_rt_trap_t code) { throw core_trap{code}; }
 void core_raise_what(wasm_rt_trap_t code, const char* what) { throw core_trap{code, what}; }
+
+namespace {
+
+// A block store's marks: every page of [dst, dst + n), n >= 1.
+void mark_every_page(uint32_t dst, uint32_t n) {
+  for (uint64_t p = dst >> CORE_PAGE_SHIFT; p <= (uint64_t(dst) + n - 1) >> CORE_PAGE_SHIFT; ++p)
+    brc_core_page_marks[p] = core_page_mark::dirty;
+}
+
+}  // namespace
 
 void Core::copy(uint32_t dst, uint32_t src, uint32_t n) {
   if (n == 0) return;
   check(dst, n);
   check(src, n);
   std::memmove(mem + dst, mem + src, n);
-  for (uint64_t p = dst >> CORE_PAGE_SHIFT; p <= (uint64_t(dst) + n - 1) >> CORE_PAGE_SHIFT; ++p) brc_core_dirty[p] = 1;
+  mark_every_page(dst, n);
 }
 
 void Core::fill(uint32_t dst, uint8_t byte, uint32_t n) {
   if (n == 0) return;
   check(dst, n);
   std::memset(mem + dst, byte, n);
-  for (uint64_t p = dst >> CORE_PAGE_SHIFT; p <= (uint64_t(dst) + n - 1) >> CORE_PAGE_SHIFT; ++p) brc_core_dirty[p] = 1;
+  mark_every_page(dst, n);
 }
 
 int32_t core_div_s32(int32_t a, int32_t b) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 struct w2c_env;            // the host, as the Core's imports receive it
 struct core_functions;     // the function table (functions.h)
@@ -22,11 +23,23 @@ struct core_link;          // what one Core was linked with: bound addresses, te
 inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
 inline constexpr uint32_t CORE_OWN_BASE = 0x70010000u;  // the Core's own data, then its stack
 inline constexpr uint32_t CORE_PAGE_SHIFT = 12;          // state pages of 4 KB
+inline constexpr uint32_t CORE_PAGE_SIZE = 1u << CORE_PAGE_SHIFT;
+inline constexpr uint32_t CORE_PAGE_MASK = CORE_PAGE_SIZE - 1;
 
 // One byte per 4 KB page of the 32-bit EE address space, set by every Core store (process-wide;
 // the host moves the marks into its state regions after every Core call). The read map is kept for
 // page reads, which this Core does not record.
-extern uint8_t brc_core_dirty[1u << 20];
+//
+// Why the Core's stores use types of their own: a store through a character type (`uint8_t`, or
+// memcpy's `unsigned char`) may modify any object as far as the compiler knows, the Core record
+// included, so after each one it would read `mem` and `mem_size` again. Stores of core_page_mark
+// (the marks) and guest_byte (guest memory) cannot alias the record's fields, so a run of Core
+// accesses keeps both in registers. brc_core_dirty is the marks' bytes for the host (1 dirty,
+// 0 clean); guest memory is read back as plain bytes, which see every store.
+enum class core_page_mark : uint8_t { clean = 0, dirty = 1 };
+enum class guest_byte : uint8_t {};
+extern core_page_mark brc_core_page_marks[1u << 20];
+extern uint8_t (&brc_core_dirty)[1u << 20];
 extern uint8_t brc_core_read[1u << 20];
 
 // A trap: the Core stops and the host's run reports the code's text (wasm_rt_strerror) and, when the
@@ -62,11 +75,14 @@ struct Core {
   void check(uint32_t a, uint32_t n) const {
     if (uint64_t(a) + n > mem_size) core_raise(WASM_RT_TRAP_OOB);
   }
-  // Marks the pages a store of n bytes at a touches (n >= 1; a store spans at most two pages
-  // except block stores, which mark every page).
+  // Marks the pages a store of n bytes at a touches (1 <= n <= 4 KB, so at most two pages; block
+  // stores mark every page themselves). Only a store that runs over the end of its page marks the
+  // next one: the usual store pays one mark, and one test that the compiler drops where it can see
+  // the store is aligned.
   static void mark(uint32_t a, uint32_t n) {
-    brc_core_dirty[a >> CORE_PAGE_SHIFT] = 1;
-    brc_core_dirty[(a + n - 1) >> CORE_PAGE_SHIFT] = 1;
+    brc_core_page_marks[a >> CORE_PAGE_SHIFT] = core_page_mark::dirty;
+    if ((a & CORE_PAGE_MASK) > CORE_PAGE_SIZE - n) [[unlikely]]
+      brc_core_page_marks[(a + n - 1) >> CORE_PAGE_SHIFT] = core_page_mark::dirty;
   }
 
   template <class T>
@@ -79,7 +95,7 @@ struct Core {
   template <class T>
   void store(uint32_t a, T v) {
     check(a, sizeof(T));
-    std::memcpy(mem + a, &v, sizeof(T));
+    put_bytes(reinterpret_cast<guest_byte*>(mem + a), v, std::make_index_sequence<sizeof(T)>());
     mark(a, sizeof(T));
   }
 
@@ -109,6 +125,20 @@ struct Core {
   void st(uint32_t base, field<T, V> f, std::type_identity_t<T> v);
 
   core_link* link = nullptr;  // the addresses bound at load and the tests' fakes; may be null
+
+ private:
+  // v's bytes, little-endian; the compilers join them into one move.
+  template <class T, std::size_t... I>
+  static void put_bytes(guest_byte* p, T v, std::index_sequence<I...>) {
+    std::make_unsigned_t<T> u = v;
+#if defined(__clang__)
+    // clang joins the bytes into one move only when the value is this store's alone (not when its
+    // shifted pieces also feed another store, or the loop computes them from another iteration's);
+    // the empty asm makes it so.
+    asm("" : "+r"(u));
+#endif
+    ((p[I] = guest_byte(uint8_t(u >> (8 * I)))), ...);
+  }
 };
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest memory is little-endian, as is the host");

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 
 #include "game/runtime/core.h"
@@ -159,6 +160,33 @@ constexpr uint32_t ee_fpu_c_lt(ee_f32 a, ee_f32 b) {
   return sx ? x.bits > y.bits : x.bits < y.bits;
 }
 constexpr uint32_t ee_fpu_c_le(ee_f32 a, ee_f32 b) { return ee_fpu_c_eq(a, b) | ee_fpu_c_lt(a, b); }
+
+// Operators, so game arithmetic reads as the game's source did: each is exactly the EE instruction
+// the game's compiler emits for it (a + b is add.s, -a is neg.s, a < b is c.lt.s, a > b is c.lt.s with
+// the operands swapped). They are pure functions of their operands, as the ee_fpu_* functions they
+// call, so they never hide a guest-memory change inside an expression. Comparisons are the EE's,
+// not the bits': +0 == -0, an infinity == MAX of its sign, a denormal == 0; compare `.bits` for the
+// word itself. Both operands must be ee_f32: an integer or host value is not converted (ee_f32's
+// pattern constructor would silently read 2 as a denormal), so x * 2 does not compile.
+template <class T>
+concept ee_single = std::same_as<T, ee_f32>;
+
+inline ee_f32 operator+(ee_single auto a, ee_single auto b) { return ee_fpu_add(a, b); }
+inline ee_f32 operator-(ee_single auto a, ee_single auto b) { return ee_fpu_sub(a, b); }
+constexpr ee_f32 operator*(ee_single auto a, ee_single auto b) { return ee_fpu_mul(a, b); }
+constexpr ee_f32 operator/(ee_single auto a, ee_single auto b) { return ee_fpu_div(a, b); }
+constexpr ee_f32 operator-(ee_single auto a) { return ee_fpu_neg(a); }
+
+inline ee_f32& operator+=(ee_f32& a, ee_single auto b) { return a = ee_fpu_add(a, b); }
+inline ee_f32& operator-=(ee_f32& a, ee_single auto b) { return a = ee_fpu_sub(a, b); }
+constexpr ee_f32& operator*=(ee_f32& a, ee_single auto b) { return a = ee_fpu_mul(a, b); }
+constexpr ee_f32& operator/=(ee_f32& a, ee_single auto b) { return a = ee_fpu_div(a, b); }
+
+constexpr bool operator==(ee_single auto a, ee_single auto b) { return ee_fpu_c_eq(a, b); }
+constexpr bool operator<(ee_single auto a, ee_single auto b) { return ee_fpu_c_lt(a, b); }
+constexpr bool operator<=(ee_single auto a, ee_single auto b) { return ee_fpu_c_le(a, b); }
+constexpr bool operator>(ee_single auto a, ee_single auto b) { return ee_fpu_c_lt(b, a); }
+constexpr bool operator>=(ee_single auto a, ee_single auto b) { return ee_fpu_c_le(b, a); }
 
 // cvt.w.s: truncated toward zero; |a| >= 2^31 (infinities and NaNs included) saturates to
 // 0x7FFFFFFF or 0x80000000 by the sign.

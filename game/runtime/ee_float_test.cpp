@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -205,6 +206,63 @@ TEST(EeFloat, Compares) {
       {"lt(1, 2)", lt, bits(1.0f), bits(2.0f), 0, 1},
       {"le(2, 1)", le, bits(2.0f), bits(1.0f), 0, 0},
   });
+}
+
+// ---- Operators ---------------------------------------------------------------------------------
+
+// Operators take ee_f32 on both sides and nothing else: an integer would be read as a bit pattern.
+template <class A, class B>
+concept addable = requires(A a, B b) { a + b; };
+template <class A, class B>
+concept comparable = requires(A a, B b) { a < b; };
+static_assert(addable<ee_f32, ee_f32> && comparable<ee_f32, ee_f32>);
+static_assert(!addable<ee_f32, int> && !addable<uint32_t, ee_f32> && !addable<ee_f32, float>);
+static_assert(!comparable<ee_f32, uint32_t> && !comparable<double, ee_f32>);
+static_assert(!std::equality_comparable_with<ee_f32, uint32_t>);
+static_assert(EE_F32_ZERO == EE_F32_NEG_ZERO && !(EE_F32_ZERO < EE_F32_NEG_ZERO), "EE compares, not bits");
+
+TEST(EeFloat, OperatorsAreTheEeOperations) {
+  // Every class of operand the EE treats apart: zeros, denormals, infinities and NaNs of both signs,
+  // MAX, the smallest normal, and ordinary values whose results truncate, cancel, clamp or flush.
+  const uint32_t patterns[] = {
+      0,          NEG_ZERO,   0x00000001, 0x807FFFFF, 0x00800000, 0x80800000, bits(1.0f), bits(-1.0f),
+      0x3F800001, bits(2.0f), bits(-3.0f), 0x3DCCCCCD, 0x1E3CE508, 0x9E3CE508, bits(0x1p100f),
+      MAX,        NEG_MAX,    0x7F7FFFFE, INF,        NEG_INF,    QNAN,       0xFF800001,
+  };
+  using op = uint32_t (*)(ee_f32, ee_f32);
+  struct op_case {
+    const char* written;
+    op by_operator, by_function;
+  };
+#define AB(expr) [](ee_f32 a, [[maybe_unused]] ee_f32 b) -> uint32_t { return expr; }
+  const op_case cases[] = {
+      {"a + b", AB((a + b).bits), AB(ee_fpu_add(a, b).bits)},
+      {"a - b", AB((a - b).bits), AB(ee_fpu_sub(a, b).bits)},
+      {"a * b", AB((a * b).bits), AB(ee_fpu_mul(a, b).bits)},
+      {"a / b", AB((a / b).bits), AB(ee_fpu_div(a, b).bits)},
+      {"-a", AB((-a).bits), AB(ee_fpu_neg(a).bits)},
+      {"a += b", AB((a += b).bits), AB(ee_fpu_add(a, b).bits)},
+      {"a -= b", AB((a -= b).bits), AB(ee_fpu_sub(a, b).bits)},
+      {"a *= b", AB((a *= b).bits), AB(ee_fpu_mul(a, b).bits)},
+      {"a /= b", AB((a /= b).bits), AB(ee_fpu_div(a, b).bits)},
+      // The product is truncated on its own before the add, so the plain expression is madd.s.
+      {"a * b + a", AB((a * b + a).bits), AB(ee_fpu_madd(a, a, b).bits)},
+      {"a == b", AB(a == b), AB(ee_fpu_c_eq(a, b))},
+      {"a != b", AB(a != b), AB(1 - ee_fpu_c_eq(a, b))},
+      {"a < b", AB(a < b), AB(ee_fpu_c_lt(a, b))},
+      {"a <= b", AB(a <= b), AB(ee_fpu_c_le(a, b))},
+      {"a > b", AB(a > b), AB(ee_fpu_c_lt(b, a))},
+      {"a >= b", AB(a >= b), AB(ee_fpu_c_le(b, a))},
+  };
+#undef AB
+  for (const op_case& t : cases) {
+    for (uint32_t a : patterns) {
+      for (uint32_t b : patterns) {
+        EXPECT_EQ(t.by_operator(ee_f32{a}, ee_f32{b}), t.by_function(ee_f32{a}, ee_f32{b}))
+            << t.written << std::hex << " with a = 0x" << a << ", b = 0x" << b;
+      }
+    }
+  }
 }
 
 TEST(EeFloat, Conversions) {

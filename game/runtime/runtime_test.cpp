@@ -71,6 +71,40 @@ TEST_F(Runtime, StoresMarkTheirPages) {
   EXPECT_EQ(brc_core_dirty[11], 0) << "an empty copy touches nothing";
 }
 
+// A store marks the page of its first byte and, only when it runs over the end of that page, the
+// next one; a frame-sized mark follows the same rule.
+TEST_F(Runtime, StoresMarkExactlyThePagesTheyTouch) {
+  struct mark_case {
+    const char* what;
+    void (*store)(Core&, uint32_t);
+    uint32_t addr;
+    bool second;  // the next page is marked too
+  };
+  const mark_case cases[] = {
+      {"u8 on a page's last byte", [](Core& c, uint32_t a) { c.st_u8(a, 1); }, 0x1FFF, false},
+      {"u16 ending on a page's last byte", [](Core& c, uint32_t a) { c.st_u16(a, 1); }, 0x1FFE, false},
+      {"u16 over a page end", [](Core& c, uint32_t a) { c.st_u16(a, 1); }, 0x1FFF, true},
+      {"u32 ending on a page's last byte", [](Core& c, uint32_t a) { c.st_u32(a, 1); }, 0x1FFC, false},
+      {"u32 one byte over a page end", [](Core& c, uint32_t a) { c.st_u32(a, 1); }, 0x1FFD, true},
+      {"u32 three bytes over a page end", [](Core& c, uint32_t a) { c.st_u32(a, 1); }, 0x1FFF, true},
+      {"f32 over a page end", [](Core& c, uint32_t a) { c.st_f32(a, ee_f32{1}); }, 0x1FFE, true},
+      {"u64 ending on a page's last byte", [](Core& c, uint32_t a) { c.st_u64(a, 1); }, 0x1FF8, false},
+      {"u64 over a page end", [](Core& c, uint32_t a) { c.st_u64(a, 1); }, 0x1FF9, true},
+      {"u64 at a page start", [](Core& c, uint32_t a) { c.st_u64(a, 1); }, 0x2000, false},
+      {"a 64-byte mark ending on a page's last byte", [](Core&, uint32_t a) { Core::mark(a, 64); }, 0x1FC0, false},
+      {"a 64-byte mark over a page end", [](Core&, uint32_t a) { Core::mark(a, 64); }, 0x1FC1, true},
+  };
+  for (const mark_case& t : cases) {
+    std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+    t.store(c, t.addr);
+    const uint32_t page = t.addr >> CORE_PAGE_SHIFT;
+    EXPECT_EQ(brc_core_dirty[page - 1], 0) << t.what;
+    EXPECT_EQ(brc_core_dirty[page], 1) << t.what;
+    EXPECT_EQ(brc_core_dirty[page + 1], t.second ? 1 : 0) << t.what;
+    EXPECT_EQ(brc_core_dirty[page + 2], 0) << t.what;
+  }
+}
+
 TEST_F(Runtime, AccessesBeyondMemoryTrap) {
   EXPECT_EQ(trap_of([&] { (void)c.ld_u32(0xFFFC); }), WASM_RT_TRAP_NONE);
   EXPECT_EQ(trap_of([&] { (void)c.ld_u32(0xFFFD); }), WASM_RT_TRAP_OOB);
