@@ -39,19 +39,6 @@ bool exists(const std::string& path) {
 std::string lock_path(int n) { return "/tmp/.X" + std::to_string(n) + "-lock"; }
 std::string socket_path(int n) { return "/tmp/.X11-unix/X" + std::to_string(n); }
 
-// The pid the display's lock file names (the server that holds the number), or -1.
-long lock_owner(int n) {
-  const int fd = open(lock_path(n).c_str(), O_RDONLY);
-  if (fd < 0) return -1;
-  char text[32] = {};
-  const ssize_t got = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (got <= 0) return -1;
-  char* end = nullptr;
-  const long pid = std::strtol(text, &end, 10);
-  return end == text ? -1 : pid;
-}
-
 bool connects(const sockaddr_un& addr, socklen_t len) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (fd < 0) return false;
@@ -139,13 +126,26 @@ xvfb_server::xvfb_server(std::vector<std::string> screens, int first) {
       args.push_back(screens[i]);
     }
     for (const char* a : {"-nolisten", "tcp", "-noreset"}) args.emplace_back(a);
+
+    if (ftruncate(log_fd, 0) == 0) lseek(log_fd, 0, SEEK_SET);  // each attempt's output on its own
+    // The server writes its display number to this pipe once it listens on every socket. A lock
+    // file and a connection alone can be another server's: a server that loses the race for a
+    // number writes its lock file before it finds the sockets taken and gives up. (With the pipe,
+    // Xvfb writes no lock file; the socket file marks the number as taken.)
+    int ready[2];
+    if (pipe(ready) != 0) break;
+    fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    args.push_back("-displayfd");
+    args.push_back(std::to_string(ready[1]));
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-
-    if (ftruncate(log_fd, 0) == 0) lseek(log_fd, 0, SEEK_SET);  // each attempt's output on its own
     const pid_t pid = fork();
-    if (pid < 0) break;
+    if (pid < 0) {
+      close(ready[0]);
+      close(ready[1]);
+      break;
+    }
     if (pid == 0) {
 #ifdef __linux__
       // The server goes with the test process, however that ends.
@@ -160,14 +160,21 @@ xvfb_server::xvfb_server(std::vector<std::string> screens, int first) {
       _exit(127);
     }
 
+    close(ready[1]);
+    fcntl(ready[0], F_SETFL, O_NONBLOCK);
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     bool exited = false;
+    std::string said;  // what the server wrote to the pipe: its number and a line break when ready
     while (std::chrono::steady_clock::now() < deadline) {
+      char buf[16];
+      const ssize_t got = read(ready[0], buf, sizeof buf);
+      if (got > 0) said.append(buf, size_t(got));
       if (waitpid(pid, nullptr, WNOHANG) == pid) {
         exited = true;  // most likely another server took the number first
         break;
       }
-      if (accepts(n) && lock_owner(n) == pid) {
+      if (said == std::to_string(n) + "\n" && accepts(n)) {
+        close(ready[0]);
         pid_ = pid;
         display_ = ":" + std::to_string(n);
         close(log_fd);
@@ -177,6 +184,7 @@ xvfb_server::xvfb_server(std::vector<std::string> screens, int first) {
       }
       std::this_thread::sleep_for(10ms);
     }
+    close(ready[0]);
     tried += "--- :" + std::to_string(n) + "\n" + file_text(log_fd);
     if (!exited) {
       stop(pid);
