@@ -5,11 +5,11 @@
 
 #include <sys/mman.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/beside_plain.h"
 #include "game/runtime/core.h"
 
 namespace {
@@ -42,23 +42,17 @@ void BM_CoreStores(benchmark::State& state) {
   std::vector<uint8_t> plain(kBase + kBytes);
   core_stores(c);  // touch the pages once, so neither side pays for first faults
   plain_stores(plain.data());
-  double ours = 0, base = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    core_stores(c);
-    auto t1 = std::chrono::steady_clock::now();
-    plain_stores(plain.data());
-    auto t2 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(plain.data());
-    benchmark::DoNotOptimize(c.mem);
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    state.SetIterationTime(o);
-    ours += o;
-    base += std::chrono::duration<double>(t2 - t1).count();
-  }
+  time_beside_plain(
+      state,
+      [&] {
+        core_stores(c);
+        benchmark::DoNotOptimize(c.mem);
+      },
+      [&] {
+        plain_stores(plain.data());
+        benchmark::DoNotOptimize(plain.data());
+      });
   state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-  state.counters["plain_us"] = base / double(state.iterations()) * 1e6;
-  state.counters["speed_vs_plain"] = base / ours;
   munmap(m, CORE_MEM_SIZE);
 }
 BENCHMARK(BM_CoreStores)->UseManualTime()->Unit(benchmark::kMicrosecond);
