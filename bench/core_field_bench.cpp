@@ -6,10 +6,10 @@
 // the same bytes, or the run fails.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench/beside_plain.h"
 #include "game/runtime/functions.h"
 #include "testing/core_fixture.h"
 
@@ -146,27 +146,21 @@ void BM_CoreRecordField(benchmark::State& state) {
   Core& c = t.c;
   std::vector<uint8_t> plain(kRecords * Mover::size);
   fill_records(c, plain);
-  double ours = 0, base = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    core_field(c);
-    const auto t1 = std::chrono::steady_clock::now();
-    plain_field(plain.data());
-    const auto t2 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(plain.data());
-    benchmark::DoNotOptimize(c.mem);
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    state.SetIterationTime(o);
-    ours += o;
-    base += std::chrono::duration<double>(t2 - t1).count();
-  }
+  time_beside_plain(
+      state,
+      [&] {
+        core_field(c);
+        benchmark::DoNotOptimize(c.mem);
+      },
+      [&] {
+        plain_field(plain.data());
+        benchmark::DoNotOptimize(plain.data());
+      });
   if (!same_records(c, plain)) {
     state.SkipWithError("the Core and plain loops left different records");
     return;
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
-  state.counters["plain_us"] = base / double(state.iterations()) * 1e6;
-  state.counters["speed_vs_plain"] = base / ours;
 }
 BENCHMARK(BM_CoreRecordField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

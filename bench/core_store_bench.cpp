@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/bench_util.h"
+#include "bench/beside_plain.h"
 #include "game/runtime/core.h"
 
 namespace {
@@ -42,22 +42,17 @@ void BM_CoreStores(benchmark::State& state) {
   std::vector<uint8_t> plain(kBase + kBytes);
   core_stores(c);  // touch the pages once, so neither side pays for first faults
   plain_stores(plain.data());
-  using brc_bench::bench_clock;
-  brc_bench::versus v;
-  for (auto _ : state) {
-    const auto t0 = bench_clock::now();
-    core_stores(c);
-    const auto t1 = bench_clock::now();
-    plain_stores(plain.data());
-    const auto t2 = bench_clock::now();
-    benchmark::DoNotOptimize(plain.data());
-    benchmark::DoNotOptimize(c.mem);
-    v.add(brc_bench::seconds(t0, t1), brc_bench::seconds(t1, t2));
-    state.SetIterationTime(brc_bench::seconds(t0, t1));
-  }
+  time_beside_plain(
+      state,
+      [&] {
+        core_stores(c);
+        benchmark::DoNotOptimize(c.mem);
+      },
+      [&] {
+        plain_stores(plain.data());
+        benchmark::DoNotOptimize(plain.data());
+      });
   state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-  state.counters["plain_us"] = v.base / double(state.iterations()) * 1e6;
-  state.counters["speed_vs_plain"] = v.speed();
   munmap(m, CORE_MEM_SIZE);
 }
 BENCHMARK(BM_CoreStores)->UseManualTime()->Unit(benchmark::kMicrosecond);
