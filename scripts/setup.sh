@@ -13,7 +13,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # The revision of our libchdr recipe (scripts/libchdr), recorded with the version built: a change to
 # the recipe (a fix to libchdr's sources) raises it, so that a machine that built the library before
 # builds it again.
-CHDR_RECIPE=2
+CHDR_RECIPE=3
 
 say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: %s\n' "$*" >&2; exit 1; }
