@@ -29,15 +29,14 @@ APT_PACKAGES=(
   libzstd-dev libxxhash-dev libstb-dev wabt zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   xorriso mame-tools sox zstd python3 python3-pil xvfb xauth x11-utils mesa-vulkan-drivers libvulkan-dev musl-tools
   openjdk-17-jdk-headless
-  # the clang build of the game folders (scripts/test.sh) and its sanitizer runtimes
+  # clang with libFuzzer and the sanitizer runtimes: the clang build of the game folders
+  # (scripts/test.sh) and the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-14-dev
   glslang-tools spirv-cross fonts-dejavu-core fonts-noto-core
   # what SDL3 is built against: X11, Vulkan, audio, input
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxkbcommon-dev libxtst-dev libasound2-dev libpulse-dev libdbus-1-dev libudev-dev libdrm-dev libgbm-dev
   libegl-dev libgl-dev
-  # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes
-  clang libclang-rt-14-dev
 )
 
 # --- 1. Debian packages -----------------------------------------------------------------------------
