@@ -15,6 +15,7 @@
 #include "host/app/gs_replay.h"
 #include "host/app/settings.h"
 #include "host/common/le.h"
+#include "host/common/xxh.h"
 #include "host/core/core_host.h"
 #include "host/core/elf.h"
 #include "host/core/guest.h"
@@ -240,13 +241,22 @@ std::vector<seed> save_seeds() {
 }
 
 TEST(FuzzSeeds, SavesAndCards) {
-  const std::vector<seed> seeds = save_seeds();
+  std::vector<seed> seeds = save_seeds();
+  // A regression input: bytes after the NUL that ends the directory's name, which decoding kept and
+  // encoding dropped, so a card's hash changed with nothing changed. They decode as zeros now.
+  bytes after_nul = seeds[0].data;
+  const std::size_t name_end = 32 + strnlen(reinterpret_cast<const char*>(after_nul.data() + 32), 32);
+  ASSERT_LT(name_end + 4, 64u);
+  std::memcpy(after_nul.data() + 60, "junk", 4);
+  le_put_u64(after_nul.data() + after_nul.size() - 8, xxh3_64(after_nul.data(), after_nul.size() - 8));
+  seeds.push_back({"regression-save-bytes-after-name", after_nul});
   brc_test::temp_dir dir;
   for (const seed& s : seeds) {
     save_dir d;
     save_dir_init(&d, nullptr);
     char msg[256];
     EXPECT_EQ(save_decode(s.data.data(), s.data.size(), &d, nullptr, msg, sizeof msg), 0) << s.name << ": " << msg;
+    EXPECT_EQ(std::memcmp(d.name + 28, "\0\0\0\0", 4), 0) << s.name << ": bytes after the NUL are dropped";
     save_dir_free(&d);
   }
   // The card target stores its input as the system directory's file: that seed's card has it.
