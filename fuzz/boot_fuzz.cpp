@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_load.h"
-#include "fuzz/fuzz_util.h"
+#include "fuzz/fuzz_image.h"
 #include "game/runtime/module.h"
 #include "host/core/core_host.h"
-#include "host/storage/disc_image.h"
 
 // No Core runs here; the host library asks for the linked module only when a host is opened.
 const core_module& core_module_linked() {
@@ -20,16 +19,13 @@ const core_module& core_module_linked() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const std::string path = brc_fuzz::temp_path("disc.iso");
-  brc_fuzz::write_file(path, data, size);
-  disc_image* image = nullptr;
-  char msg[2048];
-  if (disc_image_open(&image, path.c_str(), msg, sizeof msg) != 0) return 0;
+  disc_image* image = brc_fuzz::open_disc(data, size);
+  if (!image) return 0;
   static core_host host;  // a large record; only its image is used
   host.image = image;
   std::vector<uint8_t> elf;
   std::string name;
-  msg[0] = 0;
+  char msg[512] = "";
   if (core_host_read_boot(&host, &elf, &name, msg, sizeof msg) == 0) {
     if (elf.size() > EE_RAM_SIZE) __builtin_trap();
     brc_fuzz::load_into_ram(elf.data(), elf.size(), name.c_str());

@@ -133,6 +133,14 @@ std::unique_ptr<save_dir> small_dir() {
   return dir;
 }
 
+// small_dir()'s save file with a patch, its hash put right again.
+bytes small_file_patched(const std::function<void(bytes&)>& patch) {
+  bytes b = encode(*small_dir());
+  patch(b);
+  rehash(&b);
+  return b;
+}
+
 // ---- Byte layout and round trips -----------------------------------------------------------------
 
 TEST(SaveEncode, EmptyDirectoryByteForByte) {
@@ -309,9 +317,7 @@ TEST(SaveDecode, CraftedFieldsWithAValidHash) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    bytes b = encode(*small_dir());
-    r.patch(b);
-    rehash(&b);
+    const bytes b = small_file_patched(r.patch);
     auto dir = new_dir();
     put(dir.get(), "STALE", {1});
     decoded got = decode(b, dir.get());
@@ -382,9 +388,7 @@ TEST(SaveDecode, BytesAfterANamesNulAreDropped) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    bytes b = encode(*small_dir());
-    r.patch(b);
-    rehash(&b);
+    const bytes b = small_file_patched(r.patch);
     auto first = new_dir();
     decoded got = decode(b, first.get());
     ASSERT_EQ(got.rc, 0) << got.msg;
