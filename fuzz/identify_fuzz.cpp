@@ -5,19 +5,18 @@
 #include <string>
 
 #include "fuzz/fuzz_release.h"
-#include "fuzz/fuzz_util.h"
+#include "fuzz/fuzz_image.h"
 #include "host/storage/assets.h"
 #include "host/storage/disc_image.h"
 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const std::string path = brc_fuzz::temp_path("disc.iso");
-  brc_fuzz::write_file(path, data, size);
-  disc_image* image = nullptr;
+  disc_image* image = brc_fuzz::open_disc(data, size);
+  if (!image) return 0;
+  const char* path = brc_fuzz::disc_path().c_str();
   char msg[2048];
-  if (disc_image_open(&image, path.c_str(), msg, sizeof msg) != 0) return 0;
-  assets_identify(image, path.c_str(), msg, sizeof msg);
-  assets_identify(image, path.c_str(), msg, sizeof msg, {&brc_fuzz::kSeedRelease, 1});
+  assets_identify(image, path, msg, sizeof msg);
+  assets_identify(image, path, msg, sizeof msg, {&brc_fuzz::kSeedRelease, 1});
   disc_image_close(image);
   return 0;
 }

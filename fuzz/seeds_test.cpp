@@ -15,7 +15,10 @@
 #include "host/app/gs_replay.h"
 #include "host/app/settings.h"
 #include "host/common/le.h"
+#include "host/common/xxh.h"
+#include "host/core/core_host.h"
 #include "host/core/elf.h"
+#include "host/core/guest.h"
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
@@ -238,13 +241,22 @@ std::vector<seed> save_seeds() {
 }
 
 TEST(FuzzSeeds, SavesAndCards) {
-  const std::vector<seed> seeds = save_seeds();
+  std::vector<seed> seeds = save_seeds();
+  // A regression input: bytes after the NUL that ends the directory's name, which decoding kept and
+  // encoding dropped, so a card's hash changed with nothing changed. They decode as zeros now.
+  bytes after_nul = seeds[0].data;
+  const std::size_t name_end = 32 + strnlen(reinterpret_cast<const char*>(after_nul.data() + 32), 32);
+  ASSERT_LT(name_end + 4, 64u);
+  std::memcpy(after_nul.data() + 60, "junk", 4);
+  le_put_u64(after_nul.data() + after_nul.size() - 8, xxh3_64(after_nul.data(), after_nul.size() - 8));
+  seeds.push_back({"regression-save-bytes-after-name", after_nul});
   brc_test::temp_dir dir;
   for (const seed& s : seeds) {
     save_dir d;
     save_dir_init(&d, nullptr);
     char msg[256];
     EXPECT_EQ(save_decode(s.data.data(), s.data.size(), &d, nullptr, msg, sizeof msg), 0) << s.name << ": " << msg;
+    EXPECT_EQ(std::memcmp(d.name + 28, "\0\0\0\0", 4), 0) << s.name << ": bytes after the NUL are dropped";
     save_dir_free(&d);
   }
   // The card target stores its input as the system directory's file: that seed's card has it.
@@ -296,6 +308,16 @@ TEST(FuzzSeeds, SettingsAndBindings) {
   keep("bindings", lists);
 }
 
+// What the Core host's load check says of a boot executable: "" when it may be loaded.
+std::string load_check(const bytes& elf, const char* name = "seed.elf") {
+  std::vector<elf_load> segments;
+  char msg[512] = "";
+  return elf_load_check(elf.data(), elf.size(), EE_RAM_SIZE, name, &segments, msg, sizeof msg) == 0 ? "" : msg;
+}
+
+// A boot executable whose second segment ends 16 bytes past guest RAM.
+bytes past_ram_elf() { return brc_test::make_elf({{0x100000, pattern(64, 4)}, {EE_RAM_SIZE - 16, pattern(32, 5)}}); }
+
 TEST(FuzzSeeds, Elf) {
   using brc_test::elf_segment;
   std::vector<seed> seeds;
@@ -306,10 +328,68 @@ TEST(FuzzSeeds, Elf) {
   for (const seed& s : seeds) {
     std::vector<elf_load> segments;
     EXPECT_EQ(elf_segments(s.data.data(), s.data.size(), &segments), 0) << s.name;
+    EXPECT_EQ(load_check(s.data), "") << s.name;
     std::vector<elf_function> functions;
     EXPECT_EQ(elf_functions(s.data.data(), s.data.size(), &functions), 0) << s.name;
   }
+  // A regression input: a well-formed file whose segment runs past guest RAM, which ended the
+  // process when the host copied it; refused by the load check now.
+  seeds.push_back({"regression-elf-segment-past-ram", past_ram_elf()});
+  EXPECT_NE(load_check(seeds.back().data).find("reaches past the end of guest RAM"), std::string::npos);
   keep("elf", seeds);
+}
+
+// The boot executable on a disc, as the Core host reads it: the seed disc's layout with an ELF for its
+// boot file. Regression inputs: a boot record of nearly 4 GB, which the host allocated before
+// reading, and a boot ELF whose segment lies past guest RAM.
+path boot_disc(const brc_test::temp_dir& dir, const char* name, const bytes& elf) {
+  const path iso = dir.file(name);
+  brc_test::make_iso({{"SYSTEM.CNF", text(brc_fuzz::kSeedCnf)}, {"TEST_000.01", elf}}, iso,
+                     {.volume_id = "TEST_DISC", .pad = false});
+  return iso;
+}
+
+// What core_host_read_boot and the load check say of an image: "" when both pass.
+std::string read_boot(const bytes& iso) {
+  brc_test::temp_dir dir;
+  const path p = dir.file("boot.iso");
+  brc_test::write_file(p, iso);
+  image_ptr img = open_image(p);
+  if (!img) return "does not open";
+  core_host host;
+  host.image = img.get();
+  std::vector<uint8_t> elf;
+  std::string name;
+  char msg[512] = "";
+  const int rc = core_host_read_boot(&host, &elf, &name, msg, sizeof msg);
+  host.image = nullptr;
+  return rc != 0 ? msg : load_check(elf, name.c_str());
+}
+
+TEST(FuzzSeeds, Boot) {
+  BRC_REQUIRE_TOOL("xorriso");
+  brc_test::temp_dir dir;
+  const bytes elf = brc_test::make_elf({{0x100000, pattern(256, 1)}, {0x200000, pattern(64, 2), 0x1000}},
+                                       {{"main", 0x100008, 64}});
+  std::vector<seed> seeds;
+  seeds.push_back({"seed.iso", brc_test::read_file(boot_disc(dir, "seed.iso", elf))});
+  EXPECT_EQ(read_boot(seeds.back().data), "");
+
+  bytes huge = seeds.front().data;
+  bool found = false;
+  for (const brc_test::iso_record& r : brc_test::iso_records(huge))
+    if (r.path == "TEST_000.01;1") {
+      le_put_u32(huge.data() + r.record_offset + 10, 0xF0000000u);
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  seeds.push_back({"regression-boot-4gb-record.iso", huge});
+  EXPECT_NE(read_boot(huge).find("is 4026531840 bytes, more than the 32 MB of guest RAM"), std::string::npos);
+
+  seeds.push_back({"regression-boot-segment-past-ram.iso",
+                   brc_test::read_file(boot_disc(dir, "past.iso", past_ram_elf()))});
+  EXPECT_NE(read_boot(seeds.back().data).find("reaches past the end of guest RAM"), std::string::npos);
+  keep("boot", seeds);
 }
 
 // A GS recording of a few vsyncs without its GS memory, as gs_replay_fuzz takes it: the privileged

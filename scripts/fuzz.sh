@@ -4,7 +4,10 @@
 #   scripts/fuzz.sh [target|all] [seconds]   builds the targets with clang into build/fuzz and fuzzes one
 #                                            target, or each in turn, for `seconds` (default 60) each
 #   scripts/fuzz.sh --ci                     what the test command runs: every target over its seed corpus
-#                                            and then for a few seconds (BRC_FUZZ_CI_SECONDS, default 5)
+#                                            and then for a few seconds (BRC_FUZZ_CI_SECONDS, default 5),
+#                                            from a fixed random seed (BRC_FUZZ_SEED, default 1) and a fresh
+#                                            corpus folder, so every run tries the same inputs in the same
+#                                            order (how many of them depends on the machine's speed)
 #   scripts/fuzz.sh --list                   the targets
 #   scripts/fuzz.sh --seeds                  makes fuzz/corpus/ again from the seed generator (a test of
 #                                            the normal build: fuzz/seeds_test.cpp), replacing its seeds
@@ -25,6 +28,8 @@ targets() { (cd "$root/fuzz" && ls -- *_fuzz.cpp | sed 's/_fuzz\.cpp$//'); }
 
 # Memory beyond 1 GiB in one allocation or 2 GiB in all, and 10 s for one input, are faults.
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1)
+# --ci adds a fixed -seed; other runs take libFuzzer's own, so each explores further.
+seed_args=()
 
 configure_and_build() {
   command -v clang++ >/dev/null 2>&1 || die "clang is not installed; run scripts/setup.sh."
@@ -51,7 +56,7 @@ fuzz() {
   local t="$1" seconds="$2" corpus="$3"
   local crashes="$build/crashes/$t"
   mkdir -p "$crashes" "$corpus"
-  local args=("${limits[@]}" -artifact_prefix="$crashes/" $(dict_args "$t"))
+  local args=("${limits[@]}" ${seed_args[@]+"${seed_args[@]}"} -artifact_prefix="$crashes/" $(dict_args "$t"))
   if [ "$seconds" = 0 ]; then args+=(-runs=0); else args+=(-max_total_time="$seconds"); fi
   (cd "$build" && ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
     "$build/fuzz/${t}_fuzz" "${args[@]}" "$corpus" "$root/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1)
@@ -92,6 +97,9 @@ case "${1:-all}" in
     exit 0
     ;;
   --ci)
+    seed="${BRC_FUZZ_SEED:-1}"
+    case "$seed" in '' | *[!0-9]* | 0) die "BRC_FUZZ_SEED is a positive whole number, not $seed." ;; esac
+    seed_args=(-seed="$seed")
     configure_and_build
     mkdir -p "$build/logs"
     seconds="${BRC_FUZZ_CI_SECONDS:-5}"
@@ -107,7 +115,7 @@ case "${1:-all}" in
       fi
       if fuzz "$t" "$s" "$scratch/$t"; then report "$t"; else failed "$t"; bad=1; fi
     done
-    say "all targets in $((SECONDS - start)) s"
+    say "all targets in $((SECONDS - start)) s, from seed $seed"
     [ "$bad" = 0 ] || die "a fuzz target failed."
     exit 0
     ;;

@@ -39,10 +39,12 @@ uint8_t* reserve_memory(uint64_t size) {
   return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 }
 
-bool instantiate(core_host* host) {
+int instantiate(core_host* host, char* msg, std::size_t msg_size) {
   const core_module& module = core_module_linked();
   host->mem = reserve_memory(CORE_MEM_SIZE);
-  if (!host->mem) return false;
+  if (!host->mem)
+    return msg_fail(msg, msg_size, "could not reserve %llu MB of address space for the Core's memory",
+                    static_cast<unsigned long long>(CORE_MEM_SIZE >> 20));
   host->mem_size = CORE_MEM_SIZE;
   host->instantiated = 1;
   Core& c = host->core;
@@ -53,10 +55,11 @@ bool instantiate(core_host* host) {
   c.table = &host->functions;
   c.link = &host->link;
   for (const core_data& d : module.data) {
-    if (uint64_t(d.addr) + d.size > host->mem_size) return false;
+    if (d.size > host->mem_size || d.addr > host->mem_size - d.size)
+      return msg_fail(msg, msg_size, "the Core's data at 0x%08x (%u bytes) lies outside its memory", d.addr, d.size);
     std::memcpy(host->mem + d.addr, d.bytes, d.size);
   }
-  return true;
+  return 0;
 }
 
 // Every registered function gets its address from the executable's symbol table by name, else the
@@ -98,42 +101,35 @@ void bind_addresses(core_host* host, const std::vector<elf_function>& objects) {
   }
 }
 
-bool read_file(const char* path, std::vector<uint8_t>& out) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
-  if (!f) return false;
-  int64_t size = fs_size(f.get());
-  if (size < 0 || fs_seek(f.get(), 0) != 0) return false;
-  try {
-    out.resize(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
+// The boot executable is loaded into guest RAM whole, so a larger one cannot be right; the size is
+// refused before anything that large is allocated.
+constexpr uint64_t kMaxBootBytes = EE_RAM_SIZE;
+
+int too_large(const char* name, uint64_t size, char* msg, std::size_t msg_size) {
+  return msg_fail(msg, msg_size, "the boot ELF %s is %llu bytes, more than the %u MB of guest RAM it must fit", name,
+                  static_cast<unsigned long long>(size), EE_RAM_SIZE >> 20);
 }
 
-// The boot executable from the disc: SYSTEM.CNF names it after "cdrom0:", keeping its leading
-// backslash and version, up to the first NUL, CR or LF.
-bool read_boot_from_disc(core_host* host, std::vector<uint8_t>& out) {
-  uint32_t lsn = 0, size = 0;
-  char sector[ISO_SECTOR + 1] = {};
-  if (core_host_disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || core_host_disc_read(host, lsn, 1, sector) != 0)
-    return false;
-  sector[size < ISO_SECTOR ? size : ISO_SECTOR] = 0;
-  const char* at = std::strstr(sector, "cdrom0:");
-  if (!at) return false;
-  at += 7;
-  std::string path;
-  while (*at && *at != '\r' && *at != '\n') path += *at++;
-  if (core_host_disc_find(host, path.c_str(), &lsn, &size) != 0) return false;
-  const uint32_t sectors = uint32_t((uint64_t(size) + ISO_SECTOR - 1) / ISO_SECTOR);
+// Room for `size` bytes, or a failure naming the file.
+int make_room(std::vector<uint8_t>& out, uint64_t size, const char* name, char* msg, std::size_t msg_size) {
+  if (size > kMaxBootBytes) return too_large(name, size, msg, msg_size);
   try {
-    out.assign(std::size_t(sectors) * ISO_SECTOR, 0);
+    out.assign(std::size_t(size), 0);
   } catch (const std::bad_alloc&) {
-    return false;
+    return msg_fail(msg, msg_size, "out of memory reading the boot ELF %s", name);
   }
-  if (sectors && core_host_disc_read(host, lsn, sectors, out.data()) != 0) return false;
-  out.resize(size);
-  return true;
+  return 0;
+}
+
+int read_file(const char* path, std::vector<uint8_t>& out, char* msg, std::size_t msg_size) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
+  if (!f) return msg_fail(msg, msg_size, "could not read the boot ELF %s", path);
+  const int64_t size = fs_size(f.get());
+  if (size < 0 || fs_seek(f.get(), 0) != 0) return msg_fail(msg, msg_size, "could not read the boot ELF %s", path);
+  if (make_room(out, uint64_t(size), path, msg, msg_size) != 0) return -1;
+  if (std::fread(out.data(), 1, out.size(), f.get()) != out.size())
+    return msg_fail(msg, msg_size, "could not read the boot ELF %s", path);
+  return 0;
 }
 
 int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, std::size_t msg_size) {
@@ -178,6 +174,40 @@ int core_host_disc_find(core_host* host, const char* path, uint32_t* lsn, uint32
   return -1;
 }
 
+// SYSTEM.CNF names the executable after "cdrom0:", keeping its leading backslash and version, up to
+// the first NUL, CR or LF. Its size comes from a directory record, so it is held to guest RAM and to
+// the image's end before anything is allocated.
+int core_host_read_boot(core_host* host, std::vector<uint8_t>* out, std::string* name, char* msg,
+                        std::size_t msg_size) {
+  uint32_t lsn = 0, size = 0;
+  char sector[ISO_SECTOR + 1] = {};
+  if (core_host_disc_find(host, "SYSTEM.CNF", &lsn, &size) != 0 || core_host_disc_read(host, lsn, 1, sector) != 0)
+    return msg_fail(msg, msg_size, "could not read the boot ELF: the disc's SYSTEM.CNF cannot be read");
+  sector[size < ISO_SECTOR ? size : ISO_SECTOR] = 0;
+  const char* at = std::strstr(sector, "cdrom0:");
+  if (!at) return msg_fail(msg, msg_size, "could not read the boot ELF: the disc's SYSTEM.CNF names none");
+  at += 7;
+  std::string path;
+  while (*at && *at != '\r' && *at != '\n') path += *at++;
+  *name = path;
+  if (core_host_disc_find(host, path.c_str(), &lsn, &size) != 0)
+    return msg_fail(msg, msg_size, "could not read the boot ELF %s: the disc has no such file", path.c_str());
+  if (size > kMaxBootBytes) return too_large(path.c_str(), size, msg, msg_size);
+  const uint64_t sectors = (uint64_t(size) + ISO_SECTOR - 1) / ISO_SECTOR;
+  if (host->image) {
+    const uint64_t total = disc_image_sectors(host->image);
+    if (lsn > total || sectors > total - lsn)
+      return msg_fail(msg, msg_size,
+                      "the boot ELF %s runs past the end of the disc image: %u bytes from sector %u of %llu",
+                      path.c_str(), size, lsn, static_cast<unsigned long long>(total));
+  }
+  if (make_room(*out, sectors * ISO_SECTOR, path.c_str(), msg, msg_size) != 0) return -1;
+  if (sectors && core_host_disc_read(host, lsn, uint32_t(sectors), out->data()) != 0)
+    return msg_fail(msg, msg_size, "could not read the boot ELF %s from the disc", path.c_str());
+  out->resize(size);
+  return 0;
+}
+
 int core_host_open(core_host* host, const core_host_config& config, char* msg, std::size_t msg_size) {
   *host = core_host{};
   if (msg && msg_size) msg[0] = 0;
@@ -190,7 +220,7 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
     host->card_present[port] = kinds[port] != 0;
     const char* folder = kinds[port] == 2 ? config.save_folder : nullptr;
     host->cards[port] = mc_card_open(folder, BRC_RELEASE_VALUE, config.notes);
-    if (!host->cards[port]) return -1;
+    if (!host->cards[port]) return msg_fail(msg, msg_size, "out of memory opening memory card %d", port + 1);
     mc_card_set_extensions(host->cards[port], config.extensions, nullptr, int(config.extension_count));
   }
 
@@ -209,15 +239,19 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
     // The store tells why it cannot serve the files as a whole line to its sink.
     std::string why;
     const msg_sink keep{[](void* user, const char* line) { *static_cast<std::string*>(user) += line; }, &why};
-    if (asset_store_open(&host->store, config.data_dir ? config.data_dir : "", own, &keep) != 0)
+    if (asset_store_open(&host->store, config.data_dir ? config.data_dir : "", own, &keep) != 0) {
+      if (why.empty()) return msg_fail(msg, msg_size, "could not open the extracted files");
       return msg_fail_line(msg, msg_size, why.c_str());
+    }
   }
 
   std::vector<uint8_t> elf;
-  if (!(config.elf_path ? read_file(config.elf_path, elf) : read_boot_from_disc(host, elf)))
-    return msg_fail(msg, msg_size, "could not read the boot ELF");
+  std::string elf_name = config.elf_path ? config.elf_path : "";
+  if ((config.elf_path ? read_file(config.elf_path, elf, msg, msg_size)
+                       : core_host_read_boot(host, &elf, &elf_name, msg, msg_size)) != 0)
+    return -1;
 
-  if (!instantiate(host)) return -1;
+  if (instantiate(host, msg, msg_size) != 0) return -1;
   if (core_state_init(host, msg, msg_size) != 0) return -1;
 
   sha256(elf.data(), elf.size(), host->elf_sha256);
@@ -239,8 +273,11 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
     }
   }
 
+  // Every segment is checked against guest RAM before the first is copied: the accessors end the
+  // process on an address outside guest memory, and a bad file is the user's to be told about.
   std::vector<elf_load> segments;
-  if (elf_check(elf.data(), elf.size()) != 0 || elf_segments(elf.data(), elf.size(), &segments) != 0) return -1;
+  if (elf_load_check(elf.data(), elf.size(), EE_RAM_SIZE, elf_name.c_str(), &segments, msg, msg_size) != 0)
+    return -1;
   for (const elf_load& s : segments) {
     uint8_t* dst = ee_ptr(host, s.vaddr, s.memsz);
     std::memcpy(dst, elf.data() + s.offset, s.filesz);

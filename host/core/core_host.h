@@ -99,8 +99,9 @@ struct core_host {
 
 // "store" 2, "empty" 1, "none" 0, anything else -1.
 int core_host_card_kind(const char* text);
-// 0, or -1 with the reason in msg (see host/common/message.h). msg stays empty when the reason has
-// no words: a boot executable of the wrong shape, or memory running out. The record needs no
+// 0, or -1 with the reason in msg (see host/common/message.h), one line naming the file at fault
+// where there is one: a boot executable that cannot be read, is larger than guest RAM, has the wrong
+// shape or a segment outside guest RAM, and memory running out each have theirs. The record needs no
 // preparation.
 int core_host_open(core_host* host, const core_host_config& config, char* msg, std::size_t msg_size);
 // GameBoot once; -1 when the Core trapped, with the trap in msg.
@@ -122,3 +123,9 @@ inline core_host* core_host_of(w2c_env* env) { return *reinterpret_cast<core_hos
 int core_host_disc_read(core_host* host, uint32_t lsn, uint32_t count, void* out);
 // Finds a file by disc path; 0 or non-zero.
 int core_host_disc_find(core_host* host, const char* path, uint32_t* lsn, uint32_t* size);
+// The boot executable the disc's SYSTEM.CNF names, from the extracted files or the image: 0 with its
+// bytes in *out and its disc path ("\SLPM_709.13;1") in *name; -1 with one line in msg naming what
+// could not be read, or a size larger than guest RAM or running past the image's end (refused before
+// anything that large is allocated).
+int core_host_read_boot(core_host* host, std::vector<uint8_t>* out, std::string* name, char* msg,
+                        std::size_t msg_size);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/symbols.h"
@@ -18,6 +19,7 @@
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
 #include "host/storage/assets.h"
+#include "host/storage/iso9660.h"
 #include "host/storage/sha256.h"
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
@@ -258,7 +260,8 @@ TEST_F(Host, OpenRefusals) {
   const row rows[] = {
       {"missing image", [&](core_host_config& c) { c.disc_path = "/nowhere/disc.iso"; },
        "cannot open /nowhere/disc.iso"},
-      {"missing elf", [&](core_host_config& c) { c.elf_path = "/nowhere/boot.elf"; }, "could not read the boot ELF"},
+      {"missing elf", [&](core_host_config& c) { c.elf_path = "/nowhere/boot.elf"; },
+       "could not read the boot ELF /nowhere/boot.elf"},
       {"no extracted files", [&](core_host_config& c) {
          c.disc_path = nullptr;
          c.data_dir = empty_dir.c_str();
@@ -318,21 +321,128 @@ TEST_F(Host, BootElfDigestAndShape) {
                       (BRC_KR ? "Korean SLPM-709.13" : "Japanese SLPS-288.46") + " disc.");
   core_host_close(&host_);
 
-  // With the executable's own digest in the release, its shape is checked; a bad one fails silently.
-  for (auto damage : {+[](bytes& e) { e[4] = 2; },  // 64-bit class
-                      +[](bytes& e) { le_put_u32(e.data() + brc_test::elf_at::header_size + brc_test::elf_at::p_filesz,
-                                                 0xFFFFFFF0); }}) {
-    bytes bad = boot_elf();
-    damage(bad);
-    make(bad);
+  // With the executable's own digest in the release, its shape is checked, and so is where its
+  // segments go: all of each inside guest RAM, or nothing is copied and the open fails with one line
+  // (a segment elsewhere once ended the process through the guest-memory accessors).
+  auto patched = [](void (*damage)(bytes&)) {
+    bytes e = boot_elf();
+    damage(e);
+    return e;
+  };
+  constexpr std::size_t phdr0 = brc_test::elf_at::header_size;
+  const std::string name = "the boot ELF \\TEST_000.01;1 ";
+  const std::string past_ram = "is damaged: a segment of ";
+  struct row {
+    const char* what;
+    bytes elf;
+    std::string message;  // after `name`
+  };
+  const row rows[] = {
+      {"64-bit class", patched([](bytes& e) { e[4] = 2; }), "is not a 32-bit little-endian ELF file"},
+      {"not an ELF", patched([](bytes& e) { e[1] = 'e'; }), "is not an ELF file"},
+      {"program headers past the end", patched([](bytes& e) { le_put_u16(e.data() + 44, 0xFFFF); }),
+       "is damaged: its program headers lie past its end"},
+      {"file size over memory size",
+       patched([](bytes& e) { le_put_u32(e.data() + phdr0 + brc_test::elf_at::p_filesz, 0xFFFFFFF0); }),
+       "is damaged: its program header 0 has more file bytes than memory bytes"},
+      {"file bytes past the end", patched([](bytes& e) {
+         le_put_u32(e.data() + phdr0 + brc_test::elf_at::p_filesz, 0xFFFFF0);
+         le_put_u32(e.data() + phdr0 + brc_test::elf_at::p_memsz, 0xFFFFF0);
+       }),
+       "is damaged: its program header 0 has file bytes past the file's end"},
+      {"one byte past the end of RAM", brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}, {0x1FFFFF0, bytes(17, 1)}}),
+       past_ram + "17 bytes at 0x01fffff0 reaches past the end of guest RAM at 0x02000000"},
+      {"zeroed bytes past the end of RAM", brc_test::make_elf({{0x1FFFFF0, bytes(16, 1), 0x20}}),
+       past_ram + "32 bytes at 0x01fffff0 reaches past the end of guest RAM at 0x02000000"},
+      {"the scratchpad", brc_test::make_elf({{0x70000000, bytes(16, 1)}}),
+       past_ram + "16 bytes at 0x70000000 reaches past the end of guest RAM at 0x02000000"},
+      {"the Core's own area", brc_test::make_elf({{CORE_OWN_BASE, bytes(16, 1)}}),
+       past_ram + "16 bytes at 0x70010000 reaches past the end of guest RAM at 0x02000000"},
+      {"wrapping in 32 bits", brc_test::make_elf({{0xFFFFFF00, {}, 0x200}}),
+       past_ram + "512 bytes at 0xffffff00 reaches past the end of guest RAM at 0x02000000"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    make(r.elf);
     iso_ = release_->iso().string();
     core_host h;
-    char msg[256] = "left alone?";
+    char msg[256] = "";
     EXPECT_EQ(core_host_open(&h, config(), msg, sizeof msg), -1);
-    EXPECT_STREQ(msg, "");
+    EXPECT_EQ(msg, name + r.message);
     EXPECT_EQ(notes_.text(), "");
     core_host_close(&h);
   }
+
+  // A segment that ends exactly at the end of guest RAM is loaded.
+  open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}, {0x1FFFFF0, bytes(16, 0xAB)}}));
+  EXPECT_EQ(ee_r32(&host_, 0x1FFFFFC), 0xABABABABu);
+}
+
+TEST_F(Host, BootSizeIsHeldToGuestRamAndTheImage) {
+  // The boot file's size comes from its directory record. A record and release that both say more
+  // than guest RAM, or more than the image holds, are refused before anything that large is
+  // allocated or read; the release says the same size so that identification passes.
+  make(boot_elf());
+  iso_ = release_->iso().string();
+  const bytes iso = brc_test::read_file(release_->iso());
+  const uint64_t sectors = iso.size() / ISO_SECTOR;
+  std::size_t record = 0;
+  uint32_t extent = 0;
+  for (const brc_test::iso_record& r : brc_test::iso_records(iso))
+    if (r.path == "TEST_000.01;1") {
+      record = r.record_offset;
+      extent = r.extent;
+    }
+  ASSERT_NE(record, 0u);
+  struct row {
+    uint32_t size;
+    std::string message;
+  };
+  const std::string name = "the boot ELF \\TEST_000.01;1 ";
+  const row rows[] = {
+      {0xF0000000u, name + "is 4026531840 bytes, more than the 32 MB of guest RAM it must fit"},
+      {EE_RAM_SIZE + 1, name + "is 33554433 bytes, more than the 32 MB of guest RAM it must fit"},
+      {EE_RAM_SIZE, name + "runs past the end of the disc image: 33554432 bytes from sector " +
+                        std::to_string(extent) + " of " + std::to_string(sectors)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.size);
+    bytes patched = iso;
+    le_put_u32(patched.data() + record + 10, r.size);
+    for (int i = 0; i < 4; ++i) patched[record + 14 + std::size_t(i)] = uint8_t(r.size >> (24 - 8 * i));
+    const std::string path = tmp_.file("big-" + std::to_string(r.size) + ".iso").string();
+    brc_test::write_file(path, patched);
+    release own = *release_->get();
+    std::vector<release_item> items(own.items, own.items + own.count);
+    for (release_item& item : items)
+      if (std::string(item.name) == own.boot) item.size = r.size;
+    own.items = items.data();
+    core_host_config c = config();
+    c.disc_path = path.c_str();
+    c.release = &own;
+    c.releases = {&own, 1};
+    core_host h;
+    char msg[512] = "";
+    EXPECT_EQ(core_host_open(&h, c, msg, sizeof msg), -1);
+    EXPECT_EQ(msg, r.message);
+    core_host_close(&h);
+  }
+
+  // A boot executable given as a file is held to guest RAM the same way, by its size on disk.
+  const std::string big = tmp_.file("big.elf").string();
+  {
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), off_t(EE_RAM_SIZE) + 1), 0);
+    std::fclose(f);
+  }
+  core_host_config c = config();
+  c.elf_path = big.c_str();
+  core_host h;
+  char msg[512] = "";
+  EXPECT_EQ(core_host_open(&h, c, msg, sizeof msg), -1);
+  EXPECT_EQ(msg, "the boot ELF " + big + " is 33554433 bytes, more than the 32 MB of guest RAM it must fit");
+  core_host_close(&h);
 }
 
 TEST_F(Host, SystemCnfForms) {
@@ -373,7 +483,7 @@ TEST_F(Host, SystemCnfWithoutBootLine) {
   c.disc_path = nullptr;
   c.data_dir = data.c_str();
   EXPECT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), -1);
-  EXPECT_STREQ(msg_, "could not read the boot ELF");
+  EXPECT_STREQ(msg_, "could not read the boot ELF: the disc's SYSTEM.CNF names none");
 }
 
 TEST_F(Host, NotesWhatItDoesNotRefuse) {

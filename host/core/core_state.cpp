@@ -124,7 +124,7 @@ int core_state_init(core_host* host, char* msg, std::size_t msg_size) {
     s->page_hash.assign(s->total_pages, 0);
     s->page_dirty.assign(s->total_pages, 1);
   } catch (const std::bad_alloc&) {
-    return -1;
+    return msg_fail(msg, msg_size, "out of memory for the Core's state");
   }
 
   s->epoch = 1;

@@ -41,8 +41,7 @@ struct core_state {
 };
 
 // Creates the state of a freshly instantiated Core (every page dirty, epoch 1) and sets own_end;
-// -1 on failure, with the reason in msg when the stack pointer is wrong (msg is left as it was when
-// memory runs out).
+// -1 on failure, with the reason in msg (a wrong stack pointer, or memory running out).
 int core_state_init(core_host* host, char* msg, std::size_t msg_size);
 void core_state_free(core_host* host);
 // Moves the Core's page marks into the regions; marks outside every region stay in the map.

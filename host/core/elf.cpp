@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/common/le.h"
+#include "host/common/message.h"
 
 namespace {
 
@@ -77,30 +78,70 @@ int read_symbols(const uint8_t* bytes, uint64_t size, uint8_t type, std::vector<
 
 }  // namespace
 
-int elf_check(const uint8_t* bytes, uint64_t size) {
-  if (!bytes || size < header_size) return -1;
-  static constexpr uint8_t ident[6] = {0x7F, 'E', 'L', 'F', 1, 1};  // ELFCLASS32, ELFDATA2LSB
-  if (std::memcmp(bytes, ident, sizeof ident) != 0) return -1;
+namespace {
+
+// What is wrong with the header, or nullptr when elf_check passes it.
+const char* header_fault(const uint8_t* bytes, uint64_t size) {
+  static constexpr uint8_t magic[4] = {0x7F, 'E', 'L', 'F'};
+  if (!bytes || size < header_size || std::memcmp(bytes, magic, sizeof magic) != 0) return "is not an ELF file";
+  if (bytes[4] != 1 || bytes[5] != 1) return "is not a 32-bit little-endian ELF file";  // ELFCLASS32, ELFDATA2LSB
   const uint64_t phoff = le_u32(bytes + 28);
   const uint64_t phnum = le_u16(bytes + 44);
-  return inside(phoff, phnum * phdr_size, size) ? 0 : -1;
+  return inside(phoff, phnum * phdr_size, size) ? nullptr : "is damaged: its program headers lie past its end";
 }
 
-int elf_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out) {
-  if (!out) return -1;
+// The PT_LOAD headers into *out (cleared first), or what is wrong with the first bad one (its index in
+// *bad) and *out empty. The header must have passed header_fault.
+const char* read_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out, uint32_t* bad) {
   out->clear();
-  if (elf_check(bytes, size) != 0) return -1;
   const uint64_t phoff = le_u32(bytes + 28);
   const uint32_t phnum = le_u16(bytes + 44);
   for (uint32_t i = 0; i < phnum; ++i) {
     const uint8_t* h = bytes + phoff + uint64_t(i) * phdr_size;
     if (le_u32(h) != pt_load) continue;
     const elf_load s = {le_u32(h + 8), le_u32(h + 4), le_u32(h + 16), le_u32(h + 20)};
-    if (s.filesz > s.memsz || !inside(s.offset, s.filesz, size)) {
+    const char* fault = s.filesz > s.memsz                 ? "has more file bytes than memory bytes"
+                        : !inside(s.offset, s.filesz, size) ? "has file bytes past the file's end"
+                                                            : nullptr;
+    if (fault) {
       out->clear();
-      return -1;
+      *bad = i;
+      return fault;
     }
     out->push_back(s);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int elf_check(const uint8_t* bytes, uint64_t size) { return header_fault(bytes, size) ? -1 : 0; }
+
+int elf_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out) {
+  if (!out) return -1;
+  out->clear();
+  uint32_t bad = 0;
+  if (header_fault(bytes, size) || read_segments(bytes, size, out, &bad)) return -1;
+  return 0;
+}
+
+int elf_load_check(const uint8_t* bytes, uint64_t size, uint64_t mem_end, const char* name, std::vector<elf_load>* out,
+                   char* msg, std::size_t msg_size) {
+  out->clear();
+  if (const char* fault = header_fault(bytes, size)) return msg_fail(msg, msg_size, "the boot ELF %s %s", name, fault);
+  uint32_t bad = 0;
+  if (const char* fault = read_segments(bytes, size, out, &bad))
+    return msg_fail(msg, msg_size, "the boot ELF %s is damaged: its program header %u %s", name, bad, fault);
+  for (const elf_load& s : *out) {
+    // Both operands are 32-bit values, so the 64-bit sum is exact.
+    if (uint64_t(s.vaddr) + s.memsz > mem_end) {
+      const elf_load bad_one = s;
+      out->clear();
+      return msg_fail(msg, msg_size,
+                      "the boot ELF %s is damaged: a segment of %u bytes at 0x%08x reaches past the end of guest "
+                      "RAM at 0x%08llx",
+                      name, bad_one.memsz, bad_one.vaddr, static_cast<unsigned long long>(mem_end));
+    }
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 // returns -1 with nothing half-filled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ int elf_check(const uint8_t* bytes, uint64_t size);
 // -1 with *out empty when the file fails elf_check or a PT_LOAD header has filesz > memsz or file
 // bytes past the end.
 int elf_segments(const uint8_t* bytes, uint64_t size, std::vector<elf_load>* out);
+
+// What the loader copies into guest memory: elf_segments' segments, each of whose memory
+// [vaddr, vaddr + memsz) also lies below mem_end (the end of guest RAM). 0 with them in *out; -1 with
+// *out empty and one line in msg naming the file (`name`, a path) and what is wrong with it.
+int elf_load_check(const uint8_t* bytes, uint64_t size, uint64_t mem_end, const char* name, std::vector<elf_load>* out,
+                   char* msg, std::size_t msg_size);
 
 // Replaces *out with the named functions (STT_FUNC, any binding) of the symbol table, by rising
 // address; names sharing an address keep their symbol-table order. 0 with *out empty when the file has no section table or no

@@ -242,6 +242,40 @@ TEST(ElfSegments, DamagedLoadHeaders) {
   }
 }
 
+TEST(ElfLoadCheck, SegmentsMustEndInsideMemory) {
+  // Against a memory of 0x10000 bytes: the end is exclusive, an empty segment may sit at it, and the
+  // sum is taken in 64 bits. A refusal returns nothing and names the file.
+  struct row {
+    elf_contents contents;
+    const char* message;  // nullptr: accepted
+  };
+  const row rows[] = {
+      {{.segments = {{.vaddr = 0xFFF0, .data = pattern(16, 1)}}}, nullptr},
+      {{.segments = {{.vaddr = 0x10000, .data = {}}}}, nullptr},
+      {{.segments = {{.vaddr = 0xFFF0, .data = pattern(16, 1), .memsz = 17}}},
+       "the boot ELF x.elf is damaged: a segment of 17 bytes at 0x0000fff0 reaches past the end of guest RAM at "
+       "0x00010000"},
+      {{.segments = {{.vaddr = 0x100, .data = pattern(4, 1)}, {.vaddr = 0xFFFFFFF0, .data = {}, .memsz = 0x20}}},
+       "the boot ELF x.elf is damaged: a segment of 32 bytes at 0xfffffff0 reaches past the end of guest RAM at "
+       "0x00010000"},
+      {{.segments = {{.vaddr = 0xFFFFFFF0, .data = pattern(8, 1), .type = 4}}}, nullptr},  // not loaded
+  };
+  for (const row& r : rows) {
+    const bytes exact = brc_test::build_elf(r.contents).data;
+    std::vector<elf_load> list = {{1, 2, 3, 4}};
+    char msg[256] = "";
+    const int rc = elf_load_check(exact.data(), exact.size(), 0x10000, "x.elf", &list, msg, sizeof msg);
+    if (r.message) {
+      EXPECT_EQ(rc, -1) << r.message;
+      EXPECT_STREQ(msg, r.message);
+      EXPECT_TRUE(list.empty()) << r.message;
+    } else {
+      EXPECT_EQ(rc, 0) << msg;
+      EXPECT_EQ(list.size(), r.contents.segments[0].type == 4 ? 0u : r.contents.segments.size());
+    }
+  }
+}
+
 // ---- Function names --------------------------------------------------------------------------------
 
 TEST(ElfFunctions, NamedFunctionsByRisingAddress) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint64_t kRamEnd = 0x2000000;
 constexpr uint64_t kSprBase = 0x70000000;
 constexpr uint64_t kSprEnd = 0x70004000;
 
@@ -19,7 +18,7 @@ constexpr uint64_t kSprEnd = 0x70004000;
 bool allowed(const core_host* host, uint32_t addr, uint32_t length) {
   const uint64_t a = addr;
   const uint64_t end = a + length;
-  if (end <= kRamEnd) return true;
+  if (end <= EE_RAM_SIZE) return true;
   if (a >= kSprBase && end <= kSprEnd) return true;
   return a >= CORE_OWN_BASE && end <= host->own_end;
 }

@@ -4,6 +4,9 @@
 // scratchpad and the Core's own area, end the program (exit code 3) with a fixed report on any other
 // address, and mark the pages they write. The log writes one line per import call or host event,
 // prefixed with the field number, folding runs of identical lines into a count.
+//
+// The exit is for the Core's own faults. Host code that places bytes from a file (the ELF loader)
+// checks the range against guest RAM first and fails with a message instead.
 #pragma once
 
 #include <cstdarg>
@@ -11,6 +14,9 @@
 #include <cstdint>
 
 struct core_host;
+
+// Main RAM: guest addresses [0, EE_RAM_SIZE).
+inline constexpr uint32_t EE_RAM_SIZE = 0x2000000;
 
 uint8_t* ee_ptr(core_host* host, uint32_t addr, uint32_t length);         // checked, marks pages written
 const uint8_t* ee_rptr(core_host* host, uint32_t addr, uint32_t length);  // checked, marks nothing

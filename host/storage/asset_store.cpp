@@ -35,11 +35,22 @@ struct asset_store {
 
 int asset_store_open(asset_store** out, const char* data_dir, const release* r, const msg_sink* notes) {
   *out = nullptr;
-  if (!r || r->count > kMaxItems) return -1;
+  if (!r) return -1;
+  if (r->count > kMaxItems) {
+    msg_note(notes, "brc: %s has %llu files, more than the %llu the extracted-file store serves\n", r->title,
+             static_cast<unsigned long long>(r->count), static_cast<unsigned long long>(kMaxItems));
+    return -1;
+  }
   std::unique_ptr<asset_store> store(new (std::nothrow) asset_store);
-  if (!store) return -1;
+  if (!store) {
+    msg_note(notes, "brc: out of memory opening the extracted files\n");
+    return -1;
+  }
   store->rel = r;
-  if (assets_dir(store->folder, sizeof store->folder, data_dir, r) != 0) return -1;
+  if (assets_dir(store->folder, sizeof store->folder, data_dir, r) != 0) {
+    msg_note(notes, "brc: the assets folder under %s is too long a path\n", data_dir);
+    return -1;
+  }
   const std::string folder = store->folder;
 
   auto no_assets = [&] {

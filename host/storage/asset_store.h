@@ -11,7 +11,8 @@
 struct asset_store;
 
 // 0 and a new store when the manifest and every extracted file match the release; -1 and nullptr
-// otherwise, with a line to notes (which may be null) when the assets are missing or damaged.
+// otherwise, with a line to notes (which may be null) saying why: the assets missing or damaged, a
+// release with more files than the store serves, a folder path too long, or memory running out.
 int asset_store_open(asset_store** out, const char* data_dir, const release* r, const msg_sink* notes);
 // The release table's LBA and size of the file the disc path names; -1 when the release has none.
 int asset_store_find(asset_store* store, const char* path, uint32_t* lba, uint32_t* size);

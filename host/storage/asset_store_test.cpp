@@ -299,15 +299,18 @@ TEST(StoreKr, SparseFilesServeTheKrLayout) {
 }
 
 TEST(StoreLimits, FolderTooLongOrTooManyItems) {
+  // Refused with the reason said, like missing or damaged assets.
   brc_test::temp_dir tmp;
   std::string long_data(1000, 'd');
-  asset_store* s = nullptr;
-  EXPECT_EQ(asset_store_open(&s, long_data.c_str(), release_by_id("KR"), nullptr), -1);
-  EXPECT_EQ(s, nullptr);
+  opened too_long = open_store(long_data, release_by_id("KR"));
+  EXPECT_EQ(too_long.rc, -1);
+  EXPECT_EQ(too_long.log, "brc: the assets folder under " + long_data + " is too long a path\n");
   std::vector<release_item> items(33, release_item{"X", 0, 1, ""});
   const release big{.id = "TS", .product = "P", .title = "T", .language = "L", .boot = "B", .system_dir = "S",
                     .items = items.data(), .count = items.size()};
-  EXPECT_EQ(asset_store_open(&s, tmp.path().c_str(), &big, nullptr), -1);
+  opened too_many = open_store(tmp.path(), &big);
+  EXPECT_EQ(too_many.rc, -1);
+  EXPECT_EQ(too_many.log, "brc: T has 33 files, more than the 32 the extracted-file store serves\n");
 }
 
 }  // namespace

@@ -328,6 +328,18 @@ int save_encode(const save_dir* dir, std::vector<uint8_t>* out) {
   return 0;
 }
 
+namespace {
+
+// A name field as the encoder writes it: the name up to its first NUL within `length` bytes, zeros
+// after it. Bytes a file holds past that NUL are no part of the name; kept, they would make a record
+// differ from itself saved and read again, and a card's hash change with nothing changed.
+void read_name(char* field, std::size_t field_size, const uint8_t* from, std::size_t length) {
+  std::memset(field, 0, field_size);
+  std::memcpy(field, from, strnlen(reinterpret_cast<const char*>(from), length));
+}
+
+}  // namespace
+
 int save_decode(const uint8_t* bytes, std::size_t size, save_dir* dir, uint32_t* version, char* msg,
                 std::size_t msg_size) {
   clear_dir(dir);
@@ -358,7 +370,7 @@ int save_decode(const uint8_t* bytes, std::size_t size, save_dir* dir, uint32_t*
 
   dir->release = int32_t(le_u32(bytes + 12));
   dir->attribute = le_u16(bytes + 28);
-  std::memcpy(dir->name, bytes + 32, sizeof dir->name);
+  read_name(dir->name, sizeof dir->name, bytes + 32, sizeof dir->name);
   dir->created = get_time(bytes + 64);
   dir->modified = get_time(bytes + 72);
 
@@ -369,8 +381,7 @@ int save_decode(const uint8_t* bytes, std::size_t size, save_dir* dir, uint32_t*
     if (len > kMaxStampName || at + kStampHead + len > list_offset) return fail(-2, "its extension list is damaged");
     save_ext& s = dir->stamps[i];
     s.flags = le_u32(bytes + at);
-    std::memcpy(s.name, bytes + at + kStampHead, len);
-    s.name[len] = 0;
+    read_name(s.name, sizeof s.name, bytes + at + kStampHead, std::size_t(len));
     at += kStampHead + pad4(len);
   }
   dir->stamp_count = uint32_t(stamps);
@@ -381,7 +392,7 @@ int save_decode(const uint8_t* bytes, std::size_t size, save_dir* dir, uint32_t*
     const uint64_t data_size = le_u32(bytes + at + 36);
     if (at + kFileHead + data_size > end) return fail(-2, "its file list is damaged");
     save_file& f = dir->files[i];
-    std::memcpy(f.name, bytes + at, sizeof f.name);
+    read_name(f.name, sizeof f.name, bytes + at, sizeof f.name);
     f.attribute = le_u16(bytes + at + 32);
     f.created = get_time(bytes + at + 40);
     f.modified = get_time(bytes + at + 48);

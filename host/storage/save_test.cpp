@@ -17,6 +17,7 @@
 
 #include "host/common/le.h"
 #include "host/common/xxh.h"
+#include "host/storage/mc_card.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
 
@@ -130,6 +131,14 @@ std::unique_ptr<save_dir> small_dir() {
   put(dir.get(), "DATA", {1, 2, 3, 4, 5}, &c, &m);
   put(dir.get(), "MORE", {7, 8, 9}, &c, &m);
   return dir;
+}
+
+// small_dir()'s save file with a patch, its hash put right again.
+bytes small_file_patched(const std::function<void(bytes&)>& patch) {
+  bytes b = encode(*small_dir());
+  patch(b);
+  rehash(&b);
+  return b;
 }
 
 // ---- Byte layout and round trips -----------------------------------------------------------------
@@ -308,9 +317,7 @@ TEST(SaveDecode, CraftedFieldsWithAValidHash) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
-    bytes b = encode(*small_dir());
-    r.patch(b);
-    rehash(&b);
+    const bytes b = small_file_patched(r.patch);
     auto dir = new_dir();
     put(dir.get(), "STALE", {1});
     decoded got = decode(b, dir.get());
@@ -359,6 +366,59 @@ TEST(SaveDecode, StampNameLengthLimitHoldsEvenWhenTheBytesAreThere) {
       EXPECT_EQ(got.rc, -2);
       EXPECT_EQ(got.msg, kStampsMsg);
     }
+  }
+}
+
+TEST(SaveDecode, BytesAfterANamesNulAreDropped) {
+  // A file may hold anything after the NUL that ends a name; the encoder writes zeros there. Decoding
+  // drops those bytes, so a decoded record is what saving it and reading it back gives, and a card over
+  // the file hashes as a card over that re-saved file does.
+  struct row {
+    const char* what;
+    std::function<void(bytes&)> patch;
+  };
+  const row rows[] = {
+      {"directory name", [](bytes& b) { std::memcpy(b.data() + 32 + 16, "left over", 9); }},
+      {"file name", [](bytes& b) { std::memcpy(b.data() + 96 + 5, "junk\xFF", 5); }},
+      {"stamp name with a NUL inside its length",
+       [](bytes& b) {
+         le_put_u32(b.data() + 84, 8);
+         std::memcpy(b.data() + 88, "ext\0junk", 8);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const bytes b = small_file_patched(r.patch);
+    auto first = new_dir();
+    decoded got = decode(b, first.get());
+    ASSERT_EQ(got.rc, 0) << got.msg;
+    const bytes again = encode(*first);
+    ASSERT_NE(again, b) << "the fixture must hold bytes the encoder does not write";
+    auto second = new_dir();
+    ASSERT_EQ(decode(again, second.get()).rc, 0);
+    EXPECT_EQ(difference(*first, *second), "");
+    // Whole fields, past the NUL too: these are what a card hashes.
+    EXPECT_EQ(std::memcmp(first->name, second->name, sizeof first->name), 0);
+    for (int i = 0; i < first->file_count; ++i)
+      EXPECT_EQ(std::memcmp(first->files[i].name, second->files[i].name, 32), 0) << i;
+    for (uint32_t i = 0; i < first->stamp_count; ++i)
+      EXPECT_EQ(std::memcmp(first->stamps[i].name, second->stamps[i].name, 64), 0) << i;
+    EXPECT_EQ(encode(*second), again);
+
+    temp_dir tmp;
+    char path[1100];
+    ASSERT_EQ(save_store_path(path, sizeof path, tmp.path().c_str(), kKR), 0);
+    auto card_hash = [&](const bytes& file) {
+      brc_test::write_file(path, file);
+      mc_card* card = mc_card_open(tmp.path().c_str(), 1, nullptr);
+      EXPECT_NE(card, nullptr);
+      if (!card) return uint64_t(0);
+      EXPECT_EQ(mc_card_count(card), 1);
+      const uint64_t hash = mc_card_hash(card);
+      mc_card_close(card);
+      return hash;
+    };
+    EXPECT_EQ(card_hash(b), card_hash(again));
   }
 }
 
