@@ -448,8 +448,8 @@ TEST(FuzzSeeds, Scripts) {
   struct script_seed {
     const char* name;
     std::string text;
-    int state;           // after its first 100 frames
-    const char* shots;   // the first frame's shot list, names joined by ','
+    int state;          // after its first 100 frames
+    const char* shots;  // the first frame's shot list, names joined by ','
   };
   const std::vector<script_seed> scripts = {
       {"moves.bcs",
@@ -474,7 +474,8 @@ TEST(FuzzSeeds, Scripts) {
     pad_state pads[2] = {};
     bcs_play_to(s, 1, &pads[0], &pads[1]);
     std::string shots;
-    for (const char* p = bcs_shots(s); *p; p += std::strlen(p) + 1) shots += (shots.empty() ? "" : ",") + std::string(p);
+    for (const char* p = bcs_shots(s); *p; p += std::strlen(p) + 1)
+      shots += (shots.empty() ? "" : ",") + std::string(p);
     EXPECT_EQ(shots, c.shots) << c.name;
     EXPECT_EQ(bcs_play_to(s, 100, &pads[0], &pads[1]), c.state) << c.name;
     bcs_free(s);

@@ -58,12 +58,18 @@ struct parse_state {
 
 int letter_index(char c) {
   switch (c) {
-    case 'P': return 0;
-    case 'K': return 1;
-    case 'S': return 2;
-    case 'H': return 3;
-    case 'D': return 4;
-    default: return -1;
+    case 'P':
+      return 0;
+    case 'K':
+      return 1;
+    case 'S':
+      return 2;
+    case 'H':
+      return 3;
+    case 'D':
+      return 4;
+    default:
+      return -1;
   }
 }
 
@@ -84,8 +90,8 @@ bool parse_number(const char* text, uint64_t limit, uint32_t* out) {
 
 // Numpad directions for a player facing right; one facing left swaps Left and Right.
 uint16_t numpad(char digit, bool left) {
-  static constexpr uint16_t kRight[9] = {PAD_DOWN | PAD_LEFT, PAD_DOWN, PAD_DOWN | PAD_RIGHT, PAD_LEFT, 0,
-                                         PAD_RIGHT,           PAD_UP | PAD_LEFT, PAD_UP, PAD_UP | PAD_RIGHT};
+  static constexpr uint16_t kRight[9] = {PAD_DOWN | PAD_LEFT, PAD_DOWN, PAD_DOWN | PAD_RIGHT, PAD_LEFT, 0, PAD_RIGHT,
+                                         PAD_UP | PAD_LEFT,   PAD_UP,   PAD_UP | PAD_RIGHT};
   uint16_t bits = kRight[digit - '1'];
   if (left && (bits & (PAD_LEFT | PAD_RIGHT))) bits ^= PAD_LEFT | PAD_RIGHT;
   return bits;
@@ -299,8 +305,8 @@ bcs_script* bcs_load(const char* path, char* msg, std::size_t msg_size) {
   bool failed = false, too_large = false;
   for (;;) {
     if (used == room) {
-      const std::size_t grown = room ? std::size_t(std::min<uint64_t>(uint64_t(room) * 2, BCS_MAX_FILE + 1))
-                                     : std::size_t(64) << 10;
+      const std::size_t grown =
+          room ? std::size_t(std::min<uint64_t>(uint64_t(room) * 2, BCS_MAX_FILE + 1)) : std::size_t(64) << 10;
       char* bigger = static_cast<char*>(std::realloc(text, grown));
       if (!bigger) break;
       text = bigger;

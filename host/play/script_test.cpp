@@ -43,7 +43,7 @@ struct line_case {
 };
 
 std::vector<line_case> line_cases() {
-  const std::string names127 = "Up" + repeat("+Up", 41) + "+x";    // 127 characters
+  const std::string names127 = "Up" + repeat("+Up", 41) + "+x";   // 127 characters
   const std::string names128 = "Up" + repeat("+Up", 41) + "+L1";  // 128
   return {
       {"60 6P", RIGHT | SQUARE},
@@ -163,9 +163,15 @@ struct frame_case {
 TEST(Script, Frames) {
   const std::vector<frame_case> cases = {
       {"hold then quit", "60 6P\nquit\n1 4", {{60, RIGHT | SQUARE, 0, BCS_PLAYING, 1}, {3, 0, 0, BCS_QUIT, 2}}},
-      {"zero-frame hold", "0 6\n5 4 2\n1 2", {{5, LEFT, DOWN, BCS_PLAYING, 2}, {1, DOWN, 0, BCS_PLAYING, 3}, {2, 0, 0, BCS_ENDED, 3}}},
-      {"facing left", "face left\n1 1\n1 4\n1 6 6", {{1, DOWN | RIGHT, 0, 0, 2}, {1, RIGHT, 0, 0, 3}, {1, LEFT, RIGHT, 0, 4}}},
-      {"P as Circle", "1 P\nmap P=Circle\n2 P P", {{1, SQUARE, 0, 0, 1}, {2, CIRCLE, CIRCLE, 0, 3}, {1, 0, 0, BCS_ENDED, 3}}},
+      {"zero-frame hold",
+       "0 6\n5 4 2\n1 2",
+       {{5, LEFT, DOWN, BCS_PLAYING, 2}, {1, DOWN, 0, BCS_PLAYING, 3}, {2, 0, 0, BCS_ENDED, 3}}},
+      {"facing left",
+       "face left\n1 1\n1 4\n1 6 6",
+       {{1, DOWN | RIGHT, 0, 0, 2}, {1, RIGHT, 0, 0, 3}, {1, LEFT, RIGHT, 0, 4}}},
+      {"P as Circle",
+       "1 P\nmap P=Circle\n2 P P",
+       {{1, SQUARE, 0, 0, 1}, {2, CIRCLE, CIRCLE, 0, 3}, {1, 0, 0, BCS_ENDED, 3}}},
       {"wait", "\n\nwait 2\n1 6 4", {{2, 0, 0, 0, 3}, {1, RIGHT, LEFT, 0, 4}, {1, 0, 0, BCS_ENDED, 4}}},
       {"empty", "", {{2, 0, 0, BCS_ENDED, 0}}},
       {"ends released", "3 6 6", {{3, RIGHT, RIGHT, 0, 1}, {2, 0, 0, BCS_ENDED, 1}}},
