@@ -19,9 +19,11 @@
 #include "host/core/core_host.h"
 #include "host/core/elf.h"
 #include "host/core/guest.h"
+#include "host/core/pad.h"
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
+#include "host/play/script.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/assets.h"
 #include "host/storage/disc_image.h"
@@ -518,6 +520,48 @@ TEST(FuzzSeeds, SoundLogs) {
   }
   keep("snd_log", seeds);
   keep("snd_driver", seeds);
+}
+
+// Input scripts using every kind of line, and the refusals a fuzzer should start near: each seed
+// loads, and each run shows what it is for (the shots asked for, the quit, the end).
+TEST(FuzzSeeds, Scripts) {
+  struct script_seed {
+    const char* name;
+    std::string text;
+    int state;          // after its first 100 frames
+    const char* shots;  // the first frame's shot list, names joined by ','
+  };
+  const std::vector<script_seed> scripts = {
+      {"moves.bcs",
+       "# a round of moves\nmap P=Circle D=L2\nface left\nface2 right\nwait 30\n60 6P 2K\n0 236S\n"
+       "5 Up+Start x+R1\n2 H D\nquit\n",
+       BCS_QUIT, ""},
+      {"sticks_and_shots.bcs",
+       "stick 0 255 16 32\r\nshot first.png\r\nshot second.png\r\n1 5\r\nturbo on\r\nrec\r\nsave 1\r\n"
+       "log all\r\n2\t4\t6\r\nshot last.png",
+       BCS_ENDED, "first.png,second.png"},
+      {"eight_tokens.bcs", "map P=L1 K=L2 S=R1 H=R2 D=Up P=Down K=Left\n4294967295 PK 123456789\n",
+       BCS_PLAYING, ""},
+  };
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds;
+  for (const script_seed& c : scripts) {
+    const path file = dir.file(c.name);
+    brc_test::write_file(file, c.text);
+    char msg[256] = "";
+    bcs_script* s = bcs_load(file.c_str(), msg, sizeof msg);
+    ASSERT_NE(s, nullptr) << c.name << ": " << msg;
+    pad_state pads[2] = {};
+    bcs_play_to(s, 1, &pads[0], &pads[1]);
+    std::string shots;
+    for (const char* p = bcs_shots(s); *p; p += std::strlen(p) + 1)
+      shots += (shots.empty() ? "" : ",") + std::string(p);
+    EXPECT_EQ(shots, c.shots) << c.name;
+    EXPECT_EQ(bcs_play_to(s, 100, &pads[0], &pads[1]), c.state) << c.name;
+    bcs_free(s);
+    seeds.push_back({c.name, text(c.text)});
+  }
+  keep("script", seeds);
 }
 
 }  // namespace
