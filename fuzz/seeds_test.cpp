@@ -16,6 +16,7 @@
 #include "host/app/settings.h"
 #include "host/common/le.h"
 #include "host/core/elf.h"
+#include "host/play/unlocks.h"
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
@@ -294,6 +295,16 @@ TEST(FuzzSeeds, SettingsAndBindings) {
     EXPECT_GT(bind_parse_list(t, "p1.x", out, nullptr), 0) << t;
   }
   keep("bindings", lists);
+}
+
+TEST(FuzzSeeds, UnlockLists) {
+  const std::vector<seed> lists = {{"all", text("all")},
+                                   {"none", text("none")},
+                                   {"two", text("colours,gallery")},
+                                   {"trailing_comma", text("gallery,")},
+                                   {"every_group", text("challenges,characters,gallery,colours")}};
+  for (const seed& s : lists) EXPECT_GE(unlock_parse(std::string(s.data.begin(), s.data.end()).c_str()), 0) << s.name;
+  keep("unlock", lists);
 }
 
 TEST(FuzzSeeds, Elf) {

@@ -1,7 +1,6 @@
 #include "host/play/unlocks.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/menus/addresses.h"
 #include "game/system/addresses.h"
@@ -30,8 +29,6 @@ constexpr uint32_t kCode[5] = {13, 9, 18, 5, 11};  // M I R E K, letters counted
 // Set by unlock_before, consumed by unlock_after: one session steps the Core at a time.
 bool g_password_armed = false;
 
-constexpr const char* kNames[] = {"characters", "colours", "gallery", "challenges"};
-
 // A u32 flag entry: 0 becomes 1 (counted and logged); other values are the game's and stay.
 uint32_t open_flag(core_host* host, uint32_t addr, const char* array, uint32_t index) {
   const uint32_t old = ee_r32(host, addr);
@@ -50,35 +47,6 @@ bool all_nonzero(core_host* host, uint32_t base, uint32_t from, uint32_t to) {
 }
 
 }  // namespace
-
-const char* unlock_name(uint32_t bit) {
-  switch (bit) {
-    case UNLOCK_CHARACTERS: return kNames[0];
-    case UNLOCK_COLOURS: return kNames[1];
-    case UNLOCK_GALLERY: return kNames[2];
-    case UNLOCK_CHALLENGES: return kNames[3];
-    default: return "?";
-  }
-}
-
-int32_t unlock_parse(const char* text) {
-  if (!text) return -1;
-  if (std::strcmp(text, "all") == 0) return int32_t(UNLOCK_ALL);
-  if (std::strcmp(text, "none") == 0 || text[0] == 0) return 0;
-  int32_t bits = 0;
-  for (const char* p = text; *p;) {
-    const char* comma = std::strchr(p, ',');
-    const std::size_t len = comma ? std::size_t(comma - p) : std::strlen(p);
-    int32_t bit = 0;
-    for (int i = 0; i < 4 && !bit; ++i)
-      if (std::strlen(kNames[i]) == len && std::memcmp(kNames[i], p, len) == 0) bit = 1 << i;
-    if (!bit) return -1;  // an empty word or an unknown one
-    bits |= bit;
-    p += len;
-    if (*p == ',') ++p;
-  }
-  return bits;
-}
 
 uint32_t unlock_state(core_host* host) {
   const uint32_t info = brc_sym_userinfo;

@@ -127,7 +127,8 @@ TEST(Unlocks, ApplyWritesAndLogsEachGroup) {
        98 - 1 + 58 - 1,
        {change("userinfo.gstart[0]", gstart(0), 0, 1), change("userinfo.gstart[39]", gstart(39), 0, 1),
         change("userinfo.gstart[40]", gstart(40), 0, 1), change("userinfo.gstart[41]", gstart(41), 0, 1),
-        change("userinfo.gcheck[41]", gcheck(41), 0, 1), change("userinfo.gcheck[97]", gcheck(97), 0, 1)},
+        change("userinfo.gcheck[41]", gcheck(41), 0, 1), change("userinfo.gstart[42]", gstart(42), 0, 1),
+        change("userinfo.gcheck[97]", gcheck(97), 0, 1)},
        [](core_host* h) {
          EXPECT_EQ(ee_r32(h, gstart(5)), 2u);
          EXPECT_EQ(ee_r32(h, gcheck(40)), 2u);
