@@ -230,12 +230,7 @@ TEST_F(Session, UnlockInASafeJobWritesAtOnceAndTravelsWithTheNextInput) {
 
 // MIREK entered on the password screen and rejected by the game within a session field.
 TEST_F(Session, PasswordHookFiresWithinTheField) {
-  job(48);
-  ee_w32(&b.h, brc_sym_opt, 0x40);
-  ee_w32(&b.h, brc_sym_Opt_Password_passmode, 1);
-  ee_w32(&b.h, brc_sym_Opt_Password_passidx, 8);
-  const uint32_t code[5] = {13, 9, 18, 5, 11};
-  for (uint32_t i = 0; i < 5; ++i) ee_w32(&b.h, brc_sym_Opt_Password_passbuf + 4 * i, code[i]);
+  brc_test::plant_password_screen(&b.h, 48, 0x40, 1, 8);
   b.command(TM_STORE32, brc_sym_Opt_Password_passidx, 15);
   ASSERT_EQ(field(), 0) << b.msg;
   EXPECT_EQ(ee_r32(&b.h, brc_sym_Opt_Password_passidx), 13u);
@@ -249,12 +244,7 @@ TEST_F(Session, PasswordHookFiresWithinTheField) {
 // A trap ends the field after the input hook saw it; neither the password check after the field nor
 // the field hook runs.
 TEST_F(Session, ATrapStopsTheFieldAfterTheInputHook) {
-  job(48);
-  ee_w32(&b.h, brc_sym_opt, 0x40);
-  ee_w32(&b.h, brc_sym_Opt_Password_passmode, 1);
-  ee_w32(&b.h, brc_sym_Opt_Password_passidx, 8);
-  const uint32_t code[5] = {13, 9, 18, 5, 11};
-  for (uint32_t i = 0; i < 5; ++i) ee_w32(&b.h, brc_sym_Opt_Password_passbuf + 4 * i, code[i]);
+  brc_test::plant_password_screen(&b.h, 48, 0x40, 1, 8);
   b.command(TM_TRAP);
   EXPECT_NE(field(input_of(1, 2, 0)), 0);
   EXPECT_NE(std::strstr(b.msg, "trapped in GameField"), nullptr) << b.msg;

@@ -224,16 +224,8 @@ TEST(Unlocks, StateNeedsEveryEntry) {
 
 class PasswordHook : public ::testing::Test {
  protected:
-  // The password screen waiting to judge an entry: MIREK in the first five cells, the others not
-  // looked at.
   void plant(uint32_t job, uint32_t opt, uint32_t mode, uint32_t state, uint32_t fifth_letter) {
-    core_host* h = &b.h;
-    ee_w32(h, brc_sym_JobMode, job);
-    ee_w32(h, brc_sym_opt, opt);
-    ee_w32(h, brc_sym_Opt_Password_passmode, mode);
-    ee_w32(h, brc_sym_Opt_Password_passidx, state);
-    const uint32_t cells[8] = {13, 9, 18, 5, fifth_letter, 0xFFFFFFFF, 7, 0x80000000};
-    for (uint32_t i = 0; i < 8; ++i) ee_w32(h, brc_sym_Opt_Password_passbuf + 4 * i, cells[i]);
+    brc_test::plant_password_screen(&b.h, job, opt, mode, state, fifth_letter);
   }
   // The unlock lines of the log since the last call.
   std::vector<std::string> unlock_lines() {
