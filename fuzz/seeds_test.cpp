@@ -20,6 +20,7 @@
 #include "host/core/elf.h"
 #include "host/core/guest.h"
 #include "host/core/pad.h"
+#include "host/play/unlocks.h"
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
@@ -319,6 +320,16 @@ std::string load_check(const bytes& elf, const char* name = "seed.elf") {
 
 // A boot executable whose second segment ends 16 bytes past guest RAM.
 bytes past_ram_elf() { return brc_test::make_elf({{0x100000, pattern(64, 4)}, {EE_RAM_SIZE - 16, pattern(32, 5)}}); }
+
+TEST(FuzzSeeds, UnlockLists) {
+  const std::vector<seed> lists = {{"all", text("all")},
+                                   {"none", text("none")},
+                                   {"two", text("colours,gallery")},
+                                   {"trailing_comma", text("gallery,")},
+                                   {"every_group", text("challenges,characters,gallery,colours")}};
+  for (const seed& s : lists) EXPECT_GE(unlock_parse(std::string(s.data.begin(), s.data.end()).c_str()), 0) << s.name;
+  keep("unlock", lists);
+}
 
 TEST(FuzzSeeds, Elf) {
   using brc_test::elf_segment;

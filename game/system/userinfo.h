@@ -37,10 +37,21 @@ struct KeyConfig {
 };
 BRC_RECORD(KeyConfig, attack);
 
+inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per character
+inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags
+
 struct UserInfo {
   static constexpr field_array<KeyConfig, 2> keys{0};
+  static constexpr field<uint8_t> phase{0x6D};  // the unlock level the progress has reached
+  // Per character, the colours that can be picked: bit i open for colour i.
+  static constexpr field_array<uint16_t, USECOL_CHARACTERS> usecol{0x430};
   static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
   static constexpr field_array<HighScoreTable, HIGH_SCORE_TABLES> high_scores{0xF08};
+  // Gallery and challenge flags, one word each: 0 locked, nonzero open (the challenges are
+  // entries 0-31 of gcheck).
+  static constexpr field_array<uint32_t, GALLERY_ENTRIES> gcheck{0x1214};
+  static constexpr field_array<uint32_t, GALLERY_ENTRIES> gstart{0x1414};
   static constexpr uint32_t bytes = 5652;
 };
-BRC_RECORD(UserInfo, keys, versus, high_scores);
+BRC_RECORD(UserInfo, keys, phase, usecol, versus, high_scores, gcheck, gstart);
+static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");

@@ -51,6 +51,12 @@ uint32_t ee_r32(core_host* host, uint32_t addr) { return le_u32(checked(host, ad
 
 uint16_t ee_r16(core_host* host, uint32_t addr) { return le_u16(checked(host, addr, 2)); }
 
+uint8_t ee_r8(core_host* host, uint32_t addr) { return *checked(host, addr, 1); }
+
+void ee_w8(core_host* host, uint32_t addr, uint8_t value) { *ee_ptr(host, addr, 1) = value; }
+
+void ee_w16(core_host* host, uint32_t addr, uint16_t value) { le_put_u16(ee_ptr(host, addr, 2), value); }
+
 void ee_w32(core_host* host, uint32_t addr, uint32_t value) { le_put_u32(ee_ptr(host, addr, 4), value); }
 
 void ee_w64(core_host* host, uint32_t addr, uint64_t value) { le_put_u64(ee_ptr(host, addr, 8), value); }

@@ -22,6 +22,9 @@ uint8_t* ee_ptr(core_host* host, uint32_t addr, uint32_t length);         // che
 const uint8_t* ee_rptr(core_host* host, uint32_t addr, uint32_t length);  // checked, marks nothing
 uint32_t ee_r32(core_host* host, uint32_t addr);
 uint16_t ee_r16(core_host* host, uint32_t addr);
+uint8_t ee_r8(core_host* host, uint32_t addr);
+void ee_w8(core_host* host, uint32_t addr, uint8_t value);
+void ee_w16(core_host* host, uint32_t addr, uint16_t value);
 void ee_w32(core_host* host, uint32_t addr, uint32_t value);
 void ee_w64(core_host* host, uint32_t addr, uint64_t value);
 // Copies a NUL-terminated guest string of at most size - 1 characters; always terminated.

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "host/core/core_host.h"
+#include "host/core/core_state.h"
 #include "testing/disc_fixture.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -91,6 +93,9 @@ TEST_F(Guest, OutOfRangeEndsTheProgram) {
       {"EE I/O", [](core_host* h) { ee_w32(h, 0x10000000, 1); }, 0x10000000, 4},
       {"VU memory", [](core_host* h) { ee_ptr(h, 0x11000000, 8); }, 0x11000000, 8},
       {"a wrapping span", [](core_host* h) { ee_rptr(h, 0xFFFFFFF0, 0x20); }, 0xFFFFFFF0, 0x20},
+      {"a byte past RAM", [](core_host* h) { ee_w8(h, 0x2000000, 1); }, 0x2000000, 1},
+      {"a half-word across RAM's end", [](core_host* h) { ee_w16(h, 0x1FFFFFF, 1); }, 0x1FFFFFF, 2},
+      {"a byte read after the scratchpad", [](core_host* h) { ee_r8(h, 0x70004000); }, 0x70004000, 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -110,6 +115,27 @@ TEST_F(Guest, OutOfRangeEndsTheProgram) {
   });
   EXPECT_EQ(d.code, 3);
   EXPECT_EQ(d.err, "brc: field 7: EE access out of range: 0x02000000+1\n");
+}
+
+// The narrow writes are little-endian and mark every page they touch, as the wide ones do.
+TEST(GuestWrites, NarrowWritesMarkTheirPages) {
+  brc_test::test_host t;
+  core_host* h = &t.h;
+  core_hash(h);
+  const uint32_t epoch = core_state_next_epoch(h->state);
+  ee_w8(h, 0x3000, 0xAB);
+  ee_w16(h, 0x1FFF, 0x1234);  // the last byte of page 1 and the first of page 2
+  EXPECT_EQ(h->mem[0x3000], 0xAB);
+  EXPECT_EQ(h->mem[0x1FFF], 0x34);
+  EXPECT_EQ(h->mem[0x2000], 0x12);
+  EXPECT_EQ(ee_r8(h, 0x3000), 0xAB);
+  EXPECT_EQ(ee_r16(h, 0x1FFF), 0x1234);
+  const uint32_t* pages = &h->state->page_epoch[h->state->first_page[0]];
+  EXPECT_LT(pages[0], epoch);
+  EXPECT_EQ(pages[1], epoch);
+  EXPECT_EQ(pages[2], epoch);
+  EXPECT_EQ(pages[3], epoch);
+  EXPECT_LT(pages[4], epoch);
 }
 
 TEST_F(Guest, Strings) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/play/session_hooks.h"
 #include "host/sound/sndrv.h"
 
 struct core_host;
@@ -58,19 +59,6 @@ struct audio_rollback_stats {
   uint64_t mismatches = 0;         // re-runs whose traffic differed
   uint64_t rerendered_fields = 0;  // fields the rebuilds covered
   uint64_t dropped_fields = 0;     // fields outside the window, and rebuilds that could not copy
-};
-
-// What a play session offers a follower: called after every field that ran (its number), after
-// every load (the field now current), and when a field is confirmed (the first field not yet
-// confirmed; the result is passed back to the session's caller). A session holds one of these.
-using session_field_hook = void (*)(void* user, uint32_t field);
-using session_load_hook = void (*)(void* user, uint32_t field);
-using session_confirm_hook = int (*)(void* user, uint32_t field);
-struct session_hooks {
-  session_field_hook field_hook = nullptr;
-  session_load_hook load_hook = nullptr;
-  session_confirm_hook confirm_hook = nullptr;
-  void* hook_user = nullptr;
 };
 
 // One field's traffic, in arrival order: a command is {u8 1, u32 id, u32 length, payload}, a game

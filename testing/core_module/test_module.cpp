@@ -37,6 +37,12 @@ void GameField(Core& c) {
     case TM_DIVIDE:
       c.st_u32(TM_ARG2, uint32_t(core_div_s32(int32_t(c.ld_u32(TM_ARG2)), int32_t(c.ld_u32(TM_ARG)))));
       break;
+    case TM_STORE32:
+      c.st_u32(c.ld_u32(TM_ARG), c.ld_u32(TM_ARG2));
+      break;
+    case TM_PROBE:
+      if (tm_probe) tm_probe(c);
+      break;
     default:
       break;
   }

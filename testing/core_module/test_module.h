@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/runtime/core.h"
+
 inline constexpr uint32_t TM_BOOTED = 0x100;   // GameBoot writes TM_BOOT_MARK here
 inline constexpr uint32_t TM_FIELDS = 0x104;   // GameField counts its calls here
 inline constexpr uint32_t TM_COMMAND = 0x200;  // what the next GameField does
@@ -19,7 +21,12 @@ enum tm_command : uint32_t {
   TM_CALL_U32 = 4,       // call_indirect<uint32_t(uint32_t)> to ARG with ARG2; result to ARG2
   TM_STORE64 = 5,        // store the u64 0x1122334455667788 at ARG
   TM_DIVIDE = 6,         // ARG2 = ARG2 / ARG, signed (traps as wasm does)
+  TM_STORE32 = 7,        // store the u32 ARG2 at ARG
+  TM_PROBE = 8,          // call tm_probe, when a test has set it, from inside the field
 };
+
+// What TM_PROBE calls: lets a test look at the host while the Core runs a field.
+inline void (*tm_probe)(Core& c) = nullptr;
 
 // The registered functions: TestJobA at its documented address, TestJobB only by the symbol table,
 // TestDouble taking and giving a word.

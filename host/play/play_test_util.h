@@ -1,0 +1,46 @@
+// What the play tests plant in guest memory and read back from the Core log.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/menus/addresses.h"
+#include "game/system/addresses.h"
+#include "host/core/guest.h"
+
+namespace brc_test {
+
+// The log's lines that begin with the prefix, without their field prefix ("f000012 ").
+inline std::vector<std::string> log_lines(const std::string& log, const std::string& prefix = "") {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    line = line.substr(line.find(' ') + 1);
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+// The line an unlock logs for a changed u8 or u32 variable.
+inline std::string unlock_change(const std::string& name, uint32_t addr, uint32_t old, uint32_t now) {
+  char line[160];
+  std::snprintf(line, sizeof line, "unlock: %s @%08x %u -> %u", name.c_str(), addr, old, now);
+  return line;
+}
+
+// The options' password screen waiting to judge an entry: MIREK in the first five cells (the fifth
+// letter given), the other three not looked at.
+inline void plant_password_screen(core_host* h, uint32_t job, uint32_t opt, uint32_t mode, uint32_t state,
+                                  uint32_t fifth_letter = 11) {
+  ee_w32(h, brc_sym_JobMode, job);
+  ee_w32(h, brc_sym_opt, opt);
+  ee_w32(h, brc_sym_Opt_Password_passmode, mode);
+  ee_w32(h, brc_sym_Opt_Password_passidx, state);
+  const uint32_t cells[8] = {13, 9, 18, 5, fifth_letter, 0xFFFFFFFF, 7, 0x80000000};
+  for (uint32_t i = 0; i < 8; ++i) ee_w32(h, brc_sym_Opt_Password_passbuf + 4 * i, cells[i]);
+}
+
+}  // namespace brc_test
