@@ -56,7 +56,8 @@ struct field_array {
   uint32_t off;
   static constexpr uint32_t count = N;
   static constexpr uint32_t stride = field_bytes<T>();
-  constexpr field_span span() const { return {off, N * stride, View}; }
+  static constexpr uint32_t bytes = N * stride;
+  constexpr field_span span() const { return {off, bytes, View}; }
   constexpr uint32_t in(uint32_t base) const { return base + off; }
   // Element i; an index past the array is a fault in game data and traps.
   constexpr field<T, View> at(uint32_t i) const {
@@ -66,6 +67,18 @@ struct field_array {
 };
 template <class T, uint32_t N>
 using view_array = field_array<T, N, true>;
+
+// A table the game indexes by a value from its data with no bound of its own (the job table by the
+// job number): entry i lies at off + i * stride in 32-bit address arithmetic, and the access through
+// it is checked like any other. It has no size, so it is the last field of its record and not listed
+// in BRC_RECORD.
+template <class T>
+struct field_table {
+  uint32_t off;
+  static constexpr uint32_t stride = field_bytes<T>();
+  constexpr uint32_t in(uint32_t base) const { return base + off; }
+  constexpr field<T> at(uint32_t i) const { return {off + i * stride}; }
+};
 
 // A record's fields lie inside its size, and two of them overlap only when one is a view.
 constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span> spans) {

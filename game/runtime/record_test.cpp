@@ -41,6 +41,19 @@ TEST(Record, AnArrayIndexPastTheEndTraps) {
   EXPECT_EQ(t.c.ld_u32(0x2000 + 20), 0u) << "nothing written";
 }
 
+// A table indexed by game data: no bound of its own, so the accessor's check is what stops a bad index.
+struct Jobs {
+  static constexpr field_table<uint32_t> job{4};
+};
+
+TEST(Record, ATableIsBoundedOnlyByGuestMemory) {
+  brc_test::test_core t;
+  t.c.st(0x2000, Jobs::job.at(3), 0x100300u);
+  EXPECT_EQ(t.c.ld_u32(0x2000 + 4 + 12), 0x100300u);
+  EXPECT_EQ(Jobs::job.at(0x40000000u).in(0x2000), 0x2004u) << "32-bit address arithmetic";
+  EXPECT_EQ(brc_test::trap_of([&] { (void)t.c.ld(0x2000, Jobs::job.at(0x20000000u)); }), WASM_RT_TRAP_OOB);
+}
+
 TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {
   struct Case {
     std::initializer_list<field_span> spans;
