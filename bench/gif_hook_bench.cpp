@@ -55,9 +55,10 @@ struct hooked {
     t.h.gif_cb = on_gif;
     t.h.gif_user = &hook;
     for (uint32_t k = 0; k < 4; ++k) {
-      ee_w32(&t.h, brc_sym_handle_list + 4 * k, REC + 16 * k);
-      ee_w32(&t.h, REC + 16 * k, BUF + 0x10000 * k);
-      ee_w32(&t.h, REC + 16 * k + 4, BUF + 0x10000 * k + 0x8000);
+      const uint32_t rec = REC + 32 * k;
+      ee_w32(&t.h, HandleList::packet.at(k).in(brc_sym_handle_list), rec);
+      ee_w32(&t.h, PacketBuffer::buffer.at(0).in(rec), BUF + 0x10000 * k);
+      ee_w32(&t.h, PacketBuffer::buffer.at(1).in(rec), BUF + 0x10000 * k + 0x8000);
     }
     const bytes p = setup_packet();
     uint8_t* m = ee_ptr(&t.h, BUF, uint32_t(p.size() + 16));

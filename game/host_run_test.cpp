@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/system/boot.h"
+#include "game/system/game_info.h"
 #include "game/system/heap.h"
 #include "host/core/core_host.h"
 #include "game/runtime/imports.h"
@@ -61,14 +62,14 @@ brc_test::boot_image boot_executable() {
 TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
   brc_test::test_core t;
   boot_executable().write(t.c);
-  EXPECT_EQ(t.c.ld_u32(brc_sym_jobfunc), 0u);
-  EXPECT_EQ(t.c.ld_u32(brc_sym_jobfunc + 4), 0x100300u);
+  EXPECT_EQ(t.c.ld(brc_sym_jobfunc, JobTable::job.at(0)), 0u);
+  EXPECT_EQ(t.c.ld(brc_sym_jobfunc, JobTable::job.at(1)), 0x100300u);
   EXPECT_EQ(t.c.ld_u32(brc_sym_JobMode), 1u);
 }
 
 TEST_F(GameUnderHost, BootStopsAtTheFirstFunctionNotBuilt) {
   ASSERT_NO_FATAL_FAILURE(open(boot_executable().elf()));
-  EXPECT_EQ(host_.core.ld_u32(brc_sym_jobfunc + 4), 0x100300u) << "the kit's table is loaded";
+  EXPECT_EQ(host_.core.ld(brc_sym_jobfunc, JobTable::job.at(1)), 0x100300u) << "the kit's table is loaded";
   EXPECT_EQ(core_host_boot(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameBoot: Unreachable instruction executed: "
                      "GameBoot is not built yet");

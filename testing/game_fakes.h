@@ -30,7 +30,13 @@ void fake(Core& c, R (*fn)(Core&, A...), Body&& body) {
     return;
   }
   using fake_fn = typename core_detail::not_built<R(Core&, A...)>::fake;
-  c.link->fakes[key] = std::make_shared<fake_fn>(std::forward<Body>(body));
+  auto made = std::make_shared<fake_fn>(std::forward<Body>(body));
+  for (core_fake& f : c.link->fakes)
+    if (f.fn == key) {
+      f.body = std::move(made);  // a second fake for the same function replaces the first
+      return;
+    }
+  c.link->fakes.push_back({key, std::move(made)});
 }
 
 }  // namespace brc_test

@@ -18,6 +18,8 @@ struct w2c_env;            // the host, as the Core's imports receive it
 struct core_functions;     // the function table (functions.h)
 template <class T, bool View>
 struct field;              // a typed field of a game record (record.h)
+template <class R>
+class record_ref;          // one record, checked once (record.h)
 struct core_link;          // what one Core was linked with: bound addresses, test fakes (link.h)
 
 inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
@@ -123,10 +125,16 @@ struct Core {
   T ld(uint32_t base, field<T, V> f) const;
   template <class T, bool V>
   void st(uint32_t base, field<T, V> f, std::type_identity_t<T> v);
+  // The record of type R at base, its span checked once here (record.h).
+  template <class R>
+  record_ref<R> record(uint32_t base);
 
   core_link* link = nullptr;  // the addresses bound at load and the tests' fakes; may be null
 
  private:
+  template <class R>
+  friend class record_ref;
+
   // v's bytes, little-endian; the compilers join them into one move.
   template <class T, std::size_t... I>
   static void put_bytes(guest_byte* p, T v, std::index_sequence<I...>) {

@@ -5,12 +5,18 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "game/runtime/core.h"
 
+// A test's fake for one not-built function.
+struct core_fake {
+  void (*fn)();                 // the not-built function
+  std::shared_ptr<void> body;   // its fake (a std::function of its signature)
+};
+
 struct core_link {
   std::vector<uint32_t> bound;  // one word per bound row (addresses.h), CORE_ADDR_UNBOUND when unplaced
-  std::unordered_map<void (*)(), std::shared_ptr<void>> fakes;  // not-built function -> its fake
+  // A test fakes a few functions at most, so a scan of these is quicker than hashing the key.
+  std::vector<core_fake> fakes;
 };

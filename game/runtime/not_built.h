@@ -22,10 +22,9 @@ template <class R, class... A>
 struct not_built<R(Core&, A...)> {
   using fake = std::function<R(Core&, A...)>;
   static R call(Core& c, void (*key)(), const char* line, A... a) {
-    if (c.link && !c.link->fakes.empty()) {
-      auto it = c.link->fakes.find(key);
-      if (it != c.link->fakes.end()) return (*static_cast<const fake*>(it->second.get()))(c, a...);
-    }
+    if (c.link)
+      for (const core_fake& f : c.link->fakes)
+        if (f.fn == key) return (*static_cast<const fake*>(f.body.get()))(c, a...);
     core_raise_what(WASM_RT_TRAP_UNREACHABLE, line);
   }
 };

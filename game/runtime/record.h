@@ -56,7 +56,8 @@ struct field_array {
   uint32_t off;
   static constexpr uint32_t count = N;
   static constexpr uint32_t stride = field_bytes<T>();
-  constexpr field_span span() const { return {off, N * stride, View}; }
+  static constexpr uint32_t bytes = N * stride;
+  constexpr field_span span() const { return {off, bytes, View}; }
   constexpr uint32_t in(uint32_t base) const { return base + off; }
   // Element i; an index past the array is a fault in game data and traps.
   constexpr field<T, View> at(uint32_t i) const {
@@ -66,6 +67,18 @@ struct field_array {
 };
 template <class T, uint32_t N>
 using view_array = field_array<T, N, true>;
+
+// A table the game indexes by a value from its data with no bound of its own (the job table by the
+// job number): entry i lies at off + i * stride in 32-bit address arithmetic, and the access through
+// it is checked like any other. It has no size, so it is the last field of its record and not listed
+// in BRC_RECORD.
+template <class T>
+struct field_table {
+  uint32_t off;
+  static constexpr uint32_t stride = field_bytes<T>();
+  constexpr uint32_t in(uint32_t base) const { return base + off; }
+  constexpr field<T> at(uint32_t i) const { return {off + i * stride}; }
+};
 
 // A record's fields lie inside its size, and two of them overlap only when one is a view.
 constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span> spans) {
@@ -135,4 +148,59 @@ void Core::st(uint32_t base, field<T, V> f, std::type_identity_t<T> v) {
     store<uint32_t>(base + f.off, v.bits);
   else
     store<T>(base + f.off, v);
+}
+
+// One record, its whole span checked once: `auto w = c.record<Mover>(r);` traps unless
+// [r, r + Mover::bytes) lies in the linear memory, and then `w.ld(Mover::timer)` and
+// `w.st(Mover::timer, t - 1)` reach their fields with no check of their own (a store still marks its
+// page). A field must lie inside R: one that does not (another record's, a table's) traps like an
+// access outside the memory. This is how a function that works through a record field by field
+// pays one check instead of one per access.
+template <class R>
+class record_ref {
+ public:
+  record_ref(Core& c, uint32_t base) : base_(base) {
+    c.check(base, R::bytes);
+    p_ = c.mem + base;
+  }
+  uint32_t addr() const { return base_; }
+
+  template <class T, bool V>
+  T ld(field<T, V> f) const {
+    inside<T>(f);
+    if constexpr (std::is_same_v<T, ee_f32>) {
+      uint32_t bits;
+      std::memcpy(&bits, p_ + f.off, 4);
+      return ee_f32{bits};
+    } else {
+      T v;
+      std::memcpy(&v, p_ + f.off, sizeof(T));
+      return v;
+    }
+  }
+  template <class T, bool V>
+  void st(field<T, V> f, std::type_identity_t<T> v) {
+    inside<T>(f);
+    auto* at = reinterpret_cast<guest_byte*>(p_ + f.off);
+    if constexpr (std::is_same_v<T, ee_f32>)
+      Core::put_bytes(at, v.bits, std::make_index_sequence<4>());
+    else
+      Core::put_bytes(at, v, std::make_index_sequence<sizeof(T)>());
+    Core::mark(base_ + f.off, field_bytes<T>());
+  }
+
+ private:
+  // Known at compile time for a named field, so it costs nothing there.
+  template <class T, bool V>
+  static void inside(field<T, V> f) {
+    if (uint64_t(f.off) + field_bytes<T>() > R::bytes) core_raise(WASM_RT_TRAP_OOB);
+  }
+
+  uint32_t base_;
+  uint8_t* p_;
+};
+
+template <class R>
+record_ref<R> Core::record(uint32_t base) {
+  return record_ref<R>(*this, base);
 }

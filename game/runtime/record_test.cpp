@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "testing/core_fixture.h"
 
 namespace {
@@ -39,6 +42,68 @@ TEST(Record, AnArrayIndexPastTheEndTraps) {
   EXPECT_EQ(brc_test::trap_of([&] { t.c.st(0x2000, Sample::slots.at(3), 1u); }), WASM_RT_TRAP_OOB);
   EXPECT_EQ(brc_test::trap_what([&] { (void)Sample::slots.at(3); }), "a record's array was indexed past its end");
   EXPECT_EQ(t.c.ld_u32(0x2000 + 20), 0u) << "nothing written";
+}
+
+// A table indexed by game data: no bound of its own, so the accessor's check is what stops a bad index.
+struct Jobs {
+  static constexpr field_table<uint32_t> job{4};
+};
+
+TEST(Record, ATableIsBoundedOnlyByGuestMemory) {
+  brc_test::test_core t;
+  t.c.st(0x2000, Jobs::job.at(3), 0x100300u);
+  EXPECT_EQ(t.c.ld_u32(0x2000 + 4 + 12), 0x100300u);
+  EXPECT_EQ(Jobs::job.at(0x40000000u).in(0x2000), 0x2004u) << "32-bit address arithmetic";
+  EXPECT_EQ(brc_test::trap_of([&] { (void)t.c.ld(0x2000, Jobs::job.at(0x20000000u)); }), WASM_RT_TRAP_OOB);
+}
+
+// A record checked once: over 64 KB of host memory, so a record can sit at the memory's end.
+class RecordRef : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c.mem = mem.data();
+    c.mem_size = mem.size();
+    std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+  }
+  std::vector<uint8_t> mem = std::vector<uint8_t>(0x10000);
+  Core c;
+};
+
+TEST_F(RecordRef, FieldsReadAndWriteAsTheCheckedAccessorsDo) {
+  auto w = c.record<Sample>(0x1FF0);  // crosses into page 2 at its field speed
+  EXPECT_EQ(w.addr(), 0x1FF0u);
+  w.st(Sample::vital, -2);
+  w.st(Sample::speed, ee_f32{0x3F800000});
+  w.st(Sample::slots.at(2), 0x11223344u);
+  EXPECT_EQ(c.ld(0x1FF0, Sample::vital), -2);
+  EXPECT_EQ(c.ld_u32(0x1FF0 + 4), 0x3F800000u);
+  EXPECT_EQ(c.ld_u32(0x1FF0 + 16), 0x11223344u);
+  static_assert(std::is_same_v<decltype(w.ld(Sample::vital)), int16_t>);
+  EXPECT_EQ(w.ld(Sample::vital), -2);
+  EXPECT_EQ(w.ld(Sample::speed).bits, 0x3F800000u);
+  c.st_u32(0x1FF0 + 8, 0xAABBCCDDu);
+  EXPECT_EQ(w.ld(Sample::slot0_low), 0xDDu) << "reads see the memory, not a copy";
+  EXPECT_EQ(brc_core_dirty[1], 1);
+  EXPECT_EQ(brc_core_dirty[2], 1) << "each store marks the page it lands in";
+  EXPECT_EQ(brc_core_dirty[3], 0);
+}
+
+TEST_F(RecordRef, LoadsMarkNothingAndTheSpanIsCheckedWhole) {
+  auto w = c.record<Sample>(0x3000);
+  (void)w.ld(Sample::slots.at(1));
+  EXPECT_EQ(brc_core_dirty[3], 0);
+  EXPECT_NO_THROW((void)c.record<Sample>(0x10000 - Sample::bytes)) << "ending at the memory's end";
+  EXPECT_EQ(brc_test::trap_of([&] { (void)c.record<Sample>(0x10000 - Sample::bytes + 1); }), WASM_RT_TRAP_OOB)
+      << "its first field is inside, its last is not";
+  EXPECT_EQ(brc_test::trap_of([&] { (void)c.record<Sample>(0xFFFFFFF0u); }), WASM_RT_TRAP_OOB);
+}
+
+TEST_F(RecordRef, AFieldOutsideTheRecordTraps) {
+  auto w = c.record<Sample>(0x3000);
+  EXPECT_EQ(brc_test::trap_of([&] { (void)w.ld(Jobs::job.at(4)); }), WASM_RT_TRAP_OOB) << "4 + 16 > 20";
+  EXPECT_EQ(brc_test::trap_of([&] { w.st(field<uint32_t>{18}, 1u); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(c.ld_u32(0x3000 + 16), 0u) << "nothing written";
+  EXPECT_EQ(w.ld(Jobs::job.at(3)), 0u) << "4 + 12 + 4 fits";
 }
 
 TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {

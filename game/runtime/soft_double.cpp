@@ -18,7 +18,7 @@ struct unpacked {
 };
 
 constexpr int GUARD = 8;
-constexpr uint64_t LEAD = uint64_t(1) << 60;
+constexpr int LEAD_BIT = 52 + GUARD;  // where a significand's leading one is kept
 constexpr uint64_t HIDDEN = uint64_t(1) << 52;
 
 bool is_nan(const unpacked& u) { return u.cls <= SOFT_FP_QNAN; }
@@ -93,12 +93,12 @@ uint64_t shift_sticky(uint64_t v, int n) {
 // Brings a non-zero significand's leading one to bit 60.
 unpacked normalised(uint32_t sign, int32_t exp, uint64_t sig) {
   int lead = 63 - std::countl_zero(sig);
-  if (lead > 60) {
-    sig = shift_sticky(sig, lead - 60);
-    exp += lead - 60;
+  if (lead > LEAD_BIT) {
+    sig = shift_sticky(sig, lead - LEAD_BIT);
+    exp += lead - LEAD_BIT;
   } else {
-    sig <<= 60 - lead;
-    exp -= 60 - lead;
+    sig <<= LEAD_BIT - lead;
+    exp -= LEAD_BIT - lead;
   }
   return {SOFT_FP_NUMBER, sign, exp, sig};
 }
@@ -255,7 +255,7 @@ ee_f64 binary(Core& c, ee_f64 a, ee_f64 b, bool flip_b, binary_parts op) {
 
 unpacked from_magnitude(uint32_t sign, uint64_t mag) {
   if (mag == 0) return zero_of(0);
-  return normalised(sign, 60, mag);
+  return normalised(sign, LEAD_BIT, mag);
 }
 
 ee_f64 int_to_double(Core& c, uint32_t word, uint32_t sign, uint64_t mag) {

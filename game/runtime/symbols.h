@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "game/draw/addresses.h"
+#include "game/menus/addresses.h"
+#include "game/modes/addresses.h"
+#include "game/story/addresses.h"
 #include "game/system/addresses.h"
 
 #if BRC_RELEASE_VALUE == 1

@@ -1,5 +1,6 @@
-// g_info, the game-information record (at brc_sym_g_info), and its companion sc (at brc_sym_sc): the
-// fields named so far. Fields are added by the first module that needs them.
+// g_info, the game-information record (at brc_sym_g_info), its companion sc (at brc_sym_sc), and the
+// job table (at brc_sym_jobfunc): the fields named so far. Fields are added by the first module that
+// needs them.
 #pragma once
 
 #include "game/runtime/record.h"
@@ -21,3 +22,9 @@ struct SystemControl {
   static constexpr uint32_t bytes = 0x28;
 };
 BRC_RECORD(SystemControl, pause_menu);
+
+// jobfunc, the job table of the boot executable: the code address of a void() job function per job
+// number. The game indexes it by JobMode and nothing bounds it.
+struct JobTable {
+  static constexpr field_table<uint32_t> job{0};
+};

@@ -25,9 +25,9 @@ void heap_alloc(Core& c) {
 }
 
 void heap_clear(Core& c) {
-  const uint32_t state = core_addr(c, brc_sym_HeapState);
-  c.st(state, HeapState::scratch, SCRATCHPAD_BASE);
-  c.st(state, HeapState::current, c.ld(state, HeapState::base));
+  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
+  state.st(HeapState::scratch, SCRATCHPAD_BASE);
+  state.st(HeapState::current, state.ld(HeapState::base));
   // The label is only for the game's empty debug print.
   const uint32_t vertex = smalloc(c, VERTEX03_WORK_SIZE, 0);
   c.st_u32(core_addr(c, brc_sym_Vertex03Work_ptr), vertex);
@@ -36,20 +36,20 @@ void heap_clear(Core& c) {
 }
 
 uint32_t dmalloc(Core& c, uint32_t size, uint32_t) {
-  const uint32_t state = core_addr(c, brc_sym_HeapState);
-  const uint32_t current = c.ld(state, HeapState::current);
+  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
+  const uint32_t current = state.ld(HeapState::current);
   const uint32_t next = current + round16(size);
-  if (c.ld(state, HeapState::end) < next) return 0;
-  c.st(state, HeapState::current, next);
+  if (state.ld(HeapState::end) < next) return 0;
+  state.st(HeapState::current, next);
   return current;
 }
 
 uint32_t smalloc(Core& c, uint32_t size, uint32_t name) {
-  const uint32_t state = core_addr(c, brc_sym_HeapState);
-  const uint32_t scratch = c.ld(state, HeapState::scratch);
+  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
+  const uint32_t scratch = state.ld(HeapState::scratch);
   const uint32_t rounded = round16(size);
   if (int32_t(scratch - SCRATCHPAD_BASE + rounded) <= int32_t(SCRATCHPAD_SIZE)) {
-    c.st(state, HeapState::scratch, scratch + rounded);
+    state.st(HeapState::scratch, scratch + rounded);
     return scratch;
   }
   return dmalloc(c, size, name);

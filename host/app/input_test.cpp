@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/runtime/symbols.h"
+#include "game/system/userinfo.h"
 #include "testing/input_fixture.h"
 #include "host/core/guest.h"
 #include "testing/host_fixture.h"
@@ -501,8 +502,9 @@ TEST_F(Input, MacrosPressTheGameKeysReadFromGuestMemory) {
   const uint32_t p1_keys[4] = {0x10, 0x02, 0x80, 0x40};  // P on Triangle, K on R2
   const uint32_t p2_keys[4] = {0x01, 0x03, 0x80, 0x40};  // P on L2, K not a single button
   for (int a = 0; a < 4; ++a) {
-    ee_w32(&t.h, brc_sym_userinfo + 4 * a, p1_keys[a]);
-    ee_w32(&t.h, brc_sym_userinfo + 44 + 4 * a, p2_keys[a]);
+    const field<uint32_t> attack = KeyConfig::attack.at(uint32_t(a));
+    ee_w32(&t.h, attack.in(UserInfo::keys.at(0).in(brc_sym_userinfo)), p1_keys[a]);
+    ee_w32(&t.h, attack.in(UserInfo::keys.at(1).in(brc_sym_userinfo)), p2_keys[a]);
   }
   game_keys(in, &t.h);
   EXPECT_EQ(pads().first.buttons, 0x10 | R2);

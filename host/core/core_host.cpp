@@ -12,6 +12,7 @@
 
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
+#include "game/system/game_info.h"
 #include "host/core/core_state.h"
 #include "host/core/elf.h"
 #include "host/core/guest.h"
@@ -149,7 +150,7 @@ int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, 
   core_state_collect(host);
   const uint32_t job = core_host_job_mode(host);
   if (job != old_job)
-    shim_log(host, "job %u -> %u %s", old_job, job, core_host_func_name(ee_r32(host, brc_sym_jobfunc + 4u * job)));
+    shim_log(host, "job %u -> %u %s", old_job, job, core_host_func_name(ee_r32(host, JobTable::job.at(job).in(brc_sym_jobfunc))));
   return 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
+#include "game/system/memcard.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
 #include "host/core/imports_common.h"
@@ -39,20 +40,10 @@ constexpr uint32_t kCmdFormat = 16;
 constexpr int32_t kNoFreeSlot = -7;
 constexpr int32_t kNoCard = -10;
 
-// The record at brc_sym_mcPwd: two current directories, then the open-file slots. (Its address must be
-// known in both releases: the constants below do not compile from a row bound at load.)
-constexpr uint32_t kPwdBytes = 64;
-constexpr uint32_t kSlotBase = brc_sym_mcPwd + 2 * kPwdBytes;
-constexpr uint32_t kSlotBytes = 96;
-constexpr uint32_t kSlotCount = 8;
-constexpr uint32_t kSlotInUse = 0;
-constexpr uint32_t kSlotPort = 4;
-constexpr uint32_t kSlotMode = 8;
-constexpr uint32_t kSlotPos = 12;
-constexpr uint32_t kSlotWritten = 16;
-constexpr uint32_t kSlotDir = 32;
-constexpr uint32_t kSlotFile = 64;
-constexpr uint32_t kNameBytes = 32;  // a card name field: at most 31 characters and a NUL
+// The record at brc_sym_mcPwd (game/system/memcard.h). Its address must be known in both releases:
+// the imports run before anything could bind it.
+constexpr uint32_t kNameBytes = MC_NAME_BYTES;
+constexpr uint32_t kPwdBytes = McCurrentDir::bytes;
 
 constexpr uint32_t kModeRead = 1;
 constexpr uint32_t kModeWrite = 2;
@@ -64,8 +55,8 @@ constexpr std::size_t kLogRoom = 300;
 constexpr uint32_t kEntryBytes = 64;
 constexpr int kMaxEntries = SAVE_MAX_FILES + 2;  // a directory's files with "." and ".."
 
-uint32_t pwd_addr(uint32_t port) { return brc_sym_mcPwd + port * kPwdBytes; }
-uint32_t slot_addr(uint32_t fd) { return kSlotBase + fd * kSlotBytes; }
+uint32_t pwd_addr(uint32_t port) { return McPwd::cwd.at(port).in(brc_sym_mcPwd); }
+uint32_t slot_addr(uint32_t fd) { return McPwd::slot.at(fd).in(brc_sym_mcPwd); }
 
 void park(core_host* host, uint32_t cmd, int32_t result) {
   host->mc_pending = 1;
@@ -158,7 +149,7 @@ bool match(const char* pattern, const char* name) {
 }
 
 bool slot_in_use(core_host* host, uint32_t fd) {
-  return fd < kSlotCount && ee_r32(host, slot_addr(fd) + kSlotInUse) != 0;
+  return fd < MC_FILE_SLOTS && ee_r32(host, McFileSlot::in_use.in(slot_addr(fd))) != 0;
 }
 
 // An open descriptor whose file is still there.
@@ -176,17 +167,17 @@ bool fd_file(core_host* host, uint32_t fd, open_file* out) {
   if (!slot_in_use(host, fd)) return false;
   open_file f;
   f.addr = slot_addr(fd);
-  f.card = card_of(host, ee_r32(host, f.addr + kSlotPort));
+  f.card = card_of(host, ee_r32(host, McFileSlot::port.in(f.addr)));
   if (!f.card) return false;
-  ee_str(host, f.addr + kSlotDir, f.dir_name, sizeof f.dir_name);
+  ee_str(host, McFileSlot::dir.in(f.addr), f.dir_name, sizeof f.dir_name);
   char file_name[kNameBytes];
-  ee_str(host, f.addr + kSlotFile, file_name, sizeof file_name);
+  ee_str(host, McFileSlot::file.in(f.addr), file_name, sizeof file_name);
   f.dir = mc_card_find(f.card, f.dir_name);
   if (f.dir < 0) return false;
   f.file = save_dir_find(mc_card_at(f.card, f.dir), file_name);
   if (f.file < 0) return false;
-  f.mode = ee_r32(host, f.addr + kSlotMode);
-  f.pos = ee_r32(host, f.addr + kSlotPos);
+  f.mode = ee_r32(host, McFileSlot::mode.in(f.addr));
+  f.pos = ee_r32(host, McFileSlot::pos.in(f.addr));
   *out = f;
   return true;
 }
@@ -211,15 +202,15 @@ int32_t open_file_at(core_host* host, uint32_t port, uint32_t path_addr, uint32_
     if (rc != MC_OK) return rc;
   }
   uint32_t fd = 0;
-  while (fd < kSlotCount && slot_in_use(host, fd)) ++fd;
-  if (fd == kSlotCount) return kNoFreeSlot;
+  while (fd < MC_FILE_SLOTS && slot_in_use(host, fd)) ++fd;
+  if (fd == MC_FILE_SLOTS) return kNoFreeSlot;
   const uint32_t addr = slot_addr(fd);
-  std::memset(ee_ptr(host, addr, kSlotBytes), 0, kSlotBytes);
-  ee_w32(host, addr + kSlotInUse, 1);
-  ee_w32(host, addr + kSlotPort, port & 1);
-  ee_w32(host, addr + kSlotMode, mode);
-  put_name(host, addr + kSlotDir, kNameBytes, at.dir);
-  put_name(host, addr + kSlotFile, kNameBytes, at.file);
+  std::memset(ee_ptr(host, addr, McFileSlot::bytes), 0, McFileSlot::bytes);
+  ee_w32(host, McFileSlot::in_use.in(addr), 1);
+  ee_w32(host, McFileSlot::port.in(addr), port & 1);
+  ee_w32(host, McFileSlot::mode.in(addr), mode);
+  put_name(host, McFileSlot::dir.in(addr), kNameBytes, at.dir);
+  put_name(host, McFileSlot::file.in(addr), kNameBytes, at.file);
   return int32_t(fd);
 }
 
@@ -227,8 +218,8 @@ int32_t close_file(core_host* host, uint32_t fd) {
   if (!slot_in_use(host, fd)) return MC_NOT_FOUND;
   int32_t result = MC_OK;
   open_file f;
-  if (fd_file(host, fd, &f) && ee_r32(host, f.addr + kSlotWritten) != 0) result = commit(f.card, f.dir_name);
-  std::memset(ee_ptr(host, slot_addr(fd), kSlotBytes), 0, kSlotBytes);
+  if (fd_file(host, fd, &f) && ee_r32(host, McFileSlot::written.in(f.addr)) != 0) result = commit(f.card, f.dir_name);
+  std::memset(ee_ptr(host, slot_addr(fd), McFileSlot::bytes), 0, McFileSlot::bytes);
   return result;
 }
 
@@ -240,7 +231,7 @@ int32_t read_file(core_host* host, uint32_t fd, uint32_t buf, uint32_t count) {
   const uint64_t pos = f.pos;
   const uint64_t n = pos >= size ? 0 : (size - pos < count ? size - pos : count);
   if (n) std::memcpy(ee_ptr(host, buf, uint32_t(n)), data.data() + pos, std::size_t(n));
-  ee_w32(host, f.addr + kSlotPos, uint32_t(pos + n));
+  ee_w32(host, McFileSlot::pos.in(f.addr), uint32_t(pos + n));
   return int32_t(n);
 }
 
@@ -250,8 +241,8 @@ int32_t write_file(core_host* host, uint32_t fd, uint32_t buf, uint32_t count) {
   const int rc = mc_card_write(f.card, f.dir, f.file, f.pos, ee_rptr(host, buf, count), count);
   if (rc != MC_OK) return rc;
   // The card refuses a write ending beyond 4 GB, so the new position fits.
-  ee_w32(host, f.addr + kSlotPos, uint32_t(uint64_t(f.pos) + count));
-  ee_w32(host, f.addr + kSlotWritten, 1);
+  ee_w32(host, McFileSlot::pos.in(f.addr), uint32_t(uint64_t(f.pos) + count));
+  ee_w32(host, McFileSlot::written.in(f.addr), 1);
   return int32_t(count);
 }
 

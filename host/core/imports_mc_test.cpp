@@ -10,6 +10,7 @@
 
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
+#include "game/system/memcard.h"
 #include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
@@ -28,10 +29,11 @@ constexpr uint32_t kPath = 0x00100000;
 constexpr uint32_t kBuf = 0x00110000;
 constexpr uint32_t kTable = 0x00120000;
 constexpr uint32_t kOut = 0x00130000;
-// The game's card record: two current directories of 64 bytes, then 8 open-file slots of 96.
+// The game's card record: two current directories, then the open-file slots.
 constexpr uint32_t kPwd = brc_sym_mcPwd;
-constexpr uint32_t kSlots = brc_sym_mcPwd + 128;
-constexpr uint32_t kRecordBytes = 128 + 8 * 96;
+constexpr uint32_t kRecordBytes = McPwd::bytes;
+constexpr uint32_t cwd(int port) { return McPwd::cwd.at(uint32_t(port)).in(kPwd); }
+constexpr uint32_t slot(uint32_t fd) { return McPwd::slot.at(fd).in(kPwd); }
 
 constexpr uint32_t kRead = 1, kWrite = 2, kCreate = 0x200;
 constexpr uint32_t kNone = 0xFFFFFFFFu;  // sceMcSync's "nothing pending"
@@ -71,8 +73,8 @@ struct bench {
     return ee_str(h(), addr, buf, sizeof buf);
   }
   void set_cwd(int port, const std::string& name) {
-    fill(kPwd + 64 * port, 64, 0);
-    put(kPwd + 64 * port, name);
+    fill(cwd(port), McCurrentDir::bytes, 0);
+    put(cwd(port), name);
   }
 
   // The result the last call parked, after checking it parked one with this command number.
@@ -193,7 +195,7 @@ TEST(McImports, SaveThatCannotBeWrittenIsRefused) {
   ASSERT_EQ(fd, 0);
   EXPECT_EQ(b.write(fd, kBuf, 8), 8);
   EXPECT_EQ(b.close(fd), MC_NO_SPACE);
-  EXPECT_EQ(b.mem(kSlots, 96), bytes(96, 0)) << "the slot is freed all the same";
+  EXPECT_EQ(b.mem(slot(0), McFileSlot::bytes), bytes(96, 0)) << "the slot is freed all the same";
   EXPECT_EQ(b.del("/" + kSys + "/DATA"), MC_NO_SPACE);
   EXPECT_EQ(b.card_file(kSys, "DATA"), std::nullopt);
 }
@@ -202,21 +204,21 @@ TEST(McImports, OpenFillsTheFirstFreeSlot) {
   bench b;
   b.seed(kSys, {{"DATA", pattern(10, 1)}});
   // A free slot's in-use word is zero; whatever else it holds is cleared by the open.
-  b.fill(kSlots, 8 * 96, 0xEE);
-  for (uint32_t fd = 0; fd < 8; ++fd) b.fill(kSlots + fd * 96, 4, 0);
+  b.fill(slot(0), MC_FILE_SLOTS * McFileSlot::bytes, 0xEE);
+  for (uint32_t fd = 0; fd < MC_FILE_SLOTS; ++fd) b.fill(McFileSlot::in_use.in(slot(fd)), 4, 0);
 
   ASSERT_EQ(b.open("/" + kSys + "/./DATA", kRead | 0x40), 0);
-  bytes slot(96, 0);
-  le_put_u32(&slot[0], 1);
-  le_put_u32(&slot[8], kRead | 0x40);
-  std::memcpy(&slot[32], kSys.c_str(), kSys.size());
-  std::memcpy(&slot[64], "DATA", 4);
-  EXPECT_EQ(b.mem(kSlots, 96), slot);
+  bytes image(96, 0);  // the slot's bytes as the game's card layer sees them
+  le_put_u32(&image[0], 1);
+  le_put_u32(&image[8], kRead | 0x40);
+  std::memcpy(&image[32], kSys.c_str(), kSys.size());
+  std::memcpy(&image[64], "DATA", 4);
+  EXPECT_EQ(b.mem(slot(0), 96), image);
 
   for (int32_t fd = 1; fd < 8; ++fd) EXPECT_EQ(b.open("/" + kSys + "/DATA", kRead), fd);
   EXPECT_EQ(b.open("/" + kSys + "/DATA", kRead), -7) << "a ninth open file";
   EXPECT_EQ(b.close(3), 0);
-  EXPECT_EQ(b.mem(kSlots + 3 * 96, 96), bytes(96, 0));
+  EXPECT_EQ(b.mem(slot(3), McFileSlot::bytes), bytes(96, 0));
   EXPECT_EQ(b.open("/" + kSys + "/DATA", kRead), 3);
 
   for (int32_t fd : {8, -1}) EXPECT_EQ(b.close(fd), MC_NOT_FOUND) << fd;
@@ -270,8 +272,8 @@ TEST(McImports, PathsResolveAgainstTheCurrentDirectory) {
       continue;
     }
     ASSERT_EQ(fd, 0);
-    EXPECT_EQ(b.str(kSlots + 32), kSys);
-    EXPECT_EQ(b.str(kSlots + 64), c.file);
+    EXPECT_EQ(b.str(McFileSlot::dir.in(slot(0))), kSys);
+    EXPECT_EQ(b.str(McFileSlot::file.in(slot(0))), c.file);
   }
 }
 
@@ -309,7 +311,7 @@ TEST(McImports, ReadStopsAtTheEndOfTheFile) {
   bytes expected(data.begin() + 60, data.end());
   expected.resize(200, 0xCC);
   EXPECT_EQ(b.mem(kBuf, 200), expected) << "only the 20 bytes left are copied";
-  EXPECT_EQ(ee_r32(b.h(), kSlots + 12), 80u);
+  EXPECT_EQ(ee_r32(b.h(), McFileSlot::pos.in(slot(0))), 80u);
   EXPECT_EQ(b.read(fd, kBuf, 100), 0);
   EXPECT_EQ(b.mem(kBuf, 200), expected);
 
@@ -328,8 +330,8 @@ TEST(McImports, WriteNeedsTheWriteModeAndAnExistingFile) {
   int32_t fd = b.open("/" + kSys + "/DATA", kRead);
   ASSERT_EQ(fd, 0);
   EXPECT_EQ(b.write(fd, kBuf, 4), MC_NOT_FOUND);
-  EXPECT_EQ(ee_r32(b.h(), kSlots + 16), 0u) << "not written";
-  EXPECT_EQ(ee_r32(b.h(), kSlots + 12), 0u);
+  EXPECT_EQ(ee_r32(b.h(), McFileSlot::written.in(slot(0))), 0u) << "not written";
+  EXPECT_EQ(ee_r32(b.h(), McFileSlot::pos.in(slot(0))), 0u);
   EXPECT_EQ(b.card_file(kSys, "DATA"), data);
   EXPECT_EQ(b.close(fd), 0);
   EXPECT_EQ(b.on_disk(kSys), std::nullopt) << "closing an unwritten file commits nothing";
@@ -338,8 +340,8 @@ TEST(McImports, WriteNeedsTheWriteModeAndAnExistingFile) {
   ASSERT_EQ(fd, 0);
   EXPECT_EQ(b.write(fd, kBuf, 4), 4);
   EXPECT_EQ(b.write(fd, kBuf + 4, 12), 12) << "continues where the last write ended, past the end";
-  EXPECT_EQ(ee_r32(b.h(), kSlots + 12), 16u);
-  EXPECT_EQ(ee_r32(b.h(), kSlots + 16), 1u);
+  EXPECT_EQ(ee_r32(b.h(), McFileSlot::pos.in(slot(0))), 16u);
+  EXPECT_EQ(ee_r32(b.h(), McFileSlot::written.in(slot(0))), 1u);
   EXPECT_EQ(b.card_file(kSys, "DATA"), pattern(16, 6));
   EXPECT_EQ(b.close(fd), 0);
   EXPECT_EQ(b.on_disk(kSys), (file_list{{"DATA", pattern(16, 6)}}));
@@ -352,7 +354,7 @@ TEST(McImports, WriteNeedsTheWriteModeAndAnExistingFile) {
   EXPECT_EQ(b.write(fd, kBuf, 4), MC_NOT_FOUND);
   EXPECT_EQ(b.read(fd, kBuf, 4), MC_NOT_FOUND);
   EXPECT_EQ(b.close(fd), 0);
-  EXPECT_EQ(b.mem(kSlots, 96), bytes(96, 0));
+  EXPECT_EQ(b.mem(slot(0), McFileSlot::bytes), bytes(96, 0));
   EXPECT_EQ(b.on_disk(kSys), file_list{});
 }
 
@@ -489,10 +491,10 @@ TEST(McImports, ChdirKeepsEachPortsCurrentDirectory) {
   b.seed(kSys, {{"DATA", {}}});
   ASSERT_EQ(b.mkdir("/OTHER", 1), 0);
   // Garbage behind the terminating NUL must not survive a change.
-  b.fill(kPwd, 128, 0x77);
-  b.put(kPwd, std::string());
-  b.put(kPwd + 64, std::string());
-  auto cwd = [&](int port) { return b.mem(kPwd + 64 * port, 64); };
+  b.fill(cwd(0), 2 * McCurrentDir::bytes, 0x77);
+  b.put(cwd(0), std::string());
+  b.put(cwd(1), std::string());
+  auto cwd_bytes = [&](int port) { return b.mem(cwd(port), McCurrentDir::bytes); };
   auto cwd_of = [](const std::string& name) {
     bytes v(64, 0);
     std::memcpy(v.data(), name.data(), name.size());
@@ -502,12 +504,12 @@ TEST(McImports, ChdirKeepsEachPortsCurrentDirectory) {
   b.fill(kOut, 80, 0xAA);
   EXPECT_EQ(b.chdir("/" + kSys, kOut), 0);
   EXPECT_EQ(b.mem(kOut, 3), (bytes{'/', 0, 0xAA})) << "the root as the old directory";
-  EXPECT_EQ(cwd(0), cwd_of(kSys));
+  EXPECT_EQ(cwd_bytes(0), cwd_of(kSys));
 
   b.fill(kOut, 80, 0xAA);
   EXPECT_EQ(b.chdir("OTHER", kOut, 3), 0) << "port 3 is port 1";
-  EXPECT_EQ(cwd(1), cwd_of("OTHER"));
-  EXPECT_EQ(cwd(0), cwd_of(kSys));
+  EXPECT_EQ(cwd_bytes(1), cwd_of("OTHER"));
+  EXPECT_EQ(cwd_bytes(0), cwd_of(kSys));
   EXPECT_EQ(b.mem(kOut, 2), (bytes{'/', 0}));
 
   const std::vector<std::string> refused = {"/NOPE", "DATA", "/" + kSys + "/DATA", "../..", "/OTHER"};
@@ -515,7 +517,7 @@ TEST(McImports, ChdirKeepsEachPortsCurrentDirectory) {
     SCOPED_TRACE(path);
     b.fill(kOut, 80, 0xAA);
     EXPECT_EQ(b.chdir(path, kOut), MC_NOT_FOUND);
-    EXPECT_EQ(cwd(0), cwd_of(kSys));
+    EXPECT_EQ(cwd_bytes(0), cwd_of(kSys));
     EXPECT_EQ(b.mem(kOut, 80), bytes(80, 0xAA)) << "no old directory on failure";
   }
 
@@ -523,10 +525,10 @@ TEST(McImports, ChdirKeepsEachPortsCurrentDirectory) {
   EXPECT_EQ(b.str(kOut), "/" + kSys);
   EXPECT_EQ(b.mem(kOut + 1 + uint32_t(kSys.size()), 2), (bytes{0, 0xAA}));
   EXPECT_EQ(b.chdir("..", 0), 0);
-  EXPECT_EQ(cwd(0), bytes(64, 0));
+  EXPECT_EQ(cwd_bytes(0), bytes(64, 0));
   EXPECT_EQ(b.chdir("..", 0), MC_NOT_FOUND) << "above the root";
   EXPECT_EQ(b.chdir(kSys + "/..", 0), 0);
-  EXPECT_EQ(cwd(0), bytes(64, 0));
+  EXPECT_EQ(cwd_bytes(0), bytes(64, 0));
 }
 
 TEST(McImports, PortWithoutACardAnswersNoCard) {

@@ -8,6 +8,7 @@
 
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
+#include "game/system/pad.h"
 #include "host/core/guest.h"
 #include "host/core/imports_common.h"
 
@@ -17,11 +18,12 @@ struct request_window {
   uint32_t start, end;
 };
 
-uint32_t window_addr(uint32_t port) { return brc_sym_pad_read_buf + (port & 1) * 256 + 248; }
+// The buffer of the port (the low bit of the game's port argument).
+uint32_t pad_buffer(uint32_t port) { return PadReadBuf::port.at(port & 1).in(brc_sym_pad_read_buf); }
 
 request_window window(core_host* host, uint32_t port) {
-  const uint32_t at = window_addr(port);
-  return {ee_r32(host, at), ee_r32(host, at + 4)};
+  const uint32_t b = pad_buffer(port);
+  return {ee_r32(host, PadDmaBuffer::window_start.in(b)), ee_r32(host, PadDmaBuffer::window_end.in(b))};
 }
 
 // Vblanks from now to the window's end; 0 when the end is not ahead.
@@ -70,9 +72,9 @@ uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, u
   const uint8_t* b = ee_rptr(host, data, 6);
   // An actuator command earlier in the same field delays the request by one vblank.
   const uint32_t v = host->vblank;
-  const uint32_t at = window_addr(port);
-  ee_w32(host, at, v);
-  ee_w32(host, at + 4, v + (host->act_set[port & 1] ? 6 : 5));
+  const uint32_t buf = pad_buffer(port);
+  ee_w32(host, PadDmaBuffer::window_start.in(buf), v);
+  ee_w32(host, PadDmaBuffer::window_end.in(buf), v + (host->act_set[port & 1] ? 6 : 5));
   return import_done(host, IMPORT_scePadSetActAlign, 1, {port, slot, data},
                      "scePadSetActAlign(%u, %u, %02x %02x %02x %02x %02x %02x) = 1", port, slot, b[0], b[1], b[2], b[3],
                      b[4], b[5]);

@@ -10,6 +10,7 @@
 
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
+#include "game/system/pad.h"
 #include "host/core/guest.h"
 #include "host/core/pad.h"
 #include "testing/host_fixture.h"
@@ -23,8 +24,9 @@ constexpr uint32_t kSend = 0x100600;
 constexpr uint32_t kReceive = 0x100700;
 constexpr uint32_t kReply = 0x100800;  // scePadRead's 32 bytes
 
-uint32_t window_start(core_host* h, int port) { return ee_r32(h, brc_sym_pad_read_buf + port * 256 + 248); }
-uint32_t window_end(core_host* h, int port) { return ee_r32(h, brc_sym_pad_read_buf + port * 256 + 252); }
+uint32_t pad_buffer(int port) { return PadReadBuf::port.at(uint32_t(port)).in(brc_sym_pad_read_buf); }
+uint32_t window_start(core_host* h, int port) { return ee_r32(h, PadDmaBuffer::window_start.in(pad_buffer(port))); }
+uint32_t window_end(core_host* h, int port) { return ee_r32(h, PadDmaBuffer::window_end.in(pad_buffer(port))); }
 
 void fill(core_host* h, uint32_t addr, uint8_t value, uint32_t n) { std::memset(ee_ptr(h, addr, n), value, n); }
 
@@ -331,8 +333,8 @@ TEST(PadSifImports, EveryCallGoesToTheTrace) {
   h->trace = reinterpret_cast<lockstep_trace*>(&dummy);
   h->trace_answer = fake_trace;
   // A request in flight: the state is 2, a read and an actuator command are allowed.
-  ee_w32(h, brc_sym_pad_read_buf + 248, 8);
-  ee_w32(h, brc_sym_pad_read_buf + 252, 20);
+  ee_w32(h, PadDmaBuffer::window_start.in(pad_buffer(0)), 8);
+  ee_w32(h, PadDmaBuffer::window_end.in(pad_buffer(0)), 20);
   put_str(h, kPath, "p");
 
   const trace_row rows[] = {

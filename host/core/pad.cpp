@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "game/menus/key_config.h"
+#include "game/modes/training.h"
 #include "game/runtime/symbols.h"
+#include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "host/core/guest.h"
 
@@ -49,19 +52,19 @@ uint16_t confirm_one(uint8_t* latch, bool held, bool swap, uint16_t swapped, uin
 
 // The key-configuration screen confirms once the player's cursor position there is above 10.
 bool key_config_confirms(core_host* host, int player) {
-  return ee_r32(host, brc_sym_Opt_KeyConfig_pos + 4u * uint32_t(player & 1)) > 10;
+  return ee_r32(host, KeyConfigPos::row.at(uint32_t(player & 1)).in(brc_sym_Opt_KeyConfig_pos)) > 10;
 }
 
 bool battle_confirms(core_host* host, int player) {
   const uint32_t flags = ee_r32(host, GameInfo::mode.in(brc_sym_g_info));
   const uint32_t pause = ee_r32(host, brc_sym_Pause);
-  if (pause == 0) return (flags & GAME_MODE_STORY) && ee_r32(host, brc_sym_story + 0xC) != 0;
+  if (pause == 0) return (flags & GAME_MODE_STORY) && ee_r32(host, StoryProgress::entry_running.in(brc_sym_story)) != 0;
   if (*ee_rptr(host, SystemControl::pause_menu.in(brc_sym_sc), 1) == 0) return true;
   const uint32_t pos = ee_r32(host, brc_sym_Pause_Execute_pos);
   if (flags & GAME_MODE_TRAINING) {
     const uint32_t t = ee_r32(host, brc_sym_tr_info);
     if (t == 0 || t > 0x1FFFFFF) return true;
-    if (*ee_rptr(host, t + 4, 1) == 0 && pos == 5) return key_config_confirms(host, player);
+    if (*ee_rptr(host, TrainingInfo::page.in(t), 1) == 0 && pos == 5) return key_config_confirms(host, player);
     return true;
   }
   if (pos == ((flags & GAME_MODE_GALLERY) ? 3u : 1u)) return key_config_confirms(host, player);

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "game/menus/key_config.h"
+#include "game/modes/training.h"
 #include "game/runtime/symbols.h"
+#include "game/story/story.h"
+#include "game/system/game_info.h"
 #include "host/core/guest.h"
 #include "testing/host_fixture.h"
 
@@ -247,13 +251,13 @@ TEST(PadConfirm, ReleaseClearsTheLatch) {
 struct menu_row {
   const char* what;
   uint32_t job;
-  uint32_t flags = 0;        // g_info + 0x78
+  uint32_t flags = 0;        // GameInfo::mode
   uint32_t pause = 0;
-  uint32_t story_c = 0;      // story + 0xC
-  uint8_t sc_14 = 1;         // sc + 0x14
+  uint32_t story_entry = 0;  // StoryProgress::entry_running
+  uint8_t pause_menu = 1;    // SystemControl::pause_menu
   uint32_t pause_pos = 0;
   uint32_t tr = 0;           // tr_info
-  uint8_t tr_4 = 0;          // byte at tr + 4
+  uint8_t tr_page = 0;       // TrainingInfo::page of the record at tr
   uint32_t opt = 0;
   uint32_t key_pos[2] = {0, 0};
   int player = 0;
@@ -271,10 +275,10 @@ const menu_row kMenuRows[] = {
     {.what = "job 34", .job = 34, .confirms = true},
     {.what = "job 47", .job = 47, .opt = 0x20, .confirms = true},
     {.what = "job 49", .job = 49, .opt = 0x20, .confirms = true},
-    {.what = "running, flag and story", .job = 30, .flags = 0x2000, .story_c = 1, .confirms = true},
-    {.what = "running, no story", .job = 33, .flags = 0x2000, .story_c = 0, .confirms = false},
-    {.what = "running, no flag", .job = 31, .flags = 0xDFFF, .story_c = 1, .confirms = false},
-    {.what = "paused, sc byte 0", .job = 32, .flags = 0x100, .pause = 1, .sc_14 = 0, .pause_pos = 5, .tr = kTr,
+    {.what = "running, flag and story", .job = 30, .flags = 0x2000, .story_entry = 1, .confirms = true},
+    {.what = "running, no story", .job = 33, .flags = 0x2000, .story_entry = 0, .confirms = false},
+    {.what = "running, no flag", .job = 31, .flags = 0xDFFF, .story_entry = 1, .confirms = false},
+    {.what = "paused, sc byte 0", .job = 32, .flags = 0x100, .pause = 1, .pause_menu = 0, .pause_pos = 5, .tr = kTr,
      .confirms = true},
     {.what = "training, no record", .job = 30, .flags = 0x100, .pause = 1, .pause_pos = 5, .tr = 0, .confirms = true},
     {.what = "training, record out of RAM", .job = 30, .flags = 0x100, .pause = 2, .pause_pos = 5, .tr = 0x2000000,
@@ -286,7 +290,7 @@ const menu_row kMenuRows[] = {
     {.what = "training, key config, player 2", .job = 30, .flags = 0x100, .pause = 1, .pause_pos = 5, .tr = kTr,
      .key_pos = {11, 0}, .player = 1, .confirms = false},
     {.what = "training, record byte set", .job = 30, .flags = 0x100, .pause = 1, .pause_pos = 5, .tr = kTr,
-     .tr_4 = 1, .confirms = true},
+     .tr_page = 1, .confirms = true},
     {.what = "training, other item", .job = 30, .flags = 0x100, .pause = 1, .pause_pos = 3, .tr = kTr,
      .confirms = true},
     {.what = "pause with 0x8000, item 3", .job = 31, .flags = 0x8000, .pause = 1, .pause_pos = 3, .confirms = false},
@@ -306,16 +310,16 @@ TEST(PadMenuConfirms, GuestStates) {
     brc_test::test_host t;
     core_host* h = &t.h;
     ee_w32(h, brc_sym_JobMode, r.job);
-    ee_w32(h, brc_sym_g_info + 0x78, r.flags);
+    ee_w32(h, GameInfo::mode.in(brc_sym_g_info), r.flags);
     ee_w32(h, brc_sym_Pause, r.pause);
-    ee_w32(h, brc_sym_story + 0xC, r.story_c);
-    *ee_ptr(h, brc_sym_sc + 0x14, 1) = r.sc_14;
+    ee_w32(h, StoryProgress::entry_running.in(brc_sym_story), r.story_entry);
+    *ee_ptr(h, SystemControl::pause_menu.in(brc_sym_sc), 1) = r.pause_menu;
     ee_w32(h, brc_sym_Pause_Execute_pos, r.pause_pos);
     ee_w32(h, brc_sym_tr_info, r.tr);
-    if (r.tr && r.tr < 0x2000000) *ee_ptr(h, r.tr + 4, 1) = r.tr_4;
+    if (r.tr && r.tr < 0x2000000) *ee_ptr(h, TrainingInfo::page.in(r.tr), 1) = r.tr_page;
     ee_w32(h, brc_sym_opt, r.opt);
-    ee_w32(h, brc_sym_Opt_KeyConfig_pos, r.key_pos[0]);
-    ee_w32(h, brc_sym_Opt_KeyConfig_pos + 4, r.key_pos[1]);
+    for (uint32_t side = 0; side < 2; ++side)
+      ee_w32(h, KeyConfigPos::row.at(side).in(brc_sym_Opt_KeyConfig_pos), r.key_pos[side]);
     EXPECT_EQ(menu_confirms(h, r.player), r.confirms) << r.what;
   }
 }

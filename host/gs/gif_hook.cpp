@@ -6,10 +6,6 @@
 
 namespace {
 
-// A game packet record starts with the addresses of its two buffers (u32 each); the game alternates
-// between them from send to send.
-constexpr uint32_t kRecordBuffers = 8;
-
 uint32_t last_frame(const dl_stream* s) {
   const dl_frame* f = dl_stream_frame(s);
   return f ? f->number : 0;
@@ -20,9 +16,11 @@ uint32_t last_frame(const dl_stream* s) {
 int32_t gif_packet_of(core_host* host, uint32_t tag_addr) {
   const uint32_t addr = tag_addr & 0x7FFFFFFFu;
   for (uint32_t k = 0; k < GIF_HOOK_PACKETS; ++k) {
-    const uint32_t p = ee_r32(host, brc_sym_handle_list + 4 * k);
-    if (p == 0 || uint64_t(p) + kRecordBuffers > DMA_RAM_SIZE) continue;
-    if (ee_r32(host, p) == addr || ee_r32(host, p + 4) == addr) return int32_t(k);
+    const uint32_t p = ee_r32(host, HandleList::packet.at(k).in(brc_sym_handle_list));
+    // The record's two buffer addresses must lie in RAM; the game alternates between them.
+    if (p == 0 || uint64_t(PacketBuffer::buffer.in(p)) + PacketBuffer::buffer.bytes > DMA_RAM_SIZE) continue;
+    if (ee_r32(host, PacketBuffer::buffer.at(0).in(p)) == addr || ee_r32(host, PacketBuffer::buffer.at(1).in(p)) == addr)
+      return int32_t(k);
   }
   return DL_TAG_UNKNOWN;
 }

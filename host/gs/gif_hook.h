@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/draw/packet.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
 
@@ -17,7 +18,7 @@ struct core_host;
 // Guest addresses the hook reads.
 inline constexpr uint32_t GIF_HOOK_PRIV = 0x12000000;  // the GS privileged registers
 inline constexpr uint32_t GIF_HOOK_SPR = 0x70000000;   // the scratchpad
-inline constexpr uint32_t GIF_HOOK_PACKETS = 4;        // packet records in handle_list
+inline constexpr uint32_t GIF_HOOK_PACKETS = PACKET_COUNT;  // packet records in handle_list
 
 // The user record of the host's GIF callback.
 struct gif_hook {

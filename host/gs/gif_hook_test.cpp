@@ -24,6 +24,9 @@ constexpr uint32_t GIF_CHANNEL = 0x1000A000;
 constexpr uint32_t REC = 0x100000;  // the four packet records, 0x40 bytes apart
 constexpr uint32_t rec(uint32_t k) { return REC + 0x40 * k; }
 constexpr uint32_t buf(uint32_t k, uint32_t i) { return 0x200000 + 0x10000 * (2 * k + i); }
+// Where handle_list keeps packet k's record, and where record r keeps buffer i.
+constexpr uint32_t handle(uint32_t k) { return HandleList::packet.at(k).in(brc_sym_handle_list); }
+constexpr uint32_t buffer_word(uint32_t r, uint32_t i) { return PacketBuffer::buffer.at(i).in(r); }
 
 // A test host whose GIF sends go through the hook into a fresh stream; the game's packet records in
 // place, each with two buffers.
@@ -37,9 +40,9 @@ struct hooked {
     t.h.gif_cb = on_gif;
     t.h.gif_user = &hook;
     for (uint32_t k = 0; k < 4; ++k) {
-      ee_w32(&t.h, brc_sym_handle_list + 4 * k, rec(k));
-      ee_w32(&t.h, rec(k), buf(k, 0));
-      ee_w32(&t.h, rec(k) + 4, buf(k, 1));
+      ee_w32(&t.h, handle(k), rec(k));
+      ee_w32(&t.h, buffer_word(rec(k), 0), buf(k, 0));
+      ee_w32(&t.h, buffer_word(rec(k), 1), buf(k, 1));
     }
   }
   // An end tag carrying the packet, at a guest address.
@@ -66,23 +69,23 @@ TEST(GifHook, NamesThePacketByItsBuffer) {
       {"the last record", {}, buf(3, 0), 3},
       {"bit 31 is not compared", {}, 0x80000000u | buf(1, 1), 1},
       {"an address no record holds", {}, X, DL_TAG_UNKNOWN},
-      {"the first record holding it wins", [](core_host* h) { ee_w32(h, rec(0) + 4, buf(2, 0)); }, buf(2, 0), 0},
+      {"the first record holding it wins", [](core_host* h) { ee_w32(h, buffer_word(rec(0), 1), buf(2, 0)); }, buf(2, 0), 0},
       {"a record pointer of 0 is passed over",
        [](core_host* h) {
-         ee_w32(h, brc_sym_handle_list, 0);
-         ee_w32(h, 0, X);
+         ee_w32(h, handle(0), 0);
+         ee_w32(h, buffer_word(0, 0), X);
        },
        X, DL_TAG_UNKNOWN},
       {"a record reaching past RAM is passed over",
        [](core_host* h) {
-         ee_w32(h, brc_sym_handle_list + 4, 0x1FFFFFC);
-         ee_w32(h, 0x1FFFFFC, X);
+         ee_w32(h, handle(1), 0x1FFFFFC);
+         ee_w32(h, buffer_word(0x1FFFFFC, 0), X);
        },
        X, DL_TAG_UNKNOWN},
       {"a record ending at the end of RAM is read",
        [](core_host* h) {
-         ee_w32(h, brc_sym_handle_list + 4, 0x1FFFFF8);
-         ee_w32(h, 0x1FFFFFC, X);
+         ee_w32(h, handle(1), 0x1FFFFF8);
+         ee_w32(h, buffer_word(0x1FFFFF8, 1), X);
        },
        X, 1},
   };

@@ -1,0 +1,12 @@
+// Training mode: the TrainingInfo record, made once from the game heap when training first starts;
+// its address is the word at tr_info. Fields are added by the first module that needs them.
+#pragma once
+
+#include "game/modes/addresses.h"
+#include "game/runtime/record.h"
+
+struct TrainingInfo {
+  static constexpr field<uint8_t> page{4};  // the training pause menu's current page
+  static constexpr uint32_t bytes = 14584;
+};
+BRC_RECORD(TrainingInfo, page);
