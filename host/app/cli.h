@@ -113,7 +113,7 @@ struct run_settings {
 
 // The unlock parser (the content unlocks' `unlock_parse`): "all", "none", "" or a comma list of the
 // four item names give their bits, anything else -1. The program passes the real one; cli_parse only
-// needs to know whether a text is accepted.
+// needs to know whether a text is accepted. It must not be null.
 using unlock_parser = int (*)(const char* text);
 
 // What the program does after reading the options.
