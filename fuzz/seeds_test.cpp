@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_release.h"
 #include "host/app/bindings.h"
+#include "host/app/cli.h"
 #include "host/app/gs_replay.h"
 #include "host/app/settings.h"
 #include "host/common/le.h"
@@ -309,6 +310,42 @@ TEST(FuzzSeeds, SettingsAndBindings) {
     EXPECT_GT(bind_parse_list(t, "p1.x", out, nullptr), 0) << t;
   }
   keep("bindings", lists);
+}
+
+// Argument lists as cli_fuzz takes them (NUL between arguments), each one a run the options accept.
+TEST(FuzzSeeds, CommandLine) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"--disc", "game.iso", "--fields", "600", "--hash-log", "h.txt", "--no-render", "--mash", "0x2A"},
+      {"--data-dir", "d/", "--offscreen", "--dump", "1,60", "--dump-dir", "out", "--scale", "2", "--merge", "off"},
+      {"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--gs-dump-fields", "5,9", "--dump-dir", "out",
+       "--until", "Title,Select", "--forbid", "Fight"},
+      {"--card1", "empty", "--card2", "empty", "--extension", "a", "--extension", "b", "--unlock", "all",
+       "--confirm", "circle", "--prompts", "xbox", "--present", "mailbox", "--pacing", "display",
+       "--fake-vblank", "120", "--frames-in-flight", "2", "--vblank-log", "v.csv", "--windowed", "--frame-tag"},
+  };
+  std::vector<seed> seeds;
+  int n = 0;
+  for (const auto& args : lists) {
+    bytes joined;
+    std::vector<char*> argv{const_cast<char*>("brc")};
+    for (const std::string& a : args) {
+      if (!joined.empty()) joined.push_back(0);
+      joined.insert(joined.end(), a.begin(), a.end());
+      argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    seeds.push_back({"args" + std::to_string(n++), joined});
+    // The vblank log goes where the fuzz target puts it; here, nowhere that lasts.
+    brc_test::temp_dir dir;
+    const std::string log = dir.file("v.csv").string();
+    for (std::size_t i = 1; i + 1 < argv.size(); ++i)
+      if (std::strcmp(argv[i], "--vblank-log") == 0) argv[i + 1] = const_cast<char*>(log.c_str());
+    run_settings s;
+    const cli_result r = cli_parse(int(argv.size()), argv.data(), &s,
+                                   [](const char* t) { return std::strcmp(t, "all") == 0 ? 15 : -1; }, 1000);
+    EXPECT_EQ(r.exit_code, CLI_RUN) << seeds.back().name << ": " << r.message;
+    run_settings_close(&s);
+  }
+  keep("cli", seeds);
 }
 
 // What the Core host's load check says of a boot executable: "" when it may be loaded.
