@@ -138,7 +138,7 @@ int display_event(display_state* ds, const SDL_Event* event, char* msg, std::siz
 // save_settings' message (the window has changed all the same).
 int set_fullscreen(display_state* ds, bool on, char* msg, std::size_t msg_size);
 // Stores `window` ("fullscreen" or "windowed") and `scaling` ("integer" or "fit") and saves the store.
-// 0, or -1 with "cannot save <path>" (or "there is no settings store to save" without one).
+// 0, or -1 with "cannot save <path>: <reason>" (or "there is no settings store to save" without one).
 int save_settings(display_state* ds, char* msg, std::size_t msg_size);
 // The title for the record's state: the remap question while a remap runs, else the fast or plain title.
 const char* window_title_text(const display_state* ds);

@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -546,7 +547,7 @@ TEST_F(DisplayOffscreen, ASaveThatFailsSaysSo) {
   brc_test::write_file(dir_.file("file"), std::string_view("not a folder"));
   config* c = config_load(dir_.file("file/brc.cfg").c_str(), nullptr);
   ds_.config = c;
-  const std::string cannot = "cannot save " + dir_.file("file/brc.cfg").string();
+  const std::string cannot = "cannot save " + dir_.file("file/brc.cfg").string() + ": " + std::strerror(ENOTDIR);
   char msg[256] = "";
   EXPECT_EQ(save_settings(&ds_, msg, sizeof msg), -1);
   EXPECT_EQ(msg, cannot);

@@ -40,10 +40,11 @@ void finish(input* in) {
     config_set(in->cfg, key, value);
   }
   // The remap ends either way: a save that fails is reported, not a failure of the remap.
-  if (config_save(in->cfg) == 0)
+  char why[1400];
+  if (save_settings(in->cfg, why, sizeof why) == 0)
     msg_note(in->notes, "brc: player %d's buttons saved in %s\n", p + 1, config_path(in->cfg));
   else
-    msg_note(in->notes, "brc: cannot save %s\n", config_path(in->cfg));
+    msg_note(in->notes, "brc: %s\n", why);
   in->remap_player = -1;
   in->remap_prompt[0] = '\0';
 }

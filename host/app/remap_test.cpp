@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -283,7 +284,7 @@ TEST_F(Remap, FailedSaveIsReportedAndEndsTheRemap) {
   for (int i = 0; i < REMAP_STEPS; ++i) key(SDL_SCANCODE_ESCAPE, true);
   EXPECT_EQ(input_remap_prompt(in), nullptr);
   EXPECT_EQ(lines_with(log(), "brc: cannot save ").size(), 1u);
-  EXPECT_NE(log().find("brc: cannot save " + path + "\n"), std::string::npos);
+  EXPECT_NE(log().find("brc: cannot save " + path + ": " + std::strerror(ENOTDIR) + "\n"), std::string::npos);
   EXPECT_EQ(log().find("saved in"), std::string::npos);
   EXPECT_STREQ(config_get(cfg, "p1.up"), bind_default_text(kUp));  // kept in memory
 }

@@ -1,20 +1,34 @@
 #include "host/app/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "host/storage/fs.h"
 
+namespace {
+
+// Finds a key given as a string_view without making a std::string of it.
+struct key_hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+
+}  // namespace
+
 struct config {
   std::string path;
   std::vector<std::pair<std::string, std::string>> items;  // in the order first set
+  std::unordered_map<std::string, std::size_t, key_hash, std::equal_to<>> index;  // key -> place in items
 };
 
 namespace {
@@ -23,9 +37,7 @@ constexpr const char* kHeader =
     "# brc settings (docs/settings.md in the source). brc rewrites this file: values are kept, "
     "comments are not.\n";
 
-// fgets with this buffer reads lines of up to 1,023 characters; longer ones come in pieces, each
-// counted as a line of its own.
-constexpr int kLineRoom = 1024;
+constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kPartRoom = 1100;
 constexpr std::size_t kFolderLimit = 1024;
 
@@ -39,32 +51,55 @@ std::string_view trim(std::string_view s) {
 
 bool has_line_break(const char* s) { return std::strpbrk(s, "\r\n") != nullptr; }
 
-std::pair<std::string, std::string>* find(config* c, std::string_view key) {
-  for (auto& item : c->items)
-    if (item.first == key) return &item;
-  return nullptr;
+const std::pair<std::string, std::string>* find(const config* c, std::string_view key) {
+  auto at = c->index.find(key);
+  return at == c->index.end() ? nullptr : &c->items[at->second];
 }
 
-// The store's own insertion, which may throw std::bad_alloc; the strong guarantee of the standard
-// containers leaves the store unchanged when it does.
+// The store's own insertion, which may throw std::bad_alloc; the store is left unchanged when it
+// does (the standard containers' strong guarantee, and the new item taken back when its index entry
+// cannot be made).
 void set_item(config* c, std::string_view key, std::string_view value) {
-  if (auto* item = find(c, key)) {
+  if (auto at = c->index.find(key); at != c->index.end()) {
     std::string copy(value);
-    item->second.swap(copy);
+    c->items[at->second].second.swap(copy);
     return;
   }
   std::pair<std::string, std::string> item{std::string(key), std::string(value)};
   if (c->items.size() == c->items.capacity()) c->items.reserve(c->items.empty() ? 32 : c->items.capacity() * 2);
   c->items.push_back(std::move(item));
+  try {
+    c->index.emplace(c->items.back().first, c->items.size() - 1);
+  } catch (...) {
+    c->items.pop_back();
+    throw;
+  }
+}
+
+// The whole file, whatever its lines' lengths.
+std::string read_all(FILE* f) {
+  std::string text;
+  std::size_t got = 0;
+  do {
+    const std::size_t at = text.size();
+    text.resize(at + kReadChunk);
+    got = std::fread(text.data() + at, 1, kReadChunk, f);
+    text.resize(at + got);
+  } while (got == kReadChunk);
+  return text;
 }
 
 void parse(config* c, FILE* f, const msg_sink* notes) {
-  char buf[kLineRoom];
+  const std::string all = read_all(f);
+  std::string_view rest(all);
   int line = 0;
-  while (std::fgets(buf, kLineRoom, f)) {
+  while (!rest.empty()) {
     ++line;
-    buf[std::strcspn(buf, "#\n")] = '\0';
-    std::string_view text(buf);
+    const std::size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    // A comment ends the line's text, and so does a NUL (the values are C strings).
+    text = text.substr(0, text.find_first_of(std::string_view("#\0", 2)));
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) {
       if (!trim(text).empty())
@@ -80,11 +115,15 @@ void parse(config* c, FILE* f, const msg_sink* notes) {
   }
 }
 
-bool write_all(config* c, FILE* f) {
-  bool ok = std::fputs(kHeader, f) >= 0;
-  for (const auto& [key, value] : c->items)
-    ok = ok && std::fprintf(f, "%s = %s\n", key.c_str(), value.c_str()) >= 0;
-  return ok && !std::ferror(f);
+std::string text_of(const config* c) {
+  std::string text = kHeader;
+  for (const auto& [key, value] : c->items) {
+    text += key;
+    text += " = ";
+    text += value;
+    text += '\n';
+  }
+  return text;
 }
 
 const char* player_value(const config* c, int player, const char* name) {
@@ -111,9 +150,8 @@ config* config_load(const char* path, const msg_sink* notes) {
 
 const char* config_get(const config* c, const char* key) {
   if (!c || !key) return nullptr;
-  for (const auto& item : c->items)
-    if (item.first == key) return item.second.c_str();
-  return nullptr;
+  const auto* item = find(c, key);
+  return item ? item->second.c_str() : nullptr;
 }
 
 const char* config_get_or(const config* c, const char* key, const char* fallback) {
@@ -132,7 +170,10 @@ int config_set(config* c, const char* key, const char* value) {
 }
 
 int config_save(config* c) {
-  if (!c) return -1;
+  if (!c) {
+    errno = EINVAL;
+    return -1;
+  }
   const std::string& path = c->path;
   std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && slash < kFolderLimit) {
@@ -142,16 +183,18 @@ int config_save(config* c) {
     if (fs_mkdirs(folder) != 0) return -1;
   }
   char part[kPartRoom];
-  if (fs_join(part, sizeof part, path.c_str(), ".part", nullptr) != 0) return -1;
-  FILE* f = fs_open(part, "wb");
-  if (!f) return -1;
-  bool ok = write_all(c, f);
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && fs_replace(part, path.c_str()) == 0) return 0;
-  // A half-written or unplaced ".part" is of no use to anyone: the file it was meant to replace
-  // is still whole.
-  fs_remove(part);
-  return -1;
+  if (fs_join(part, sizeof part, path.c_str(), ".part", nullptr) != 0) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  try {
+    const std::string text = text_of(c);
+    // A half-written or unplaced ".part" is deleted: the file it was meant to replace is still whole.
+    return fs_write_through(part, path.c_str(), text.data(), text.size(), nullptr);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  }
 }
 
 const char* config_path(const config* c) { return c ? c->path.c_str() : ""; }
@@ -160,7 +203,7 @@ void config_free(config* c) { std::unique_ptr<config> owned(c); }
 
 int save_settings(config* c, char* msg, std::size_t msg_size) {
   if (config_save(c) == 0) return 0;
-  return msg_fail(msg, msg_size, "cannot save %s", config_path(c));
+  return msg_fail(msg, msg_size, "cannot save %s: %s", config_path(c), fs_reason(errno));
 }
 
 int config_set_and_save(config* c, const char* key, const char* value, char* msg, std::size_t msg_size) {

@@ -15,8 +15,8 @@ struct config;
 
 // ---- The store -------------------------------------------------------------------------------
 
-// Loads the file at path (copied); a file that cannot be opened gives an empty store. Malformed
-// lines are reported to `notes` ("brc: <path>:<line>: ...: ignored") and skipped. nullptr only when
+// Loads the file at path (copied); a file that cannot be opened gives an empty store. Lines may be
+// of any length; a NUL ends a line's text as a '#' does. Malformed lines are reported to `notes` ("brc: <path>:<line>: ...: ignored") and skipped. nullptr only when
 // memory runs out.
 config* config_load(const char* path, const msg_sink* notes);
 // The value of key, or nullptr (also for a null store).
@@ -28,14 +28,16 @@ const char* config_get_or(const config* c, const char* key, const char* fallback
 // a line break (it could not be read back as one setting).
 int config_set(config* c, const char* key, const char* value);
 // Writes the whole store to its path: the folder is created, the text goes to "<path>.part", which
-// then replaces the file. 0 or -1; on failure the existing file is untouched.
+// is synced and then replaces the file (fs_write_through). 0, or -1 with errno saying why; on
+// failure the existing file is untouched.
 int config_save(config* c);
 // The path the store was loaded from and is saved to ("" for a null store).
 const char* config_path(const config* c);
 // Frees everything; nullptr is accepted.
 void config_free(config* c);
 
-// config_save with the message every caller gives on failure, "cannot save <path>"; 0 or -1.
+// config_save with the message every caller gives on failure, "cannot save <path>: <the system's
+// reason>"; 0 or -1.
 int save_settings(config* c, char* msg, std::size_t msg_size);
 // config_set then save_settings: the one call for a setting the user just changed. 0, or -1 with
 // "cannot set <key>" or save_settings' message (the value stays set in memory when only the save

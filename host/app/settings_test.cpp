@@ -1,15 +1,24 @@
 #include "host/app/settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "host/storage/fs.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 
 namespace {
 
@@ -59,9 +68,9 @@ TEST(ConfigLoad, LinesCommentsAndMessages) {
       {"no key", "ok = 1\n\n  = v\n", "ok = 1\n", "brc: %s:3: no key: ignored\n"},
       {"not key = value", "# c\njust text\n x # = y\n", "", "brc: %s:2: not \"key = value\": ignored\n"
                                                                "brc: %s:3: not \"key = value\": ignored\n"},
-      // fgets-sized pieces: the first 1,023 characters are a line, the rest one more.
-      {"a long line is read in 1,023-character pieces", "k = " + long_value + "\nz = 1\n",
-       "k = " + long_value.substr(0, 1019) + "\nz = 1\n", "brc: %s:2: not \"key = value\": ignored\n"},
+      {"a long line is one line", "k = " + long_value + "\nz = 1\nbad\n", "k = " + long_value + "\nz = 1\n",
+       "brc: %s:3: not \"key = value\": ignored\n"},
+      {"a NUL ends the line's text", std::string("k = a\0b\nz = 1\n", 14), "k = a\nz = 1\n", ""},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -166,20 +175,136 @@ TEST(ConfigSave, FailureLeavesTheFileWhole) {
   ASSERT_EQ(config_set(c.get(), "window", "fullscreen"), 0);
   char msg[256] = "";
   EXPECT_EQ(config_set_and_save(c.get(), "scaling", "integer", msg, sizeof msg), -1);
-  EXPECT_EQ(msg, "cannot save " + path.string());
+  EXPECT_EQ(msg, "cannot save " + path.string() + ": " + std::strerror(EISDIR));
   EXPECT_EQ(read_text(path), original);
   EXPECT_STREQ(config_get(c.get(), "scaling"), "integer");  // the store keeps the change
+  fs::remove(path.string() + ".part");
 
-  // The folder cannot be created (a file stands where it would go).
+  // The disk is full, at once or halfway through the file.
+  for (uint64_t room : {uint64_t(0), uint64_t(kHeader.size() + 10)}) {
+    brc_test::full_disk full(room);
+    msg[0] = '\0';
+    EXPECT_EQ(save_settings(c.get(), msg, sizeof msg), -1);
+    EXPECT_EQ(full.refused(), 1) << room;
+    EXPECT_EQ(msg, "cannot save " + path.string() + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(read_text(path), original);
+    EXPECT_FALSE(fs::exists(path.string() + ".part"));
+  }
+
+  // The folder cannot be created (a file stands where it would go), and the ".part" name does not
+  // fit its 1,100-byte buffer.
   write_file(dir.file("file"), "x");
-  config_ptr under_file = load(dir.file("file/brc.cfg"));
-  ASSERT_TRUE(under_file);
-  EXPECT_EQ(config_save(under_file.get()), -1);
+  struct row {
+    fs::path path;
+    int err;
+  };
+  for (const row& r : {row{dir.file("file/brc.cfg"), ENOTDIR}, row{dir.file(std::string(1090, 'n')), ENAMETOOLONG}}) {
+    char long_msg[2048] = "";
+    config_ptr other = load(r.path);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(save_settings(other.get(), long_msg, sizeof long_msg), -1);
+    EXPECT_EQ(long_msg, "cannot save " + r.path.string() + ": " + std::strerror(r.err));
+  }
+}
 
-  // The ".part" name does not fit its 1,100-byte buffer.
-  config_ptr long_name = load(dir.file(std::string(1090, 'n')));
-  ASSERT_TRUE(long_name);
-  EXPECT_EQ(config_save(long_name.get()), -1);
+TEST(ConfigSave, LongValuesReadBackWhole) {
+  // Lengths of the saved "k = value" line around the old 1,023-character line limit, and past the
+  // size the reader takes at a time.
+  temp_dir dir;
+  const fs::path path = dir.file("brc.cfg");
+  for (std::size_t line : {1022u, 1023u, 1024u, 4096u, 200000u}) {
+    SCOPED_TRACE(line);
+    std::string value(line - 4, 'v');
+    value.back() = 'E';
+    config_ptr c = load(path);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(config_set(c.get(), "k", value.c_str()), 0);
+    ASSERT_EQ(config_set(c.get(), "after", "1"), 0);
+    ASSERT_EQ(config_save(c.get()), 0);
+    std::string err;
+    config_ptr back = load(path, &err);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(config_get_or(back.get(), "k", ""), value);
+    EXPECT_STREQ(config_get(back.get(), "after"), "1");
+  }
+}
+
+// ---- A save killed part-way ------------------------------------------------------------------------
+
+// Settings large enough that a save takes a while: `keys` keys whose values carry the tag.
+config_ptr big_store(const fs::path& path, int keys, const std::string& tag) {
+  config_ptr c(config_load(path.c_str(), nullptr));
+  for (int i = 0; c && i < keys; ++i)
+    if (config_set(c.get(), ("p1.key" + std::to_string(i)).c_str(), (tag + std::to_string(i) + tag).c_str()) != 0)
+      return nullptr;
+  return c;
+}
+
+// Writes half of what it is given, makes sure it reaches the file, and dies.
+std::size_t write_half_and_die(const void* bytes, std::size_t size, FILE* file) {
+  std::fwrite(bytes, 1, size / 2, file);
+  std::fflush(file);
+  raise(SIGKILL);
+  return 0;
+}
+
+// Runs config_save in a child process; before it ends, after delay_us microseconds, the child is
+// killed (when delay_us is negative the child kills itself halfway through the write). The status.
+int save_in_child(config* c, int64_t delay_us) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (delay_us < 0) fs_set_write(&write_half_and_die);
+    _exit(config_save(c) == 0 ? 0 : 1);
+  }
+  if (delay_us >= 0) {
+    usleep(useconds_t(delay_us));
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child ? status : -1;
+}
+
+TEST(ConfigSave, KilledSaveLeavesOldOrNew) {
+  temp_dir dir;
+  const fs::path path = dir.file("brc.cfg");
+  config_ptr old_store = big_store(path, 20000, "old");
+  config_ptr new_store = big_store(path, 20000, "new");
+  ASSERT_TRUE(old_store && new_store);
+  ASSERT_EQ(config_save(new_store.get()), 0);
+  const std::string new_text = read_text(path);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(config_save(old_store.get()), 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const std::string old_text = read_text(path);
+  ASSERT_NE(old_text, new_text);
+
+  // Killed in the middle of writing the ".part": the file is the old one, and the next save mends all.
+  int status = save_in_child(new_store.get(), -1);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  EXPECT_TRUE(fs::exists(path.string() + ".part"));
+  EXPECT_EQ(read_text(path), old_text);
+  ASSERT_EQ(config_save(new_store.get()), 0);
+  EXPECT_EQ(read_text(path), new_text);
+
+  // Killed at moments spread over a whole save.
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int64_t> delay(0, took.count() * 3 / 2);
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_EQ(config_save(old_store.get()), 0);
+    const int64_t wait_us = delay(rng);
+    status = save_in_child(new_store.get(), wait_us);
+    ASSERT_NE(status, -1);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    const std::string now = read_text(path);
+    EXPECT_TRUE(now == old_text || now == new_text) << "killed after " << wait_us << " us";
+    std::string err;
+    config_ptr back = load(path, &err);
+    EXPECT_EQ(err, "");
+  }
 }
 
 TEST(ConfigSave, BareNameGoesToTheWorkingFolder) {

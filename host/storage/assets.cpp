@@ -7,6 +7,7 @@
 #include "host/storage/assets.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -81,30 +82,22 @@ int write_manifest(const char* folder, const release* r, const char* image_path,
                    const std::vector<std::string>& digests, const reporter& out) {
   const std::string path = joined(folder, "manifest.txt");
   const std::string part = path + ".part";
-  file_ptr f = open_file(part.c_str(), "wb");
-  if (!f) {
-    out.report("brc: cannot write %s\n", part.c_str());
-    return -1;
-  }
-  bool ok = std::fprintf(f.get(), "brc-assets 1\nrelease %s %s %s\nimage %s %s\n", r->id, r->product, r->title,
-                         format, image_path) > 0;
+  std::string text = std::string("brc-assets 1\nrelease ") + r->id + " " + r->product + " " + r->title + "\nimage " +
+                     format + " " + image_path + "\n";
   for (uint64_t i = 0; i < r->count; ++i) {
     const release_item& item = r->items[i];
     const std::string file = joined(folder, item.name);
     int64_t mtime = 0;
     if (fs_stat(file.c_str(), nullptr, &mtime) != 0) {
-      f.reset();
-      fs_remove(part.c_str());
       out.report("brc: %s vanished during extraction\n", file.c_str());
       return -1;
     }
-    ok = ok && std::fprintf(f.get(), "file %u %u %lld %s %s\n", item.lba, item.size, static_cast<long long>(mtime),
-                            digests[i].c_str(), item.name) > 0;
+    text += "file " + std::to_string(item.lba) + " " + std::to_string(item.size) + " " + std::to_string(mtime) + " " +
+            digests[i] + " " + item.name + "\n";
   }
-  bool closed = std::fclose(f.release()) == 0;
-  if (!ok || !closed || fs_replace(part.c_str(), path.c_str()) != 0) {
-    fs_remove(part.c_str());
-    out.report("brc: cannot write %s\n", path.c_str());
+  const char* failed = path.c_str();
+  if (fs_write_through(part.c_str(), path.c_str(), text.data(), text.size(), &failed) != 0) {
+    out.report("brc: cannot write %s: %s\n", failed, fs_reason(errno));
     return -1;
   }
   return 0;
@@ -177,8 +170,12 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
   }
 
   char folder[kRoom];
-  if (assets_dir(folder, sizeof folder, data_dir, r) != 0 || fs_mkdirs(folder) != 0) {
+  if (assets_dir(folder, sizeof folder, data_dir, r) != 0) {
     out.report("brc: cannot create %s\n", folder[0] ? folder : data_dir);
+    return -1;
+  }
+  if (fs_mkdirs(folder) != 0) {
+    out.report("brc: cannot create %s: %s\n", folder, fs_reason(errno));
     return -1;
   }
 
@@ -215,7 +212,7 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
       if (!keep) {
         f = open_file(part.c_str(), "wb");
         if (!f) {
-          out.report("brc: cannot write %s\n", part.c_str());
+          out.report("brc: cannot write %s: %s\n", part.c_str(), fs_reason(errno));
           return -1;
         }
       }
@@ -223,6 +220,7 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
       sha256_ctx ctx;
       sha256_init(&ctx);
       chunk_error err = chunk_error::none;
+      int write_errno = 0;
       uint64_t lba = where[i]->lba;
       uint64_t remaining = item.size;
       while (remaining > 0) {
@@ -233,7 +231,8 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
         }
         std::size_t take = std::size_t(std::min<uint64_t>(remaining, kChunkBytes));
         sha256_update(&ctx, buffer.data(), take);
-        if (f && std::fwrite(buffer.data(), 1, take, f.get()) != take) {
+        if (f && fs_write(f.get(), buffer.data(), take) != 0) {
+          write_errno = errno;
           err = chunk_error::write;
           break;
         }
@@ -246,9 +245,11 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
         lba += sectors;
         remaining -= take;
       }
-      if (f && err == chunk_error::none && std::fclose(f.release()) != 0) {
+      // The verified file is renamed into place later: it goes to the storage device first.
+      if (f && err == chunk_error::none && fs_close_synced(f.release()) != 0) {
+        const int close_errno = errno;
         fs_remove(part.c_str());
-        out.report("brc: cannot write %s (is the disk full?)\n", part.c_str());
+        out.report("brc: cannot write %s: %s\n", part.c_str(), fs_reason(close_errno));
         return -1;
       }
       if (err != chunk_error::none) {
@@ -257,7 +258,7 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
         if (err == chunk_error::stopped)
           out.report("brc: the extraction was stopped\n");
         else if (err == chunk_error::write)
-          out.report("brc: cannot write %s (is the disk full?)\n", part.c_str());
+          out.report("brc: cannot write %s: %s\n", part.c_str(), fs_reason(write_errno));
         else
           out.report("brc: cannot read %s from %s: the image is damaged or cut short\n", item.name, image_path);
         return -1;
@@ -291,9 +292,10 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
     // the one the image gave, which the store does not compare.
     digests[i] = item.sha256[0] ? item.sha256 : hex;
 
-    if (!keep && fs_replace(part.c_str(), target.c_str()) != 0) {
+    if (!keep && fs_replace_synced(part.c_str(), target.c_str()) != 0) {
+      const int move_errno = errno;
       fs_remove(part.c_str());
-      out.report("brc: cannot move %s into place\n", part.c_str());
+      out.report("brc: cannot move %s into place: %s\n", part.c_str(), fs_reason(move_errno));
       return -1;
     }
     if (keep)

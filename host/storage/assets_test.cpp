@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "host/storage/sha256.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 #include "testing/test_release.h"
 
 namespace {
@@ -708,11 +710,42 @@ TEST_F(ExtractRefusals, FolderCannotBeCreated) {
   watcher w;
   outcome o = extract(iso_, data_, tr_->table(), &w.w);
   EXPECT_EQ(o.rc, -1);
-  EXPECT_EQ(o.log, header_line(iso_, "ISO") + "brc: cannot create " + folder_ + "\n");
-  EXPECT_EQ(w.error, "cannot create " + folder_);
+  const std::string cannot = "cannot create " + folder_ + ": " + std::strerror(ENOTDIR);
+  EXPECT_EQ(o.log, header_line(iso_, "ISO") + "brc: " + cannot + "\n");
+  EXPECT_EQ(w.error, cannot);
   EXPECT_EQ(o.result.release, tr_->get()) << "the release stays known after the failure";
   EXPECT_EQ(w.begins, 1);
   EXPECT_TRUE(w.steps.empty());
+}
+
+TEST_F(ExtractRefusals, FullDiskSaysSo) {
+  // Full at once: the first file cannot be written. Full once every file is in place: the manifest
+  // cannot be, so the store does not take the folder.
+  const release* r = tr_->get();
+  struct row {
+    uint64_t room;
+    std::string failed;
+    std::string temp;
+  };
+  const std::string first = folder_ + r->items[0].name + ".part";
+  const std::string manifest = folder_ + "manifest.txt";
+  for (const row& c : {row{0, first, first}, row{total_of(r), manifest, manifest + ".part"}}) {
+    SCOPED_TRACE(c.failed);
+    fs::remove_all(data_);
+    outcome o{};
+    {
+      brc_test::full_disk full(c.room);
+      o = extract(iso_, data_, tr_->table());
+      EXPECT_EQ(full.refused(), 1);
+    }
+    EXPECT_EQ(o.rc, -1);
+    const std::string line = "brc: cannot write " + c.failed + ": " + std::strerror(ENOSPC) + "\n";
+    ASSERT_GE(o.log.size(), line.size()) << o.log;
+    EXPECT_EQ(o.log.substr(o.log.size() - line.size()), line) << o.log;
+    EXPECT_FALSE(exists(c.temp));
+    EXPECT_FALSE(exists(manifest));
+    EXPECT_FALSE(store_opens(data_, r));
+  }
 }
 
 // ---- Killed at any point, the folder never holds a manifest that is false --------------------------

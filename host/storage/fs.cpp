@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -39,8 +40,12 @@ int fs_mkdirs(const char* path) {
     if (i < len && path[i] != '/' && path[i] != '\\') continue;
     if (i == 2 && path[1] == ':') continue;  // a drive letter is not a folder
     prefix.assign(path, i);
-    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST && fs_stat(prefix.c_str(), nullptr, nullptr) != 0)
+    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+      const int err = errno;
+      if (fs_stat(prefix.c_str(), nullptr, nullptr) == 0) continue;
+      errno = err;
       return -1;
+    }
   }
   return 0;
 }
@@ -48,6 +53,93 @@ int fs_mkdirs(const char* path) {
 int fs_replace(const char* from, const char* to) { return std::rename(from, to); }
 
 int fs_remove(const char* path) { return std::remove(path); }
+
+namespace {
+
+std::atomic<fs_write_fn> g_write{nullptr};
+
+// The folder a path's file lives in: what comes before its last slash ("/" for a file at the root,
+// "." for a bare name).
+std::string folder_of(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) return ".";
+  if (slash == path) return "/";
+  return std::string(path, std::size_t(slash - path));
+}
+
+// strerror_r is one of two functions depending on the C library: the XSI one returns a status and
+// fills the buffer, the GNU one returns the text (which may or may not be the buffer).
+[[maybe_unused]] const char* reason_text(int status, const char* buffer) {
+  return status == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] const char* reason_text(const char* text, const char*) { return text; }
+
+}  // namespace
+
+int fs_write(FILE* file, const void* bytes, std::size_t size) {
+  if (size == 0) return 0;
+  const fs_write_fn fn = g_write.load();
+  errno = 0;
+  const std::size_t n = fn ? fn(bytes, size, file) : std::fwrite(bytes, 1, size, file);
+  if (n == size) return 0;
+  if (errno == 0) errno = EIO;
+  return -1;
+}
+
+fs_write_fn fs_set_write(fs_write_fn fn) { return g_write.exchange(fn); }
+
+int fs_close_synced(FILE* file) {
+  int err = 0;
+  if (std::fflush(file) != 0)
+    err = errno;
+  else if (platform_sync(fileno(file)) != 0)
+    err = errno;
+  if (std::fclose(file) != 0 && err == 0) err = errno;
+  if (err == 0) return 0;
+  errno = err;
+  return -1;
+}
+
+int fs_replace_synced(const char* from, const char* to) {
+  if (fs_replace(from, to) != 0) return -1;
+  const int err = errno;
+  platform_sync_folder(folder_of(to).c_str());
+  errno = err;
+  return 0;
+}
+
+int fs_commit(FILE* file, const char* temp, const char* path) {
+  if (fs_close_synced(file) == 0 && fs_replace_synced(temp, path) == 0) return 0;
+  const int err = errno;
+  fs_remove(temp);
+  errno = err;
+  return -1;
+}
+
+void fs_discard(FILE* file, const char* temp) {
+  const int err = errno;
+  std::fclose(file);
+  fs_remove(temp);
+  errno = err;
+}
+
+int fs_write_through(const char* temp, const char* path, const void* bytes, std::size_t size, const char** failed) {
+  if (failed) *failed = temp;
+  FILE* file = fs_open(temp, "wb");
+  if (!file) return -1;
+  if (failed) *failed = path;
+  if (fs_write(file, bytes, size) != 0) {
+    fs_discard(file, temp);
+    return -1;
+  }
+  return fs_commit(file, temp, path);
+}
+
+const char* fs_reason(int err) {
+  thread_local char buffer[256];
+  buffer[0] = 0;
+  return reason_text(strerror_r(err, buffer, sizeof buffer), buffer);
+}
 
 int fs_join(char* out, std::size_t room, const char* first, const char* second, const char* third) {
   const char* pieces[3] = {first, second, third};

@@ -19,10 +19,40 @@ int fs_stat(const char* path, uint64_t* size, int64_t* mtime);
 // Creates the folder and every missing parent (slash and backslash both separate); 0 or -1.
 // Folders made before a failure stay.
 int fs_mkdirs(const char* path);
-// Moves a file over another: the last step of every write through a temporary file; 0 or non-zero.
+// Moves a file over another (rename, with no sync: see fs_replace_synced); 0 or non-zero.
 int fs_replace(const char* from, const char* to);
 // Deletes a file; 0 or non-zero.
 int fs_remove(const char* path);
+
+// ---- Writing a file whole through a temporary file ----------------------------------------------
+// A writer creates "<path>.tmp" (or ".part"), writes it with fs_write, then fs_commit syncs it to
+// the storage device, moves it over the file and syncs the folder: the file is always either the
+// old one or the new one whole, after a killed process and after a power loss. Each step leaves
+// errno saying why it failed, for the caller's message (fs_reason).
+
+// Writes all of size bytes; 0, or -1 with errno set (EIO when the write function gave no reason).
+int fs_write(FILE* file, const void* bytes, std::size_t size);
+// The function fs_write goes through, fwrite's arguments and result. Tests put their own in place
+// to see a full disk without filling one; nullptr stands for fwrite. Returns the one it replaces.
+using fs_write_fn = std::size_t (*)(const void* bytes, std::size_t size, FILE* file);
+fs_write_fn fs_set_write(fs_write_fn fn);
+// Flushes the file, syncs it to the storage device (platform_sync) and closes it, in every case.
+// 0, or -1 with the errno of the first step that failed.
+int fs_close_synced(FILE* file);
+// fs_replace, then a sync of the folder that holds `to` so that the move itself is kept. The
+// folder's sync is a best effort (some file systems refuse it), as the move has happened by then.
+// 0, or -1 with errno when the move failed.
+int fs_replace_synced(const char* from, const char* to);
+// fs_close_synced then fs_replace_synced; on failure the temporary file is deleted. 0, or -1 with
+// errno kept from the step that failed.
+int fs_commit(FILE* file, const char* temp, const char* path);
+// Closes and deletes an unfinished temporary file, keeping errno as it was.
+void fs_discard(FILE* file, const char* temp);
+// The whole write: creates temp, writes the bytes, fs_commit. 0, or -1 with errno and, when failed
+// is not null, the path to name in the message: temp when it could not be created, else path.
+int fs_write_through(const char* temp, const char* path, const void* bytes, std::size_t size, const char** failed);
+// The system's one-line text for an error number ("No space left on device").
+const char* fs_reason(int err);
 // Concatenates the pieces given (any may be nullptr) with no separator added. 0 when the result and
 // its NUL fit in room; otherwise -1 and an empty result (nothing written when room is 0).
 int fs_join(char* out, std::size_t room, const char* first, const char* second, const char* third);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 
 namespace {
 
@@ -172,6 +174,88 @@ TEST(FsFiles, StatSizeReplaceRemove) {
   EXPECT_NE(fs_stat(a.c_str(), nullptr, nullptr), 0);
   EXPECT_EQ(fs_remove(b.c_str()), 0);
   EXPECT_NE(fs_remove(b.c_str()), 0);
+}
+
+// ---- Writing through a temporary file --------------------------------------------------------------
+
+TEST(FsWriteThrough, ReplacesWholeOrLeavesTheOldFile) {
+  const std::string old_text = "the previous file";
+  const std::string new_text(100000, 'n');
+  enum class fault { none, full_at_start, full_halfway, no_temp_folder, target_is_folder };
+  struct row {
+    fault what;
+    int err;            // errno after a failure; 0 for success
+    bool names_temp;    // the path to report is the temporary file's
+  };
+  for (const row& r : {row{fault::none, 0, false}, row{fault::full_at_start, ENOSPC, false},
+                       row{fault::full_halfway, ENOSPC, false}, row{fault::no_temp_folder, ENOENT, true},
+                       row{fault::target_is_folder, EISDIR, false}}) {
+    SCOPED_TRACE(int(r.what));
+    temp_dir tmp;
+    std::string path = tmp.path().string() + "/file";
+    std::string temp = path + ".tmp";
+    if (r.what == fault::no_temp_folder) temp = tmp.path().string() + "/missing/file.tmp";
+    if (r.what == fault::target_is_folder) {
+      path = tmp.path().string() + "/folder";
+      ASSERT_EQ(fs_mkdirs((path + "/inside").c_str()), 0);
+    } else {
+      brc_test::write_file(path, old_text);
+    }
+    std::optional<brc_test::full_disk> full;
+    if (r.what == fault::full_at_start) full.emplace(0);
+    if (r.what == fault::full_halfway) full.emplace(new_text.size() / 2);
+
+    const char* failed = nullptr;
+    errno = 0;
+    const int rc = fs_write_through(temp.c_str(), path.c_str(), new_text.data(), new_text.size(), &failed);
+    const int err = errno;
+    const bool was_full = full && full->refused() == 1;
+    full.reset();
+    EXPECT_EQ(fs_stat(temp.c_str(), nullptr, nullptr), -1) << "the temporary file is never left behind";
+    if (r.err == 0) {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(brc_test::read_text(path), new_text);
+      continue;
+    }
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(err, r.err) << fs_reason(err);
+    EXPECT_STREQ(failed, r.names_temp ? temp.c_str() : path.c_str());
+    if (r.what == fault::full_at_start || r.what == fault::full_halfway) {
+      EXPECT_TRUE(was_full);
+    }
+    if (r.what == fault::target_is_folder) {
+      EXPECT_TRUE(is_dir(path + "/inside"));
+    } else {
+      EXPECT_EQ(brc_test::read_text(path), old_text);
+    }
+  }
+}
+
+TEST(FsWriteThrough, WritesIntoTheWorkingFolder) {
+  temp_dir tmp;
+  in_dir here(tmp.path().string());
+  ASSERT_EQ(fs_write_through("bare.tmp", "bare", "abc", 3, nullptr), 0);
+  EXPECT_EQ(brc_test::read_text(tmp.path().string() + "/bare"), "abc");
+  EXPECT_EQ(fs_replace_synced("none", "bare"), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+#if defined(__linux__)
+TEST(FsCloseSynced, ReportsWhatTheFlushFinds) {
+  // /dev/full takes the bytes into the stream's buffer and refuses them when they are flushed: a
+  // full disk that shows itself only at the close.
+  FILE* f = fs_open("/dev/full", "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fs_write(f, "0123456789", 10), 0);
+  errno = 0;
+  EXPECT_EQ(fs_close_synced(f), -1);
+  EXPECT_EQ(errno, ENOSPC);
+}
+#endif
+
+TEST(FsReason, IsTheSystemsText) {
+  for (int err : {ENOSPC, EACCES, ENOTDIR}) EXPECT_STREQ(fs_reason(err), std::strerror(err)) << err;
+  EXPECT_STRNE(fs_reason(987654), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/storage/mc_card.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -242,7 +243,7 @@ int mc_card_commit(mc_card* card, const char* dir_name) {
   for (int i = 0; i < card->ext_count; ++i) save_dir_touch(&dir, card->ext_names[i], card->ext_flags[i]);
   char why[1400];
   if (fs_mkdirs(card->folder) != 0) {
-    std::snprintf(why, sizeof why, "cannot create the save folder %s", card->folder);
+    std::snprintf(why, sizeof why, "cannot create the save folder %s: %s", card->folder, fs_reason(errno));
   } else if (save_write(path, &dir, why, sizeof why) == 0) {
     return 0;
   }

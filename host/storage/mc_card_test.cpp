@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 
 namespace {
 
@@ -248,8 +250,9 @@ TEST(McCard, FailedCommitIsReported) {
   };
   const path below = tmp.file("blocker") / "saves";
   const row rows[] = {
-      {below, "cannot create the save folder " + below.string()},
-      {tmp.file("blocker"), "cannot write " + (tmp.file("blocker") / (std::string(kKr) + ".brcsave.tmp")).string()},
+      {below, "cannot create the save folder " + below.string() + ": " + std::strerror(ENOTDIR)},
+      {tmp.file("blocker"), "cannot write " + (tmp.file("blocker") / (std::string(kKr) + ".brcsave.tmp")).string() +
+                                ": " + std::strerror(ENOTDIR)},
   };
   for (const row& r : rows) {
     captured_notes log;
@@ -259,6 +262,33 @@ TEST(McCard, FailedCommitIsReported) {
     EXPECT_EQ(log.text(), std::string("brc: could not save ") + kKr + ": " + r.reason + "\n");
     EXPECT_EQ(mc_card_count(card.get()), 1) << "the card keeps its contents";
   }
+}
+
+TEST(McCard, CommitOnAFullDiskKeepsTheSaveFile) {
+  brc_test::temp_dir tmp;
+  const path saves = tmp.file("saves");
+  const path file = saves / (std::string(kKr) + ".brcsave");
+  captured_notes log;
+  card_ptr card(mc_card_open(saves.c_str(), 1, log.sink()));
+  const int d = add_dir(card.get(), kKr, kKr, pattern(5000, 1));
+  ASSERT_EQ(mc_card_commit(card.get(), kKr), 0);
+  const bytes before = brc_test::read_file(file);
+
+  const bytes changed = pattern(9000, 2);
+  ASSERT_EQ(mc_card_write(card.get(), d, 0, 0, changed.data(), uint32_t(changed.size())), MC_OK);
+  for (uint64_t room : {uint64_t(0), uint64_t(4096)}) {
+    brc_test::full_disk full(room);
+    EXPECT_EQ(mc_card_commit(card.get(), kKr), -1) << room;
+    EXPECT_EQ(full.refused(), 1);
+    EXPECT_EQ(brc_test::read_file(file), before);
+    EXPECT_FALSE(brc_test::fs::exists(file.string() + ".tmp"));
+  }
+  const std::string line = std::string("brc: could not save ") + kKr + ": cannot write " + file.string() + ": " +
+                           std::strerror(ENOSPC) + "\n";
+  EXPECT_EQ(log.text(), line + line);
+  // With room again the same commit goes through.
+  ASSERT_EQ(mc_card_commit(card.get(), kKr), 0);
+  EXPECT_NE(brc_test::read_file(file), before);
 }
 
 TEST(McCard, CloneAssignAndHash) {

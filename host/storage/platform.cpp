@@ -1,5 +1,9 @@
 #include "host/storage/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 int platform_data_home(const char** folder, const char** tail) {
@@ -23,4 +27,21 @@ int platform_data_home(const char** folder, const char** tail) {
   *tail = "/.local/share/";
 #endif
   return 0;
+}
+
+int platform_sync(int fd) {
+#if defined(__APPLE__)
+  if (fcntl(fd, F_FULLFSYNC) == 0) return 0;
+#endif
+  return fsync(fd);
+}
+
+int platform_sync_folder(const char* folder) {
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc = platform_sync(fd);
+  int err = errno;
+  close(fd);
+  errno = err;
+  return rc;
 }

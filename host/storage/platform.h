@@ -7,3 +7,10 @@
 // that is an absolute path, else the home folder and "/.local/share/". -1 (both pieces null) when
 // the home folder is needed but unset or empty.
 int platform_data_home(const char** folder, const char** tail);
+
+// Asks the system to put what was written to the open file descriptor on the storage device, so it
+// outlives a power loss: fsync, and on macOS fcntl(F_FULLFSYNC) first (its fsync leaves the data in
+// the drive's cache), falling back to fsync where the file system refuses it. 0, or -1 with errno.
+int platform_sync(int fd);
+// The same for a folder's entries (a rename into it); 0, or -1 with errno.
+int platform_sync_folder(const char* folder);

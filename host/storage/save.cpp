@@ -1,6 +1,7 @@
 #include "host/storage/save.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -415,15 +416,10 @@ int save_write(const char* path, const save_dir* dir, char* msg, std::size_t msg
   std::vector<uint8_t> bytes;
   if (save_encode(dir, &bytes) != 0) return msg_fail(msg, msg_size, "out of memory");
 
-  FILE* file = fs_open(temp, "wb");
-  if (!file) return msg_fail(msg, msg_size, "cannot write %s", temp);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
   // Only a complete temporary file replaces the target, so the old save survives any failure.
-  if (ok && fs_replace(temp, path) == 0) return 0;
-  fs_remove(temp);
-  return msg_fail(msg, msg_size, "cannot write %s", path);
+  const char* failed = path;
+  if (fs_write_through(temp, path, bytes.data(), bytes.size(), &failed) == 0) return 0;
+  return msg_fail(msg, msg_size, "cannot write %s: %s", failed, fs_reason(errno));
 }
 
 int save_read(const char* path, save_dir* dir, uint32_t* version, char* msg, std::size_t msg_size) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "host/storage/mc_card.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 
 namespace {
 
@@ -683,16 +685,27 @@ TEST(SaveFile, FailedWritesLeaveTheOldSave) {
   std::filesystem::create_directory(path + ".tmp");
   std::string msg = slurp_msg([&](char* m, std::size_t n) { return save_write(path.c_str(), next.get(), m, n); }, &rc);
   EXPECT_EQ(rc, -1);
-  EXPECT_EQ(msg, "cannot write " + path + ".tmp");
+  EXPECT_EQ(msg, "cannot write " + path + ".tmp: " + std::strerror(EISDIR));
   EXPECT_EQ(brc_test::read_file(path), old_bytes);
   std::filesystem::remove(path + ".tmp");
+
+  // The disk is full: at once, and with half the file written.
+  for (uint64_t room : {uint64_t(0), uint64_t(encode(*next).size() / 2)}) {
+    brc_test::full_disk full(room);
+    msg = slurp_msg([&](char* m, std::size_t n) { return save_write(path.c_str(), next.get(), m, n); }, &rc);
+    EXPECT_EQ(full.refused(), 1) << room;
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(msg, "cannot write " + path + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(brc_test::read_file(path), old_bytes);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
 
   // The rename fails (the target is a folder with something in it); the temporary file goes.
   const std::string folder = tmp.file("folder").string();
   brc_test::write_file(folder + "/inside", "x");
   msg = slurp_msg([&](char* m, std::size_t n) { return save_write(folder.c_str(), next.get(), m, n); }, &rc);
   EXPECT_EQ(rc, -1);
-  EXPECT_EQ(msg, "cannot write " + folder);
+  EXPECT_EQ(msg, "cannot write " + folder + ": " + std::strerror(EISDIR));
   EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
   EXPECT_TRUE(std::filesystem::exists(folder + "/inside"));
 }
@@ -706,7 +719,11 @@ TEST(SaveFile, PathLengthLimit) {
     int rc = 0;
     std::string msg = slurp_msg([&](char* m, std::size_t n) { return save_write(path.c_str(), dir.get(), m, n); }, &rc);
     EXPECT_EQ(rc, -1);
-    EXPECT_EQ(msg, len <= 1095 ? "cannot write " + path + ".tmp" : "the path " + path + " is too long") << len;
+    if (len <= 1095) {  // the system's reason follows: the folder is missing, or the name too long
+      EXPECT_EQ(msg.rfind("cannot write " + path + ".tmp: ", 0), 0u) << msg;
+    } else {
+      EXPECT_EQ(msg, "the path " + path + " is too long");
+    }
   }
 }
 
