@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,7 +214,22 @@ TEST(FuzzSeeds, IdentifyAndManifest) {
 
   const path data = dir.file("data");
   ASSERT_EQ(assets_extract(iso.c_str(), data.c_str(), nullptr, nullptr, table), 0);
-  const bytes manifest = brc_test::read_file(data / "assets" / "ts" / "manifest.txt");
+  // The image's temporary path and the files' times change with every run; the seed keeps fixed ones
+  // so that making the seeds again leaves the checked-in file as it is.
+  std::string seed_text;
+  std::istringstream lines(brc_test::read_text(data / "assets" / "ts" / "manifest.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    unsigned lba = 0, size = 0;
+    long long mtime = 0;
+    int rest = 0;
+    if (line.rfind("image ISO ", 0) == 0) {
+      line = "image ISO /seeds/seed.iso";
+    } else if (std::sscanf(line.c_str(), "file %u %u %lld %n", &lba, &size, &mtime, &rest) == 3 && rest > 0) {
+      line = "file " + std::to_string(lba) + " " + std::to_string(size) + " 1700000000 " + line.substr(size_t(rest));
+    }
+    seed_text += line + "\n";
+  }
+  const bytes manifest(seed_text.begin(), seed_text.end());
   asset_store* store = nullptr;
   ASSERT_EQ(asset_store_open(&store, data.c_str(), &brc_fuzz::kSeedRelease, nullptr), 0);
   asset_store_close(store);
