@@ -24,6 +24,7 @@
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
+#include "host/play/replay_file.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
 #include "host/storage/asset_store.h"
@@ -610,6 +611,47 @@ TEST(FuzzSeeds, Scripts) {
     seeds.push_back({c.name, text(c.text)});
   }
   keep("script", seeds);
+}
+
+// Replay files: a generated replay with an extension and unlocks, one whose single run holds
+// 2^32 - 1 fields, and an empty one; each decodes and encodes back to its own bytes.
+TEST(FuzzSeeds, Replays) {
+  replay_build build{};
+  build.release = 1;
+  for (int i = 0; i < 32; ++i) build.boot_sha256[i] = uint8_t(i);
+  build.state_hash_version = RP_STATE_HASH_VERSION;
+  build.core_build = 0x0123456789ABCDEFull;
+  build.extension_count = 1;
+  std::snprintf(build.extensions[0], sizeof build.extensions[0], "brc.fast");
+  std::vector<replay_data*> made;
+  made.push_back(rp_synthetic(build, 250));
+  made.back()->unlocks = 6;
+  replay_data* longest = rp_new();
+  session_input in{};
+  pad_clear(&in.pads[0]);
+  pad_clear(&in.pads[1]);
+  ASSERT_EQ(rp_push_input(longest, in), 0);
+  longest->runs[0].count = longest->fields = 0xFFFFFFFFu;
+  made.push_back(longest);
+  made.push_back(rp_new());
+  const char* names[] = {"synthetic", "longest_run", "empty"};
+  std::vector<seed> seeds;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NE(made[i], nullptr);
+    uint8_t* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(rp_encode(made[i], &data, &size), 0);
+    bytes file(data, data + size);
+    std::free(data);
+    char msg[256] = "";
+    replay_data* back = rp_decode(file.data(), file.size(), msg, sizeof msg);
+    ASSERT_NE(back, nullptr) << names[i] << ": " << msg;
+    EXPECT_EQ(rp_fields(back), rp_fields(made[i])) << names[i];
+    rp_free(back);
+    rp_free(made[i]);
+    seeds.push_back({names[i], file});
+  }
+  keep("replay", seeds);
 }
 
 }  // namespace

@@ -172,6 +172,14 @@ TEST_F(ReplayTool, ExitCodes) {
   }
 }
 
+TEST_F(ReplayTool, AReplayFolderThatIsAFileCannotBeListed) {
+  brc_test::write_file(folder(), "a file where the folder should be");
+  const outcome o = run_tool({"list", "--data-dir", data.path().string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "brc-replays: cannot list " + folder() + "\n");
+}
+
 TEST_F(ReplayTool, AFolderThatCannotBeListedFails) {
   if (geteuid() == 0) GTEST_SKIP() << "root lists any folder";
   std::filesystem::create_directories(folder());
