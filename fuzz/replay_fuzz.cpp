@@ -3,7 +3,6 @@
 // replay tool read one (rp_open), then walked through the read side and encoded again: a decoded
 // replay must encode to a file that decodes and encodes to the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,20 +10,8 @@
 #include "fuzz/fuzz_util.h"
 #include "host/common/le.h"
 #include "host/common/xxh.h"
+#include "host/play/play_test_util.h"
 #include "host/play/replay_file.h"
-
-namespace {
-
-std::vector<uint8_t> encoded(const replay_data* r) {
-  uint8_t* data = nullptr;
-  std::size_t size = 0;
-  if (rp_encode(r, &data, &size) != 0) return {};
-  std::vector<uint8_t> out(data, data + size);
-  std::free(data);
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string path = brc_fuzz::temp_path("input.brcreplay");
@@ -53,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   replay_build own{};
   rp_compatible(rp_build(r), own, msg, sizeof msg);
 
-  const std::vector<uint8_t> once = encoded(r);
+  const std::vector<uint8_t> once = brc_test::replay_image(r);
   if (!once.empty()) {
     replay_data* again = rp_decode(once.data(), once.size(), msg, sizeof msg);
     if (!again || rp_fields(again) != rp_fields(r)) __builtin_trap();
-    if (encoded(again) != once) __builtin_trap();
+    if (brc_test::replay_image(again) != once) __builtin_trap();
     rp_free(again);
   }
   rp_free(r);

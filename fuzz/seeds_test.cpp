@@ -24,6 +24,7 @@
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
+#include "host/play/play_test_util.h"
 #include "host/play/replay_file.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
@@ -616,11 +617,7 @@ TEST(FuzzSeeds, Scripts) {
 // Replay files: a generated replay with an extension and unlocks, one whose single run holds
 // 2^32 - 1 fields, and an empty one; each decodes and encodes back to its own bytes.
 TEST(FuzzSeeds, Replays) {
-  replay_build build{};
-  build.release = 1;
-  for (int i = 0; i < 32; ++i) build.boot_sha256[i] = uint8_t(i);
-  build.state_hash_version = RP_STATE_HASH_VERSION;
-  build.core_build = 0x0123456789ABCDEFull;
+  replay_build build = brc_test::sample_build();
   build.extension_count = 1;
   std::snprintf(build.extensions[0], sizeof build.extensions[0], "brc.fast");
   std::vector<replay_data*> made;
@@ -638,11 +635,8 @@ TEST(FuzzSeeds, Replays) {
   std::vector<seed> seeds;
   for (std::size_t i = 0; i < made.size(); ++i) {
     ASSERT_NE(made[i], nullptr);
-    uint8_t* data = nullptr;
-    std::size_t size = 0;
-    ASSERT_EQ(rp_encode(made[i], &data, &size), 0);
-    bytes file(data, data + size);
-    std::free(data);
+    const bytes file = brc_test::replay_image(made[i]);
+    ASSERT_FALSE(file.empty());
     char msg[256] = "";
     replay_data* back = rp_decode(file.data(), file.size(), msg, sizeof msg);
     ASSERT_NE(back, nullptr) << names[i] << ": " << msg;

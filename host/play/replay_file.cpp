@@ -226,6 +226,19 @@ struct reader {
   }
 };
 
+// count entries of entry_size bytes each, all inside the file, into a new array of exactly that many.
+template <typename T, typename Read>
+bool read_array(reader& in, uint32_t count, uint32_t entry_size, T** items, uint32_t* got, uint32_t* capacity,
+                Read read) {
+  if (!in.has(uint64_t(count) * entry_size)) return false;
+  if (count == 0) return true;
+  *items = static_cast<T*>(std::malloc(sizeof(T) * count));
+  if (!*items) return false;
+  *capacity = count;
+  for (; *got < count; ++*got) read(in, &(*items)[*got]);
+  return true;
+}
+
 bool read_card(reader& in, replay_card* card) {
   uint32_t present = 0;
   if (!in.u32(&present) || !in.u32(&card->dir_count) || card->dir_count > RP_MAX_DIRS) return false;
@@ -284,26 +297,10 @@ bool read_body(reader& in, uint32_t header_size, replay_data* r) {
   }
   for (replay_card& card : r->cards)
     if (!read_card(in, &card)) return false;
-  if (!in.has(uint64_t(mark_count) * 8)) return false;
-  if (mark_count) {
-    r->marks = static_cast<replay_mark*>(std::malloc(sizeof(replay_mark) * mark_count));
-    if (!r->marks) return false;
-    r->mark_capacity = mark_count;
-  }
-  for (; r->mark_count < mark_count; ++r->mark_count) {
-    in.u32(&r->marks[r->mark_count].field);
-    in.u32(&r->marks[r->mark_count].kind);
-  }
-  if (!in.has(uint64_t(check_count) * 12)) return false;
-  if (check_count) {
-    r->checks = static_cast<replay_check*>(std::malloc(sizeof(replay_check) * check_count));
-    if (!r->checks) return false;
-    r->check_capacity = check_count;
-  }
-  for (; r->check_count < check_count; ++r->check_count) {
-    in.u32(&r->checks[r->check_count].field);
-    in.u64(&r->checks[r->check_count].hash);
-  }
+  auto read_mark = [](reader& from, replay_mark* m) { from.u32(&m->field), from.u32(&m->kind); };
+  auto read_check = [](reader& from, replay_check* c) { from.u32(&c->field), from.u64(&c->hash); };
+  if (!read_array(in, mark_count, 8, &r->marks, &r->mark_count, &r->mark_capacity, read_mark)) return false;
+  if (!read_array(in, check_count, 12, &r->checks, &r->check_count, &r->check_capacity, read_check)) return false;
   uint32_t stream_size = 0;
   if (!in.u32(&stream_size) || !in.has(stream_size)) return false;
   reader stream{in.data, in.pos, in.pos + stream_size};
