@@ -418,22 +418,30 @@ replay_data* rp_decode(const uint8_t* bytes, std::size_t size, char* msg, std::s
 }
 
 replay_data* rp_open(const char* path, char* msg, std::size_t msg_size) {
+  // Read until the end rather than by the size the system reports: a folder opens on some systems
+  // and reports a size no file has.
   FILE* f = fs_open(path, "rb");
-  const int64_t size = f ? fs_size(f) : -1;
-  uint8_t* bytes = nullptr;
-  bool ok = size >= 0 && uint64_t(size) <= SIZE_MAX && fs_seek(f, 0) == 0;
-  if (ok) {
-    bytes = static_cast<uint8_t*>(std::malloc(size ? std::size_t(size) : 1));
-    ok = bytes && std::fread(bytes, 1, std::size_t(size), f) == std::size_t(size);
+  writer all;
+  bool ok = f != nullptr;
+  while (ok) {
+    constexpr std::size_t kPiece = 65536;
+    uint8_t* at = all.room(kPiece);
+    if (!at) break;
+    const std::size_t got = std::fread(at, 1, kPiece, f);
+    all.size -= kPiece - got;
+    if (got < kPiece) {
+      ok = !std::ferror(f);
+      break;
+    }
   }
   if (f) std::fclose(f);
-  if (!ok) {
-    std::free(bytes);
+  if (!ok || all.failed) {
+    std::free(all.data);
     msg_fail(msg, msg_size, "cannot read %s", path);
     return nullptr;
   }
-  replay_data* r = rp_decode(bytes, std::size_t(size), msg, msg_size);
-  std::free(bytes);
+  replay_data* r = rp_decode(all.data, all.size, msg, msg_size);
+  std::free(all.data);
   return r;
 }
 

@@ -347,8 +347,10 @@ TEST(ReplayFile, SaveAndOpen) {
   EXPECT_EQ(rp_save(r.get(), std::string(1096, 'p').c_str(), nullptr, msg, sizeof msg), -1);
   EXPECT_STREQ(msg, "the path is too long");
 
-  EXPECT_EQ(rp_open(absent.c_str(), msg, sizeof msg), nullptr);
-  EXPECT_EQ(std::string(msg), "cannot read " + absent);
+  for (const std::string& unreadable : {absent, tmp.path().string()}) {
+    EXPECT_EQ(rp_open(unreadable.c_str(), msg, sizeof msg), nullptr);
+    EXPECT_EQ(std::string(msg), "cannot read " + unreadable);
+  }
 }
 
 TEST(ReplayFile, Compatibility) {
