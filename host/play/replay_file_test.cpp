@@ -140,6 +140,15 @@ TEST(ReplayFile, SyntheticReplayRoundTrips) {
   EXPECT_EQ(replay_image(back.get()), once);
 
   EXPECT_EQ(rp_fields(back.get()), 1000u);
+  int kinds[2] = {-1, -1};
+  const char* names[RP_MAX_EXTENSIONS] = {};
+  uint32_t count = 0;
+  rp_host_config(back.get(), kinds, names, &count);
+  EXPECT_EQ(kinds[0], 1);
+  EXPECT_EQ(kinds[1], 0);
+  ASSERT_EQ(count, 2u);
+  EXPECT_STREQ(names[0], "brc.fast");
+  EXPECT_EQ(names[1], rp_build(back.get()).extensions[1]);
   EXPECT_EQ(rp_unlocks(back.get()), 5u);
   EXPECT_EQ(std::memcmp(&rp_build(back.get()), &build, sizeof build), 0);
   for (uint32_t f = 0; f < 1000; ++f) {

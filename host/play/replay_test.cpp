@@ -106,6 +106,35 @@ TEST_F(Replay, RecordsEveryFieldAndAStateHashEverySixtieth) {
   EXPECT_EQ(s.input_hook_user, nullptr);
 }
 
+TEST_F(Replay, RecordsTheCardsMainSaveFilesWholeAndTheRestBySize) {
+  mc_card* card = b.h.cards[1];
+  ASSERT_EQ(mc_card_mkdir(card, "BKSLPM-70913BRC"), MC_OK);
+  ASSERT_EQ(mc_card_create(card, 0, "icon.bin"), MC_OK);
+  ASSERT_EQ(mc_card_create(card, 0, "BKSLPM-70913BRC"), MC_OK);
+  ASSERT_EQ(mc_card_create(card, 0, "empty"), MC_OK);
+  const uint8_t bytes[5] = {9, 8, 7, 6, 5};
+  ASSERT_EQ(mc_card_write(card, 0, 0, 0, bytes, 3), MC_OK);
+  ASSERT_EQ(mc_card_write(card, 0, 1, 0, bytes, 5), MC_OK);
+  replay_ptr r(rp_record(&s, 0, nullptr, 0));
+  uint32_t dirs = 0, files = 0;
+  EXPECT_EQ(rp_card(r.get(), 0, &dirs), 1u);
+  EXPECT_EQ(dirs, 0u);
+  ASSERT_EQ(rp_card(r.get(), 1, &dirs), 1u);
+  ASSERT_EQ(dirs, 1u);
+  const replay_dir* d = rp_card_dir(r.get(), 1, 0, &files);
+  EXPECT_STREQ(d->name, "BKSLPM-70913BRC");
+  EXPECT_EQ(d->attribute, mc_card_at(card, 0)->attribute);
+  ASSERT_EQ(files, 3u);
+  EXPECT_STREQ(d->files[0].name, "icon.bin");
+  EXPECT_EQ(d->files[0].size, 3u);
+  EXPECT_EQ(d->files[0].data, nullptr);
+  ASSERT_NE(d->files[1].data, nullptr);
+  EXPECT_EQ(d->files[1].size, 5u);
+  EXPECT_EQ(std::memcmp(d->files[1].data, bytes, 5), 0);
+  EXPECT_EQ(d->files[2].size, 0u);
+  EXPECT_EQ(d->files[2].data, nullptr);
+}
+
 TEST_F(Replay, FieldsOutOfOrderBreakTheRecord) {
   const std::string file = path("broken.brcreplay");
   const char* why = "the session's fields didn't run in order from the boot, so the record isn't the session";
