@@ -25,6 +25,8 @@
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
+#include "host/play/play_test_util.h"
+#include "host/play/replay_file.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
 #include "host/storage/asset_store.h"
@@ -626,6 +628,40 @@ TEST(FuzzSeeds, Scripts) {
     seeds.push_back({c.name, text(c.text)});
   }
   keep("script", seeds);
+}
+
+// Replay files: a generated replay with an extension and unlocks, one whose single run holds
+// 2^32 - 1 fields, and an empty one; each decodes and encodes back to its own bytes.
+TEST(FuzzSeeds, Replays) {
+  replay_build build = brc_test::sample_build();
+  build.extension_count = 1;
+  std::snprintf(build.extensions[0], sizeof build.extensions[0], "brc.fast");
+  std::vector<replay_data*> made;
+  made.push_back(rp_synthetic(build, 250));
+  made.back()->unlocks = 6;
+  replay_data* longest = rp_new();
+  session_input in{};
+  pad_clear(&in.pads[0]);
+  pad_clear(&in.pads[1]);
+  ASSERT_EQ(rp_push_input(longest, in), 0);
+  longest->runs[0].count = longest->fields = 0xFFFFFFFFu;
+  made.push_back(longest);
+  made.push_back(rp_new());
+  const char* names[] = {"synthetic", "longest_run", "empty"};
+  std::vector<seed> seeds;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NE(made[i], nullptr);
+    const bytes file = brc_test::replay_image(made[i]);
+    ASSERT_FALSE(file.empty());
+    char msg[256] = "";
+    replay_data* back = rp_decode(file.data(), file.size(), msg, sizeof msg);
+    ASSERT_NE(back, nullptr) << names[i] << ": " << msg;
+    EXPECT_EQ(rp_fields(back), rp_fields(made[i])) << names[i];
+    rp_free(back);
+    rp_free(made[i]);
+    seeds.push_back({names[i], file});
+  }
+  keep("replay", seeds);
 }
 
 }  // namespace
