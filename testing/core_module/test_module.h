@@ -23,6 +23,8 @@ enum tm_command : uint32_t {
   TM_DIVIDE = 6,         // ARG2 = ARG2 / ARG, signed (traps as wasm does)
   TM_STORE32 = 7,        // store the u32 ARG2 at ARG
   TM_PROBE = 8,          // call tm_probe, when a test has set it, from inside the field
+  TM_JOB_PLAN = 9,       // JobMode = the word at ARG + 4 * min(fields counted, ARG2 - 1)
+  TM_READ_PADS = 10,     // read both pads (scePadRead) into 32-byte replies at ARG and ARG + 32
 };
 
 // What TM_PROBE calls: lets a test look at the host while the Core runs a field.

@@ -1,0 +1,300 @@
+// The program as a user runs it: brc-test-core (the program over the test Core module) started as a
+// process over an extracted-files folder made for the build's release, with a boot executable whose
+// job plan and pad reads the test module carries out; and the same phases driven in-process.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/runtime/symbols.h"
+#include "host/app/run.h"
+#include "host/core/core_host.h"
+#include "host/core/guest.h"
+#include "host/storage/assets.h"
+#include "host/storage/fs.h"
+#include "host/storage/release.h"
+#include "testing/boot_image.h"
+#include "testing/capture.h"
+#include "testing/core_module/test_module.h"
+#include "testing/disc_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kPlan = 0x180000;  // the job plan's words
+constexpr uint32_t kPads = 0x181000;  // where TM_READ_PADS puts the replies
+
+// The jobs of the plan by number, each a named function of the executable.
+const char* const kJobs[] = {"TestTitle", "TestSelect", "TestFight"};
+enum : uint32_t { TITLE = 0, SELECT = 1, FIGHT = 2 };
+
+// A boot executable for the test module: the job table, the job word, and what every field does.
+brc_test::bytes test_elf(uint32_t command, const std::vector<uint32_t>& plan = {TITLE}) {
+  brc_test::boot_image img;
+  img.words("jobfunc", brc_sym_jobfunc, {0x100300, 0x100310, 0x100320});
+  for (uint32_t i = 0; i < 3; ++i) img.function(kJobs[i], 0x100300 + 0x10 * i);
+  img.words("JobMode", brc_sym_JobMode, {TITLE});
+  const uint32_t arg = command == TM_READ_PADS ? kPads : kPlan;
+  img.words("TestCommand", TM_COMMAND, {command, arg, uint32_t(plan.size())});
+  brc_test::bytes words;
+  for (uint32_t w : plan)
+    for (int b = 0; b < 4; ++b) words.push_back(uint8_t(w >> (8 * b)));
+  img.data("TestPlan", kPlan, words);
+  return img.elf();
+}
+
+// The extracted files of the build's own release, as a finished extraction leaves them: every item
+// at its size (sparse, never read by these runs) and the manifest vouching for them.
+void make_extracted(const fs::path& data_dir) {
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  char folder[1024];
+  ASSERT_EQ(assets_dir(folder, sizeof folder, data_dir.c_str(), r), 0);
+  fs::create_directories(folder);
+  std::string manifest = std::string("brc-assets 1\nrelease ") + r->id + " " + r->product + " x\nimage iso x\n";
+  for (uint64_t i = 0; i < r->count; ++i) {
+    const release_item& item = r->items[i];
+    const std::string path = std::string(folder) + item.name;
+    { std::ofstream(path, std::ios::binary); }
+    fs::resize_file(path, item.size);
+    int64_t mtime = 0;
+    ASSERT_EQ(fs_stat(path.c_str(), nullptr, &mtime), 0);
+    const std::string digest = item.sha256[0] ? item.sha256 : std::string(64, '0');
+    manifest += "file " + std::to_string(item.lba) + " " + std::to_string(item.size) + " " + std::to_string(mtime) +
+                " " + digest + " " + item.name + "\n";
+  }
+  brc_test::write_file(fs::path(folder) / "manifest.txt", manifest);
+}
+
+struct outcome {
+  int code = -1;
+  std::string err;  // standard error
+  std::string log;  // standard output: the Core log unless --log
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home());
+    ASSERT_NO_FATAL_FAILURE(make_extracted(data()));
+    use_elf(test_elf(TM_COUNT));
+  }
+  fs::path home() const { return tmp_.file("home"); }
+  fs::path data() const { return tmp_.file("data"); }
+  fs::path file(const char* name) const { return tmp_.file(name); }
+  void use_elf(const brc_test::bytes& elf) { brc_test::write_file(file("boot.elf"), elf); }
+
+  // Runs the program in the temporary folder with HOME there (`env` goes before it, as "env -u HOME").
+  outcome run(const std::vector<std::string>& args, const std::string& env = "",
+              const char* program = BRC_TEST_PROGRAM) {
+    std::string cmd = "cd " + brc_test::quote(tmp_.path()) + " && HOME=" + brc_test::quote(home()) + " " + env +
+                      " " + brc_test::quote(program);
+    for (const std::string& a : args) cmd += " " + brc_test::quote(a);
+    cmd += " >out.txt 2>err.txt";
+    outcome o;
+    o.code = brc_test::run(cmd).code;
+    o.err = brc_test::read_text(file("err.txt"));
+    o.log = brc_test::read_text(file("out.txt"));
+    return o;
+  }
+  // A headless run over the extracted files with the test executable, plus `more`.
+  outcome headless(std::vector<std::string> more, const std::string& env = "") {
+    std::vector<std::string> args = {"--data-dir", data().string(), "--elf", file("boot.elf").string(), "--no-render"};
+    args.insert(args.end(), more.begin(), more.end());
+    return run(args, env);
+  }
+
+  brc_test::temp_dir tmp_;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
+  const std::string usage = "usage: brc [--data-dir <dir> | --disc <image>]";
+  struct row {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const std::vector<row> rows = {
+      {{"--fields"}, 64, usage},
+      {{"--scale", "9"}, 64, usage},
+      {{"--no-log", "--log", "x.log"}, 64, usage},
+      {{"--dump", "3", "--no-render"}, 64, usage},
+      {{"--unlock", "everything"}, 64, usage},
+      {{"--play", "a.brcreplay"}, 64, "brc: not available in this build yet: --play\n"},
+      {{"--trace", "a.brct"}, 64, "brc: not available in this build yet: --trace\n"},
+      {{"--first-run", "disc.iso"}, 64, "brc: not available in this build yet: --first-run\n"},
+      {{"--no-render", "--script", "missing.bcs"}, 1, "brc: cannot read missing.bcs\n"},
+      {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log\n"},
+  };
+  for (const row& r : rows) {
+    const outcome o = run(r.args);
+    std::string joined;
+    for (const std::string& a : r.args) joined += a + " ";
+    EXPECT_EQ(o.code, r.code) << joined << o.err;
+    EXPECT_TRUE(has(o.err, r.err)) << joined << "\n" << o.err;
+  }
+  EXPECT_EQ(lines_of(run({"--fields"}).err).size(), 15u) << "the usage text is fifteen lines";
+}
+
+TEST_F(Program, TheFoldersComeFromHomeUnlessGiven) {
+  const outcome no_home = run({"--no-render"}, "env -u HOME");
+  EXPECT_EQ(no_home.code, 1);
+  EXPECT_EQ(no_home.err, "brc: no user data directory: set HOME, or pass --data-dir\n");
+  const outcome disc_only = run({"--no-render", "--disc", "disc.iso"}, "env -u HOME");
+  EXPECT_EQ(disc_only.code, 1);
+  EXPECT_EQ(disc_only.err, "brc: no user data directory for saves: set HOME, or pass --save-dir\n");
+  // With the data folder given, the saves live under it and the settings file is brc.cfg here.
+  brc_test::write_file(file("brc.cfg"), "unlock = bogus\n");
+  const outcome given = headless({"--fields", "1"}, "env -u HOME");
+  EXPECT_EQ(given.code, 0) << given.err;
+  EXPECT_TRUE(has(given.err, "brc: unlock = bogus: not all, none, or characters, colours, gallery, challenges; none\n"))
+      << given.err;
+}
+
+TEST_F(Program, AHashLineAfterTheBootAndEveryFieldAndTheEndLine) {
+  const outcome o = headless({"--fields", "3", "--hash-log", "hash.log"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::vector<std::string> hashes = lines_of(brc_test::read_text(file("hash.log")));
+  ASSERT_EQ(hashes.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(hashes[i].rfind("f00000" + std::to_string(i) + " ", 0), 0u) << hashes[i];
+  EXPECT_TRUE(has(o.log, "end fields=3 vsyncs=")) << o.log;
+}
+
+TEST_F(Program, UntilNeedsEachJobOnTwoFieldsInARowInOrder) {
+  // After field k (the host's count k + 1) the job is plan[k].
+  use_elf(test_elf(TM_JOB_PLAN, {TITLE, TITLE, SELECT, SELECT, SELECT, FIGHT, FIGHT, TITLE}));
+  const outcome both = headless({"--until", "TestSelect,TestFight", "--fields", "20"});
+  EXPECT_EQ(both.code, 0) << both.err;
+  EXPECT_TRUE(has(both.err, "brc: field 4: reached TestSelect\nbrc: field 7: reached TestFight\n")) << both.err;
+  EXPECT_TRUE(has(both.log, "reached TestFight")) << both.log;
+  EXPECT_TRUE(has(both.log, "end fields=7 ")) << both.log;
+
+  use_elf(test_elf(TM_JOB_PLAN, {TITLE, SELECT, TITLE}));
+  const outcome once = headless({"--until", "TestSelect", "--fields", "6"});
+  EXPECT_EQ(once.code, 3) << once.err;
+  EXPECT_TRUE(has(once.err, "brc: TestSelect not reached\n")) << once.err;
+  EXPECT_TRUE(has(once.log, "end fields=6 ")) << once.log;
+}
+
+TEST_F(Program, ForbidMatchesOnlyAWholeJobName) {
+  use_elf(test_elf(TM_JOB_PLAN, {TITLE, SELECT, SELECT, FIGHT}));
+  const outcome parts = headless({"--forbid", "TestFigh,estFight,Test", "--fields", "6"});
+  EXPECT_EQ(parts.code, 0) << parts.err;
+  const outcome whole = headless({"--forbid", "Nope,TestFight", "--fields", "6"});
+  EXPECT_EQ(whole.code, 5) << whole.err;
+  EXPECT_TRUE(has(whole.err, "brc: field 4: TestFight ran, which --forbid lists\n")) << whole.err;
+  EXPECT_TRUE(has(whole.log, "forbidden job TestFight")) << whole.log;
+  EXPECT_TRUE(has(whole.log, "end fields=4 ")) << whole.log;
+}
+
+TEST_F(Program, MashIsTheSameForTheSameSeedAndReachesTheGame) {
+  use_elf(test_elf(TM_READ_PADS));
+  auto hashes = [&](const char* seed) {
+    const outcome o = headless({"--mash", seed, "--fields", "30", "--hash-log", "hash.log"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    return brc_test::read_text(file("hash.log"));
+  };
+  const std::string a = hashes("0x1234");
+  EXPECT_EQ(hashes("4660"), a) << "the same seed in another base";
+  EXPECT_NE(hashes("7"), a) << "the pads reach the game's memory";
+}
+
+TEST(MashInput, ChangesEverySixFieldsAndKeepsSelectAndTheStickButtonsUp) {
+  pad_state first[2] = {}, same[2] = {}, next[2] = {};
+  mash_input(99, 6, first);
+  mash_input(99, 11, same);
+  mash_input(99, 12, next);
+  EXPECT_EQ(first[0].buttons, same[0].buttons);
+  EXPECT_EQ(first[1].buttons, same[1].buttons);
+  EXPECT_NE(uint32_t(first[0].buttons) << 16 | first[1].buttons, uint32_t(next[0].buttons) << 16 | next[1].buttons);
+  for (uint32_t f = 0; f < 600; f += 6) {
+    pad_state p[2] = {};
+    p[0].analog = 1;
+    mash_input(f * 31, f, p);
+    EXPECT_EQ(p[0].buttons & 0x0700, 0) << f;
+    EXPECT_EQ(p[1].buttons & 0x0700, 0) << f;
+    EXPECT_EQ(p[0].sticks[2], 0x80);
+    EXPECT_EQ(p[0].analog, 1) << "the analog flag stays";
+  }
+}
+
+TEST_F(Program, AScriptQuitEndsTheRunWithSuccess) {
+  // The script's frames follow the game's vblanks, which the test module never waits for: the
+  // first frame is played before every field.
+  brc_test::write_file(file("run.bcs"), "quit\n");
+  const outcome o = headless({"--script", "run.bcs", "--fields", "50"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(has(o.log, "script quit at frame 1")) << o.log;
+  EXPECT_TRUE(has(o.log, "end fields=0 ")) << o.log;
+}
+
+TEST_F(Program, ABootTrapExitsTwoAfterTheEndLine) {
+  use_elf(test_elf(TM_TRAP));
+  const outcome o = headless({"--fields", "5", "--hash-log", "hash.log"});
+  EXPECT_EQ(o.code, 2) << o.err;
+  EXPECT_TRUE(has(o.err, "the Core trapped in GameBoot")) << o.err;
+  EXPECT_TRUE(has(o.log, "end fields=0 vsyncs=0 ram_fnv1a64=")) << o.log;
+  EXPECT_EQ(lines_of(brc_test::read_text(file("hash.log"))).size(), 1u);
+}
+
+TEST_F(Program, TheGameProgramStopsAtItsFirstFunctionNotBuilt) {
+  const outcome o = run({"--data-dir", data().string(), "--elf", file("boot.elf").string(), "--no-render",
+                         "--fields", "3"},
+                        "", BRC_GAME_PROGRAM);
+  EXPECT_EQ(o.code, 2) << o.err;
+  EXPECT_TRUE(has(o.err, "is not built yet")) << o.err;
+  EXPECT_TRUE(has(o.log, "end fields=0 ")) << o.log;
+}
+
+// ---- In-process runs --------------------------------------------------------------------------
+
+class InProcess : public Program {
+ protected:
+  void start(std::vector<std::string> more) {
+    args_ = {"brc", "--data-dir", data().string(), "--elf", file("boot.elf").string(), "--no-render",
+             "--log", file("core.log").string()};
+    args_.insert(args_.end(), more.begin(), more.end());
+    for (std::string& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    ASSERT_EQ(run_start(&r_, int(args_.size()), argv_.data()), CLI_RUN);
+  }
+  run_state& r_ = *new run_state;
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+
+ public:
+  ~InProcess() override { delete &r_; }
+};
+
+TEST_F(InProcess, TheEndLineHoldsTheFnvOfRamAndScratchpad) {
+  ASSERT_NO_FATAL_FAILURE(start({"--fields", "4"}));
+  while (run_step(&r_)) {
+  }
+  // FNV-1a 64 computed here, byte by byte, over RAM from 0 and then the scratchpad.
+  uint64_t h = 0xCBF29CE484222325ull;
+  const uint8_t* ram = r_.host->mem;
+  for (uint32_t i = 0; i < 0x2000000; ++i) h = (h ^ ram[i]) * 0x100000001B3ull;
+  const uint8_t* spr = ee_rptr(r_.host, 0x70000000, 0x4000);
+  for (uint32_t i = 0; i < 0x4000; ++i) h = (h ^ spr[i]) * 0x100000001B3ull;
+  EXPECT_EQ(run_end(&r_), 0);
+  char want[64];
+  std::snprintf(want, sizeof want, "ram_fnv1a64=%016" PRIx64 "\n", h);
+  const std::string log = brc_test::read_text(file("core.log"));
+  EXPECT_TRUE(has(log, std::string("end fields=4 vsyncs=")) && has(log, want)) << log << "\nwant " << want;
+}
+
+}  // namespace
