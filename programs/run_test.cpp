@@ -23,6 +23,28 @@
 #include "testing/core_module/test_module.h"
 #include "testing/disc_fixture.h"
 
+// Every operator new of the process is counted while `g_counting` is set.
+namespace {
+bool g_counting = false;
+uint64_t g_news = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_news;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_counting) ++g_news;
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -295,6 +317,25 @@ TEST_F(InProcess, TheEndLineHoldsTheFnvOfRamAndScratchpad) {
   std::snprintf(want, sizeof want, "ram_fnv1a64=%016" PRIx64 "\n", h);
   const std::string log = brc_test::read_text(file("core.log"));
   EXPECT_TRUE(has(log, std::string("end fields=4 vsyncs=")) && has(log, want)) << log << "\nwant " << want;
+}
+
+TEST_F(InProcess, FieldsAfterTheFirstAllocateNothing) {
+  // Everything a field touches: the job plan, the pads, mash, the hash log, frame times, --until.
+  use_elf(test_elf(TM_JOB_PLAN, {TITLE, SELECT, TITLE, SELECT}));
+  g_counting = true;
+  ASSERT_NO_FATAL_FAILURE(start({"--mash", "5", "--hash-log", file("hash.log").string(), "--frame-times",
+                                 file("times.csv").string(), "--until", "TestFight", "--fields", "200"}));
+  g_counting = false;
+  ASSERT_GT(g_news, 0u) << "start-up allocates, and the counter sees it";
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(run_step(&r_));
+  g_news = 0;
+  g_counting = true;
+  int steps = 0;
+  while (run_step(&r_)) ++steps;
+  g_counting = false;
+  EXPECT_EQ(steps, 190);
+  EXPECT_EQ(g_news, 0u);
+  EXPECT_EQ(run_end(&r_), 3) << "TestFight is never current";
 }
 
 }  // namespace
