@@ -13,6 +13,7 @@
 
 #include "game/runtime/symbols.h"
 #include "host/app/run.h"
+#include "host/gs/dl_test_util.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
 #include "host/storage/assets.h"
@@ -22,6 +23,7 @@
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
 #include "testing/disc_fixture.h"
+#include "testing/stored_png.h"
 
 // Every operator new of the process is counted while `g_counting` is set.
 namespace {
@@ -280,6 +282,58 @@ TEST_F(Program, TheGameProgramStopsAtItsFirstFunctionNotBuilt) {
   EXPECT_EQ(o.code, 2) << o.err;
   EXPECT_TRUE(has(o.err, "is not built yet")) << o.err;
   EXPECT_TRUE(has(o.log, "end fields=0 ")) << o.log;
+}
+
+// A boot executable whose every field draws: a full-screen clear sent from the draw-list packet's
+// buffer, then the text packet's transfer, which ends the frame.
+brc_test::bytes drawing_elf() {
+  using namespace dl_test;
+  constexpr uint32_t kRecords = 0x100000, kBuffers = 0x300000;
+  auto buffer = [](uint32_t k) { return kBuffers + 0x10000 * k; };
+  brc_test::boot_image img;
+  img.words("jobfunc", brc_sym_jobfunc, {0x100300});
+  img.function("TestTitle", 0x100300);
+  img.words("JobMode", brc_sym_JobMode, {0});
+  img.words("TestCommand", TM_COMMAND, {TM_GIF_SEND, buffer(2), buffer(3)});
+  img.words("handle_list", brc_sym_handle_list, {kRecords, kRecords + 0x40, kRecords + 0x80, kRecords + 0xC0});
+  for (uint32_t k = 0; k < 4; ++k)
+    img.words("", kRecords + 0x40 * k, {buffer(k), buffer(k) + 0x8000});
+  auto chain = [&](uint32_t k, const packet& p) {
+    brc_test::bytes b(16 + p.b.size());
+    le_put_u64(&b[0], dma_tag(p.qwc(), DMA_END));
+    std::memcpy(&b[16], p.b.data(), p.b.size());
+    img.data("", buffer(k), b);
+  };
+  chain(2, clear_packet(0x80FF4020));
+  packet text;
+  copy(text, {});
+  chain(3, text);
+  return img.elf();
+}
+
+TEST_F(Program, AnOffscreenRunDumpsTheListedFieldsAsPngFiles) {
+  use_elf(drawing_elf());
+  fs::create_directories(file("shots"));
+  const outcome o = run({"--data-dir", data().string(), "--elf", file("boot.elf").string(), "--offscreen",
+                         "--fields", "4", "--dump", "2", "--dump", "4", "--dump-dir", "shots", "--render-all"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(has(o.err, "brc: rendering with ")) << o.err;
+  EXPECT_TRUE(has(o.err, "brc: 4 fields in ")) << o.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(file("shots"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  const std::string id = BRC_RELEASE_ID;
+  EXPECT_EQ(names, (std::vector<std::string>{id + "_f000002.png", id + "_f000004.png"}));
+  const brc_test::stored_png png = brc_test::read_stored_png(file("shots") / (id + "_f000002.png"));
+  EXPECT_EQ(png.w, 640u);
+  EXPECT_EQ(png.h, 448u);
+}
+
+TEST_F(Program, DisplayListPrintsTheDisplaysAndExits) {
+  const outcome o = run({"--offscreen", "--display", "list"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(has(o.err, "brc: ")) << o.err;
+  EXPECT_FALSE(has(o.err, "rendering with")) << "nothing started after the list";
 }
 
 // ---- In-process runs --------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
 #include "host/app/clock.h"
+#include "host/app/display.h"
 #include "host/app/gs_replay.h"
 #include "host/app/png.h"
 #include "host/app/run_log.h"
@@ -100,6 +101,13 @@ int start_rendering(run_state* r) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
     r->sdl = SDL_Init(SDL_INIT_VIDEO);
     if (r->sdl) r->device = SDL_CreateGPUDevice(formats, false, rs.gpu);
+  }
+  if (r->sdl && run_display_list(rs)) {
+    // The display list, and no window.
+    char list[2048] = "";
+    display_named("", list, sizeof list);
+    say("%s", list);
+    return RUN_EXIT_OK;
   }
   if (!r->device) {
     say("no GPU device: %s", SDL_GetError());

@@ -53,6 +53,10 @@ void GameField(Core& c) {
       w2c_env_scePadRead(c.env, 0, 0, c.ld_u32(TM_ARG));
       w2c_env_scePadRead(c.env, 1, 0, c.ld_u32(TM_ARG) + 32);
       break;
+    case TM_GIF_SEND:
+      for (uint32_t chain : {c.ld_u32(TM_ARG), c.ld_u32(TM_ARG2)})
+        if (chain) w2c_env_sceDmaSend(c.env, 0x1000A000, chain);
+      break;
     case TM_PROBE:
       if (tm_probe) tm_probe(c);
       break;
