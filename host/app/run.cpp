@@ -15,6 +15,8 @@
 #include "host/app/clock.h"
 #include "host/app/display.h"
 #include "host/app/gs_replay.h"
+#include "host/app/input.h"
+#include "host/app/remap.h"
 #include "host/app/png.h"
 #include "host/app/run_log.h"
 #include "host/app/settings.h"
@@ -71,10 +73,21 @@ int abandon(run_state* r, int code) {
   r->frame_times = r->hash_log = r->log = nullptr;
   std::free(r->dump_buf);
   r->dump_buf = nullptr;
+  input_free(r->in);
+  r->in = nullptr;
+  if (r->gpu && r->stream) dl_gpu_release_textures(r->gpu, dl_stream_textures(r->stream));
   dl_gpu_free(r->gpu);
   r->gpu = nullptr;
   dl_stream_free(r->stream);
   r->stream = nullptr;
+  if (r->tag_made) tag_free();
+  r->tag_made = false;
+  if (r->ds) {
+    display_close(r->ds);
+    delete r->ds;
+    r->ds = nullptr;
+  }
+  if (r->rs.vblank_log) std::fflush(r->rs.vblank_log);
   if (r->device) SDL_DestroyGPUDevice(r->device);
   r->device = nullptr;
   if (r->sdl) SDL_Quit();
@@ -85,17 +98,66 @@ int abandon(run_state* r, int code) {
   return code;
 }
 
-// SDL, the GPU device, the GS emulation, the renderer and the dump buffer of a run that renders
-// without a window. CLI_RUN, or the exit code after its line.
+// The window, its present mode and pacing, the frame tag and the controllers (steps of a windowed
+// run after the GPU device exists). CLI_RUN, or the exit code after its line.
+int start_window(run_state* r) {
+  const run_settings& rs = r->rs;
+  char msg[2048] = "";
+  r->ds = new (std::nothrow) display_state;
+  if (!r->ds) return RUN_EXIT_ERROR;
+  display_state* ds = r->ds;
+  ds->config = r->settings;
+  ds->device = r->device;
+  ds->notes = &kNotes;
+  ds->fullscreen = rs.window ? std::strcmp(rs.window, "fullscreen") == 0 : config_fullscreen(r->settings);
+  ds->integer = rs.scaling ? std::strcmp(rs.scaling, "integer") == 0 : config_integer_scaling(r->settings);
+  ds->fake_rate = rs.fake_vblank;
+  ds->vblank_preference = rs.vblank_source;
+  vblank_prefer(rs.vblank_source);
+  const char* present_name = rs.present ? rs.present : config_present(r->settings);
+  const char* display = rs.display ? rs.display : config_display(r->settings);
+  SDL_DisplayID id = 0;
+  if (display && *display) {
+    id = display_named(display, msg, sizeof msg);
+    if (!id) say("%s", msg);
+  }
+  if (display_open_window(ds, id, msg, sizeof msg) != 0) {
+    say("%s", msg);
+    return RUN_EXIT_ERROR;
+  }
+  display_set_present(ds, present_name);
+  // The GPU device's own frames in flight unless the option asks for others.
+  if (rs.frames_in_flight) SDL_SetGPUAllowedFramesInFlight(r->device, rs.frames_in_flight);
+  ds->display_pacing_wanted = rs.pacing ? std::strcmp(rs.pacing, "display") == 0 : config_display_pacing(r->settings);
+  ds->pace.lead_override = pace_lead_ticks(rs.pace_lead_ms, SDL_GetPerformanceFrequency());
+  if (rs.frame_tag) {
+    if (tag_init(r->device) != 0) {
+      say("--frame-tag: %s", SDL_GetError());
+      return RUN_EXIT_ERROR;
+    }
+    r->tag_made = true;
+  }
+  r->in = input_new(r->settings, &kNotes);
+  if (!r->in) return RUN_EXIT_ERROR;
+  ds->input = r->in;
+  return CLI_RUN;
+}
+
+// SDL, the GPU device, the window with its controllers, the GS emulation, the renderer and the
+// dump buffer. CLI_RUN, or the exit code after its line (RUN_EXIT_OK after the display list).
 int start_rendering(run_state* r) {
   const run_settings& rs = r->rs;
+  r->window = !rs.offscreen;
   if (!rs.focus) SDL_SetHint(SDL_HINT_WINDOW_ACTIVATE_WHEN_SHOWN, "0");
   const SDL_GPUShaderFormat formats =
       SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_DXIL | SDL_GPU_SHADERFORMAT_MSL;
-  r->sdl = SDL_Init(SDL_INIT_VIDEO);
-  if (!r->sdl) say("SDL: %s", SDL_GetError());
+  r->sdl = SDL_Init(SDL_INIT_VIDEO | (r->window ? SDL_INIT_GAMEPAD : 0));
+  if (!r->sdl) {
+    say("SDL: %s", SDL_GetError());
+    if (r->window) return RUN_EXIT_ERROR;
+  }
   if (r->sdl) r->device = SDL_CreateGPUDevice(formats, false, rs.gpu);
-  if (!r->device) {
+  if (!r->device && !r->window) {
     // No GPU device through the usual video driver: the offscreen driver needs no display.
     if (r->sdl) SDL_Quit();
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -113,7 +175,10 @@ int start_rendering(run_state* r) {
     say("no GPU device: %s", SDL_GetError());
     return RUN_EXIT_ERROR;
   }
-  // Offscreen there is no swapchain: the frames in flight are the device's default.
+  if (r->window) {
+    const int code = start_window(r);
+    if (code != CLI_RUN) return code;
+  }
   r->stream = dl_stream_new();
   char msg[512] = "";
   dl_gpu_options options;
@@ -133,6 +198,12 @@ int start_rendering(run_state* r) {
       kPicHeight * rs.scale, major, minor, micro, video ? video : "none");
   uint32_t w = 0, h = 0;
   dl_gpu_output(r->gpu, &w, &h);
+  if (r->window) {
+    say("%s, %s scaling, present %s; settings in %s", r->ds->fullscreen ? "fullscreen" : "windowed",
+        r->ds->integer ? "integer" : "fit", r->ds->vsync_present ? "vsync" : present_mode_name(r->ds->requested_mode),
+        config_path(r->settings));
+    display_update(r->ds);
+  }
   r->dump_buf = static_cast<uint8_t*>(std::malloc(std::size_t(w) * h * 4));
   if (!r->dump_buf) return RUN_EXIT_ERROR;
   return CLI_RUN;
@@ -175,7 +246,7 @@ void handle_frame(run_state* r) {
   const bool want = r->gsdump_open || dump_wanted_at(rs, r->host->field) || (shot[0] && rs.dump_dir);
   if (want) {
     if (!dump_frame(r, frame, shot)) r->result = RUN_EXIT_ERROR;
-  } else if (rs.render_all) {
+  } else if (r->window || rs.render_all) {
     dl_gpu_render_submit(r->gpu, frame, dl_stream_textures(r->stream));
   } else {
     dl_tex_evict(dl_stream_textures(r->stream), int32_t(frame->number), 120);
@@ -183,6 +254,130 @@ void handle_frame(run_state* r) {
   r->last_frame = frame->number;
   r->last_frame_field = int64_t(r->host->field) - 1;
   r->frame_shown = true;
+}
+
+// What the window's part of an iteration decided.
+enum : int { kRunField, kNextIteration, kLeaveLoop };
+
+void sleep_ns(uint64_t ns) { SDL_DelayNS(ns); }
+
+void save_store(run_state* r) {
+  char msg[512];
+  if (save_settings(r->settings, msg, sizeof msg) != 0) say("%s", msg);
+}
+
+void toggle_fullscreen(run_state* r) {
+  char msg[512];
+  if (set_fullscreen(r->ds, !r->ds->fullscreen, msg, sizeof msg) != 0) say("%s", msg);
+}
+
+// One key press that is not a repeat.
+void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
+  char msg[512];
+  switch (key.scancode) {
+    case SDL_SCANCODE_RETURN:
+      if (key.mod & SDL_KMOD_ALT) toggle_fullscreen(r);
+      break;
+    case SDL_SCANCODE_F11:
+      toggle_fullscreen(r);
+      break;
+    case SDL_SCANCODE_F6:
+      r->ds->integer = !r->ds->integer;
+      say("%s scaling", r->ds->integer ? "integer" : "fit");
+      if (save_settings(r->ds, msg, sizeof msg) != 0) say("%s", msg);
+      break;
+    case SDL_SCANCODE_F3:
+    case SDL_SCANCODE_F4:
+      input_remap_start(r->in, key.scancode == SDL_SCANCODE_F3 ? 0 : 1);
+      window_title(r->ds);
+      break;
+    case SDL_SCANCODE_F5:
+      input_swap_players(r->in);
+      break;
+    case SDL_SCANCODE_F7:
+    case SDL_SCANCODE_F8:
+      input_toggle_analog(r->in, key.scancode == SDL_SCANCODE_F7 ? 0 : 1);
+      save_store(r);
+      break;
+    default:
+      // F2 (the English text) and F9 (the settings overlay) belong to parts still to come.
+      break;
+  }
+}
+
+// Presents the last frame handled (or black before the first), tagged as the options say.
+void present_last(run_state* r, SDL_GPUFence** fence) {
+  const int32_t tag = r->rs.frame_tag ? int32_t(r->last_frame_field) : -1;
+  present(r->device, r->ds->window, r->gpu, r->frame_shown, r->ds->integer, tag, fence);
+}
+
+// The window's part of an iteration before a field: events and hot keys, the remapping pause, the
+// field clock, the pacing log and the controllers.
+int window_front(run_state* r) {
+  char msg[512];
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_EVENT_QUIT) {
+      r->quit = true;
+      continue;
+    }
+    const int shown = display_event(r->ds, &e, msg, sizeof msg);
+    if (shown < 0) say("%s", msg);
+    if (shown != 0) continue;
+    if (input_event(r->in, &e) == 1) {
+      window_title(r->ds);
+      continue;
+    }
+    if (e.type == SDL_EVENT_KEY_DOWN && !e.key.repeat) hot_key(r, e.key);
+  }
+  if (r->quit) return kLeaveLoop;
+  field_clock_look(&r->fc, now_ns());
+  if (r->in->remap_player >= 0) {
+    // Remapping pauses the game: the last frame again, one field period at a time.
+    present_last(r, nullptr);
+    field_clock_pause(&r->fc);
+    sleep_ns(FIELD_NS);
+    return kNextIteration;
+  }
+  r->step = field_clock_decide(&r->fc, &r->ds->pace, &r->ds->vblank, false, SDL_GetPerformanceCounter(), &kNotes);
+  if (r->step.verdict == PACE_WAIT) {
+    sleep_ns(r->step.sleep_ns);
+    r->wait_ns += r->step.sleep_ns;
+    return kNextIteration;
+  }
+  if (r->step.verdict == PACE_STOPPED) {
+    swapchain_mode(r->ds);
+    return kNextIteration;
+  }
+  if (r->rs.vblank_log) vblank_log_field(r->rs.vblank_log, field_clock_row(&r->ds->pace, r->step, r->host->field));
+  if (r->controllers_play) {
+    game_keys(r->in, r->host);
+    for (int p = 0; p < 2; ++p) input_set_menu(r->in, p, menu_confirms(r->host, p));
+    input_pads(r->in, r->host->pads);
+  }
+  r->fc.presented_at_target = false;
+  return kRunField;
+}
+
+// Presents the field that just ran as the field clock says.
+void window_present(run_state* r) {
+  const present_kind kind = field_clock_present(&r->fc, r->step, false, r->host->field);
+  if (kind == PRESENT_NOW) {
+    present_last(r, nullptr);
+  } else if (kind == PRESENT_PACED) {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t hold = pace_hold(&r->ds->pace, r->step, SDL_GetPerformanceCounter());
+    if (hold) sleep_ns(uint64_t(double(hold) * 1e9 / double(freq)));
+    SDL_GPUFence* fence = nullptr;
+    present_last(r, &fence);
+    if (fence) {
+      SDL_WaitForGPUFences(r->device, true, &fence, 1);
+      SDL_ReleaseGPUFence(r->device, fence);
+    }
+    const msg_sink log = log_file_sink(r->rs.vblank_log);
+    field_clock_presented(&r->fc, &r->ds->pace, r->step, SDL_GetPerformanceCounter(), hold,
+                          r->rs.vblank_log ? &log : nullptr, r->host->field - 1);
+  }
 }
 
 }  // namespace
@@ -326,9 +521,19 @@ int run_start(run_state* r, int argc, char* const argv[]) {
       return CLI_RUN;
     }
   }
-  // 18. Traces, 19. the English text and the prompts, 21. the settings overlay: their own parts.
-  // 20. The script's confirm latches start released.
+  // 18. Traces, the English text, the button prompts' pictures and the settings overlay are parts of
+  // their own. 19. A forced controller family needs the input even without a window.
+  if (rs.prompts && r->stream) {
+    if (!r->in && !(r->in = input_new(r->settings, &kNotes))) {
+      r->result = RUN_EXIT_ERROR;
+      return CLI_RUN;
+    }
+    input_force_family(r->in, input_family_parse(rs.prompts));
+  }
+  // 20. The script's confirm latches start released; --confirm for this run only.
   std::memset(r->confirm_latch, 0, sizeof r->confirm_latch);
+  if (rs.confirm >= 0 && r->in)
+    for (int p = 0; p < 2; ++p) input_set_confirm(r->in, p, rs.confirm, false);
   // 22-23. Unlocks (fight replays need a window and the replays part).
   r->unlock_bits = run_unlock_bits(rs, r->settings, parse_unlocks, &kNotes);
   r->play.pending_unlocks = r->unlock_bits;
@@ -362,6 +567,7 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   r->until_cursor = rs.until;
   until_next(&r->until_cursor, r->until_name);
   r->start_ns = now_ns();
+  field_clock_begin(&r->fc, r->start_ns);
   return CLI_RUN;
 }
 
@@ -372,7 +578,10 @@ bool run_step(run_state* r) {
   if (rs.field_limit != 0 && host->field >= rs.field_limit) return false;
 
   char msg[512];
-  // Input: mash, else the script (controllers come with the window).
+  if (r->window) {
+    const int go = window_front(r);
+    if (go != kRunField) return go == kNextIteration;
+  }
   if (rs.mash) mash_input(rs.mash_seed, host->field, host->pads);
   if (r->script && !r->controllers_play) {
     const int state = bcs_play_to(r->script, uint64_t(host->vblank) + 1, &host->pads[0], &host->pads[1]);
@@ -386,6 +595,10 @@ bool run_step(run_state* r) {
         const bool swap = rs.confirm == 1 && menu_confirms(host, p);
         host->pads[p].buttons = confirm_apply(r->confirm_latch[p], host->pads[p].buttons, swap);
       }
+    }
+    if (state == BCS_ENDED && r->window) {
+      say("the script ended at field %u; the controllers play on", host->field);
+      r->controllers_play = true;
     }
     // Without a window the script keeps giving the pads after its end: released ones.
   }
@@ -444,6 +657,12 @@ bool run_step(run_state* r) {
         frames);
   }
   const uint64_t render_done = now_ns();
+  uint64_t present_done = render_done;
+  if (r->window) {
+    input_rumble(r->in, host->act);
+    window_present(r);
+    present_done = now_ns();
+  }
 
   if (r->frame_times) {
     frame_times_row row;
@@ -455,6 +674,10 @@ bool run_step(run_state* r) {
     row.core_us = (core_done - field_start) / 1000;
     row.sound_us = (sound_done - core_done) / 1000;
     row.render_us = (render_done - sound_done) / 1000;
+    row.present_us = (present_done - render_done) / 1000;
+    row.start_pc = r->step.counter;
+    row.paced = r->step.by_display ? r->ds->pace.n : 0;
+    row.behind = r->ds ? r->ds->pace.missed_total : 0;
     if (r->stream) {
       const dl_stats* st = dl_stream_stats(r->stream);
       const uint64_t now[4] = {st->tex_new, st->tex_texels, st->batches, st->gs_blend};
@@ -480,9 +703,17 @@ int run_end(run_state* r) {
   const uint64_t fnv = run_ram_fnv(host);
   shim_log(host, "end fields=%u vsyncs=%u ram_fnv1a64=%016" PRIx64, host->field, host->vblank, fnv);
   shim_log_flush(host);
-  if (rs.render_all) {
+  if (r->window || rs.render_all) {
     const double seconds = double(now_ns() - r->start_ns) / 1e9;
-    say("%u fields in %.2f s (%.2f fields/s)", host->field, seconds, seconds > 0 ? host->field / seconds : 0.0);
+    std::fprintf(stderr, "brc: %u fields in %.2f s (%.2f fields/s)", host->field, seconds,
+                 seconds > 0 ? host->field / seconds : 0.0);
+    if (r->window) {
+      const pace& p = r->ds->pace;
+      std::fprintf(stderr, ", %u started a field or more late", p.late_total + r->fc.late);
+      if (p.missed_total) std::fprintf(stderr, ", %u frames missed their vblank", p.missed_total);
+      if (p.unshown_total) std::fprintf(stderr, ", %u fields run unshown to keep time", p.unshown_total);
+    }
+    std::fputc('\n', stderr);
   }
   if (r->frame_times) std::fclose(r->frame_times);
   r->frame_times = nullptr;

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "host/app/cli.h"
+#include "host/app/pacing.h"
 #include "host/core/pad.h"
 #include "host/play/session.h"
 
@@ -20,7 +21,9 @@ struct audio_out;
 struct bcs_script;
 struct config;
 struct core_host;
+struct display_state;
 struct dl_gpu;
+struct input;
 struct dl_stream;
 struct gif_hook;
 struct gs_dump;
@@ -46,8 +49,14 @@ struct run_state {
   FILE* log = nullptr;  // the Core log (standard output unless --log)
   bool log_owned = false;
 
-  // Rendering (none with --no-render).
+  // Rendering (none with --no-render), and the window (none offscreen).
   bool sdl = false;
+  bool window = false;
+  display_state* ds = nullptr;
+  input* in = nullptr;
+  field_clock fc;
+  pace_step step;     // the field clock's answer for the field being run
+  bool tag_made = false;
   SDL_GPUDevice* device = nullptr;
   dl_stream* stream = nullptr;
   dl_gpu* gpu = nullptr;
