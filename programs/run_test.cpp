@@ -311,6 +311,17 @@ brc_test::bytes drawing_elf() {
   return img.elf();
 }
 
+}  // namespace
+
+void window_fixture(const fs::path& dir, fs::path* data, fs::path* elf) {
+  *data = dir / "data";
+  *elf = dir / "boot.elf";
+  ASSERT_NO_FATAL_FAILURE(make_extracted(*data));
+  brc_test::write_file(*elf, drawing_elf());
+}
+
+namespace {
+
 TEST_F(Program, AnOffscreenRunDumpsTheListedFieldsAsPngFiles) {
   use_elf(drawing_elf());
   fs::create_directories(file("shots"));
