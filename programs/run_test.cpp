@@ -237,6 +237,24 @@ TEST_F(Program, MashIsTheSameForTheSameSeedAndReachesTheGame) {
   EXPECT_NE(hashes("7"), a) << "the pads reach the game's memory";
 }
 
+// The same run built by the other compiler (scripts/test.sh builds brc-test-core with clang and names
+// it in BRC_OTHER_TEST_PROGRAM): the hash logs agree byte for byte, so nothing the run computes
+// depends on the order in which a compiler evaluates a call's arguments.
+TEST_F(Program, TheOtherCompilersBuildWritesTheSameHashLog) {
+  const char* other = std::getenv("BRC_OTHER_TEST_PROGRAM");
+  if (!other || !*other) GTEST_SKIP() << "BRC_OTHER_TEST_PROGRAM names no other build (scripts/test.sh sets it)";
+  use_elf(test_elf(TM_READ_PADS));
+  const std::vector<std::string> args = {"--data-dir", data().string(), "--elf", file("boot.elf").string(),
+                                         "--no-render", "--mash", "77", "--fields", "120", "--hash-log", "hash.log"};
+  const outcome ours = run(args);
+  ASSERT_EQ(ours.code, 0) << ours.err;
+  const std::string want = brc_test::read_text(file("hash.log"));
+  const outcome theirs = run(args, "", other);
+  ASSERT_EQ(theirs.code, 0) << theirs.err;
+  EXPECT_EQ(lines_of(want).size(), 121u);
+  EXPECT_EQ(brc_test::read_text(file("hash.log")), want);
+}
+
 TEST(MashInput, ChangesEverySixFieldsAndKeepsSelectAndTheStickButtonsUp) {
   pad_state first[2] = {}, same[2] = {}, next[2] = {};
   mash_input(99, 6, first);
