@@ -13,7 +13,6 @@
 
 #include "game/runtime/symbols.h"
 #include "host/app/run.h"
-#include "host/gs/dl_test_util.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
 #include "host/storage/assets.h"
@@ -23,6 +22,7 @@
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
 #include "testing/disc_fixture.h"
+#include "testing/program_fixture.h"
 #include "testing/stored_png.h"
 
 // Every operator new of the process is counted while `g_counting` is set.
@@ -50,50 +50,11 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 namespace fs = std::filesystem;
+using namespace brc_test::program;
 
-constexpr uint32_t kPlan = 0x180000;  // the job plan's words
-constexpr uint32_t kPads = 0x181000;  // where TM_READ_PADS puts the replies
 
-// The jobs of the plan by number, each a named function of the executable.
-const char* const kJobs[] = {"TestTitle", "TestSelect", "TestFight"};
-enum : uint32_t { TITLE = 0, SELECT = 1, FIGHT = 2 };
 
-// A boot executable for the test module: the job table, the job word, and what every field does.
-brc_test::bytes test_elf(uint32_t command, const std::vector<uint32_t>& plan = {TITLE}) {
-  brc_test::boot_image img;
-  img.words("jobfunc", brc_sym_jobfunc, {0x100300, 0x100310, 0x100320});
-  for (uint32_t i = 0; i < 3; ++i) img.function(kJobs[i], 0x100300 + 0x10 * i);
-  img.words("JobMode", brc_sym_JobMode, {TITLE});
-  const uint32_t arg = command == TM_READ_PADS ? kPads : kPlan;
-  img.words("TestCommand", TM_COMMAND, {command, arg, uint32_t(plan.size())});
-  brc_test::bytes words;
-  for (uint32_t w : plan)
-    for (int b = 0; b < 4; ++b) words.push_back(uint8_t(w >> (8 * b)));
-  img.data("TestPlan", kPlan, words);
-  return img.elf();
-}
 
-// The extracted files of the build's own release, as a finished extraction leaves them: every item
-// at its size (sparse, never read by these runs) and the manifest vouching for them.
-void make_extracted(const fs::path& data_dir) {
-  const release* r = release_by_id(BRC_RELEASE_ID);
-  char folder[1024];
-  ASSERT_EQ(assets_dir(folder, sizeof folder, data_dir.c_str(), r), 0);
-  fs::create_directories(folder);
-  std::string manifest = std::string("brc-assets 1\nrelease ") + r->id + " " + r->product + " x\nimage iso x\n";
-  for (uint64_t i = 0; i < r->count; ++i) {
-    const release_item& item = r->items[i];
-    const std::string path = std::string(folder) + item.name;
-    { std::ofstream(path, std::ios::binary); }
-    fs::resize_file(path, item.size);
-    int64_t mtime = 0;
-    ASSERT_EQ(fs_stat(path.c_str(), nullptr, &mtime), 0);
-    const std::string digest = item.sha256[0] ? item.sha256 : std::string(64, '0');
-    manifest += "file " + std::to_string(item.lba) + " " + std::to_string(item.size) + " " + std::to_string(mtime) +
-                " " + digest + " " + item.name + "\n";
-  }
-  brc_test::write_file(fs::path(folder) / "manifest.txt", manifest);
-}
 
 struct outcome {
   int code = -1;
@@ -302,32 +263,6 @@ TEST_F(Program, TheGameProgramStopsAtItsFirstFunctionNotBuilt) {
   EXPECT_TRUE(has(o.log, "end fields=0 ")) << o.log;
 }
 
-// A boot executable whose every field draws: a full-screen clear sent from the draw-list packet's
-// buffer, then the text packet's transfer, which ends the frame.
-brc_test::bytes drawing_elf() {
-  using namespace dl_test;
-  constexpr uint32_t kRecords = 0x100000, kBuffers = 0x300000;
-  auto buffer = [](uint32_t k) { return kBuffers + 0x10000 * k; };
-  brc_test::boot_image img;
-  img.words("jobfunc", brc_sym_jobfunc, {0x100300});
-  img.function("TestTitle", 0x100300);
-  img.words("JobMode", brc_sym_JobMode, {0});
-  img.words("TestCommand", TM_COMMAND, {TM_GIF_SEND, buffer(2), buffer(3)});
-  img.words("handle_list", brc_sym_handle_list, {kRecords, kRecords + 0x40, kRecords + 0x80, kRecords + 0xC0});
-  for (uint32_t k = 0; k < 4; ++k)
-    img.words("", kRecords + 0x40 * k, {buffer(k), buffer(k) + 0x8000});
-  auto chain = [&](uint32_t k, const packet& p) {
-    brc_test::bytes b(16 + p.b.size());
-    le_put_u64(&b[0], dma_tag(p.qwc(), DMA_END));
-    std::memcpy(&b[16], p.b.data(), p.b.size());
-    img.data("", buffer(k), b);
-  };
-  chain(2, clear_packet(0x80FF4020));
-  packet text;
-  copy(text, {});
-  chain(3, text);
-  return img.elf();
-}
 
 }  // namespace
 
