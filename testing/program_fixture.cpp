@@ -52,10 +52,10 @@ bytes test_elf(uint32_t command, const std::vector<uint32_t>& plan) {
   return img.elf();
 }
 
-bytes drawing_elf() {
+bytes drawing_elf(uint32_t sprites) {
   using namespace dl_test;
   constexpr uint32_t kRecords = 0x100000, kBuffers = 0x300000;
-  auto buffer = [](uint32_t k) { return kBuffers + 0x10000 * k; };
+  auto buffer = [](uint32_t k) { return kBuffers + 0x100000 * k; };
   boot_image img;
   img.words("jobfunc", brc_sym_jobfunc, {0x100300});
   img.function("TestTitle", 0x100300);
@@ -63,14 +63,19 @@ bytes drawing_elf() {
   img.words("TestCommand", TM_COMMAND, {TM_GIF_SEND, buffer(2), buffer(3)});
   img.words("handle_list", brc_sym_handle_list, {kRecords, kRecords + 0x40, kRecords + 0x80, kRecords + 0xC0});
   for (uint32_t k = 0; k < 4; ++k)
-    img.words("", kRecords + 0x40 * k, {buffer(k), buffer(k) + 0x8000});
+    img.words("", kRecords + 0x40 * k, {buffer(k), buffer(k) + 0x80000});
   auto chain = [&](uint32_t k, const packet& p) {
     bytes b(16 + p.b.size());
     le_put_u64(&b[0], dma_tag(p.qwc(), DMA_END));
     std::memcpy(&b[16], p.b.data(), p.b.size());
     img.data("", buffer(k), b);
   };
-  chain(2, clear_packet(0x80FF4020));
+  packet list = clear_packet(0x80FF4020);
+  for (uint32_t i = 0; i < sprites; ++i) {
+    const int32_t x = int32_t(i * 37 % 600), y = int32_t(i * 53 % 420);
+    sprite(list, dl_detail::PRIM_SPRITE, rgba(i & 0xFF, (i >> 2) & 0xFF, 0x40, 0x80), xy(x, y), xy(x + 40, y + 28));
+  }
+  chain(2, list);
   packet text;
   copy(text, {});
   chain(3, text);

@@ -27,8 +27,9 @@ void make_extracted(const std::filesystem::path& data_dir);
 // plan (TM_JOB_PLAN: after field k the job is plan[k], then the last one) or kPads (TM_READ_PADS).
 bytes test_elf(uint32_t command, const std::vector<uint32_t>& plan = {TITLE});
 
-// A boot executable whose every field sends a full-screen clear from the draw-list packet's buffer and
-// then the text packet's transfer, which ends the frame (TM_GIF_SEND).
-bytes drawing_elf();
+// A boot executable whose every field sends a full-screen clear and `sprites` flat sprites of 40x28
+// pixels from the draw-list packet's buffer, then the text packet's transfer, which ends the frame
+// (TM_GIF_SEND).
+bytes drawing_elf(uint32_t sprites = 0);
 
 }  // namespace brc_test::program
