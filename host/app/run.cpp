@@ -510,11 +510,14 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   // 15. The session.
   session_init(&r->play, r->host, 0);
   // 16. Replay compatibility comes with replays.
-  // 17. Sound: a live output needs a window; a log or a WAV file needs only the audio host.
-  if (rs.snd_log || rs.audio_out) {
+  // 17. Sound: a live output in a window with sound on; a log or a WAV file needs only the audio host.
+  if (r->window && (rs.audio ? std::strcmp(rs.audio, "on") == 0 : config_audio(r->settings)))
+    r->out = audio_out_open();
+  if (r->out || rs.snd_log || rs.audio_out) {
     audio_host_options ao;
     ao.log_path = rs.snd_log;
     ao.wav_path = rs.audio_out;
+    ao.live = r->out ? 1 : 0;
     r->audio = audio_host_open(r->host, ao);
     if (!r->audio) {
       r->result = RUN_EXIT_ERROR;
