@@ -24,6 +24,7 @@
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
+#include "host/overlay/text_file.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
 #include "host/storage/asset_store.h"
@@ -610,6 +611,44 @@ TEST(FuzzSeeds, Scripts) {
     seeds.push_back({c.name, text(c.text)});
   }
   keep("script", seeds);
+}
+
+// English text file sets as text_file_fuzz takes them: main.lang, then 1.lang .. 3.lang after NULs.
+TEST(FuzzSeeds, TextFiles) {
+  struct text_seed {
+    const char* name;
+    std::vector<std::string> files;
+    uint32_t entries;
+  };
+  const std::vector<text_seed> sets = {
+      {"one_group.lang",
+       {"\xEF\xBB\xBF# title screen\nbrc-lang 1\r\nlang en\n[title]\nreleases KR JP\nfile 12\nfont sans-bold\n"
+        "layout rows 20\nalign center\nsize 18\narea 0 0 255 63\n000 Press Start\n?001-002 Options\n"
+        "40/003-001-002-004-005-006 Deep\n"},
+       3},
+      {"includes.lang",
+       {"brc-lang 1\n[a]\nreleases KR\nfile 7\ninclude 1.lang\n000 After\n",
+        "brc-lang 1\nlang en\nreleases KR\nfont serif\n8/001 Inside\ninclude 2.lang\n",
+        "brc-lang 1\n[jp]\nreleases JP\n9/002 Skipped here\n[both]\nreleases KR JP\nlayout block\nalign left\n"
+        "10/003 Last\n"},
+       3},
+  };
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds;
+  for (const text_seed& c : sets) {
+    std::string joined;
+    for (std::size_t f = 0; f < c.files.size(); ++f) {
+      brc_test::write_file(dir.file(f == 0 ? std::string("main.lang") : std::to_string(f) + ".lang"), c.files[f]);
+      joined += (f ? std::string(1, '\0') : std::string()) + c.files[f];
+    }
+    char msg[512] = "";
+    tl_text* t = tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), msg, sizeof msg);
+    ASSERT_NE(t, nullptr) << c.name << ": " << msg;
+    EXPECT_EQ(tl_count(t), c.entries) << c.name;
+    tl_free(t);
+    seeds.push_back({c.name, text(joined)});
+  }
+  keep("text_file", seeds);
 }
 
 }  // namespace
