@@ -644,7 +644,7 @@ TEST(FuzzSeeds, TextFiles) {
       joined += (f ? std::string(1, '\0') : std::string()) + c.files[f];
     }
     char msg[512] = "";
-    tl_text* t = tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), msg, sizeof msg);
+    tl_text* t = tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), nullptr, msg, sizeof msg);
     ASSERT_NE(t, nullptr) << c.name << ": " << msg;
     EXPECT_EQ(tl_count(t), c.entries) << c.name;
     tl_free(t);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     at = end ? at + n + 1 : size;
   }
   char msg[2048];
-  tl_text* t = tl_open(TL_RELEASE_KR, names[0].c_str(), msg, sizeof msg);
+  tl_text* t = tl_open(TL_RELEASE_KR, names[0].c_str(), nullptr, msg, sizeof msg);
   if (!t) return 0;
   std::size_t words = 0;
   for (uint32_t i = 0; i < tl_count(t); ++i) words += std::strlen(t->entries[i].english) + std::strlen(t->entries[i].path);

@@ -40,7 +40,7 @@ class Bind : public ::testing::Test {
   text_ptr load(const std::string& entries) {
     brc_test::write_file(dir.file("main.lang"), "brc-lang 1\nlang en\n[g]\nreleases KR\n" + entries);
     char msg[512] = "";
-    text_ptr t(tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), msg, sizeof msg));
+    text_ptr t(tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), nullptr, msg, sizeof msg));
     EXPECT_NE(t, nullptr) << msg;
     return t;
   }

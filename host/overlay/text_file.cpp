@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/common/message.h"
+#include "host/overlay/fonts.h"
 #include "host/storage/fs.h"
 
 namespace {
@@ -295,7 +296,7 @@ bool tl_picture_path_ok(const char* path) {
   return true;
 }
 
-tl_text* tl_open(uint32_t release, const char* main_path, char* msg, std::size_t msg_size) {
+tl_text* tl_open(uint32_t release, const char* main_path, const char* fonts_folder, char* msg, std::size_t msg_size) {
   auto* text = static_cast<tl_text*>(std::calloc(1, sizeof(tl_text)));
   if (!text) {
     msg_fail(msg, msg_size, "out of memory");
@@ -305,6 +306,10 @@ tl_text* tl_open(uint32_t release, const char* main_path, char* msg, std::size_t
   text->default_font = release == TL_RELEASE_KR ? TL_FONT_SANS_BOLD : TL_FONT_SERIF;
   tl_reader r{text, msg, msg_size, false, 0, tl_state{}};
   if (parse_file(&r, main_path) != 0) {
+    tl_free(text);
+    return nullptr;
+  }
+  if (fonts_folder && !(text->fonts = tl_fonts_load(fonts_folder, msg, msg_size))) {
     tl_free(text);
     return nullptr;
   }
@@ -325,6 +330,7 @@ void tl_free(tl_text* text) {
   }
   std::free(text->entries);
   std::free(text->index);
+  tl_fonts_free(text->fonts);
   std::free(text);
 }
 

@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct tl_fonts;
+
 // Releases, as the text's release and as the bits of `releases`.
 inline constexpr uint32_t TL_RELEASE_KR = 1;
 inline constexpr uint32_t TL_RELEASE_JP = 2;
@@ -74,15 +76,17 @@ struct tl_text {
   uint32_t count, capacity;
   int32_t* index;  // open-addressed picture index by key, -1 = empty slot (bind.h)
   uint32_t index_size;
+  tl_fonts* fonts;  // both faces (fonts.h); nullptr when the text was read without them
   int32_t default_font;  // what TL_FONT_DEFAULT means: sans-bold for KR, serif for JP
 };
 
-// Reads the main file and its includes for `release` and requires a `lang`. nullptr with the
-// reader's message ("<path>:<line>: ...", "cannot read <path>", "out of memory") when any of it fails;
-// nothing of a failed set is kept.
-tl_text* tl_open(uint32_t release, const char* main_path, char* msg, std::size_t msg_size);
-// Frees every entry's English, pixels and drawn pixels, the entries, the index and the text; accepts
-// nullptr.
+// Reads the main file and its includes for `release`, loads the fonts from `fonts_folder` (none when
+// it is nullptr: nothing can be drawn then) and requires a `lang`. nullptr with the reader's message
+// ("<path>:<line>: ...", "cannot read <path>", "out of memory"), the fonts' message or "<main path>:
+// no `lang` statement" when any of it fails; nothing of a failed set is kept.
+tl_text* tl_open(uint32_t release, const char* main_path, const char* fonts_folder, char* msg, std::size_t msg_size);
+// Frees every entry's English, pixels and drawn pixels, the entries, the index, the fonts and the
+// text; accepts nullptr.
 void tl_free(tl_text* text);
 uint32_t tl_count(const tl_text* text);
 // True when `path` (a NUL-terminated string) is a picture path: three digits, then up to five parts

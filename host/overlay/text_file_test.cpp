@@ -27,7 +27,7 @@ class TextFile : public ::testing::Test {
   text_ptr open(const std::map<std::string, std::string>& files, uint32_t release = TL_RELEASE_KR) {
     for (const auto& [name, content] : files) brc_test::write_file(dir.file(name), content);
     msg[0] = 0;
-    text_ptr t(tl_open(release, dir.file("main.lang").c_str(), msg, sizeof msg));
+    text_ptr t(tl_open(release, dir.file("main.lang").c_str(), nullptr, msg, sizeof msg));
     message = msg;
     const std::string prefix = dir.path().string() + "/";
     for (std::size_t at; (at = message.find(prefix)) != std::string::npos;) message.erase(at, prefix.size());
