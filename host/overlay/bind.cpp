@@ -4,11 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/system/addresses.h"
-#include "host/common/le.h"
 #include "host/common/message.h"
-#include "host/core/core_host.h"
-#include "host/core/guest.h"
 
 namespace {
 
@@ -23,21 +19,6 @@ void unbind(tl_entry* e) {
   e->key = 0;
   e->fit = 0;
   std::memset(e->palette, 0, sizeof e->palette);
-}
-
-int read_disc(void* user, uint32_t lsn, uint32_t count, void* out) {
-  return core_host_disc_read(static_cast<core_host*>(user), lsn, count, out);
-}
-
-// The archive's first sector and its file table with the number of files; false without an archive.
-bool host_archive(core_host* host, uint32_t* lsn, std::vector<tl_file_row>* table, uint32_t* count) {
-  uint32_t size = 0;
-  if (core_host_disc_find(host, TL_ARCHIVE, lsn, &size) != 0) return false;
-  const uint8_t* rows = ee_rptr(host, brc_sym_seekpos, TL_TABLE_ROWS * 8);
-  table->resize(TL_TABLE_ROWS);
-  for (uint32_t k = 0; k < TL_TABLE_ROWS; ++k) (*table)[k] = {le_u32(rows + 8 * k), le_u32(rows + 8 * k + 4)};
-  *count = tl_count_files(table->data(), size);
-  return true;
 }
 
 }  // namespace
@@ -113,19 +94,3 @@ int32_t tl_find(const tl_text* text, uint64_t key, uint32_t format, uint32_t wid
   return -1;
 }
 
-int tl_bind_host(tl_text* text, core_host* host, const msg_sink* notes, char* msg, std::size_t msg_size) {
-  uint32_t lsn = 0, count = 0;
-  std::vector<tl_file_row> table;
-  if (!host_archive(host, &lsn, &table, &count)) return msg_fail(msg, msg_size, "the disc has no CDDATA.BIN");
-  const int bound = tl_bind(text, &read_disc, host, lsn, table.data(), count, notes);
-  if (bound < 0) return msg_fail(msg, msg_size, "out of memory");
-  return bound;
-}
-
-int tl_host_picture(core_host* host, uint32_t n, const char* path, indexed_picture* out) {
-  std::memset(out, 0, sizeof *out);
-  uint32_t lsn = 0, count = 0;
-  std::vector<tl_file_row> table;
-  if (!host_archive(host, &lsn, &table, &count)) return -1;
-  return tl_read_picture(&read_disc, host, lsn, table.data(), count, n, path, out);
-}

@@ -9,7 +9,6 @@
 #include "host/overlay/game_files.h"
 #include "host/overlay/text_file.h"
 
-struct core_host;
 struct msg_sink;
 
 // The archive of the game's files on the disc.
@@ -21,10 +20,5 @@ inline constexpr const char* TL_ARCHIVE = "\\CDDATA.BIN;1";
 // indexed picture"). Pictures of an earlier binding are dropped first.
 int tl_bind(tl_text* text, tl_sector_reader read, void* user, uint32_t archive_lsn, const tl_file_row* table,
             uint32_t file_count, const msg_sink* notes);
-// The same over the Core host's disc and the file table in its guest memory; -1 with "the disc has
-// no CDDATA.BIN" when the archive is not on the disc, or "out of memory".
-int tl_bind_host(tl_text* text, core_host* host, const msg_sink* notes, char* msg, std::size_t msg_size);
-// One picture of the Core host's disc by file number and path: 0, or -1 with `out` cleared.
-int tl_host_picture(core_host* host, uint32_t n, const char* path, indexed_picture* out);
 // The bound entry whose picture has this key, format and size, or -1.
 int32_t tl_find(const tl_text* text, uint64_t key, uint32_t format, uint32_t width, uint32_t height);

@@ -66,10 +66,10 @@ void layout_rows(layout_ctx& c, tl_entry* e, const std::vector<tl_band>& bands, 
   } else {
     float total = 0;
     for (const tl_band& b : bands) total += float(b.bottom - b.top + 1);
-    const float mean = bands.empty() ? float(2 * pitch / 3) : total / float(bands.size());
+    const float mean = bands.empty() ? float(int64_t(2) * pitch / 3) : total / float(bands.size());
     size = 0.9f * mean + 0.5f;
   }
-  size = std::min(size, float(pitch - 2));
+  size = std::min(size, float(int64_t(pitch) - 2));
   if (size < 1.0f) {
     e->fit = 2;
     return;
