@@ -228,4 +228,14 @@ TEST_F(TextFile, EntriesGrowPastTheFirstPlaces) {
   EXPECT_STREQ(t->entries[0].path, "100");
 }
 
+// The main file that ships reads, with the fonts, and holds no entries of its own.
+TEST(ShippedText, MainFileReads) {
+  char msg[512] = "";
+  tl_text* t = tl_open(TL_RELEASE_KR, BRC_SHIPPED_TEXT "/en/main.lang", BRC_TEST_FONTS, msg, sizeof msg);
+  ASSERT_NE(t, nullptr) << msg;
+  EXPECT_EQ(tl_count(t), 0u);
+  EXPECT_NE(t->fonts, nullptr);
+  tl_free(t);
+}
+
 }  // namespace
