@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_release.h"
+#include "fuzz/game_file_input.h"
 #include "host/app/bindings.h"
 #include "host/app/cli.h"
 #include "host/app/gs_replay.h"
@@ -27,6 +28,8 @@
 #include "host/gs/gs_dump.h"
 #include "host/play/play_test_util.h"
 #include "host/play/replay_file.h"
+#include "host/overlay/game_files.h"
+#include "host/overlay/text_file.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
 #include "host/storage/asset_store.h"
@@ -662,6 +665,127 @@ TEST(FuzzSeeds, Replays) {
     seeds.push_back({names[i], file});
   }
   keep("replay", seeds);
+}
+
+// English text file sets as text_file_fuzz takes them: main.lang, then 1.lang .. 3.lang after NULs.
+TEST(FuzzSeeds, TextFiles) {
+  struct text_seed {
+    const char* name;
+    std::vector<std::string> files;
+    uint32_t entries;
+  };
+  const std::vector<text_seed> sets = {
+      {"one_group.lang",
+       {"\xEF\xBB\xBF# title screen\nbrc-lang 1\r\nlang en\n[title]\nreleases KR JP\nfile 12\nfont sans-bold\n"
+        "layout rows 20\nalign center\nsize 18\narea 0 0 255 63\n000 Press Start\n?001-002 Options\n"
+        "40/003-001-002-004-005-006 Deep\n"},
+       3},
+      {"includes.lang",
+       {"brc-lang 1\n[a]\nreleases KR\nfile 7\ninclude 1.lang\n000 After\n",
+        "brc-lang 1\nlang en\nreleases KR\nfont serif\n8/001 Inside\ninclude 2.lang\n",
+        "brc-lang 1\n[jp]\nreleases JP\n9/002 Skipped here\n[both]\nreleases KR JP\nlayout block\nalign left\n"
+        "10/003 Last\n"},
+       3},
+  };
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds;
+  for (const text_seed& c : sets) {
+    std::string joined;
+    for (std::size_t f = 0; f < c.files.size(); ++f) {
+      brc_test::write_file(dir.file(f == 0 ? std::string("main.lang") : std::to_string(f) + ".lang"), c.files[f]);
+      joined += (f ? std::string(1, '\0') : std::string()) + c.files[f];
+    }
+    char msg[512] = "";
+    tl_text* t = tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), nullptr, msg, sizeof msg);
+    ASSERT_NE(t, nullptr) << c.name << ": " << msg;
+    EXPECT_EQ(tl_count(t), c.entries) << c.name;
+    tl_free(t);
+    seeds.push_back({c.name, text(joined)});
+  }
+  keep("text_file", seeds);
+}
+
+// Game files as game_file_fuzz takes them: a stored file and a packed one, each with its picture.
+TEST(FuzzSeeds, GameFiles) {
+  auto u32 = [](bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto header = [](uint8_t format, uint8_t flags, uint16_t w, uint16_t h) {
+    bytes b = {format, flags, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
+    b.resize(TL_PICTURE_HEADER, 0);
+    return b;
+  };
+  // Stored: a one-entry table, then a PSMT8 picture with 256 colours.
+  bytes stored;
+  u32(stored, 8);
+  u32(stored, 0xFFFFFFFFu);
+  bytes pic = header(TL_PSMT8, 0x00, 8, 4);
+  for (uint32_t j = 0; j < 256; ++j) u32(pic, j * 0x00010203u | 0x80000000u);
+  const bytes pixels = pattern(32, 5);
+  pic.insert(pic.end(), pixels.begin(), pixels.end());
+  stored.insert(stored.end(), pic.begin(), pic.end());
+  // Packed: two levels of tables, then a PSMT4 picture with 16-bit colours and run-length pixels;
+  // packed as literal runs and one back reference.
+  bytes plain;
+  u32(plain, 12);
+  u32(plain, 12);
+  u32(plain, 0xFFFFFFFFu);
+  u32(plain, 8);
+  u32(plain, 0xFFFFFFFFu);
+  bytes pic4 = header(TL_PSMT4, 0x42, 16, 16);
+  for (uint32_t j = 0; j < 16; ++j) {
+    pic4.push_back(uint8_t(j * 2));
+    pic4.push_back(j % 2 ? 0x80 : 0x7C);
+  }
+  const bytes runs = {0x02, 0x12, 0x34, 0x56, 0x7F, 0x03, 0x21, 0x43, 0x65, 0x87, 0xC0, 0x40};
+  pic4.insert(pic4.end(), runs.begin(), runs.end());
+  plain.insert(plain.end(), pic4.begin(), pic4.end());
+  bytes packed;
+  for (std::size_t at = 0; at < plain.size(); at += 100) {
+    const std::size_t n = std::min<std::size_t>(100, plain.size() - at);
+    packed.push_back(uint8_t(n - 1));
+    packed.insert(packed.end(), plain.begin() + std::ptrdiff_t(at), plain.begin() + std::ptrdiff_t(at + n));
+  }
+  packed.insert(packed.end(), {0xF8, 0x00});  // 18 bytes past the picture: input left once it is full
+  const uint32_t unpacked = uint32_t(plain.size());
+
+  auto archive = [](const std::vector<bytes>& files) {
+    bytes a;
+    for (const bytes& f : files) {
+      a.insert(a.end(), f.begin(), f.end());
+      a.resize((a.size() + TL_SECTOR - 1) / TL_SECTOR * TL_SECTOR, 0);
+    }
+    return a;
+  };
+  const uint32_t stored_sectors = uint32_t((stored.size() + TL_SECTOR - 1) / TL_SECTOR);
+  struct game_seed {
+    const char* name;
+    bytes data;
+    uint32_t format;
+  };
+  const std::vector<game_seed> seeds = {
+      {"stored_psmt8",
+       brc_fuzz::game_file_bytes({{0, 0}, {stored_sectors, unpacked}, {stored_sectors + 1, 0}}, "000",
+                                 archive({stored, packed})),
+       TL_PSMT8},
+      {"packed_psmt4",
+       brc_fuzz::game_file_bytes({{0, unpacked}, {1, 0}, {1 + stored_sectors, 0}}, "001-000", archive({packed, stored})),
+       TL_PSMT4},
+  };
+  std::vector<seed> out;
+  for (const game_seed& c : seeds) {
+    brc_fuzz::game_file_input in;
+    ASSERT_TRUE(in.parse(c.data.data(), c.data.size())) << c.name;
+    const uint32_t count = tl_count_files(in.table.data(), in.archive_size);
+    EXPECT_EQ(count, 2u) << c.name;
+    indexed_picture p;
+    ASSERT_EQ(tl_read_picture(&brc_fuzz::game_file_input::read, &in, 0, in.table.data(), count, 0, in.path.c_str(), &p), 0)
+        << c.name;
+    EXPECT_EQ(p.format, c.format) << c.name;
+    std::free(p.pixels);
+    out.push_back({c.name, c.data});
+  }
+  keep("game_file", out);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ booted_host::booted_host(const booted_host_options& options) {
   image.words("", TM_COMMAND, {TM_COUNT, 0, 0, 0});
   test_release_options disc;
   disc.boot_data = image.elf();
+  disc.files = options.files;
   release_ = std::make_unique<test_release>(tmp_.file("disc.iso"), disc);
   iso_ = release_->iso().string();
   core_host_config c;

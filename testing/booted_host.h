@@ -26,6 +26,7 @@ struct booted_host_options {
   int card_kinds[2] = {1, 1};  // core_host_card_kind values; 2 needs save_folder
   std::string save_folder;     // backs cards of kind 2
   boot_image image;            // what the boot executable loads besides the module's command words
+  disc_tree files;             // the disc's files besides SYSTEM.CNF and the boot executable
 };
 
 class booted_host {
