@@ -291,6 +291,17 @@ TEST_F(Program, AnOffscreenRunDumpsTheListedFieldsAsPngFiles) {
   const brc_test::stored_png png = brc_test::read_stored_png(file("shots") / (id + "_f000002.png"));
   EXPECT_EQ(png.w, 640u);
   EXPECT_EQ(png.h, 448u);
+  // A reader that is not ours opens the file too: PIL decodes every pixel and gives the same size.
+  const std::string python = brc_test::python_with_pil();
+  if (python.empty()) {
+    if (brc_test::tools_required()) FAIL() << "no python3 with PIL (python3-pil)";
+    GTEST_SKIP() << "no python3 with PIL (python3-pil)";
+  }
+  const auto pil = brc_test::run(
+      python + " -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]); i.load(); print(i.mode, *i.size)' " +
+      brc_test::quote(file("shots") / (id + "_f000004.png")));
+  ASSERT_TRUE(pil.ok()) << pil.log;
+  EXPECT_EQ(pil.log, "RGB 640 448\n");
 }
 
 TEST_F(Program, DisplayListPrintsTheDisplaysAndExits) {

@@ -186,6 +186,12 @@ std::string quote(const fs::path& word) {
   return q + "'";
 }
 
+std::string python_with_pil() {
+  for (const char* candidate : {"python3", "/usr/bin/python3"})
+    if (run(std::string(candidate) + " -c 'import PIL' 2>/dev/null").ok()) return candidate;
+  return "";
+}
+
 run_result run(const std::string& command) {
   std::string log = (temp_root() / "brc-run-XXXXXX").string();
   int fd = mkstemp(log.data());

@@ -70,6 +70,11 @@ std::string quote(const fs::path& word);
 // Whether `name` is a command found on PATH.
 bool have_tool(std::string_view name);
 
+// A Python that has PIL (python3-pil), the PNG reader that is not ours: "python3" when the first on
+// PATH has it, else the system's /usr/bin/python3 when that has it (a PATH may put a Python of its own
+// first), else "".
+std::string python_with_pil();
+
 // Whether a missing tool fails the test rather than skipping it: the test command sets
 // BRC_REQUIRE_TOOLS=1, because scripts/setup.sh installs every tool a test calls, so a missing one
 // there is a set-up fault to see, not a test to pass over.

@@ -14,19 +14,13 @@ namespace {
 namespace fs = std::filesystem;
 using brc_test::bytes;
 using brc_test::pattern;
+using brc_test::python_with_pil;
 using brc_test::quote;
 using brc_test::read_file;
 using brc_test::run;
 using brc_test::temp_dir;
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// A Python that has PIL: the PNG reader the pictures are checked with.
-std::string python_with_pil() {
-  for (const char* candidate : {"python3", "/usr/bin/python3"})
-    if (run(std::string(candidate) + " -c 'import PIL' 2>/dev/null").ok()) return candidate;
-  return "";
-}
 
 // Checks every chunk's CRC with zlib's, then decodes the picture with PIL (whose zlib checks the
 // Adler-32) and writes its RGB bytes to out.
@@ -162,7 +156,10 @@ TEST(PngWrite, DecodesToTheInputAndLaysOutStoredBlocks) {
     EXPECT_EQ(r.log, std::to_string(tc.width) + " " + std::to_string(tc.height) + "\n");
     EXPECT_TRUE(read_file(out) == rgb) << "PIL decodes other pixels";
   }
-  if (python.empty()) GTEST_SKIP() << "no python3 with PIL: the pictures were not decoded (python3-pil)";
+  if (python.empty()) {
+    if (brc_test::tools_required()) FAIL() << "no python3 with PIL: the pictures were not decoded (python3-pil)";
+    GTEST_SKIP() << "no python3 with PIL: the pictures were not decoded (python3-pil)";
+  }
 }
 
 TEST(PngWrite, Failures) {
