@@ -96,6 +96,10 @@ int put_root_entry(ps2mc* card, uint32_t index, const uint8_t* bytes, uint32_t* 
   if (target >= kMaxRootClusters) return -1;
   uint32_t c = card->root_cluster;
   uint8_t cluster[CLUSTER_BYTES];
+  // A chain that comes back to a cluster would have the entry written over another one.
+  std::vector<uint8_t> seen(card->alloc_end, 0);
+  if (c >= card->alloc_end) return -1;
+  seen[c] = 1;
   for (uint32_t k = 0; k < target; ++k) {
     uint32_t value;
     if (fat_get(card, c, &value) != 0) return -1;
@@ -111,7 +115,8 @@ int put_root_entry(ps2mc* card, uint32_t index, const uint8_t* bytes, uint32_t* 
     } else {
       c = value & ~FAT_IN_USE;
     }
-    if (c >= card->alloc_end) return -1;
+    if (c >= card->alloc_end || seen[c]) return -1;
+    seen[c] = 1;
   }
   const uint64_t physical = uint64_t(card->alloc_offset) + c;
   read_cluster(card, physical, cluster);
