@@ -644,13 +644,21 @@ TEST(FuzzSeeds, MemoryCards) {
       if (ps2mc_fixture::fat(card, n) & 0x80000000u) used = n;
     bytes image = c.plain_pages ? ps2mc_fixture::without_spare(card) : card->data;
     const uint64_t page = c.plain_pages ? 512 : 528;
+    uint32_t clusters = 8192;
+    if (!c.dirs.empty()) {
+      // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
+      // entries past its end left as they are.
+      clusters = card->alloc_offset + used + 1 + 64;
+      le_put_u32(image.data() + 0x30, clusters);
+      le_put_u32(image.data() + 0x38, clusters - card->alloc_offset);
+    }
     image.resize((uint64_t(card->alloc_offset) + used + 1) * 2 * page);
     if (c.plain_pages) image[0x2E] |= 1;
     ps2mc_close(card);
 
     bytes whole = image;
     whole.resize(brc_fuzz::card_image_length(image.data(), image.size()), 0);
-    ASSERT_EQ(whole.size(), 8192 * 2 * page) << c.name;
+    ASSERT_EQ(whole.size(), clusters * 2 * page) << c.name;
     brc_test::write_file(dir.file("card"), whole);
     char msg[256] = "";
     ASSERT_EQ(ps2mc_open(&card, dir.file("card").c_str(), msg, sizeof msg), 0) << c.name << ": " << msg;
@@ -663,6 +671,7 @@ TEST(FuzzSeeds, MemoryCards) {
       EXPECT_EQ(d.file_count, c.dirs[i]->file_count) << c.name;
       save_dir_free(&d);
     }
+    EXPECT_EQ(ps2mc_free_kb(card), c.dirs.empty() ? 8134 : 64) << c.name;
     ps2mc_close(card);
     seeds.push_back({c.name, image});
   }
