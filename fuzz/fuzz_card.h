@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/common/le.h"
+#include "tools/ps2mc.h"
 
 namespace brc_fuzz {
 
@@ -72,6 +73,20 @@ inline std::vector<uint8_t> card_folder_record(const std::string& folder, const 
   out.insert(out.end(), length, length + 4);
   out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
+}
+
+// Lists the card and reads every directory it lists; the number listed (or -1). A read that
+// succeeds with more files than a save holds stops the run.
+inline int read_card(const ps2mc* card, char (*names)[32], int capacity) {
+  const int count = ps2mc_list(card, names, capacity);
+  char msg[512];
+  for (int i = 0; i < count; ++i) {
+    save_dir dir;
+    save_dir_init(&dir, nullptr);
+    if (ps2mc_read_dir(card, names[i], &dir, msg, sizeof msg) == 0 && dir.file_count > SAVE_MAX_FILES) __builtin_trap();
+    save_dir_free(&dir);
+  }
+  return count;
 }
 
 }  // namespace brc_fuzz

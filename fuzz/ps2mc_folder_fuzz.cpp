@@ -24,13 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   char msg[512];
   if (ps2mc_open(&card, root.c_str(), msg, sizeof msg) != 0) __builtin_trap();
   static char names[512][32];
-  const int count = ps2mc_list(card, names, 512);
-  for (int i = 0; i < count; ++i) {
-    save_dir dir;
-    save_dir_init(&dir, nullptr);
-    if (ps2mc_read_dir(card, names[i], &dir, msg, sizeof msg) == 0 && dir.file_count > 16) __builtin_trap();
-    save_dir_free(&dir);
-  }
+  brc_fuzz::read_card(card, names, 512);
   ps2mc_close(card);
   return 0;
 }

@@ -218,36 +218,24 @@ int read_chain(const ps2mc* card, uint32_t first, uint64_t length, std::vector<u
 }
 
 void entry_decode(const uint8_t* b, entry* e) {
-  auto time_of = [](const uint8_t* p) {
-    return card_time{p[0], p[1], p[2], p[3], p[4], p[5], le_u16(p + 6)};
-  };
   e->mode = le_u16(b);
   e->length = le_u32(b + 0x04);
-  e->created = time_of(b + 0x08);
+  e->created = save_time_get(b + 0x08);
   e->cluster = le_u32(b + 0x10);
   e->index = le_u32(b + 0x14);
-  e->modified = time_of(b + 0x18);
+  e->modified = save_time_get(b + 0x18);
   std::memcpy(e->name, b + 0x40, 31);
   e->name[31] = 0;
 }
 
 void entry_encode(uint8_t* b, const entry& e) {
-  auto put_time = [](uint8_t* p, const card_time& t) {
-    p[0] = t.zero;
-    p[1] = t.second;
-    p[2] = t.minute;
-    p[3] = t.hour;
-    p[4] = t.day;
-    p[5] = t.month;
-    le_put_u16(p + 6, t.year);
-  };
   std::memset(b, 0, ENTRY_BYTES);
   le_put_u16(b, e.mode);
   le_put_u32(b + 0x04, e.length);
-  put_time(b + 0x08, e.created);
+  save_time_put(b + 0x08, e.created);
   le_put_u32(b + 0x10, e.cluster);
   le_put_u32(b + 0x14, e.index);
-  put_time(b + 0x18, e.modified);
+  save_time_put(b + 0x18, e.modified);
   std::memcpy(b + 0x40, e.name, strnlen(e.name, 32));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "tools/ps2mc_internal.h"
 
 namespace ps2mc_fixture {
+
+struct card_closer {
+  void operator()(ps2mc* card) const { ps2mc_close(card); }
+};
+using card_ptr = std::unique_ptr<ps2mc, card_closer>;
 
 // 2023-11-14 22:13:20 UTC.
 inline constexpr int64_t kFixedSeconds = 1700000000;

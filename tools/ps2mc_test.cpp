@@ -23,11 +23,6 @@ using namespace ps2mc_fixture;
 
 constexpr char kKR[] = "BKSLPM-70913BRC";
 
-struct card_deleter {
-  void operator()(ps2mc* c) const { ps2mc_close(c); }
-};
-using card_ptr = std::unique_ptr<ps2mc, card_deleter>;
-
 // Opens the bytes as an image file; the message when it fails.
 card_ptr open_bytes(const bytes& image, std::string* failure) {
   brc_test::temp_dir dir;

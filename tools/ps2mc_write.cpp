@@ -17,6 +17,32 @@ namespace {
 
 constexpr uint32_t kMaxRootClusters = 4096;
 
+// A new card's superblock numbers (the rest of page 0 is zero but where ps2mc_create says).
+struct superblock_field {
+  uint16_t at;
+  uint8_t size;
+  uint32_t value;
+};
+constexpr superblock_field kSuperblock[] = {
+    {0x28, 2, 512},         // bytes a page
+    {0x2A, 2, 2},           // pages a cluster
+    {0x2C, 2, 16},          // pages an erase block
+    {0x2E, 2, 0xFF00},
+    {0x30, 4, 8192},        // clusters
+    {0x34, 4, 41},          // alloc_offset
+    {0x38, 4, 8135},        // alloc_end
+    {0x3C, 4, 0},           // root cluster
+    {0x40, 4, 1023},        // backup block 1
+    {0x44, 4, 1022},        // backup block 2
+    {0x50, 4, 8},           // ifc_list[0]
+    {0x154, 4, 1024},       // bytes a cluster
+    {0x158, 4, 256},        // FAT entries a cluster
+    {0x15C, 4, 8},          // clusters an erase block
+    {0x160, 4, 0xFFFFFFFF},
+    {0x170, 4, 8001},
+    {0x180, 4, 0xFFFFFFFF},
+};
+
 // The Hamming code of a page's four 128-byte chunks into its spare bytes 0-11.
 void page_ecc(ps2mc* card, uint64_t page) {
   if (!card->spare) return;
@@ -169,26 +195,15 @@ int ps2mc_create(ps2mc** out, char* msg, std::size_t msg_size) {
   std::memset(sb, 0, 512);
   std::memcpy(sb, "Sony PS2 Memory Card Format ", 28);
   std::memcpy(sb + 0x1C, "1.2.0.0", 7);
-  le_put_u16(sb + 0x28, 512);
-  le_put_u16(sb + 0x2A, 2);
-  le_put_u16(sb + 0x2C, 16);
-  le_put_u16(sb + 0x2E, 0xFF00);
-  le_put_u32(sb + 0x30, 8192);
-  le_put_u32(sb + 0x34, 41);
-  le_put_u32(sb + 0x38, 8135);
-  le_put_u32(sb + 0x3C, 0);
-  le_put_u32(sb + 0x40, 1023);
-  le_put_u32(sb + 0x44, 1022);
-  le_put_u32(sb + 0x50, 8);
-  std::memset(sb + 0xD0, 0xFF, 128);
-  sb[0x150] = 2;
-  sb[0x151] = 0x2B;
-  le_put_u32(sb + 0x154, 1024);
-  le_put_u32(sb + 0x158, 256);
-  le_put_u32(sb + 0x15C, 8);
-  le_put_u32(sb + 0x160, 0xFFFFFFFF);
-  le_put_u32(sb + 0x170, 8001);
-  le_put_u32(sb + 0x180, 0xFFFFFFFF);
+  for (const superblock_field& f : kSuperblock) {
+    if (f.size == 2)
+      le_put_u16(sb + f.at, uint16_t(f.value));
+    else
+      le_put_u32(sb + f.at, f.value);
+  }
+  sb[0x150] = 2;     // card type
+  sb[0x151] = 0x2B;  // card flags
+  std::memset(sb + 0xD0, 0xFF, 128);   // no bad blocks
   std::memset(sb + 0x188, 0xFF, 120);
 
   uint8_t cluster[CLUSTER_BYTES];

@@ -23,11 +23,6 @@ using namespace ps2mc_fixture;
 
 constexpr char kKR[] = "BKSLPM-70913BRC";
 
-struct card_deleter {
-  void operator()(ps2mc* c) const { ps2mc_close(c); }
-};
-using card_ptr = std::unique_ptr<ps2mc, card_deleter>;
-
 card_ptr new_card() {
   fixed_time clock;
   ps2mc* card = nullptr;
