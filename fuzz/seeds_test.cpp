@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
+#include "host/play/play_test_util.h"
+#include "host/play/replay_file.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
 #include "host/storage/asset_store.h"
@@ -217,7 +220,22 @@ TEST(FuzzSeeds, IdentifyAndManifest) {
 
   const path data = dir.file("data");
   ASSERT_EQ(assets_extract(iso.c_str(), data.c_str(), nullptr, nullptr, table), 0);
-  const bytes manifest = brc_test::read_file(data / "assets" / "ts" / "manifest.txt");
+  // The image's temporary path and the files' times change with every run; the seed keeps fixed ones
+  // so that making the seeds again leaves the checked-in file as it is.
+  std::string seed_text;
+  std::istringstream lines(brc_test::read_text(data / "assets" / "ts" / "manifest.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    unsigned lba = 0, size = 0;
+    long long mtime = 0;
+    int rest = 0;
+    if (line.rfind("image ISO ", 0) == 0) {
+      line = "image ISO /seeds/seed.iso";
+    } else if (std::sscanf(line.c_str(), "file %u %u %lld %n", &lba, &size, &mtime, &rest) == 3 && rest > 0) {
+      line = "file " + std::to_string(lba) + " " + std::to_string(size) + " 1700000000 " + line.substr(size_t(rest));
+    }
+    seed_text += line + "\n";
+  }
+  const bytes manifest(seed_text.begin(), seed_text.end());
   asset_store* store = nullptr;
   ASSERT_EQ(asset_store_open(&store, data.c_str(), &brc_fuzz::kSeedRelease, nullptr), 0);
   asset_store_close(store);
@@ -707,6 +725,40 @@ TEST(FuzzSeeds, MemoryCards) {
   }
   keep("ps2mc_folder", folders);
   save_dir_free(&many);
+}
+
+// Replay files: a generated replay with an extension and unlocks, one whose single run holds
+// 2^32 - 1 fields, and an empty one; each decodes and encodes back to its own bytes.
+TEST(FuzzSeeds, Replays) {
+  replay_build build = brc_test::sample_build();
+  build.extension_count = 1;
+  std::snprintf(build.extensions[0], sizeof build.extensions[0], "brc.fast");
+  std::vector<replay_data*> made;
+  made.push_back(rp_synthetic(build, 250));
+  made.back()->unlocks = 6;
+  replay_data* longest = rp_new();
+  session_input in{};
+  pad_clear(&in.pads[0]);
+  pad_clear(&in.pads[1]);
+  ASSERT_EQ(rp_push_input(longest, in), 0);
+  longest->runs[0].count = longest->fields = 0xFFFFFFFFu;
+  made.push_back(longest);
+  made.push_back(rp_new());
+  const char* names[] = {"synthetic", "longest_run", "empty"};
+  std::vector<seed> seeds;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NE(made[i], nullptr);
+    const bytes file = brc_test::replay_image(made[i]);
+    ASSERT_FALSE(file.empty());
+    char msg[256] = "";
+    replay_data* back = rp_decode(file.data(), file.size(), msg, sizeof msg);
+    ASSERT_NE(back, nullptr) << names[i] << ": " << msg;
+    EXPECT_EQ(rp_fields(back), rp_fields(made[i])) << names[i];
+    rp_free(back);
+    rp_free(made[i]);
+    seeds.push_back({names[i], file});
+  }
+  keep("replay", seeds);
 }
 
 }  // namespace

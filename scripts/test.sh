@@ -46,6 +46,12 @@ echo "test: building the clang build (brc_game_tests)"
 cmake --build "$dir" -j "$jobs" --target brc_game_tests
 echo "test: running the clang build's tests (-L game)"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L game
+# The whole program end to end: a headless run of the clang build's brc-test-core writes the same
+# hash log as the gcc build's.
+echo "test: building the clang build's brc-test-core and comparing its hash log with the gcc build's"
+cmake --build "$dir" -j "$jobs" --target brc_test_core
+BRC_OTHER_TEST_PROGRAM="$dir/programs/brc-test-core" "$build/programs/programs_test" \
+  --gtest_filter='Program.TheOtherCompilersBuildWritesTheSameHashLog'
 
 # Every fuzz target over its seed corpus, then a few seconds each (scripts/fuzz.sh): a reader that a
 # change made crash, leak or hang on input it used to refuse fails the test command.

@@ -94,7 +94,7 @@ struct run_settings {
   const char* pacing = nullptr;     // "display" or "clock"
   double fake_vblank = 0;           // Hz, 0 = none
   double pace_lead_ms = 0;          // 0 = adaptive
-  uint32_t frames_in_flight = 1;    // 1..3
+  uint32_t frames_in_flight = 0;    // 1..3; 0 = the GPU device's own default
   const char* vblank_source = nullptr;  // for vblank_prefer
   bool frame_tag = false;
   bool focus = true;                // cleared by --no-focus

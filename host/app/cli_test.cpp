@@ -181,7 +181,7 @@ TEST(CliParse, DefaultsWithoutOptions) {
   EXPECT_EQ(s.card_kinds[1], 0);
   EXPECT_EQ(s.scale, 1u);
   EXPECT_EQ(s.merge, 1u);
-  EXPECT_EQ(s.frames_in_flight, 1u);
+  EXPECT_EQ(s.frames_in_flight, 0u) << "the GPU device's default";
   EXPECT_EQ(s.confirm, -1);
   EXPECT_EQ(s.field_limit, 0u);
   EXPECT_TRUE(s.render);

@@ -73,16 +73,6 @@ bool battle_confirms(core_host* host, int player) {
 
 }  // namespace
 
-void pad_clear(pad_state* pad) {
-  pad->buttons = 0;
-  std::memset(pad->sticks, 0x80, sizeof pad->sticks);
-  pad->analog = 0;
-}
-
-bool pad_equal(const pad_state& a, const pad_state& b) {
-  return a.buttons == b.buttons && a.analog == b.analog && std::memcmp(a.sticks, b.sticks, sizeof a.sticks) == 0;
-}
-
 int pad_encode(const pad_state& pad, uint8_t reply[32]) {
   std::memset(reply, 0, 32);
   reply[1] = pad.analog == 1 ? 0x73 : 0x41;

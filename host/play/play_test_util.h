@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "game/menus/addresses.h"
 #include "game/system/addresses.h"
 #include "host/core/guest.h"
+#include "host/play/replay_file.h"
 
 namespace brc_test {
 
@@ -42,5 +45,30 @@ inline void plant_password_screen(core_host* h, uint32_t job, uint32_t opt, uint
   const uint32_t cells[8] = {13, 9, 18, 5, fifth_letter, 0xFFFFFFFF, 7, 0x80000000};
   for (uint32_t i = 0; i < 8; ++i) ee_w32(h, brc_sym_Opt_Password_passbuf + 4 * i, cells[i]);
 }
+
+// A build identity with a recognisable digest (bytes 0..31) and Core build.
+inline replay_build sample_build(uint32_t release = 1) {
+  replay_build b{};
+  b.release = release;
+  for (uint8_t i = 0; i < 32; ++i) b.boot_sha256[i] = i;
+  b.state_hash_version = RP_STATE_HASH_VERSION;
+  b.core_build = 0x0123456789ABCDEFull;
+  return b;
+}
+
+// The file image of a replay (no final check added); empty when memory runs out.
+inline std::vector<uint8_t> replay_image(const replay_data* r) {
+  uint8_t* data = nullptr;
+  std::size_t size = 0;
+  if (rp_encode(r, &data, &size) != 0) return {};
+  std::vector<uint8_t> out(data, data + size);
+  std::free(data);
+  return out;
+}
+
+struct replay_deleter {
+  void operator()(replay_data* r) const { rp_free(r); }
+};
+using replay_ptr = std::unique_ptr<replay_data, replay_deleter>;
 
 }  // namespace brc_test

@@ -58,10 +58,6 @@ void session_detach_cards(session* s) {
   s->cards_detached = 1;
 }
 
-int session_input_equal(const session_input& a, const session_input& b) {
-  return pad_equal(a.pads[0], b.pads[0]) && pad_equal(a.pads[1], b.pads[1]) && a.unlock_bits == b.unlock_bits;
-}
-
 uint64_t session_hash(session* s) {
   uint8_t record[36] = {'B', 'R', 'C', 'S'};
   le_put_u64(record + 4, core_hash(s->host));

@@ -1,6 +1,9 @@
 #include "testing/core_module/test_module.h"
 
+#include <algorithm>
+
 #include "game/runtime/frame.h"
+#include "game/runtime/imports.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
@@ -39,6 +42,20 @@ void GameField(Core& c) {
       break;
     case TM_STORE32:
       c.st_u32(c.ld_u32(TM_ARG), c.ld_u32(TM_ARG2));
+      break;
+    case TM_JOB_PLAN: {
+      const uint32_t last = c.ld_u32(TM_ARG2) ? c.ld_u32(TM_ARG2) - 1 : 0;
+      const uint32_t at = std::min(c.ld_u32(TM_FIELDS), last);
+      c.st_u32(brc_sym_JobMode, c.ld_u32(c.ld_u32(TM_ARG) + 4 * at));
+      break;
+    }
+    case TM_READ_PADS:
+      w2c_env_scePadRead(c.env, 0, 0, c.ld_u32(TM_ARG));
+      w2c_env_scePadRead(c.env, 1, 0, c.ld_u32(TM_ARG) + 32);
+      break;
+    case TM_GIF_SEND:
+      for (uint32_t chain : {c.ld_u32(TM_ARG), c.ld_u32(TM_ARG2)})
+        if (chain) w2c_env_sceDmaSend(c.env, 0x1000A000, chain);
       break;
     case TM_PROBE:
       if (tm_probe) tm_probe(c);

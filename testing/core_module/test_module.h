@@ -23,6 +23,9 @@ enum tm_command : uint32_t {
   TM_DIVIDE = 6,         // ARG2 = ARG2 / ARG, signed (traps as wasm does)
   TM_STORE32 = 7,        // store the u32 ARG2 at ARG
   TM_PROBE = 8,          // call tm_probe, when a test has set it, from inside the field
+  TM_JOB_PLAN = 9,       // JobMode = the word at ARG + 4 * min(fields counted, ARG2 - 1)
+  TM_READ_PADS = 10,     // read both pads (scePadRead) into 32-byte replies at ARG and ARG + 32
+  TM_GIF_SEND = 11,      // send the DMA chains at ARG and then ARG2 (each when not 0) on the GIF channel
 };
 
 // What TM_PROBE calls: lets a test look at the host while the Core runs a field.

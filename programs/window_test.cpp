@@ -1,0 +1,125 @@
+// The program in a window of a private X server, as a desktop user starts it: the window found by its
+// title, the frame tag read back from the screen while the game runs, and a clean exit when the
+// system asks the program to quit.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/disc_fixture.h"
+#include "testing/xvfb.h"
+
+// Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The top-level window with this exact name, or 0.
+Window find_window(Display* x, Window under, const char* name) {
+  char* have = nullptr;
+  if (XFetchName(x, under, &have) && have) {
+    const bool same = std::strcmp(have, name) == 0;
+    XFree(have);
+    if (same) return under;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = find_window(x, children[i], name);
+  if (children) XFree(children);
+  return found;
+}
+
+// The frame tag at the window's top left: box 0 white, 16 bits from the highest, box 17 black; -1
+// when the boxes are not there.
+int read_tag(Display* x, Window w) {
+  XImage* img = XGetImage(x, w, 0, 0, 18 * 16, 16, AllPlanes, ZPixmap);
+  if (!img) return -1;
+  auto white = [&](int box) { return (XGetPixel(img, box * 16 + 8, 8) & 0xFFFFFF) == 0xFFFFFF; };
+  auto black = [&](int box) { return (XGetPixel(img, box * 16 + 8, 8) & 0xFFFFFF) == 0; };
+  int tag = -1;
+  if (white(0) && black(17)) {
+    tag = 0;
+    for (int box = 1; box <= 16; ++box) {
+      if (!white(box) && !black(box)) {
+        tag = -1;
+        break;
+      }
+      tag = tag << 1 | (white(box) ? 1 : 0);
+    }
+  }
+  XDestroyImage(img);
+  return tag;
+}
+
+}  // namespace
+
+// Defined beside the headless tests: the test executable with a drawing job and the extracted files.
+void window_fixture(const fs::path& dir, fs::path* data, fs::path* elf);
+
+TEST(ProgramWindow, ShowsTitledTaggedFramesAndQuitsCleanly) {
+  brc_test::temp_dir tmp;
+  fs::path data, elf;
+  ASSERT_NO_FATAL_FAILURE(window_fixture(tmp.path(), &data, &elf));
+  brc_test::xvfb_server server;
+
+  const std::string out = (tmp.path() / "out.txt").string(), err = (tmp.path() / "err.txt").string();
+  const std::string home = "HOME=" + tmp.path().string(), display = "DISPLAY=" + server.display();
+  std::vector<std::string> env_text = {home, display};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {BRC_TEST_PROGRAM, "--data-dir", data.string(), "--elf", elf.string(),
+                                   "--windowed", "--frame-tag", "--log", (tmp.path() / "core.log").string()};
+  std::vector<char*> argv;
+  for (std::string& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&files);
+
+  Display* x = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(x, nullptr);
+  Window w = 0;
+  std::vector<int> tags;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && tags.size() < 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!w) w = find_window(x, DefaultRootWindow(x), "Bramble Circuit");
+    if (!w) continue;
+    const int tag = read_tag(x, w);
+    if (tag > 0 && (tags.empty() || tag > tags.back())) tags.push_back(tag);
+  }
+  XCloseDisplay(x);
+  kill(pid, SIGINT);  // SDL turns it into the quit event
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const std::string errors = brc_test::read_text(err);
+  EXPECT_NE(w, 0u) << "a window titled Bramble Circuit\n" << errors;
+  EXPECT_EQ(tags.size(), 2u) << "two presented fields, tagged with growing field numbers\n" << errors;
+  ASSERT_TRUE(WIFEXITED(status)) << errors;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+  EXPECT_NE(errors.find("brc: windowed, fit scaling, present vsync; settings in "), std::string::npos) << errors;
+  EXPECT_NE(errors.find(" started a field or more late"), std::string::npos) << errors;
+  EXPECT_NE(brc_test::read_text(tmp.path() / "core.log").find("end fields="), std::string::npos);
+}
