@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_card.h"
 #include "fuzz/fuzz_release.h"
 #include "fuzz/game_file_input.h"
 #include "host/app/bindings.h"
@@ -43,6 +44,9 @@
 #include "host/sound/sndrv_fixture.h"
 #include "testing/disc_fixture.h"
 #include "testing/elf_builder.h"
+#include "testing/save_fixture.h"
+#include "tools/ps2mc.h"
+#include "tools/ps2mc_fixture.h"
 
 namespace {
 
@@ -631,6 +635,99 @@ TEST(FuzzSeeds, Scripts) {
     seeds.push_back({c.name, text(c.text)});
   }
   keep("script", seeds);
+}
+
+// Card images cut after their last used cluster, as the image target takes them, and folder cards.
+TEST(FuzzSeeds, MemoryCards) {
+  const std::string kr = save_system_dir(1);
+  auto sys = brc_test::perfect_save(kr, 1);
+  auto replay = brc_test::perfect_save(kr + "RP0", 2);
+  save_dir many;
+  save_dir_init(&many, save_system_dir(2));
+  for (int i = 0; i < 16; ++i) brc_test::put_file(&many, "f" + std::to_string(i), pattern(std::size_t(i) * 300, i));
+  struct card_seed {
+    const char* name;
+    std::vector<const save_dir*> dirs;
+    bool plain_pages;
+  };
+  const card_seed cards[] = {{"empty_card", {}, false},
+                             {"game_card", {sys.get(), replay.get()}, false},
+                             {"game_card_512", {sys.get(), replay.get()}, true},
+                             {"sixteen_files", {&many}, false}};
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds;
+  for (const card_seed& c : cards) {
+    std::string failure;
+    ps2mc* card = ps2mc_fixture::card_with(c.dirs, &failure);
+    ASSERT_NE(card, nullptr) << c.name << ": " << failure;
+    uint32_t used = card->root_cluster;
+    for (uint32_t n = 0; n < card->alloc_end; ++n)
+      if (ps2mc_fixture::fat(card, n) & 0x80000000u) used = n;
+    bytes image = c.plain_pages ? ps2mc_fixture::without_spare(card) : card->data;
+    const uint64_t page = c.plain_pages ? 512 : 528;
+    uint32_t clusters = 8192;
+    if (!c.dirs.empty()) {
+      // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
+      // entries past its end left as they are.
+      clusters = card->alloc_offset + used + 1 + 64;
+      le_put_u32(image.data() + 0x30, clusters);
+      le_put_u32(image.data() + 0x38, clusters - card->alloc_offset);
+    }
+    image.resize((uint64_t(card->alloc_offset) + used + 1) * 2 * page);
+    if (c.plain_pages) image[0x2E] |= 1;
+    ps2mc_close(card);
+
+    bytes whole = image;
+    whole.resize(brc_fuzz::card_image_length(image.data(), image.size()), 0);
+    ASSERT_EQ(whole.size(), clusters * 2 * page) << c.name;
+    brc_test::write_file(dir.file("card"), whole);
+    char msg[256] = "";
+    ASSERT_EQ(ps2mc_open(&card, dir.file("card").c_str(), msg, sizeof msg), 0) << c.name << ": " << msg;
+    char names[4][32];
+    ASSERT_EQ(ps2mc_list(card, names, 4), int(c.dirs.size())) << c.name;
+    for (std::size_t i = 0; i < c.dirs.size(); ++i) {
+      save_dir d;
+      save_dir_init(&d, nullptr);
+      EXPECT_EQ(ps2mc_read_dir(card, names[i], &d, msg, sizeof msg), 0) << c.name << ": " << msg;
+      EXPECT_EQ(d.file_count, c.dirs[i]->file_count) << c.name;
+      save_dir_free(&d);
+    }
+    EXPECT_EQ(ps2mc_free_kb(card), c.dirs.empty() ? 8134 : 64) << c.name;
+    ps2mc_close(card);
+    seeds.push_back({c.name, image});
+  }
+  keep("ps2mc", seeds);
+
+  bytes game;
+  for (int i = 0; i < sys->file_count; ++i) {
+    const bytes record = brc_fuzz::card_folder_record(kr, sys->files[i].name, sys->files[i].data);
+    game.insert(game.end(), record.begin(), record.end());
+  }
+  bytes skipped;
+  for (const std::string& folder : {std::string(".hidden"), std::string("_pcsx2_index"), std::string(32, 'n'),
+                                    std::string("OTHER")}) {
+    const bytes record = brc_fuzz::card_folder_record(folder, "data", {1, 2, 3});
+    skipped.insert(skipped.end(), record.begin(), record.end());
+  }
+  const std::vector<seed> folders = {{"game_folder", game}, {"skipped_names", skipped}};
+  for (const seed& s : folders) {
+    const path root = dir.path() / s.name;
+    for (const brc_fuzz::card_file& f : brc_fuzz::card_folder_files(s.data.data(), s.data.size()))
+      brc_test::write_file(root / f.folder / f.name, f.data);
+    ps2mc* card = nullptr;
+    char msg[256] = "";
+    ASSERT_EQ(ps2mc_open(&card, root.c_str(), msg, sizeof msg), 0) << msg;
+    char names[4][32];
+    ASSERT_EQ(ps2mc_list(card, names, 4), 1) << s.name;
+    save_dir d;
+    save_dir_init(&d, nullptr);
+    EXPECT_EQ(ps2mc_read_dir(card, names[0], &d, msg, sizeof msg), 0) << s.name << ": " << msg;
+    EXPECT_EQ(d.file_count, s.name == "game_folder" ? 3 : 1);
+    save_dir_free(&d);
+    ps2mc_close(card);
+  }
+  keep("ps2mc_folder", folders);
+  save_dir_free(&many);
 }
 
 // Replay files: a generated replay with an extension and unlocks, one whose single run holds

@@ -44,6 +44,7 @@ dict_args() {
   local name="$1"
   case "$name" in
     mc_card) name=save ;;
+    ps2mc_folder) name=ps2mc ;;
     snd_driver) name=snd_log ;;
   esac
   local dict="$root/fuzz/dict/$name.dict"

@@ -60,7 +60,12 @@ void clear_dir(save_dir* dir) {
   for (save_ext& s : dir->stamps) s = save_ext{};
 }
 
-void put_time(uint8_t* p, const card_time& t) {
+// Whether a fixed 32-byte name field read from a file holds a non-empty, terminated name.
+bool name_field_ok(const uint8_t* p) { return p[0] != 0 && std::memchr(p, 0, 32) != nullptr; }
+
+}  // namespace
+
+void save_time_put(uint8_t* p, const card_time& t) {
   p[0] = t.zero;
   p[1] = t.second;
   p[2] = t.minute;
@@ -70,7 +75,7 @@ void put_time(uint8_t* p, const card_time& t) {
   le_put_u16(p + 6, t.year);
 }
 
-card_time get_time(const uint8_t* p) {
+card_time save_time_get(const uint8_t* p) {
   card_time t;
   t.zero = p[0];
   t.second = p[1];
@@ -81,11 +86,6 @@ card_time get_time(const uint8_t* p) {
   t.year = le_u16(p + 6);
   return t;
 }
-
-// Whether a fixed 32-byte name field read from a file holds a non-empty, terminated name.
-bool name_field_ok(const uint8_t* p) { return p[0] != 0 && std::memchr(p, 0, 32) != nullptr; }
-
-}  // namespace
 
 // ---- Directory records ---------------------------------------------------------------------------
 
@@ -303,8 +303,8 @@ int save_encode(const save_dir* dir, std::vector<uint8_t>* out) {
   le_put_u32(p + 24, stamps);
   le_put_u16(p + 28, dir->attribute);
   std::memcpy(p + 32, dir->name, name_len(dir->name, 31));
-  put_time(p + 64, dir->created);
-  put_time(p + 72, dir->modified);
+  save_time_put(p + 64, dir->created);
+  save_time_put(p + 72, dir->modified);
 
   uint64_t at = kHeaderBytes;
   for (uint32_t i = 0; i < stamps; ++i) {
@@ -320,8 +320,8 @@ int save_encode(const save_dir* dir, std::vector<uint8_t>* out) {
     std::memcpy(p + at, f.name, name_len(f.name, 31));
     le_put_u16(p + at + 32, f.attribute);
     le_put_u32(p + at + 36, uint32_t(f.data.size()));
-    put_time(p + at + 40, f.created);
-    put_time(p + at + 48, f.modified);
+    save_time_put(p + at + 40, f.created);
+    save_time_put(p + at + 48, f.modified);
     if (!f.data.empty()) std::memcpy(p + at + kFileHead, f.data.data(), f.data.size());
     at += kFileHead + pad4(f.data.size());
   }
@@ -372,8 +372,8 @@ int save_decode(const uint8_t* bytes, std::size_t size, save_dir* dir, uint32_t*
   dir->release = int32_t(le_u32(bytes + 12));
   dir->attribute = le_u16(bytes + 28);
   read_name(dir->name, sizeof dir->name, bytes + 32, sizeof dir->name);
-  dir->created = get_time(bytes + 64);
-  dir->modified = get_time(bytes + 72);
+  dir->created = save_time_get(bytes + 64);
+  dir->modified = save_time_get(bytes + 72);
 
   uint64_t at = kHeaderBytes;
   for (uint64_t i = 0; i < stamps; ++i) {
@@ -395,8 +395,8 @@ int save_decode(const uint8_t* bytes, std::size_t size, save_dir* dir, uint32_t*
     save_file& f = dir->files[i];
     read_name(f.name, sizeof f.name, bytes + at, sizeof f.name);
     f.attribute = le_u16(bytes + at + 32);
-    f.created = get_time(bytes + at + 40);
-    f.modified = get_time(bytes + at + 48);
+    f.created = save_time_get(bytes + at + 40);
+    f.modified = save_time_get(bytes + at + 48);
     try {
       const uint8_t* data = bytes + at + kFileHead;
       f.data.assign(data, data + data_size);

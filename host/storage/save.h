@@ -80,6 +80,9 @@ int save_dir_copy(save_dir* dst, const save_dir* src);
 void save_dir_free(save_dir* dir);
 // Seconds since 1970 UTC as a card time in Japan Standard Time.
 void save_ps2_time(int64_t seconds, card_time* out);
+// A card time's 8 bytes as save files and PS2 card directory entries hold them, and back.
+void save_time_put(uint8_t* p, const card_time& t);
+card_time save_time_get(const uint8_t* p);
 
 // The save file of a directory; -1 only when memory runs out.
 int save_encode(const save_dir* dir, std::vector<uint8_t>* out);

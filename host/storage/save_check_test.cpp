@@ -8,6 +8,7 @@
 
 #include "host/storage/save.h"
 #include "testing/disc_fixture.h"
+#include "testing/save_fixture.h"
 
 namespace {
 
@@ -16,41 +17,14 @@ using brc_test::pattern;
 
 constexpr char kKR[] = "BKSLPM-70913BRC";
 constexpr char kJP[] = "BISLPS-28846BRC";
-constexpr char kIcon[] = "brc.ico";
+constexpr const char* kIcon = brc_test::kSaveIcon;
 
-// Makes the bytes add up to 1 modulo 256 by adjusting the last one.
-bytes with_checksum(bytes data) {
-  uint8_t sum = 0;
-  for (std::size_t i = 0; i + 1 < data.size(); ++i) sum = uint8_t(sum + data[i]);
-  data.back() = uint8_t(1 - sum);
-  return data;
-}
+using brc_test::icon_sys;
+using brc_test::with_checksum;
 
-bytes icon_sys(const std::string& icon_name) {
-  bytes b = pattern(964, 7);
-  std::memcpy(b.data(), "PS2D", 4);
-  std::memset(b.data() + 260, 0, 64);
-  std::memcpy(b.data() + 260, icon_name.data(), std::min<std::size_t>(icon_name.size(), 64));
-  return b;
-}
+void put(save_dir* dir, const std::string& name, const bytes& data) { brc_test::put_file(dir, name, data); }
 
-void put(save_dir* dir, const std::string& name, const bytes& data) {
-  ASSERT_EQ(save_dir_put(dir, name.c_str(), SAVE_FILE_ATTRIBUTE, nullptr, nullptr, data.data(), uint32_t(data.size())),
-            0)
-      << name;
-}
-
-// A directory just as the game writes it: icon.sys first, then the icon, then the data file.
-std::unique_ptr<save_dir> perfect(const std::string& name) {
-  auto dir = std::make_unique<save_dir>();
-  save_dir_init(dir.get(), name.c_str());
-  const bool replay = name.size() > std::strlen(kKR);
-  put(dir.get(), "icon.sys", icon_sys(kIcon));
-  put(dir.get(), kIcon, pattern(61912, 8));
-  put(dir.get(), name, with_checksum(pattern(replay ? 28821 : 5653, 9)));
-  EXPECT_EQ(save_dir_touch(dir.get(), "widescreen", SAVE_EXT_COMPATIBLE), 0);
-  return dir;
-}
+std::unique_ptr<save_dir> perfect(const std::string& name) { return brc_test::perfect_save(name); }
 
 std::string check(int (*fn)(const save_dir*, char*, std::size_t), const save_dir& dir) {
   char msg[512] = "";
