@@ -23,7 +23,20 @@ enum tm_command : uint32_t {
   TM_DIVIDE = 6,         // ARG2 = ARG2 / ARG, signed (traps as wasm does)
   TM_STORE32 = 7,        // store the u32 ARG2 at ARG
   TM_PROBE = 8,          // call tm_probe, when a test has set it, from inside the field
+  TM_CALLS = 9,          // make the SDK calls listed at ARG (tm_call rows after a u32 count)
+  TM_FILL = 10,          // store ARG words over ARG2 pages from TM_FILL_BASE, each field other values
 };
+
+// One row of TM_CALLS's list: the call id (1 sceGsSyncV, 2 scePadRead, 9 sceCdGetError,
+// 23 sceDmaGetChan, 31 FlushCache, 5 sceSifCallRpc with a0 to a2 and six zero words), its first
+// three argument words, and the word the module stores the call's result in (0: dropped).
+struct tm_call {
+  uint32_t id, a0, a1, a2, result_at;
+};
+inline constexpr uint32_t TM_CALL_WORDS = 5;
+
+// TM_FILL: word i goes to page i mod P, word (i / P) mod 1024 of it; P is at most 1024.
+inline constexpr uint32_t TM_FILL_BASE = 0x400000;
 
 // What TM_PROBE calls: lets a test look at the host while the Core runs a field.
 inline void (*tm_probe)(Core& c) = nullptr;
