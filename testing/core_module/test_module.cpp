@@ -50,6 +50,15 @@ void fill(Core& c, uint32_t words, uint32_t pages) {
     c.st_u32(TM_FILL_BASE + (i % pages) * 4096 + ((i / pages) % 1024) * 4, salt + i);
 }
 
+void read_pads(Core& c) {
+  uint32_t sum = c.ld_u32(TM_PAD_SUM);
+  for (uint32_t port = 0; port < 2; ++port) {
+    w2c_env_scePadRead(c.env, port, 0, TM_PAD_BUF + port * 32);
+    for (uint32_t w = 0; w < 8; ++w) sum = sum * 31 + c.ld_u32(TM_PAD_BUF + port * 32 + w * 4);
+  }
+  c.st_u32(TM_PAD_SUM, sum);
+}
+
 void GameBoot(Core& c) {
   if (c.ld_u32(TM_COMMAND) == TM_TRAP) core_raise(WASM_RT_TRAP_UNREACHABLE);
   c.st_u32(TM_BOOTED, TM_BOOT_MARK);
@@ -87,6 +96,9 @@ void GameField(Core& c) {
       break;
     case TM_FILL:
       fill(c, c.ld_u32(TM_ARG), c.ld_u32(TM_ARG2));
+      break;
+    case TM_PADS:
+      read_pads(c);
       break;
     default:
       break;

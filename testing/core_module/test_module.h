@@ -25,7 +25,12 @@ enum tm_command : uint32_t {
   TM_PROBE = 8,          // call tm_probe, when a test has set it, from inside the field
   TM_CALLS = 9,          // make the SDK calls listed at ARG (tm_call rows after a u32 count)
   TM_FILL = 10,          // store ARG words over ARG2 pages from TM_FILL_BASE, each field other values
+  TM_PADS = 11,          // read both pads into TM_PAD_BUF and fold their bytes into TM_PAD_SUM
 };
+
+// TM_PADS: the two ports' 32-byte buffers, and a word that every field's input changes for good.
+inline constexpr uint32_t TM_PAD_BUF = 0x500000;
+inline constexpr uint32_t TM_PAD_SUM = 0x500040;
 
 // One row of TM_CALLS's list: the call id (1 sceGsSyncV, 2 scePadRead, 9 sceCdGetError,
 // 23 sceDmaGetChan, 31 FlushCache, 5 sceSifCallRpc with a0 to a2 and six zero words), its first
