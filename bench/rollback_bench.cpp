@@ -55,6 +55,13 @@ pad_state pad(uint16_t buttons) {
   return p;
 }
 
+// The engine's own measurement of its saves and loads, in microseconds.
+struct save_load_time {
+  double us[2] = {};
+  static double clock() { return seconds(bench_clock::time_point(), bench_clock::now()); }
+  static void hook(void* user, int kind, double us) { static_cast<save_load_time*>(user)->us[kind] += us; }
+};
+
 template <bool Heavy>
 void rollback_eight(benchmark::State& state) {
   fixture<Heavy>& f = brc_bench::made_once<fixture<Heavy>>();
@@ -75,14 +82,22 @@ void rollback_eight(benchmark::State& state) {
   rb_advance(rb);
   uint32_t first = run_ahead();
   uint16_t round = 0;
+  save_load_time parts;
+  double saves_before = 0, in_rollbacks[2] = {};
   session_input in{};
   brc_bench::versus r;
   for (auto _ : state) {
     ++round;
     rb_add_remote(rb, first, pad(round));  // unlike the prediction (the last round's): 8 frames to run again
+    rb_set_clock(rb, save_load_time::clock, save_load_time::hook, &parts);
+    saves_before = parts.us[0];
+    const double loads_before = parts.us[1];
     const auto t0 = bench_clock::now();
     const int rc = rb_advance(rb);  // no local input for the next frame: the rollback alone
     const auto t1 = bench_clock::now();
+    rb_set_clock(rb, nullptr, nullptr, nullptr);
+    in_rollbacks[0] += parts.us[0] - saves_before;
+    in_rollbacks[1] += parts.us[1] - loads_before;
     char msg[256];
     for (uint32_t i = 0; i < 8; ++i) {
       in.pads[0].buttons = uint16_t(round + i);
@@ -100,6 +115,8 @@ void rollback_eight(benchmark::State& state) {
     first = run_ahead();
   }
   state.counters["plain_us"] = r.base / double(state.iterations()) * 1e6;
+  state.counters["saves_us"] = in_rollbacks[0] / double(state.iterations());
+  state.counters["load_us"] = in_rollbacks[1] / double(state.iterations());
   state.counters["ratio"] = r.ratio();
   state.counters["ratio_best"] = r.ratio_best();
   rb_free(rb);
