@@ -15,6 +15,7 @@
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
 #include "host/play/rollback.h"
+#include "host/play/play_test_util.h"
 #include "host/play/session.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
@@ -27,15 +28,9 @@ using brc_bench::seconds;
 constexpr uint32_t kPages = 64;
 uint32_t stores(bool heavy) { return heavy ? (1u << 20) / 4 : 64; }
 
-// A booted host with the test module filling 64 pages each field, under a session with detached cards.
-struct played {
-  brc_test::booted_host b;
-  session s;
-  explicit played(bool heavy) {
-    session_init(&s, &b.h, 0);
-    session_detach_cards(&s);
-    b.command(TM_FILL, stores(heavy), kPages);
-  }
+// A booted session whose fields fill 64 pages.
+struct played : brc_test::played_session {
+  explicit played(bool heavy) : played_session(TM_FILL, stores(heavy), kPages) {}
 };
 
 // Both hosts hashed once, so that no iteration pays for hashing every page of a fresh host.
@@ -48,12 +43,7 @@ struct fixture {
   }
 };
 
-pad_state pad(uint16_t buttons) {
-  pad_state p;
-  pad_clear(&p);
-  p.buttons = buttons;
-  return p;
-}
+using brc_test::pad_with;
 
 // The engine's own measurement of its saves and loads, in microseconds.
 struct save_load_time {
@@ -73,12 +63,12 @@ void rollback_eight(benchmark::State& state) {
   // Frames F-8 .. F-1 run with a predicted remote input; everything before them has arrived.
   auto run_ahead = [&] {
     const uint32_t from = rb_frame(rb);
-    for (uint32_t i = 0; i < 8; ++i) rb_add_local(rb, pad(0));
+    for (uint32_t i = 0; i < 8; ++i) rb_add_local(rb, pad_with(0));
     for (uint32_t i = 0; i < 8; ++i) rb_advance(rb);
     return from;
   };
-  rb_add_remote(rb, 0, pad(0));
-  rb_add_local(rb, pad(0));
+  rb_add_remote(rb, 0, pad_with(0));
+  rb_add_local(rb, pad_with(0));
   rb_advance(rb);
   uint32_t first = run_ahead();
   uint16_t round = 0;
@@ -88,7 +78,7 @@ void rollback_eight(benchmark::State& state) {
   brc_bench::versus r;
   for (auto _ : state) {
     ++round;
-    rb_add_remote(rb, first, pad(round));  // unlike the prediction (the last round's): 8 frames to run again
+    rb_add_remote(rb, first, pad_with(round));  // unlike the prediction (the last round's): 8 frames to run again
     rb_set_clock(rb, save_load_time::clock, save_load_time::hook, &parts);
     saves_before = parts.us[0];
     const double loads_before = parts.us[1];
@@ -111,7 +101,7 @@ void rollback_eight(benchmark::State& state) {
     }
     r.add(seconds(t0, t1), seconds(t1, t2));
     state.SetIterationTime(seconds(t0, t1));
-    for (uint32_t k = first + 1; k < first + 8; ++k) rb_add_remote(rb, k, pad(round));  // as they ran
+    for (uint32_t k = first + 1; k < first + 8; ++k) rb_add_remote(rb, k, pad_with(round));  // as they ran
     first = run_ahead();
   }
   state.counters["plain_us"] = r.base / double(state.iterations()) * 1e6;

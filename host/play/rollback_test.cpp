@@ -8,32 +8,19 @@
 
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
+#include "host/play/play_test_util.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
 
 namespace {
 
-pad_state pad(uint16_t buttons) {
-  pad_state p;
-  pad_clear(&p);
-  p.buttons = buttons;
-  return p;
-}
+using played = brc_test::played_session;
 
-// A booted host whose fields fold both pads into memory, under a session with detached cards.
-struct played {
-  brc_test::booted_host b;
-  session s;
-  played() {
-    session_init(&s, &b.h, 0);
-    session_detach_cards(&s);
-    b.command(TM_PADS);
-  }
-};
+pad_state pad(uint16_t buttons) { return brc_test::pad_with(buttons); }
 
 class Rollback : public ::testing::Test {
  protected:
-  played p;
+  played p{TM_PADS};
   rollback* rb = nullptr;
   void TearDown() override { rb_free(rb); }
 
@@ -213,7 +200,7 @@ TEST_F(Rollback, ManyMispredictionsMatchAStraightRun) {
   }
   EXPECT_GT(rb_stats(rb).rollbacks, 10u);
 
-  played straight;
+  played straight{TM_PADS};
   for (uint32_t f = 0; f < kFrames; ++f) {
     session_input in{};
     in.pads[1] = local[f];

@@ -127,7 +127,7 @@ int read_header(lockstep_trace* t) {
   if (r.bad || note > r.left()) return -1;
   t->note.assign(reinterpret_cast<const char*>(r.data + r.pos), note);
   r.take(note);
-  return h.first_record <= t->data.size() ? 0 : -1;
+  return h.first_record < t->data.size() ? 0 : -1;
 }
 
 }  // namespace

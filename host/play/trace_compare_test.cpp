@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/runtime/imports.h"
@@ -43,6 +44,9 @@ void put_calls(core_host& h, const std::vector<tm_call>& calls) {
 struct step {
   uint32_t cmd = TM_COUNT, arg = 0, arg2 = 0;
   std::vector<tm_call> calls;
+  step() = default;
+  step(uint32_t c, uint32_t a = 0, uint32_t a2 = 0, std::vector<tm_call> list = {})
+      : cmd(c), arg(a), arg2(a2), calls(std::move(list)) {}
 };
 
 void apply(brc_test::booted_host& b, const step& s) {
@@ -99,12 +103,17 @@ struct recorder {
 
   // The field's record: every page hashed with the masked bytes zeroed, one byte at a time.
   void end_field() {
-    std::vector<uint8_t> masked(uint64_t(TRACE_PAGES) * 4096, 0);
+    std::vector<uint8_t> masked(uint64_t(TRACE_PAGES) * 4096, 0), any(TRACE_PAGES, 0);
+    // Marks [b, e) of the pages' bytes (RAM's, then the scratchpad's).
+    auto mark = [&](uint64_t b, uint64_t e) {
+      if (b >= e) return;
+      std::memset(masked.data() + b, 1, e - b);
+      for (uint64_t p = b / 4096; p <= (e - 1) / 4096; ++p) any[p] = 1;
+    };
     auto mask = [&](uint64_t addr, uint64_t len) {
-      for (uint64_t a = addr; a < addr + len; ++a) {
-        if (a < 0x2000000) masked[a] = 1;
-        if (a >= 0x70000000 && a < 0x70004000) masked[a - 0x70000000 + 0x2000000] = 1;
-      }
+      mark(addr, std::min<uint64_t>(addr + len, 0x2000000));
+      const uint64_t sb = std::max<uint64_t>(addr, 0x70000000), se = std::min<uint64_t>(addr + len, 0x70004000);
+      if (sb < se) mark(sb - 0x70000000 + 0x2000000, se - 0x70000000 + 0x2000000);
     };
     for (const auto& m : file.masks) mask(m.first, m.second);
     for (const auto& g : cur.groups)
@@ -114,7 +123,7 @@ struct recorder {
       const uint32_t addr = p < 8192 ? p * 4096 : 0x70000000 + (p - 8192) * 4096;
       uint8_t copy[4096];
       std::memcpy(copy, ee_rptr(host, addr, 4096), 4096);
-      for (uint32_t i = 0; i < 4096; ++i)
+      for (uint32_t i = 0; any[p] && i < 4096; ++i)
         if (masked[uint64_t(p) * 4096 + i]) copy[i] = 0;
       pages[p] = xxh3_64(copy, 4096);
       if (uint32_t(pages[p]) != prev[p]) cur.pages.push_back({p, prev[p] = uint32_t(pages[p])});
