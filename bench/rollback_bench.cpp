@@ -4,7 +4,8 @@
 // over 64 pages (arg 1). The light field (arg 0: 64 stores) has no goal; it shows the fixed costs.
 //
 // And session_save into the ring, one frame at a time (each save copies the pages the last ten
-// fields wrote), beside memcpy of as many bytes as the save copied: goal within 2 times.
+// fields wrote), beside memcpy of as many bytes as the save copied from the field's pages into a
+// ring of ten buffers: goal within 2 times.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -126,7 +127,10 @@ void BM_SessionSaveRing(benchmark::State& state) {
   std::vector<session_state*> ring;
   for (int i = 0; i < 10; ++i) ring.push_back(session_state_new(&s));
   for (session_state* st : ring) session_save(&s, st);
-  std::vector<uint8_t> from(64u << 20), to(64u << 20);
+  // The baseline copies the field's pages out of guest memory into a ring of ten buffers too, so
+  // that its destinations are as cold as the saved states'.
+  const uint32_t span = kPages * CORE_STATE_PAGE;
+  std::vector<std::vector<uint8_t>> to(10, std::vector<uint8_t>(2 * span));
   brc_bench::versus r;
   char msg[256];
   const session_input in{};
@@ -137,8 +141,8 @@ void BM_SessionSaveRing(benchmark::State& state) {
     const auto t0 = bench_clock::now();
     session_save(&s, ring[slot]);
     const auto t1 = bench_clock::now();
-    const uint64_t bytes = std::min<uint64_t>(core_state_last_copy(&f.engine.b.h), from.size());
-    std::memcpy(to.data(), from.data(), bytes);
+    const uint64_t bytes = std::min<uint64_t>(core_state_last_copy(&f.engine.b.h), 2 * span);
+    std::memcpy(to[slot].data(), f.engine.b.h.mem + TM_FILL_BASE, bytes);
     benchmark::ClobberMemory();
     const auto t2 = bench_clock::now();
     r.add(seconds(t0, t1), seconds(t1, t2));
