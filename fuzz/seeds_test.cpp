@@ -32,6 +32,7 @@
 #include "host/overlay/game_files.h"
 #include "host/overlay/text_file.h"
 #include "host/play/script.h"
+#include "host/play/trace.h"
 #include "host/play/unlocks.h"
 #include "host/storage/asset_store.h"
 #include "host/storage/assets.h"
@@ -47,6 +48,7 @@
 #include "testing/save_fixture.h"
 #include "tools/ps2mc.h"
 #include "tools/ps2mc_fixture.h"
+#include "testing/trace_file.h"
 
 namespace {
 
@@ -883,6 +885,44 @@ TEST(FuzzSeeds, GameFiles) {
     out.push_back({c.name, c.data});
   }
   keep("game_file", out);
+}
+
+// Lockstep traces, plain and zstd-compressed (with and without the frame's content size): an empty
+// one, and one with masks, rules, repeated calls with outputs, mask groups and page entries. Each
+// opens with its records.
+TEST(FuzzSeeds, Traces) {
+  brc_test::trace_file empty;
+  brc_test::trace_file full;
+  full.masks = {{0x1000, 16}, {0x70000010, 4}};
+  full.rules = {{2, {{2, 0}}}, {9, {{0, 31}}}};
+  full.note = "seed";
+  brc_test::trace_file_field a, b;
+  a.calls = {{31, 1, 0, {}}, {2, 3, 1, {{1, 2, 3, 4, 5, 6, 7, 8}}}, {9, 1, 0xFFFFFFFF, {{9, 9}}}};
+  a.groups = {{0x2000, 8, 16, 3}, {0, 4, 4, 65537}};
+  a.pages = {{0, 0xA}, {1, 0xB}, {8192, 0xC}};
+  b.number = 1;
+  b.pages = {{8195, 0xD}};
+  full.fields = {a, b};
+
+  brc_test::temp_dir dir;
+  std::vector<seed> seeds = {{"empty.brct", empty.bytes()}, {"fields.brct", full.bytes()}};
+  const std::string plain = dir.file("fields.brct").string();
+  brc_test::write_file(plain, seeds[1].data);
+  const std::string sized = dir.file("sized.zst").string(), unsized = dir.file("unsized.zst").string();
+  ASSERT_TRUE(brc_test::compress(plain, sized));
+  ASSERT_EQ(std::system(("zstd -q -c < '" + plain + "' > '" + unsized + "'").c_str()), 0);
+  seeds.push_back({"fields.brct.zst", brc_test::read_bytes(sized)});
+  seeds.push_back({"fields-unsized.brct.zst", brc_test::read_bytes(unsized)});
+  for (const seed& s : seeds) {
+    const std::string file = dir.file("check.brct").string();
+    brc_test::write_file(file, s.data);
+    char msg[512] = "";
+    lockstep_trace* t = trace_open(file.c_str(), msg, sizeof msg);
+    ASSERT_NE(t, nullptr) << s.name << ": " << msg;
+    EXPECT_EQ(trace_fields(t), s.name == "empty.brct" ? 0u : 2u) << s.name;
+    trace_free(t);
+  }
+  keep("trace", seeds);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ const uint8_t* region_bytes(const core_host* host, const core_state* s, uint32_t
 void mark_page(core_state* s, uint32_t page) {
   s->page_epoch[page] = s->epoch;
   s->page_dirty[page] = 1;
+  ++s->marks;
 }
 
 // Moves the marks of map pages [map_first, map_first + count) to state pages from state_first on.
@@ -185,7 +186,10 @@ void core_state_refresh(core_host* host) {
   w[6] = uint32_t(host->mc_result);
   w[7] = host->card_present[0];
   w[8] = host->card_present[1];
-  mark_page(s, s->first_page[kHostRegion]);
+  // Rehashed every time; its bytes are compared with the kept State Hash's words instead of
+  // counting as a mark.
+  s->page_epoch[s->first_page[kHostRegion]] = s->epoch;
+  s->page_dirty[s->first_page[kHostRegion]] = 1;
 
   for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
     const uint8_t* bytes = region_bytes(host, s, r);
@@ -228,12 +232,23 @@ uint64_t state_hash_of(const core_state* state, const uint64_t* page_hash, uint3
   return h.digest();
 }
 
+uint64_t core_state_hash_refreshed(core_state* s) {
+  if (s->kept && s->kept_marks == s->marks && std::memcmp(s->kept_words, s->host_words, sizeof s->host_words) == 0)
+    return s->kept_hash;
+  s->kept_hash = state_hash_of(s, s->page_hash.data(), kAllRegions);
+  s->kept_marks = s->marks;
+  std::memcpy(s->kept_words, s->host_words, sizeof s->host_words);
+  s->kept = 1;
+  return s->kept_hash;
+}
+
 namespace {
 
 uint64_t hash_now(core_host* host, uint32_t mask) {
   if (host->state == nullptr) return 0;
   core_state_collect(host);
   core_state_refresh(host);
+  if ((mask & kAllRegions) == kAllRegions) return core_state_hash_refreshed(host->state);
   return state_hash_of(host->state, host->state->page_hash.data(), mask);
 }
 

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/runtime/core.h"
 #include "host/core/core_host.h"
+#include "host/core/guest.h"
+#include "host/core/snapshot.h"
 
 namespace {
 
@@ -428,6 +431,46 @@ TEST_F(CoreState, HashOfListedRegions) {
   }
   EXPECT_EQ(core_region_hash(&h, 0), 0u);
   EXPECT_EQ(core_region_hash(&h, 8), 0u);
+}
+
+// The State Hash kept from the last one is reused only while nothing it covers changed: after each
+// change below core_hash (and a save's header) is the State Hash of the bytes as they are.
+TEST_F(CoreState, KeptStateHashNeverGoesStale) {
+  stamp_every_page(3);
+  init();
+  auto ref_all = [&] {
+    std::vector<std::pair<uint32_t, uint64_t>> regions;
+    for (uint32_t id = 1; id <= 7; ++id) regions.push_back({id, ref_region(id)});
+    return ref_state_hash(regions);
+  };
+  core_snapshot* snap = core_snapshot_new(&h);
+  ASSERT_NE(snap, nullptr);
+  ASSERT_EQ(core_hash(&h), ref_all());
+  ASSERT_EQ(core_save(&h, snap), 0);
+  const uint64_t saved = core_hash(&h);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } rows[] = {
+      {"nothing", [] {}},
+      {"a Core store", [&] { h.core.st_u32(0x123450, 0xCAFE); }},
+      {"a Core store of the same bytes", [&] { h.core.st_u32(0x123450, 0xCAFE); }},
+      {"a host write", [&] { ee_w32(&h, 0x70000010, 0xBEEF); }},
+      {"a host word", [&] { ++h.field; }},
+      {"the host word back", [&] { --h.field; }},
+      {"a load", [&] { ASSERT_EQ(core_load(&h, snap), 0); }},
+  };
+  for (const auto& r : rows) {
+    r.change();
+    EXPECT_EQ(core_hash(&h), ref_all()) << r.name;
+    const uint32_t all[] = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(core_hash_regions(&h, all, 7), ref_all()) << r.name;
+  }
+  EXPECT_EQ(core_hash(&h), saved);  // loaded back
+  h.core.st_u32(0x200000, 1);
+  ASSERT_EQ(core_save(&h, snap), 0);
+  EXPECT_EQ(core_snapshot_hash(snap), ref_all());
+  core_snapshot_free(snap);
 }
 
 // The State Hash of a page-hash array other than the live one (a snapshot's); mask bits past the

@@ -285,7 +285,7 @@ int core_save(core_host* host, core_snapshot* s) {
       st->last_copy += sp.to - sp.from;
     });
   }
-  build_header(host, st, state_hash_of(st, st->page_hash.data(), kAllRegions), blob);
+  build_header(host, st, core_state_hash_refreshed(st), blob);
   settle(st, s);
   return 0;
 }
@@ -300,6 +300,7 @@ int core_load(core_host* host, core_snapshot* s) {
   }
 
   core_state_collect(host);
+  ++st->marks;  // the page hashes are replaced below
   st->last_copy = 0;
   const uint8_t* blob = s->blob.data();
   const uint64_t* table = blob_table(s, st);

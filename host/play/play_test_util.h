@@ -1,4 +1,5 @@
-// What the play tests plant in guest memory and read back from the Core log.
+// What the play tests (and the play benchmarks) plant in guest memory and read back from the Core
+// log, and the booted session they run.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,32 @@
 #include "game/menus/addresses.h"
 #include "game/system/addresses.h"
 #include "host/core/guest.h"
+#include "host/core/pad.h"
 #include "host/play/replay_file.h"
+#include "host/play/session.h"
+#include "testing/booted_host.h"
+#include "testing/core_module/test_module.h"
 
 namespace brc_test {
+
+// A booted host under a session with detached cards, the test module doing `cmd` every field.
+struct played_session {
+  booted_host b;
+  session s;
+  explicit played_session(uint32_t cmd = TM_COUNT, uint32_t arg = 0, uint32_t arg2 = 0) {
+    session_init(&s, &b.h, 0);
+    session_detach_cards(&s);
+    b.command(cmd, arg, arg2);
+  }
+};
+
+// A neutral pad holding the buttons.
+inline pad_state pad_with(uint16_t buttons) {
+  pad_state p;
+  pad_clear(&p);
+  p.buttons = buttons;
+  return p;
+}
 
 // The log's lines that begin with the prefix, without their field prefix ("f000012 ").
 inline std::vector<std::string> log_lines(const std::string& log, const std::string& prefix = "") {

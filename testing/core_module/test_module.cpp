@@ -14,6 +14,53 @@ void TestJobA(Core& c) { c.st_u32(TM_ARG2, 0xA); }
 void TestJobB(Core& c) { c.st_u32(TM_ARG2, 0xB); }
 uint32_t TestDouble(Core&, uint32_t x) { return x * 2; }
 
+uint32_t make_call(Core& c, uint32_t id, uint32_t a0, uint32_t a1, uint32_t a2) {
+  switch (id) {
+    case IMPORT_sceGsSyncV:
+      return w2c_env_sceGsSyncV(c.env, a0);
+    case IMPORT_scePadRead:
+      return w2c_env_scePadRead(c.env, a0, a1, a2);
+    case IMPORT_sceCdGetError:
+      return w2c_env_sceCdGetError(c.env);
+    case IMPORT_sceDmaGetChan:
+      return w2c_env_sceDmaGetChan(c.env, a0);
+    case IMPORT_FlushCache:
+      w2c_env_FlushCache(c.env, a0);
+      return 0;
+    case IMPORT_sceSifCallRpc:
+      return w2c_env_sceSifCallRpc(c.env, a0, a1, a2, 0, 0, 0, 0, 0, 0);
+    default:
+      return 0;
+  }
+}
+
+void make_calls(Core& c, uint32_t list) {
+  const uint32_t n = c.ld_u32(list);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t row = list + 4 + i * TM_CALL_WORDS * 4;
+    const uint32_t id = c.ld_u32(row), a0 = c.ld_u32(row + 4), a1 = c.ld_u32(row + 8), a2 = c.ld_u32(row + 12);
+    const uint32_t result = make_call(c, id, a0, a1, a2);
+    const uint32_t at = c.ld_u32(row + 16);
+    if (at) c.st_u32(at, result);
+  }
+}
+
+void fill(Core& c, uint32_t words, uint32_t pages) {
+  if (pages == 0 || pages > 1024) return;
+  const uint32_t salt = c.ld_u32(TM_FIELDS) * 2654435761u;
+  for (uint32_t i = 0; i < words; ++i)
+    c.st_u32(TM_FILL_BASE + (i % pages) * 4096 + ((i / pages) % 1024) * 4, salt + i);
+}
+
+void read_pads(Core& c) {
+  uint32_t sum = c.ld_u32(TM_PAD_SUM);
+  for (uint32_t port = 0; port < 2; ++port) {
+    w2c_env_scePadRead(c.env, port, 0, TM_PAD_BUF + port * 32);
+    for (uint32_t w = 0; w < 8; ++w) sum = sum * 31 + c.ld_u32(TM_PAD_BUF + port * 32 + w * 4);
+  }
+  c.st_u32(TM_PAD_SUM, sum);
+}
+
 void GameBoot(Core& c) {
   if (c.ld_u32(TM_COMMAND) == TM_TRAP) core_raise(WASM_RT_TRAP_UNREACHABLE);
   c.st_u32(TM_BOOTED, TM_BOOT_MARK);
@@ -59,6 +106,15 @@ void GameField(Core& c) {
       break;
     case TM_PROBE:
       if (tm_probe) tm_probe(c);
+      break;
+    case TM_CALLS:
+      make_calls(c, c.ld_u32(TM_ARG));
+      break;
+    case TM_FILL:
+      fill(c, c.ld_u32(TM_ARG), c.ld_u32(TM_ARG2));
+      break;
+    case TM_PADS:
+      read_pads(c);
       break;
     default:
       break;

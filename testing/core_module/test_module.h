@@ -26,7 +26,25 @@ enum tm_command : uint32_t {
   TM_JOB_PLAN = 9,       // JobMode = the word at ARG + 4 * min(fields counted, ARG2 - 1)
   TM_READ_PADS = 10,     // read both pads (scePadRead) into 32-byte replies at ARG and ARG + 32
   TM_GIF_SEND = 11,      // send the DMA chains at ARG and then ARG2 (each when not 0) on the GIF channel
+  TM_CALLS = 12,         // make the SDK calls listed at ARG (tm_call rows after a u32 count)
+  TM_FILL = 13,          // store ARG words over ARG2 pages from TM_FILL_BASE, each field other values
+  TM_PADS = 14,          // read both pads into TM_PAD_BUF and fold their bytes into TM_PAD_SUM
 };
+
+// TM_PADS: the two ports' 32-byte buffers, and a word that every field's input changes for good.
+inline constexpr uint32_t TM_PAD_BUF = 0x500000;
+inline constexpr uint32_t TM_PAD_SUM = 0x500040;
+
+// One row of TM_CALLS's list: the call id (1 sceGsSyncV, 2 scePadRead, 9 sceCdGetError,
+// 23 sceDmaGetChan, 31 FlushCache, 5 sceSifCallRpc with a0 to a2 and six zero words), its first
+// three argument words, and the word the module stores the call's result in (0: dropped).
+struct tm_call {
+  uint32_t id, a0, a1, a2, result_at;
+};
+inline constexpr uint32_t TM_CALL_WORDS = 5;
+
+// TM_FILL: word i goes to page i mod P, word (i / P) mod 1024 of it; P is at most 1024.
+inline constexpr uint32_t TM_FILL_BASE = 0x400000;
 
 // What TM_PROBE calls: lets a test look at the host while the Core runs a field.
 inline void (*tm_probe)(Core& c) = nullptr;

@@ -1,0 +1,160 @@
+// The rollback engine: a rollback of 8 frames (rb_advance after a misprediction 8 frames back: one
+// load, 8 saves, the 8 fields and their history hashes) beside the same 8 fields run plainly
+// (session_field and core_hash) on a second host; goal below 1.5 times for fields that store 1 MB
+// over 64 pages (arg 1). The light field (arg 0: 64 stores) has no goal; it shows the fixed costs.
+//
+// And session_save into the ring, one frame at a time (each save copies the pages the last ten
+// fields wrote), beside memcpy of as many bytes as the save copied from the field's pages into a
+// ring of ten buffers: goal within 2 times.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "host/core/core_host.h"
+#include "host/core/core_state.h"
+#include "host/play/rollback.h"
+#include "host/play/play_test_util.h"
+#include "host/play/session.h"
+#include "testing/booted_host.h"
+#include "testing/core_module/test_module.h"
+
+namespace {
+
+using brc_bench::bench_clock;
+using brc_bench::seconds;
+
+constexpr uint32_t kPages = 64;
+uint32_t stores(bool heavy) { return heavy ? (1u << 20) / 4 : 64; }
+
+// A booted session whose fields fill 64 pages.
+struct played : brc_test::played_session {
+  explicit played(bool heavy) : played_session(TM_FILL, stores(heavy), kPages) {}
+};
+
+// Both hosts hashed once, so that no iteration pays for hashing every page of a fresh host.
+template <bool Heavy>
+struct fixture {
+  played engine{Heavy}, plain{Heavy};
+  fixture() {
+    core_hash(&engine.b.h);
+    core_hash(&plain.b.h);
+  }
+};
+
+using brc_test::pad_with;
+
+// The engine's own measurement of its saves and loads, in microseconds.
+struct save_load_time {
+  double us[2] = {};
+  static double clock() { return seconds(bench_clock::time_point(), bench_clock::now()); }
+  static void hook(void* user, int kind, double us) { static_cast<save_load_time*>(user)->us[kind] += us; }
+};
+
+template <bool Heavy>
+void rollback_eight(benchmark::State& state) {
+  fixture<Heavy>& f = brc_bench::made_once<fixture<Heavy>>();
+  rollback* rb = rb_new(&f.engine.s, {0, 0, 8});
+  if (!rb) {
+    state.SkipWithError("no engine");
+    return;
+  }
+  // Frames F-8 .. F-1 run with a predicted remote input; everything before them has arrived.
+  auto run_ahead = [&] {
+    const uint32_t from = rb_frame(rb);
+    for (uint32_t i = 0; i < 8; ++i) rb_add_local(rb, pad_with(0));
+    for (uint32_t i = 0; i < 8; ++i) rb_advance(rb);
+    return from;
+  };
+  rb_add_remote(rb, 0, pad_with(0));
+  rb_add_local(rb, pad_with(0));
+  rb_advance(rb);
+  uint32_t first = run_ahead();
+  uint16_t round = 0;
+  save_load_time parts;
+  double saves_before = 0, in_rollbacks[2] = {};
+  session_input in{};
+  brc_bench::versus r;
+  for (auto _ : state) {
+    ++round;
+    rb_add_remote(rb, first, pad_with(round));  // unlike the prediction (the last round's): 8 frames to run again
+    rb_set_clock(rb, save_load_time::clock, save_load_time::hook, &parts);
+    saves_before = parts.us[0];
+    const double loads_before = parts.us[1];
+    const auto t0 = bench_clock::now();
+    const int rc = rb_advance(rb);  // no local input for the next frame: the rollback alone
+    const auto t1 = bench_clock::now();
+    rb_set_clock(rb, nullptr, nullptr, nullptr);
+    in_rollbacks[0] += parts.us[0] - saves_before;
+    in_rollbacks[1] += parts.us[1] - loads_before;
+    char msg[256];
+    for (uint32_t i = 0; i < 8; ++i) {
+      in.pads[0].buttons = uint16_t(round + i);
+      session_field(&f.plain.s, in, msg, sizeof msg);
+      core_hash(&f.plain.b.h);
+    }
+    const auto t2 = bench_clock::now();
+    if (rc != 0 || rb_stats(rb).by_depth[8] != round) {
+      state.SkipWithError("the rollback did not run 8 frames");
+      break;
+    }
+    r.add(seconds(t0, t1), seconds(t1, t2));
+    state.SetIterationTime(seconds(t0, t1));
+    for (uint32_t k = first + 1; k < first + 8; ++k) rb_add_remote(rb, k, pad_with(round));  // as they ran
+    first = run_ahead();
+  }
+  state.counters["plain_us"] = r.base / double(state.iterations()) * 1e6;
+  state.counters["saves_us"] = in_rollbacks[0] / double(state.iterations());
+  state.counters["load_us"] = in_rollbacks[1] / double(state.iterations());
+  state.counters["ratio"] = r.ratio();
+  state.counters["ratio_best"] = r.ratio_best();
+  rb_free(rb);
+}
+
+void BM_RollbackEight(benchmark::State& state) {
+  if (state.range(0))
+    rollback_eight<true>(state);
+  else
+    rollback_eight<false>(state);
+}
+BENCHMARK(BM_RollbackEight)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SessionSaveRing(benchmark::State& state) {
+  fixture<true>& f = brc_bench::made_once<fixture<true>>();
+  session& s = f.engine.s;
+  std::vector<session_state*> ring;
+  for (int i = 0; i < 10; ++i) ring.push_back(session_state_new(&s));
+  for (session_state* st : ring) session_save(&s, st);
+  // The baseline copies the field's pages out of guest memory into a ring of ten buffers too, so
+  // that its destinations are as cold as the saved states'.
+  const uint32_t span = kPages * CORE_STATE_PAGE;
+  std::vector<std::vector<uint8_t>> to(10, std::vector<uint8_t>(2 * span));
+  brc_bench::versus r;
+  char msg[256];
+  const session_input in{};
+  uint32_t slot = 0;
+  for (auto _ : state) {
+    session_field(&s, in, msg, sizeof msg);
+    core_hash(&f.engine.b.h);  // as the history takes it after every frame
+    const auto t0 = bench_clock::now();
+    session_save(&s, ring[slot]);
+    const auto t1 = bench_clock::now();
+    const uint64_t bytes = std::min<uint64_t>(core_state_last_copy(&f.engine.b.h), 2 * span);
+    std::memcpy(to[slot].data(), f.engine.b.h.mem + TM_FILL_BASE, bytes);
+    benchmark::ClobberMemory();
+    const auto t2 = bench_clock::now();
+    r.add(seconds(t0, t1), seconds(t1, t2));
+    state.SetIterationTime(seconds(t0, t1));
+    state.counters["copied_kb"] = double(bytes) / 1024;
+    slot = (slot + 1) % 10;
+  }
+  state.counters["memcpy_us"] = r.base / double(state.iterations()) * 1e6;
+  state.counters["ratio"] = r.ratio();
+  state.counters["ratio_best"] = r.ratio_best();
+  for (session_state* st : ring) session_state_free(st);
+}
+BENCHMARK(BM_SessionSaveRing)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
