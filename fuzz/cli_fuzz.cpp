@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       __builtin_trap();
     return 0;
   }
-  const bool limits = s.scale >= 1 && s.scale <= 8 && s.frames_in_flight >= 1 && s.frames_in_flight <= 3 &&
+  // frames_in_flight 0 is the GPU device's own default.
+  const bool limits = s.scale >= 1 && s.scale <= 8 && s.frames_in_flight <= 3 &&
                       s.dump_count <= RUN_MAX_DUMPS && s.extension_count <= RUN_MAX_EXTENSIONS &&
                       s.card_kinds[0] >= 0 && s.card_kinds[0] <= 2 && (s.card_kinds[1] == 0 || s.card_kinds[1] == 1);
   const bool rules = !(s.no_log && s.log) && !(s.disc && s.data_dir) && (!s.dump_count || (s.dump_dir && s.render)) &&
