@@ -40,6 +40,9 @@ struct started_run {
     make_extracted(tmp.file("data"));
     brc_test::write_file(tmp.file("boot.elf"), elf);
     args = {"brc", "--data-dir", tmp.file("data").string(), "--elf", tmp.file("boot.elf").string(), "--no-log"};
+    // "tmp:" names a file in the run's own temporary folder, so the benchmark writes nothing where it runs.
+    for (std::string& a : more)
+      if (a.rfind("tmp:", 0) == 0) a = tmp.file(a.substr(4)).string();
     args.insert(args.end(), more.begin(), more.end());
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -52,7 +55,7 @@ struct started_run {
 };
 
 struct headless_run : started_run {
-  headless_run() : started_run(test_elf(TM_READ_PADS), {"--no-render", "--mash", "9", "--hash-log", "hash.log"}) {}
+  headless_run() : started_run(test_elf(TM_READ_PADS), {"--no-render", "--mash", "9", "--hash-log", "tmp:hash.log"}) {}
 };
 
 struct offscreen_run : started_run {
