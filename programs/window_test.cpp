@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/core_module/test_module.h"
@@ -69,6 +70,31 @@ int read_tag(Display* x, Window w) {
   return tag;
 }
 
+// Starts the program on the X server with HOME in `dir`, its output in dir's out.txt and err.txt: its
+// process id, or -1.
+pid_t spawn_program(const brc_test::xvfb_server& server, const fs::path& dir, std::vector<std::string> args) {
+  const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+  const std::string home = "HOME=" + dir.string(), display = "DISPLAY=" + server.display();
+  std::vector<std::string> env_text = {home, display};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  args.insert(args.begin(), BRC_TEST_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  return spawned == 0 ? pid : -1;
+}
+
 }  // namespace
 
 // Defined beside the headless tests: the test executable with a drawing job and the extracted files.
@@ -80,26 +106,11 @@ TEST(ProgramWindow, ShowsTitledTaggedFramesAndQuitsCleanly) {
   ASSERT_NO_FATAL_FAILURE(window_fixture(tmp.path(), &data, &elf));
   brc_test::xvfb_server server;
 
-  const std::string out = (tmp.path() / "out.txt").string(), err = (tmp.path() / "err.txt").string();
-  const std::string home = "HOME=" + tmp.path().string(), display = "DISPLAY=" + server.display();
-  std::vector<std::string> env_text = {home, display};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& s : env_text) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {BRC_TEST_PROGRAM, "--data-dir", data.string(), "--elf", elf.string(),
-                                   "--windowed", "--frame-tag", "--log", (tmp.path() / "core.log").string()};
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&files);
+  const std::string err = (tmp.path() / "err.txt").string();
+  const pid_t pid = spawn_program(server, tmp.path(),
+                                  {"--data-dir", data.string(), "--elf", elf.string(), "--windowed", "--frame-tag",
+                                   "--log", (tmp.path() / "core.log").string()});
+  ASSERT_GT(pid, 0);
 
   Display* x = XOpenDisplay(server.display().c_str());
   ASSERT_NE(x, nullptr);
@@ -136,27 +147,9 @@ struct windowed_run {
 
 // Runs the program on the X server until it exits by itself (at most a minute), with HOME in `dir`.
 windowed_run run_windowed(const brc_test::xvfb_server& server, const fs::path& dir, std::vector<std::string> args) {
-  const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-  const std::string home = "HOME=" + dir.string(), display = "DISPLAY=" + server.display();
-  std::vector<std::string> env_text = {home, display};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& s : env_text) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  args.insert(args.begin(), BRC_TEST_PROGRAM);
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   windowed_run run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return run;
+  const pid_t pid = spawn_program(server, dir, std::move(args));
+  if (pid <= 0) return run;
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -168,7 +161,7 @@ windowed_run run_windowed(const brc_test::xvfb_server& server, const fs::path& d
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = brc_test::read_text(err);
+  run.err = brc_test::read_text(dir / "err.txt");
   return run;
 }
 
