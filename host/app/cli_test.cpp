@@ -159,11 +159,9 @@ TEST(CliParse, OptionsNotInThisBuildAreRefusedByName) {
       {{"--first-run", "a.iso"}, "--first-run"},
       {{"--record", "r.brcreplay"}, "--record"},
       {{"--replay-dir", "replays"}, "--replay-dir"},
-      {{"--text", "off"}, "--text"},
-      {{"--text-dir", "text"}, "--text-dir"},
       {{"--settings"}, "--settings"},
       {{"--from", "start", "--play", "r.brcreplay", "--fields", "5"}, "--play, --from"},
-      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--trace, --text, --settings"},
+      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--trace, --settings"},
   };
   for (const auto& c : cases) {
     const parsed p = parse(c.args);

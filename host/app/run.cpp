@@ -19,6 +19,7 @@
 #include "host/app/remap.h"
 #include "host/app/png.h"
 #include "host/app/run_log.h"
+#include "host/app/run_text.h"
 #include "host/app/settings.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
@@ -299,8 +300,11 @@ void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
       input_toggle_analog(r->in, key.scancode == SDL_SCANCODE_F7 ? 0 : 1);
       save_store(r);
       break;
+    case SDL_SCANCODE_F2:
+      run_text_toggle(r);
+      break;
     default:
-      // F2 (the English text) and F9 (the settings overlay) belong to parts still to come.
+      // F9 (the settings overlay) belongs to a part still to come.
       break;
   }
 }
@@ -524,8 +528,10 @@ int run_start(run_state* r, int argc, char* const argv[]) {
       return CLI_RUN;
     }
   }
-  // 18. Traces, the English text, the button prompts' pictures and the settings overlay are parts of
-  // their own. 19. A forced controller family needs the input even without a window.
+  // 18. Traces and the settings overlay are parts of their own.
+  // 19. The English text and the button prompts. A forced controller family needs the input even
+  // without a window.
+  if (!run_text_open(r)) return CLI_RUN;
   if (rs.prompts && r->stream) {
     if (!r->in && !(r->in = input_new(r->settings, &kNotes))) {
       r->result = RUN_EXIT_ERROR;
@@ -537,6 +543,7 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   std::memset(r->confirm_latch, 0, sizeof r->confirm_latch);
   if (rs.confirm >= 0 && r->in)
     for (int p = 0; p < 2; ++p) input_set_confirm(r->in, p, rs.confirm, false);
+  run_text_field(r);
   // 22-23. Unlocks (fight replays need a window and the replays part).
   r->unlock_bits = run_unlock_bits(rs, r->settings, parse_unlocks, &kNotes);
   r->play.pending_unlocks = r->unlock_bits;
@@ -659,6 +666,7 @@ bool run_step(run_state* r) {
     say("wrote %s: fields %" PRIu64 "-%" PRIu64 ", %u frames", rs.gs_dump, rs.gs_dump_first, rs.gs_dump_end - 1,
         frames);
   }
+  run_text_field(r);
   const uint64_t render_done = now_ns();
   uint64_t present_done = render_done;
   if (r->window) {
@@ -737,6 +745,7 @@ int run_end(run_state* r) {
     gsdump_end(r->gsdump);
     r->gsdump_open = false;
   }
+  run_text_close(r);
   core_host_close(host);
   delete host;
   r->host = nullptr;

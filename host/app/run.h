@@ -28,6 +28,7 @@ struct dl_stream;
 struct gif_hook;
 struct gs_dump;
 struct SDL_GPUDevice;
+struct text_subst;
 
 // The run's state: what start-up builds and the loop keeps across fields.
 struct run_state {
@@ -71,6 +72,9 @@ struct run_state {
   audio_host* audio = nullptr;
   audio_out* out = nullptr;
   uint32_t unlock_bits = 0;
+
+  // The English text and the button prompts: the draw layer's hook record (run_text.h).
+  text_subst* text = nullptr;
 
   // The loop.
   bool controllers_play = true;  // false while a script drives the pads
