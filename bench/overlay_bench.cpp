@@ -3,8 +3,11 @@
 // interpreted with the hook installed over 2,000 bound pictures of which none matches, beside the same
 // field on a stream without a hook. The iteration time is the hooked field's; "slower_than_no_hook" is
 // its total over the plain field's (the goal is at most 1.05), "best_ratio" the same for the fastest
-// field of each.
+// field of each, and "median_ratio" the median of the fields' own ratios, which bursts of other work
+// on a shared machine disturb least.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -41,23 +44,8 @@ struct field {
   bytes ram = bytes(0x800000);
   std::vector<uint32_t> pixels_at;
   field() {
-    writer setup{ram, SETUP_AT};
-    setup.qw(uint64_t(7) | uint64_t(DMA_END) << 28, 0);
-    setup.qw(3 | uint64_t(1) << 60, GIF_AD);
-    setup.ad(GS_FRAME_1, 0xA008C);
-    setup.ad(GS_SCISSOR_1, 0x01BF0000027F0000);
-    setup.ad(GS_ALPHA_1, 0x80000000A8);
-    setup.qw(0x4400000000000001, 0x5510);
-    setup.qw(0x146, 0x80000000);
-    setup.qw(0x79006C00, 0x95009400);
-
-    writer text{ram, TEXT_AT};
-    text.qw(uint64_t(5) | uint64_t(DMA_END) << 28, 0);
-    text.qw(4 | uint64_t(1) << 60, GIF_AD);
-    text.ad(GS_BITBLTBUF, 0xA0000000A1180);
-    text.ad(GS_TRXPOS, 0);
-    text.ad(GS_TRXREG, uint64_t(448) << 32 | 640);
-    text.ad(GS_TRXDIR, 2);
+    brc_bench::setup_packet(ram, SETUP_AT);
+    brc_bench::text_packet(ram, TEXT_AT);
 
     writer list{ram, LIST_AT + 16};
     bytes palette(256 * 4);
@@ -70,6 +58,7 @@ struct field {
                           uint64_t(1) << 61;
     for (uint32_t t = 0; t < MISSES; ++t) {
       for (uint32_t i = 0; i < TEX_BYTES; ++i) texels[i] = uint8_t(i * 7 + t);
+      le_put_u16(&texels[8], uint16_t(t));  // no two alike (the first eight bytes tell the field)
       list.transfer(GS_PSMT8, TBP, 1, SIDE, SIDE);
       pixels_at.push_back(list.at + 16);  // after the IMAGE tag
       list.image(texels);
@@ -176,6 +165,8 @@ void BM_OverlayHookOnMisses(benchmark::State& state) {
   }
   const uint64_t misses_before = dl_stream_stats(hooked)->tex_new;
   brc_bench::versus times;
+  std::vector<double> ratios;
+  ratios.reserve(1 << 16);
   for (auto _ : state) {
     f.renew(++n);
     // The two take turns going first, so neither always finds the caches warm.
@@ -187,6 +178,7 @@ void BM_OverlayHookOnMisses(benchmark::State& state) {
     const auto t2 = bench_clock::now();
     const double a = seconds(t0, t1), b = seconds(t1, t2);
     times.add(hooked_first ? a : b, hooked_first ? b : a);
+    if (ratios.size() < ratios.capacity()) ratios.push_back(hooked_first ? a / b : b / a);
     state.SetIterationTime(hooked_first ? a : b);
   }
   const uint64_t misses = dl_stream_stats(hooked)->tex_new - misses_before;
@@ -195,6 +187,10 @@ void BM_OverlayHookOnMisses(benchmark::State& state) {
   state.counters["misses_per_field"] = double(misses) / double(state.iterations());
   state.counters["slower_than_no_hook"] = times.ratio();
   state.counters["best_ratio"] = times.ratio_best();
+  if (!ratios.empty()) {
+    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+  }
   dl_stream_free(hooked);
   dl_stream_free(plain);
 }

@@ -353,7 +353,7 @@ TEST_F(DrawText, PictureViewOfABoundEntry) {
 // Only the first 512 code points are laid out: a text whose 513th code point onwards is another word
 // draws exactly what its first 512 draw, for one-byte and two-byte characters alike.
 TEST_F(DrawText, EnglishIsCutAt512CodePoints) {
-  for (const std::string ch : {std::string("i"), std::string("\xC3\xA9")}) {
+  for (const char* ch : {"i", "\xC3\xA9"}) {
     // Words of four characters and a blank: 512 code points end with a blank.
     std::string head;
     for (int n = 0; n < 512; ++n) head += n % 5 == 4 || n == 511 ? std::string(" ") : ch;
