@@ -77,24 +77,8 @@ struct field {
   uint64_t prims = 0;
 
   field(bool textured, uint32_t run) {
-    writer setup{ram, SETUP_AT};
-    setup.qw(uint64_t(7) | uint64_t(DMA_END) << 28, 0);
-    setup.qw(3 | uint64_t(1) << 60, GIF_AD);
-    setup.ad(GS_FRAME_1, 0xA008C);
-    setup.ad(GS_SCISSOR_1, 0x01BF0000027F0000);
-    setup.ad(GS_ALPHA_1, 0x80000000A8);
-    setup.qw(0x4400000000000001, 0x5510);
-    setup.qw(0x146, 0x80000000);
-    setup.qw(0x79006C00, 0x95009400);
-
-    writer text{ram, TEXT_AT};
-    text.qw(uint64_t(6) | uint64_t(DMA_END) << 28, 0);
-    text.qw(5 | uint64_t(1) << 60, GIF_AD);
-    text.ad(GS_BITBLTBUF, 0xA0000000A1180);
-    text.ad(GS_TRXPOS, 0);
-    text.ad(GS_TRXREG, uint64_t(448) << 32 | 640);
-    text.ad(GS_TRXDIR, 2);
-    text.ad(GS_ALPHA_1, 0x8000000064);
+    brc_bench::setup_packet(ram, SETUP_AT);
+    brc_bench::text_packet(ram, TEXT_AT);
 
     writer list{ram, LIST_AT};
     writer chunk{ram, CHUNKS_AT};

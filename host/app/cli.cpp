@@ -235,12 +235,12 @@ const option_def kOptions[] = {
     {"--no-focus", false, true, BRC_FLAG_OPTION(focus, false)},
 
     // Text, input and sound.
-    {"--text", true, false,
+    {"--text", true, true,
      [](parse_ctx& c, const char* v) {
        const int i = word_index(v, {"off", "en"});
        return i >= 0 ? (c.s.text_en = i == 1, c.s.text_given = true, kTaken) : kUsageError;
      }},
-    {"--text-dir", true, false, [](parse_ctx& c, const char* v) { return c.s.text_dir = v, c.s.text_given = true, kTaken; }},
+    {"--text-dir", true, true, [](parse_ctx& c, const char* v) { return c.s.text_dir = v, c.s.text_given = true, kTaken; }},
     {"--prompts", true, true,
      [](parse_ctx& c, const char* v) {
        return std::strcmp(v, "auto") == 0 || input_family_parse(v) >= 0 ? (c.s.prompts = v, kTaken) : kUsageError;

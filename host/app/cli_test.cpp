@@ -156,10 +156,8 @@ TEST(CliParse, OptionsNotInThisBuildAreRefusedByName) {
     const char* named;
   } cases[] = {
       {{"--first-run", "a.iso"}, "--first-run"},
-      {{"--text", "off"}, "--text"},
-      {{"--text-dir", "text"}, "--text-dir"},
       {{"--settings"}, "--settings"},
-      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--text, --settings"},
+      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--settings"},
   };
   for (const auto& c : cases) {
     const parsed p = parse(c.args);

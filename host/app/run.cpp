@@ -20,6 +20,7 @@
 #include "host/app/png.h"
 #include "host/app/run_log.h"
 #include "host/app/run_replay.h"
+#include "host/app/run_text.h"
 #include "host/app/run_trace.h"
 #include "host/app/settings.h"
 #include "host/core/core_host.h"
@@ -302,8 +303,11 @@ void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
       input_toggle_analog(r->in, key.scancode == SDL_SCANCODE_F7 ? 0 : 1);
       save_store(r);
       break;
+    case SDL_SCANCODE_F2:
+      run_text_toggle(r);
+      break;
     default:
-      // F2 (the English text) and F9 (the settings overlay) belong to parts still to come.
+      // F9 (the settings overlay) belongs to a part still to come.
       break;
   }
 }
@@ -538,8 +542,10 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     r->result = code;
     return CLI_RUN;
   }
-  // The English text, the button prompts' pictures and the settings overlay are parts of
-  // their own. 19. A forced controller family needs the input even without a window.
+  // The settings overlay is a part of its own.
+  // 19. The English text and the button prompts. A forced controller family needs the input even
+  // without a window.
+  if (!run_text_open(r)) return CLI_RUN;
   if (rs.prompts && r->stream) {
     if (!r->in && !(r->in = input_new(r->settings, &kNotes))) {
       r->result = RUN_EXIT_ERROR;
@@ -551,6 +557,7 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   std::memset(r->confirm_latch, 0, sizeof r->confirm_latch);
   if (rs.confirm >= 0 && r->in)
     for (int p = 0; p < 2; ++p) input_set_confirm(r->in, p, rs.confirm, false);
+  run_text_field(r);
   // 22-24. Unlocks, recording, and what a played replay shows.
   r->unlock_bits = run_unlock_bits(rs, r->settings, parse_unlocks, &kNotes);
   if (const int code = run_replay_begin(r); code != CLI_RUN) {
@@ -684,6 +691,7 @@ bool run_step(run_state* r) {
     say("wrote %s: fields %" PRIu64 "-%" PRIu64 ", %u frames", rs.gs_dump, rs.gs_dump_first, rs.gs_dump_end - 1,
         frames);
   }
+  run_text_field(r);
   const uint64_t render_done = now_ns();
   uint64_t present_done = render_done;
   if (r->window) {
@@ -763,6 +771,7 @@ int run_end(run_state* r) {
     gsdump_end(r->gsdump);
     r->gsdump_open = false;
   }
+  run_text_close(r);
   core_host_close(host);
   delete host;
   r->host = nullptr;

@@ -30,6 +30,7 @@ struct gs_dump;
 struct lockstep_trace;
 struct replay_data;
 struct SDL_GPUDevice;
+struct text_subst;
 
 // The run's state: what start-up builds and the loop keeps across fields.
 struct run_state {
@@ -73,6 +74,9 @@ struct run_state {
   audio_host* audio = nullptr;
   audio_out* out = nullptr;
   uint32_t unlock_bits = 0;
+
+  // The English text and the button prompts: the draw layer's hook record (run_text.h).
+  text_subst* text = nullptr;
 
   // The loop.
   bool controllers_play = true;  // false while a script drives the pads

@@ -63,22 +63,37 @@ int tl_bind(tl_text* text, tl_sector_reader read, void* user, uint32_t archive_l
   std::free(file);
 
   std::free(text->index);
+  std::free(text->index_keys);
   text->index = nullptr;
+  text->index_keys = nullptr;
   text->index_size = 0;
   uint32_t size = 64;
   while (size < 2 * uint64_t(text->count)) size *= 2;
   text->index = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size));
-  if (!text->index) return -1;
+  text->index_keys = static_cast<uint64_t*>(std::malloc(sizeof(uint64_t) * size));
+  if (!text->index || !text->index_keys) {
+    std::free(text->index);
+    std::free(text->index_keys);
+    text->index = nullptr;
+    text->index_keys = nullptr;
+    return -1;
+  }
   text->index_size = size;
-  for (uint32_t s = 0; s < size; ++s) text->index[s] = -1;
+  for (uint32_t s = 0; s < size; ++s) {
+    text->index[s] = -1;
+    text->index_keys[s] = 0;
+  }
   for (uint32_t i = 0; i < text->count; ++i) {
     const tl_entry& e = text->entries[i];
     if (!e.pixels) continue;
     uint32_t s = slot_of(e.key, size);
     bool taken = false;
     for (; text->index[s] >= 0; s = (s + 1) & (size - 1))
-      if (text->entries[text->index[s]].key == e.key) taken = true;
-    if (!taken) text->index[s] = int32_t(i);
+      if (text->index_keys[s] == e.key) taken = true;
+    if (!taken) {
+      text->index[s] = int32_t(i);
+      text->index_keys[s] = e.key;
+    }
   }
   return bound;
 }
@@ -87,8 +102,8 @@ int32_t tl_find(const tl_text* text, uint64_t key, uint32_t format, uint32_t wid
   if (!text || !text->index) return -1;
   const uint32_t mask = text->index_size - 1;
   for (uint32_t s = slot_of(key, text->index_size); text->index[s] >= 0; s = (s + 1) & mask) {
+    if (text->index_keys[s] != key) continue;
     const tl_entry& e = text->entries[text->index[s]];
-    if (e.key != key) continue;
     return e.format == format && e.width == width && e.height == height ? text->index[s] : -1;
   }
   return -1;

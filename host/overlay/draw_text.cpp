@@ -266,12 +266,27 @@ uint8_t* tl_draw(const tl_fonts* fonts, tl_entry* e, uint32_t font) {
   return out;
 }
 
+namespace {
+// The entry's drawing, made with its own font or the text's default on first use.
+const uint8_t* drawing_of(tl_text* text, tl_entry* e) {
+  if (!e->drawn) e->drawn = tl_draw(text->fonts, e, uint32_t(e->font == TL_FONT_DEFAULT ? text->default_font : e->font));
+  return e->drawn;
+}
+}  // namespace
+
 const uint8_t* tl_subst(tl_text* text, uint64_t key, uint32_t format, uint32_t width, uint32_t height) {
   const int32_t i = tl_find(text, key, format, width, height);
   if (i < 0) return nullptr;
-  tl_entry* e = &text->entries[i];
-  if (!e->drawn) e->drawn = tl_draw(text->fonts, e, uint32_t(e->font == TL_FONT_DEFAULT ? text->default_font : e->font));
-  return e->drawn;
+  return drawing_of(text, &text->entries[i]);
+}
+
+int tl_picture(tl_text* text, uint32_t n, tl_picture_view* view) {
+  if (!text || n >= text->count || !text->entries[n].pixels) return -1;
+  tl_entry* e = &text->entries[n];
+  const uint8_t* drawn = drawing_of(text, e);
+  *view = {e->file_id, e->path,     e->format,   e->width, e->height, e->pixels,
+           drawn,      e->palette,  e->optional, e->fit,   e->english};
+  return 0;
 }
 
 const uint8_t* subst_both(void* user, uint64_t key, uint32_t psm, uint32_t width, uint32_t height,

@@ -50,6 +50,21 @@ const uint8_t* tl_subst(tl_text* text, uint64_t key, uint32_t format, uint32_t w
 // The draw layer's substitution hook: the prompts' cells first, then the English while it is on.
 const uint8_t* subst_both(void* user, uint64_t key, uint32_t psm, uint32_t width, uint32_t height,
                           const uint8_t* data, uint32_t variant);
+// A bound entry as a tool or test sees it, its drawing made now if there is none yet (`drawn` stays
+// nullptr when drawing fails). Points into the entry: valid until the text is bound again or freed.
+struct tl_picture_view {
+  uint32_t file_id;
+  const char* path;
+  uint32_t format, width, height;
+  const uint8_t* pixels;
+  const uint8_t* drawn;
+  const uint32_t* palette;  // 256 RGBA colours
+  uint32_t optional;
+  int32_t fit;
+  const char* english;
+};
+// 0 with the view of entry `n`, or -1 for a number out of range or an entry that is not bound.
+int tl_picture(tl_text* text, uint32_t n, tl_picture_view* view);
 // Installs subst_both when there are prompts, or English text that is on (else no hook), and the
 // prompts' variant callback when there are prompts. Every call makes the draw layer look each
 // texture up again.

@@ -290,36 +290,85 @@ TEST_F(DrawText, Psmt4DrawsWhatPsmt8Draws) {
   EXPECT_GT(inked, 20);
 }
 
+// A 64 x 16 PSMT8 picture with a bar of "text", file 0's picture 000, bound to the entries given.
+struct bar_text {
+  overlay_test::bytes pixels = overlay_test::bytes(64 * 16, 0);
+  std::unique_ptr<overlay_test::bound_text> bound;
+  tl_text* text = nullptr;
+  explicit bar_text(const std::string& entries) {
+    for (uint32_t y = 4; y < 12; ++y)
+      for (uint32_t x = 8; x < 56; ++x) pixels[y * 64 + x] = 1;
+    bound = std::make_unique<overlay_test::bound_text>(
+        entries, std::vector<overlay_test::bytes>{overlay_test::picture(TL_PSMT8, 0x0F, 64, 16, {}, pixels)},
+        BRC_TEST_FONTS);
+    text = bound->text;
+  }
+};
+
 // The hook: a bound entry's drawing is made once and kept; other uploads and English off get none.
 TEST_F(DrawText, SubstFindsAndKeepsTheDrawing) {
-  using namespace overlay_test;
-  bytes pixels(64 * 16, 0);
-  for (uint32_t y = 4; y < 12; ++y)
-    for (uint32_t x = 8; x < 56; ++x) pixels[y * 64 + x] = 1;
-  bytes file = offset_table({8});
-  const bytes pic = picture(TL_PSMT8, 0x0F, 64, 16, {}, pixels);
-  file.insert(file.end(), pic.begin(), pic.end());
-  fake_disc disc;
-  disc.size_sectors = 10;
-  disc.put(0, file);
-  std::vector<tl_file_row> table(TL_TABLE_ROWS, tl_file_row{0, 0});
-  table[1] = {1, 0};
-  brc_test::temp_dir dir;
-  brc_test::write_file(dir.file("main.lang"), "brc-lang 1\nlang en\n[g]\nreleases KR\n0/000 Go\n");
-  char msg[512] = "";
-  tl_text* text = tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), BRC_TEST_FONTS, msg, sizeof msg);
-  ASSERT_NE(text, nullptr) << msg;
-  ASSERT_EQ(tl_bind(text, &fake_disc::read, &disc, 0, table.data(), 1, nullptr), 1);
+  bar_text b("0/000 Go\n");
+  ASSERT_NE(b.text, nullptr);
+  tl_text* text = b.text;
+  ASSERT_NE(text->entries[0].pixels, nullptr);
   const uint64_t key = text->entries[0].key;
   const uint8_t* first = tl_subst(text, key, TL_PSMT8, 64, 16);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(tl_subst(text, key, TL_PSMT8, 64, 16), first);
   EXPECT_EQ(tl_subst(text, key ^ 1, TL_PSMT8, 64, 16), nullptr);
   text_subst s{nullptr, text, false};
-  EXPECT_EQ(subst_both(&s, key, TL_PSMT8, 64, 16, pixels.data(), 0), nullptr);
+  EXPECT_EQ(subst_both(&s, key, TL_PSMT8, 64, 16, b.pixels.data(), 0), nullptr);
   s.english = true;
-  EXPECT_EQ(subst_both(&s, key, TL_PSMT8, 64, 16, pixels.data(), 0), first);
-  tl_free(text);
+  EXPECT_EQ(subst_both(&s, key, TL_PSMT8, 64, 16, b.pixels.data(), 0), first);
+}
+
+// The view of a bound entry draws it on the spot, once, and tells what the entry holds; numbers past
+// the end and entries that are not bound have no view.
+TEST_F(DrawText, PictureViewOfABoundEntry) {
+  bar_text b("?0/000 Go on\n0/001 Nowhere\n");
+  ASSERT_NE(b.text, nullptr);
+  tl_picture_view v{};
+  ASSERT_EQ(tl_picture(b.text, 0, &v), 0);
+  EXPECT_EQ(v.file_id, 0u);
+  EXPECT_STREQ(v.path, "000");
+  EXPECT_EQ(v.format, TL_PSMT8);
+  EXPECT_EQ(v.width, 64u);
+  EXPECT_EQ(v.height, 16u);
+  EXPECT_EQ(v.optional, 1u);
+  EXPECT_STREQ(v.english, "Go on");
+  EXPECT_EQ(v.fit, b.text->entries[0].fit);
+  EXPECT_EQ(v.palette[1], b.text->entries[0].palette[1]);
+  ASSERT_NE(v.drawn, nullptr);
+  EXPECT_EQ(std::memcmp(v.pixels, b.pixels.data(), b.pixels.size()), 0);
+  EXPECT_NE(std::memcmp(v.drawn, v.pixels, b.pixels.size()), 0) << "the English replaced the bar";
+  EXPECT_EQ(tl_subst(b.text, b.text->entries[0].key, TL_PSMT8, 64, 16), v.drawn) << "drawn once, kept";
+  tl_picture_view again{};
+  ASSERT_EQ(tl_picture(b.text, 0, &again), 0);
+  EXPECT_EQ(again.drawn, v.drawn);
+  EXPECT_EQ(tl_picture(b.text, 1, &again), -1) << "not bound";
+  EXPECT_EQ(tl_picture(b.text, 2, &again), -1) << "out of range";
+  EXPECT_EQ(tl_picture(nullptr, 0, &again), -1);
+}
+
+// Only the first 512 code points are laid out: a text whose 513th code point onwards is another word
+// draws exactly what its first 512 draw, for one-byte and two-byte characters alike.
+TEST_F(DrawText, EnglishIsCutAt512CodePoints) {
+  for (const char* ch : {"i", "\xC3\xA9"}) {
+    // Words of four characters and a blank: 512 code points end with a blank.
+    std::string head;
+    for (int n = 0; n < 512; ++n) head += n % 5 == 4 || n == 511 ? std::string(" ") : ch;
+    test_entry cut(TL_PSMT8, 1000, 400, 0, head + "WWWWWWWW"), same(TL_PSMT8, 1000, 400, 0, head),
+        longer(TL_PSMT8, 1000, 400, 0, head.substr(0, head.size() - 1) + "WWWWWWWW");
+    for (test_entry* t : {&cut, &same, &longer}) {
+      t->rect(8, 8, 990, 390, 1);
+      t->e.size = 10;
+    }
+    int32_t box[4];
+    auto dc = draw(cut), ds = draw(same, TL_FONT_SANS, box), dl = draw(longer);
+    ASSERT_GE(box[0], 0) << "the 512 code points are drawn";
+    EXPECT_EQ(std::memcmp(dc.get(), ds.get(), cut.px.size()), 0);
+    EXPECT_NE(std::memcmp(dl.get(), ds.get(), cut.px.size()), 0) << "the 512th code point is drawn";
+  }
 }
 
 }  // namespace

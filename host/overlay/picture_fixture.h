@@ -7,9 +7,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "host/overlay/bind.h"
 #include "host/overlay/game_files.h"
+#include "host/overlay/text_file.h"
+#include "testing/disc_fixture.h"
 
 namespace overlay_test {
 
@@ -67,6 +71,37 @@ struct fake_disc {
     }
     return 0;
   }
+};
+
+// A text of `entries` (after the header, `lang en` and a group for KR) read with the faces in `fonts`
+// (none: nullptr), and bound to game file 0 of a fake disc: an offset table over `pictures`, which
+// are paths 000, 001 ... of it. `text` is null when the text does not read (the test has failed).
+struct bound_text {
+  brc_test::temp_dir dir;
+  tl_text* text = nullptr;
+  bound_text(const std::string& entries, const std::vector<bytes>& pictures, const char* fonts) {
+    bytes file;
+    uint32_t at = uint32_t(4 * pictures.size() + 4);
+    for (const bytes& p : pictures) {
+      put32(file, at);
+      at += uint32_t(p.size());
+    }
+    put32(file, 0xFFFFFFFFu);
+    for (const bytes& p : pictures) file.insert(file.end(), p.begin(), p.end());
+    fake_disc disc;
+    disc.size_sectors = uint32_t(file.size() / TL_SECTOR + 2);
+    disc.put(0, file);
+    std::vector<tl_file_row> table(TL_TABLE_ROWS, tl_file_row{0, 0});
+    table[1] = {disc.size_sectors - 1, 0};
+    brc_test::write_file(dir.file("main.lang"), "brc-lang 1\nlang en\n[g]\nreleases KR\n" + entries);
+    char msg[512] = "";
+    text = tl_open(TL_RELEASE_KR, dir.file("main.lang").c_str(), fonts, msg, sizeof msg);
+    EXPECT_NE(text, nullptr) << msg;
+    if (text) tl_bind(text, &fake_disc::read, &disc, 0, table.data(), 1, nullptr);
+  }
+  ~bound_text() { tl_free(text); }
+  bound_text(const bound_text&) = delete;
+  bound_text& operator=(const bound_text&) = delete;
 };
 
 }  // namespace overlay_test

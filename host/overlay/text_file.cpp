@@ -330,6 +330,7 @@ void tl_free(tl_text* text) {
   }
   std::free(text->entries);
   std::free(text->index);
+  std::free(text->index_keys);
   tl_fonts_free(text->fonts);
   std::free(text);
 }

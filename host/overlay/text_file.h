@@ -75,6 +75,7 @@ struct tl_text {
   tl_entry* entries;
   uint32_t count, capacity;
   int32_t* index;  // open-addressed picture index by key, -1 = empty slot (bind.h)
+  uint64_t* index_keys;  // the key of each slot's entry, so that a lookup's probe stays in the index
   uint32_t index_size;
   tl_fonts* fonts;  // both faces (fonts.h); nullptr when the text was read without them
   int32_t default_font;  // what TL_FONT_DEFAULT means: sans-bold for KR, serif for JP
