@@ -86,9 +86,9 @@ void GraphInit(Core& c) {
   from_env(ENV_DTHE);
   from_env(ENV_TEST);
   PacketPackRegWithTag(c, 0, GS_REG_ALPHA_1, 0x44);
-  PacketPackRegWithTag(c, 0, GS_REG_FBA_1, 0);
-  PacketPackRegWithTag(c, 0, GS_REG_TEXA, uint64_t(0x80) << 32);
   PacketPackRegWithTag(c, 0, GS_REG_PABE, 0);
+  PacketPackRegWithTag(c, 0, GS_REG_TEXA, uint64_t(0x80) << 32);
+  PacketPackRegWithTag(c, 0, GS_REG_FBA_1, 0);
   PacketSendNow(c, 0);
 
   GraphBegin(c);

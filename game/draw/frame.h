@@ -72,8 +72,8 @@ inline constexpr uint64_t GS_REG_CLAMP_1 = 0x08;
 inline constexpr uint64_t GS_REG_TEXA = 0x3B;
 inline constexpr uint64_t GS_REG_SCISSOR_1 = 0x40;
 inline constexpr uint64_t GS_REG_ALPHA_1 = 0x42;
-inline constexpr uint64_t GS_REG_FBA_1 = 0x49;
-inline constexpr uint64_t GS_REG_PABE = 0x4A;
+inline constexpr uint64_t GS_REG_PABE = 0x49;
+inline constexpr uint64_t GS_REG_FBA_1 = 0x4A;
 inline constexpr uint64_t GS_REG_FRAME_1 = 0x4C;
 
 void GraphInit(Core& c);
