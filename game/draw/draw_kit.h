@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/draw/packet.h"
@@ -44,6 +46,13 @@ inline std::vector<uint64_t> words(const Core& c, uint32_t from, uint32_t to) {
   std::vector<uint64_t> out;
   for (uint32_t a = from; a < to; a += 8) out.push_back(c.ld_u64(a));
   return out;
+}
+
+// An address as the Core log writes it.
+inline std::string hex(uint32_t a) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%08x", a);
+  return b;
 }
 
 inline uint32_t record_of(const Core& c, uint32_t n) { return c.ld(brc_sym_handle_list, HandleList::packet.at(n)); }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "game/draw/draw_kit.h"
@@ -14,13 +13,9 @@
 
 namespace {
 
+using draw_kit::hex;
 using words_t = std::vector<uint64_t>;
 
-std::string hex(uint32_t a) {
-  char b[16];
-  std::snprintf(b, sizeof b, "0x%08x", a);
-  return b;
-}
 
 // DISPLAY register fields.
 constexpr uint64_t display(uint64_t dx, uint64_t dy, uint64_t dw, uint64_t dh) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -16,15 +15,11 @@ namespace {
 using draw_kit::buffer_of;
 using draw_kit::index_of;
 using draw_kit::write_of;
+using draw_kit::hex;
 using words_t = std::vector<uint64_t>;
 
 constexpr uint32_t GIF = 0x1000A000;
 
-std::string hex(uint32_t a) {
-  char b[16];
-  std::snprintf(b, sizeof b, "0x%08x", a);
-  return b;
-}
 
 // The log lines of one send of the chain at `chain`, with the wait after it when asked.
 std::string send_lines(uint32_t chain, bool wait) {
