@@ -925,4 +925,40 @@ TEST(FuzzSeeds, Traces) {
   keep("trace", seeds);
 }
 
+// Compressed PXF pictures as pxf_fuzz takes them (a header, then the stream): one of each scheme.
+// The Core's expansion cannot run in this program (it links the test module), so the check is that
+// each header names a scheme the expansion decodes and a picture with texels.
+TEST(FuzzSeeds, PxfPictures) {
+  auto picture = [](uint16_t format, uint16_t w, uint16_t h, bytes stream) {
+    bytes b = {uint8_t(format), uint8_t(format >> 8), uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
+    b.resize(16, 0);
+    b.insert(b.end(), stream.begin(), stream.end());
+    return b;
+  };
+  const bytes palette16(32, 0x42), palette32(1024, 0x24);
+  bytes indexed = palette16;
+  indexed.insert(indexed.end(), {0x03, 1, 2, 3, 4, 0x45, 0x00, 9});
+  bytes plain8 = palette32;
+  plain8.insert(plain8.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+  const std::vector<seed> seeds = {
+      {"rgb32.pxf", picture(0x1000, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
+      {"bitmap32.pxf", picture(0x2000, 4, 2, {0xA5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
+      {"alpha32.pxf", picture(0x3000, 2, 2, {0, 0x40, 0x80, 0, 1, 2, 3, 4, 5, 6})},
+      {"rgb16.pxf", picture(0x1002, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8})},
+      {"bitmap16.pxf", picture(0x2002, 8, 1, {0x81, 0x34, 0x12, 0x01, 0x00})},
+      {"rle4.pxf", picture(0x4214, 8, 4, indexed)},
+      {"plain8.pxf", picture(0x1013, 4, 2, plain8)},
+  };
+  for (const seed& s : seeds) {
+    ASSERT_GE(s.data.size(), 16u) << s.name;
+    const uint32_t format = s.data[0] | s.data[1] << 8;
+    EXPECT_NE(format & 0xF000, 0u) << s.name << ": compressed";
+    const uint32_t psm = format & 0xFF;
+    EXPECT_TRUE(psm == 0x00 || psm == 0x02 || psm == 0x13 || psm == 0x14) << s.name;
+    EXPECT_NE(s.data[2] | s.data[3] << 8, 0) << s.name;
+    EXPECT_NE(s.data[4] | s.data[5] << 8, 0) << s.name;
+  }
+  keep("pxf", seeds);
+}
+
 }  // namespace

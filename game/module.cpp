@@ -3,12 +3,16 @@
 // pointer names them), and the module-data image.
 #include <vector>
 
+#include "game/draw/frame.h"
+#include "game/draw/packet.h"
+#include "game/draw/pxf_expand.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 #include "game/system/heap.h"
+#include "game/system/meter.h"
 #include "game/system/records.h"
 
 extern const core_addr_row brc_address_rows[];
@@ -22,10 +26,26 @@ std::vector<core_fn_def> gather() {
       brc_fns_system_list(),
       brc_fns_heap,
       brc_fns_records,
+      // Packets, frame set-up, PXF expansion and the load meter.
+      brc_fns_packets,
+      brc_fns_frame,
+      brc_fns_pxf_expand,
+      brc_fns_meter,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
   for (std::span<const core_fn_def> list : lists) all.insert(all.end(), list.begin(), list.end());
+  return all;
+}
+
+std::vector<core_data> gather_data() {
+  const std::span<const core_data> lists[] = {
+      // Packets and frame set-up.
+      brc_data_packets,
+      brc_data_frame,
+  };
+  std::vector<core_data> all;
+  for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -34,10 +54,11 @@ std::vector<core_fn_def> gather() {
 const core_module& core_module_linked() {
   // Built once from constant lists; nothing here is game state.
   static const std::vector<core_fn_def> functions = gather();
+  static const std::vector<core_data> data = gather_data();
   static const core_module module{"game",
                                   brc_core_initial_sp,
                                   functions,
-                                  {},
+                                  data,
                                   GameBoot,
                                   GameField,
                                   {brc_address_rows, brc_address_row_count},

@@ -1,0 +1,63 @@
+// The game's compressed PXF pictures as the Core expands them: the input is one image (its 16-byte
+// header, then its palette and texel stream), expanded 64 KiB before the end of the texture work
+// area. A picture that would be written past the area stops the Core with a trap, which is a correct
+// outcome; any other fault is the fuzzer's find.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/draw/pxf_expand.h"
+#include "game/runtime/link.h"
+#include "game/runtime/symbols.h"
+#include "game/system/meter.h"
+
+namespace {
+
+constexpr uint32_t kSource = 0x100000;
+constexpr uint32_t kMaxInput = 0x100000;
+constexpr uint32_t kStage = 0x2595A0;  // where the KR executable has the work area
+constexpr uint32_t kMarks = 0x217AE0;  // and the meter's marks
+constexpr uint32_t kRoom = 0x10000;
+constexpr uint32_t kDest = kStage + VRAM_STAGE_BYTES - kRoom;
+
+void bind(core_link&, uint32_t, uint32_t) {}
+[[maybe_unused]] void bind(core_link& link, core_bound row, uint32_t where) {
+  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
+  link.bound[row.index] = where;
+}
+
+// One guest memory for the process, mapped lazily; each input clears what the last one left.
+struct guest {
+  Core c;
+  core_link link;
+  guest() {
+    void* m = mmap(nullptr, CORE_MEM_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (m == MAP_FAILED) std::abort();
+    c.mem = static_cast<uint8_t*>(m);
+    c.mem_size = CORE_MEM_SIZE;
+    c.sp = brc_core_initial_sp;
+    c.link = &link;
+    bind(link, brc_sym_vram_stage, kStage);
+    bind(link, brc_sym_meter_marks, kMarks);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static guest g;
+  if (size > kMaxInput) return 0;
+  Core& c = g.c;
+  std::memset(c.mem + kSource, 0, kMaxInput + PxfHeader::bytes);
+  std::memset(c.mem + kDest, 0, kRoom);  // the only bytes an expansion can write
+  std::memcpy(c.mem + kSource, data, size);
+  MeterReset(c);
+  try {
+    PXF_Uncompress(c, kDest, kSource);
+  } catch (const core_trap&) {
+  }
+  c.sp = brc_core_initial_sp;
+  return 0;
+}

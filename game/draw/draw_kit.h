@@ -1,0 +1,65 @@
+// The drawing library tests' kit: what the boot executable and the module data give the packets on a
+// fresh guest memory (the packet-record table with room for the four records, the C library's
+// initial data, the buffer sizes and the copy template).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/draw/packet.h"
+#include "game/runtime/module.h"
+#include "game/runtime/symbols.h"
+#include "game/system/libc.h"
+#include "testing/boot_image.h"
+
+namespace draw_kit {
+
+inline constexpr uint32_t kRecords = 0x1D5000;  // the four packet records, 0x20 apart
+inline constexpr uint32_t kReent = 0x5B0000;    // the C library's re-entrancy record
+inline constexpr uint32_t kBreak = 0x640000;    // where its heap starts
+
+constexpr uint32_t record(uint32_t k) { return kRecords + 0x20 * k; }
+
+inline brc_test::boot_image executable() {
+  brc_test::boot_image img;
+  img.words("packet_records", brc_sym_packet_records, {record(0), record(1), record(2), record(3)});
+  img.data("", kRecords, brc_test::bytes(0x20 * PACKET_COUNT, 0));
+  return img;
+}
+
+// The module's data, as the host writes it at instantiation.
+inline void module_data(Core& c) {
+  for (const core_data& d : core_module_linked().data)
+    for (uint32_t i = 0; i < d.size; ++i) c.st_u8(d.addr + i, d.bytes[i]);
+}
+
+inline void prepare(Core& c) {
+  clib_initial_data(c, kReent, kBreak);
+  module_data(c);
+  executable().write(c);
+}
+
+// The u64 words of guest memory in [from, to).
+inline std::vector<uint64_t> words(const Core& c, uint32_t from, uint32_t to) {
+  std::vector<uint64_t> out;
+  for (uint32_t a = from; a < to; a += 8) out.push_back(c.ld_u64(a));
+  return out;
+}
+
+// An address as the Core log writes it.
+inline std::string hex(uint32_t a) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%08x", a);
+  return b;
+}
+
+inline uint32_t record_of(const Core& c, uint32_t n) { return c.ld(brc_sym_handle_list, HandleList::packet.at(n)); }
+inline uint32_t buffer_of(const Core& c, uint32_t n, uint32_t i) {
+  return c.ld(record_of(c, n), PacketBuffer::buffer.at(i));
+}
+inline int32_t index_of(const Core& c, uint32_t n) { return c.ld(record_of(c, n), PacketBuffer::index); }
+inline uint32_t write_of(const Core& c, uint32_t n) { return c.ld(record_of(c, n), PacketBuffer::write); }
+
+}  // namespace draw_kit
