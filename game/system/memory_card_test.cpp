@@ -1,0 +1,583 @@
+// The memory-card layer on the host's cards: each operation's calls, one a field, as the Core log
+// shows them; what the cards hold afterwards; the errors; and the states the host never reports,
+// answered by a script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/runtime/imports.h"
+#include "game/system/memory_card.h"
+#include "game/system/memory_card_rig.h"
+#include "testing/core_fixture.h"
+#include "testing/disc_fixture.h"
+#include "testing/import_recorder.h"
+
+namespace {
+
+using mc_rig::hex;
+using mc_rig::kData;
+using mc_rig::kDataSize;
+using mc_rig::rig;
+
+struct logged {
+  uint32_t field;
+  std::string line;
+};
+
+std::string golden(const std::vector<logged>& lines) {
+  std::string text;
+  char at[16];
+  for (const logged& l : lines) {
+    std::snprintf(at, sizeof at, "f%06u ", l.field);
+    text += at + l.line + "\n";
+  }
+  return text;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string sync(uint32_t cmd, int32_t result) {
+  return "sceMcSync(1) = 1 cmd=" + std::to_string(cmd) + " result=" + std::to_string(result);
+}
+std::string table() { return hex(0x5A7480 + mc_rig::kShift); }
+
+uint32_t sum(const std::vector<uint8_t>& bytes) {
+  uint32_t s = 0;
+  for (uint8_t b : bytes) s += b;
+  return s & 0xFF;
+}
+
+// The bytes a save of the test's data writes: the data and its checksum byte.
+std::vector<uint8_t> saved_bytes(rig& r) {
+  std::vector<uint8_t> d(kDataSize + 1);
+  for (uint32_t i = 0; i < kDataSize; ++i) d[i] = r.c().ld_u8(kData + i);
+  d[kDataSize] = uint8_t(1 - sum(std::vector<uint8_t>(d.begin(), d.end() - 1)));
+  return d;
+}
+
+brc_test::test_host_options folder_cards(const brc_test::temp_dir& tmp) {
+  brc_test::test_host_options o;
+  o.card_kinds[0] = 2;
+  o.card_kinds[1] = 0;
+  o.save_folder = tmp.path().string();
+  o.release = BRC_RELEASE_VALUE;
+  return o;
+}
+
+TEST(MemoryCardLog, LoadReadsTheDataFileAndCopiesItOut) {
+  rig r;
+  r.put_save(0, r.good_data());
+  const std::string s = mc_rig::dir_name();
+  const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+  r.start();
+  MemoryLoad(r.c(), 0);
+  r.fields(8);
+  EXPECT_EQ(r.log(), golden({
+                         {0, "sceMcGetInfo(0, 0) = 0 card, " + free + " KB free"},
+                         {1, sync(1, 0)},
+                         {1, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
+                         {2, sync(13, 1)},
+                         {2, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
+                         {3, sync(12, 0)},
+                         {3, "sceMcOpen(0, 0, " + quoted(s) + ", 0x1) = 0 -> 0"},
+                         {4, sync(2, 0)},
+                         {4, "sceMcRead(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
+                         {5, sync(5, 101)},
+                         {5, "sceMcClose(0) = 0 -> 0"},
+                         {6, sync(3, 0)},
+                     }));
+  EXPECT_EQ(r.state(), 0);
+  const std::vector<uint8_t> good = r.good_data();
+  for (uint32_t i = 0; i < kDataSize; ++i) ASSERT_EQ(r.c().ld_u8(kData + i), good[i]) << "byte " << i;
+}
+
+// A save onto a card without the directory: made, entered, then each file deleted, written anew and
+// closed (which writes the save folder's file).
+TEST(MemoryCardLog, SaveMakesTheDirectoryAndWritesThreeFiles) {
+  brc_test::temp_dir tmp;
+  rig r(folder_cards(tmp));
+  const std::string s = mc_rig::dir_name();
+  r.start();
+  MemorySave(r.c(), 0);
+  r.fields(18);
+  const std::string icon_size = std::to_string(mc_rig::kIconSize);
+  EXPECT_EQ(r.log(), golden({
+                         {0, "sceMcGetInfo(0, 0) = 0 empty card"},
+                         {1, sync(1, 0)},
+                         {1, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
+                         {2, sync(13, 0)},
+                         {2, "sceMcMkdir(0, 0, " + quoted("/" + s) + ") = 0 -> 0"},
+                         {3, sync(11, 0)},
+                         {3, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
+                         {4, sync(12, 0)},
+                         {4, "sceMcDelete(0, 0, " + quoted(s) + ") = 0 -> -4"},
+                         {5, sync(15, -4)},
+                         {5, "sceMcOpen(0, 0, " + quoted(s) + ", 0x202) = 0 -> 0"},
+                         {6, sync(2, 0)},
+                         {6, "sceMcWrite(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
+                         {7, sync(6, 101)},
+                         {7, "sceMcClose(0) = 0 -> 0"},
+                         {8, sync(3, 0)},
+                         {8, "sceMcDelete(0, 0, \"LIST.ICO\") = 0 -> -4"},
+                         {9, sync(15, -4)},
+                         {9, "sceMcOpen(0, 0, \"LIST.ICO\", 0x202) = 0 -> 0"},
+                         {10, sync(2, 0)},
+                         {10, "sceMcWrite(0, " + hex(mc_rig::kIcon) + ", " + icon_size + ") = 0 -> " + icon_size},
+                         {11, sync(6, int32_t(mc_rig::kIconSize))},
+                         {11, "sceMcClose(0) = 0 -> 0"},
+                         {12, sync(3, 0)},
+                         {12, "sceMcDelete(0, 0, \"icon.sys\") = 0 -> -4"},
+                         {13, sync(15, -4)},
+                         {13, "sceMcOpen(0, 0, \"icon.sys\", 0x202) = 0 -> 0"},
+                         {14, sync(2, 0)},
+                         {14, "sceMcWrite(0, " + hex(r.addr(brc_sym_icon_sys_system)) + ", 964) = 0 -> 964"},
+                         {15, sync(6, 964)},
+                         {15, "sceMcClose(0) = 0 -> 0"},
+                         {16, sync(3, 0)},
+                     }));
+  EXPECT_EQ(r.state(), 0);
+  const std::vector<uint8_t> data = r.file(0, s, s);
+  EXPECT_EQ(data, saved_bytes(r));
+  EXPECT_EQ(sum(data), 1u) << "the data file sums to 1";
+  EXPECT_EQ(r.file(0, s, "LIST.ICO").size(), mc_rig::kIconSize);
+  EXPECT_EQ(r.file(0, s, "icon.sys").size(), MEMORY_ICON_SYS_BYTES);
+  EXPECT_TRUE(brc_test::fs::exists(tmp.file(s + ".brcsave")));
+}
+
+TEST(MemoryCardLog, SaveOverASaveDeletesEachFileFirst) {
+  rig r;
+  r.put_save(0, std::vector<uint8_t>(40, 9));
+  const std::string s = mc_rig::dir_name();
+  const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+  r.start();
+  MemorySave(r.c(), 0);
+  r.fields(6);
+  EXPECT_EQ(r.log(), golden({
+                         {0, "sceMcGetInfo(0, 0) = 0 card, " + free + " KB free"},
+                         {1, sync(1, 0)},
+                         {1, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
+                         {2, sync(13, 1)},
+                         {2, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
+                         {3, sync(12, 0)},
+                         {3, "sceMcDelete(0, 0, " + quoted(s) + ") = 0 -> 0"},
+                         {4, sync(15, 0)},
+                         {4, "sceMcOpen(0, 0, " + quoted(s) + ", 0x202) = 0 -> 0"},
+                         {5, sync(2, 0)},
+                         {5, "sceMcWrite(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
+                     }));
+  r.fields(12);
+  const std::string rest = r.log();
+  EXPECT_NE(rest.find("sceMcDelete(0, 0, \"LIST.ICO\") = 0 -> 0"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("sceMcDelete(0, 0, \"icon.sys\") = 0 -> 0"), std::string::npos) << rest;
+  EXPECT_EQ(r.state(), 0);
+  EXPECT_EQ(r.file(0, s, s), saved_bytes(r)) << "the old 40 bytes are replaced";
+}
+
+TEST(MemoryCardLog, FormatAndSaveFormatsThenWritesWithoutDeleting) {
+  rig r;
+  const std::string s = mc_rig::dir_name();
+  r.start();
+  MemoryFormatAndSave(r.c(), 0);
+  r.fields(15);
+  const std::string icon_size = std::to_string(mc_rig::kIconSize);
+  EXPECT_EQ(r.log(), golden({
+                         {0, "sceMcGetInfo(0, 0) = 0 empty card"},
+                         {1, sync(1, 0)},
+                         {1, "sceMcFormat(0, 0) = 0 -> 0"},
+                         {2, sync(16, 0)},
+                         {2, "sceMcMkdir(0, 0, " + quoted("/" + s) + ") = 0 -> 0"},
+                         {3, sync(11, 0)},
+                         {3, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
+                         {4, sync(12, 0)},
+                         {4, "sceMcOpen(0, 0, " + quoted(s) + ", 0x202) = 0 -> 0"},
+                         {5, sync(2, 0)},
+                         {5, "sceMcWrite(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
+                         {6, sync(6, 101)},
+                         {6, "sceMcClose(0) = 0 -> 0"},
+                         {7, sync(3, 0)},
+                         {7, "sceMcOpen(0, 0, \"LIST.ICO\", 0x202) = 0 -> 0"},
+                         {8, sync(2, 0)},
+                         {8, "sceMcWrite(0, " + hex(mc_rig::kIcon) + ", " + icon_size + ") = 0 -> " + icon_size},
+                         {9, sync(6, int32_t(mc_rig::kIconSize))},
+                         {9, "sceMcClose(0) = 0 -> 0"},
+                         {10, sync(3, 0)},
+                         {10, "sceMcOpen(0, 0, \"icon.sys\", 0x202) = 0 -> 0"},
+                         {11, sync(2, 0)},
+                         {11, "sceMcWrite(0, " + hex(r.addr(brc_sym_icon_sys_system)) + ", 964) = 0 -> 964"},
+                         {12, sync(6, 964)},
+                         {12, "sceMcClose(0) = 0 -> 0"},
+                         {13, sync(3, 0)},
+                     }));
+  EXPECT_EQ(r.state(), 0);
+  EXPECT_EQ(r.file(0, s, s), saved_bytes(r));
+}
+
+// The save folder's file goes with the directory: three files deleted, out to the root, then the
+// directory.
+TEST(MemoryCardLog, DeleteRemovesTheFilesThenTheDirectory) {
+  brc_test::temp_dir tmp;
+  rig r(folder_cards(tmp));
+  const std::string s = mc_rig::dir_name();
+  r.start();
+  MemorySave(r.c(), 0);
+  r.fields(18);
+  ASSERT_EQ(r.state(), 0);
+  ASSERT_TRUE(brc_test::fs::exists(tmp.file(s + ".brcsave")));
+  const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+  r.log();
+  MemoryDelete(r.c(), 0);
+  r.fields(10);
+  EXPECT_EQ(r.log(), golden({
+                         {18, "sceMcGetInfo(0, 0) = 0 card, " + free + " KB free"},
+                         {19, sync(1, 0)},
+                         {19, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
+                         {20, sync(13, 1)},
+                         {20, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
+                         {21, sync(12, 0)},
+                         {21, "sceMcDelete(0, 0, " + quoted(s) + ") = 0 -> 0"},
+                         {22, sync(15, 0)},
+                         {22, "sceMcDelete(0, 0, \"LIST.ICO\") = 0 -> 0"},
+                         {23, sync(15, 0)},
+                         {23, "sceMcDelete(0, 0, \"icon.sys\") = 0 -> 0"},
+                         {24, sync(15, 0)},
+                         {24, "sceMcChdir(0, 0, \"/\", 0x00000000) = 0 -> 0"},
+                         {25, sync(12, 0)},
+                         {25, "sceMcDelete(0, 0, " + quoted("/" + s) + ") = 0 -> 0"},
+                         {26, sync(15, 0)},
+                     }));
+  EXPECT_EQ(r.state(), 0);
+  EXPECT_LT(mc_card_find(r.t.h.cards[0], s.c_str()), 0);
+  EXPECT_FALSE(brc_test::fs::exists(tmp.file(s + ".brcsave")));
+}
+
+TEST(MemoryCardLog, CheckListsTheDataFileAndAnswersInTheCallersWord) {
+  struct check_case {
+    bool save;
+    int32_t listed;  // what the listing reports
+    uint32_t answer;
+  };
+  for (const check_case& k : {check_case{true, 1, 1}, check_case{false, -4, 0}}) {
+    rig r;
+    if (k.save) r.put_save(0, r.good_data());
+    const std::string s = mc_rig::dir_name();
+    const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+    r.start();
+    constexpr uint32_t kName = 0x270000, kAnswer = 0x270100;
+    for (uint32_t i = 0; i <= s.size(); ++i) r.c().st_u8(kName + i, uint8_t(s.c_str()[i]));
+    r.c().st_u32(kAnswer, 0xDEAD);
+    MemoryDir(r.c(), 0, kName, kAnswer);
+    r.fields(3);
+    const std::string info = k.save ? "card, " + free + " KB free" : "empty card";
+    EXPECT_EQ(r.log(), golden({
+                           {0, "sceMcGetInfo(0, 0) = 0 " + info},
+                           {1, sync(1, 0)},
+                           {1, "sceMcGetDir(0, 0, " + quoted("/" + s + "/" + s) + ", 0, 1, " + table() + ") = 0"},
+                           {2, sync(13, k.listed)},
+                       }))
+        << "save " << k.save;
+    EXPECT_EQ(r.state(), 0);
+    EXPECT_EQ(r.c().ld_u32(kAnswer), k.answer);
+  }
+}
+
+TEST(MemoryCard, SaveWithoutRoomEndsShortOfMemoryBeforeMakingTheDirectory) {
+  rig r;
+  r.fill_to(0, 72);
+  r.start();
+  MemorySave(r.c(), 0);
+  r.fields(4);
+  EXPECT_EQ(r.state(), MEMORY_ERR_FULL);
+  const std::string log = r.log();
+  EXPECT_NE(log.find(sync(13, 0)), std::string::npos) << log;
+  EXPECT_EQ(log.find("sceMcMkdir"), std::string::npos) << log;
+}
+
+TEST(MemoryCard, CorruptedDataIsReadThreeTimesAndLeavesTheDestination) {
+  rig r;
+  std::vector<uint8_t> bad = r.good_data();
+  bad[10] ^= 0x40;
+  r.put_save(0, bad);
+  r.start();
+  for (uint32_t i = 0; i < kDataSize; ++i) r.c().st_u8(kData + i, 0xEE);
+  MemoryLoad(r.c(), 0);
+  r.fields(20);
+  EXPECT_EQ(r.state(), MEMORY_ERR_CHECKSUM);
+  const std::string log = r.log();
+  size_t reads = 0;
+  for (size_t at = log.find("sceMcRead"); at != std::string::npos; at = log.find("sceMcRead", at + 1)) ++reads;
+  EXPECT_EQ(reads, 3u) << log;
+  for (uint32_t i = 0; i < kDataSize; ++i) ASSERT_EQ(r.c().ld_u8(kData + i), 0xEE) << "byte " << i;
+}
+
+TEST(MemoryCard, DeleteWithoutASaveEndsAfterTheListing) {
+  rig r;
+  r.start();
+  MemoryDelete(r.c(), 0);
+  r.fields(4);
+  EXPECT_EQ(r.log(), golden({
+                         {0, "sceMcGetInfo(0, 0) = 0 empty card"},
+                         {1, sync(1, 0)},
+                         {1, "sceMcGetDir(0, 0, " + quoted("/" + mc_rig::dir_name()) + ", 0, 1, " + table() + ") = 0"},
+                         {2, sync(13, 0)},
+                     }));
+  EXPECT_EQ(r.state(), 0);
+}
+
+struct port_seen {
+  int32_t type, free, present;
+  bool operator==(const port_seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const port_seen& p) {
+  return o << "{" << p.type << ", " << p.free << ", " << p.present << "}";
+}
+port_seen seen(rig& r, uint32_t port) {
+  constexpr uint32_t kOut = 0x280000;
+  MemoryType(r.c(), port, kOut, kOut + 4, kOut + 8);
+  return {r.c().ld_s32(kOut), r.c().ld_s32(kOut + 4), r.c().ld_s32(kOut + 8)};
+}
+
+TEST(MemoryCard, IdlePollingAlternatesThePortsAndWithoutADirectoryNeverLists) {
+  brc_test::test_host_options o;
+  o.card_kinds[1] = 0;
+  rig r(o);
+  MemoryInit(r.c());
+  MemorySetNoDir(r.c());
+  MemoryOpen(r.c());
+  r.log();
+  EXPECT_EQ(seen(r, 0), (port_seen{0, 0, -1})) << "not polled yet";
+  r.fields(5);
+  EXPECT_EQ(r.log(), golden({
+                         {0, "sceMcGetInfo(1, 0) = 0 no card"},
+                         {1, sync(1, -10)},
+                         {2, "sceMcGetInfo(0, 0) = 0 empty card"},
+                         {3, sync(1, 0)},
+                         {4, "sceMcGetInfo(1, 0) = 0 no card"},
+                     }));
+  EXPECT_EQ(seen(r, 0), (port_seen{MEMORY_TYPE_FORMATTED, 8000 - 2, -1})) << "free as reported less 2";
+  EXPECT_EQ(seen(r, 1), (port_seen{MEMORY_TYPE_NONE, 0, -1}));
+  MemoryClose(r.c());
+  r.fields(4);
+  EXPECT_EQ(r.log(), golden({{5, sync(1, -10)}})) << "the poll in flight ends, no other starts";
+}
+
+TEST(MemoryCard, PollingWithTheSystemDirectoryLearnsWhetherTheSaveIsThere) {
+  rig r;
+  r.put_save(1, r.good_data());
+  r.start();
+  MemoryOpen(r.c());
+  r.fields(6);
+  EXPECT_EQ(seen(r, 1).present, 1);
+  EXPECT_EQ(seen(r, 0).present, 0);
+  EXPECT_EQ(seen(r, 0).type, MEMORY_TYPE_FORMATTED);
+}
+
+TEST(MemoryCard, MemoryCheckIsSixteenUntilTheRequestStartsThenTheProgress) {
+  rig r;
+  r.put_save(0, r.good_data());
+  r.start();
+  MemoryLoad(r.c(), 0);
+  std::vector<int32_t> checks{MemoryCheck(r.c())};
+  for (int i = 0; i < 7; ++i) {
+    r.field();
+    checks.push_back(MemoryCheck(r.c()));
+  }
+  EXPECT_EQ(checks, (std::vector<int32_t>{16, 1, 2, 2, 4, 4, 4, 0}));
+}
+
+TEST(MemoryCard, AnErrorStaysUntilTheNextRequestStarts) {
+  brc_test::test_host_options o;
+  o.card_kinds[0] = 0;
+  rig r(o);
+  r.start();
+  MemoryLoad(r.c(), 0);
+  r.fields(6);
+  EXPECT_EQ(r.state(), MEMORY_ERR_NO_CARD);
+  size_t asks = 0;
+  const std::string log = r.log();
+  for (size_t at = log.find("sceMcGetInfo"); at != std::string::npos; at = log.find("sceMcGetInfo", at + 1)) ++asks;
+  EXPECT_EQ(asks, 3u) << "asked again twice before it counts\n" << log;
+  EXPECT_EQ(seen(r, 0), (port_seen{MEMORY_TYPE_NONE, 0, -1}));
+  MemoryDelete(r.c(), 0);
+  EXPECT_EQ(MemoryCheck(r.c()), 16);
+  EXPECT_EQ(r.state(), MEMORY_ERR_NO_CARD) << "visible until the request starts";
+  r.field();
+  EXPECT_EQ(MemoryCheck(r.c()), 1);
+  MemoryErrClear(r.c());
+  EXPECT_EQ(MemoryCheck(r.c()), 1) << "only an error is cleared";
+}
+
+TEST(MemoryCard, ChecksumBytesMakeTheSumOne) {
+  brc_test::test_core t;
+  constexpr uint32_t kAt = 0x100000;
+  t.c.st_u8(kAt, 1);
+  t.c.st_u8(kAt + 1, 2);
+  t.c.st_u8(kAt + 2, 3);
+  MemoryCheckSumSet(t.c, kAt, 3);
+  EXPECT_EQ(t.c.ld_u8(kAt + 3), 0xFB);
+  EXPECT_EQ(MemoryCheckSumCheck(t.c, kAt, 4), 0);
+  t.c.st_u8(kAt + 1, 4);
+  EXPECT_NE(MemoryCheckSumCheck(t.c, kAt, 4), 0);
+  MemoryCheckSumSet(t.c, kAt + 8, 0);
+  EXPECT_EQ(t.c.ld_u8(kAt + 8), 1) << "no bytes: the byte alone sums to 1";
+  EXPECT_EQ(MemoryCheckSumCheck(t.c, kAt + 8, 0), -1);
+}
+
+// The set-up of a replay slot: its name from the table, its icon.sys image, the replay icon.
+TEST(MemoryCard, ReplayDirectoryComesFromTheBootTables) {
+  rig r;
+  MemoryInit(r.c());
+  MemorySetReplayDir(r.c(), 4, kData, 50);
+  const uint32_t b = r.block();
+  const auto str = [&](uint32_t a) {
+    std::string s;
+    for (char ch; (ch = char(r.c().ld_u8(a))) != 0; ++a) s += ch;
+    return s;
+  };
+  const std::string name = mc_rig::dir_name() + "RP4";
+  EXPECT_EQ(str(MemoryControl::dir_path.in(b)), "/" + name);
+  EXPECT_EQ(str(MemoryFile::name.in(MemoryControl::files.at(0).in(b))), name);
+  EXPECT_EQ(str(MemoryFile::name.in(MemoryControl::files.at(1).in(b))), mc_rig::kReplayIconName);
+  EXPECT_EQ(r.c().ld(MemoryControl::files.at(1).in(b), MemoryFile::addr), mc_rig::kReplayIcon);
+  EXPECT_EQ(r.c().ld(MemoryControl::files.at(1).in(b), MemoryFile::size), mc_rig::kReplayIconSize);
+  EXPECT_EQ(str(MemoryFile::name.in(MemoryControl::files.at(2).in(b))), "icon.sys");
+  EXPECT_EQ(r.c().ld(MemoryControl::files.at(2).in(b), MemoryFile::addr),
+            r.addr(brc_sym_icon_sys_replay) + 4 * MEMORY_ICON_SYS_BYTES);
+  EXPECT_EQ(r.c().ld(b, MemoryControl::need_kb), 96u);
+  SetTotalSize(r.c(), 0);
+  EXPECT_EQ(r.c().ld(b, MemoryControl::need_kb), 73u);
+}
+
+// Names and sizes that would run past the block's fields stop the set-up before it writes.
+TEST(MemoryCard, SetUpThatWouldOverrunTheBlockTrapsFirst) {
+  rig r;
+  MemoryInit(r.c());
+  const uint32_t b = r.block();
+  const uint32_t before = r.c().ld(b, MemoryControl::need_kb);
+  EXPECT_NE(brc_test::trap_what([&] { MemorySetSystemDir(r.c(), kData, MEMORY_BUFFER_BYTES); }), "");
+  const uint32_t icon_name = r.addr(brc_sym_icon_sys_system) + MEMORY_ICON_NAME_AT;
+  for (uint32_t i = 0; i < 30; ++i) r.c().st_u8(icon_name + i, 'N');
+  EXPECT_NE(brc_test::trap_what([&] { MemorySetSystemDir(r.c(), kData, 10); }), "");
+  EXPECT_EQ(r.c().ld(b, MemoryControl::need_kb), before) << "nothing written";
+  EXPECT_EQ(r.c().ld(MemoryControl::files.at(0).in(b), MemoryFile::addr), 0u);
+  constexpr uint32_t kName = 0x270000;
+  for (uint32_t i = 0; i < 23; ++i) r.c().st_u8(kName + i, 'D');
+  EXPECT_NE(brc_test::trap_what([&] { MemoryDir(r.c(), 0, kName, 0x270100); }), "");
+  EXPECT_EQ(r.c().ld(b, MemoryControl::request), 0u);
+  r.c().st_u8(kName + 22, 0);
+  EXPECT_EQ(brc_test::trap_what([&] { MemoryDir(r.c(), 0, kName, 0x270100); }), "") << "22 letters fit";
+}
+
+// --- States the host never reports: a script answers the calls. ------------------------------------
+
+// A card the script makes up: what get-info reports, results by command, refused calls.
+struct script {
+  uint32_t type = 2, format = 1, free = 8000;
+  std::map<uint32_t, int32_t> results;   // by command number
+  std::map<uint32_t, uint32_t> refused;  // by import id: the call's own result
+  rig* r = nullptr;
+  bool pending = false;
+  uint32_t cmd = 0;
+
+  static uint32_t command(uint32_t id) {
+    switch (id) {
+      case IMPORT_sceMcGetInfo: return 1;
+      case IMPORT_sceMcOpen: return 2;
+      case IMPORT_sceMcClose: return 3;
+      case IMPORT_sceMcRead: return 5;
+      case IMPORT_sceMcWrite: return 6;
+      case IMPORT_sceMcMkdir: return 11;
+      case IMPORT_sceMcChdir: return 12;
+      case IMPORT_sceMcGetDir: return 13;
+      case IMPORT_sceMcDelete: return 15;
+      case IMPORT_sceMcFormat: return 16;
+      default: return 0;
+    }
+  }
+  uint32_t operator()(const brc_test::import_call& call) {
+    Core& c = r->c();
+    if (call.id == IMPORT_sceMcSync) {
+      if (!pending) return uint32_t(-1);
+      pending = false;
+      c.st_u32(call.args[1], cmd);
+      c.st_u32(call.args[2], uint32_t(results.count(cmd) ? results[cmd] : 0));
+      return 1;
+    }
+    if (refused.count(call.id)) return refused[call.id];
+    if (call.id == IMPORT_sceMcGetInfo) {
+      c.st_u32(call.args[2], type);
+      c.st_u32(call.args[3], free);
+      c.st_u32(call.args[4], format);
+    }
+    cmd = command(call.id);
+    pending = cmd != 0;
+    return 0;
+  }
+};
+
+std::vector<uint32_t> ids(const brc_test::import_recorder& rec) {
+  std::vector<uint32_t> out;
+  for (const brc_test::import_call& c : rec.calls)
+    if (c.id != IMPORT_sceMcSync) out.push_back(c.id);
+  return out;
+}
+
+TEST(MemoryCardScripted, CardStatesTheHostNeverReports) {
+  struct state_case {
+    const char* what;
+    uint32_t request;
+    uint32_t type, format;
+    std::map<uint32_t, int32_t> results;
+    std::map<uint32_t, uint32_t> refused;
+    int32_t state;
+    std::vector<uint32_t> calls;
+    int32_t port_type;
+  };
+  constexpr uint32_t I = IMPORT_sceMcGetInfo, D = IMPORT_sceMcGetDir, F = IMPORT_sceMcFormat, M = IMPORT_sceMcMkdir;
+  const state_case cases[] = {
+      {"an unformatted card, asked three times", MEMORY_LOAD, 2, 0, {}, {}, MEMORY_ERR_UNFORMATTED, {I, I, I}, 3},
+      {"another type of card", MEMORY_SAVE, 5, 1, {}, {}, MEMORY_ERR_TYPE, {I, I, I}, 2},
+      {"a card of the first console", MEMORY_LOAD, 1, 1, {}, {}, MEMORY_ERR_NO_CARD, {I, I, I}, 1},
+      {"a refused listing", MEMORY_LOAD, 2, 1, {}, {{D, uint32_t(-1)}}, MEMORY_ERR_CALL, {I, D}, 4},
+      {"a listing that fails", MEMORY_SAVE, 2, 1, {{13, -2}}, {}, MEMORY_ERR_CALL, {I, D}, 4},
+      {"format and save on an unformatted card", MEMORY_FORMAT_SAVE, 2, 0, {}, {}, 0, {I, I, I, F, M}, 3},
+      {"a failed format", MEMORY_FORMAT_SAVE, 2, 1, {{16, -1}}, {}, MEMORY_ERR_FORMAT, {I, F}, 4},
+      {"a refused format", MEMORY_FORMAT_SAVE, 2, 1, {}, {{F, uint32_t(-1)}}, MEMORY_ERR_FORMAT, {I, F}, 4},
+  };
+  for (const state_case& k : cases) {
+    rig r;
+    r.start();
+    brc_test::import_recorder rec(&r.t.h);
+    script s;
+    s.r = &r;
+    s.type = k.type;
+    s.format = k.format;
+    s.results = k.results;
+    s.refused = k.refused;
+    rec.answer_with(std::ref(s));
+    if (k.request == MEMORY_LOAD) MemoryLoad(r.c(), 0);
+    if (k.request == MEMORY_SAVE) MemorySave(r.c(), 0);
+    if (k.request == MEMORY_FORMAT_SAVE) MemoryFormatAndSave(r.c(), 0);
+    r.fields(int(k.calls.size()) + 1);
+    std::vector<uint32_t> made = ids(rec);
+    if (k.state == 0) made.resize(std::min(made.size(), k.calls.size()));  // it goes on writing
+    EXPECT_EQ(made, k.calls) << k.what;
+    if (k.state != 0) EXPECT_EQ(r.state(), k.state) << k.what;
+    EXPECT_EQ(seen(r, 0).type, k.port_type) << k.what;
+  }
+}
+
+TEST(MemoryCardScripted, SyncWithNothingPendingIsAFailedCall) {
+  rig r;
+  r.start();
+  brc_test::import_recorder rec(&r.t.h);
+  rec.answer_with([&](const brc_test::import_call& call) -> uint32_t {
+    return call.id == IMPORT_sceMcSync ? uint32_t(-1) : 0;
+  });
+  MemoryLoad(r.c(), 0);
+  r.fields(2);
+  EXPECT_EQ(r.state(), MEMORY_ERR_CALL);
+}
+
+}  // namespace
