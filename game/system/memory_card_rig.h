@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/runtime/addresses.h"
+#include "game/runtime/imports.h"
 #include "game/system/addresses.h"
 #include "game/system/memory_card.h"
 #include "game/system/system_save.h"
@@ -19,6 +21,7 @@
 #include "host/storage/save.h"
 #include "testing/boot_image.h"
 #include "testing/host_fixture.h"
+#include "testing/import_recorder.h"
 
 namespace mc_rig {
 
@@ -185,6 +188,53 @@ class rig {
     ASSERT_EQ(mc_card_create(card, dir, name.c_str()), MC_OK);
     const int f = save_dir_find(mc_card_at(card, dir), name.c_str());
     ASSERT_EQ(mc_card_write(card, dir, f, 0, data.data(), uint32_t(data.size())), MC_OK);
+  }
+};
+
+// A card the script makes up: what get-info reports, results by command, refused calls.
+struct script {
+  uint32_t type = 2, format = 1, free = 8000;
+  std::map<uint32_t, int32_t> results;   // by command number
+  std::map<uint32_t, uint32_t> refused;  // by import id: the call's own result
+  bool format_formats = false;           // an unformatted card reads formatted after sceMcFormat
+  rig* r = nullptr;
+  bool pending = false;
+  uint32_t cmd = 0;
+
+  static uint32_t command(uint32_t id) {
+    switch (id) {
+      case IMPORT_sceMcGetInfo: return 1;
+      case IMPORT_sceMcOpen: return 2;
+      case IMPORT_sceMcClose: return 3;
+      case IMPORT_sceMcRead: return 5;
+      case IMPORT_sceMcWrite: return 6;
+      case IMPORT_sceMcMkdir: return 11;
+      case IMPORT_sceMcChdir: return 12;
+      case IMPORT_sceMcGetDir: return 13;
+      case IMPORT_sceMcDelete: return 15;
+      case IMPORT_sceMcFormat: return 16;
+      default: return 0;
+    }
+  }
+  uint32_t operator()(const brc_test::import_call& call) {
+    Core& c = r->c();
+    if (call.id == IMPORT_sceMcSync) {
+      if (!pending) return uint32_t(-1);
+      pending = false;
+      c.st_u32(call.args[1], cmd);
+      c.st_u32(call.args[2], uint32_t(results.count(cmd) ? results[cmd] : 0));
+      return 1;
+    }
+    if (refused.count(call.id)) return refused[call.id];
+    if (call.id == IMPORT_sceMcFormat && format_formats) format = 1;
+    if (call.id == IMPORT_sceMcGetInfo) {
+      c.st_u32(call.args[2], type);
+      c.st_u32(call.args[3], free);
+      c.st_u32(call.args[4], format);
+    }
+    cmd = command(call.id);
+    pending = cmd != 0;
+    return 0;
   }
 };
 

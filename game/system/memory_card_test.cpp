@@ -471,51 +471,6 @@ TEST(MemoryCard, SetUpThatWouldOverrunTheBlockTrapsFirst) {
 
 // --- States the host never reports: a script answers the calls. ------------------------------------
 
-// A card the script makes up: what get-info reports, results by command, refused calls.
-struct script {
-  uint32_t type = 2, format = 1, free = 8000;
-  std::map<uint32_t, int32_t> results;   // by command number
-  std::map<uint32_t, uint32_t> refused;  // by import id: the call's own result
-  rig* r = nullptr;
-  bool pending = false;
-  uint32_t cmd = 0;
-
-  static uint32_t command(uint32_t id) {
-    switch (id) {
-      case IMPORT_sceMcGetInfo: return 1;
-      case IMPORT_sceMcOpen: return 2;
-      case IMPORT_sceMcClose: return 3;
-      case IMPORT_sceMcRead: return 5;
-      case IMPORT_sceMcWrite: return 6;
-      case IMPORT_sceMcMkdir: return 11;
-      case IMPORT_sceMcChdir: return 12;
-      case IMPORT_sceMcGetDir: return 13;
-      case IMPORT_sceMcDelete: return 15;
-      case IMPORT_sceMcFormat: return 16;
-      default: return 0;
-    }
-  }
-  uint32_t operator()(const brc_test::import_call& call) {
-    Core& c = r->c();
-    if (call.id == IMPORT_sceMcSync) {
-      if (!pending) return uint32_t(-1);
-      pending = false;
-      c.st_u32(call.args[1], cmd);
-      c.st_u32(call.args[2], uint32_t(results.count(cmd) ? results[cmd] : 0));
-      return 1;
-    }
-    if (refused.count(call.id)) return refused[call.id];
-    if (call.id == IMPORT_sceMcGetInfo) {
-      c.st_u32(call.args[2], type);
-      c.st_u32(call.args[3], free);
-      c.st_u32(call.args[4], format);
-    }
-    cmd = command(call.id);
-    pending = cmd != 0;
-    return 0;
-  }
-};
-
 std::vector<uint32_t> ids(const brc_test::import_recorder& rec) {
   std::vector<uint32_t> out;
   for (const brc_test::import_call& c : rec.calls)
@@ -549,7 +504,7 @@ TEST(MemoryCardScripted, CardStatesTheHostNeverReports) {
     rig r;
     r.start();
     brc_test::import_recorder rec(&r.t.h);
-    script s;
+    mc_rig::script s;
     s.r = &r;
     s.type = k.type;
     s.format = k.format;

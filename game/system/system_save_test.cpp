@@ -429,51 +429,23 @@ TEST_F(AutoSave, SaveOverTheSaveInPortZero) {
 }
 
 // A card the script calls unformatted until it has been formatted.
-struct unformatted_card {
-  rig* r;
-  bool formatted = false;
-  uint32_t cmd = 0;
-  bool pending = false;
-  uint32_t operator()(const brc_test::import_call& call) {
-    Core& c = r->c();
-    switch (call.id) {
-      case IMPORT_sceMcSync:
-        if (!pending) return uint32_t(-1);
-        pending = false;
-        c.st_u32(call.args[1], cmd);
-        c.st_u32(call.args[2], 0);
-        return 1;
-      case IMPORT_sceMcGetInfo:
-        c.st_u32(call.args[2], 2);
-        c.st_u32(call.args[3], 8000);
-        c.st_u32(call.args[4], formatted ? 1 : 0);
-        cmd = 1;
-        break;
-      case IMPORT_sceMcFormat:
-        formatted = true;
-        cmd = 16;
-        break;
-      case IMPORT_sceMcOpen: cmd = 2; break;
-      case IMPORT_sceMcClose: cmd = 3; break;
-      case IMPORT_sceMcWrite: cmd = 6; break;
-      case IMPORT_sceMcMkdir: cmd = 11; break;
-      case IMPORT_sceMcChdir: cmd = 12; break;
-      default: return 0;
-    }
-    pending = true;
-    return 0;
-  }
-};
+mc_rig::script unformatted_card(rig* r) {
+  mc_rig::script s;
+  s.r = r;
+  s.format = 0;
+  s.format_formats = true;
+  return s;
+}
 
 TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
   open();
   brc_test::import_recorder rec(&r->t.h);
-  unformatted_card card{r.get()};
+  mc_rig::script card = unformatted_card(r.get());
   rec.answer_with(std::ref(card));
   ui.answer = [](const std::string& q) { return q.rfind("save_format_mes", 0) == 0 ? 1 : 0; };
   ASSERT_GT(run(600), 0);
   EXPECT_EQ(ui.questions.front(), "save_format_mes: UNFORMATTED MEMORY CARD (PS2)");
-  EXPECT_TRUE(card.formatted);
+  EXPECT_EQ(card.format, 1u) << "formatted";
   EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
   EXPECT_EQ(flag(*r), 1);
 }
@@ -483,7 +455,7 @@ TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
 TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
   open();
   brc_test::import_recorder rec(&r->t.h);
-  unformatted_card card{r.get()};
+  mc_rig::script card = unformatted_card(r.get());
   rec.answer_with(std::ref(card));
   const uint32_t declined = r->addr(brc_sym_AutoSaveDeclined);
   ui.answer = [&](const std::string& q) {
@@ -500,7 +472,7 @@ TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
   EXPECT_EQ(asked, (std::vector<std::string>{"save_format_mes: UNFORMATTED MEMORY CARD (PS2)",
                                              "save_err_mes: UNFORMATTED MEMORY CARD (PS2)",
                                              "save_format_mes: UNFORMATTED MEMORY CARD (PS2)"}));
-  EXPECT_FALSE(card.formatted);
+  EXPECT_EQ(card.format, 0u) << "not formatted";
   EXPECT_TRUE(ui.jobs.empty());
 }
 
@@ -521,6 +493,28 @@ TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
   EXPECT_EQ(failed, 180);
   EXPECT_EQ(ui.jobs, std::vector<uint32_t>{45});
   EXPECT_EQ(flag(*r), 255);
+}
+
+// The layer's failed call reads "SAVE ERROR!!" on this screen, then YES to the skip question ends
+// the auto-save.
+TEST_F(AutoSave, RefusedCallShowsSaveErrorThenSkipYesGoesOn) {
+  open();
+  brc_test::import_recorder rec(&r->t.h);
+  mc_rig::script card;
+  card.r = r.get();
+  card.results[13] = 1;  // the save is there
+  card.refused[IMPORT_sceMcOpen] = uint32_t(-1);
+  rec.answer_with(std::ref(card));
+  int failed = 0;
+  each_field = [&](int) {
+    if (ui.errors == std::vector<int32_t>{-9}) ++failed;
+  };
+  ui.answer = [](const std::string&) { return 1; };  // YES
+  ASSERT_GT(run(600), 0);
+  EXPECT_EQ(failed, 180);
+  EXPECT_EQ(ui.questions, std::vector<std::string>{"save_err_mes_ex: SAVE FAILED"});
+  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(flag(*r), 1);
 }
 
 // --- Round trip ---------------------------------------------------------------------------------------
