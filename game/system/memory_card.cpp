@@ -10,21 +10,10 @@
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/system/addresses.h"
+#include "game/system/memcard.h"
 #include "game/system/module_text.h"
 
 namespace {
-
-// libmc's command numbers, as sceMcSync reports them.
-constexpr int32_t kCmdGetInfo = 1;
-constexpr int32_t kCmdOpen = 2;
-constexpr int32_t kCmdClose = 3;
-constexpr int32_t kCmdRead = 5;
-constexpr int32_t kCmdWrite = 6;
-constexpr int32_t kCmdMkdir = 11;
-constexpr int32_t kCmdChdir = 12;
-constexpr int32_t kCmdGetDir = 13;
-constexpr int32_t kCmdDelete = 15;
-constexpr int32_t kCmdFormat = 16;
 
 constexpr uint32_t kCardPs2 = 2;    // sceMcGetInfo's type of a PS2 card
 constexpr int32_t kNotFound = -4;   // libmc: no such file or directory
@@ -407,17 +396,17 @@ class card_step {
   }
 
   void ended(int32_t cmd, int32_t r) {
-    switch (cmd) {
-      case kCmdGetInfo: return info_ended(r);
-      case kCmdGetDir: return listed(r);
-      case kCmdMkdir: return made(r);
-      case kCmdChdir: return entered(r);
-      case kCmdOpen: return opened(r);
-      case kCmdRead:
-      case kCmdWrite: return moved(r);
-      case kCmdClose: return closed(r);
-      case kCmdDelete: return deleted(r);
-      case kCmdFormat: return formatted_card(r);
+    switch (uint32_t(cmd)) {
+      case MC_CMD_GET_INFO: return info_ended(r);
+      case MC_CMD_GET_DIR: return listed(r);
+      case MC_CMD_MKDIR: return made(r);
+      case MC_CMD_CHDIR: return entered(r);
+      case MC_CMD_OPEN: return opened(r);
+      case MC_CMD_READ:
+      case MC_CMD_WRITE: return moved(r);
+      case MC_CMD_CLOSE: return closed(r);
+      case MC_CMD_DELETE: return deleted(r);
+      case MC_CMD_FORMAT: return formatted_card(r);
       default: return;
     }
   }

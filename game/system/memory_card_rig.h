@@ -15,6 +15,7 @@
 #include "game/runtime/addresses.h"
 #include "game/runtime/imports.h"
 #include "game/system/addresses.h"
+#include "game/system/memcard.h"
 #include "game/system/memory_card.h"
 #include "game/system/system_save.h"
 #include "host/storage/mc_card.h"
@@ -203,16 +204,16 @@ struct script {
 
   static uint32_t command(uint32_t id) {
     switch (id) {
-      case IMPORT_sceMcGetInfo: return 1;
-      case IMPORT_sceMcOpen: return 2;
-      case IMPORT_sceMcClose: return 3;
-      case IMPORT_sceMcRead: return 5;
-      case IMPORT_sceMcWrite: return 6;
-      case IMPORT_sceMcMkdir: return 11;
-      case IMPORT_sceMcChdir: return 12;
-      case IMPORT_sceMcGetDir: return 13;
-      case IMPORT_sceMcDelete: return 15;
-      case IMPORT_sceMcFormat: return 16;
+      case IMPORT_sceMcGetInfo: return MC_CMD_GET_INFO;
+      case IMPORT_sceMcOpen: return MC_CMD_OPEN;
+      case IMPORT_sceMcClose: return MC_CMD_CLOSE;
+      case IMPORT_sceMcRead: return MC_CMD_READ;
+      case IMPORT_sceMcWrite: return MC_CMD_WRITE;
+      case IMPORT_sceMcMkdir: return MC_CMD_MKDIR;
+      case IMPORT_sceMcChdir: return MC_CMD_CHDIR;
+      case IMPORT_sceMcGetDir: return MC_CMD_GET_DIR;
+      case IMPORT_sceMcDelete: return MC_CMD_DELETE;
+      case IMPORT_sceMcFormat: return MC_CMD_FORMAT;
       default: return 0;
     }
   }

@@ -22,26 +22,68 @@ using mc_rig::kData;
 using mc_rig::kDataSize;
 using mc_rig::rig;
 
-struct logged {
-  uint32_t field;
-  std::string line;
+// The expected Core log of an operation, written call by call: each libmc call in the field it is
+// made, each end sceMcSync reports in the next field. Port 0, slot 0 throughout.
+class calls {
+ public:
+  explicit calls(uint32_t first_field = 0) : field_(first_field) {}
+
+  calls& call(const std::string& line) {
+    lines_.push_back({field_, line});
+    return *this;
+  }
+  calls& ended(uint32_t cmd, int32_t result) {
+    ++field_;
+    return call("sceMcSync(1) = 1 cmd=" + std::to_string(cmd) + " result=" + std::to_string(result));
+  }
+  calls& next() {
+    ++field_;
+    return *this;
+  }
+  calls& info(const std::string& what) { return call("sceMcGetInfo(0, 0) = 0 " + what).ended(1, 0); }
+  calls& list(const std::string& path, int32_t found) {
+    return call("sceMcGetDir(0, 0, " + quoted(path) + ", 0, 1, " + table() + ") = 0").ended(13, found);
+  }
+  calls& mkdir(const std::string& path) { return call("sceMcMkdir(0, 0, " + quoted(path) + ") = 0 -> 0").ended(11, 0); }
+  calls& chdir(const std::string& path) {
+    return call("sceMcChdir(0, 0, " + quoted(path) + ", 0x00000000) = 0 -> 0").ended(12, 0);
+  }
+  calls& del(const std::string& path, int32_t result) {
+    return call("sceMcDelete(0, 0, " + quoted(path) + ") = 0 -> " + std::to_string(result)).ended(15, result);
+  }
+  calls& format() { return call("sceMcFormat(0, 0) = 0 -> 0").ended(16, 0); }
+  calls& open(const std::string& name, const char* mode) {
+    return call("sceMcOpen(0, 0, " + quoted(name) + ", " + mode + ") = 0 -> 0").ended(2, 0);
+  }
+  calls& read(uint32_t to, uint32_t n) { return moved("sceMcRead", to, n, 5); }
+  calls& write(uint32_t from, uint32_t n) { return moved("sceMcWrite", from, n, 6); }
+  calls& close() { return call("sceMcClose(0) = 0 -> 0").ended(3, 0); }
+  // One file of a save written anew: created and written, then closed.
+  calls& written(const std::string& name, uint32_t from, uint32_t n) { return open(name, "0x202").write(from, n).close(); }
+
+  std::string text() const {
+    std::string out;
+    char at[16];
+    for (const auto& [field, line] : lines_) {
+      std::snprintf(at, sizeof at, "f%06u ", field);
+      out += at + line + "\n";
+    }
+    return out;
+  }
+
+ private:
+  static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+  static std::string table() { return hex(0x5A7480 + mc_rig::kShift); }
+  calls& moved(const char* fn, uint32_t at, uint32_t n, uint32_t cmd) {
+    const std::string count = std::to_string(n);
+    return call(std::string(fn) + "(0, " + hex(at) + ", " + count + ") = 0 -> " + count).ended(cmd, int32_t(n));
+  }
+
+  uint32_t field_;
+  std::vector<std::pair<uint32_t, std::string>> lines_;
 };
 
-std::string golden(const std::vector<logged>& lines) {
-  std::string text;
-  char at[16];
-  for (const logged& l : lines) {
-    std::snprintf(at, sizeof at, "f%06u ", l.field);
-    text += at + l.line + "\n";
-  }
-  return text;
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-std::string sync(uint32_t cmd, int32_t result) {
-  return "sceMcSync(1) = 1 cmd=" + std::to_string(cmd) + " result=" + std::to_string(result);
-}
-std::string table() { return hex(0x5A7480 + mc_rig::kShift); }
+std::string card_info(rig& r) { return "card, " + std::to_string(mc_card_free_kb(r.t.h.cards[0])) + " KB free"; }
 
 uint32_t sum(const std::vector<uint8_t>& bytes) {
   uint32_t s = 0;
@@ -70,31 +112,18 @@ TEST(MemoryCardLog, LoadReadsTheDataFileAndCopiesItOut) {
   rig r;
   r.put_save(0, r.good_data());
   const std::string s = mc_rig::dir_name();
-  const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+  const std::string info = card_info(r);
   r.start();
   MemoryLoad(r.c(), 0);
   r.fields(8);
-  EXPECT_EQ(r.log(), golden({
-                         {0, "sceMcGetInfo(0, 0) = 0 card, " + free + " KB free"},
-                         {1, sync(1, 0)},
-                         {1, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
-                         {2, sync(13, 1)},
-                         {2, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
-                         {3, sync(12, 0)},
-                         {3, "sceMcOpen(0, 0, " + quoted(s) + ", 0x1) = 0 -> 0"},
-                         {4, sync(2, 0)},
-                         {4, "sceMcRead(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
-                         {5, sync(5, 101)},
-                         {5, "sceMcClose(0) = 0 -> 0"},
-                         {6, sync(3, 0)},
-                     }));
+  EXPECT_EQ(r.log(), calls().info(info).list("/" + s, 1).chdir("/" + s).open(s, "0x1").read(r.buffer(), 101).close().text());
   EXPECT_EQ(r.state(), 0);
   const std::vector<uint8_t> good = r.good_data();
   for (uint32_t i = 0; i < kDataSize; ++i) ASSERT_EQ(r.c().ld_u8(kData + i), good[i]) << "byte " << i;
 }
 
-// A save onto a card without the directory: made, entered, then each file deleted, written anew and
-// closed (which writes the save folder's file).
+// A save onto a card without the directory: made, entered, then each file deleted (none is there),
+// written anew and closed, which writes the save folder's file.
 TEST(MemoryCardLog, SaveMakesTheDirectoryAndWritesThreeFiles) {
   brc_test::temp_dir tmp;
   rig r(folder_cards(tmp));
@@ -102,41 +131,12 @@ TEST(MemoryCardLog, SaveMakesTheDirectoryAndWritesThreeFiles) {
   r.start();
   MemorySave(r.c(), 0);
   r.fields(18);
-  const std::string icon_size = std::to_string(mc_rig::kIconSize);
-  EXPECT_EQ(r.log(), golden({
-                         {0, "sceMcGetInfo(0, 0) = 0 empty card"},
-                         {1, sync(1, 0)},
-                         {1, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
-                         {2, sync(13, 0)},
-                         {2, "sceMcMkdir(0, 0, " + quoted("/" + s) + ") = 0 -> 0"},
-                         {3, sync(11, 0)},
-                         {3, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
-                         {4, sync(12, 0)},
-                         {4, "sceMcDelete(0, 0, " + quoted(s) + ") = 0 -> -4"},
-                         {5, sync(15, -4)},
-                         {5, "sceMcOpen(0, 0, " + quoted(s) + ", 0x202) = 0 -> 0"},
-                         {6, sync(2, 0)},
-                         {6, "sceMcWrite(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
-                         {7, sync(6, 101)},
-                         {7, "sceMcClose(0) = 0 -> 0"},
-                         {8, sync(3, 0)},
-                         {8, "sceMcDelete(0, 0, \"LIST.ICO\") = 0 -> -4"},
-                         {9, sync(15, -4)},
-                         {9, "sceMcOpen(0, 0, \"LIST.ICO\", 0x202) = 0 -> 0"},
-                         {10, sync(2, 0)},
-                         {10, "sceMcWrite(0, " + hex(mc_rig::kIcon) + ", " + icon_size + ") = 0 -> " + icon_size},
-                         {11, sync(6, int32_t(mc_rig::kIconSize))},
-                         {11, "sceMcClose(0) = 0 -> 0"},
-                         {12, sync(3, 0)},
-                         {12, "sceMcDelete(0, 0, \"icon.sys\") = 0 -> -4"},
-                         {13, sync(15, -4)},
-                         {13, "sceMcOpen(0, 0, \"icon.sys\", 0x202) = 0 -> 0"},
-                         {14, sync(2, 0)},
-                         {14, "sceMcWrite(0, " + hex(r.addr(brc_sym_icon_sys_system)) + ", 964) = 0 -> 964"},
-                         {15, sync(6, 964)},
-                         {15, "sceMcClose(0) = 0 -> 0"},
-                         {16, sync(3, 0)},
-                     }));
+  calls want;
+  want.info("empty card").list("/" + s, 0).mkdir("/" + s).chdir("/" + s);
+  want.del(s, -4).written(s, r.buffer(), 101);
+  want.del("LIST.ICO", -4).written("LIST.ICO", mc_rig::kIcon, mc_rig::kIconSize);
+  want.del("icon.sys", -4).written("icon.sys", r.addr(brc_sym_icon_sys_system), 964);
+  EXPECT_EQ(r.log(), want.text());
   EXPECT_EQ(r.state(), 0);
   const std::vector<uint8_t> data = r.file(0, s, s);
   EXPECT_EQ(data, saved_bytes(r));
@@ -150,27 +150,16 @@ TEST(MemoryCardLog, SaveOverASaveDeletesEachFileFirst) {
   rig r;
   r.put_save(0, std::vector<uint8_t>(40, 9));
   const std::string s = mc_rig::dir_name();
-  const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+  const std::string info = card_info(r);
   r.start();
   MemorySave(r.c(), 0);
-  r.fields(6);
-  EXPECT_EQ(r.log(), golden({
-                         {0, "sceMcGetInfo(0, 0) = 0 card, " + free + " KB free"},
-                         {1, sync(1, 0)},
-                         {1, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
-                         {2, sync(13, 1)},
-                         {2, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
-                         {3, sync(12, 0)},
-                         {3, "sceMcDelete(0, 0, " + quoted(s) + ") = 0 -> 0"},
-                         {4, sync(15, 0)},
-                         {4, "sceMcOpen(0, 0, " + quoted(s) + ", 0x202) = 0 -> 0"},
-                         {5, sync(2, 0)},
-                         {5, "sceMcWrite(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
-                     }));
-  r.fields(12);
-  const std::string rest = r.log();
-  EXPECT_NE(rest.find("sceMcDelete(0, 0, \"LIST.ICO\") = 0 -> 0"), std::string::npos) << rest;
-  EXPECT_NE(rest.find("sceMcDelete(0, 0, \"icon.sys\") = 0 -> 0"), std::string::npos) << rest;
+  r.fields(18);
+  calls want;
+  want.info(info).list("/" + s, 1).chdir("/" + s);
+  want.del(s, 0).written(s, r.buffer(), 101);
+  want.del("LIST.ICO", 0).written("LIST.ICO", mc_rig::kIcon, mc_rig::kIconSize);
+  want.del("icon.sys", 0).written("icon.sys", r.addr(brc_sym_icon_sys_system), 964);
+  EXPECT_EQ(r.log(), want.text());
   EXPECT_EQ(r.state(), 0);
   EXPECT_EQ(r.file(0, s, s), saved_bytes(r)) << "the old 40 bytes are replaced";
 }
@@ -181,35 +170,10 @@ TEST(MemoryCardLog, FormatAndSaveFormatsThenWritesWithoutDeleting) {
   r.start();
   MemoryFormatAndSave(r.c(), 0);
   r.fields(15);
-  const std::string icon_size = std::to_string(mc_rig::kIconSize);
-  EXPECT_EQ(r.log(), golden({
-                         {0, "sceMcGetInfo(0, 0) = 0 empty card"},
-                         {1, sync(1, 0)},
-                         {1, "sceMcFormat(0, 0) = 0 -> 0"},
-                         {2, sync(16, 0)},
-                         {2, "sceMcMkdir(0, 0, " + quoted("/" + s) + ") = 0 -> 0"},
-                         {3, sync(11, 0)},
-                         {3, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
-                         {4, sync(12, 0)},
-                         {4, "sceMcOpen(0, 0, " + quoted(s) + ", 0x202) = 0 -> 0"},
-                         {5, sync(2, 0)},
-                         {5, "sceMcWrite(0, " + hex(r.buffer()) + ", 101) = 0 -> 101"},
-                         {6, sync(6, 101)},
-                         {6, "sceMcClose(0) = 0 -> 0"},
-                         {7, sync(3, 0)},
-                         {7, "sceMcOpen(0, 0, \"LIST.ICO\", 0x202) = 0 -> 0"},
-                         {8, sync(2, 0)},
-                         {8, "sceMcWrite(0, " + hex(mc_rig::kIcon) + ", " + icon_size + ") = 0 -> " + icon_size},
-                         {9, sync(6, int32_t(mc_rig::kIconSize))},
-                         {9, "sceMcClose(0) = 0 -> 0"},
-                         {10, sync(3, 0)},
-                         {10, "sceMcOpen(0, 0, \"icon.sys\", 0x202) = 0 -> 0"},
-                         {11, sync(2, 0)},
-                         {11, "sceMcWrite(0, " + hex(r.addr(brc_sym_icon_sys_system)) + ", 964) = 0 -> 964"},
-                         {12, sync(6, 964)},
-                         {12, "sceMcClose(0) = 0 -> 0"},
-                         {13, sync(3, 0)},
-                     }));
+  calls want;
+  want.info("empty card").format().mkdir("/" + s).chdir("/" + s).written(s, r.buffer(), 101);
+  want.written("LIST.ICO", mc_rig::kIcon, mc_rig::kIconSize).written("icon.sys", r.addr(brc_sym_icon_sys_system), 964);
+  EXPECT_EQ(r.log(), want.text());
   EXPECT_EQ(r.state(), 0);
   EXPECT_EQ(r.file(0, s, s), saved_bytes(r));
 }
@@ -225,28 +189,14 @@ TEST(MemoryCardLog, DeleteRemovesTheFilesThenTheDirectory) {
   r.fields(18);
   ASSERT_EQ(r.state(), 0);
   ASSERT_TRUE(brc_test::fs::exists(tmp.file(s + ".brcsave")));
-  const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+  const std::string info = card_info(r);
   r.log();
   MemoryDelete(r.c(), 0);
   r.fields(10);
-  EXPECT_EQ(r.log(), golden({
-                         {18, "sceMcGetInfo(0, 0) = 0 card, " + free + " KB free"},
-                         {19, sync(1, 0)},
-                         {19, "sceMcGetDir(0, 0, " + quoted("/" + s) + ", 0, 1, " + table() + ") = 0"},
-                         {20, sync(13, 1)},
-                         {20, "sceMcChdir(0, 0, " + quoted("/" + s) + ", 0x00000000) = 0 -> 0"},
-                         {21, sync(12, 0)},
-                         {21, "sceMcDelete(0, 0, " + quoted(s) + ") = 0 -> 0"},
-                         {22, sync(15, 0)},
-                         {22, "sceMcDelete(0, 0, \"LIST.ICO\") = 0 -> 0"},
-                         {23, sync(15, 0)},
-                         {23, "sceMcDelete(0, 0, \"icon.sys\") = 0 -> 0"},
-                         {24, sync(15, 0)},
-                         {24, "sceMcChdir(0, 0, \"/\", 0x00000000) = 0 -> 0"},
-                         {25, sync(12, 0)},
-                         {25, "sceMcDelete(0, 0, " + quoted("/" + s) + ") = 0 -> 0"},
-                         {26, sync(15, 0)},
-                     }));
+  calls want(18);
+  want.info(info).list("/" + s, 1).chdir("/" + s);
+  want.del(s, 0).del("LIST.ICO", 0).del("icon.sys", 0).chdir("/").del("/" + s, 0);
+  EXPECT_EQ(r.log(), want.text());
   EXPECT_EQ(r.state(), 0);
   EXPECT_LT(mc_card_find(r.t.h.cards[0], s.c_str()), 0);
   EXPECT_FALSE(brc_test::fs::exists(tmp.file(s + ".brcsave")));
@@ -262,21 +212,14 @@ TEST(MemoryCardLog, CheckListsTheDataFileAndAnswersInTheCallersWord) {
     rig r;
     if (k.save) r.put_save(0, r.good_data());
     const std::string s = mc_rig::dir_name();
-    const std::string free = std::to_string(mc_card_free_kb(r.t.h.cards[0]));
+    const std::string info = k.save ? card_info(r) : "empty card";
     r.start();
     constexpr uint32_t kName = 0x270000, kAnswer = 0x270100;
     for (uint32_t i = 0; i <= s.size(); ++i) r.c().st_u8(kName + i, uint8_t(s.c_str()[i]));
     r.c().st_u32(kAnswer, 0xDEAD);
     MemoryDir(r.c(), 0, kName, kAnswer);
     r.fields(3);
-    const std::string info = k.save ? "card, " + free + " KB free" : "empty card";
-    EXPECT_EQ(r.log(), golden({
-                           {0, "sceMcGetInfo(0, 0) = 0 " + info},
-                           {1, sync(1, 0)},
-                           {1, "sceMcGetDir(0, 0, " + quoted("/" + s + "/" + s) + ", 0, 1, " + table() + ") = 0"},
-                           {2, sync(13, k.listed)},
-                       }))
-        << "save " << k.save;
+    EXPECT_EQ(r.log(), calls().info(info).list("/" + s + "/" + s, k.listed).text()) << "save " << k.save;
     EXPECT_EQ(r.state(), 0);
     EXPECT_EQ(r.c().ld_u32(kAnswer), k.answer);
   }
@@ -285,13 +228,12 @@ TEST(MemoryCardLog, CheckListsTheDataFileAndAnswersInTheCallersWord) {
 TEST(MemoryCard, SaveWithoutRoomEndsShortOfMemoryBeforeMakingTheDirectory) {
   rig r;
   r.fill_to(0, 72);
+  const std::string info = card_info(r);
   r.start();
   MemorySave(r.c(), 0);
   r.fields(4);
   EXPECT_EQ(r.state(), MEMORY_ERR_FULL);
-  const std::string log = r.log();
-  EXPECT_NE(log.find(sync(13, 0)), std::string::npos) << log;
-  EXPECT_EQ(log.find("sceMcMkdir"), std::string::npos) << log;
+  EXPECT_EQ(r.log(), calls().info(info).list("/" + mc_rig::dir_name(), 0).text());
 }
 
 TEST(MemoryCard, CorruptedDataIsReadThreeTimesAndLeavesTheDestination) {
@@ -316,12 +258,7 @@ TEST(MemoryCard, DeleteWithoutASaveEndsAfterTheListing) {
   r.start();
   MemoryDelete(r.c(), 0);
   r.fields(4);
-  EXPECT_EQ(r.log(), golden({
-                         {0, "sceMcGetInfo(0, 0) = 0 empty card"},
-                         {1, sync(1, 0)},
-                         {1, "sceMcGetDir(0, 0, " + quoted("/" + mc_rig::dir_name()) + ", 0, 1, " + table() + ") = 0"},
-                         {2, sync(13, 0)},
-                     }));
+  EXPECT_EQ(r.log(), calls().info("empty card").list("/" + mc_rig::dir_name(), 0).text());
   EXPECT_EQ(r.state(), 0);
 }
 
@@ -348,18 +285,13 @@ TEST(MemoryCard, IdlePollingAlternatesThePortsAndWithoutADirectoryNeverLists) {
   r.log();
   EXPECT_EQ(seen(r, 0), (port_seen{0, 0, -1})) << "not polled yet";
   r.fields(5);
-  EXPECT_EQ(r.log(), golden({
-                         {0, "sceMcGetInfo(1, 0) = 0 no card"},
-                         {1, sync(1, -10)},
-                         {2, "sceMcGetInfo(0, 0) = 0 empty card"},
-                         {3, sync(1, 0)},
-                         {4, "sceMcGetInfo(1, 0) = 0 no card"},
-                     }));
+  const std::string none = "sceMcGetInfo(1, 0) = 0 no card", empty = "sceMcGetInfo(0, 0) = 0 empty card";
+  EXPECT_EQ(r.log(), calls().call(none).ended(1, -10).next().call(empty).ended(1, 0).next().call(none).text());
   EXPECT_EQ(seen(r, 0), (port_seen{MEMORY_TYPE_FORMATTED, 8000 - 2, -1})) << "free as reported less 2";
   EXPECT_EQ(seen(r, 1), (port_seen{MEMORY_TYPE_NONE, 0, -1}));
   MemoryClose(r.c());
   r.fields(4);
-  EXPECT_EQ(r.log(), golden({{5, sync(1, -10)}})) << "the poll in flight ends, no other starts";
+  EXPECT_EQ(r.log(), calls(4).ended(1, -10).text()) << "the poll in flight ends, no other starts";
 }
 
 TEST(MemoryCard, PollingWithTheSystemDirectoryLearnsWhetherTheSaveIsThere) {
