@@ -108,6 +108,13 @@ brc_test::test_host_options folder_cards(const brc_test::temp_dir& tmp) {
   return o;
 }
 
+// The test's data saved to port 0, over as many fields as a save onto an empty card takes.
+void save_all(rig& r) {
+  r.start();
+  MemorySave(r.c(), 0);
+  r.fields(18);
+}
+
 TEST(MemoryCardLog, LoadReadsTheDataFileAndCopiesItOut) {
   rig r;
   r.put_save(0, r.good_data());
@@ -128,9 +135,7 @@ TEST(MemoryCardLog, SaveMakesTheDirectoryAndWritesThreeFiles) {
   brc_test::temp_dir tmp;
   rig r(folder_cards(tmp));
   const std::string s = mc_rig::dir_name();
-  r.start();
-  MemorySave(r.c(), 0);
-  r.fields(18);
+  save_all(r);
   calls want;
   want.info("empty card").list("/" + s, 0).mkdir("/" + s).chdir("/" + s);
   want.del(s, -4).written(s, r.buffer(), 101);
@@ -184,9 +189,7 @@ TEST(MemoryCardLog, DeleteRemovesTheFilesThenTheDirectory) {
   brc_test::temp_dir tmp;
   rig r(folder_cards(tmp));
   const std::string s = mc_rig::dir_name();
-  r.start();
-  MemorySave(r.c(), 0);
-  r.fields(18);
+  save_all(r);
   ASSERT_EQ(r.state(), 0);
   ASSERT_TRUE(brc_test::fs::exists(tmp.file(s + ".brcsave")));
   const std::string info = card_info(r);
