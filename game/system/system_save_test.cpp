@@ -450,6 +450,47 @@ TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
   EXPECT_EQ(flag(*r), 1);
 }
 
+// Each problem of port 0 is put to the player under its slot line; YES skips the auto-save.
+TEST_F(AutoSave, CardProblemsAskToSkip) {
+  struct problem_case {
+    const char* what;
+    int kind;          // port 0's card: 0 none, 1 empty
+    int free_kb;       // filled down to this, or 0
+    uint32_t type;     // a scripted card type, or 0 for the host's card
+    std::vector<drawn> fonts;
+    std::string question;
+  };
+  const problem_case cases[] = {
+      {"no card", 0, 0, 0, {kSlot1}, "save_err_mes: NO MEMORY CARD (PS2)"},
+      {"72 KB free", 1, 72, 0, {kSlot1, {"73KB IS NEEDED", 236, 316}}, "save_err_mes: SHORT OF MEMORY"},
+      {"a card of another type", 1, 0, 5, {kSlot1}, "save_err_mes: ILLEGAL MEMORY CARD (PS2)"},
+  };
+  for (const problem_case& k : cases) {
+    brc_test::test_host_options o;
+    o.card_kinds[0] = k.kind;
+    ui = screen{};
+    open(o);
+    if (k.free_kb) r->fill_to(0, k.free_kb);
+    brc_test::import_recorder rec(&r->t.h);
+    mc_rig::script card;
+    card.r = r.get();
+    card.type = k.type;
+    if (k.type) rec.answer_with(std::ref(card));
+    std::vector<drawn> shown;
+    ui.answer = [&](const std::string& q) {
+      EXPECT_EQ(q, k.question) << k.what;
+      shown = ui.fonts;
+      return ui.questions.size() == 2 ? 1 : 0;  // YES the second time
+    };
+    ASSERT_GT(run(60), 0) << k.what;
+    EXPECT_EQ(shown, k.fonts) << k.what;
+    EXPECT_EQ(ui.questions.size(), 2u) << k.what;
+    EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3}) << k.what;
+    EXPECT_EQ(flag(*r), 1) << k.what;
+    EXPECT_EQ(r->c().ld(brc_sym_MemoryControl, MemoryControl::poll), 0u) << k.what << ": polling off";
+  }
+}
+
 // The format question's NO and the skip question's NO go through the shared declined flag, which the
 // two question routines keep: the format question comes back.
 TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
