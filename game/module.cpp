@@ -12,8 +12,10 @@
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 #include "game/system/heap.h"
+#include "game/system/memory_card.h"
 #include "game/system/meter.h"
 #include "game/system/records.h"
+#include "game/system/system_save.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -31,6 +33,9 @@ std::vector<core_fn_def> gather() {
       brc_fns_frame,
       brc_fns_pxf_expand,
       brc_fns_meter,
+      // The memory-card layer and the system save data.
+      brc_fns_memory_card,
+      brc_fns_system_save,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -38,11 +43,15 @@ std::vector<core_fn_def> gather() {
   return all;
 }
 
+// The module-data image: every module's constant tables.
 std::vector<core_data> gather_data() {
   const std::span<const core_data> lists[] = {
       // Packets and frame set-up.
       brc_data_packets,
       brc_data_frame,
+      // The memory-card layer and the system save data.
+      brc_data_memory_card,
+      brc_data_system_save,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -8,6 +8,10 @@
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
 #include "game/system/boot.h"
+#include "game/draw/font.h"
+#include "game/menus/memcard_mes.h"
+#include "game/system/fight.h"
+#include "game/system/job.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -17,7 +21,24 @@
   /* game/effects/poly_effects.h */  \
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
-  NOT_BUILT(void, Screen_MemKeep)
+  NOT_BUILT(void, Screen_MemKeep)                                   \
+  /* called by the system save jobs (game/system/system_save.cpp) */ \
+  /* game/system/job.h */                                            \
+  NOT_BUILT(void, JobChange, uint32_t)                               \
+  NOT_BUILT(void, JobNext)                                           \
+  /* game/system/fight.h */                                          \
+  NOT_BUILT(void, g_main_End)                                        \
+  /* game/draw/font.h */                                             \
+  NOT_BUILT(void, FontDraw, uint32_t, int32_t, int32_t, int32_t, ee_f32) \
+  NOT_BUILT(void, load_font)                                         \
+  /* game/menus/memcard_mes.h */                                     \
+  NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t)       \
+  NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)               \
+  NOT_BUILT(int32_t, load_err_mes)                                   \
+  NOT_BUILT(int32_t, load_err_mes_ex, uint32_t)                      \
+  NOT_BUILT(int32_t, save_err_mes, uint32_t)                         \
+  NOT_BUILT(int32_t, save_err_mes_ex, uint32_t)                      \
+  NOT_BUILT(int32_t, save_format_mes, uint32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -19,9 +19,18 @@ inline constexpr uint32_t GAME_MODE_GALLERY = 0x8000;
 
 struct SystemControl {
   static constexpr field<uint8_t> pause_menu{0x14};  // the pause menu's state
+  // Cleared with the system save's defaults (memory-card layer): the word at +0x14 is cleared whole,
+  // the auto-save flag with the pause menu's state.
+  static constexpr field<uint8_t> first{0};
+  static constexpr view<uint32_t> word_14{0x14};
+  static constexpr field<uint8_t> autosave{0x15};  // 0 none, 1-254 done, 255 to run
+  static constexpr field<uint16_t> half_1a{0x1A};
+  static constexpr field<uint8_t> byte_1e{0x1E};
+  static constexpr field<uint8_t> byte_24{0x24};
+  static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, pause_menu);
+BRC_RECORD(SystemControl, pause_menu, first, word_14, autosave, half_1a, byte_1e, byte_24, half_26);
 
 // jobfunc, the job table of the boot executable: the code address of a void() job function per job
 // number. The game indexes it by JobMode and nothing bounds it.

@@ -4,6 +4,18 @@
 
 #include "game/runtime/record.h"
 
+// libmc's command numbers, as sceMcSync reports which request ended.
+inline constexpr uint32_t MC_CMD_GET_INFO = 1;
+inline constexpr uint32_t MC_CMD_OPEN = 2;
+inline constexpr uint32_t MC_CMD_CLOSE = 3;
+inline constexpr uint32_t MC_CMD_READ = 5;
+inline constexpr uint32_t MC_CMD_WRITE = 6;
+inline constexpr uint32_t MC_CMD_MKDIR = 11;
+inline constexpr uint32_t MC_CMD_CHDIR = 12;
+inline constexpr uint32_t MC_CMD_GET_DIR = 13;
+inline constexpr uint32_t MC_CMD_DELETE = 15;
+inline constexpr uint32_t MC_CMD_FORMAT = 16;
+
 inline constexpr uint32_t MC_NAME_BYTES = 32;  // a card name field: at most 31 characters and a NUL
 inline constexpr uint32_t MC_FILE_SLOTS = 8;
 

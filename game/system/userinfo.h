@@ -33,25 +33,58 @@ inline constexpr uint32_t HIGH_SCORE_TABLES = 19;  // all play, then one per cha
 // A player's key configuration: the pad bits of the P, K, S and HS attacks, ..., the vibration setting.
 struct KeyConfig {
   static constexpr field_array<uint32_t, 4> attack{0};
+  // The whole configuration as its 11 pad-button masks (the defaults are written this way).
+  static constexpr view_array<uint32_t, 11> masks{0};
   static constexpr uint32_t bytes = 44;
 };
-BRC_RECORD(KeyConfig, attack);
+BRC_RECORD(KeyConfig, attack, masks);
 
 inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per character
 inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags
 
+// The system save data's own fields (the defaults, the signature): one record per character id.
+struct CharacterSave {
+  static constexpr field<uint32_t> id{0};
+  static constexpr field_array<uint8_t, 48> data{4};
+  static constexpr uint32_t bytes = 52;
+};
+BRC_RECORD(CharacterSave, id, data);
+inline constexpr uint32_t SAVE_CHARACTERS = 18;
+inline constexpr uint32_t USERINFO_CHECK_WORD = 0xE5E6E7E8;
+
 struct UserInfo {
   static constexpr field_array<KeyConfig, 2> keys{0};
+  // The system save data's settings (memory-card layer): picture offsets, screen margins (22, -22),
+  // time limit, rounds, game level and two more rule bytes before the unlock level, the sound mode,
+  // the music volume setting and current volume, and the option bytes that follow.
+  static constexpr field_array<int32_t, 2> picture_offset{0x58};
+  static constexpr field_array<int32_t, 2> margin{0x60};
+  static constexpr field_array<uint8_t, 5> rules{0x68};
   static constexpr field<uint8_t> phase{0x6D};  // the unlock level the progress has reached
+  static constexpr field_array<uint8_t, 2> rules_tail{0x6E};
+  static constexpr field<uint16_t> word_70{0x70};
+  static constexpr field<uint8_t> sound_mode{0x72};
+  static constexpr field<uint8_t> bgm_volume{0x73};
+  static constexpr field<uint8_t> bgm_current{0x74};
+  static constexpr field_array<uint8_t, 4> levels{0x75};
+  static constexpr field_array<uint8_t, 8> display{0x7A};
+  static constexpr field_array<uint8_t, 2> extra{0x82};
+  static constexpr field_array<CharacterSave, SAVE_CHARACTERS> characters{0x88};
   // Per character, the colours that can be picked: bit i open for colour i.
   static constexpr field_array<uint16_t, USECOL_CHARACTERS> usecol{0x430};
+  static constexpr field_array<uint8_t, 4> player_kind{0x454};  // kind options and kinds of both sides
+  static constexpr field<uint32_t> check_word{0x45C};
+  static constexpr field_array<uint8_t, 8> signature{0x460};  // "TOVARNE" and its NUL
   static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
   static constexpr field_array<HighScoreTable, HIGH_SCORE_TABLES> high_scores{0xF08};
+  static constexpr field_array<uint8_t, 9> name{0x1204};
   // Gallery and challenge flags, one word each: 0 locked, nonzero open (the challenges are
   // entries 0-31 of gcheck).
   static constexpr field_array<uint32_t, GALLERY_ENTRIES> gcheck{0x1214};
   static constexpr field_array<uint32_t, GALLERY_ENTRIES> gstart{0x1414};
   static constexpr uint32_t bytes = 5652;
 };
-BRC_RECORD(UserInfo, keys, phase, usecol, versus, high_scores, gcheck, gstart);
+BRC_RECORD(UserInfo, keys, picture_offset, margin, rules, phase, rules_tail, word_70, sound_mode, bgm_volume,
+           bgm_current, levels, display, extra, characters, usecol, player_kind, check_word, signature, versus,
+           high_scores, name, gcheck, gstart);
 static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");

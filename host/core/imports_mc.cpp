@@ -25,18 +25,6 @@
 
 namespace {
 
-// The command numbers sceMcSync reports.
-constexpr uint32_t kCmdGetInfo = 1;
-constexpr uint32_t kCmdOpen = 2;
-constexpr uint32_t kCmdClose = 3;
-constexpr uint32_t kCmdRead = 5;
-constexpr uint32_t kCmdWrite = 6;
-constexpr uint32_t kCmdMkdir = 11;
-constexpr uint32_t kCmdChdir = 12;
-constexpr uint32_t kCmdGetDir = 13;
-constexpr uint32_t kCmdDelete = 15;
-constexpr uint32_t kCmdFormat = 16;
-
 constexpr int32_t kNoFreeSlot = -7;
 constexpr int32_t kNoCard = -10;
 
@@ -383,7 +371,7 @@ uint32_t w2c_env_sceMcGetInfo(w2c_env* env, uint32_t port, uint32_t slot, uint32
     if (free) ee_w32(host, free, uint32_t(kb));
     if (format) ee_w32(host, format, card ? 1 : 0);
   }
-  park(host, kCmdGetInfo, card ? MC_OK : kNoCard);
+  park(host, MC_CMD_GET_INFO, card ? MC_OK : kNoCard);
   char what[32];
   if (!card)
     std::snprintf(what, sizeof what, "no card");
@@ -409,7 +397,7 @@ uint32_t w2c_env_sceMcSync(w2c_env* env, uint32_t mode, uint32_t cmd, uint32_t r
 uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : open_file_at(host, port & 1, path, mode);
-  park(host, kCmdOpen, result);
+  park(host, MC_CMD_OPEN, result);
   char quoted[kLogRoom];
   return import_done(host, IMPORT_sceMcOpen, 0, {port, slot, path, mode}, "sceMcOpen(%u, %u, %s, 0x%x) = 0 -> %d", port,
                      slot, log_str(host, path, quoted, sizeof quoted), mode, result);
@@ -418,14 +406,14 @@ uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t 
 uint32_t w2c_env_sceMcClose(w2c_env* env, uint32_t fd) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : close_file(host, fd);
-  park(host, kCmdClose, result);
+  park(host, MC_CMD_CLOSE, result);
   return import_done(host, IMPORT_sceMcClose, 0, {fd}, "sceMcClose(%d) = 0 -> %d", int32_t(fd), result);
 }
 
 uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : read_file(host, fd, buf, size);
-  park(host, kCmdRead, result);
+  park(host, MC_CMD_READ, result);
   char at[16];
   return import_done(host, IMPORT_sceMcRead, 0, {fd, buf, size}, "sceMcRead(%d, %s, %u) = 0 -> %d", int32_t(fd),
                      log_addr(buf, at), size, result);
@@ -434,7 +422,7 @@ uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t siz
 uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : write_file(host, fd, buf, size);
-  park(host, kCmdWrite, result);
+  park(host, MC_CMD_WRITE, result);
   char at[16];
   return import_done(host, IMPORT_sceMcWrite, 0, {fd, buf, size}, "sceMcWrite(%d, %s, %u) = 0 -> %d", int32_t(fd),
                      log_addr(buf, at), size, result);
@@ -443,7 +431,7 @@ uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t si
 uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : make_dir(host, port & 1, path);
-  park(host, kCmdMkdir, result);
+  park(host, MC_CMD_MKDIR, result);
   char quoted[kLogRoom];
   return import_done(host, IMPORT_sceMcMkdir, 0, {port, slot, path}, "sceMcMkdir(%u, %u, %s) = 0 -> %d", port, slot,
                      log_str(host, path, quoted, sizeof quoted), result);
@@ -452,7 +440,7 @@ uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
 uint32_t w2c_env_sceMcChdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t old_path) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : change_dir(host, port & 1, path, old_path);
-  park(host, kCmdChdir, result);
+  park(host, MC_CMD_CHDIR, result);
   char quoted[kLogRoom];
   char old_at[16];
   return import_done(host, IMPORT_sceMcChdir, 0, {port, slot, path, old_path}, "sceMcChdir(%u, %u, %s, %s) = 0 -> %d",
@@ -467,7 +455,7 @@ uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_
     result = card_of(host, port) ? MC_OK : kNoCard;
   else
     result = list_dir(host, port & 1, path, max, table);
-  park(host, kCmdGetDir, result);
+  park(host, MC_CMD_GET_DIR, result);
   char quoted[kLogRoom];
   char table_at[16];
   return import_done(host, IMPORT_sceMcGetDir, 0, {port, slot, path, mode, max, table},
@@ -478,7 +466,7 @@ uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_
 uint32_t w2c_env_sceMcDelete(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path) {
   core_host* host = core_host_of(env);
   const int32_t result = host->trace ? MC_NOT_FOUND : delete_path(host, port & 1, path);
-  park(host, kCmdDelete, result);
+  park(host, MC_CMD_DELETE, result);
   char quoted[kLogRoom];
   return import_done(host, IMPORT_sceMcDelete, 0, {port, slot, path}, "sceMcDelete(%u, %u, %s) = 0 -> %d", port, slot,
                      log_str(host, path, quoted, sizeof quoted), result);
@@ -489,6 +477,6 @@ uint32_t w2c_env_sceMcFormat(w2c_env* env, uint32_t port, uint32_t slot) {
   // The game's cards always come formatted: nothing is erased.
   int32_t result = card_of(host, port) ? MC_OK : kNoCard;
   if (host->trace) result = MC_NOT_FOUND;
-  park(host, kCmdFormat, result);
+  park(host, MC_CMD_FORMAT, result);
   return import_done(host, IMPORT_sceMcFormat, 0, {port, slot}, "sceMcFormat(%u, %u) = 0 -> %d", port, slot, result);
 }

@@ -1,0 +1,597 @@
+// The system save data: the defaults over a pattern-filled record, the signature check, and the
+// auto-load and auto-save jobs over the host's cards with the screens' messages faked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/draw/font.h"
+#include "game/menus/memcard_mes.h"
+#include "game/runtime/imports.h"
+#include "game/system/fight.h"
+#include "game/system/game_info.h"
+#include "game/system/job.h"
+#include "game/system/memory_card.h"
+#include "game/system/memory_card_rig.h"
+#include "game/system/system_save.h"
+#include "game/system/userinfo.h"
+#include "testing/disc_fixture.h"
+#include "testing/game_fakes.h"
+#include "testing/import_recorder.h"
+
+namespace {
+
+using mc_rig::rig;
+
+constexpr uint32_t kUser = brc_sym_userinfo;
+constexpr uint32_t kUserBytes = 5652;
+constexpr uint8_t kVolume = 0x66;
+
+uint8_t pattern(uint32_t i) { return uint8_t(i * 13 + 5); }
+
+void fill_pattern(Core& c, uint32_t at, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) c.st_u8(at + i, pattern(i));
+}
+
+std::vector<uint8_t> bytes_at(Core& c, uint32_t at, uint32_t n) {
+  std::vector<uint8_t> out(n);
+  for (uint32_t i = 0; i < n; ++i) out[i] = c.ld_u8(at + i);
+  return out;
+}
+
+// The record after the defaults, from the table: every byte the defaults give, the pattern elsewhere.
+std::vector<uint8_t> default_image() {
+  std::vector<uint8_t> img(kUserBytes);
+  for (uint32_t i = 0; i < kUserBytes; ++i) img[i] = pattern(i);
+  const auto w8 = [&](uint32_t at, uint8_t v) { img[at] = v; };
+  const auto w16 = [&](uint32_t at, uint16_t v) { w8(at, uint8_t(v)), w8(at + 1, uint8_t(v >> 8)); };
+  const auto w32 = [&](uint32_t at, uint32_t v) { w16(at, uint16_t(v)), w16(at + 2, uint16_t(v >> 16)); };
+  const auto text = [&](uint32_t at, const std::string& s) {
+    for (size_t i = 0; i <= s.size(); ++i) w8(at + uint32_t(i), uint8_t(s.c_str()[i]));
+  };
+  const uint32_t keys[11] = {0x80, 0x40, 0x10, 0x20, 0x08, 0x04, 0, 0, 0, 0, 0};
+  for (uint32_t side = 0; side < 2; ++side)
+    for (uint32_t i = 0; i < 11; ++i) w32(side * 44 + 4 * i, keys[i]);
+  w32(0x58, 0);
+  w32(0x5C, 0);
+  w32(0x60, 22);
+  w32(0x64, uint32_t(-22));
+  const uint8_t rules[8] = {2, 1, 2, 1, 1, 0, 0, 0};
+  for (uint32_t i = 0; i < 8; ++i) w8(0x68 + i, rules[i]);
+  w16(0x70, 0);
+  w8(0x72, 0);
+  w8(0x73, kVolume);
+  w8(0x74, kVolume);
+  w8(0x75, 0x7F), w8(0x76, 0x7F), w8(0x77, 0), w8(0x78, 3);
+  for (uint32_t i = 0x7A; i < 0x82; ++i) w8(i, i == 0x7F ? 10 : 0);
+  w8(0x82, 0), w8(0x83, 3);
+  for (uint32_t id = 1; id <= 18; ++id) {
+    const uint32_t at = 0x88 + 52 * (id - 1);
+    w32(at, id);
+    for (uint32_t i = 4; i < 52; ++i) w8(at + i, 0);
+  }
+  for (uint32_t i = 0; i < 18; ++i) w16(0x430 + 2 * i, 31);
+  w32(0x454, 0);
+  w32(0x45C, 0xE5E6E7E8);
+  text(0x460, "TOVARNE");
+  for (uint32_t i = 0; i < 153 * 16; ++i) w8(0x572 + i, 0xAA);
+  for (uint32_t t = 0; t < 19; ++t)
+    for (uint32_t row = 0; row < 5; ++row) {
+      text(0xF08 + 40 * t + 8 * row, "BRC");
+      w32(0xF08 + 40 * t + 8 * row + 4, 50000 - 10000 * row);
+    }
+  text(0x1204, "AAAAAAAA");
+  for (uint32_t i = 0; i < 128; ++i) {
+    w32(0x1214 + 4 * i, 0);
+    w32(0x1414 + 4 * i, (i <= 23 || (i >= 32 && i <= 97)) ? 1 : 0);
+  }
+  return img;
+}
+
+TEST(SystemSave, DefaultsOverAPatternFilledRecord) {
+  rig r;
+  Core& c = r.c();
+  fill_pattern(c, kUser, kUserBytes);
+  fill_pattern(c, brc_sym_sc, SystemControl::bytes);
+  c.st_u8(r.addr(brc_sym_volume_default), kVolume);
+  BackupromInit(c);
+  userinfo_init(c);
+  const std::vector<uint8_t> got = bytes_at(c, kUser, kUserBytes);
+  const std::vector<uint8_t> want = default_image();
+  for (uint32_t i = 0; i < kUserBytes; ++i) ASSERT_EQ(int(got[i]), int(want[i])) << "userinfo +0x" << std::hex << i;
+  uint32_t open = 0;
+  for (uint32_t i = 0; i < GALLERY_ENTRIES; ++i) open += c.ld(kUser, UserInfo::gstart.at(i));
+  EXPECT_EQ(open, 90u);
+  // sc: six fields cleared, the word at +0x14 whole (the auto-save flag with it).
+  for (uint32_t i = 0; i < SystemControl::bytes; ++i) {
+    const bool cleared = i == 0 || (i >= 0x14 && i < 0x18) || i == 0x1A || i == 0x1B || i == 0x1E || i == 0x24 ||
+                         i == 0x26 || i == 0x27;
+    EXPECT_EQ(int(c.ld_u8(brc_sym_sc + i)), cleared ? 0 : int(pattern(i))) << "sc +0x" << std::hex << i;
+  }
+}
+
+TEST(SystemSave, SignatureCheck) {
+  struct sig_case {
+    const char* what;
+    uint32_t offset;
+    uint8_t byte;
+    uint32_t result;
+  };
+  const sig_case cases[] = {
+      {"as the defaults leave it", 0, 0, 0},
+      {"one letter of the text changed", 0x463, 'a', 1},
+      {"the text's NUL gone", 0x467, 'X', 1},
+      {"the check word changed", 0x45F, 0xE4, 1},
+  };
+  for (const sig_case& k : cases) {
+    rig r;
+    fill_pattern(r.c(), kUser, kUserBytes);
+    BackupromInit(r.c());
+    if (k.offset) r.c().st_u8(kUser + k.offset, k.byte);
+    EXPECT_EQ(BauckUpChkChank(r.c()), k.result) << k.what;
+  }
+  rig r;
+  fill_pattern(r.c(), kUser, kUserBytes);
+  EXPECT_EQ(BauckUpChkChank(r.c()), 1u) << "a record that never had the defaults";
+}
+
+// --- The jobs, with the screens' routines faked -----------------------------------------------------
+
+struct drawn {
+  std::string text;
+  int32_t x, y;
+  bool operator==(const drawn&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const drawn& d) { return o << d.text << " @" << d.x << "," << d.y; }
+
+std::string str(Core& c, uint32_t a) {
+  std::string s;
+  for (char ch; (ch = char(c.ld_u8(a))) != 0; ++a) s += ch;
+  return s;
+}
+
+// What the jobs asked of the screens' routines, field by field.
+struct screen {
+  std::vector<drawn> fonts;             // FontDraw, this field
+  std::vector<std::string> slots;       // slot_display_ex: "slot text needed", this field
+  std::vector<std::string> questions;   // every question asked, in order: "routine: text"
+  std::vector<int32_t> errors;          // vm_error's results, this field
+  std::vector<uint32_t> jobs;           // JobChange's jobs; JobNext as 1000
+  uint32_t ends = 0, fonts_loaded = 0;
+  std::function<int32_t(const std::string&)> answer = [](const std::string&) { return 0; };
+
+  void new_field() {
+    fonts.clear();
+    slots.clear();
+    errors.clear();
+  }
+  void install(Core& c) {
+    brc_test::fake(c, &FontDraw, [this](Core& c, uint32_t text, int32_t x, int32_t y, int32_t alpha, ee_f32 z) {
+      EXPECT_EQ(alpha, 255);
+      EXPECT_EQ(z.bits, 0x40000000u) << "depth 2.0";
+      fonts.push_back({str(c, text), x, y});
+    });
+    brc_test::fake(c, &slot_display_ex, [this](Core& c, int32_t slot, uint32_t text, int32_t needed) {
+      slots.push_back(std::to_string(slot) + " " + str(c, text) + " " + std::to_string(needed));
+    });
+    brc_test::fake(c, &vm_error, [this](Core&, int32_t result, int32_t, int32_t) { errors.push_back(result); });
+    const auto ask = [this](const std::string& q) {
+      questions.push_back(q);
+      return answer(q);
+    };
+    brc_test::fake(c, &load_err_mes, [ask](Core&) { return ask("load_err_mes"); });
+    brc_test::fake(c, &load_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("load_err_mes_ex: " + str(c, t)); });
+    brc_test::fake(c, &save_err_mes, [ask](Core& c, uint32_t t) { return ask("save_err_mes: " + str(c, t)); });
+    brc_test::fake(c, &save_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("save_err_mes_ex: " + str(c, t)); });
+    brc_test::fake(c, &save_format_mes, [ask](Core& c, uint32_t t) { return ask("save_format_mes: " + str(c, t)); });
+    brc_test::fake(c, &JobChange, [this](Core&, uint32_t job) { jobs.push_back(job); });
+    brc_test::fake(c, &JobNext, [this](Core&) { jobs.push_back(1000); });
+    brc_test::fake(c, &g_main_End, [this](Core&) { ++ends; });
+    brc_test::fake(c, &load_font, [this](Core&) { ++fonts_loaded; });
+  }
+};
+
+const drawn kSlot1{"MEMORY CARD SLOT 1", 212, 216};
+
+// The record with its checksum byte, as a save of it holds it.
+std::vector<uint8_t> saved_record(uint8_t seed) {
+  std::vector<uint8_t> d(kUserBytes + 1);
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < kUserBytes; ++i) sum += d[i] = uint8_t(i * 7 + seed);
+  d[kUserBytes] = uint8_t(1 - sum);
+  return d;
+}
+
+class AutoLoad : public ::testing::Test {
+ protected:
+  void open(int port0, int port1) {
+    brc_test::test_host_options o;
+    o.card_kinds[0] = port0;
+    o.card_kinds[1] = port1;
+    ui = screen{};
+    r = std::make_unique<rig>(o);
+    ui.install(r->c());
+    fill_pattern(r->c(), kUser, kUserBytes);
+    MemoryInit(r->c());
+  }
+  // Fields of the boot job's wait and the layer, until the auto-load returns 1; the fields it took.
+  int run(int most) {
+    AutoLoadInit(r->c());
+    for (int f = 1; f <= most; ++f) {
+      ui.new_field();
+      const uint32_t done = AutoLoadMain(r->c());
+      MemoryMain(r->c());
+      ++r->t.h.field;
+      if (done) return f;
+      each_field(f);
+    }
+    return -1;
+  }
+  std::function<void(int)> each_field = [](int) {};
+  int32_t step() { return r->c().ld_s32(r->addr(brc_sym_AutoLoadStep)); }
+  uint32_t poll() { return r->c().ld(brc_sym_MemoryControl, MemoryControl::poll); }
+
+  std::unique_ptr<rig> r;
+  screen ui;
+};
+
+TEST_F(AutoLoad, NoCardsShowsBothProblemsThenAsksToContinue) {
+  open(0, 0);
+  int asked = 0;
+  ui.answer = [&](const std::string&) { return ++asked == 3 ? 1 : 0; };
+  std::vector<std::string> shown;
+  each_field = [&](int) {
+    if (!ui.slots.empty()) shown = ui.slots;
+  };
+  const int fields = run(40);
+  ASSERT_GT(fields, 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 NO MEMORY CARD (PS2) 0", "1 NO MEMORY CARD (PS2) 0"}));
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(ui.questions.back(), "load_err_mes");
+  EXPECT_EQ(poll(), 0u);
+}
+
+// Where nothing is loaded, the record keeps its bytes and no file is opened.
+TEST_F(AutoLoad, OnlyASaveInSlotOneIsLoaded) {
+  struct load_case {
+    const char* what;
+    int port0, port1;
+    bool save0, save1;
+  };
+  const load_case cases[] = {
+      {"an empty card in port 1 only", 0, 1, false, false},
+      {"a save in port 1 only", 0, 1, false, true},
+      {"an empty card in port 0, a save in port 1", 1, 1, false, true},
+  };
+  for (const load_case& k : cases) {
+    open(k.port0, k.port1);
+    if (k.save0) r->put_save(0, saved_record(1));
+    if (k.save1) r->put_save(1, saved_record(2));
+    const std::vector<uint8_t> before = bytes_at(r->c(), kUser, kUserBytes);
+    const int fields = run(20);
+    EXPECT_GT(fields, 0) << k.what;
+    EXPECT_LE(fields, 8) << k.what << ": as soon as both ports are known";
+    EXPECT_TRUE(ui.questions.empty()) << k.what;
+    EXPECT_EQ(r->log().find("sceMcOpen"), std::string::npos) << k.what;
+    EXPECT_EQ(bytes_at(r->c(), kUser, kUserBytes), before) << k.what;
+    EXPECT_EQ(poll(), 0u) << k.what;
+  }
+}
+
+TEST_F(AutoLoad, SaveInPortZeroIsLoadedAndShownComplete) {
+  open(1, 0);
+  const std::vector<uint8_t> card = saved_record(3);
+  r->put_save(0, card);
+  int complete = 0, loading = 0;
+  each_field = [&](int) {
+    if (ui.fonts == std::vector<drawn>{kSlot1, {"LOAD COMPLETE", 242, 240}}) ++complete;
+    if (ui.fonts == std::vector<drawn>{kSlot1, {"LOADING.....", 248, 240}}) ++loading;
+  };
+  ASSERT_GT(run(400), 0);
+  EXPECT_EQ(complete, 178);
+  EXPECT_GT(loading, 0);
+  EXPECT_EQ(bytes_at(r->c(), kUser, kUserBytes), std::vector<uint8_t>(card.begin(), card.end() - 1));
+  EXPECT_TRUE(ui.questions.empty());
+}
+
+TEST_F(AutoLoad, CorruptedSaveShowsTheErrorThenNoStartsAgain) {
+  open(1, 0);
+  std::vector<uint8_t> card = saved_record(4);
+  card[100] ^= 1;
+  r->put_save(0, card);
+  int corrupted = 0;
+  bool asked = false;
+  ui.answer = [&](const std::string& q) {
+    asked = true;
+    EXPECT_EQ(q, "load_err_mes_ex: LOAD FAILED");
+    EXPECT_EQ(ui.fonts, std::vector<drawn>{kSlot1}) << "the slot line over the question";
+    return 0;  // NO
+  };
+  each_field = [&](int) {
+    if (ui.fonts == std::vector<drawn>{kSlot1, {"LOAD ERROR!!", 248, 240}, {"DATA IS CORRUPTED", 218, 256}})
+      ++corrupted;
+  };
+  const std::vector<uint8_t> before = bytes_at(r->c(), kUser, kUserBytes);
+  AutoLoadInit(r->c());
+  for (int f = 0; f < 400 && !asked; ++f) {
+    ui.new_field();
+    ASSERT_EQ(AutoLoadMain(r->c()), 0u);
+    MemoryMain(r->c());
+    if (!asked) each_field(f);
+  }
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(corrupted, 178);
+  EXPECT_EQ(step(), 0) << "NO starts the auto-load again";
+  EXPECT_EQ(poll(), 1u);
+  EXPECT_EQ(bytes_at(r->c(), kUser, kUserBytes), before);
+}
+
+TEST_F(AutoLoad, ShortOfMemoryInPortZeroAndNoCardInPortOne) {
+  open(1, 0);
+  r->fill_to(0, 72);
+  std::vector<std::string> shown;
+  each_field = [&](int) {
+    if (!ui.slots.empty()) shown = ui.slots;
+  };
+  int asked = 0;
+  ui.answer = [&](const std::string&) { return ++asked == 2 ? 1 : 0; };
+  ASSERT_GT(run(40), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 SHORT OF MEMORY 1", "1 NO MEMORY CARD (PS2) 0"}));
+}
+
+// --- Auto-save --------------------------------------------------------------------------------------
+
+uint8_t flag(rig& r) { return r.c().ld(brc_sym_sc, SystemControl::autosave); }
+void set_flag(rig& r, uint8_t f) { r.c().st(brc_sym_sc, SystemControl::autosave, f); }
+
+TEST(AutoSaveInit, ByTheFlag) {
+  struct init_case {
+    uint8_t flag;
+    std::vector<uint32_t> jobs;
+    uint32_t ends;
+  };
+  for (const init_case& k : {init_case{0, {}, 0}, init_case{7, {3}, 0}, init_case{255, {1000}, 1}}) {
+    rig r;
+    screen ui;
+    ui.install(r.c());
+    MemoryInit(r.c());
+    r.c().st_u32(r.addr(brc_sym_AutoSaveState), 3);
+    r.c().st_u32(r.addr(brc_sym_AutoSaveLastType), 4);
+    r.c().st_u32(r.addr(brc_sym_JobStep), 9);
+    r.c().st_u32(r.addr(brc_sym_JobTimer), 9);
+    set_flag(r, k.flag);
+    AutoSaveInit(r.c());
+    EXPECT_EQ(ui.jobs, k.jobs) << int(k.flag);
+    EXPECT_EQ(ui.ends, k.ends) << int(k.flag);
+    EXPECT_EQ(ui.fonts_loaded, k.ends) << int(k.flag);
+    EXPECT_EQ(flag(r), 0) << int(k.flag);
+    const bool set_up = k.flag == 255;
+    EXPECT_EQ(r.c().ld(brc_sym_MemoryControl, MemoryControl::poll), set_up ? 1u : 0u) << int(k.flag);
+    EXPECT_EQ(r.c().ld_u32(r.addr(brc_sym_AutoSaveState)), set_up ? 0u : 3u) << int(k.flag);
+    EXPECT_EQ(r.c().ld_u32(r.addr(brc_sym_AutoSaveLastType)), set_up ? 0u : 4u) << int(k.flag);
+    EXPECT_EQ(r.c().ld_u32(r.addr(brc_sym_JobStep)), set_up ? 0u : 9u) << int(k.flag);
+    EXPECT_EQ(r.c().ld_u32(r.addr(brc_sym_JobTimer)), set_up ? 0u : 9u) << int(k.flag);
+  }
+}
+
+class AutoSave : public ::testing::Test {
+ protected:
+  void open(const brc_test::test_host_options& o = {}) {
+    r = std::make_unique<rig>(o);
+    ui.install(r->c());
+    fill_pattern(r->c(), kUser, kUserBytes);
+    MemoryInit(r->c());
+    set_flag(*r, 255);
+    AutoSaveInit(r->c());
+    ui.jobs.clear();
+  }
+  // Fields of the job and the layer until the job changes; the fields it took.
+  int run(int most) {
+    for (int f = 1; f <= most; ++f) {
+      ui.new_field();
+      AutoSaveMain(r->c());
+      MemoryMain(r->c());
+      ++r->t.h.field;
+      each_field(f);
+      if (!ui.jobs.empty()) return f;
+    }
+    return -1;
+  }
+  std::function<void(int)> each_field = [](int) {};
+  std::unique_ptr<rig> r;
+  screen ui;
+};
+
+TEST_F(AutoSave, SaveOverTheSaveInPortZero) {
+  open();
+  r->put_save(0, saved_record(5));
+  int completed = 0, saving = 0;
+  each_field = [&](int) {
+    if (ui.fonts == std::vector<drawn>{kSlot1, {"SAVE COMPLETED", 236, 236}}) ++completed;
+    if (ui.fonts == std::vector<drawn>{kSlot1,
+                                       {"NOW SAVING...", 242, 236},
+                                       {"PLEASE DO NOT REMOVE THE MEMORY CARD (PS2)", 68, 272}})
+      ++saving;
+  };
+  ASSERT_GT(run(600), 0);
+  EXPECT_EQ(completed, 180);
+  EXPECT_GT(saving, 0);
+  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(flag(*r), 1);
+  std::vector<uint8_t> want = bytes_at(r->c(), kUser, kUserBytes);
+  uint32_t sum = 0;
+  for (uint8_t b : want) sum += b;
+  want.push_back(uint8_t(1 - sum));
+  EXPECT_EQ(r->file(0, mc_rig::dir_name(), mc_rig::dir_name()), want);
+}
+
+// A card the script calls unformatted until it has been formatted.
+mc_rig::script unformatted_card(rig* r) {
+  mc_rig::script s;
+  s.r = r;
+  s.format = 0;
+  s.format_formats = true;
+  return s;
+}
+
+TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
+  open();
+  brc_test::import_recorder rec(&r->t.h);
+  mc_rig::script card = unformatted_card(r.get());
+  rec.answer_with(std::ref(card));
+  ui.answer = [](const std::string& q) { return q.rfind("save_format_mes", 0) == 0 ? 1 : 0; };
+  ASSERT_GT(run(600), 0);
+  EXPECT_EQ(ui.questions.front(), "save_format_mes: UNFORMATTED MEMORY CARD (PS2)");
+  EXPECT_EQ(card.format, 1u) << "formatted";
+  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(flag(*r), 1);
+}
+
+// Each problem of port 0 is put to the player under its slot line; YES skips the auto-save.
+TEST_F(AutoSave, CardProblemsAskToSkip) {
+  struct problem_case {
+    const char* what;
+    int kind;          // port 0's card: 0 none, 1 empty
+    int free_kb;       // filled down to this, or 0
+    uint32_t type;     // a scripted card type, or 0 for the host's card
+    std::vector<drawn> fonts;
+    std::string question;
+  };
+  const problem_case cases[] = {
+      {"no card", 0, 0, 0, {kSlot1}, "save_err_mes: NO MEMORY CARD (PS2)"},
+      {"72 KB free", 1, 72, 0, {kSlot1, {"73KB IS NEEDED", 236, 316}}, "save_err_mes: SHORT OF MEMORY"},
+      {"a card of another type", 1, 0, 5, {kSlot1}, "save_err_mes: ILLEGAL MEMORY CARD (PS2)"},
+  };
+  for (const problem_case& k : cases) {
+    brc_test::test_host_options o;
+    o.card_kinds[0] = k.kind;
+    ui = screen{};
+    open(o);
+    if (k.free_kb) r->fill_to(0, k.free_kb);
+    brc_test::import_recorder rec(&r->t.h);
+    mc_rig::script card;
+    card.r = r.get();
+    card.type = k.type;
+    if (k.type) rec.answer_with(std::ref(card));
+    std::vector<drawn> shown;
+    ui.answer = [&](const std::string& q) {
+      EXPECT_EQ(q, k.question) << k.what;
+      shown = ui.fonts;
+      return ui.questions.size() == 2 ? 1 : 0;  // YES the second time
+    };
+    ASSERT_GT(run(60), 0) << k.what;
+    EXPECT_EQ(shown, k.fonts) << k.what;
+    EXPECT_EQ(ui.questions.size(), 2u) << k.what;
+    EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3}) << k.what;
+    EXPECT_EQ(flag(*r), 1) << k.what;
+    EXPECT_EQ(r->c().ld(brc_sym_MemoryControl, MemoryControl::poll), 0u) << k.what << ": polling off";
+  }
+}
+
+// The format question's NO and the skip question's NO go through the shared declined flag, which the
+// two question routines keep: the format question comes back.
+TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
+  open();
+  brc_test::import_recorder rec(&r->t.h);
+  mc_rig::script card = unformatted_card(r.get());
+  rec.answer_with(std::ref(card));
+  const uint32_t declined = r->addr(brc_sym_AutoSaveDeclined);
+  ui.answer = [&](const std::string& q) {
+    // Circle on NO each time, as the routines handle it.
+    r->c().st_u32(declined, q.rfind("save_format_mes", 0) == 0 ? 1 : 0);
+    return 0;
+  };
+  for (int f = 0; f < 12; ++f) {
+    ui.new_field();
+    AutoSaveMain(r->c());
+    MemoryMain(r->c());
+  }
+  std::vector<std::string> asked(ui.questions.begin(), ui.questions.begin() + std::min<size_t>(3, ui.questions.size()));
+  EXPECT_EQ(asked, (std::vector<std::string>{"save_format_mes: UNFORMATTED MEMORY CARD (PS2)",
+                                             "save_err_mes: UNFORMATTED MEMORY CARD (PS2)",
+                                             "save_format_mes: UNFORMATTED MEMORY CARD (PS2)"}));
+  EXPECT_EQ(card.format, 0u) << "not formatted";
+  EXPECT_TRUE(ui.jobs.empty());
+}
+
+TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
+  open();
+  r->put_save(0, saved_record(6));
+  int failed = 0;
+  each_field = [&](int) {
+    // The card goes once the job has decided to save: the save finds none.
+    if (r->c().ld_u32(r->addr(brc_sym_AutoSaveState)) == 3) r->t.h.card_present[0] = 0;
+    if (ui.errors == std::vector<int32_t>{MEMORY_ERR_NO_CARD}) ++failed;
+  };
+  ui.answer = [&](const std::string& q) {
+    EXPECT_EQ(q, "save_err_mes_ex: SAVE FAILED");
+    return 0;  // NO
+  };
+  ASSERT_GT(run(600), 0);
+  EXPECT_EQ(failed, 180);
+  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{45});
+  EXPECT_EQ(flag(*r), 255);
+}
+
+// The layer's failed call reads "SAVE ERROR!!" on this screen, then YES to the skip question ends
+// the auto-save.
+TEST_F(AutoSave, RefusedCallShowsSaveErrorThenSkipYesGoesOn) {
+  open();
+  brc_test::import_recorder rec(&r->t.h);
+  mc_rig::script card;
+  card.r = r.get();
+  card.results[13] = 1;  // the save is there
+  card.refused[IMPORT_sceMcOpen] = uint32_t(-1);
+  rec.answer_with(std::ref(card));
+  int failed = 0;
+  each_field = [&](int) {
+    if (ui.errors == std::vector<int32_t>{-9}) ++failed;
+  };
+  ui.answer = [](const std::string&) { return 1; };  // YES
+  ASSERT_GT(run(600), 0);
+  EXPECT_EQ(failed, 180);
+  EXPECT_EQ(ui.questions, std::vector<std::string>{"save_err_mes_ex: SAVE FAILED"});
+  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(flag(*r), 1);
+}
+
+// --- Round trip ---------------------------------------------------------------------------------------
+
+// What one session saves, the next (a new card read from the same folder) loads.
+TEST(SystemSaveRoundTrip, SaveThenLoadGivesBackTheRecord) {
+  brc_test::temp_dir tmp;
+  brc_test::test_host_options o;
+  o.card_kinds[0] = 2;
+  o.card_kinds[1] = 0;
+  o.save_folder = tmp.path().string();
+  o.release = BRC_RELEASE_VALUE;
+  const auto settle = [](rig& r) {
+    for (int f = 0; f < 40 && MemoryCheck(r.c()) != 0; ++f) MemoryMain(r.c());
+    return MemoryCheck(r.c());
+  };
+  std::vector<uint8_t> record;
+  {
+    rig r(o);
+    fill_pattern(r.c(), kUser, kUserBytes);
+    BackupromInit(r.c());
+    userinfo_init(r.c());
+    r.c().st(kUser, UserInfo::phase, 4);
+    record = bytes_at(r.c(), kUser, kUserBytes);
+    MemoryInit(r.c());
+    MemorySetSystemDir(r.c(), kUser, kUserBytes);
+    MemorySave(r.c(), 0);
+    ASSERT_EQ(settle(r), 0);
+  }
+  rig r(o);
+  MemoryInit(r.c());
+  MemorySetSystemDir(r.c(), kUser, kUserBytes);
+  MemoryLoad(r.c(), 0);
+  ASSERT_EQ(settle(r), 0);
+  EXPECT_EQ(bytes_at(r.c(), kUser, kUserBytes), record);
+  EXPECT_EQ(BauckUpChkChank(r.c()), 0u);
+}
+
+}  // namespace
