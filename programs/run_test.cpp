@@ -121,7 +121,6 @@ TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
       {{"--unlock", "everything"}, 64, usage},
       {{"--play", "a.brcreplay"}, 64, "brc: not available in this build yet: --play\n"},
       {{"--trace", "a.brct"}, 64, "brc: not available in this build yet: --trace\n"},
-      {{"--first-run", "disc.iso"}, 64, "brc: not available in this build yet: --first-run\n"},
       {{"--no-render", "--script", "missing.bcs"}, 1, "brc: cannot read missing.bcs\n"},
       {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log\n"},
   };

@@ -157,7 +157,7 @@ const option_def kOptions[] = {
     // The data and the game.
     {"--data-dir", true, true, BRC_PATH_OPTION(data_dir)},
     {"--disc", true, true, BRC_PATH_OPTION(disc)},
-    {"--first-run", true, false, BRC_PATH_OPTION(first_run)},
+    {"--first-run", true, true, BRC_PATH_OPTION(first_run)},
     {"--elf", true, true, BRC_PATH_OPTION(elf)},
     {"--save-dir", true, true, BRC_PATH_OPTION(save_dir)},
     {"--card1", true, true,

@@ -156,7 +156,6 @@ TEST(CliParse, OptionsNotInThisBuildAreRefusedByName) {
   } cases[] = {
       {{"--play", "r.brcreplay"}, "--play"},
       {{"--trace", "t.brct"}, "--trace"},
-      {{"--first-run", "a.iso"}, "--first-run"},
       {{"--record", "r.brcreplay"}, "--record"},
       {{"--replay-dir", "replays"}, "--replay-dir"},
       {{"--text", "off"}, "--text"},

@@ -18,6 +18,7 @@
 #include "host/app/input.h"
 #include "host/app/remap.h"
 #include "host/app/png.h"
+#include "host/app/run_first.h"
 #include "host/app/run_log.h"
 #include "host/app/settings.h"
 #include "host/core/core_host.h"
@@ -428,8 +429,11 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     say("%s", msg);
     return abandon(r, RUN_EXIT_ERROR);
   }
-  // 4. The first-run decision belongs to the first-run screen (--first-run is refused until it
-  // exists); without it a missing extraction is reported by the Core host below.
+  // 4. The first-run decision.
+  if (run_first_decide(r) == RUN_FIRST_HAND_OVER) {
+    abandon(r, RUN_EXIT_ERROR);
+    return run_hand_over(r, argc, argv);
+  }
 
   // 5. The save folder.
   if (run_save_dir(rs, r->data_dir, r->save_buf, sizeof r->save_buf, &r->save_dir, msg, sizeof msg) != 0) {
@@ -483,7 +487,15 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     if (rs.stats) dl_stream_print_stats(r->stream, stderr);
     return abandon(r, code);
   }
-  // 13. The first-run screen comes with its own part of the program.
+  // 13. The first-run screen.
+  if (r->first_run) {
+    const int code = run_first_screen(r);
+    if (code == RUN_FIRST_HAND_OVER) {
+      abandon(r, RUN_EXIT_ERROR);
+      return run_hand_over(r, argc, argv);
+    }
+    if (code != CLI_RUN) return abandon(r, code);
+  }
 
   // 14. The Core host.
   core_host_config hc;

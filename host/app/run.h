@@ -72,6 +72,10 @@ struct run_state {
   audio_out* out = nullptr;
   uint32_t unlock_bits = 0;
 
+  // The first run (host/app/run_first.h).
+  bool first_run = false;    // the first-run screen runs after the renderer is made
+  char sibling[1100] = {};   // the other release's build when the run is handed over
+
   // The loop.
   bool controllers_play = true;  // false while a script drives the pads
   uint8_t confirm_latch[2][2] = {};
