@@ -250,7 +250,7 @@ const option_def kOptions[] = {
        const int confirm = confirm_parse(v);
        return confirm >= 0 ? (c.s.confirm = confirm, kTaken) : kUsageError;
      }},
-    {"--settings", false, false, BRC_FLAG_OPTION(open_settings, true)},
+    {"--settings", false, true, BRC_FLAG_OPTION(open_settings, true)},
     {"--audio", true, true, BRC_WORD_OPTION(audio, "on", "off")},
     {"--snd-log", true, true, BRC_PATH_OPTION(snd_log)},
     {"--audio-out", true, true, BRC_PATH_OPTION(audio_out)},

@@ -160,9 +160,8 @@ TEST(CliParse, OptionsNotInThisBuildAreRefusedByName) {
       {{"--replay-dir", "replays"}, "--replay-dir"},
       {{"--text", "off"}, "--text"},
       {{"--text-dir", "text"}, "--text-dir"},
-      {{"--settings"}, "--settings"},
       {{"--from", "start", "--play", "r.brcreplay", "--fields", "5"}, "--play, --from"},
-      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--trace, --text, --settings"},
+      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--trace, --text"},
   };
   for (const auto& c : cases) {
     const parsed p = parse(c.args);

@@ -28,6 +28,7 @@
 #include "host/gs/dl_tex.h"
 #include "host/gs/gif_hook.h"
 #include "host/gs/gs_dump.h"
+#include "host/overlay/settings_overlay.h"
 #include "host/gs/ps2_state.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
@@ -74,6 +75,7 @@ int abandon(run_state* r, int code) {
   r->frame_times = r->hash_log = r->log = nullptr;
   std::free(r->dump_buf);
   r->dump_buf = nullptr;
+  run_settings_free(r);
   input_free(r->in);
   r->in = nullptr;
   if (r->gpu && r->stream) dl_gpu_release_textures(r->gpu, dl_stream_textures(r->stream));
@@ -275,6 +277,7 @@ void toggle_fullscreen(run_state* r) {
 // One key press that is not a repeat.
 void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
   char msg[512];
+  if (run_settings_key(r, key.scancode)) return;
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
       if (key.mod & SDL_KMOD_ALT) toggle_fullscreen(r);
@@ -301,7 +304,7 @@ void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
       save_store(r);
       break;
     default:
-      // F2 (the English text) and F9 (the settings overlay) belong to parts still to come.
+      // F2 (the English text) belongs to a part still to come.
       break;
   }
 }
@@ -340,6 +343,14 @@ int window_front(run_state* r) {
     sleep_ns(FIELD_NS);
     return kNextIteration;
   }
+  if (settings_is_open(r->panel)) {
+    // The settings panel pauses the game too, its picture over the last frame.
+    run_settings_pause(r);
+    present(r->device, r->ds->window, r->gpu, r->frame_shown, r->ds->integer, -1, nullptr);
+    field_clock_pause(&r->fc);
+    sleep_ns(FIELD_NS);
+    return kNextIteration;
+  }
   r->step = field_clock_decide(&r->fc, &r->ds->pace, &r->ds->vblank, false, SDL_GetPerformanceCounter(), &kNotes);
   if (r->step.verdict == PACE_WAIT) {
     sleep_ns(r->step.sleep_ns);
@@ -355,6 +366,7 @@ int window_front(run_state* r) {
     game_keys(r->in, r->host);
     for (int p = 0; p < 2; ++p) input_set_menu(r->in, p, menu_confirms(r->host, p));
     input_pads(r->in, r->host->pads);
+    if (run_settings_watch(r)) return kNextIteration;
   }
   r->fc.presented_at_target = false;
   return kRunField;
@@ -549,6 +561,11 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   std::memset(r->confirm_latch, 0, sizeof r->confirm_latch);
   if (rs.confirm >= 0 && r->in)
     for (int p = 0; p < 2; ++p) input_set_confirm(r->in, p, rs.confirm, false);
+  // 21. The settings panel (drawn once the button prompts' pictures are opened).
+  if (run_settings_start(r, nullptr) != CLI_RUN) {
+    r->result = RUN_EXIT_ERROR;
+    return CLI_RUN;
+  }
   // 22-23. Unlocks (fight replays need a window and the replays part).
   r->unlock_bits = run_unlock_bits(rs, r->settings, parse_unlocks, &kNotes);
   r->play.pending_unlocks = r->unlock_bits;
@@ -632,7 +649,7 @@ bool run_step(run_state* r) {
   session_input input;
   input.pads[0] = host->pads[0];
   input.pads[1] = host->pads[1];
-  input.unlock_bits = 0;
+  input.unlock_bits = uint16_t(run_settings_unlocks(r));
   if (session_field(&r->play, input, msg, sizeof msg) != 0) {
     say("%s", msg);
     r->result = RUN_EXIT_TRAP;
@@ -662,6 +679,7 @@ bool run_step(run_state* r) {
   }
 
   const uint64_t frame_before = r->last_frame;
+  run_settings_show(r);
   handle_frame(r);
   if (r->gsdump_open && host->field >= rs.gs_dump_end) {
     dl_stream_set_tap(r->stream, nullptr, nullptr);

@@ -28,6 +28,7 @@ struct dl_stream;
 struct gif_hook;
 struct gs_dump;
 struct SDL_GPUDevice;
+struct settings;
 
 // The run's state: what start-up builds and the loop keeps across fields.
 struct run_state {
@@ -75,6 +76,7 @@ struct run_state {
   // The first run (host/app/run_first.h).
   bool first_run = false;    // the first-run screen runs after the renderer is made
   char sibling[1100] = {};   // the other release's build when the run is handed over
+  ::settings* panel = nullptr;  // the settings panel (none without the GS emulation or an input)
 
   // The loop.
   bool controllers_play = true;  // false while a script drives the pads

@@ -1,13 +1,20 @@
 #include "host/app/run_first.h"
 
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_scancode.h>
 
 #include <cstdio>
 
 #include "host/app/display.h"
+#include "host/app/input.h"
 #include "host/app/run.h"
+#include "host/core/core_host.h"
+#include "host/gs/dl_gpu.h"
+#include "host/gs/dl_stream.h"
+#include "host/gs/dl_tex.h"
 #include "host/overlay/first_run.h"
 #include "host/overlay/first_run_page.h"
+#include "host/overlay/settings_overlay.h"
 
 namespace {
 
@@ -76,4 +83,59 @@ int run_hand_over(run_state* r, int argc, char* const argv[]) {
   fr_handoff(r->sibling, argc, argv, msg, sizeof msg);
   if (msg[0]) std::fprintf(stderr, "brc: %s\n", msg);
   return RUN_EXIT_ERROR;
+}
+
+// ---- The settings panel ---------------------------------------------------------------------------
+
+int run_settings_start(run_state* r, const pr_prompts* prompts) {
+  if (!r->stream || !r->in) return CLI_RUN;
+  r->panel = settings_new(r->in, r->settings, prompts, r->host, &kNotes);
+  if (!r->panel) return RUN_EXIT_ERROR;
+  if (r->rs.open_settings) settings_open(r->panel);
+  return CLI_RUN;
+}
+
+bool run_settings_key(run_state* r, int scancode) {
+  if (!r->panel) return false;
+  if (scancode == SDL_SCANCODE_F9) {
+    if (settings_is_open(r->panel))
+      settings_close(r->panel);
+    else
+      settings_open(r->panel);
+    return true;
+  }
+  if (scancode == SDL_SCANCODE_ESCAPE && settings_is_open(r->panel)) {
+    settings_close(r->panel);
+    return true;
+  }
+  return false;
+}
+
+bool run_settings_watch(run_state* r) { return r->panel && settings_watch(r->panel, r->host->pads) == 1; }
+
+void run_settings_pause(run_state* r) {
+  pad_state pads[2];
+  for (int p = 0; p < 2; ++p) input_set_menu(r->in, p, false);
+  input_pads(r->in, pads);
+  settings_update(r->panel, pads);
+  const uint32_t bits = settings_take_unlocks(r->panel);
+  if (bits && !r->rs.play) session_unlock(&r->play, bits, "the settings");
+  show_settings(r->panel, r->gpu);
+  const dl_frame* frame = r->stream ? dl_stream_frame(r->stream) : nullptr;
+  if (frame && frame->number != 0) dl_gpu_render_submit(r->gpu, frame, dl_stream_textures(r->stream));
+}
+
+uint32_t run_settings_unlocks(run_state* r) {
+  if (!r->panel) return 0;
+  const uint32_t bits = settings_take_unlocks(r->panel);
+  return r->rs.play ? 0 : bits;
+}
+
+void run_settings_show(run_state* r) {
+  if (r->panel && r->gpu) show_settings(r->panel, r->gpu);
+}
+
+void run_settings_free(run_state* r) {
+  settings_free(r->panel);
+  r->panel = nullptr;
 }
