@@ -156,6 +156,22 @@ void paint(fr_work* w, const fr_page& page) {
   if (w->setup->show) w->setup->show(w->setup->show_user, w->page);
 }
 
+// A page drawn outside the loop's own drawing (the intro before a given image is checked, the last
+// page of an offscreen refusal): shown and dumped.
+void paint_dump(fr_work* w, int state, const char* title, const char* body, const char* label_a,
+                const char* label_b) {
+  fr_page page;
+  page.state = state;
+  page.title = title;
+  page.body = body;
+  page.label_a = label_a;
+  page.label_b = label_b;
+  page.action_a = state == FR_INTRO ? "CHOOSE THE DISC IMAGE" : "CHOOSE ANOTHER";
+  page.action_b = "QUIT";
+  paint(w, page);
+  dump(w);
+}
+
 // The page of the screen's state, drawn and shown when it is due, dumped when it is new.
 void draw_state(fr_work* w, fr_loop* L) {
   const uint64_t now = SDL_GetTicks();
@@ -229,16 +245,7 @@ int refuse(fr_work* w, fr_loop* L, bool before_extraction) {
     L->state = FR_REFUSED;
     return kKeepGoing;
   }
-  fr_page page;
-  page.state = FR_REFUSED;
-  page.title = "THIS IMAGE CAN'T BE USED";
-  page.body = w->message;
-  page.label_a = "X";
-  page.label_b = "CIRCLE";
-  page.action_a = "CHOOSE ANOTHER";
-  page.action_b = "QUIT";
-  paint(w, page);
-  dump(w);
+  paint_dump(w, FR_REFUSED, "THIS IMAGE CAN'T BE USED", w->message, "X", "CIRCLE");
   return FR_NO_IMAGE;
 }
 
@@ -467,16 +474,7 @@ void prepare(fr_work* w, fr_loop* L, const fr_env* env) {
     L->state = FR_CHOOSING;
     L->repair = false;
     if (w->setup->dump_dir) {
-      fr_page page;
-      page.state = FR_INTRO;
-      page.title = "FIRST RUN";
-      page.body = L->intro;
-      page.label_a = "ENTER";
-      page.label_b = "ESC";
-      page.action_a = "CHOOSE THE DISC IMAGE";
-      page.action_b = "QUIT";
-      paint(w, page);
-      dump(w);
+      paint_dump(w, FR_INTRO, "FIRST RUN", L->intro, "ENTER", "ESC");
     }
   } else if (L->repair && manifest_image[0]) {
     copy(w->chosen_path, sizeof w->chosen_path, manifest_image);

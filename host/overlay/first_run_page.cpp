@@ -315,22 +315,7 @@ void first_run_show(void* user, const uint8_t* pixels) {
   SDL_GPUTexture* swapchain = nullptr;
   uint32_t w = 0, h = 0;
   if (ds->window && SDL_WaitAndAcquireGPUSwapchainTexture(cmd, ds->window, &swapchain, &w, &h) && swapchain) {
-    const display_rect r = picture_rect(w, h, ds->integer != 0);
-    SDL_GPUBlitInfo blit{};
-    blit.source.texture = g_texture;
-    blit.source.w = FR_PAGE_W;
-    blit.source.h = FR_PAGE_H;
-    blit.destination.texture = swapchain;
-    blit.destination.x = r.x;
-    blit.destination.y = r.y;
-    blit.destination.w = r.w;
-    blit.destination.h = r.h;
-    blit.load_op = SDL_GPU_LOADOP_CLEAR;
-    blit.clear_color = {0, 0, 0, 1};
-    blit.flip_mode = SDL_FLIP_NONE;
-    blit.filter = SDL_GPU_FILTER_NEAREST;
-    blit.cycle = false;
-    SDL_BlitGPUTexture(cmd, &blit);
+    present_record(cmd, swapchain, w, h, g_texture, FR_PAGE_W, FR_PAGE_H, true, ds->integer != 0, -1);
   }
   SDL_SubmitGPUCommandBuffer(cmd);
   SDL_ReleaseGPUTransferBuffer(device, buffer);

@@ -15,6 +15,7 @@
 #include "host/overlay/first_run.h"
 #include "host/overlay/first_run_fixture.h"
 #include "host/overlay/first_run_page.h"
+#include "host/storage/fs.h"
 #include "testing/capture.h"
 #include "testing/pin_libraries.h"
 #include "testing/xvfb.h"
@@ -198,8 +199,15 @@ TEST_F(FirstRunWindow, WithoutADialogTheDiscFolderServes) {
 
 // Drops count only on the intro and refusal pages; the dialog's late answer starts the extraction,
 // whose progress reaches the page; closing the window stops it within a chunk, leaving no manifest.
+// Copies slowly, so that closing the window surely comes in the middle of the file.
+std::size_t slow_write(const void* bytes, std::size_t size, FILE* file) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  return std::fwrite(bytes, 1, size, file);
+}
+
 TEST_F(FirstRunWindow, LateAnswerDropsIgnoredAndQuitDuringExtraction) {
   first_run_world world(8 << 20);
+  const fs_write_fn before = fs_set_write(slow_write);
   g_dialogs = 0;
   g_answer = world.ts_iso().string();
   g_answer_now = false;
@@ -226,6 +234,7 @@ TEST_F(FirstRunWindow, LateAnswerDropsIgnoredAndQuitDuringExtraction) {
     }
   };
   const int result = run(world, dialog_later);
+  fs_set_write(before);
   if (g_later.joinable()) g_later.join();
   EXPECT_EQ(result, FR_QUIT);
   EXPECT_TRUE(quit) << "the progress reached the page";

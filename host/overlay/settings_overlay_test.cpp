@@ -243,20 +243,21 @@ TEST_F(SettingsOverlay, HintAndPanelPictures) {
   make();
   const uint8_t* hint = picture();
   ASSERT_NE(hint, nullptr);
-  EXPECT_EQ(px(hint, 0, 384)[3], 0x60);
-  EXPECT_EQ(px(hint, 639, 431)[3], 0x60);
-  EXPECT_EQ(px(hint, 0, 383)[3], 0);
-  EXPECT_EQ(px(hint, 0, 432)[3], 0);
+  // The band's and the panel's edges: {x, y, alpha}.
+  struct probe {
+    int x, y;
+    uint8_t alpha;
+  };
+  for (const probe& p : {probe{0, 384, 0x60}, probe{639, 431, 0x60}, probe{0, 383, 0}, probe{0, 432, 0}})
+    EXPECT_EQ(px(hint, p.x, p.y)[3], p.alpha) << p.x << "," << p.y;
   EXPECT_TRUE(shows(hint, 206, 390, "X CONFIRMS IN MENUS", 256, 0x60));
   EXPECT_TRUE(shows(hint, 140, 410, "F9 OR HOLD SELECT FOR SETTINGS", 200, 0x60));
   settings_open(s);
   const uint8_t* panel = picture();
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(px(panel, 64, 32)[3], 0x70);
-  EXPECT_EQ(px(panel, 575, 415)[3], 0x70);
-  EXPECT_EQ(px(panel, 63, 32)[3], 0);
-  EXPECT_EQ(px(panel, 64, 31)[3], 0);
-  EXPECT_EQ(px(panel, 0, 390)[3], 0) << "the hint ends when the panel opens";
+  for (const probe& p : {probe{64, 32, 0x70}, probe{575, 415, 0x70}, probe{63, 32, 0}, probe{64, 31, 0},
+                         probe{576, 415, 0}, probe{0, 390, 0}})  // the hint ends when the panel opens
+    EXPECT_EQ(px(panel, p.x, p.y)[3], p.alpha) << p.x << "," << p.y;
   EXPECT_TRUE(shows(panel, 272, 44, "SETTINGS", 256));
   EXPECT_TRUE(shows(panel, 248, 384, "START CLOSES", 150));
   EXPECT_TRUE(shows(panel, 168, 100, "1P", 256)) << "row 0 selected";
