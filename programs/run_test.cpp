@@ -3,8 +3,11 @@
 // job plan and pad reads the test module carries out; and the same phases driven in-process.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -15,6 +18,9 @@
 #include "host/app/run.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
+#include "host/core/pad.h"
+#include "host/play/replay.h"
+#include "host/play/unlocks.h"
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
 #include "host/storage/release.h"
@@ -24,6 +30,7 @@
 #include "testing/disc_fixture.h"
 #include "testing/program_fixture.h"
 #include "testing/stored_png.h"
+#include "testing/trace_recorder.h"
 
 // Every operator new of the process is counted while `g_counting` is set.
 namespace {
@@ -119,8 +126,7 @@ TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
       {{"--no-log", "--log", "x.log"}, 64, usage},
       {{"--dump", "3", "--no-render"}, 64, usage},
       {{"--unlock", "everything"}, 64, usage},
-      {{"--play", "a.brcreplay"}, 64, "brc: not available in this build yet: --play\n"},
-      {{"--trace", "a.brct"}, 64, "brc: not available in this build yet: --trace\n"},
+      {{"--play", "a.brcreplay"}, 6, "brc: a.brcreplay can't be played: cannot read a.brcreplay\n"},
       {{"--no-render", "--script", "missing.bcs"}, 1, "brc: cannot read missing.bcs\n"},
       {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log\n"},
   };
@@ -310,6 +316,170 @@ TEST_F(Program, DisplayListPrintsTheDisplaysAndExits) {
   EXPECT_FALSE(has(o.err, "rendering with")) << "nothing started after the list";
 }
 
+// ---- Replays and lockstep traces ------------------------------------------------------------------
+
+// Rewrites a replay file after `edit` changed its record: encoded again, so its own hash is right.
+void edit_replay(const fs::path& path, const std::function<void(replay_data*)>& edit) {
+  char msg[512] = "";
+  replay_data* r = rp_open(path.c_str(), msg, sizeof msg);
+  ASSERT_NE(r, nullptr) << msg;
+  edit(r);
+  ASSERT_EQ(rp_save(r, path.c_str(), nullptr, msg, sizeof msg), 0) << msg;
+  rp_free(r);
+}
+
+std::string end_fnv(const std::string& log) {
+  const std::size_t at = log.find("ram_fnv1a64=");
+  return at == std::string::npos ? "(no end line)" : log.substr(at, 28);
+}
+
+// The pads reach the game's memory for good (TM_PADS), so a replay only agrees when every input
+// plays as recorded.
+TEST_F(Program, ARecordedRunPlaysBackAsRecorded) {
+  use_elf(test_elf(TM_PADS));
+  const outcome rec = headless({"--mash", "7", "--fields", "130", "--record", "run.brcreplay", "--hash-log", "rec.log"});
+  ASSERT_EQ(rec.code, 0) << rec.err;
+  EXPECT_TRUE(has(rec.err, "brc: wrote run.brcreplay: 130 fields from the boot\n")) << rec.err;
+
+  const outcome all = headless({"--play", "run.brcreplay", "--hash-log", "play.log"});
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_TRUE(has(all.err,
+                  "brc: playing run.brcreplay: 130 fields\n"
+                  "brc: run.brcreplay: 130 of its 130 fields played as recorded, every State Hash checked agrees\n"))
+      << all.err;
+  EXPECT_EQ(brc_test::read_text(file("play.log")), brc_test::read_text(file("rec.log"))) << "every field's hashes";
+  EXPECT_EQ(end_fnv(all.log), end_fnv(rec.log));
+  EXPECT_TRUE(has(all.log, "end fields=130 ")) << all.log;
+
+  // A limit below the replay's count stops early and makes no final check.
+  const outcome part = headless({"--play", "run.brcreplay", "--from", "start", "--fields", "70"});
+  EXPECT_EQ(part.code, 0) << part.err;
+  EXPECT_TRUE(has(part.err, "brc: run.brcreplay: 70 of its 130 fields played as recorded, every State Hash checked agrees\n"))
+      << part.err;
+}
+
+TEST_F(Program, AReplayThatDoesNotPlayAsRecordedOrCannotPlayIsReported) {
+  use_elf(test_elf(TM_PADS));
+  ASSERT_EQ(headless({"--mash", "7", "--fields", "130", "--record", "base.brcreplay"}).code, 0);
+  const brc_test::bytes base = brc_test::read_file(file("base.brcreplay"));
+  const struct row {
+    const char* name;
+    std::function<void(replay_data*)> edit;  // or, when empty, one byte of the file flipped
+    int code;
+    std::string err;
+  } rows[] = {
+      {"the input of fields 96-101 changed",
+       [](replay_data* r) {
+         for (uint32_t i = 0; i < r->run_count; ++i)
+           if (r->runs[i].first <= 100 && 100 < r->runs[i].first + r->runs[i].count) r->runs[i].input.pads[0].buttons ^= 0x10;
+       },
+       1, "brc: x.brcreplay doesn't play as recorded: before field 120, the State Hash is "},
+      {"another release", [](replay_data* r) { r->build.release = 3 - BRC_RELEASE_VALUE; }, 6,
+       "brc: x.brcreplay can't be played on this build: "},
+      {"another boot executable", [](replay_data* r) { r->build.boot_sha256[5] ^= 1; }, 6,
+       "brc: x.brcreplay can't be played on this build: it was recorded with another boot ELF"},
+      {"a damaged byte", {}, 6, "brc: x.brcreplay can't be played: "},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    brc_test::bytes copy = base;
+    if (!r.edit) copy[copy.size() / 2] ^= 0x40;
+    brc_test::write_file(file("x.brcreplay"), copy);
+    if (r.edit) {
+      ASSERT_NO_FATAL_FAILURE(edit_replay(file("x.brcreplay"), r.edit));
+    }
+    const outcome o = headless({"--play", "x.brcreplay"});
+    EXPECT_EQ(o.code, r.code) << o.err;
+    EXPECT_TRUE(has(o.err, r.err)) << o.err;
+    EXPECT_FALSE(has(o.err, "played as recorded, every State Hash")) << o.err;
+  }
+}
+
+// The program's run as the console's recorder would trace it: the same boot executable, folders and
+// cards, every SDK call kept, and each field hashed at its end, the boot being field 0.
+brc_test::trace_file trace_of_run(const fs::path& data, const fs::path& elf, const fs::path& saves, uint32_t fields) {
+  core_host host;
+  core_host_config hc;
+  hc.data_dir = data.c_str();
+  hc.elf_path = elf.c_str();
+  hc.card2_kind = 0;
+  hc.save_folder = saves.c_str();
+  char msg[512] = "";
+  brc_test::trace_file out;
+  EXPECT_EQ(core_host_open(&host, hc, msg, sizeof msg), 0) << msg;
+  {
+    brc_test::trace_recorder rec(&host);
+    pad_clear(&host.pads[0]);
+    pad_clear(&host.pads[1]);
+    EXPECT_EQ(core_host_boot(&host, msg, sizeof msg), 0) << msg;
+    rec.end_field();
+    for (uint32_t i = 0; i < fields; ++i) {
+      EXPECT_EQ(core_host_field(&host, msg, sizeof msg), 0) << msg;
+      rec.end_field();
+    }
+    out = rec.file;
+  }
+  out.release = BRC_RELEASE_VALUE;
+  std::memcpy(out.boot_sha256, host.elf_sha256, sizeof out.boot_sha256);
+  host.trace = nullptr;
+  host.trace_answer = nullptr;
+  core_host_close(&host);
+  return out;
+}
+
+TEST_F(Program, ATraceOfTheRunAgreesAndItsFirstMismatchIsShown) {
+  use_elf(test_elf(TM_READ_PADS));
+  fs::create_directories(file("saves"));
+  const brc_test::trace_file made = trace_of_run(data(), file("boot.elf"), file("saves"), 6);
+  ASSERT_EQ(made.fields.size(), 7u);
+  ASSERT_FALSE(made.fields[2].calls.empty()) << "the fields read the pads through the SDK";
+  const std::string other = std::string("brc: t.brct is not a trace of this build's disc (") + BRC_RELEASE_ID + ")\n";
+  const struct row {
+    const char* name;
+    std::function<void(brc_test::trace_file&)> edit;
+    std::vector<std::string> more;
+    int code;
+    std::vector<std::string> err;  // in this order
+    const char* absent;
+  } rows[] = {
+      {"as recorded", {}, {}, 0, {"brc: t.brct: 7 fields, 0 with a State Hash other than the PS2's (English text off)\n"}, "differs"},
+      {"a limit below the trace's", {}, {"--fields", "3"}, 0, {"brc: t.brct: 4 fields, 0 with "}, "differs"},
+      {"field 3's hash", [](brc_test::trace_file& f) { f.fields[3].state_hash ^= 1; }, {}, 0,
+       {"brc: t.brct: the State Hash differs from the PS2's from field 3\n", "brc: t.brct: 7 fields, 1 with "}, nullptr},
+      {"fields 2 and 5", [](brc_test::trace_file& f) { f.fields[2].state_hash ^= 1, f.fields[5].state_hash ^= 1; }, {}, 0,
+       {"differs from the PS2's from field 2\n", "brc: t.brct: 7 fields, 2 with "}, "from field 5"},
+      {"the boot's hash, counted silently", [](brc_test::trace_file& f) { f.fields[0].state_hash ^= 1; }, {"--fields", "4"}, 0,
+       {"brc: t.brct: 5 fields, 1 with "}, "differs"},
+      {"field 2's calls missing", [](brc_test::trace_file& f) { f.fields[2].calls.clear(); }, {}, 1,
+       {"brc: t.brct: the State Hash differs from the PS2's from field 2\n",
+        "brc: t.brct: call 1: the port called ", "brc: t.brct: 3 fields, 1 with "}, nullptr},
+      {"another release", [](brc_test::trace_file& f) { f.release = 3 - BRC_RELEASE_VALUE; }, {}, 1, {other}, "fields, "},
+      {"another boot executable", [](brc_test::trace_file& f) { f.boot_sha256[0] ^= 1; }, {}, 1, {other}, "fields, "},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    brc_test::trace_file f = made;
+    if (r.edit) r.edit(f);
+    brc_test::write_file(file("t.brct"), f.bytes());
+    std::vector<std::string> args = {"--trace", "t.brct", "--save-dir", file("saves").string()};
+    args.insert(args.end(), r.more.begin(), r.more.end());
+    const outcome o = headless(args);
+    EXPECT_EQ(o.code, r.code) << o.err;
+    std::size_t at = 0;
+    for (const std::string& part : r.err) {
+      const std::size_t found = o.err.find(part, at);
+      EXPECT_NE(found, std::string::npos) << "missing or out of order: " << part << "\n" << o.err;
+      if (found != std::string::npos) at = found + part.size();
+    }
+    if (r.absent) {
+      EXPECT_FALSE(has(o.err, r.absent)) << o.err;
+    }
+  }
+  const outcome missing = headless({"--trace", "none.brct"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_TRUE(has(missing.err, "none.brct")) << missing.err;
+}
+
 // ---- In-process runs --------------------------------------------------------------------------
 
 class InProcess : public Program {
@@ -364,6 +534,82 @@ TEST_F(InProcess, FieldsAfterTheFirstAllocateNothing) {
   EXPECT_EQ(steps, 190);
   EXPECT_EQ(g_news, 0u);
   EXPECT_EQ(run_end(&r_), 3) << "TestFight is never current";
+}
+
+// Fight replays belong to a windowed run (its setting `replays`); here the run is told to write them.
+TEST_F(InProcess, AFightsReplayIsWrittenWhenTheGameLeavesTheFight) {
+  // After field k (the host's count k + 1) the job is plan[k]: the fight is current from count 2 to 3.
+  use_elf(test_elf(TM_JOB_PLAN, {TITLE, GAME_MAIN, GAME_MAIN, TITLE, SELECT}));
+  const fs::path folder = file("fights") / "new";
+  ASSERT_NO_FATAL_FAILURE(start({"--record", file("all.brcreplay").string(), "--replay-dir", folder.string(), "--fields", "6"}));
+  r_.fight_replays = true;
+  const std::string err = brc_test::stderr_of([&] {
+    while (run_step(&r_)) {
+    }
+    EXPECT_EQ(run_end(&r_), 0);
+  });
+  std::vector<fs::path> written;
+  if (fs::is_directory(folder))
+    for (const auto& e : fs::directory_iterator(folder)) written.push_back(e.path());
+  ASSERT_EQ(written.size(), 1u) << err;
+  const std::string name = written[0].filename().string();
+  const std::string tail = std::string("-") + BRC_RELEASE_ID + ".brcreplay";
+  ASSERT_EQ(name.size(), 15 + tail.size()) << name;
+  EXPECT_EQ(name.substr(15), tail);
+  for (std::size_t i = 0; i < 15; ++i) EXPECT_TRUE(i == 8 ? name[i] == '-' : std::isdigit(uint8_t(name[i]))) << name;
+  EXPECT_TRUE(has(err, "brc: the fight's replay: " + written[0].string() + "\n")) << err;
+
+  // The fight's file holds the run up to the fight's end, with its marks.
+  char msg[512] = "";
+  replay_data* fight = rp_open(written[0].c_str(), msg, sizeof msg);
+  ASSERT_NE(fight, nullptr) << msg;
+  EXPECT_EQ(rp_fields(fight), 4u);
+  ASSERT_EQ(rp_marks(fight), 2u);
+  uint32_t field = 0, kind = 0;
+  rp_mark_at(fight, 0, &field, &kind);
+  EXPECT_EQ(field, 2u);
+  EXPECT_EQ(kind, RP_MARK_FIGHT);
+  rp_mark_at(fight, 1, &field, &kind);
+  EXPECT_EQ(field, 4u);
+  EXPECT_EQ(kind, RP_MARK_END);
+  rp_free(fight);
+  const outcome played = headless({"--play", written[0].string()});
+  EXPECT_EQ(played.code, 0) << played.err;
+  EXPECT_TRUE(has(played.err, "4 of its 4 fields played as recorded")) << played.err;
+}
+
+TEST_F(InProcess, AFightsReplayThatCannotBeWrittenOnlySaysSo) {
+  use_elf(test_elf(TM_JOB_PLAN, {TITLE, GAME_MAIN, TITLE}));
+  brc_test::write_file(file("taken"), "a file, not a folder");
+  ASSERT_NO_FATAL_FAILURE(start({"--record", file("all.brcreplay").string(), "--replay-dir", file("taken").string(), "--fields", "5"}));
+  r_.fight_replays = true;
+  const std::string err = brc_test::stderr_of([&] {
+    while (run_step(&r_)) {
+    }
+    EXPECT_EQ(run_end(&r_), 0);
+  });
+  EXPECT_TRUE(has(err, "brc: could not write the fight's replay\n")) << err;
+  EXPECT_TRUE(has(err, "brc: wrote " + file("all.brcreplay").string() + ": 5 fields from the boot\n")) << err;
+}
+
+// An unlock asked for between fields (the settings overlay does so) is written at once in a safe job,
+// before the next field's State Hash is taken; playback asks for it at the same point, so the check
+// of a field right after it agrees.
+TEST_F(InProcess, AnUnlockAskedJustBeforeACheckPlaysBackAsRecorded) {
+  constexpr uint32_t kTitleJob = 7;  // a job where unlocks are written at once
+  use_elf(test_elf(TM_JOB_PLAN, {kTitleJob}));
+  ASSERT_NO_FATAL_FAILURE(start({"--record", file("u.brcreplay").string(), "--fields", "62"}));
+  while (r_.host->field < RP_CHECK_INTERVAL) ASSERT_TRUE(run_step(&r_));
+  const uint32_t before = unlock_state(r_.host);
+  session_unlock(&r_.play, UNLOCK_COLOURS, "the settings");
+  ASSERT_NE(unlock_state(r_.host), before) << "written at once";
+  while (run_step(&r_)) {
+  }
+  ASSERT_EQ(run_end(&r_), 0);
+  const outcome played = headless({"--play", "u.brcreplay"});
+  EXPECT_EQ(played.code, 0) << played.err;
+  EXPECT_FALSE(has(played.err, "doesn't play as recorded")) << played.err;
+  EXPECT_TRUE(has(played.err, "62 of its 62 fields played as recorded")) << played.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/runtime/symbols.h"
@@ -40,8 +41,8 @@ void make_extracted(const fs::path& data_dir) {
 
 bytes test_elf(uint32_t command, const std::vector<uint32_t>& plan) {
   boot_image img;
-  img.words("jobfunc", brc_sym_jobfunc, {0x100300, 0x100310, 0x100320});
-  for (uint32_t i = 0; i < 3; ++i) img.function(kJobs[i], 0x100300 + 0x10 * i);
+  img.words("jobfunc", brc_sym_jobfunc, {0x100300, 0x100310, 0x100320, 0x100330});
+  for (uint32_t i = 0; i < std::size(kJobs); ++i) img.function(kJobs[i], 0x100300 + 0x10 * i);
   img.words("JobMode", brc_sym_JobMode, {TITLE});
   const uint32_t arg = command == TM_READ_PADS ? kPads : kPlan;
   img.words("TestCommand", TM_COMMAND, {command, arg, uint32_t(plan.size())});

@@ -15,9 +15,10 @@ namespace brc_test::program {
 inline constexpr uint32_t kPlan = 0x180000;  // the job plan's words
 inline constexpr uint32_t kPads = 0x181000;  // where TM_READ_PADS puts the replies
 
-// The plan's jobs by number, each a named function of the executable.
-inline constexpr const char* kJobs[] = {"TestTitle", "TestSelect", "TestFight"};
-enum : uint32_t { TITLE = 0, SELECT = 1, FIGHT = 2 };
+// The plan's jobs by number, each a named function of the executable; GameMain is the one a replay's
+// recorder marks as the fight.
+inline constexpr const char* kJobs[] = {"TestTitle", "TestSelect", "TestFight", "GameMain"};
+enum : uint32_t { TITLE = 0, SELECT = 1, FIGHT = 2, GAME_MAIN = 3 };
 
 // Every item of the build's release at its size and the manifest vouching for them, under data_dir.
 // Fails the calling test (ASSERT) when something cannot be made.

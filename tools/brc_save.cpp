@@ -140,19 +140,29 @@ options parse(int argc, char** argv) {
   return o;
 }
 
-std::string store_of(const options& o) {
-  if (o.has_save_dir) return o.save_dir;
-  char dir[kPathRoom];
-  if (save_store_dir(dir, sizeof dir, nullptr) != 0) {
-    error("no user data directory: set HOME, or pass --save-dir");
-    std::exit(1);
-  }
-  return dir;
-}
-
 std::string store_path(const std::string& store, const std::string& name) {
   char path[kPathRoom];
   return save_store_path(path, sizeof path, store.c_str(), name.c_str()) == 0 ? path : "";
+}
+
+std::string store_of(const options& o) {
+  std::string store = o.save_dir;
+  if (!o.has_save_dir) {
+    char dir[kPathRoom];
+    if (save_store_dir(dir, sizeof dir, nullptr) != 0) {
+      error("no user data directory: set HOME, or pass --save-dir");
+      std::exit(1);
+    }
+    store = dir;
+  }
+  // Every save's file name must fit below the folder, or a save would be passed over as if absent.
+  for (const std::string& name : game_dirs(0)) {
+    if (store_path(store, name).empty()) {
+      error("%s: the folder's path is too long", store.c_str());
+      std::exit(1);
+    }
+  }
+  return store;
 }
 
 int cmd_list(const options& o) {

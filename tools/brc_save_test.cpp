@@ -109,6 +109,22 @@ TEST(BrcSaveTool, NoUserDataFolder) {
   EXPECT_EQ(r.err, "brc-save: no user data directory: set HOME, or pass --save-dir\n");
 }
 
+TEST(BrcSaveTool, AStoreFolderTooLongForItsFilesIsRefused) {
+  // One byte of room short for the longest save name: refused, not listed as holding no saves.
+  const std::string store(1100 - std::string("/BKSLPM-70913BRCRP0.brcsave").size(), 'd');
+  for (const char* command : {"list", "export"}) {
+    std::vector<std::string> args{command};
+    if (std::string(command) == "export") args.push_back("out.ps2");
+    args.insert(args.end(), {"--save-dir", store});
+    const tool_result r = brc_save(args);
+    EXPECT_EQ(r.code, 1) << command;
+    EXPECT_EQ(r.err, "brc-save: " + store + ": the folder's path is too long\n") << command;
+    EXPECT_EQ(r.out, "") << command;
+  }
+  const std::string fits(store.size() - 1, 'd');
+  EXPECT_EQ(brc_save({"list", "--save-dir", fits}).code, 0);
+}
+
 TEST(BrcSaveTool, ExportThenImportGivesTheSameFiles) {
   brc_test::temp_dir tmp;
   const path store = tmp.path() / "store", back = tmp.path() / "back";

@@ -122,6 +122,7 @@ TEST(CliParse, UsageErrors) {
       {"--mash", "1", "--script", "s.bcs"},
       {"--play", "r.brcreplay", "--trace", "t.brct"},
       {"--record", "r.brcreplay", "--trace", "t.brct"},
+      {"--record", "r.brcreplay", "--play", "p.brcreplay"},
       {"--from", "start"},
       {"--play", "r.brcreplay", "--extension", "x"},
       {"--play", "r.brcreplay", "--unlock", "none"},
@@ -154,14 +155,9 @@ TEST(CliParse, OptionsNotInThisBuildAreRefusedByName) {
     std::vector<std::string> args;
     const char* named;
   } cases[] = {
-      {{"--play", "r.brcreplay"}, "--play"},
-      {{"--trace", "t.brct"}, "--trace"},
-      {{"--record", "r.brcreplay"}, "--record"},
-      {{"--replay-dir", "replays"}, "--replay-dir"},
       {{"--text", "off"}, "--text"},
       {{"--text-dir", "text"}, "--text-dir"},
-      {{"--from", "start", "--play", "r.brcreplay", "--fields", "5"}, "--play, --from"},
-      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--trace, --text"},
+      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--text"},
   };
   for (const auto& c : cases) {
     const parsed p = parse(c.args);
@@ -239,9 +235,17 @@ TEST(CliParse, ValuesReachTheSettings) {
   EXPECT_EQ(range.settings.gs_dump_first, 5u);
   EXPECT_EQ(range.settings.gs_dump_end, 9u);
   EXPECT_EQ(parse({"--confirm", "X"}).settings.confirm, 1);
-  // The defaults given by name are no combination with --play: that refusal is the one left.
-  EXPECT_EQ(parse({"--play", "r", "--card1", "store", "--card2", "none"}).err,
-            "brc: not available in this build yet: --play\n");
+  // The defaults given by name are no combination with --play.
+  const std::vector<std::string> play_args = {"--play", "r", "--card1", "store", "--card2", "none", "--from", "start"};
+  const parsed play = parse(play_args);
+  ASSERT_EQ(play.result.exit_code, CLI_RUN) << play.err;
+  EXPECT_STREQ(play.settings.play, "r");
+  EXPECT_STREQ(play.settings.from, "start");
+  const std::vector<std::string> record_args = {"--record", "a.brcreplay", "--replay-dir", "fights", "--mash", "1"};
+  const parsed record = parse(record_args);
+  ASSERT_EQ(record.result.exit_code, CLI_RUN) << record.err;
+  EXPECT_STREQ(record.settings.record, "a.brcreplay");
+  EXPECT_STREQ(record.settings.replay_dir, "fights");
 }
 
 TEST(CliParse, FieldLimit) {
@@ -259,6 +263,8 @@ TEST(CliParse, FieldLimit) {
       {{"--offscreen", "--script", "s.bcs"}, 0},
       {{"--offscreen", "--mash", "3"}, RUN_OFFSCREEN_FIELDS},
       {{"--replay", "r.gs", "--dump-dir", "out"}, RUN_OFFSCREEN_FIELDS},
+      {{"--offscreen", "--play", "r.brcreplay"}, 0},
+      {{"--offscreen", "--trace", "t.brct"}, 0},
   };
   for (const auto& c : cases) {
     const parsed p = parse(c.args);

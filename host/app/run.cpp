@@ -20,6 +20,8 @@
 #include "host/app/png.h"
 #include "host/app/run_first.h"
 #include "host/app/run_log.h"
+#include "host/app/run_replay.h"
+#include "host/app/run_trace.h"
 #include "host/app/settings.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
@@ -67,6 +69,7 @@ const char* current_job(core_host* host) {
 
 // Releases what start-up made before the Core host opened; the exit code passes through.
 int abandon(run_state* r, int code) {
+  run_replay_free(r);
   bcs_free(r->script);
   r->script = nullptr;
   if (r->frame_times) std::fclose(r->frame_times);
@@ -351,7 +354,8 @@ int window_front(run_state* r) {
     sleep_ns(FIELD_NS);
     return kNextIteration;
   }
-  r->step = field_clock_decide(&r->fc, &r->ds->pace, &r->ds->vblank, false, SDL_GetPerformanceCounter(), &kNotes);
+  r->step = field_clock_decide(&r->fc, &r->ds->pace, &r->ds->vblank, r->ds->fast != 0, SDL_GetPerformanceCounter(),
+                               &kNotes);
   if (r->step.verdict == PACE_WAIT) {
     sleep_ns(r->step.sleep_ns);
     r->wait_ns += r->step.sleep_ns;
@@ -374,7 +378,7 @@ int window_front(run_state* r) {
 
 // Presents the field that just ran as the field clock says.
 void window_present(run_state* r) {
-  const present_kind kind = field_clock_present(&r->fc, r->step, false, r->host->field);
+  const present_kind kind = field_clock_present(&r->fc, r->step, r->ds->fast != 0, r->host->field);
   if (kind == PRESENT_NOW) {
     present_last(r, nullptr);
   } else if (kind == PRESENT_PACED) {
@@ -434,7 +438,8 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   const run_settings& rs = r->rs;
   char msg[512] = "";
 
-  // 2. Replays are played by their own part of the program (--play is refused until it exists).
+  // 2. A replay to play.
+  if (const int code = run_replay_open(r); code != CLI_RUN) return abandon(r, code);
 
   // 3. The data folder.
   if (run_data_dir(rs, r->data_buf, sizeof r->data_buf, &r->data_dir, msg, sizeof msg) != 0) {
@@ -533,7 +538,11 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   r->started = true;
   // 15. The session.
   session_init(&r->play, r->host, 0);
-  // 16. Replay compatibility comes with replays.
+  // 16. Whether the replay plays on this build.
+  if (const int code = run_replay_prepare(r); code != CLI_RUN) {
+    r->result = code;
+    return CLI_RUN;
+  }
   // 17. Sound: a live output in a window with sound on; a log or a WAV file needs only the audio host.
   if (r->window && (rs.audio ? std::strcmp(rs.audio, "on") == 0 : config_audio(r->settings)))
     r->out = audio_out_open();
@@ -548,7 +557,12 @@ int run_start(run_state* r, int argc, char* const argv[]) {
       return CLI_RUN;
     }
   }
-  // 18. Traces, the English text, the button prompts' pictures and the settings overlay are parts of
+  // 18. The lockstep trace.
+  if (const int code = run_trace_open(r); code != CLI_RUN) {
+    r->result = code;
+    return CLI_RUN;
+  }
+  // The English text, the button prompts' pictures and the settings overlay are parts of
   // their own. 19. A forced controller family needs the input even without a window.
   if (rs.prompts && r->stream) {
     if (!r->in && !(r->in = input_new(r->settings, &kNotes))) {
@@ -566,9 +580,12 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     r->result = RUN_EXIT_ERROR;
     return CLI_RUN;
   }
-  // 22-23. Unlocks (fight replays need a window and the replays part).
+  // 22-24. Unlocks, recording, and what a played replay shows.
   r->unlock_bits = run_unlock_bits(rs, r->settings, parse_unlocks, &kNotes);
-  r->play.pending_unlocks = r->unlock_bits;
+  if (const int code = run_replay_begin(r); code != CLI_RUN) {
+    r->result = code;
+    return CLI_RUN;
+  }
   // 25. The pads, and the GIF hook into the GS emulation.
   pad_clear(&r->host->pads[0]);
   pad_clear(&r->host->pads[1]);
@@ -585,12 +602,14 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     r->host->gif_cb = on_gif;
     r->host->gif_user = r->gif;
   }
-  // 26. The boot field.
+  // 26-27. The boot field (the trace's field 0).
+  run_trace_boot_begin(r);
   if (core_host_boot(r->host, msg, sizeof msg) != 0) {
     say("%s", msg);
     r->result = RUN_EXIT_TRAP;
   }
   play_sound(r->audio, r->out, 0);
+  if (r->result == RUN_EXIT_OK) run_trace_boot_end(r);
   // 28. A PS2 state over the booted game.
   if (r->result == RUN_EXIT_OK && rs.ps2_state && load_ps2_state(r->host, r->stream, rs.ps2_state) != 0)
     r->result = RUN_EXIT_ERROR;
@@ -650,14 +669,20 @@ bool run_step(run_state* r) {
   input.pads[0] = host->pads[0];
   input.pads[1] = host->pads[1];
   input.unlock_bits = uint16_t(run_settings_unlocks(r));
-  if (session_field(&r->play, input, msg, sizeof msg) != 0) {
+  if (r->played && !run_replay_input(r, &input)) {
+    r->quit = true;  // the replay's inputs have all been played
+    return false;
+  }
+  if ((r->trace ? run_trace_field(r, msg, sizeof msg) : session_field(&r->play, input, msg, sizeof msg)) != 0) {
     say("%s", msg);
     r->result = RUN_EXIT_TRAP;
     return false;
   }
+  run_replay_after_field(r);
   const uint64_t core_done = now_ns();
-  play_sound(r->audio, r->out, host->field - 1);
+  play_sound(r->audio, r->ds && r->ds->fast ? nullptr : r->out, host->field - 1);
   const uint64_t sound_done = now_ns();
+  run_trace_check(r);
   if (r->hash_log) log_hashes(r->hash_log, host);
 
   const char* job = current_job(host);
@@ -731,7 +756,7 @@ int run_end(run_state* r) {
   const run_settings& rs = r->rs;
   core_host* host = r->host;
   if (!r->started) return abandon(r, r->result);
-  // Replays (checks and writing) end here once their part exists.
+  run_replay_end(r);
 
   const uint64_t fnv = run_ram_fnv(host);
   shim_log(host, "end fields=%u vsyncs=%u ram_fnv1a64=%016" PRIx64, host->field, host->vblank, fnv);
@@ -751,6 +776,7 @@ int run_end(run_state* r) {
   if (r->frame_times) std::fclose(r->frame_times);
   r->frame_times = nullptr;
   if (rs.stats && r->stream) dl_stream_print_stats(r->stream, stderr);
+  run_trace_end(r);
 
   bcs_free(r->script);
   r->script = nullptr;

@@ -27,6 +27,8 @@ struct input;
 struct dl_stream;
 struct gif_hook;
 struct gs_dump;
+struct lockstep_trace;
+struct replay_data;
 struct SDL_GPUDevice;
 struct settings;
 
@@ -90,6 +92,16 @@ struct run_state {
   uint64_t start_ns = 0;   // the loop's start
   uint64_t wait_ns = 0;    // slept waiting since the last frame-times row
   uint64_t gs_prev[4] = {};  // the GS counters at the last frame-times row
+
+  // Replays (run_replay.cpp) and the lockstep trace (run_trace.cpp).
+  replay_data* played = nullptr;    // --play
+  replay_data* recorder = nullptr;  // --record, or the fight replays
+  bool fight_replays = false;       // a replay written whenever a fight ends
+  uint32_t fast_end = 0;            // in a window a played replay runs fast below this field
+  uint32_t replay_mismatches = 0;
+  lockstep_trace* trace = nullptr;  // --trace
+  uint32_t trace_fields_run = 0;    // the boot's included
+  uint32_t trace_mismatches = 0;
 };
 
 // Reads the options and runs start-up. CLI_RUN when the loop is to follow; any other value is the
