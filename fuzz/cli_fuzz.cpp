@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                       s.dump_count <= RUN_MAX_DUMPS && s.extension_count <= RUN_MAX_EXTENSIONS &&
                       s.card_kinds[0] >= 0 && s.card_kinds[0] <= 2 && (s.card_kinds[1] == 0 || s.card_kinds[1] == 1);
   const bool rules = !(s.no_log && s.log) && !(s.disc && s.data_dir) && (!s.dump_count || (s.dump_dir && s.render)) &&
-                     (!s.gs_dump || s.gs_dump_first < s.gs_dump_end) && int(s.mash) + int(s.script != nullptr) <= 1;
-  const bool none_to_come = !s.play && !s.trace && !s.first_run && !s.record && !s.replay_dir && !s.text_given &&
-                            !s.open_settings && !s.from;
+                     (!s.gs_dump || s.gs_dump_first < s.gs_dump_end) && int(s.mash) + int(s.script != nullptr) <= 1 &&
+                     (!s.first_run || (!s.trace && !s.gs_recording && !s.disc && s.render));
+  const bool none_to_come = !s.play && !s.trace && !s.record && !s.replay_dir && !s.text_given && !s.from;
   if (!limits || !rules || !none_to_come || r.message[0] || r.usage) __builtin_trap();
 
   char name[JOB_NAME_SIZE];

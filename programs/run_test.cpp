@@ -127,7 +127,6 @@ TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
       {{"--dump", "3", "--no-render"}, 64, usage},
       {{"--unlock", "everything"}, 64, usage},
       {{"--play", "a.brcreplay"}, 6, "brc: a.brcreplay can't be played: cannot read a.brcreplay\n"},
-      {{"--first-run", "disc.iso"}, 64, "brc: not available in this build yet: --first-run\n"},
       {{"--no-render", "--script", "missing.bcs"}, 1, "brc: cannot read missing.bcs\n"},
       {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log\n"},
   };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "testing/core_module/test_module.h"
 #include "testing/disc_fixture.h"
 #include "testing/program_fixture.h"
+#include "testing/stored_png.h"
 #include "testing/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above.
@@ -213,3 +215,65 @@ TEST(ProgramWindow, FightReplaysAndPlayingFastToTheFirstFight) {
   EXPECT_EQ(shown.code, 0) << shown.err;
   EXPECT_NE(shown.err.find("brc: playing " + recorded + ": 8 fields\n"), std::string::npos) << shown.err;
 }
+
+namespace {
+
+// Waits up to a minute for the condition.
+template <class F>
+bool wait_for(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && !done()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return done();
+}
+
+// Asks the program to quit as the system does; its exit code, or -1.
+int ask_to_quit(pid_t pid) {
+  kill(pid, SIGTERM);  // SDL turns it into the quit event
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// With nothing extracted the window shows the first-run screen's intro.
+TEST(ProgramWindow, FirstRunShowsTheIntroAndQuitsOnTerm) {
+  brc_test::temp_dir tmp;
+  fs::create_directories(tmp.file("data"));
+  fs::create_directories(tmp.file("dumps"));
+  brc_test::xvfb_server server;
+  const pid_t pid = spawn_program(
+      server, tmp.path(), {"--data-dir", tmp.file("data").string(), "--windowed", "--dump-dir", tmp.file("dumps").string()});
+  ASSERT_GT(pid, 0);
+  const fs::path intro = tmp.file("dumps") / "first-run-0.png";
+  auto dumped = [&] { return fs::exists(intro) && brc_test::read_stored_png(intro).w == 640; };
+  const bool shown = wait_for(dumped);
+  const int code = ask_to_quit(pid);
+  const std::string errors = brc_test::read_text(tmp.file("err.txt"));
+  EXPECT_TRUE(shown) << "the intro page was dumped\n" << errors;
+  EXPECT_EQ(code, 0) << errors;
+}
+
+// The first start stores the confirm button; --settings opens the panel, which pauses the game, and
+// a quit while it is open ends the run normally.
+TEST(ProgramWindow, SettingsOpenAtStartAndTheFirstConfirmIsStored) {
+  brc_test::temp_dir tmp;
+  fs::path data, elf;
+  ASSERT_NO_FATAL_FAILURE(window_fixture(tmp.path(), &data, &elf));
+  brc_test::xvfb_server server;
+  const pid_t pid =
+      spawn_program(server, tmp.path(), {"--data-dir", data.string(), "--elf", elf.string(), "--windowed", "--settings"});
+  ASSERT_GT(pid, 0);
+  const fs::path err = tmp.file("err.txt");
+  const bool opened =
+      wait_for([&] { return fs::exists(err) && brc_test::read_text(err).find("brc: settings\n") != std::string::npos; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int code = ask_to_quit(pid);
+  const std::string errors = brc_test::read_text(err);
+  EXPECT_TRUE(opened) << errors;
+  EXPECT_EQ(code, 0) << errors;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const fs::path data_home = xdg && *xdg ? fs::path(xdg) : tmp.path() / ".local/share";
+  const std::string cfg = brc_test::read_text(data_home / "brc-circuit" / "brc.cfg");
+  EXPECT_NE(cfg.find("confirm"), std::string::npos) << cfg;
+}
+
+}  // namespace

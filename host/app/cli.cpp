@@ -46,9 +46,6 @@ using apply_fn = int (*)(parse_ctx& c, const char* value);
 struct option_def {
   const char* name;
   bool takes_value;
-  // Whether the part of the program the option drives is in this build. An option that is not is read
-  // and checked all the same, and the run is then refused with its name.
-  bool available;
   apply_fn apply;
 };
 
@@ -155,105 +152,105 @@ constexpr std::initializer_list<const char*> kCardKinds = {"none", "empty", "sto
 
 const option_def kOptions[] = {
     // The data and the game.
-    {"--data-dir", true, true, BRC_PATH_OPTION(data_dir)},
-    {"--disc", true, true, BRC_PATH_OPTION(disc)},
-    {"--first-run", true, false, BRC_PATH_OPTION(first_run)},
-    {"--elf", true, true, BRC_PATH_OPTION(elf)},
-    {"--save-dir", true, true, BRC_PATH_OPTION(save_dir)},
-    {"--card1", true, true,
+    {"--data-dir", true, BRC_PATH_OPTION(data_dir)},
+    {"--disc", true, BRC_PATH_OPTION(disc)},
+    {"--first-run", true, BRC_PATH_OPTION(first_run)},
+    {"--elf", true, BRC_PATH_OPTION(elf)},
+    {"--save-dir", true, BRC_PATH_OPTION(save_dir)},
+    {"--card1", true,
      [](parse_ctx& c, const char* v) {
        const int kind = word_index(v, kCardKinds);
        return kind >= 0 ? (c.s.card_kinds[0] = kind, kTaken) : kUsageError;
      }},
-    {"--card2", true, true,
+    {"--card2", true,
      [](parse_ctx& c, const char* v) {
        const int kind = word_index(v, kCardKinds);
        return kind == 0 || kind == 1 ? (c.s.card_kinds[1] = kind, kTaken) : kUsageError;
      }},
-    {"--extension", true, true,
+    {"--extension", true,
      [](parse_ctx& c, const char* v) {
        if (c.s.extension_count == RUN_MAX_EXTENSIONS) return kUsageError;
        c.s.extensions[c.s.extension_count++] = v;
        return kTaken;
      }},
-    {"--config", true, true, BRC_PATH_OPTION(config)},
-    {"--unlock", true, true,
+    {"--config", true, BRC_PATH_OPTION(config)},
+    {"--unlock", true,
      [](parse_ctx& c, const char* v) { return c.unlock_parse(v) >= 0 ? (c.s.unlock = v, kTaken) : kUsageError; }},
 
     // The run.
-    {"--fields", true, true, [](parse_ctx& c, const char* v) { return taken_if(decimal(v, &c.s.field_limit)); }},
-    {"--until", true, true, BRC_PATH_OPTION(until)},
-    {"--forbid", true, true, BRC_PATH_OPTION(forbid)},
-    {"--offscreen", false, true, BRC_FLAG_OPTION(offscreen, true)},
-    {"--no-render", false, true, BRC_FLAG_OPTION(render, false)},
-    {"--render-all", false, true, BRC_FLAG_OPTION(render_all, true)},
-    {"--mash", true, true,
+    {"--fields", true, [](parse_ctx& c, const char* v) { return taken_if(decimal(v, &c.s.field_limit)); }},
+    {"--until", true, BRC_PATH_OPTION(until)},
+    {"--forbid", true, BRC_PATH_OPTION(forbid)},
+    {"--offscreen", false, BRC_FLAG_OPTION(offscreen, true)},
+    {"--no-render", false, BRC_FLAG_OPTION(render, false)},
+    {"--render-all", false, BRC_FLAG_OPTION(render_all, true)},
+    {"--mash", true,
      [](parse_ctx& c, const char* v) { return seed_number(v, &c.s.mash_seed) ? (c.s.mash = true, kTaken) : kUsageError; }},
-    {"--script", true, true, BRC_PATH_OPTION(script)},
-    {"--trace", true, true, BRC_PATH_OPTION(trace)},
-    {"--play", true, true, BRC_PATH_OPTION(play)},
-    {"--from", true, true, BRC_WORD_OPTION(from, "start", "fight")},
-    {"--record", true, true, BRC_PATH_OPTION(record)},
-    {"--replay-dir", true, true, BRC_PATH_OPTION(replay_dir)},
-    {"--replay", true, true,
+    {"--script", true, BRC_PATH_OPTION(script)},
+    {"--trace", true, BRC_PATH_OPTION(trace)},
+    {"--play", true, BRC_PATH_OPTION(play)},
+    {"--from", true, BRC_WORD_OPTION(from, "start", "fight")},
+    {"--record", true, BRC_PATH_OPTION(record)},
+    {"--replay-dir", true, BRC_PATH_OPTION(replay_dir)},
+    {"--replay", true,
      [](parse_ctx& c, const char* v) { return c.s.gs_recording = v, c.s.offscreen = true, kTaken; }},
 
     // Logs, checks and dumps.
-    {"--log", true, true, BRC_PATH_OPTION(log)},
-    {"--no-log", false, true, BRC_FLAG_OPTION(no_log, true)},
-    {"--hash-log", true, true, BRC_PATH_OPTION(hash_log)},
-    {"--frame-times", true, true, BRC_PATH_OPTION(frame_times)},
-    {"--vblank-log", true, true, open_vblank_log},
-    {"--stats", false, true, BRC_FLAG_OPTION(stats, true)},
-    {"--dump", true, true, add_dump_fields},
-    {"--dump-dir", true, true, BRC_PATH_OPTION(dump_dir)},
-    {"--ps2-state", true, true, BRC_PATH_OPTION(ps2_state)},
-    {"--gs-dump", true, true, BRC_PATH_OPTION(gs_dump)},
-    {"--gs-dump-template", true, true, BRC_PATH_OPTION(gs_dump_template)},
-    {"--gs-dump-fields", true, true, gs_dump_fields},
+    {"--log", true, BRC_PATH_OPTION(log)},
+    {"--no-log", false, BRC_FLAG_OPTION(no_log, true)},
+    {"--hash-log", true, BRC_PATH_OPTION(hash_log)},
+    {"--frame-times", true, BRC_PATH_OPTION(frame_times)},
+    {"--vblank-log", true, open_vblank_log},
+    {"--stats", false, BRC_FLAG_OPTION(stats, true)},
+    {"--dump", true, add_dump_fields},
+    {"--dump-dir", true, BRC_PATH_OPTION(dump_dir)},
+    {"--ps2-state", true, BRC_PATH_OPTION(ps2_state)},
+    {"--gs-dump", true, BRC_PATH_OPTION(gs_dump)},
+    {"--gs-dump-template", true, BRC_PATH_OPTION(gs_dump_template)},
+    {"--gs-dump-fields", true, gs_dump_fields},
 
     // The display.
-    {"--scale", true, true, [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 8, &c.s.scale); }},
-    {"--merge", true, true,
+    {"--scale", true, [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 8, &c.s.scale); }},
+    {"--merge", true,
      [](parse_ctx& c, const char* v) {
        const int i = word_index(v, {"off", "on"});
        return i >= 0 ? (c.s.merge = uint32_t(i), kTaken) : kUsageError;
      }},
-    {"--gpu", true, true, BRC_PATH_OPTION(gpu)},
-    {"--display", true, true, BRC_PATH_OPTION(display)},
-    {"--fullscreen", false, true, BRC_FLAG_OPTION(window, "fullscreen")},
-    {"--windowed", false, true, BRC_FLAG_OPTION(window, "windowed")},
-    {"--scaling", true, true, BRC_WORD_OPTION(scaling, "fit", "integer")},
-    {"--present", true, true, BRC_WORD_OPTION(present, "vsync", "mailbox", "immediate")},
-    {"--pacing", true, true, BRC_WORD_OPTION(pacing, "display", "clock")},
-    {"--fake-vblank", true, true, [](parse_ctx& c, const char* v) { return c.s.fake_vblank = std::atof(v), kTaken; }},
-    {"--pace-lead-ms", true, true, [](parse_ctx& c, const char* v) { return c.s.pace_lead_ms = std::atof(v), kTaken; }},
-    {"--frames-in-flight", true, true,
+    {"--gpu", true, BRC_PATH_OPTION(gpu)},
+    {"--display", true, BRC_PATH_OPTION(display)},
+    {"--fullscreen", false, BRC_FLAG_OPTION(window, "fullscreen")},
+    {"--windowed", false, BRC_FLAG_OPTION(window, "windowed")},
+    {"--scaling", true, BRC_WORD_OPTION(scaling, "fit", "integer")},
+    {"--present", true, BRC_WORD_OPTION(present, "vsync", "mailbox", "immediate")},
+    {"--pacing", true, BRC_WORD_OPTION(pacing, "display", "clock")},
+    {"--fake-vblank", true, [](parse_ctx& c, const char* v) { return c.s.fake_vblank = std::atof(v), kTaken; }},
+    {"--pace-lead-ms", true, [](parse_ctx& c, const char* v) { return c.s.pace_lead_ms = std::atof(v), kTaken; }},
+    {"--frames-in-flight", true,
      [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 3, &c.s.frames_in_flight); }},
-    {"--vblank-source", true, true, BRC_WORD_OPTION(vblank_source, "auto", "kernel", "dxgi", "nowait")},
-    {"--frame-tag", false, true, BRC_FLAG_OPTION(frame_tag, true)},
-    {"--no-focus", false, true, BRC_FLAG_OPTION(focus, false)},
+    {"--vblank-source", true, BRC_WORD_OPTION(vblank_source, "auto", "kernel", "dxgi", "nowait")},
+    {"--frame-tag", false, BRC_FLAG_OPTION(frame_tag, true)},
+    {"--no-focus", false, BRC_FLAG_OPTION(focus, false)},
 
     // Text, input and sound.
-    {"--text", true, true,
+    {"--text", true,
      [](parse_ctx& c, const char* v) {
        const int i = word_index(v, {"off", "en"});
        return i >= 0 ? (c.s.text_en = i == 1, c.s.text_given = true, kTaken) : kUsageError;
      }},
-    {"--text-dir", true, true, [](parse_ctx& c, const char* v) { return c.s.text_dir = v, c.s.text_given = true, kTaken; }},
-    {"--prompts", true, true,
+    {"--text-dir", true, [](parse_ctx& c, const char* v) { return c.s.text_dir = v, c.s.text_given = true, kTaken; }},
+    {"--prompts", true,
      [](parse_ctx& c, const char* v) {
        return std::strcmp(v, "auto") == 0 || input_family_parse(v) >= 0 ? (c.s.prompts = v, kTaken) : kUsageError;
      }},
-    {"--confirm", true, true,
+    {"--confirm", true,
      [](parse_ctx& c, const char* v) {
        const int confirm = confirm_parse(v);
        return confirm >= 0 ? (c.s.confirm = confirm, kTaken) : kUsageError;
      }},
-    {"--settings", false, false, BRC_FLAG_OPTION(open_settings, true)},
-    {"--audio", true, true, BRC_WORD_OPTION(audio, "on", "off")},
-    {"--snd-log", true, true, BRC_PATH_OPTION(snd_log)},
-    {"--audio-out", true, true, BRC_PATH_OPTION(audio_out)},
+    {"--settings", false, BRC_FLAG_OPTION(open_settings, true)},
+    {"--audio", true, BRC_WORD_OPTION(audio, "on", "off")},
+    {"--snd-log", true, BRC_PATH_OPTION(snd_log)},
+    {"--audio-out", true, BRC_PATH_OPTION(audio_out)},
 };
 
 #undef BRC_WORD_OPTION
@@ -295,7 +292,6 @@ cli_result cli_parse(int argc, char* const argv[], run_settings* out, unlock_par
   run_settings& s = *out;
   s = run_settings{};
   parse_ctx ctx{s, r, unlock_parse, counter_frequency};
-  bool given[std::size(kOptions)] = {};
 
   auto stop = [&](int code) {
     run_settings_close(&s);
@@ -309,23 +305,8 @@ cli_result cli_parse(int argc, char* const argv[], run_settings* out, unlock_par
     if (!o || (o->takes_value && i + 1 >= argc)) return stop(RUN_EXIT_USAGE);
     const int done = o->apply(ctx, o->takes_value ? argv[++i] : nullptr);
     if (done != kTaken) return stop(done);
-    given[o - kOptions] = true;
   }
   if (forbidden_combination(s)) return stop(RUN_EXIT_USAGE);
-
-  // Options read and checked whose part of the program is still to come: named, in the table's order.
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-    if (!given[i] || kOptions[i].available) continue;
-    const int n = std::snprintf(r.message + used, sizeof r.message - used, "%s%s", used ? ", " : "", kOptions[i].name);
-    used = std::min(sizeof r.message - 1, used + std::size_t(n > 0 ? n : 0));
-  }
-  if (used) {
-    char names[sizeof r.message];
-    std::memcpy(names, r.message, sizeof names);
-    msg_fail(r.message, sizeof r.message, "not available in this build yet: %s", names);
-    return stop(RUN_EXIT_USAGE);
-  }
 
   // An offscreen run that nothing else limits or ends stops after a minute of fields.
   if (s.offscreen && s.field_limit == 0 && !s.until && !s.trace && !s.script && !s.play)

@@ -149,23 +149,6 @@ TEST(CliParse, UsageErrors) {
   EXPECT_EQ(parse(split).result.exit_code, RUN_EXIT_USAGE);
 }
 
-// Options of parts still to come are read, checked against the rules, and only then refused by name.
-TEST(CliParse, OptionsNotInThisBuildAreRefusedByName) {
-  const struct {
-    std::vector<std::string> args;
-    const char* named;
-  } cases[] = {
-      {{"--first-run", "a.iso"}, "--first-run"},
-      {{"--settings"}, "--settings"},
-      {{"--settings", "--trace", "t.brct", "--text", "en"}, "--settings"},
-  };
-  for (const auto& c : cases) {
-    const parsed p = parse(c.args);
-    EXPECT_EQ(p.result.exit_code, RUN_EXIT_USAGE) << joined(c.args);
-    EXPECT_EQ(p.err, std::string("brc: not available in this build yet: ") + c.named + "\n") << joined(c.args);
-  }
-}
-
 TEST(CliParse, DefaultsWithoutOptions) {
   const parsed p = parse({});
   ASSERT_EQ(p.result.exit_code, CLI_RUN);

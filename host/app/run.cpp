@@ -18,6 +18,7 @@
 #include "host/app/input.h"
 #include "host/app/remap.h"
 #include "host/app/png.h"
+#include "host/app/run_first.h"
 #include "host/app/run_log.h"
 #include "host/app/run_replay.h"
 #include "host/app/run_text.h"
@@ -31,6 +32,8 @@
 #include "host/gs/gif_hook.h"
 #include "host/gs/gs_dump.h"
 #include "host/gs/ps2_state.h"
+#include "host/overlay/draw_text.h"
+#include "host/overlay/settings_overlay.h"
 #include "host/play/script.h"
 #include "host/play/unlocks.h"
 #include "host/sound/audio_host.h"
@@ -77,6 +80,7 @@ int abandon(run_state* r, int code) {
   r->frame_times = r->hash_log = r->log = nullptr;
   std::free(r->dump_buf);
   r->dump_buf = nullptr;
+  run_settings_free(r);
   input_free(r->in);
   r->in = nullptr;
   if (r->gpu && r->stream) dl_gpu_release_textures(r->gpu, dl_stream_textures(r->stream));
@@ -278,6 +282,7 @@ void toggle_fullscreen(run_state* r) {
 // One key press that is not a repeat.
 void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
   char msg[512];
+  if (run_settings_key(r, key.scancode)) return;
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
       if (key.mod & SDL_KMOD_ALT) toggle_fullscreen(r);
@@ -307,7 +312,6 @@ void hot_key(run_state* r, const SDL_KeyboardEvent& key) {
       run_text_toggle(r);
       break;
     default:
-      // F9 (the settings overlay) belongs to a part still to come.
       break;
   }
 }
@@ -346,6 +350,14 @@ int window_front(run_state* r) {
     sleep_ns(FIELD_NS);
     return kNextIteration;
   }
+  if (settings_is_open(r->panel)) {
+    // The settings panel pauses the game too, its picture over the last frame.
+    run_settings_pause(r);
+    present(r->device, r->ds->window, r->gpu, r->frame_shown, r->ds->integer, -1, nullptr);
+    field_clock_pause(&r->fc);
+    sleep_ns(FIELD_NS);
+    return kNextIteration;
+  }
   r->step = field_clock_decide(&r->fc, &r->ds->pace, &r->ds->vblank, r->ds->fast != 0, SDL_GetPerformanceCounter(),
                                &kNotes);
   if (r->step.verdict == PACE_WAIT) {
@@ -362,6 +374,7 @@ int window_front(run_state* r) {
     game_keys(r->in, r->host);
     for (int p = 0; p < 2; ++p) input_set_menu(r->in, p, menu_confirms(r->host, p));
     input_pads(r->in, r->host->pads);
+    if (run_settings_watch(r)) return kNextIteration;
   }
   r->fc.presented_at_target = false;
   return kRunField;
@@ -437,8 +450,11 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     say("%s", msg);
     return abandon(r, RUN_EXIT_ERROR);
   }
-  // 4. The first-run decision belongs to the first-run screen (--first-run is refused until it
-  // exists); without it a missing extraction is reported by the Core host below.
+  // 4. The first-run decision.
+  if (run_first_decide(r) == RUN_FIRST_HAND_OVER) {
+    abandon(r, RUN_EXIT_ERROR);
+    return run_hand_over(r, argc, argv);
+  }
 
   // 5. The save folder.
   if (run_save_dir(rs, r->data_dir, r->save_buf, sizeof r->save_buf, &r->save_dir, msg, sizeof msg) != 0) {
@@ -492,7 +508,15 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     if (rs.stats) dl_stream_print_stats(r->stream, stderr);
     return abandon(r, code);
   }
-  // 13. The first-run screen comes with its own part of the program.
+  // 13. The first-run screen.
+  if (r->first_run) {
+    const int code = run_first_screen(r);
+    if (code == RUN_FIRST_HAND_OVER) {
+      abandon(r, RUN_EXIT_ERROR);
+      return run_hand_over(r, argc, argv);
+    }
+    if (code != CLI_RUN) return abandon(r, code);
+  }
 
   // 14. The Core host.
   core_host_config hc;
@@ -558,6 +582,11 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   if (rs.confirm >= 0 && r->in)
     for (int p = 0; p < 2; ++p) input_set_confirm(r->in, p, rs.confirm, false);
   run_text_field(r);
+  // 21. The settings panel, drawn with the button prompts' pictures.
+  if (run_settings_start(r, r->text ? r->text->prompts : nullptr) != CLI_RUN) {
+    r->result = RUN_EXIT_ERROR;
+    return CLI_RUN;
+  }
   // 22-24. Unlocks, recording, and what a played replay shows.
   r->unlock_bits = run_unlock_bits(rs, r->settings, parse_unlocks, &kNotes);
   if (const int code = run_replay_begin(r); code != CLI_RUN) {
@@ -646,7 +675,7 @@ bool run_step(run_state* r) {
   session_input input;
   input.pads[0] = host->pads[0];
   input.pads[1] = host->pads[1];
-  input.unlock_bits = 0;
+  input.unlock_bits = uint16_t(run_settings_unlocks(r));
   if (r->played && !run_replay_input(r, &input)) {
     r->quit = true;  // the replay's inputs have all been played
     return false;
@@ -682,6 +711,7 @@ bool run_step(run_state* r) {
   }
 
   const uint64_t frame_before = r->last_frame;
+  run_settings_show(r);
   handle_frame(r);
   if (r->gsdump_open && host->field >= rs.gs_dump_end) {
     dl_stream_set_tap(r->stream, nullptr, nullptr);

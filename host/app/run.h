@@ -31,6 +31,7 @@ struct lockstep_trace;
 struct replay_data;
 struct SDL_GPUDevice;
 struct text_subst;
+struct settings;
 
 // The run's state: what start-up builds and the loop keeps across fields.
 struct run_state {
@@ -77,6 +78,11 @@ struct run_state {
 
   // The English text and the button prompts: the draw layer's hook record (run_text.h).
   text_subst* text = nullptr;
+
+  // The first run (host/app/run_first.h).
+  bool first_run = false;    // the first-run screen runs after the renderer is made
+  char sibling[1100] = {};   // the other release's build when the run is handed over
+  ::settings* panel = nullptr;  // the settings panel (none without the GS emulation or an input)
 
   // The loop.
   bool controllers_play = true;  // false while a script drives the pads
