@@ -392,6 +392,8 @@ TEST_F(Program, AReplayThatDoesNotPlayAsRecordedOrCannotPlayIsReported) {
     EXPECT_EQ(o.code, r.code) << o.err;
     EXPECT_TRUE(has(o.err, r.err)) << o.err;
     EXPECT_FALSE(has(o.err, "played as recorded, every State Hash")) << o.err;
+    // A replay refused at start-up ends the program before the boot: no end line.
+    EXPECT_EQ(has(o.log, "end fields="), r.code != 6) << o.log;
   }
 }
 

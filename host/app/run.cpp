@@ -609,7 +609,9 @@ int run_start(run_state* r, int argc, char* const argv[]) {
     r->host->gif_cb = on_gif;
     r->host->gif_user = r->gif;
   }
-  // 26-27. The boot field (the trace's field 0).
+  // 26-27. The boot field (the trace's field 0). A start-up step failing before it ends the run
+  // with its code alone; from here on the run goes to its end.
+  r->booted = true;
   run_trace_boot_begin(r);
   if (core_host_boot(r->host, msg, sizeof msg) != 0) {
     say("%s", msg);
@@ -766,10 +768,12 @@ int run_end(run_state* r) {
   if (!r->started) return abandon(r, r->result);
   run_replay_end(r);
 
-  const uint64_t fnv = run_ram_fnv(host);
-  shim_log(host, "end fields=%u vsyncs=%u ram_fnv1a64=%016" PRIx64, host->field, host->vblank, fnv);
-  shim_log_flush(host);
-  if (r->window || rs.render_all) {
+  if (r->booted) {
+    const uint64_t fnv = run_ram_fnv(host);
+    shim_log(host, "end fields=%u vsyncs=%u ram_fnv1a64=%016" PRIx64, host->field, host->vblank, fnv);
+    shim_log_flush(host);
+  }
+  if (r->booted && (r->window || rs.render_all)) {
     const double seconds = double(now_ns() - r->start_ns) / 1e9;
     std::fprintf(stderr, "brc: %u fields in %.2f s (%.2f fields/s)", host->field, seconds,
                  seconds > 0 ? host->field / seconds : 0.0);
@@ -783,7 +787,7 @@ int run_end(run_state* r) {
   }
   if (r->frame_times) std::fclose(r->frame_times);
   r->frame_times = nullptr;
-  if (rs.stats && r->stream) dl_stream_print_stats(r->stream, stderr);
+  if (r->booted && rs.stats && r->stream) dl_stream_print_stats(r->stream, stderr);
   run_trace_end(r);
 
   bcs_free(r->script);

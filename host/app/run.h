@@ -38,7 +38,8 @@ struct run_state {
   run_settings rs;
   int result = RUN_EXIT_OK;  // the exit code so far
   bool quit = false;         // the loop ends after this iteration
-  bool started = false;      // the Core host is open: the end closes it and writes the end line
+  bool started = false;      // the Core host is open: the end closes it
+  bool booted = false;       // start-up reached the boot: the end writes the end line and summaries
 
   // Start-up.
   char data_buf[1024] = {};

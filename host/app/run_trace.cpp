@@ -75,8 +75,9 @@ void run_trace_check(run_state* r) {
 
 void run_trace_end(run_state* r) {
   if (!r->trace) return;
-  std::fprintf(stderr, "brc: %s: %u fields, %u with a State Hash other than the PS2's (English text %s)\n",
-               r->rs.trace, r->trace_fields_run, r->trace_mismatches, r->rs.text_en || run_text_english(r) ? "on" : "off");
+  if (r->booted)
+    std::fprintf(stderr, "brc: %s: %u fields, %u with a State Hash other than the PS2's (English text %s)\n",
+                 r->rs.trace, r->trace_fields_run, r->trace_mismatches, r->rs.text_en || run_text_english(r) ? "on" : "off");
   trace_free(r->trace);
   r->trace = nullptr;
 }
