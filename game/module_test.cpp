@@ -52,7 +52,7 @@ TEST(GameModule, AFakeRunsInPlaceOfANotBuiltFunctionOnItsCoreOnly) {
   EXPECT_EQ(brc_test::trap_what([&] { GameField(other.c); }), "GameField is not built yet");
 }
 
-TEST(GameModule, ASecondFakeReplacesTheFirstWhetherItKeepsStateOrNot) {
+TEST(GameModule, ASecondFakeReplacesTheFirst) {
   brc_test::test_core t;
   int calls = 0;
   brc_test::fake(t.c, &GameField, [](Core& c) { c.st_u32(0x1000, c.ld_u32(0x1000) + 1); });

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <type_traits>
 
 #include "game/not_built.h"
 #include "game/runtime/not_built.h"
@@ -30,18 +29,14 @@ void fake(Core& c, R (*fn)(Core&, A...), Body&& body) {
     ADD_FAILURE() << "a fake was given to a built function: only the not-built listing's functions can be faked";
     return;
   }
-  using kinds = core_detail::not_built<R(Core&, A...)>;
-  core_fake made{key, nullptr, nullptr};
-  if constexpr (std::is_convertible_v<Body, typename kinds::plain>)
-    made.plain = reinterpret_cast<void (*)()>(static_cast<typename kinds::plain>(body));
-  else
-    made.body = std::make_shared<typename kinds::fake>(std::forward<Body>(body));
+  using fake_fn = typename core_detail::not_built<R(Core&, A...)>::fake;
+  auto made = std::make_shared<fake_fn>(std::forward<Body>(body));
   for (core_fake& f : c.link->fakes)
     if (f.fn == key) {
-      f = std::move(made);  // a second fake for the same function replaces the first
+      f.body = std::move(made);  // a second fake for the same function replaces the first
       return;
     }
-  c.link->fakes.push_back(std::move(made));
+  c.link->fakes.push_back({key, std::move(made)});
 }
 
 }  // namespace brc_test

@@ -11,9 +11,8 @@
 
 // A test's fake for one not-built function.
 struct core_fake {
-  void (*fn)();                // the not-built function
-  void (*plain)() = nullptr;   // a fake that captures nothing, as a plain function of the same signature
-  std::shared_ptr<void> body;  // any other fake (a std::function of the signature); empty when plain is set
+  void (*fn)();                 // the not-built function
+  std::shared_ptr<void> body;   // its fake (a std::function of its signature)
 };
 
 struct core_link {

@@ -21,16 +21,10 @@ struct not_built;
 template <class R, class... A>
 struct not_built<R(Core&, A...)> {
   using fake = std::function<R(Core&, A...)>;
-  using plain = R (*)(Core&, A...);
   static R call(Core& c, void (*key)(), const char* line, A... a) {
     if (c.link)
       for (const core_fake& f : c.link->fakes)
-        if (f.fn == key) {
-          // A fake that keeps no state is a plain function and skips std::function's indirection, so
-          // a benchmark that fakes what its built code calls pays little more than a call for it.
-          if (f.plain) return reinterpret_cast<plain>(f.plain)(c, a...);
-          return (*static_cast<const fake*>(f.body.get()))(c, a...);
-        }
+        if (f.fn == key) return (*static_cast<const fake*>(f.body.get()))(c, a...);
     core_raise_what(WASM_RT_TRAP_UNREACHABLE, line);
   }
 };
