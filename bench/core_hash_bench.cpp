@@ -1,9 +1,9 @@
 // State hashing: the State Hash after a field that stored to N pages (only those pages are hashed
-// again), and the hash of every page at once beside XXH3 over the same bytes in one call, which is
-// the floor the per-page hashing is held against (goal: within 1.2 times it).
+// again), and the hash of every page at once beside XXH3 over the same bytes in one call (the host's
+// own XXH3, host/common/xxh.h, as the pages are hashed with), which is the floor the per-page hashing
+// is held against (goal: within 1.2 times it).
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
-#include <xxhash.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 
 #include "bench/bench_util.h"
 #include "game/runtime/core.h"
+#include "host/common/xxh.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
 
@@ -96,7 +97,7 @@ void BM_CoreHashAllPages(benchmark::State& state) {
     const auto t0 = bench_clock::now();
     benchmark::DoNotOptimize(core_hash(&c.h));
     const auto t1 = bench_clock::now();
-    benchmark::DoNotOptimize(XXH3_64bits(joined.data(), joined.size()));
+    benchmark::DoNotOptimize(xxh3_64(joined.data(), joined.size()));
     const auto t2 = bench_clock::now();
     v.add(brc_bench::seconds(t0, t1), brc_bench::seconds(t1, t2));
     state.SetIterationTime(brc_bench::seconds(t0, t1));
@@ -112,7 +113,7 @@ BENCHMARK(BM_CoreHashAllPages)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The floor alone: XXH3 over the joined ~33 MB in one call.
 void BM_Xxh3OneCall(benchmark::State& state) {
   const std::vector<uint8_t> joined = brc_bench::made_once<bench_core>().joined();
-  for (auto _ : state) benchmark::DoNotOptimize(XXH3_64bits(joined.data(), joined.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(xxh3_64(joined.data(), joined.size()));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(joined.size()));
 }
 BENCHMARK(BM_Xxh3OneCall)->Unit(benchmark::kMillisecond);

@@ -52,6 +52,22 @@ TEST(GameModule, AFakeRunsInPlaceOfANotBuiltFunctionOnItsCoreOnly) {
   EXPECT_EQ(brc_test::trap_what([&] { GameField(other.c); }), "GameField is not built yet");
 }
 
+TEST(GameModule, ASecondFakeReplacesTheFirst) {
+  brc_test::test_core t;
+  int calls = 0;
+  brc_test::fake(t.c, &GameField, [](Core& c) { c.st_u32(0x1000, c.ld_u32(0x1000) + 1); });
+  GameField(t.c);
+  brc_test::fake(t.c, &GameField, [&](Core&) { ++calls; });
+  GameField(t.c);
+  EXPECT_EQ(t.c.ld_u32(0x1000), 1u) << "the first fake no longer runs";
+  EXPECT_EQ(calls, 1);
+  brc_test::fake(t.c, &GameField, [](Core& c) { c.st_u32(0x1000, 9); });
+  GameField(t.c);
+  EXPECT_EQ(calls, 1) << "nor the second";
+  EXPECT_EQ(t.c.ld_u32(0x1000), 9u);
+  EXPECT_EQ(t.link.fakes.size(), 1u);
+}
+
 TEST(GameModule, FakingABuiltFunctionIsATestError) {
   brc_test::test_core t;
   EXPECT_NONFATAL_FAILURE(brc_test::fake(t.c, &clib::abs, [](Core&, int32_t v) { return v; }),

@@ -7,13 +7,6 @@
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 
-namespace {
-
-// Sizes go up to the next multiple of 16, so every block starts on a 16-byte boundary.
-uint32_t round16(uint32_t size) { return (size & 15u) == 0 ? size : (size & ~15u) + 16; }
-
-}  // namespace
-
 void heap_alloc(Core& c) {
   const uint32_t state = core_addr(c, brc_sym_HeapState);
   const uint32_t a = clib::_malloc_r(c, c.ld_u32(brc_sym_impure_ptr), HEAP_ARENA_SIZE);
@@ -33,26 +26,6 @@ void heap_clear(Core& c) {
   c.st_u32(core_addr(c, brc_sym_Vertex03Work_ptr), vertex);
   PolyEffInit(c);
   Screen_MemKeep(c);
-}
-
-uint32_t dmalloc(Core& c, uint32_t size, uint32_t) {
-  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
-  const uint32_t current = state.ld(HeapState::current);
-  const uint32_t next = current + round16(size);
-  if (state.ld(HeapState::end) < next) return 0;
-  state.st(HeapState::current, next);
-  return current;
-}
-
-uint32_t smalloc(Core& c, uint32_t size, uint32_t name) {
-  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
-  const uint32_t scratch = state.ld(HeapState::scratch);
-  const uint32_t rounded = round16(size);
-  if (int32_t(scratch - SCRATCHPAD_BASE + rounded) <= int32_t(SCRATCHPAD_SIZE)) {
-    state.st(HeapState::scratch, scratch + rounded);
-    return scratch;
-  }
-  return dmalloc(c, size, name);
 }
 
 void dfree(Core&, uint32_t) {}

@@ -8,6 +8,7 @@
 
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
+#include "game/runtime/symbols.h"
 
 // The arenas' state (at brc_sym_HeapState).
 struct HeapState {
@@ -24,12 +25,39 @@ inline constexpr uint32_t SCRATCHPAD_BASE = 0x70000000;
 inline constexpr uint32_t SCRATCHPAD_SIZE = 0x4000;
 inline constexpr uint32_t VERTEX03_WORK_SIZE = 1024;
 
-void heap_alloc(Core& c);                                  // once at boot: the main arena
-void heap_clear(Core& c);                                  // both arenas empty, the scene's fixed areas again
-uint32_t dmalloc(Core& c, uint32_t size, uint32_t name);  // from the main arena, or 0
-uint32_t smalloc(Core& c, uint32_t size, uint32_t name);  // scratchpad while it fits, else dmalloc
-void dfree(Core& c, uint32_t addr);                        // nothing: arenas are only reset whole
-uint32_t mmalloc(Core& c, uint32_t size, uint32_t name);  // from the C library's heap, or 0
+void heap_alloc(Core& c);                                         // once at boot: the main arena
+void heap_clear(Core& c);                                         // both arenas empty, the scene's fixed areas again
+inline uint32_t dmalloc(Core& c, uint32_t size, uint32_t name);   // from the main arena, or 0 (below)
+inline uint32_t smalloc(Core& c, uint32_t size, uint32_t name);   // scratchpad while it fits, else dmalloc (below)
+void dfree(Core& c, uint32_t addr);                               // nothing: arenas are only reset whole
+uint32_t mmalloc(Core& c, uint32_t size, uint32_t name);          // from the C library's heap, or 0
 void memcopy(Core& c, uint32_t src, uint32_t dst, int32_t size);  // whole words, source first
 
 extern const std::span<const core_fn_def> brc_fns_heap;
+
+// The two arena allocators are a few instructions each and the game calls them all over, so they are
+// defined here, where the compiler can put them in place: a call would cost as much as the bump.
+namespace heap_detail {
+// Sizes go up to the next multiple of 16, so every block starts on a 16-byte boundary.
+constexpr uint32_t round16(uint32_t size) { return (size + 15u) & ~15u; }
+}  // namespace heap_detail
+
+inline uint32_t dmalloc(Core& c, uint32_t size, uint32_t) {
+  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
+  const uint32_t current = state.ld(HeapState::current);
+  const uint32_t next = current + heap_detail::round16(size);
+  if (state.ld(HeapState::end) < next) return 0;
+  state.st(HeapState::current, next);
+  return current;
+}
+
+inline uint32_t smalloc(Core& c, uint32_t size, uint32_t name) {
+  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
+  const uint32_t scratch = state.ld(HeapState::scratch);
+  const uint32_t rounded = heap_detail::round16(size);
+  if (int32_t(scratch - SCRATCHPAD_BASE + rounded) <= int32_t(SCRATCHPAD_SIZE)) {
+    state.st(HeapState::scratch, scratch + rounded);
+    return scratch;
+  }
+  return dmalloc(c, size, name);
+}

@@ -44,7 +44,9 @@ TEST_F(Heap, SizesRoundUpToSixteen) {
   struct Case {
     uint32_t size, used;
   };
-  const Case cases[] = {{1, 16}, {15, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 48}, {0x1000, 0x1000}};
+  // The last two: nothing to round, and a size whose rounding wraps in 32 bits to 0.
+  const Case cases[] = {{1, 16},  {15, 16},         {16, 16}, {17, 32}, {32, 32},
+                        {33, 48}, {0x1000, 0x1000}, {0, 0},   {0xFFFFFFF1u, 0}};
   for (const Case& k : cases) {
     arena(0x800000, 0x30000);
     EXPECT_EQ(dmalloc(c, k.size, 0), 0x800000u) << k.size;

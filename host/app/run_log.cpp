@@ -1,5 +1,7 @@
 #include "host/app/run_log.h"
 
+#include <cstring>
+
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
 #include "host/storage/fs.h"
@@ -8,16 +10,43 @@ namespace {
 
 using ull = unsigned long long;
 
-constexpr uint32_t kRamAndSpr[2] = {1, 2};
+constexpr uint32_t kRamAndSpr = 0x3;  // regions 1 and 2, as bits id - 1
 
 void put_line(void* file, const char* line) { std::fputs(line, static_cast<FILE*>(file)); }
 
 }  // namespace
 
+std::size_t hash_log_line(char* out, uint32_t field, uint64_t all, uint64_t ram_spr) {
+  // Written out by hand: the line is the run's only per-field output, and printf's parsing of the
+  // format cost more than both hashes over a near-empty field.
+  char* p = out;
+  *p++ = 'f';
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + field % 10);
+    field /= 10;
+  } while (field != 0);
+  for (int pad = n; pad < 6; ++pad) *p++ = '0';
+  while (n > 0) *p++ = digits[--n];
+  auto hex16 = [&](uint64_t v) {
+    for (int shift = 60; shift >= 0; shift -= 4) *p++ = "0123456789abcdef"[(v >> shift) & 15];
+  };
+  *p++ = ' ';
+  hex16(all);
+  std::memcpy(p, " ram+spr ", 9);
+  p += 9;
+  hex16(ram_spr);
+  *p++ = '\n';
+  return std::size_t(p - out);
+}
+
 void log_hashes(FILE* file, core_host* host) {
-  const ull all = core_hash(host);
-  const ull ram_spr = core_hash_regions(host, kRamAndSpr, 2);
-  std::fprintf(file, "f%06u %016llx ram+spr %016llx\n", host->field, all, ram_spr);
+  const uint64_t all = core_hash(host);
+  // core_hash has just collected the marks and refreshed the page hashes.
+  const uint64_t ram_spr = host->state ? core_state_hash_refreshed(host->state, kRamAndSpr) : 0;
+  char line[HASH_LOG_LINE_MAX];
+  std::fwrite(line, 1, hash_log_line(line, host->field, all, ram_spr), file);
 }
 
 void frame_times_header(FILE* file) {

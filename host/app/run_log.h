@@ -4,6 +4,7 @@
 // run is never stopped by its logs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +16,10 @@ struct core_host;
 
 // "f<field> <State Hash> ram+spr <hash of the ram and spr regions>" for the host's field count.
 void log_hashes(FILE* file, core_host* host);
+// The same line, newline included, as printf's "f%06u %016llx ram+spr %016llx\n" gives it, into out
+// (HASH_LOG_LINE_MAX bytes); its length.
+inline constexpr std::size_t HASH_LOG_LINE_MAX = 64;
+std::size_t hash_log_line(char* out, uint32_t field, uint64_t all, uint64_t ram_spr);
 
 // ---- Frame times (CSV) ---------------------------------------------------------------------------
 

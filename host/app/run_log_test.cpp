@@ -64,6 +64,26 @@ TEST(HashLog, ALineAfterTheBootAndEachField) {
   EXPECT_NE(all[0], ram_spr[0]);
 }
 
+// The line as printf's format gives it: the field at least six digits, every hash sixteen.
+TEST(HashLog, LineIsTheFormatsText) {
+  const struct {
+    uint32_t field;
+    uint64_t all, ram_spr;
+  } rows[] = {
+      {0, 0, 0},
+      {7, 0x00000000000000A1ull, 0x0F00000000000000ull},
+      {999999, 0x123456789ABCDEF0ull, ~0ull},
+      {1000000, 0xFEDCBA9876543210ull, 1},
+      {0xFFFFFFFFu, ~0ull, 0x8000000000000000ull},
+  };
+  for (const auto& r : rows) {
+    char want[HASH_LOG_LINE_MAX];
+    std::snprintf(want, sizeof want, "f%06u %016" PRIx64 " ram+spr %016" PRIx64 "\n", r.field, r.all, r.ram_spr);
+    char got[HASH_LOG_LINE_MAX];
+    EXPECT_EQ(std::string(got, hash_log_line(got, r.field, r.all, r.ram_spr)), want);
+  }
+}
+
 TEST(FrameTimes, HeaderAndRowColumns) {
   temp_dir dir;
   const auto path = dir.file("times.csv");

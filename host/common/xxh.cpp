@@ -1,12 +1,37 @@
 #include "host/common/xxh.h"
 
 #include "host/common/le.h"
+#include "host/common/xxh_avx2.h"
 
-uint64_t xxh3_64(const void* data, std::size_t size) { return XXH3_64bits(data, size); }
+namespace {
+
+// Whether this processor runs the AVX2 build of XXH3; both builds give the same hashes.
+bool use_avx2() {
+#if BRC_XXH_AVX2
+  static const bool usable = __builtin_cpu_supports("avx2");
+  return usable;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+uint64_t xxh3_64(const void* data, std::size_t size) {
+#if BRC_XXH_AVX2
+  if (use_avx2()) return xxh3_64_avx2(data, size);
+#endif
+  return XXH3_64bits(data, size);
+}
 
 xxh3_stream::xxh3_stream() { XXH3_64bits_reset(&state_); }
 
-void xxh3_stream::update(const void* data, std::size_t size) { XXH3_64bits_update(&state_, data, size); }
+void xxh3_stream::update(const void* data, std::size_t size) {
+#if BRC_XXH_AVX2
+  if (use_avx2()) return xxh3_update_avx2(&state_, data, size);
+#endif
+  XXH3_64bits_update(&state_, data, size);
+}
 
 void xxh3_stream::update_u32(uint32_t v) {
   uint8_t b[4];

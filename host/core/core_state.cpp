@@ -35,14 +35,21 @@ const uint8_t* region_bytes(const core_host* host, const core_state* s, uint32_t
 
 void mark_page(core_state* s, uint32_t page) {
   s->page_epoch[page] = s->epoch;
+  if (s->page_dirty[page] != 0) return;
   s->page_dirty[page] = 1;
-  ++s->marks;
+  if (s->dirty_all) return;
+  if (s->dirty_list.size() < s->total_pages)
+    s->dirty_list.push_back(page);
+  else
+    s->dirty_all = 1;
 }
 
 // Moves the marks of map pages [map_first, map_first + count) to state pages from state_first on.
-// Whole groups of 8 marks are tested at once; the head and tail of a range that does not start or
-// end on a group boundary are tested one by one, so marks next to a region stay where they are.
+// A field marks a few pages among thousands, so groups of 64 marks are tested at once; the head and
+// tail of a range that does not start or end on a group boundary are tested one by one, so marks
+// next to a region stay where they are.
 void collect_range(core_state* s, uint32_t map_first, uint32_t count, uint32_t state_first) {
+  constexpr uint32_t kGroup = 64;
   uint8_t* map = brc_core_dirty;
   const uint32_t end = map_first + count;
   auto take = [&](uint32_t p) {
@@ -51,14 +58,37 @@ void collect_range(core_state* s, uint32_t map_first, uint32_t count, uint32_t s
     mark_page(s, state_first + (p - map_first));
   };
   uint32_t p = map_first;
-  for (; p < end && (p & 7) != 0; ++p) take(p);
-  for (; p + 8 <= end; p += 8) {
-    uint64_t group;
-    std::memcpy(&group, map + p, 8);
-    if (group == 0) continue;
-    for (uint32_t k = 0; k < 8; ++k) take(p + k);
+  for (; p < end && (p & (kGroup - 1)) != 0; ++p) take(p);
+  for (; p + kGroup <= end; p += kGroup) {
+    uint64_t any = 0;
+    for (uint32_t k = 0; k < kGroup; k += 8) {
+      uint64_t v;
+      std::memcpy(&v, map + p + k, 8);
+      any |= v;
+    }
+    if (any == 0) continue;
+    for (uint32_t k = 0; k < kGroup; ++k) take(p + k);
   }
   for (; p < end; ++p) take(p);
+}
+
+// Hashes page i of region r again; the region's kept hash goes when the page's hash changed.
+void rehash_page(const core_host* host, core_state* s, uint32_t r, uint32_t i) {
+  const uint32_t page = s->first_page[r] + i;
+  const uint32_t off = i * kPage;
+  const uint32_t size = s->regions[r].size;
+  const uint64_t h = xxh3_64(region_bytes(host, s, r) + off, size - off < kPage ? size - off : kPage);
+  if (h != s->page_hash[page]) {
+    s->page_hash[page] = h;
+    s->region_kept &= ~(1u << r);
+  }
+  s->page_dirty[page] = 0;
+}
+
+uint32_t region_of_page(const core_state* s, uint32_t page) {
+  uint32_t r = 0;
+  while (r + 1 < CORE_REGIONS && page >= s->first_page[r + 1]) ++r;
+  return r;
 }
 
 uint64_t region_hash_of(const core_state* s, const uint64_t* page_hash, uint32_t r) {
@@ -68,6 +98,33 @@ uint64_t region_hash_of(const core_state* s, const uint64_t* page_hash, uint32_t
   h.update_u32(reg.base);
   h.update_u32(reg.size);
   h.update(page_hash + s->first_page[r], std::size_t(s->page_count[r]) * 8);
+  return h.digest();
+}
+
+uint64_t region_hash_kept(core_state* s, uint32_t r) {
+  if ((s->region_kept & (1u << r)) == 0) {
+    s->region_hash[r] = region_hash_of(s, s->page_hash.data(), r);
+    s->region_kept |= 1u << r;
+  }
+  return s->region_hash[r];
+}
+
+// The State Hash over the regions in mask, each region's hash from region_hash(r).
+template <class RegionHash>
+uint64_t state_hash_from(const core_state* state, uint32_t mask, RegionHash region_hash) {
+  mask &= kAllRegions;
+  uint8_t head[12] = {'B', 'R', 'C', 'H'};
+  le_put_u32(head + 4, CORE_HASH_VERSION);
+  head[8] = uint8_t(std::popcount(mask));
+  xxh3_stream h;
+  h.update(head, sizeof head);
+  for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
+    if ((mask & (1u << r)) == 0) continue;
+    uint8_t entry[12];
+    le_put_u32(entry, state->regions[r].id);
+    le_put_u64(entry + 4, region_hash(r));
+    h.update(entry, sizeof entry);
+  }
   return h.digest();
 }
 
@@ -124,6 +181,7 @@ int core_state_init(core_host* host, char* msg, std::size_t msg_size) {
     s->page_epoch.assign(s->total_pages, 0);
     s->page_hash.assign(s->total_pages, 0);
     s->page_dirty.assign(s->total_pages, 1);
+    s->dirty_list.reserve(s->total_pages);
   } catch (const std::bad_alloc&) {
     return msg_fail(msg, msg_size, "out of memory for the Core's state");
   }
@@ -186,60 +244,45 @@ void core_state_refresh(core_host* host) {
   w[6] = uint32_t(host->mc_result);
   w[7] = host->card_present[0];
   w[8] = host->card_present[1];
-  // Rehashed every time; its bytes are compared with the kept State Hash's words instead of
-  // counting as a mark.
-  s->page_epoch[s->first_page[kHostRegion]] = s->epoch;
-  s->page_dirty[s->first_page[kHostRegion]] = 1;
+  // The host words are hashed again every time (64 bytes).
+  const uint32_t host_page = s->first_page[kHostRegion];
+  s->page_epoch[host_page] = s->epoch;
+  rehash_page(host, s, kHostRegion, 0);
 
-  for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
-    const uint8_t* bytes = region_bytes(host, s, r);
-    const uint32_t size = s->regions[r].size;
-    uint8_t* dirty = s->page_dirty.data() + s->first_page[r];
-    uint64_t* hash = s->page_hash.data() + s->first_page[r];
-    const uint32_t count = s->page_count[r];
-    for (uint32_t i = 0; i < count; ++i) {
-      // Most pages are clean after a field: pass over eight clean flags at a time.
-      if ((i & 7) == 0 && i + 8 <= count) {
-        uint64_t group;
-        std::memcpy(&group, dirty + i, 8);
-        if (group == 0) {
-          i += 7;
-          continue;
+  if (s->dirty_all) {
+    for (uint32_t r = 0; r < kHostRegion; ++r) {
+      const uint8_t* dirty = s->page_dirty.data() + s->first_page[r];
+      const uint32_t count = s->page_count[r];
+      for (uint32_t i = 0; i < count; ++i) {
+        // Pass over eight clean flags at a time.
+        if ((i & 7) == 0 && i + 8 <= count) {
+          uint64_t group;
+          std::memcpy(&group, dirty + i, 8);
+          if (group == 0) {
+            i += 7;
+            continue;
+          }
         }
+        if (dirty[i] != 0) rehash_page(host, s, r, i);
       }
-      if (dirty[i] == 0) continue;
-      const uint32_t off = i * kPage;
-      hash[i] = xxh3_64(bytes + off, size - off < kPage ? size - off : kPage);
-      dirty[i] = 0;
+    }
+    s->dirty_all = 0;
+  } else {
+    for (const uint32_t page : s->dirty_list) {
+      if (s->page_dirty[page] == 0) continue;  // listed twice, or cleaned by a load
+      const uint32_t r = region_of_page(s, page);
+      rehash_page(host, s, r, page - s->first_page[r]);
     }
   }
+  s->dirty_list.clear();
 }
 
 uint64_t state_hash_of(const core_state* state, const uint64_t* page_hash, uint32_t mask) {
-  mask &= kAllRegions;
-  uint8_t head[12] = {'B', 'R', 'C', 'H'};
-  le_put_u32(head + 4, CORE_HASH_VERSION);
-  head[8] = uint8_t(std::popcount(mask));
-  xxh3_stream h;
-  h.update(head, sizeof head);
-  for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
-    if ((mask & (1u << r)) == 0) continue;
-    uint8_t entry[12];
-    le_put_u32(entry, state->regions[r].id);
-    le_put_u64(entry + 4, region_hash_of(state, page_hash, r));
-    h.update(entry, sizeof entry);
-  }
-  return h.digest();
+  return state_hash_from(state, mask, [&](uint32_t r) { return region_hash_of(state, page_hash, r); });
 }
 
-uint64_t core_state_hash_refreshed(core_state* s) {
-  if (s->kept && s->kept_marks == s->marks && std::memcmp(s->kept_words, s->host_words, sizeof s->host_words) == 0)
-    return s->kept_hash;
-  s->kept_hash = state_hash_of(s, s->page_hash.data(), kAllRegions);
-  s->kept_marks = s->marks;
-  std::memcpy(s->kept_words, s->host_words, sizeof s->host_words);
-  s->kept = 1;
-  return s->kept_hash;
+uint64_t core_state_hash_refreshed(core_state* s, uint32_t mask) {
+  return state_hash_from(s, mask, [&](uint32_t r) { return region_hash_kept(s, r); });
 }
 
 namespace {
@@ -248,8 +291,7 @@ uint64_t hash_now(core_host* host, uint32_t mask) {
   if (host->state == nullptr) return 0;
   core_state_collect(host);
   core_state_refresh(host);
-  if ((mask & kAllRegions) == kAllRegions) return core_state_hash_refreshed(host->state);
-  return state_hash_of(host->state, host->state->page_hash.data(), mask);
+  return core_state_hash_refreshed(host->state, mask);
 }
 
 }  // namespace
@@ -264,7 +306,7 @@ uint64_t core_region_hash(core_host* host, uint32_t id) {
   if (id < 1 || id > CORE_REGIONS || host->state == nullptr) return 0;
   core_state_collect(host);
   core_state_refresh(host);
-  return region_hash_of(host->state, host->state->page_hash.data(), id - 1);
+  return region_hash_kept(host->state, id - 1);
 }
 
 uint32_t* core_state_page_epochs(core_state* state, uint32_t id, uint32_t* epoch) {

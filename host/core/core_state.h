@@ -38,14 +38,16 @@ struct core_state {
   std::vector<uint8_t> page_dirty;
   uint32_t host_words[16];
   uint64_t last_copy;
-  // The last State Hash over all seven regions, kept for the next one: it holds while no page has
-  // been marked (collected, touched) or loaded since and the host words are the same. `marks`
-  // counts those events.
-  uint64_t marks = 0;
-  uint64_t kept_marks = 0;
-  uint64_t kept_hash = 0;
-  uint32_t kept_words[16] = {};
-  uint32_t kept = 0;  // 1 when kept_hash was ever taken
+  // The pages marked since the last refresh, which rehashes only these (a page may be listed twice,
+  // or no longer be dirty: a load cleans pages). While dirty_all is set (after init, or when the list
+  // would outgrow total_pages) refresh looks at every page's flag instead. Reserved at init, so
+  // marking never allocates.
+  std::vector<uint32_t> dirty_list;
+  uint32_t dirty_all = 1;
+  // Each region's hash over its page hashes, kept while none of them changes: bit r of region_kept
+  // says region_hash[r] holds. Whoever writes a page hash that may differ clears its region's bit.
+  uint64_t region_hash[CORE_REGIONS] = {};
+  uint32_t region_kept = 0;
 };
 
 // Creates the state of a freshly instantiated Core (every page dirty, epoch 1) and sets own_end;
@@ -63,9 +65,10 @@ uint64_t core_hash(core_host* host);
 uint64_t core_hash_regions(core_host* host, const uint32_t* ids, uint32_t count);
 // One region's hash; 0 for an id outside 1-7.
 uint64_t core_region_hash(core_host* host, uint32_t id);
-// The State Hash over all seven regions from the state's page hashes, which refresh has brought up to
-// date: the kept one when nothing changed since it was taken.
-uint64_t core_state_hash_refreshed(core_state* state);
+// The State Hash over all seven regions (or the regions in mask, bit id - 1) from the state's page
+// hashes, which refresh has brought up to date; only regions whose page hashes changed since their
+// last hash are hashed again.
+uint64_t core_state_hash_refreshed(core_state* state, uint32_t mask = (1u << CORE_REGIONS) - 1);
 // The State Hash from a page-hash array, over the regions in mask (bit id - 1).
 uint64_t state_hash_of(const core_state* state, const uint64_t* page_hash, uint32_t mask);
 // The region's slice of page epochs (nullptr for an id outside 1-7); *epoch gets the current epoch.

@@ -433,8 +433,9 @@ TEST_F(CoreState, HashOfListedRegions) {
   EXPECT_EQ(core_region_hash(&h, 8), 0u);
 }
 
-// The State Hash kept from the last one is reused only while nothing it covers changed: after each
-// change below core_hash (and a save's header) is the State Hash of the bytes as they are.
+// Each region's hash is kept from the last hash and reused only while none of its page hashes
+// changed: after each change below, the State Hash, the hash of chosen regions and every region's
+// hash are those of the bytes as they are.
 TEST_F(CoreState, KeptStateHashNeverGoesStale) {
   stamp_every_page(3);
   init();
@@ -447,7 +448,7 @@ TEST_F(CoreState, KeptStateHashNeverGoesStale) {
   ASSERT_NE(snap, nullptr);
   ASSERT_EQ(core_hash(&h), ref_all());
   ASSERT_EQ(core_save(&h, snap), 0);
-  const uint64_t saved = core_hash(&h);
+  uint64_t at_save = 0;
   const struct {
     const char* name;
     std::function<void()> change;
@@ -458,6 +459,25 @@ TEST_F(CoreState, KeptStateHashNeverGoesStale) {
       {"a host write", [&] { ee_w32(&h, 0x70000010, 0xBEEF); }},
       {"a host word", [&] { ++h.field; }},
       {"the host word back", [&] { --h.field; }},
+      {"a store to the scratchpad alone", [&] { h.core.st_u32(0x70000100, 0x5C); }},
+      {"a store to main RAM alone", [&] { h.core.st_u32(0x1FFFFFC, 0x5D); }},
+      // Between two refreshes more pages are marked than the list of marked pages holds (a load
+      // cleans them, so main RAM's are marked twice), and the pages above main RAM come last.
+      {"main RAM written, loaded back, written again, then everything above it",
+       [&] {
+         stamp_every_page(5);
+         core_state_touch(&h, 0, 0x2000000);
+         ASSERT_EQ(core_load(&h, snap), 0);
+         stamp_every_page(6);
+         core_state_touch(&h, 0, 0x2000000);
+         core_state_touch(&h, 0x2000000, 0xFFFFFFFF - 0x2000000);
+       }},
+      {"a save",
+       [&] {
+         ASSERT_EQ(core_save(&h, snap), 0);
+         at_save = core_hash(&h);
+       }},
+      {"a store after the save", [&] { h.core.st_u32(0x10, 0x5E); }},
       {"a load", [&] { ASSERT_EQ(core_load(&h, snap), 0); }},
   };
   for (const auto& r : rows) {
@@ -465,8 +485,11 @@ TEST_F(CoreState, KeptStateHashNeverGoesStale) {
     EXPECT_EQ(core_hash(&h), ref_all()) << r.name;
     const uint32_t all[] = {1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(core_hash_regions(&h, all, 7), ref_all()) << r.name;
+    const uint32_t ram_spr[] = {1, 2};
+    EXPECT_EQ(core_hash_regions(&h, ram_spr, 2), ref_state_hash({{1, ref_region(1)}, {2, ref_region(2)}})) << r.name;
+    for (uint32_t id = 1; id <= 7; ++id) EXPECT_EQ(core_region_hash(&h, id), ref_region(id)) << r.name << " " << id;
   }
-  EXPECT_EQ(core_hash(&h), saved);  // loaded back
+  EXPECT_EQ(core_hash(&h), at_save);  // loaded back to the last save
   h.core.st_u32(0x200000, 1);
   ASSERT_EQ(core_save(&h, snap), 0);
   EXPECT_EQ(core_snapshot_hash(snap), ref_all());

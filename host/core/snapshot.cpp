@@ -300,7 +300,6 @@ int core_load(core_host* host, core_snapshot* s) {
   }
 
   core_state_collect(host);
-  ++st->marks;  // the page hashes are replaced below
   st->last_copy = 0;
   const uint8_t* blob = s->blob.data();
   const uint64_t* table = blob_table(s, st);
@@ -312,6 +311,7 @@ int core_load(core_host* host, core_snapshot* s) {
       const span sp = run_span(st, r, c, d);
       std::memcpy(live + sp.from, stored + sp.from, sp.to - sp.from);
       std::memcpy(st->page_hash.data() + first + c, table + first + c, std::size_t(d - c) * 8);
+      st->region_kept &= ~(1u << r);
       std::fill_n(st->page_dirty.data() + first + c, d - c, uint8_t(0));
       std::fill_n(st->page_epoch.data() + first + c, d - c, st->epoch);
       st->last_copy += sp.to - sp.from;
@@ -333,6 +333,7 @@ int core_load(core_host* host, core_snapshot* s) {
   host->card_present[1] = w[8];
   const uint32_t host_page = st->first_page[kHostRegion];
   st->page_hash[host_page] = table[host_page];
+  st->region_kept &= ~(1u << kHostRegion);
   st->page_dirty[host_page] = 0;
   st->page_epoch[host_page] = st->epoch;
 
