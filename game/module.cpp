@@ -10,6 +10,9 @@
 #include "game/system/functions.h"
 #include "game/system/heap.h"
 #include "game/system/records.h"
+// The disc archive loader and the sound-driver requests.
+#include "game/system/archive.h"
+#include "game/system/sound_requests.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -22,10 +25,25 @@ std::vector<core_fn_def> gather() {
       brc_fns_system_list(),
       brc_fns_heap,
       brc_fns_records,
+      // The disc archive loader and the sound-driver requests.
+      brc_fns_archive,
+      brc_fns_sound_requests,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
   for (std::span<const core_fn_def> list : lists) all.insert(all.end(), list.begin(), list.end());
+  return all;
+}
+
+// The module-data image: every module's constant tables.
+std::vector<core_data> gather_data() {
+  const std::span<const core_data> lists[] = {
+      // The disc archive loader and the sound-driver requests.
+      brc_data_archive,
+      brc_data_sound_requests,
+  };
+  std::vector<core_data> all;
+  for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -34,10 +52,11 @@ std::vector<core_fn_def> gather() {
 const core_module& core_module_linked() {
   // Built once from constant lists; nothing here is game state.
   static const std::vector<core_fn_def> functions = gather();
+  static const std::vector<core_data> data = gather_data();
   static const core_module module{"game",
                                   brc_core_initial_sp,
                                   functions,
-                                  {},
+                                  data,
                                   GameBoot,
                                   GameField,
                                   {brc_address_rows, brc_address_row_count},

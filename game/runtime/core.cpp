@@ -1,6 +1,8 @@
 #include "game/runtime/core.h"
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 
 core_page_mark brc_core_page_marks[1u << 20];
 uint8_t (&brc_core_dirty)[1u << 20] = reinterpret_cast<uint8_t (&)[1u << 20]>(brc_core_page_marks);
@@ -8,6 +10,16 @@ uint8_t brc_core_read[1u << 20];
 
 void core_raise(wasm_rt_trap_t code) { throw core_trap{code}; }
 void core_raise_what(wasm_rt_trap_t code, const char* what) { throw core_trap{code, what}; }
+
+void core_raise_printf(wasm_rt_trap_t code, const char* fmt, ...) {
+  // A trap's text only: nothing here reaches guest memory.
+  thread_local char line[256];
+  std::va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  throw core_trap{code, line};
+}
 
 namespace {
 

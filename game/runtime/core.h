@@ -52,6 +52,9 @@ struct core_trap {
 };
 [[noreturn]] void core_raise(wasm_rt_trap_t code);
 [[noreturn]] void core_raise_what(wasm_rt_trap_t code, const char* what);
+// The same with a line formatted from game values ("FileRead: ... file 12"). The text lives in a
+// buffer of the calling thread until its next formatted trap, which is after the host has read it.
+[[noreturn, gnu::format(printf, 2, 3)]] void core_raise_printf(wasm_rt_trap_t code, const char* fmt, ...);
 
 // A 4-byte EE float as stored in memory; its arithmetic follows the EE rules (ee_float.h). It is made
 // from its bit pattern only (constants are written as patterns: ee_f32{0x3F800000}) and never converts

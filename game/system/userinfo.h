@@ -33,9 +33,10 @@ inline constexpr uint32_t HIGH_SCORE_TABLES = 19;  // all play, then one per cha
 // A player's key configuration: the pad bits of the P, K, S and HS attacks, ..., the vibration setting.
 struct KeyConfig {
   static constexpr field_array<uint32_t, 4> attack{0};
+  static constexpr field<uint32_t> vibration{40};  // pads.cpp: 0 = the pad never vibrates
   static constexpr uint32_t bytes = 44;
 };
-BRC_RECORD(KeyConfig, attack);
+BRC_RECORD(KeyConfig, attack, vibration);
 
 inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per character
 inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags
@@ -43,6 +44,10 @@ inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and chall
 struct UserInfo {
   static constexpr field_array<KeyConfig, 2> keys{0};
   static constexpr field<uint8_t> phase{0x6D};  // the unlock level the progress has reached
+  // The sound settings (sound_requests.cpp, pads.cpp).
+  static constexpr field<uint8_t> sound_mode{0x72};
+  static constexpr field<int8_t> music_volume{0x73};   // the setting: where fades and dips end
+  static constexpr field<int8_t> music_current{0x74};  // the volume playing now
   // Per character, the colours that can be picked: bit i open for colour i.
   static constexpr field_array<uint16_t, USECOL_CHARACTERS> usecol{0x430};
   static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
@@ -53,5 +58,5 @@ struct UserInfo {
   static constexpr field_array<uint32_t, GALLERY_ENTRIES> gstart{0x1414};
   static constexpr uint32_t bytes = 5652;
 };
-BRC_RECORD(UserInfo, keys, phase, usecol, versus, high_scores, gcheck, gstart);
+BRC_RECORD(UserInfo, keys, phase, sound_mode, music_volume, music_current, usecol, versus, high_scores, gcheck, gstart);
 static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");
