@@ -10,8 +10,9 @@
 #include "game/system/functions.h"
 #include "game/system/heap.h"
 #include "game/system/records.h"
-// The disc archive loader and the sound-driver requests.
+// The disc archive loader, the sound-driver requests and the pads.
 #include "game/system/archive.h"
+#include "game/system/pads.h"
 #include "game/system/sound_requests.h"
 
 extern const core_addr_row brc_address_rows[];
@@ -25,9 +26,10 @@ std::vector<core_fn_def> gather() {
       brc_fns_system_list(),
       brc_fns_heap,
       brc_fns_records,
-      // The disc archive loader and the sound-driver requests.
+      // The disc archive loader, the sound-driver requests and the pads.
       brc_fns_archive,
       brc_fns_sound_requests,
+      brc_fns_pads,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -38,9 +40,10 @@ std::vector<core_fn_def> gather() {
 // The module-data image: every module's constant tables.
 std::vector<core_data> gather_data() {
   const std::span<const core_data> lists[] = {
-      // The disc archive loader and the sound-driver requests.
+      // The disc archive loader, the sound-driver requests and the pads.
       brc_data_archive,
       brc_data_sound_requests,
+      brc_data_pads,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -50,6 +50,10 @@ void place_loader_rows(T& t) {
   t.place(brc_sym_SnDrvBuffer, 0x5E2180);
   t.place(brc_sym_ReplayRecord, 0x55E288);
   t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
+  t.place(brc_sym_PadWork, 0x218300);
+  t.place(brc_sym_PadAll, 0x218340);
+  t.place(brc_sym_PadVibration, 0x5CC5D8);
+  t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
 }
 
 class loader_host {
