@@ -46,6 +46,23 @@ void Core::fill(uint32_t dst, uint8_t byte, uint32_t n) {
   mark_every_page(dst, n);
 }
 
+void Core::copy_up(uint32_t dst, uint32_t src, uint32_t n) {
+  if (n == 0) return;
+  check(dst, n);
+  check(src, n);
+  auto* d = reinterpret_cast<guest_byte*>(mem + dst);
+  const auto* s = reinterpret_cast<const guest_byte*>(mem + src);
+  if (dst - src >= n) {
+    std::memmove(mem + dst, mem + src, n);  // no overlap that repeats: a plain block copy
+  } else {
+    for (uint32_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+  if (n <= CORE_PAGE_SIZE)
+    mark(dst, n);  // the usual back reference: a few bytes, one or two pages
+  else
+    mark_every_page(dst, n);
+}
+
 int32_t core_div_s32(int32_t a, int32_t b) {
   if (b == 0) core_raise(WASM_RT_TRAP_DIV_BY_ZERO);
   if (a == INT32_MIN && b == -1) core_raise(WASM_RT_TRAP_INT_OVERFLOW);

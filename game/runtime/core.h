@@ -122,6 +122,9 @@ struct Core {
   // Block copy (overlapping spans allowed, as memmove) and fill; n of 0 touches nothing.
   void copy(uint32_t dst, uint32_t src, uint32_t n);
   void fill(uint32_t dst, uint8_t byte, uint32_t n);
+  // Byte by byte in increasing order, as an LZ back reference copies: where the destination starts
+  // less than n bytes after the source, the bytes just written repeat.
+  void copy_up(uint32_t dst, uint32_t src, uint32_t n);
 
   // A typed field of the record at base: c.ld(work, CharacterWork::vital) (defined in record.h).
   template <class T, bool V>

@@ -63,19 +63,6 @@ void next_request(Core& c, uint32_t l) {
   c.st(l, FileLoader::state, FILE_IDLE);
 }
 
-// A back reference: length bytes from distance back. Bytes repeat with the distance as period, so a
-// short distance is copied in pieces that double, each reading only bytes already written.
-void copy_back(Core& c, uint32_t out, uint32_t distance, uint32_t length) {
-  uint32_t done = 0;
-  uint32_t piece = distance;
-  while (done < length) {
-    const uint32_t n = piece < length - done ? piece : length - done;
-    c.copy(out + done, out - distance, n);
-    done += n;
-    piece = done + distance;
-  }
-}
-
 // State 0: issue the request at the read index.
 void serve(Core& c, uint32_t l) {
   if (c.ld(l, FileLoader::read) == c.ld(l, FileLoader::write)) return;
@@ -276,7 +263,7 @@ void FileUncompress(Core& c) {
       } else {
         n = ((uint32_t(token) >> 3) & 15) + 3;
         if (n > left) n = left;
-        copy_back(c, out, ((uint32_t(token) & 7) << 8 | c.ld_u8(src + 1)) + 1, n);
+        c.copy_up(out, out - (((uint32_t(token) & 7) << 8 | c.ld_u8(src + 1)) + 1), n);
         src += 2;
       }
       out += n;
