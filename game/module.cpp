@@ -9,12 +9,15 @@
 #include "game/not_built.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
+#include "game/system/archive.h"
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 #include "game/system/heap.h"
 #include "game/system/memory_card.h"
 #include "game/system/meter.h"
+#include "game/system/pads.h"
 #include "game/system/records.h"
+#include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
 extern const core_addr_row brc_address_rows[];
@@ -36,6 +39,10 @@ std::vector<core_fn_def> gather() {
       // The memory-card layer and the system save data.
       brc_fns_memory_card,
       brc_fns_system_save,
+      // The disc archive loader, the sound-driver requests and the pads.
+      brc_fns_archive,
+      brc_fns_sound_requests,
+      brc_fns_pads,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -52,6 +59,10 @@ std::vector<core_data> gather_data() {
       // The memory-card layer and the system save data.
       brc_data_memory_card,
       brc_data_system_save,
+      // The disc archive loader, the sound-driver requests and the pads.
+      brc_data_archive,
+      brc_data_sound_requests,
+      brc_data_pads,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -3,12 +3,14 @@
 // test fills with the functions its code calls through pointers.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/link.h"
+#include "game/runtime/module.h"
 
 namespace brc_test {
 
@@ -35,6 +37,10 @@ class test_core {
   core_functions table;
   core_link link;  // c.link: the test's fakes and bound addresses
 };
+
+// Writes a module's constant tables (its part of the module-data image) as the host does at
+// instantiation, for a fresh guest memory.
+void write_data(Core& c, std::span<const core_data> data);
 
 // The trap a call raises, or WASM_RT_TRAP_NONE when it returns normally.
 template <class F>

@@ -22,6 +22,7 @@ test_host::test_host(const test_host_options& options) {
   h.core.mem_size = h.mem_size;
   h.core.env = env();
   h.core.sp = brc_core_initial_sp;
+  h.core.link = &h.link;
   h.next_module = 1;
   h.log = open_memstream(&log_buf_, &log_len_);
   char msg[256] = "";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/runtime/addresses.h"
 #include "host/core/core_host.h"
 #include "testing/capture.h"
 
@@ -25,6 +26,13 @@ class test_host {
   test_host& operator=(const test_host&) = delete;
 
   w2c_env* env() { return reinterpret_cast<w2c_env*>(&h.env); }
+  // The address of a row in this build, as test_core::place: a row bound at load is bound to `where`.
+  uint32_t place(uint32_t known, uint32_t) { return known; }
+  uint32_t place(core_bound row, uint32_t where) {
+    if (h.link.bound.size() <= row.index) h.link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
+    h.link.bound[row.index] = where;
+    return where;
+  }
   // Everything logged since the last call, then forgets it.
   std::string take_log();
 

@@ -7,6 +7,7 @@
 
 struct TrainingInfo {
   static constexpr field<uint8_t> page{4};  // the training pause menu's current page
+  static constexpr field<uint8_t> dummy_vibration{36};  // 2: the dummy's hits vibrate like a player's
   static constexpr uint32_t bytes = 14584;
 };
-BRC_RECORD(TrainingInfo, page);
+BRC_RECORD(TrainingInfo, page, dummy_vibration);

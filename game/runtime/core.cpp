@@ -1,6 +1,8 @@
 #include "game/runtime/core.h"
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 
 core_page_mark brc_core_page_marks[1u << 20];
 uint8_t (&brc_core_dirty)[1u << 20] = reinterpret_cast<uint8_t (&)[1u << 20]>(brc_core_page_marks);
@@ -8,6 +10,16 @@ uint8_t brc_core_read[1u << 20];
 
 void core_raise(wasm_rt_trap_t code) { throw core_trap{code}; }
 void core_raise_what(wasm_rt_trap_t code, const char* what) { throw core_trap{code, what}; }
+
+void core_raise_printf(wasm_rt_trap_t code, const char* fmt, ...) {
+  // A trap's text only: nothing here reaches guest memory.
+  thread_local char line[256];
+  std::va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  throw core_trap{code, line};
+}
 
 namespace {
 
@@ -32,6 +44,23 @@ void Core::fill(uint32_t dst, uint8_t byte, uint32_t n) {
   check(dst, n);
   std::memset(mem + dst, byte, n);
   mark_every_page(dst, n);
+}
+
+void Core::copy_up(uint32_t dst, uint32_t src, uint32_t n) {
+  if (n == 0) return;
+  check(dst, n);
+  check(src, n);
+  auto* d = reinterpret_cast<guest_byte*>(mem + dst);
+  const auto* s = reinterpret_cast<const guest_byte*>(mem + src);
+  if (dst - src >= n) {
+    std::memmove(mem + dst, mem + src, n);  // no overlap that repeats: a plain block copy
+  } else {
+    for (uint32_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+  if (n <= CORE_PAGE_SIZE)
+    mark(dst, n);  // the usual back reference: a few bytes, one or two pages
+  else
+    mark_every_page(dst, n);
 }
 
 int32_t core_div_s32(int32_t a, int32_t b) {

@@ -52,6 +52,9 @@ struct core_trap {
 };
 [[noreturn]] void core_raise(wasm_rt_trap_t code);
 [[noreturn]] void core_raise_what(wasm_rt_trap_t code, const char* what);
+// The same with a line formatted from game values ("FileRead: ... file 12"). The text lives in a
+// buffer of the calling thread until its next formatted trap, which is after the host has read it.
+[[noreturn, gnu::format(printf, 2, 3)]] void core_raise_printf(wasm_rt_trap_t code, const char* fmt, ...);
 
 // A 4-byte EE float as stored in memory; its arithmetic follows the EE rules (ee_float.h). It is made
 // from its bit pattern only (constants are written as patterns: ee_f32{0x3F800000}) and never converts
@@ -119,6 +122,9 @@ struct Core {
   // Block copy (overlapping spans allowed, as memmove) and fill; n of 0 touches nothing.
   void copy(uint32_t dst, uint32_t src, uint32_t n);
   void fill(uint32_t dst, uint8_t byte, uint32_t n);
+  // Byte by byte in increasing order, as an LZ back reference copies: where the destination starts
+  // less than n bytes after the source, the bytes just written repeat.
+  void copy_up(uint32_t dst, uint32_t src, uint32_t n);
 
   // A typed field of the record at base: c.ld(work, CharacterWork::vital) (defined in record.h).
   template <class T, bool V>

@@ -71,6 +71,36 @@ TEST_F(Runtime, StoresMarkTheirPages) {
   EXPECT_EQ(brc_core_dirty[11], 0) << "an empty copy touches nothing";
 }
 
+// copy_up is the byte-at-a-time forward copy: a source less than n bytes behind repeats what was
+// just written; any other pair of spans copies as a block copy would.
+TEST_F(Runtime, CopyUpRepeatsAShortDistanceAndCopiesTheRestAsIs) {
+  struct Case {
+    const char* what;
+    uint32_t dst, src, n;
+  };
+  const Case cases[] = {
+      {"one back: a run of one byte", 0x3001, 0x3000, 40},
+      {"three back, longer than three", 0x3003, 0x3000, 40},
+      {"exactly n back", 0x3028, 0x3000, 40},
+      {"forward onto its own source", 0x3000, 0x3005, 40},
+      {"apart", 0x5000, 0x3000, 40},
+      {"over a page end", 0x3FF8, 0x3FF6, 40},
+  };
+  for (const Case& k : cases) {
+    uint8_t want[0x3000];
+    for (uint32_t i = 0; i < sizeof want; ++i) want[i] = uint8_t(i * 7 + 3);
+    for (uint32_t i = 0; i < sizeof want; ++i) c.st_u8(0x3000 + i, want[i]);
+    for (uint32_t i = 0; i < k.n; ++i) want[k.dst - 0x3000 + i] = want[k.src - 0x3000 + i];
+    std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+    c.copy_up(k.dst, k.src, k.n);
+    for (uint32_t i = 0; i < sizeof want; ++i) ASSERT_EQ(c.ld_u8(0x3000 + i), want[i]) << k.what << " at " << i;
+    EXPECT_EQ(brc_core_dirty[k.dst >> CORE_PAGE_SHIFT], 1) << k.what;
+    EXPECT_EQ(brc_core_dirty[(k.dst + k.n - 1) >> CORE_PAGE_SHIFT], 1) << k.what;
+  }
+  EXPECT_EQ(trap_of([&] { c.copy_up(0xFFF0, 0xFFE0, 0x11); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(trap_of([&] { c.copy_up(0x100, 0xFFF8, 0x10); }), WASM_RT_TRAP_OOB);
+}
+
 // A store marks the page of its first byte and, only when it runs over the end of that page, the
 // next one; a frame-sized mark follows the same rule.
 TEST_F(Runtime, StoresMarkExactlyThePagesTheyTouch) {

@@ -9,9 +9,6 @@
 #include "game/system/libc.h"
 #include "testing/core_fixture.h"
 
-// The host's report before an indirect-call trap (this test links no host).
-void brc_core_bad_indirect(uint32_t, int) {}
-
 namespace {
 
 using brc_test::trap_of;

@@ -10,6 +10,7 @@
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/system/addresses.h"
+#include "game/system/archive.h"
 #include "game/system/memcard.h"
 #include "game/system/module_text.h"
 
@@ -444,7 +445,8 @@ void MemorySlotClear(Core& c, uint32_t port) { reset_status(c, block(c), port); 
 
 void MemorySetSystemDir(Core& c, uint32_t data, uint32_t size) {
   set_dir(c, text_at(kSystemName), data, size, core_addr(c, brc_sym_icon_sys_system),
-          c.ld_u32(core_addr(c, brc_sym_icon_system_addr)), c.ld_u32(core_addr(c, brc_sym_icon_system_size)),
+          c.ld(core_addr(c, brc_sym_IconFiles), IconFiles::addr.at(0)),
+          c.ld(core_addr(c, brc_sym_IconFiles), IconFiles::size.at(0)),
           kSystemKb);
 }
 
@@ -452,7 +454,8 @@ void MemorySetReplayDir(Core& c, uint32_t slot, uint32_t data, uint32_t size) {
   if (slot >= MEMORY_REPLAY_SLOTS) core_raise_what(WASM_RT_TRAP_OOB, "MemorySetReplayDir: a replay slot outside 0-9");
   const uint32_t name = c.ld_u32(core_addr(c, brc_sym_replay_dir_names) + 4 * slot);
   set_dir(c, name, data, size, core_addr(c, brc_sym_icon_sys_replay) + MEMORY_ICON_SYS_BYTES * slot,
-          c.ld_u32(core_addr(c, brc_sym_icon_replay_addr)), c.ld_u32(core_addr(c, brc_sym_icon_replay_size)),
+          c.ld(core_addr(c, brc_sym_IconFiles), IconFiles::addr.at(1)),
+          c.ld(core_addr(c, brc_sym_IconFiles), IconFiles::size.at(1)),
           kReplayKb);
 }
 

@@ -15,6 +15,7 @@
 #include "game/runtime/addresses.h"
 #include "game/runtime/imports.h"
 #include "game/system/addresses.h"
+#include "game/system/archive.h"
 #include "game/system/memcard.h"
 #include "game/system/memory_card.h"
 #include "game/system/system_save.h"
@@ -62,10 +63,7 @@ class rig {
     bind(l, brc_sym_mc_info_free, 0x5CD758);
     bind(l, brc_sym_mc_info_format, 0x5CD75C);
     bind(l, brc_sym_mc_dir_table, 0x5A7480);
-    bind(l, brc_sym_icon_system_addr, 0x5CD740);
-    bind(l, brc_sym_icon_replay_addr, 0x5CD744);
-    bind(l, brc_sym_icon_system_size, 0x5CD74C);
-    bind(l, brc_sym_icon_replay_size, 0x5CD750);
+    bind(l, brc_sym_IconFiles, 0x5CD740);
     bind(l, brc_sym_icon_sys_system, 0x59D200);
     bind(l, brc_sym_icon_sys_replay, 0x59D5C8);
     bind(l, brc_sym_replay_dir_names, 0x59FB70);
@@ -106,10 +104,9 @@ class rig {
     img.words("replay_dir_names", addr(brc_sym_replay_dir_names),
               {kNames, kNames + 32, kNames + 64, kNames + 96, kNames + 128, kNames + 160, kNames + 192, kNames + 224,
                kNames + 256, kNames + 288});
-    img.words("icon_system_addr", addr(brc_sym_icon_system_addr), {kIcon});
-    img.words("icon_replay_addr", addr(brc_sym_icon_replay_addr), {kReplayIcon});
-    img.words("icon_system_size", addr(brc_sym_icon_system_size), {kIconSize});
-    img.words("icon_replay_size", addr(brc_sym_icon_replay_size), {kReplayIconSize});
+    // The icon files' addresses and sizes, system then replay (the archive loader's record).
+    img.words("IconFiles", IconFiles::addr.in(addr(brc_sym_IconFiles)), {kIcon, kReplayIcon});
+    img.words("", IconFiles::size.in(addr(brc_sym_IconFiles)), {kIconSize, kReplayIconSize});
     return img;
   }
 

@@ -164,8 +164,8 @@ void userinfo_init(Core& c) {
   c.st(u, UserInfo::word_70, 0);
   c.st(u, UserInfo::sound_mode, 0);
   const uint8_t volume = c.ld_u8(core_addr(c, brc_sym_volume_default));
-  c.st(u, UserInfo::bgm_volume, volume);
-  c.st(u, UserInfo::bgm_current, volume);
+  c.st(u, UserInfo::music_volume, int8_t(volume));
+  c.st(u, UserInfo::music_current, int8_t(volume));
   for (uint32_t i = 0; i < UserInfo::levels.count; ++i) c.st(u, UserInfo::levels.at(i), kLevels[i]);
   for (uint32_t i = 0; i < UserInfo::display.count; ++i) c.st(u, UserInfo::display.at(i), kDisplay[i]);
   for (uint32_t i = 0; i < UserInfo::extra.count; ++i) c.st(u, UserInfo::extra.at(i), kExtra[i]);

@@ -33,11 +33,12 @@ inline constexpr uint32_t HIGH_SCORE_TABLES = 19;  // all play, then one per cha
 // A player's key configuration: the pad bits of the P, K, S and HS attacks, ..., the vibration setting.
 struct KeyConfig {
   static constexpr field_array<uint32_t, 4> attack{0};
+  static constexpr field<uint32_t> vibration{40};  // pads.cpp: 0 = the pad never vibrates
   // The whole configuration as its 11 pad-button masks (the defaults are written this way).
   static constexpr view_array<uint32_t, 11> masks{0};
   static constexpr uint32_t bytes = 44;
 };
-BRC_RECORD(KeyConfig, attack, masks);
+BRC_RECORD(KeyConfig, attack, vibration, masks);
 
 inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per character
 inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags
@@ -63,9 +64,10 @@ struct UserInfo {
   static constexpr field<uint8_t> phase{0x6D};  // the unlock level the progress has reached
   static constexpr field_array<uint8_t, 2> rules_tail{0x6E};
   static constexpr field<uint16_t> word_70{0x70};
+  // The sound settings (sound_requests.cpp, pads.cpp).
   static constexpr field<uint8_t> sound_mode{0x72};
-  static constexpr field<uint8_t> bgm_volume{0x73};
-  static constexpr field<uint8_t> bgm_current{0x74};
+  static constexpr field<int8_t> music_volume{0x73};   // the setting: where fades and dips end
+  static constexpr field<int8_t> music_current{0x74};  // the volume playing now
   static constexpr field_array<uint8_t, 4> levels{0x75};
   static constexpr field_array<uint8_t, 8> display{0x7A};
   static constexpr field_array<uint8_t, 2> extra{0x82};
@@ -84,7 +86,7 @@ struct UserInfo {
   static constexpr field_array<uint32_t, GALLERY_ENTRIES> gstart{0x1414};
   static constexpr uint32_t bytes = 5652;
 };
-BRC_RECORD(UserInfo, keys, picture_offset, margin, rules, phase, rules_tail, word_70, sound_mode, bgm_volume,
-           bgm_current, levels, display, extra, characters, usecol, player_kind, check_word, signature, versus,
+BRC_RECORD(UserInfo, keys, picture_offset, margin, rules, phase, rules_tail, word_70, sound_mode, music_volume,
+           music_current, levels, display, extra, characters, usecol, player_kind, check_word, signature, versus,
            high_scores, name, gcheck, gstart);
 static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");

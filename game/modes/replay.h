@@ -1,0 +1,12 @@
+// The game's replay mode: its record of the fight being recorded or played back (at
+// brc_sym_ReplayRecord). Fields are added by the first module that needs them.
+#pragma once
+
+#include "game/modes/addresses.h"
+#include "game/runtime/record.h"
+
+struct ReplayRecord {
+  static constexpr field<uint8_t> music_track{0x11};  // the fight's music, kept for the playback
+  static constexpr uint32_t bytes = 20;
+};
+BRC_RECORD(ReplayRecord, music_track);
