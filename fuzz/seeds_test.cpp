@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_card.h"
 #include "fuzz/fuzz_release.h"
 #include "fuzz/game_file_input.h"
+#include "game/system/game_lz.h"
 #include "host/app/bindings.h"
 #include "host/app/cli.h"
 #include "host/app/gs_replay.h"
@@ -959,6 +960,35 @@ TEST(FuzzSeeds, PxfPictures) {
     EXPECT_NE(s.data[4] | s.data[5] << 8, 0) << s.name;
   }
   keep("pxf", seeds);
+}
+
+// Packed files as unpack_fuzz takes them: the unpacked size in three bytes, then the packed stream.
+// Each seed's stream, unpacked by the whole-buffer unpacker, gives exactly its size.
+TEST(FuzzSeeds, PackedFiles) {
+  auto file = [](uint32_t unpacked, bytes stream) {
+    bytes b = {uint8_t(unpacked), uint8_t(unpacked >> 8), uint8_t(unpacked >> 16)};
+    b.insert(b.end(), stream.begin(), stream.end());
+    return b;
+  };
+  bytes run = {0x00, 'R'};  // one literal, then copies of it 1 back, 18 bytes each
+  for (int i = 0; i < 100; ++i) run.insert(run.end(), {0xF8, 0x00});
+  bytes far = {0x7F};  // 128 literals, then a copy from 128 back
+  for (int i = 0; i < 128; ++i) far.push_back(uint8_t(i * 7));
+  far.insert(far.end(), {0xF8, 0x7F});
+  const std::vector<seed> seeds = {
+      {"repeat.lz", file(8, {0x03, 'A', 'B', 'C', 'D', 0x88, 0x03})},
+      {"overlap.lz", file(4, {0x00, 'A', 0x80, 0x00})},
+      {"cut_literal.lz", file(3, {0x05, 'A', 'B', 'C', 'D', 'E', 'F'})},
+      {"cut_copy.lz", file(5, {0x01, 'X', 'Y', 0xF8, 0x01})},
+      {"run.lz", file(1801, run)},
+      {"far.lz", file(146, far)},
+  };
+  for (const seed& s : seeds) {
+    const uint32_t unpacked = s.data[0] | s.data[1] << 8 | s.data[2] << 16;
+    bytes out(unpacked);
+    EXPECT_EQ(game_lz_unpack(bytes(s.data.begin() + 3, s.data.end()), out), 0) << s.name;
+  }
+  keep("unpack", seeds);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// A packed file from the disc as the Core unpacks it in place: the input's first three bytes are the
+// unpacked size (little-endian, at most 1 MiB), the rest the packed stream. It is staged as a read
+// leaves it (at the start of the last whole sectors of a buffer of the unpacked size + 2,048 bytes)
+// and unpacked a field's budget at a time. Output overtaking its own packed data stops the Core with
+// a trap, which is a correct outcome; any other fault is the fuzzer's find.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/runtime/link.h"
+#include "game/runtime/symbols.h"
+#include "game/system/archive.h"
+
+namespace {
+
+constexpr uint32_t kDest = 0x1000000;
+constexpr uint32_t kMaxUnpacked = 1u << 20;
+constexpr uint32_t kRoom = kMaxUnpacked + 2048 + 16;
+constexpr uint32_t kRequests = 0x258FC0;  // where the KR executable has the ring
+constexpr uint32_t kLoader = 0x5CC614;    // and the loader's words
+
+void bind(core_link&, uint32_t, uint32_t) {}
+[[maybe_unused]] void bind(core_link& link, core_bound row, uint32_t where) {
+  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
+  link.bound[row.index] = where;
+}
+
+// One guest memory for the process, mapped lazily; each input clears what the last one left.
+struct guest {
+  Core c;
+  core_link link;
+  guest() {
+    void* m = mmap(nullptr, CORE_MEM_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (m == MAP_FAILED) std::abort();
+    c.mem = static_cast<uint8_t*>(m);
+    c.mem_size = CORE_MEM_SIZE;
+    c.sp = brc_core_initial_sp;
+    c.link = &link;
+    bind(link, brc_sym_FileRequest, kRequests);
+    bind(link, brc_sym_FileLoader, kLoader);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static guest g;
+  if (size < 3) return 0;
+  const uint32_t unpacked = uint32_t(data[0] | data[1] << 8 | data[2] << 16);
+  const std::size_t packed = size - 3;
+  if (unpacked == 0 || unpacked > kMaxUnpacked || packed > unpacked + 2048) return 0;
+  Core& c = g.c;
+  std::memset(c.mem + kDest, 0, kRoom);
+  const uint32_t sectors = uint32_t((packed + 2047) / 2048);
+  const uint32_t src = kDest + unpacked + 2048 - sectors * 2048;
+  std::memcpy(c.mem + src, data + 3, packed);
+  const uint32_t e = FileRequestRing::entry.at(0).in(kRequests);
+  c.st(e, FileRequest::file, 1);
+  c.st(e, FileRequest::dest, kDest);
+  c.st(e, FileRequest::src, src);
+  c.st(e, FileRequest::out, kDest);
+  c.st(e, FileRequest::left, int32_t(unpacked));
+  c.st(kLoader, FileLoader::unpack, 0);
+  try {
+    // A field's budget is 0x40000 output bytes, so 1 MiB takes five steps at the most.
+    for (int step = 0; step < 8 && c.ld(kLoader, FileLoader::unpack) != -1; ++step) FileUncompress(c);
+    if (c.ld(kLoader, FileLoader::unpack) != -1) std::abort();  // a file that never ends
+  } catch (const core_trap&) {
+  }
+  c.sp = brc_core_initial_sp;
+  return 0;
+}
