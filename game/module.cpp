@@ -6,6 +6,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
+#include "game/draw/palettes.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
@@ -46,6 +47,7 @@ std::vector<core_fn_def> gather() {
       brc_fns_pads,
       // The PXF texture manager, palettes and texture sets.
       brc_fns_textures,
+      brc_fns_palettes,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

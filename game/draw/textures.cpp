@@ -331,7 +331,11 @@ void PXF_SpriteClear(Core& c) {
   st_i32(c, core_addr(c, brc_sym_pal_search), 0);
 }
 
-void PXF_SysSpriteClear(Core& c) { clear_slots(c, 0, PXF_SYS_SLOTS); }
+void PXF_SysSpriteClear(Core& c) {
+  clear_slots(c, 0, PXF_SYS_SLOTS);
+  for (int32_t p = 0; p < PAL_SLOTS; ++p) st_i32(c, core_addr(c, brc_sym_pal_used) + 4 * uint32_t(p), 0);
+  st_i32(c, core_addr(c, brc_sym_pal_search), 0);
+}
 
 int32_t PXF_GetSysSprite(Core& c) {
   for (int32_t s = 1; s < PXF_SYS_SLOTS; ++s) {
