@@ -7,6 +7,7 @@
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
 #include "game/draw/palettes.h"
+#include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
@@ -48,6 +49,7 @@ std::vector<core_fn_def> gather() {
       // The PXF texture manager, palettes and texture sets.
       brc_fns_textures,
       brc_fns_palettes,
+      brc_fns_texture_sets,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -70,6 +72,7 @@ std::vector<core_data> gather_data() {
       brc_data_pads,
       // The PXF texture manager, palettes and texture sets.
       brc_data_textures,
+      brc_data_texture_sets,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
