@@ -25,14 +25,7 @@ class Palettes : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::prepare(c);
-    t.place(brc_sym_pal_used, kUsed);
-    t.place(brc_sym_pal_search, kSearch);
-    t.place(brc_sym_pal_override, kOverride);
-    t.place(brc_sym_clut_stage, kStage);
-    t.place(brc_sym_subpal_stage, kSubs);
-    t.place(brc_sym_field_counter, 0x5CC9B0);
-    t.place(brc_sym_fire_colours, 0x55E040);
-    t.place(brc_sym_lightning_colours, 0x55E080);
+    draw_kit::place_textures(t);
     PacketInit(c);
     PacketBegin(c);
     t.take_log();

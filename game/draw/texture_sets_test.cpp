@@ -25,16 +25,7 @@ class TextureSets : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::prepare(c);
-    t.place(brc_sym_pxf_slots, kSlots);
-    t.place(brc_sym_pal_used, kUsed);
-    t.place(brc_sym_pal_search, 0x5CC7D0);
-    t.place(brc_sym_pal_pending, kPending);
-    t.place(brc_sym_clut_stage, 0x5595A0);
-    t.place(brc_sym_subpal_stage, 0x559DA0);
-    t.place(brc_sym_pvr_min_size, 0x5CDE50);
-    t.place(brc_sym_reload_stack, kStack);
-    t.place(brc_sym_decode_size, 0x5CDE48);
-    t.place(brc_sym_ist_dual_load, 0x5CCF54);
+    draw_kit::place_textures(t);
     PacketInit(c);
     PacketBegin(c);
     c.st_u32(kEntry, kImage);

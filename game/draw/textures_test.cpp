@@ -24,16 +24,7 @@ class Textures : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::prepare(c);
-    t.place(brc_sym_pxf_slots, kSlots);
-    t.place(brc_sym_pxf_resident, 0x55A5A0);
-    t.place(brc_sym_pxf_resident_count, 0x5CC7C8);
-    t.place(brc_sym_pxf_gs_next, 0x5CC7CC);
-    t.place(brc_sym_pxf_gs_gen, 0x5CC7D4);
-    t.place(brc_sym_pal_used, 0x259520);
-    t.place(brc_sym_pal_search, 0x5CC7D0);
-    t.place(brc_sym_pal_override, 0x5CC7C0);
-    t.place(brc_sym_vram_stage, kArea);
-    t.place(brc_sym_meter_marks, 0x217AE0);
+    draw_kit::place_textures(t);
     MeterReset(c);
     PacketInit(c);
     PacketBegin(c);
