@@ -6,6 +6,9 @@
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
+#include "game/draw/palettes.h"
+#include "game/draw/texture_sets.h"
+#include "game/draw/textures.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
@@ -43,6 +46,10 @@ std::vector<core_fn_def> gather() {
       brc_fns_archive,
       brc_fns_sound_requests,
       brc_fns_pads,
+      // The PXF texture manager, palettes and texture sets.
+      brc_fns_textures,
+      brc_fns_palettes,
+      brc_fns_texture_sets,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -63,6 +70,9 @@ std::vector<core_data> gather_data() {
       brc_data_archive,
       brc_data_sound_requests,
       brc_data_pads,
+      // The PXF texture manager, palettes and texture sets.
+      brc_data_textures,
+      brc_data_texture_sets,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

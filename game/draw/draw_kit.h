@@ -9,12 +9,39 @@
 #include <vector>
 
 #include "game/draw/packet.h"
+#include "game/system/addresses.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "testing/boot_image.h"
 
 namespace draw_kit {
+
+// The texture manager's, palettes' and texture sets' rows at their KR addresses, bound where this
+// release leaves them to the symbol table (the tests write those addresses directly).
+template <class Fixture>
+void place_textures(Fixture& t) {
+  t.place(brc_sym_pxf_slots, 0x5CE840);
+  t.place(brc_sym_pxf_resident, 0x55A5A0);
+  t.place(brc_sym_pxf_resident_count, 0x5CC7C8);
+  t.place(brc_sym_pxf_gs_next, 0x5CC7CC);
+  t.place(brc_sym_pxf_gs_gen, 0x5CC7D4);
+  t.place(brc_sym_vram_stage, 0x2595A0);
+  t.place(brc_sym_pal_used, 0x259520);
+  t.place(brc_sym_pal_search, 0x5CC7D0);
+  t.place(brc_sym_pal_override, 0x5CC7C0);
+  t.place(brc_sym_pal_pending, 0x5CC7B8);
+  t.place(brc_sym_clut_stage, 0x5595A0);
+  t.place(brc_sym_subpal_stage, 0x559DA0);
+  t.place(brc_sym_fire_colours, 0x55E040);
+  t.place(brc_sym_lightning_colours, 0x55E080);
+  t.place(brc_sym_field_counter, 0x5CC9B0);
+  t.place(brc_sym_pvr_min_size, 0x5CDE50);
+  t.place(brc_sym_reload_stack, 0x572648);
+  t.place(brc_sym_decode_size, 0x5CDE48);
+  t.place(brc_sym_ist_dual_load, 0x5CCF54);
+  t.place(brc_sym_meter_marks, 0x217AE0);
+}
 
 inline constexpr uint32_t kRecords = 0x1D5000;  // the four packet records, 0x20 apart
 inline constexpr uint32_t kReent = 0x5B0000;    // the C library's re-entrancy record

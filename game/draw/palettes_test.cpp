@@ -1,0 +1,220 @@
+// Palettes, proved by the staging bytes, the flags and the uploads they send in packet 2.
+#include "game/draw/palettes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/draw/draw_kit.h"
+#include "game/draw/textures.h"
+#include "testing/core_fixture.h"
+#include "testing/host_fixture.h"
+
+namespace {
+
+using words_t = std::vector<uint64_t>;
+
+constexpr uint32_t kStage = 0x5595A0;
+constexpr uint32_t kSubs = 0x559DA0;
+constexpr uint32_t kUsed = 0x259520;
+constexpr uint32_t kSearch = 0x5CC7D0;
+constexpr uint32_t kOverride = 0x5CC7C0;
+constexpr uint32_t kImage = 0x900000;
+
+class Palettes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    draw_kit::prepare(c);
+    draw_kit::place_textures(t);
+    PacketInit(c);
+    PacketBegin(c);
+    t.take_log();
+  }
+  // A palette image: entry e is 0xA0000000 | e (32-bit) or 0x8000 | e (16-bit).
+  void palette(uint16_t f, uint32_t entries) {
+    c.st_u16(kImage, f);
+    for (uint32_t e = 0; e < entries; ++e) {
+      if (f & 0xF00)
+        c.st_u16(kImage + 16 + 2 * e, uint16_t(0x8000 | e));
+      else
+        c.st_u32(kImage + 16 + 4 * e, 0xA0000000 | e);
+    }
+  }
+  // The words of packet 2's last sent chain, from its start.
+  words_t sent(uint32_t n) const {
+    const uint32_t b = draw_kit::buffer_of(c, 2, uint32_t(draw_kit::index_of(c, 2) ^ 1));
+    return draw_kit::words(c, b, b + 8 * n);
+  }
+  int32_t ld32(uint32_t a) const { return int32_t(c.ld_u32(a)); }
+
+  brc_test::test_host t;
+  Core& c = t.h.core;
+};
+
+// The words of one image transfer as the packet holds them: the cnt tag, six quadwords, the reference.
+words_t transfer(uint64_t psm, uint64_t dbp, uint64_t w, uint64_t h, uint64_t nloop, uint32_t data, uint32_t bytes) {
+  return {0x10000006, 0,  0x4000000000000001, 0xEEEE, dbp << 32 | uint64_t(1) << 48 | psm << 56, 0x50, 0, 0x51,
+          h << 32 | w, 0x52, 0, 0x53, nloop | 0x8000 | 0x0800000000000000, 0,
+          uint64_t(bytes / 16) | 0x40000000 | uint64_t(data) << 32, 0};
+}
+
+TEST_F(Palettes, AColourImageHasNoPaletteToSend) {
+  for (uint16_t f : {0x0000, 0x0002, 0x1002, 0x0300}) {
+    palette(f, 0);
+    EXPECT_EQ(PXF_SendPalette(c, kImage, 3), 0u) << f;
+  }
+  EXPECT_EQ(t.take_log(), "") << "nothing sent";
+}
+
+TEST_F(Palettes, AWide32BitPaletteInSlot16FillsItsBufferAndSubPalettes) {
+  palette(0x0013, 256);
+  EXPECT_EQ(PXF_SendPalette(c, kImage, 16), 0x1802340u);
+  for (uint32_t e = 0; e < 256; ++e) ASSERT_EQ(c.ld_u32(kStage + 1024 + 4 * e), 0xA0000000 | e) << e;
+  // Sub-palette i: entries 1..7 of its first row and 0..7 of its second in the CSM1 arrangement.
+  for (uint32_t i = 0; i < 12; ++i) {
+    const uint32_t blk = kSubs + 64 * (16 + i);
+    const uint32_t first = (i / 2) * 32 + (i % 2) * 8;
+    EXPECT_EQ(c.ld_u32(blk), 0u) << "entry 0 transparent, sub-palette " << i;
+    for (uint32_t k = 1; k < 8; ++k) EXPECT_EQ(c.ld_u32(blk + 4 * k), 0xA0000000 | (first + k)) << i << "/" << k;
+    for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(c.ld_u32(blk + 32 + 4 * k), 0xA0000000 | (first + 16 + k)) << i << "/" << k;
+  }
+  words_t want = transfer(0x00, 0x2340, 16, 16, 64, kStage + 1024, 1024);
+  for (uint32_t i = 0; i < 12; ++i) {
+    const words_t sub = transfer(0x00, 0x2344 + 2 * i, 8, 2, 4, kSubs + 64 * (16 + i), 64);
+    want.insert(want.end(), sub.begin(), sub.end());
+  }
+  want.insert(want.end(), {0x70000001, 0, 0x8000, 0});
+  EXPECT_EQ(sent(uint32_t(want.size())), want);
+}
+
+TEST_F(Palettes, SixteenBitAndSmallPalettes) {
+  palette(0x0213, 256);
+  EXPECT_EQ(PXF_SendPalette(c, kImage, 0), 0x1808000u | 0x2320);
+  const uint32_t blk = kSubs + 64 * 3;  // sub-palette 3: first row from byte 128 + 32
+  EXPECT_EQ(c.ld_u32(blk), 0u);
+  EXPECT_EQ(c.ld_u16(blk + 4), 0x8000 | (128 + 32 + 4) / 2);
+  EXPECT_EQ(c.ld_u16(blk + 14), 0x8000 | (128 + 32 + 14) / 2);
+  EXPECT_EQ(c.ld_u16(blk + 16), 0x8000 | (128 + 32 + 32) / 2);
+  EXPECT_EQ(c.ld_u16(blk + 30), 0x8000 | (128 + 32 + 46) / 2);
+  EXPECT_EQ(sent(16), transfer(0x02, 0x2320, 16, 16, 32, kStage, 512));
+  EXPECT_EQ(sent(32)[16 + 4], uint64_t(0x2324 + 0) << 32 | uint64_t(1) << 48 | uint64_t(2) << 56);
+
+  palette(0x0014, 16);
+  EXPECT_EQ(PXF_SendPalette(c, kImage, 5), 0x1800000u | 0x232A);
+  EXPECT_EQ(c.ld_u32(kStage + 64 * 5 + 60), 0xA000000Fu);
+  words_t want = transfer(0x00, 0x232A, 8, 2, 4, kStage + 64 * 5, 64);
+  want.insert(want.end(), {0x70000001, 0, 0x8000, 0});
+  EXPECT_EQ(sent(uint32_t(want.size())), want);
+  palette(0x0214, 16);
+  EXPECT_EQ(PXF_SendPalette(c, kImage, 31), 0x1808000u | 0x235E);
+  EXPECT_EQ(sent(16), transfer(0x02, 0x235E, 8, 2, 2, kStage + 64 * 31, 32));
+}
+
+TEST_F(Palettes, NextPaletteSelectsAWholeClutOrASubPalette) {
+  struct row {
+    uint32_t a;
+    uint64_t want;
+  } rows[] = {{16, uint64_t(0x2340) << 37 | 0x3000000000000000},
+              {17, uint64_t(0x2346) << 37 | 0x3000000000000000},
+              {0, uint64_t(0x2320) << 37 | 0x3000000000000000},
+              {11, uint64_t(0x233A) << 37 | 0x3000000000000000},
+              {512, uint64_t(0x2720) << 37 | 0x3000000000000000},
+              {513, 0},
+              {0xFFFFFFFF, 0}};
+  for (const row& r : rows) {
+    c.st_u64(kOverride, 1);
+    PXF_SetNextPalette(c, r.a);
+    EXPECT_EQ(c.ld_u64(kOverride), r.want) << r.a;
+  }
+  PXF_PalReset(c);
+  EXPECT_EQ(c.ld_u64(kOverride), 0u);
+}
+
+TEST_F(Palettes, SetPaletteWritesConvertedColoursFromEntryOne) {
+  c.fill(kStage, 0xEE, 2048);
+  for (uint32_t i = 0; i < 15; ++i) c.st_u16(kImage + 2 * i, i == 0 ? 0x7C00 : i == 1 ? 0x801F : uint16_t(0x8000 | i << 5));
+  PXF_SetPalette(c, kImage, 1, 15);
+  for (uint32_t b = 0; b < 2048; ++b)
+    if (b < 36 || b >= 96) ASSERT_EQ(c.ld_u8(kStage + b), 0xEE) << "byte " << b;
+  EXPECT_EQ(c.ld_u32(kStage + 36), 0x000000F8u) << "red without alpha";
+  EXPECT_EQ(c.ld_u32(kStage + 40), 0xFFF80000u) << "blue with alpha";
+  EXPECT_EQ(c.ld_u32(kStage + 44), 0xFF001000u);
+  c.fill(kStage, 0xEE, 2048);
+  PXF_SetPalette(c, kImage, 2, 0);
+  PXF_SetPalette(c, kImage, 2, -3);
+  for (uint32_t b = 0; b < 2048; b += 4) ASSERT_EQ(c.ld_u32(kStage + b), 0xEEEEEEEEu);
+  PXF_SetPalette(c, kImage, 31, 23);  // the most that fit from palette 31: up to the second buffer's end
+  EXPECT_EQ(c.ld_u32(kStage + 1956), 0x000000F8u);
+  EXPECT_NE(c.ld_u32(kStage + 2044), 0xEEEEEEEEu);
+}
+
+TEST_F(Palettes, LoadersPickTheirColours) {
+  c.st_u32(0x5CC9B0, 0x23);  // phase 3
+  for (uint32_t i = 0; i < 32; ++i) {
+    c.st_u16(0x55E040 + 2 * i, uint16_t(0x8000 | i));
+    c.st_u16(0x55E080 + 2 * i, uint16_t(i << 10));
+  }
+  FirePalette_Load(c, 1);
+  EXPECT_EQ(c.ld_u32(kStage + 36), pal_colour32(0x8003));
+  EXPECT_EQ(c.ld_u32(kStage + 36 + 56), pal_colour32(0x8011));
+  RaiPalette_Load(c, 2);
+  EXPECT_EQ(c.ld_u32(kStage + 132), pal_colour32(3 << 10));
+  ColorPalette_Load(c, 0x83E0, 1);  // palette 17: the second buffer's sub-palette 1
+  for (uint32_t k = 0; k < 15; ++k) EXPECT_EQ(c.ld_u32(kStage + 1024 + 36 + 4 * k), 0xFF00F800u) << k;
+}
+
+TEST_F(Palettes, FreeSlotSearches) {
+  for (int32_t p = 0; p < 32; ++p) c.st_u32(kUsed + 4 * uint32_t(p), 1);
+  c.st_u32(kSearch, 7);
+  PXF_PaletteClear(c);
+  EXPECT_EQ(PXF_GetFreePaletteNum(c, 16), 0);
+  EXPECT_EQ(PXF_GetFreePaletteNum(c, 16), 16);
+  for (int32_t p = 0; p < 32; ++p) EXPECT_EQ(ld32(kUsed + 4 * uint32_t(p)), 1) << p;
+  EXPECT_EQ(PXF_GetFreePalette(c), 0) << "none free";
+  EXPECT_EQ(PXF_GetFreePaletteEnd(c), 0);
+  EXPECT_EQ(brc_test::trap_what([&] { PXF_GetFreePaletteNum(c, 1); }),
+            "PXF_GetFreePaletteNum: slots 32..32 run past slot 31");
+  EXPECT_EQ(PXF_GetFreePaletteNum(c, 0), 32) << "nothing taken";
+
+  PXF_PaletteClear(c);
+  c.st_u32(kUsed + 4 * 2, 1);
+  c.st_u32(kSearch, 1);
+  EXPECT_EQ(PXF_GetFreePalette(c), 1);
+  EXPECT_EQ(PXF_GetFreePalette(c), 3) << "from the last one found, past the taken";
+  EXPECT_EQ(ld32(kSearch), 3);
+  EXPECT_EQ(PXF_GetFreePaletteEnd(c), 31);
+  EXPECT_EQ(PXF_GetFreePaletteEnd(c), 30);
+  EXPECT_EQ(ld32(kSearch), 3);
+}
+
+TEST_F(Palettes, WhiteAndMainUploads) {
+  PXF_WhiteSet(c);
+  EXPECT_EQ(c.ld_u16(kStage), 0);
+  for (uint32_t i = 1; i < 256; ++i) ASSERT_EQ(c.ld_u16(kStage + 2 * i), 0xFFFF) << i;
+  EXPECT_EQ(c.ld_u16(kStage + 512), 0) << "the rest of the buffer untouched";
+  words_t want = transfer(0x02, 0x2360, 16, 16, 32, kStage, 512);
+  EXPECT_EQ(want[4], 0x201236000000000u);
+  EXPECT_EQ(sent(16), want);
+
+  PXF_SetPaletteMain(c);
+  want = transfer(0x00, 0x2320, 16, 16, 64, kStage, 1024);
+  const words_t second = transfer(0x00, 0x2340, 16, 16, 64, kStage + 1024, 1024);
+  want.insert(want.end(), second.begin(), second.end());
+  want.insert(want.end(), {0x70000001, 0, 0x8000, 0});
+  EXPECT_EQ(sent(uint32_t(want.size())), want);
+}
+
+TEST_F(Palettes, IndexesOutsideTheTablesTrap) {
+  palette(0x0014, 16);
+  EXPECT_EQ(brc_test::trap_what([&] { PXF_SendPalette(c, kImage, 32); }), "PXF_SendPalette: palette slot 32 outside 0-31");
+  palette(0x0013, 256);
+  EXPECT_EQ(brc_test::trap_what([&] { PXF_SendPalette(c, kImage, 21); }),
+            "PXF_SendPalette: a 256-entry palette in slot 21, above 20");
+  EXPECT_NE(PXF_SendPalette(c, kImage, 20), 0u) << "slot 20's sub-palettes end where the resident list begins";
+  EXPECT_EQ(brc_test::trap_what([&] { PXF_SetPalette(c, kImage, 31, 24); }),
+            "PXF_SetPalette: 24 colours at palette 31 run past the CLUT buffers");
+  EXPECT_EQ(brc_test::trap_what([&] { PXF_SetPalette(c, kImage, -1, 1); }),
+            "PXF_SetPalette: 1 colours at palette -1 run past the CLUT buffers");
+}
+
+}  // namespace
