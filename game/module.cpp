@@ -13,6 +13,7 @@
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 #include "game/system/heap.h"
+#include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/meter.h"
 #include "game/system/pads.h"
@@ -43,6 +44,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_archive,
       brc_fns_sound_requests,
       brc_fns_pads,
+      // The jobs and the game-information record.
+      brc_fns_jobs,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -63,6 +66,8 @@ std::vector<core_data> gather_data() {
       brc_data_archive,
       brc_data_sound_requests,
       brc_data_pads,
+      // The jobs and the game-information record.
+      brc_data_jobs,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
