@@ -6,6 +6,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
+#include "game/draw/fades.h"
 #include "game/draw/sine.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
@@ -49,6 +50,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_jobs,
       // The sine table.
       brc_fns_sine,
+      // The screen fades.
+      brc_fns_fades,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

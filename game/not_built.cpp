@@ -13,7 +13,7 @@
 #include "game/system/fight.h"
 #include "game/system/jobs.h"
 #include "game/draw/pxf.h"
-#include "game/draw/fades.h"
+#include "game/draw/color_state.h"
 #include "game/menus/credit.h"
 #include "game/battle/referee.h"
 
@@ -42,16 +42,16 @@
   /* called by the jobs and g_info (game/system/jobs.cpp) */          \
   /* game/draw/pxf.h */                                              \
   NOT_BUILT(void, PXF_PaletteClear)                                  \
-  /* game/draw/fades.h */                                            \
-  NOT_BUILT(void, SetFadeSpeed, int32_t)                             \
-  NOT_BUILT(void, Rq_Fadeout)                                        \
   /* game/menus/credit.h */                                          \
   NOT_BUILT(void, ClearScore, int32_t)                               \
   NOT_BUILT(int32_t, Cr_IsStartWait, int32_t)                        \
   NOT_BUILT(int32_t, Cr_IsContenue, int32_t)                         \
   NOT_BUILT(void, Cr_Request_Start, int32_t)                         \
   /* game/battle/referee.h */                                        \
-  NOT_BUILT(void, RefereeWorkStop)
+  NOT_BUILT(void, RefereeWorkStop)                                   \
+  /* called by the fades (game/draw/fades.cpp) */                    \
+  /* game/draw/color_state.h */                                      \
+  NOT_BUILT(void, gFadeValSet, ee_f32)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

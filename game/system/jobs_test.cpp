@@ -10,6 +10,7 @@
 
 #include "game/battle/addresses.h"
 #include "game/battle/referee.h"
+#include "game/draw/color_state.h"
 #include "game/draw/fades.h"
 #include "game/draw/pxf.h"
 #include "game/menus/addresses.h"
@@ -79,8 +80,7 @@ class Jobs : public ::testing::Test {
     brc_test::fake(c, &Cr_Request_Start,
                    [this](Core&, int32_t s) { calls.push_back("Cr_Request_Start(" + std::to_string(s) + ")"); });
     brc_test::fake(c, &RefereeWorkStop, [this](Core&) { calls.push_back("RefereeWorkStop"); });
-    brc_test::fake(c, &SetFadeSpeed, [this](Core&, int32_t n) { calls.push_back("SetFadeSpeed(" + std::to_string(n) + ")"); });
-    brc_test::fake(c, &Rq_Fadeout, [this](Core&) { calls.push_back("Rq_Fadeout"); });
+    brc_test::fake(c, &gFadeValSet, [this](Core&, ee_f32 v) { calls.push_back("gFadeValSet " + std::to_string(v.bits)); });
     brc_test::fake(c, &PXF_PaletteClear, [this](Core& c) {
       calls.push_back("PXF_PaletteClear mode " + std::to_string(c.ld(brc_sym_g_info, GameInfo::mode)));
     });
@@ -258,30 +258,31 @@ TEST_F(Jobs, EntryFlagsAreReadAtTheSideStillPlaying) {
 TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
   record_screens();
   c.st(fade, FadeState::end_flag, 1);
+  c.st(fade, FadeState::length, 60);
   press(1, kCross);
   EXPECT_EQ(IsCancel(c), 0) << "cross is no cancel button";
   EXPECT_EQ(IsCancelFlag(c), 0);
-  EXPECT_TRUE(calls.empty());
 
   c.st_u32(joining, 1);
   press(0, kStart);
   EXPECT_EQ(IsCancel(c), 0) << "ignored while a challenger joins";
   EXPECT_EQ(IsCancelFlag(c), 0);
   c.st_u32(joining, 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(c.ld(fade, FadeState::length), 60);
 
   for (uint32_t buttons : {kStart, kCircle, kR2}) {
     calls.clear();
     c.st_u32(cancel, 0);
-    c.st(fade, FadeState::end_flag, 1);  // the fade it starts clears this word
+    c.st_u32(brc_sym_FadeMode, FADE_NONE);
+    c.st(fade, FadeState::length, 60);
+    c.st(fade, FadeState::end_flag, 1);
     press(0, 0);
     press(1, buttons);
-    record_screens();
-    brc_test::fake(c, &Rq_Fadeout, [this](Core& c) {
-      calls.push_back("Rq_Fadeout");
-      c.st(fade, FadeState::end_flag, 0);
-    });
-    EXPECT_EQ(IsCancel(c), 0) << buttons;
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetFadeSpeed(10)", "Rq_Fadeout"})) << buttons;
+    EXPECT_EQ(IsCancel(c), 0) << "the fade out has only begun " << buttons;
+    EXPECT_EQ(c.ld(fade, FadeState::length), 10);
+    EXPECT_EQ(c.ld_s32(brc_sym_FadeMode), FADE_OUT);
+    EXPECT_EQ(calls, std::vector<std::string>{"gFadeValSet 1065353216"}) << "from full brightness";
     press(1, 0);
     EXPECT_EQ(IsCancel(c), 0) << "the fade runs";
     c.st(fade, FadeState::end_flag, 1);
@@ -290,7 +291,7 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
     c.st_u32(joining, 1);
     EXPECT_EQ(IsCancel(c), 0) << "not while a challenger joins";
     c.st_u32(joining, 0);
-    EXPECT_EQ(calls.size(), 2u) << "one fade only";
+    EXPECT_EQ(calls.size(), 1u) << "one fade only";
   }
 }
 
