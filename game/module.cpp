@@ -6,7 +6,9 @@
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
+#include "game/draw/fades.h"
 #include "game/draw/palettes.h"
+#include "game/draw/sine.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
@@ -16,6 +18,7 @@
 #include "game/system/boot.h"
 #include "game/system/functions.h"
 #include "game/system/heap.h"
+#include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/meter.h"
 #include "game/system/pads.h"
@@ -50,6 +53,12 @@ std::vector<core_fn_def> gather() {
       brc_fns_textures,
       brc_fns_palettes,
       brc_fns_texture_sets,
+      // The jobs and the game-information record.
+      brc_fns_jobs,
+      // The sine table.
+      brc_fns_sine,
+      // The screen fades.
+      brc_fns_fades,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -73,6 +82,8 @@ std::vector<core_data> gather_data() {
       // The PXF texture manager, palettes and texture sets.
       brc_data_textures,
       brc_data_texture_sets,
+      // The jobs and the game-information record.
+      brc_data_jobs,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

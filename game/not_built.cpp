@@ -11,7 +11,10 @@
 #include "game/draw/font.h"
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
-#include "game/system/job.h"
+#include "game/system/jobs.h"
+#include "game/draw/color_state.h"
+#include "game/menus/credit.h"
+#include "game/battle/referee.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -22,10 +25,6 @@
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
   NOT_BUILT(void, Screen_MemKeep)                                   \
-  /* called by the system save jobs (game/system/system_save.cpp) */ \
-  /* game/system/job.h */                                            \
-  NOT_BUILT(void, JobChange, uint32_t)                               \
-  NOT_BUILT(void, JobNext)                                           \
   /* game/system/fight.h */                                          \
   NOT_BUILT(void, g_main_End)                                        \
   /* game/draw/font.h */                                             \
@@ -38,7 +37,18 @@
   NOT_BUILT(int32_t, load_err_mes_ex, uint32_t)                      \
   NOT_BUILT(int32_t, save_err_mes, uint32_t)                         \
   NOT_BUILT(int32_t, save_err_mes_ex, uint32_t)                      \
-  NOT_BUILT(int32_t, save_format_mes, uint32_t)
+  NOT_BUILT(int32_t, save_format_mes, uint32_t)                      \
+  /* called by the jobs and g_info (game/system/jobs.cpp) */          \
+  /* game/menus/credit.h */                                          \
+  NOT_BUILT(void, ClearScore, int32_t)                               \
+  NOT_BUILT(int32_t, Cr_IsStartWait, int32_t)                        \
+  NOT_BUILT(int32_t, Cr_IsContenue, int32_t)                         \
+  NOT_BUILT(void, Cr_Request_Start, int32_t)                         \
+  /* game/battle/referee.h */                                        \
+  NOT_BUILT(void, RefereeWorkStop)                                   \
+  /* called by the fades (game/draw/fades.cpp) */                    \
+  /* game/draw/color_state.h */                                      \
+  NOT_BUILT(void, gFadeValSet, ee_f32)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -100,13 +100,15 @@ constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span>
       }(),                                                                                       \
       #type ": a field lies outside the record or overlaps another without being a view")
 
-// The field list as spans (up to 24 fields; extend with the pattern below).
+// The field list as spans (up to 40 fields; extend with the pattern below).
 #define BRC_RS_N(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, \
-                 _21, _22, _23, _24, n, ...)                                                          \
+                 _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38,  \
+                 _39, _40, n, ...)                                                                    \
   n
 #define BRC_RECORD_SPANS(...)                                                                                  \
-  BRC_RS_CAT(BRC_RS_, BRC_RS_N(__VA_ARGS__, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, \
-                               7, 6, 5, 4, 3, 2, 1))(__VA_ARGS__)
+  BRC_RS_CAT(BRC_RS_, BRC_RS_N(__VA_ARGS__, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25,  \
+                               24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, \
+                               2, 1))(__VA_ARGS__)
 #define BRC_RS_CAT(a, b) BRC_RS_CAT_(a, b)
 #define BRC_RS_CAT_(a, b) a##b
 #define BRC_RS_1(f) record_type::f.span()
@@ -133,6 +135,22 @@ constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span>
 #define BRC_RS_22(f, ...) record_type::f.span(), BRC_RS_21(__VA_ARGS__)
 #define BRC_RS_23(f, ...) record_type::f.span(), BRC_RS_22(__VA_ARGS__)
 #define BRC_RS_24(f, ...) record_type::f.span(), BRC_RS_23(__VA_ARGS__)
+#define BRC_RS_25(f, ...) record_type::f.span(), BRC_RS_24(__VA_ARGS__)
+#define BRC_RS_26(f, ...) record_type::f.span(), BRC_RS_25(__VA_ARGS__)
+#define BRC_RS_27(f, ...) record_type::f.span(), BRC_RS_26(__VA_ARGS__)
+#define BRC_RS_28(f, ...) record_type::f.span(), BRC_RS_27(__VA_ARGS__)
+#define BRC_RS_29(f, ...) record_type::f.span(), BRC_RS_28(__VA_ARGS__)
+#define BRC_RS_30(f, ...) record_type::f.span(), BRC_RS_29(__VA_ARGS__)
+#define BRC_RS_31(f, ...) record_type::f.span(), BRC_RS_30(__VA_ARGS__)
+#define BRC_RS_32(f, ...) record_type::f.span(), BRC_RS_31(__VA_ARGS__)
+#define BRC_RS_33(f, ...) record_type::f.span(), BRC_RS_32(__VA_ARGS__)
+#define BRC_RS_34(f, ...) record_type::f.span(), BRC_RS_33(__VA_ARGS__)
+#define BRC_RS_35(f, ...) record_type::f.span(), BRC_RS_34(__VA_ARGS__)
+#define BRC_RS_36(f, ...) record_type::f.span(), BRC_RS_35(__VA_ARGS__)
+#define BRC_RS_37(f, ...) record_type::f.span(), BRC_RS_36(__VA_ARGS__)
+#define BRC_RS_38(f, ...) record_type::f.span(), BRC_RS_37(__VA_ARGS__)
+#define BRC_RS_39(f, ...) record_type::f.span(), BRC_RS_38(__VA_ARGS__)
+#define BRC_RS_40(f, ...) record_type::f.span(), BRC_RS_39(__VA_ARGS__)
 
 // Typed loads and stores of a field of the record at base (Core::ld, Core::st).
 template <class T, bool V>

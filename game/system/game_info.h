@@ -6,20 +6,70 @@
 #include "game/runtime/record.h"
 
 struct GameInfo {
+  static constexpr field<uint8_t> rounds{0x00};          // from the rounds setting's table
+  static constexpr field<uint8_t> health_setting{0x01};  // copy of the userinfo setting
+  static constexpr field<int8_t> time_unit{0x02};        // the remaining time is divided by it
+  static constexpr field<uint8_t> level{0x03};
+  static constexpr field<uint8_t> started{0x04};
+  static constexpr field<int8_t> winner{0x06};  // the side that won the last fight
+  static constexpr field_array<uint8_t, 32> side_block{0x08};  // 16 bytes per side, cleared on game over
+  static constexpr field<int16_t> half_28{0x28};
+  static constexpr field_array<uint8_t, 2> side_state{0x2A};
+  static constexpr field_array<uint8_t, 2> over{0x2E};  // 1 = the side's game is over
+  static constexpr view<uint16_t> over_both{0x2E};      // both sides' bytes as one little-endian value
+  static constexpr field<uint8_t> flags{0x30};          // GAME_FLAG_NO_CHALLENGER
+  static constexpr field_array<uint8_t, 2> byte_34{0x34};
+  static constexpr field_array<uint8_t, 2> over_mark{0x36};  // side + 1 once the side's game is over
+  static constexpr field<uint8_t> flash{0x38};
+  static constexpr field<uint8_t> running{0x39};  // a game that ends through the modes' routing
+  static constexpr field_array<uint8_t, 2> voice{0x3C};
+  static constexpr field<uint8_t> player_side{0x3E};  // the side still playing (the entry index)
+  static constexpr field<uint8_t> rounds_copy{0x3F};
+  // Entry flags by the index at player_side (ENTRY_*): nothing bounds the index.
+  static constexpr field_table<uint8_t> entry{0x40};
+  static constexpr field_array<uint8_t, 2> entry_side{0x40};
+  static constexpr field_array<uint8_t, 8> bytes_44{0x44};
+  static constexpr field<uint16_t> half_4c{0x4C};
+  static constexpr field_array<uint8_t, 4> bytes_4e{0x4E};
+  static constexpr field<uint32_t> word_54{0x54};
+  static constexpr field_array<uint8_t, 8> bytes_58{0x58};
+  static constexpr field_array<uint8_t, 2> byte_66{0x66};
+  static constexpr field<uint8_t> demo{0x68};  // an attract fight
+  static constexpr field<uint8_t> byte_69{0x69};
+  static constexpr field_array<uint32_t, 2> word_6c{0x6C};
+  static constexpr field_array<uint8_t, 2> byte_74{0x74};
   // Bits 0 and 1: side 0 / side 1 is a human player; 0x100 training, 0x200 survival, 0x400 watch,
   // 0x800 versus, 0x1000 options, 0x2000 story, 0x4000 replay, 0x8000 gallery.
-  static constexpr field<uint8_t> player_side{0x3E};  // the side the player entered on
   static constexpr field<uint32_t> mode{0x78};
+  static constexpr field_array<uint8_t, 8> bytes_80{0x80};
   static constexpr uint32_t bytes = 0x88;
 };
-BRC_RECORD(GameInfo, player_side, mode);
+BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner, side_block, half_28, side_state,
+           over, over_both, flags, byte_34, over_mark, flash, running, voice, player_side, rounds_copy, entry_side,
+           bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, word_6c, byte_74, mode,
+           bytes_80);
+
+inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
+inline constexpr uint8_t ENTRY_PR = 0x01;
+inline constexpr uint8_t ENTRY_ENEMY = 0x02;
+inline constexpr uint8_t ENTRY_VS = 0x04;
+inline constexpr uint8_t ENTRY_STAGE_DISP = 0x08;
+inline constexpr uint8_t ENTRY_KEEP_ENEMY = 0x10;
 
 inline constexpr uint32_t GAME_MODE_TRAINING = 0x100;
+inline constexpr uint32_t GAME_MODE_SURVIVAL = 0x200;
+inline constexpr uint32_t GAME_MODE_WATCH = 0x400;
+inline constexpr uint32_t GAME_MODE_VERSUS = 0x800;
 inline constexpr uint32_t GAME_MODE_STORY = 0x2000;
 inline constexpr uint32_t GAME_MODE_REPLAY = 0x4000;
 inline constexpr uint32_t GAME_MODE_GALLERY = 0x8000;
 
 struct SystemControl {
+  static constexpr field<uint8_t> entry_side{1};  // side + 1 of a challenger that joined
+  static constexpr field<uint8_t> event{2};       // OR-ed with the unlock phase by IsEvent
+  static constexpr field<uint16_t> half_06{6};
+  static constexpr field<uint16_t> half_0a{0xA};
+  static constexpr field_array<int32_t, 2> menu_repeat{0xC};  // per pad: the menus' key-repeat counter
   static constexpr field_array<uint8_t, 2> pad_ready{8};  // per port: recognised and its motors aligned
   static constexpr field<uint8_t> pause_menu{0x14};       // the pause menu's state
   static constexpr field<uint8_t> replay_state{0x19};     // REPLAY_RECORDING, REPLAY_PLAYBACK, else 0
@@ -34,7 +84,7 @@ struct SystemControl {
   static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, first, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
+BRC_RECORD(SystemControl, first, entry_side, event, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
            half_26);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;

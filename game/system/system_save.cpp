@@ -11,7 +11,7 @@
 #include "game/system/addresses.h"
 #include "game/system/fight.h"
 #include "game/system/game_info.h"
-#include "game/system/job.h"
+#include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/module_text.h"
 #include "game/system/records.h"

@@ -13,7 +13,7 @@
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"
 #include "game/system/game_info.h"
-#include "game/system/job.h"
+#include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/memory_card_rig.h"
 #include "game/system/system_save.h"
@@ -159,7 +159,8 @@ struct screen {
   std::vector<std::string> slots;       // slot_display_ex: "slot text needed", this field
   std::vector<std::string> questions;   // every question asked, in order: "routine: text"
   std::vector<int32_t> errors;          // vm_error's results, this field
-  std::vector<uint32_t> jobs;           // JobChange's jobs; JobNext as 1000
+  std::vector<uint32_t> changes;        // the jobs the job numbers changed to; a step by one as 1000
+  Core* core = nullptr;
   uint32_t ends = 0, fonts_loaded = 0;
   std::function<int32_t(const std::string&)> answer = [](const std::string&) { return 0; };
 
@@ -168,7 +169,21 @@ struct screen {
     slots.clear();
     errors.clear();
   }
+  // The job changes so far: JobMode is kept at a mark between looks, so that a step by one (JobNext)
+  // and a change to a job (JobChange) tell apart.
+  static constexpr int32_t kMark = 5000;
+  const std::vector<uint32_t>& jobs() {
+    const int32_t mode = core->ld(brc_sym_JobMode, JobState::mode);
+    if (mode == kMark + 1)
+      changes.push_back(1000);
+    else if (mode != kMark)
+      changes.push_back(uint32_t(mode));
+    core->st(brc_sym_JobMode, JobState::mode, kMark);
+    return changes;
+  }
   void install(Core& c) {
+    core = &c;
+    c.st(brc_sym_JobMode, JobState::mode, kMark);
     brc_test::fake(c, &FontDraw, [this](Core& c, uint32_t text, int32_t x, int32_t y, int32_t alpha, ee_f32 z) {
       EXPECT_EQ(alpha, 255);
       EXPECT_EQ(z.bits, 0x40000000u) << "depth 2.0";
@@ -187,8 +202,6 @@ struct screen {
     brc_test::fake(c, &save_err_mes, [ask](Core& c, uint32_t t) { return ask("save_err_mes: " + str(c, t)); });
     brc_test::fake(c, &save_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("save_err_mes_ex: " + str(c, t)); });
     brc_test::fake(c, &save_format_mes, [ask](Core& c, uint32_t t) { return ask("save_format_mes: " + str(c, t)); });
-    brc_test::fake(c, &JobChange, [this](Core&, uint32_t job) { jobs.push_back(job); });
-    brc_test::fake(c, &JobNext, [this](Core&) { jobs.push_back(1000); });
     brc_test::fake(c, &g_main_End, [this](Core&) { ++ends; });
     brc_test::fake(c, &load_font, [this](Core&) { ++fonts_loaded; });
   }
@@ -364,7 +377,7 @@ TEST(AutoSaveInit, ByTheFlag) {
     r.c().st_u32(r.addr(brc_sym_JobTimer), 9);
     set_flag(r, k.flag);
     AutoSaveInit(r.c());
-    EXPECT_EQ(ui.jobs, k.jobs) << int(k.flag);
+    EXPECT_EQ(ui.jobs(), k.jobs) << int(k.flag);
     EXPECT_EQ(ui.ends, k.ends) << int(k.flag);
     EXPECT_EQ(ui.fonts_loaded, k.ends) << int(k.flag);
     EXPECT_EQ(flag(r), 0) << int(k.flag);
@@ -386,7 +399,8 @@ class AutoSave : public ::testing::Test {
     MemoryInit(r->c());
     set_flag(*r, 255);
     AutoSaveInit(r->c());
-    ui.jobs.clear();
+    ui.jobs();
+    ui.changes.clear();
   }
   // Fields of the job and the layer until the job changes; the fields it took.
   int run(int most) {
@@ -396,7 +410,7 @@ class AutoSave : public ::testing::Test {
       MemoryMain(r->c());
       ++r->t.h.field;
       each_field(f);
-      if (!ui.jobs.empty()) return f;
+      if (!ui.jobs().empty()) return f;
     }
     return -1;
   }
@@ -419,7 +433,7 @@ TEST_F(AutoSave, SaveOverTheSaveInPortZero) {
   ASSERT_GT(run(600), 0);
   EXPECT_EQ(completed, 180);
   EXPECT_GT(saving, 0);
-  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3});
   EXPECT_EQ(flag(*r), 1);
   std::vector<uint8_t> want = bytes_at(r->c(), kUser, kUserBytes);
   uint32_t sum = 0;
@@ -446,7 +460,7 @@ TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
   ASSERT_GT(run(600), 0);
   EXPECT_EQ(ui.questions.front(), "save_format_mes: UNFORMATTED MEMORY CARD (PS2)");
   EXPECT_EQ(card.format, 1u) << "formatted";
-  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3});
   EXPECT_EQ(flag(*r), 1);
 }
 
@@ -485,7 +499,7 @@ TEST_F(AutoSave, CardProblemsAskToSkip) {
     ASSERT_GT(run(60), 0) << k.what;
     EXPECT_EQ(shown, k.fonts) << k.what;
     EXPECT_EQ(ui.questions.size(), 2u) << k.what;
-    EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3}) << k.what;
+    EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3}) << k.what;
     EXPECT_EQ(flag(*r), 1) << k.what;
     EXPECT_EQ(r->c().ld(brc_sym_MemoryControl, MemoryControl::poll), 0u) << k.what << ": polling off";
   }
@@ -514,7 +528,7 @@ TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
                                              "save_err_mes: UNFORMATTED MEMORY CARD (PS2)",
                                              "save_format_mes: UNFORMATTED MEMORY CARD (PS2)"}));
   EXPECT_EQ(card.format, 0u) << "not formatted";
-  EXPECT_TRUE(ui.jobs.empty());
+  EXPECT_TRUE(ui.jobs().empty());
 }
 
 TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
@@ -532,7 +546,7 @@ TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
   };
   ASSERT_GT(run(600), 0);
   EXPECT_EQ(failed, 180);
-  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{45});
+  EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{45});
   EXPECT_EQ(flag(*r), 255);
 }
 
@@ -554,7 +568,7 @@ TEST_F(AutoSave, RefusedCallShowsSaveErrorThenSkipYesGoesOn) {
   ASSERT_GT(run(600), 0);
   EXPECT_EQ(failed, 180);
   EXPECT_EQ(ui.questions, std::vector<std::string>{"save_err_mes_ex: SAVE FAILED"});
-  EXPECT_EQ(ui.jobs, std::vector<uint32_t>{3});
+  EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3});
   EXPECT_EQ(flag(*r), 1);
 }
 

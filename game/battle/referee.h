@@ -1,0 +1,6 @@
+// The fight's referee (the round announcer).
+#pragma once
+
+#include "game/runtime/core.h"
+
+void RefereeWorkStop(Core& c);

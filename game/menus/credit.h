@@ -1,0 +1,10 @@
+// The credit and continue screens' calls that the system layer makes when a side's game ends or a
+// challenger joins.
+#pragma once
+
+#include "game/runtime/core.h"
+
+void ClearScore(Core& c, int32_t side);
+int32_t Cr_IsStartWait(Core& c, int32_t side);  // the side waits for START to begin
+int32_t Cr_IsContenue(Core& c, int32_t side);   // the side's continue countdown runs
+void Cr_Request_Start(Core& c, int32_t side);

@@ -1,0 +1,389 @@
+// The jobs and the game-information record, proved by the jobs they run, the bytes they leave in
+// g_info and its neighbours, and the calls they make to the screens not built yet.
+#include "game/system/jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/battle/addresses.h"
+#include "game/battle/referee.h"
+#include "game/draw/color_state.h"
+#include "game/draw/fades.h"
+#include "game/draw/addresses.h"
+#include "game/draw/palettes.h"
+#include "game/menus/addresses.h"
+#include "game/menus/credit.h"
+#include "game/runtime/symbols.h"
+#include "game/story/story.h"
+#include "game/system/game_info.h"
+#include "game/system/pads.h"
+#include "game/system/userinfo.h"
+#include "testing/boot_image.h"
+#include "testing/core_fixture.h"
+#include "testing/game_fakes.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x0800, kCircle = 0x0020, kR2 = 0x0002, kCross = 0x0040;
+
+// Two test jobs: the first changes the job and goes on working; each leaves its mark.
+constexpr uint32_t kMarks = 0x100000;
+void TestJobA(Core& c) {
+  JobChange(c, 2);
+  c.st_u32(kMarks, c.ld_u32(kMarks) + 1);  // after the change: the job still runs to its end
+}
+void TestJobB(Core& c) { c.st_u32(kMarks + 4, c.ld_u32(kMarks + 4) + 1); }
+void TestJobTakingAWord(Core& c, uint32_t w) { c.st_u32(kMarks + 8, w); }
+
+constexpr uint32_t kJobA = 0x100300, kJobB = 0x100340, kJobWord = 0x100380, kNothing = 0x1003C0;
+const core_fn_def kTestJobs[] = {CORE_FN_AS(JobFn, TestJobA, kJobA), CORE_FN_AS(JobFn, TestJobB, kJobB),
+                                 CORE_FN(TestJobTakingAWord, kJobWord)};
+
+class Jobs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fade = t.place(brc_sym_FadeState, 0x5CDC68);
+    cancel = t.place(brc_sym_CancelFlag, 0x5CDDD4);
+    joining = t.place(brc_sym_RannyuuFlag, 0x5CCAA0);
+    pads = t.place(brc_sym_PadWork, 0x218300);
+    characters = t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
+    replay = t.place(brc_sym_ReplayRecord, 0x55E288);
+    health_table = t.place(brc_sym_GameHealthTable, 0x55D700);
+    time_unit = t.place(brc_sym_GameTimeUnit, 0x55D7BC);
+    round_table = t.place(brc_sym_GameRoundTable, 0x55D7F8);
+    stage = t.place(brc_sym_StageNumber, 0x5CC970);
+    health = t.place(brc_sym_FullHealth, 0x5CC9AC);
+    referee = t.place(brc_sym_RefereeState, 0x5CC910);
+    enter_state = t.place(brc_sym_EnterFightState, 0x5CCA98);
+    enter_step = t.place(brc_sym_EnterFightStep, 0x5CCA9C);
+    pal_used = t.place(brc_sym_pal_used, 0x259520);
+    pal_search = t.place(brc_sym_pal_search, 0x5CC7D0);
+    brc_test::write_data(c, brc_data_jobs);
+  }
+  void press(uint32_t port, uint32_t buttons) { c.st(PadPorts::port.at(port).in(pads), PadWork::pressed, buttons); }
+  std::vector<uint8_t> bytes(uint32_t at, uint32_t n) {
+    std::vector<uint8_t> v(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = c.ld_u8(at + i);
+    return v;
+  }
+  // The screens' calls, in order, as "name(arg)".
+  void record_screens() {
+    brc_test::fake(c, &ClearScore, [this](Core&, int32_t s) { calls.push_back("ClearScore(" + std::to_string(s) + ")"); });
+    brc_test::fake(c, &Cr_IsStartWait, [this](Core&, int32_t s) {
+      calls.push_back("Cr_IsStartWait(" + std::to_string(s) + ")");
+      return waiting[s];
+    });
+    brc_test::fake(c, &Cr_IsContenue, [this](Core&, int32_t s) {
+      calls.push_back("Cr_IsContenue(" + std::to_string(s) + ")");
+      return continuing[s];
+    });
+    brc_test::fake(c, &Cr_Request_Start,
+                   [this](Core&, int32_t s) { calls.push_back("Cr_Request_Start(" + std::to_string(s) + ")"); });
+    brc_test::fake(c, &RefereeWorkStop, [this](Core&) { calls.push_back("RefereeWorkStop"); });
+    brc_test::fake(c, &gFadeValSet, [this](Core&, ee_f32 v) { calls.push_back("gFadeValSet " + std::to_string(v.bits)); });
+  }
+
+  brc_test::test_core t;
+  Core& c = t.c;
+  uint32_t fade, cancel, joining, pads, characters, replay, health_table, time_unit, round_table, stage, health,
+      referee, enter_state, enter_step, pal_used, pal_search;
+  std::vector<std::string> calls;
+  std::array<int32_t, 2> waiting{}, continuing{};
+};
+
+TEST_F(Jobs, TheTableRunsTheCurrentJobAndAChangeTakesEffectNextField) {
+  t.register_fn(kTestJobs[0]);
+  t.register_fn(kTestJobs[1]);
+  brc_test::boot_image img;
+  img.words("jobfunc", brc_sym_jobfunc, {0, kJobA, kJobB});
+  img.write(c);
+  JobInit(c);
+  c.st_u32(brc_sym_JobStep, 7);
+  c.st_u32(brc_sym_JobTimer, 9);
+  JobMain(c);
+  EXPECT_EQ(c.ld_u32(kMarks), 1u) << "job 1 ran to its end";
+  EXPECT_EQ(c.ld_u32(kMarks + 4), 0u) << "job 2 waits for the next field";
+  EXPECT_EQ(c.ld_u32(brc_sym_JobMode), 2u);
+  JobMain(c);
+  EXPECT_EQ(c.ld_u32(kMarks), 1u);
+  EXPECT_EQ(c.ld_u32(kMarks + 4), 1u);
+  JobNext(c);
+  EXPECT_EQ(c.ld_u32(brc_sym_JobMode), 3u);
+  EXPECT_EQ(c.ld_u32(brc_sym_JobStep), 7u) << "changing the job leaves its step";
+  EXPECT_EQ(c.ld_u32(brc_sym_JobTimer), 9u);
+}
+
+TEST_F(Jobs, AnEntryThatIsNoJobTraps) {
+  t.register_fn(kTestJobs[1]);
+  t.register_fn(kTestJobs[2]);
+  brc_test::boot_image img;
+  img.words("jobfunc", brc_sym_jobfunc, {0, kJobWord, kNothing, kJobB});
+  img.write(c);
+  for (uint32_t job : {0u, 1u, 2u}) {
+    c.st_u32(brc_sym_JobMode, job);
+    EXPECT_EQ(brc_test::trap_of([&] { JobMain(c); }), WASM_RT_TRAP_CALL_INDIRECT) << "job " << job;
+  }
+  EXPECT_EQ(c.ld_u32(kMarks + 8), 0u) << "the function of another signature never ran";
+  c.st_u32(brc_sym_JobMode, 3);
+  EXPECT_EQ(brc_test::trap_of([&] { JobMain(c); }), WASM_RT_TRAP_NONE);
+}
+
+TEST_F(Jobs, TheSeedIsSetFromTheArgumentOrTheReplay) {
+  RandomInit(c, 334576);
+  EXPECT_EQ(c.ld_u32(brc_sym_RandomSeed), 334576u);
+  c.st_u32(replay, 0xDEADBEEF);
+  set_random_seed_abs(c);
+  EXPECT_EQ(c.ld_u32(brc_sym_RandomSeed), 0xDEADBEEFu);
+}
+
+TEST_F(Jobs, TheUnlockPhaseGivesTheLimitLevel) {
+  const std::pair<uint8_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 4}, {5, 5}, {6, 0}, {255, 0}};
+  for (auto [phase, level] : cases) {
+    c.st(brc_sym_userinfo, UserInfo::phase, phase);
+    c.st_u32(brc_sym_LimitStatus, 77);
+    SetLimitStatus(c);
+    EXPECT_EQ(GetLimitStatus(c), level) << "phase " << int(phase);
+  }
+}
+
+TEST_F(Jobs, EventsAreTheUnlockPhaseAndTheControlByteAboveBitEight) {
+  struct event_case {
+    uint8_t phase, control;
+    uint32_t mask;
+    int32_t is;
+  };
+  const event_case cases[] = {
+      {5, 0, 0x3B, 0}, {5, 0, 0x100, 1}, {5, 0, 0x200, 0}, {0, 2, 0x200, 1},
+      {0x80, 0, 0x8000, 1}, {0x80, 0, 0x10000, 1}, {0x7F, 0, 0x8000, 0},
+  };
+  for (const event_case& k : cases) {
+    c.st(brc_sym_userinfo, UserInfo::phase, k.phase);
+    c.st(brc_sym_sc, SystemControl::event, k.control);
+    EXPECT_EQ(IsEvent(c, k.mask), k.is) << int(k.phase) << " " << int(k.control) << " " << k.mask;
+  }
+}
+
+TEST_F(Jobs, InitGameInfoFromTheSettingsAndTheExecutablesTables) {
+  record_screens();
+  c.fill(brc_sym_g_info, 0xAA, GameInfo::bytes);
+  c.fill(brc_sym_sc, 0xAA, SystemControl::bytes);
+  c.fill(characters, 0xAA, 4);
+  c.fill(pal_used, 0xAA, 128);
+  c.st_u32(pal_search, 7);
+  c.st_u32(stage, 9);
+  c.st(brc_sym_userinfo, UserInfo::rules.at(1), 2);  // rounds setting
+  c.st(brc_sym_userinfo, UserInfo::rules.at(2), 3);  // level
+  c.st(brc_sym_userinfo, UserInfo::rules.at(3), 1);  // health setting
+  brc_test::boot_image img;
+  img.words("", health_table, {100, 420, 999});
+  img.words("", time_unit, {0x123456F0});
+  img.words("", round_table, {0x11111101, 0x22222202, 0x33333303, 0x44444405});
+  img.write(c);
+  Init_Game_Info(c);
+
+  std::vector<uint8_t> g(GameInfo::bytes, 0xAA);
+  g[0x00] = 3;  // rounds, and again at +0x3F
+  g[0x3F] = 3;
+  g[0x01] = 1;
+  g[0x02] = 0xF0;  // the time unit's low byte
+  g[0x03] = 3;
+  g[0x04] = 1;
+  g[0x28] = g[0x29] = 0xFF;
+  for (uint32_t o : {0x38u, 0x69u, 0x4Cu, 0x4Du}) g[o] = 0;
+  for (uint32_t o = 0x4E; o < 0x52; ++o) g[o] = 0;
+  for (uint32_t o = 0x54; o < 0x60; ++o) g[o] = 0;  // +0x54 and the 8 bytes at +0x58
+  for (uint32_t o = 0x44; o < 0x4C; ++o) g[o] = 0;
+  for (uint32_t o = 0x78; o < 0x7C; ++o) g[o] = 0;
+  for (uint32_t o = 0x80; o < 0x88; ++o) g[o] = 0;
+  EXPECT_EQ(bytes(brc_sym_g_info, GameInfo::bytes), g);
+
+  std::vector<uint8_t> s(SystemControl::bytes, 0xAA);
+  for (uint32_t o : {6u, 7u, 0xAu, 0xBu}) s[o] = 0;
+  for (uint32_t o = 0xC; o < 0x14; ++o) s[o] = 0;
+  EXPECT_EQ(bytes(brc_sym_sc, SystemControl::bytes), s);
+  EXPECT_EQ(bytes(characters, 4), std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(c.ld_u32(health), 420u);
+  EXPECT_EQ(c.ld_u32(stage), 0u);
+  EXPECT_EQ(bytes(pal_used, 128), std::vector<uint8_t>(128, 0)) << "every palette slot freed";
+  EXPECT_EQ(c.ld_u32(pal_search), 0u) << "and the search starts again at slot 0";
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Jobs, GameOverClearsTheSideAndHandsThePlayToTheOther) {
+  struct over_case {
+    int32_t side;
+    uint8_t over0, over1;
+    uint8_t playing_after;
+  };
+  const over_case cases[] = {
+      {0, 0, 0, 1},  // side 1 plays on
+      {1, 0, 0, 0},
+      {0, 0, 1, 7},  // both over: the index keeps its value
+      {1, 1, 0, 7},
+  };
+  for (const over_case& k : cases) {
+    calls.clear();
+    record_screens();
+    c.fill(brc_sym_g_info, 0x5A, GameInfo::bytes);
+    c.st(brc_sym_g_info, GameInfo::over.at(0), k.over0);
+    c.st(brc_sym_g_info, GameInfo::over.at(1), k.over1);
+    c.st(brc_sym_g_info, GameInfo::player_side, 7);
+    std::vector<uint8_t> g = bytes(brc_sym_g_info, GameInfo::bytes);
+    InitGameinfo_ByGameOver(c, k.side);
+    const uint32_t s = uint32_t(k.side);
+    for (uint32_t o : {0x66u, 0x40u, 0x34u, 0x74u, 0x2Au}) g[o + s] = 0;
+    g[0x36 + s] = uint8_t(s + 1);
+    g[0x3C + s] = uint8_t(s);
+    g[0x2E + s] = 1;
+    for (uint32_t o = 0; o < 4; ++o) g[0x6C + 4 * s + o] = 0;
+    for (uint32_t o = 0; o < 16; ++o) g[0x08 + 16 * s + o] = 0;
+    g[0x3E] = k.playing_after;
+    EXPECT_EQ(bytes(brc_sym_g_info, GameInfo::bytes), g) << "side " << k.side << " " << int(k.over0) << int(k.over1);
+    EXPECT_EQ(calls, std::vector<std::string>{"ClearScore(" + std::to_string(k.side) + ")"});
+  }
+}
+
+TEST_F(Jobs, EntryFlagsAreReadAtTheSideStillPlaying) {
+  c.st(brc_sym_g_info, GameInfo::entry.at(0), uint8_t(ENTRY_PR | ENTRY_KEEP_ENEMY));
+  c.st(brc_sym_g_info, GameInfo::entry.at(1), uint8_t(ENTRY_ENEMY | ENTRY_VS | ENTRY_STAGE_DISP));
+  c.st(brc_sym_g_info, GameInfo::player_side, 0);
+  EXPECT_EQ(std::vector<uint32_t>({IsPr(c), IsEnemyEntry(c), IsVs(c), IsStageDisp(c)}),
+            std::vector<uint32_t>({1, 0, 0, 0}));
+  EXPECT_EQ(IsResetEnemyEntry(c), 0);
+  c.st(brc_sym_g_info, GameInfo::player_side, 1);
+  EXPECT_EQ(std::vector<uint32_t>({IsPr(c), IsEnemyEntry(c), IsVs(c), IsStageDisp(c)}),
+            std::vector<uint32_t>({0, 2, 4, 8}));
+  EXPECT_EQ(IsResetEnemyEntry(c), 1);
+}
+
+TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
+  record_screens();
+  c.st(fade, FadeState::end_flag, 1);
+  c.st(fade, FadeState::length, 60);
+  press(1, kCross);
+  EXPECT_EQ(IsCancel(c), 0) << "cross is no cancel button";
+  EXPECT_EQ(IsCancelFlag(c), 0);
+
+  c.st_u32(joining, 1);
+  press(0, kStart);
+  EXPECT_EQ(IsCancel(c), 0) << "ignored while a challenger joins";
+  EXPECT_EQ(IsCancelFlag(c), 0);
+  c.st_u32(joining, 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(c.ld(fade, FadeState::length), 60);
+
+  for (uint32_t buttons : {kStart, kCircle, kR2}) {
+    calls.clear();
+    c.st_u32(cancel, 0);
+    c.st_u32(brc_sym_FadeMode, FADE_NONE);
+    c.st(fade, FadeState::length, 60);
+    c.st(fade, FadeState::end_flag, 1);
+    press(0, 0);
+    press(1, buttons);
+    EXPECT_EQ(IsCancel(c), 0) << "the fade out has only begun " << buttons;
+    EXPECT_EQ(c.ld(fade, FadeState::length), 10);
+    EXPECT_EQ(c.ld_s32(brc_sym_FadeMode), FADE_OUT);
+    EXPECT_EQ(calls, std::vector<std::string>{"gFadeValSet 1065353216"}) << "from full brightness";
+    press(1, 0);
+    EXPECT_EQ(IsCancel(c), 0) << "the fade runs";
+    c.st(fade, FadeState::end_flag, 1);
+    EXPECT_EQ(IsCancel(c), 1) << buttons;
+    EXPECT_EQ(IsCancelFlag(c), 1);
+    c.st_u32(joining, 1);
+    EXPECT_EQ(IsCancel(c), 0) << "not while a challenger joins";
+    c.st_u32(joining, 0);
+    EXPECT_EQ(calls.size(), 1u) << "one fade only";
+  }
+}
+
+TEST_F(Jobs, AChallengerJoinsBySide) {
+  struct join_case {
+    const char* what;
+    uint32_t mode;
+    uint32_t start0, start1;
+    std::array<int32_t, 2> waiting, continuing;
+    int32_t joined;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> asked0{"Cr_IsStartWait(0)"};
+  const join_case cases[] = {
+      {"both START, side 0 waits", 2, kStart, kStart, {1, 1}, {0, 0}, 1, {"Cr_IsStartWait(0)"}},
+      {"side 0 plays, its continue runs", 1, kStart, 0, {0, 0}, {1, 0}, 1, {"Cr_IsContenue(0)"}},
+      {"side 0 may not, side 1 waits", 0, kStart, kStart, {0, 1}, {0, 0}, 2,
+       {"Cr_IsStartWait(0)", "Cr_IsStartWait(1)"}},
+      {"side 1 plays, its continue runs", 2, 0, kStart, {0, 0}, {0, 1}, 2, {"Cr_IsContenue(1)"}},
+      {"no START", 0, kCircle, kCircle, {1, 1}, {1, 1}, 0, {}},
+      {"nobody may", 0, kStart, kStart, {0, 0}, {1, 1}, 0, {"Cr_IsStartWait(0)", "Cr_IsStartWait(1)"}},
+  };
+  for (const join_case& k : cases) {
+    calls.clear();
+    record_screens();
+    waiting = k.waiting;
+    continuing = k.continuing;
+    c.fill(brc_sym_g_info, 0, GameInfo::bytes);
+    c.st(brc_sym_g_info, GameInfo::byte_34.at(0), 9);
+    c.st(brc_sym_g_info, GameInfo::byte_34.at(1), 9);
+    c.st(brc_sym_g_info, GameInfo::mode, k.mode);
+    c.st(brc_sym_sc, SystemControl::entry_side, 0);
+    c.st_u32(referee, 2);
+    c.st_u32(enter_state, 5);
+    c.st_u32(enter_step, 6);
+    press(0, k.start0);
+    press(1, k.start1);
+    EXPECT_EQ(IsRannyuu(c), k.joined) << k.what;
+    std::vector<std::string> want = k.calls;
+    if (k.joined) {
+      const std::string s = std::to_string(k.joined - 1);
+      want.insert(want.end(), {"Cr_Request_Start(" + s + ")", "ClearScore(" + s + ")", "RefereeWorkStop"});
+    }
+    EXPECT_EQ(calls, want) << k.what;
+    EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::entry_side), k.joined) << k.what;
+    EXPECT_EQ(c.ld_u32(referee), k.joined ? 1u : 2u) << k.what;
+    EXPECT_EQ(c.ld_u32(enter_state), k.joined ? 28u : 5u) << k.what;
+    EXPECT_EQ(c.ld_u32(enter_step), k.joined ? 0u : 6u) << k.what;
+    for (int32_t s = 0; s < 2; ++s)
+      EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(s))), k.joined == s + 1 ? 0 : 9) << k.what;
+  }
+}
+
+TEST_F(Jobs, NoChallengerInTheDemoTheClosedModesOrWhenBarred) {
+  record_screens();
+  waiting = {1, 1};
+  press(0, kStart);
+  press(1, kStart);
+  struct bar_case {
+    uint8_t demo, flags;
+    uint32_t mode;
+  };
+  const bar_case cases[] = {{1, 0, 0},      {0, 4, 0},      {0, 0, 0x100},  {0, 0, 0x200},  {0, 0, 0x400},
+                            {0, 0, 0x800},  {0, 0, 0x2000}, {0, 0, 0x8000}};
+  for (const bar_case& k : cases) {
+    c.st(brc_sym_g_info, GameInfo::demo, k.demo);
+    c.st(brc_sym_g_info, GameInfo::flags, k.flags);
+    c.st(brc_sym_g_info, GameInfo::mode, k.mode);
+    EXPECT_EQ(IsRannyuu(c), 0) << int(k.demo) << " " << int(k.flags) << " " << k.mode;
+  }
+  EXPECT_TRUE(calls.empty());
+  // Bits of the other modes do not bar a join: options (0x1000), replay (0x4000), flags bit 0x01.
+  c.st(brc_sym_g_info, GameInfo::demo, 0);
+  c.st(brc_sym_g_info, GameInfo::flags, 0xFB);
+  c.st(brc_sym_g_info, GameInfo::mode, 0x5000);
+  EXPECT_EQ(IsRannyuu(c), 1);
+}
+
+TEST_F(Jobs, SkipIsStartOnTheStorysPort) {
+  for (int32_t port : {0, 1}) {
+    c.st(brc_sym_story, StoryProgress::side, port);
+    press(uint32_t(port), kStart | kCircle);
+    press(uint32_t(1 - port), 0);
+    EXPECT_EQ(IS_SKIP(c), kStart) << port;
+    press(uint32_t(port), kCircle);
+    press(uint32_t(1 - port), kStart);
+    EXPECT_EQ(IS_SKIP(c), 0u) << port;
+  }
+}
+
+}  // namespace
