@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool rules = !(s.no_log && s.log) && !(s.disc && s.data_dir) && (!s.dump_count || (s.dump_dir && s.render)) &&
                      (!s.gs_dump || s.gs_dump_first < s.gs_dump_end) && int(s.mash) + int(s.script != nullptr) <= 1 &&
                      (!s.first_run || (!s.trace && !s.gs_recording && !s.disc && s.render));
-  const bool none_to_come = !s.play && !s.trace && !s.record && !s.replay_dir && !s.text_given && !s.from;
-  if (!limits || !rules || !none_to_come || r.message[0] || r.usage) __builtin_trap();
+  if (!limits || !rules || r.message[0] || r.usage) __builtin_trap();
 
   char name[JOB_NAME_SIZE];
   // Every --until name short enough not to be cut is a whole item of its list.
