@@ -2,15 +2,12 @@
 // header, then its palette and texel stream), expanded 64 KiB before the end of the texture work
 // area. A picture that would be written past the area stops the Core with a trap, which is a correct
 // outcome; any other fault is the fuzzer's find.
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_core.h"
 #include "game/draw/pxf_expand.h"
-#include "game/runtime/link.h"
-#include "game/runtime/symbols.h"
 #include "game/system/meter.h"
 
 namespace {
@@ -22,25 +19,11 @@ constexpr uint32_t kMarks = 0x217AE0;  // and the meter's marks
 constexpr uint32_t kRoom = 0x10000;
 constexpr uint32_t kDest = kStage + VRAM_STAGE_BYTES - kRoom;
 
-void bind(core_link&, uint32_t, uint32_t) {}
-[[maybe_unused]] void bind(core_link& link, core_bound row, uint32_t where) {
-  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-  link.bound[row.index] = where;
-}
-
-// One guest memory for the process, mapped lazily; each input clears what the last one left.
-struct guest {
-  Core c;
-  core_link link;
+// One guest memory for the process, its rows bound where the KR executable has them.
+struct guest : brc_fuzz::core_guest {
   guest() {
-    void* m = mmap(nullptr, CORE_MEM_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (m == MAP_FAILED) std::abort();
-    c.mem = static_cast<uint8_t*>(m);
-    c.mem_size = CORE_MEM_SIZE;
-    c.sp = brc_core_initial_sp;
-    c.link = &link;
-    bind(link, brc_sym_vram_stage, kStage);
-    bind(link, brc_sym_meter_marks, kMarks);
+    brc_fuzz::bind(link, brc_sym_vram_stage, kStage);
+    brc_fuzz::bind(link, brc_sym_meter_marks, kMarks);
   }
 };
 

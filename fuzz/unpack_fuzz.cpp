@@ -3,14 +3,11 @@
 // leaves it (at the start of the last whole sectors of a buffer of the unpacked size + 2,048 bytes)
 // and unpacked a field's budget at a time. Output overtaking its own packed data stops the Core with
 // a trap, which is a correct outcome; any other fault is the fuzzer's find.
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "game/runtime/link.h"
-#include "game/runtime/symbols.h"
+#include "fuzz/fuzz_core.h"
 #include "game/system/archive.h"
 
 namespace {
@@ -21,25 +18,11 @@ constexpr uint32_t kRoom = kMaxUnpacked + 2048 + 16;
 constexpr uint32_t kRequests = 0x258FC0;  // where the KR executable has the ring
 constexpr uint32_t kLoader = 0x5CC614;    // and the loader's words
 
-void bind(core_link&, uint32_t, uint32_t) {}
-[[maybe_unused]] void bind(core_link& link, core_bound row, uint32_t where) {
-  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-  link.bound[row.index] = where;
-}
-
-// One guest memory for the process, mapped lazily; each input clears what the last one left.
-struct guest {
-  Core c;
-  core_link link;
+// One guest memory for the process, its rows bound where the KR executable has them.
+struct guest : brc_fuzz::core_guest {
   guest() {
-    void* m = mmap(nullptr, CORE_MEM_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (m == MAP_FAILED) std::abort();
-    c.mem = static_cast<uint8_t*>(m);
-    c.mem_size = CORE_MEM_SIZE;
-    c.sp = brc_core_initial_sp;
-    c.link = &link;
-    bind(link, brc_sym_FileRequest, kRequests);
-    bind(link, brc_sym_FileLoader, kLoader);
+    brc_fuzz::bind(link, brc_sym_FileRequest, kRequests);
+    brc_fuzz::bind(link, brc_sym_FileLoader, kLoader);
   }
 };
 
