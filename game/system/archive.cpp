@@ -295,7 +295,10 @@ void FileIRXLoad(Core& c, uint32_t name) {
   const uint32_t suffix = core_addr(c, brc_sym_IrxSuffix);
   c.copy(path.addr(), prefix, 9);
   c.fill(path.addr(9), 0, IRX_PATH - 9);
-  const uint64_t length = uint64_t(clib::strlen(c, path.addr())) + clib::strlen(c, name) + clib::strlen(c, suffix);
+  const uint32_t prefix_length = clib::strlen(c, path.addr());
+  const uint32_t name_length = clib::strlen(c, name);
+  const uint32_t suffix_length = clib::strlen(c, suffix);
+  const uint64_t length = uint64_t(prefix_length) + name_length + suffix_length;
   if (length >= IRX_PATH)
     core_raise_what(WASM_RT_TRAP_OOB, "FileIRXLoad: the module's path is longer than its 60-byte buffer");
   clib::strcat(c, path.addr(), name);
