@@ -3,6 +3,7 @@
 // pointer names them), and the module-data image.
 #include <vector>
 
+#include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
@@ -59,6 +60,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_sine,
       // The screen fades.
       brc_fns_fades,
+      // The draw list and sprite display.
+      brc_fns_draw_list,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -84,6 +87,8 @@ std::vector<core_data> gather_data() {
       brc_data_texture_sets,
       // The jobs and the game-information record.
       brc_data_jobs,
+      // The draw list and sprite display.
+      brc_data_draw_list,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
