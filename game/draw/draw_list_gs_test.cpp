@@ -5,22 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
-#include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
+#include "game/draw/gs_kit.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
-#include "host/gs/dl_stream.h"
-#include "host/gs/gif_hook.h"
-#include "testing/host_fixture.h"
 
 namespace {
-
-struct stream_free {
-  void operator()(dl_stream* s) const { dl_stream_free(s); }
-};
 
 constexpr uint32_t kVerts = 0x900000;
 constexpr uint32_t kImage = 0xA00000;
@@ -62,15 +54,11 @@ void textured_quad(Core& c, uint32_t at, int32_t slot) {
 }
 
 TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
-  brc_test::test_host t;
-  std::unique_ptr<dl_stream, stream_free> s(dl_stream_new());
-  ASSERT_NE(s, nullptr);
-  gif_hook hook{&t.h, s.get(), nullptr};
-  t.h.gif_cb = on_gif;
-  t.h.gif_user = &hook;
-  Core& c = t.h.core;
-  draw_kit::prepare(c);
-  draw_kit::place_textures(t);
+  draw_kit::gs_rig rig;
+  ASSERT_NE(rig.s, nullptr);
+  Core& c = rig.c;
+  dl_stream* s = rig.s.get();
+  draw_kit::place_textures(rig.t);
 
   // An 8x8 32-bit texture, stored plain, in slot 40.
   uint8_t texels[256];
@@ -105,7 +93,7 @@ TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
 
   EXPECT_EQ(s->stats.dma_errors, 0u);
   EXPECT_EQ(s->stats.unsupported, 0u);
-  const dl_frame* f = dl_stream_frame(s.get());
+  const dl_frame* f = dl_stream_frame(s);
   ASSERT_NE(f, nullptr);
   // The clear, then the far strip, the textured one and the near one.
   // The clear, then the far strip, the textured one and the near one, and the copy that ends the
