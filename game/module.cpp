@@ -9,6 +9,7 @@
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
 #include "game/battle/round.h"
+#include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
@@ -72,6 +73,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_random,
       brc_fns_acts,
       brc_fns_objects,
+      // The draw list and sprite display.
+      brc_fns_draw_list,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -99,6 +102,8 @@ std::vector<core_data> gather_data() {
       brc_data_jobs,
       // The battle's pools.
       brc_data_pools,
+      // The draw list and sprite display.
+      brc_data_draw_list,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

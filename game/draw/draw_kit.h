@@ -43,7 +43,7 @@ void place_textures(Fixture& t) {
   t.place(brc_sym_meter_marks, 0x217AE0);
 }
 
-inline constexpr uint32_t kRecords = 0x1D5000;  // the four packet records, 0x20 apart
+inline constexpr uint32_t kRecords = 0x5C0000;  // the four packet records, 0x20 apart (clear of the draw list)
 inline constexpr uint32_t kReent = 0x5B0000;    // the C library's re-entrancy record
 inline constexpr uint32_t kBreak = 0x640000;    // where its heap starts
 

@@ -4,27 +4,16 @@
 
 #include <algorithm>
 
-#include "game/draw/draw_kit.h"
 #include "game/draw/frame.h"
-#include "host/gs/dl_stream.h"
-#include "host/gs/gif_hook.h"
-#include "testing/host_fixture.h"
+#include "game/draw/gs_kit.h"
 
 namespace {
 
-struct stream_free {
-  void operator()(dl_stream* s) const { dl_stream_free(s); }
-};
-
 TEST(FrameOnTheGs, AFieldEndsAFrameThatClearsAndCopiesTheDrawnBuffer) {
-  brc_test::test_host t;
-  std::unique_ptr<dl_stream, stream_free> s(dl_stream_new());
-  ASSERT_NE(s, nullptr);
-  gif_hook hook{&t.h, s.get(), nullptr};
-  t.h.gif_cb = on_gif;
-  t.h.gif_user = &hook;
-  Core& c = t.h.core;
-  draw_kit::prepare(c);
+  draw_kit::gs_rig rig;
+  ASSERT_NE(rig.s, nullptr);
+  Core& c = rig.c;
+  dl_stream* s = rig.s.get();
 
   GraphInit(c);
   GS_runtime_preset(c);
@@ -33,7 +22,7 @@ TEST(FrameOnTheGs, AFieldEndsAFrameThatClearsAndCopiesTheDrawnBuffer) {
   GraphEnd(c);
 
   EXPECT_EQ(s->stats.dma_errors, 0u);
-  const dl_frame* f = dl_stream_frame(s.get());
+  const dl_frame* f = dl_stream_frame(s);
   ASSERT_NE(f, nullptr) << "no frame ended";
   EXPECT_EQ(f->number, 2u) << "GraphInit's frame, then the field's";
 
