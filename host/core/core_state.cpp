@@ -57,14 +57,17 @@ void collect_range(core_state* s, uint32_t map_first, uint32_t count, uint32_t s
     map[p] = 0;
     mark_page(s, state_first + (p - map_first));
   };
+  // Four ORs side by side, so that the loads do not wait on one chain.
   auto any_of = [&](uint32_t p, uint32_t n) {
-    uint64_t any = 0;
-    for (uint32_t k = 0; k < n; k += 8) {
-      uint64_t v;
-      std::memcpy(&v, map + p + k, 8);
-      any |= v;
+    uint64_t any[4] = {};
+    for (uint32_t k = 0; k < n; k += 32) {
+      for (uint32_t j = 0; j < 4; ++j) {
+        uint64_t v;
+        std::memcpy(&v, map + p + k + 8 * j, 8);
+        any[j] |= v;
+      }
     }
-    return any != 0;
+    return (any[0] | any[1] | any[2] | any[3]) != 0;
   };
   auto take_group = [&](uint32_t p) {
     if (!any_of(p, kGroup)) return;
