@@ -33,7 +33,8 @@ void xxh3_chain_avx2(uint64_t* acc, const uint64_t* sums, std::size_t blocks, ui
   const __m256i key0 = _mm256_loadu_si256(key), key1 = _mm256_loadu_si256(key + 1);
   const __m256i prime = _mm256_set1_epi32(int(XXH_PRIME32_1));
   auto scramble = [&](__m256i a, __m256i k) {
-    const __m256i x = _mm256_xor_si256(_mm256_xor_si256(a, _mm256_srli_epi64(a, 47)), k);
+    // (a ^ k) beside the shift: one step less between one block and the next.
+    const __m256i x = _mm256_xor_si256(_mm256_xor_si256(a, k), _mm256_srli_epi64(a, 47));
     const __m256i lo = _mm256_mul_epu32(x, prime);
     const __m256i hi = _mm256_mul_epu32(_mm256_shuffle_epi32(x, _MM_SHUFFLE(0, 3, 0, 1)), prime);
     return _mm256_add_epi64(lo, _mm256_slli_epi64(hi, 32));
