@@ -3,10 +3,7 @@
 #include "host/common/le.h"
 #include "host/common/xxh_avx2.h"
 
-namespace {
-
-// Whether this processor runs the AVX2 build of XXH3; both builds give the same hashes.
-bool use_avx2() {
+bool xxh3_avx2_usable() {
 #if BRC_XXH_AVX2
   static const bool usable = __builtin_cpu_supports("avx2");
   return usable;
@@ -15,11 +12,9 @@ bool use_avx2() {
 #endif
 }
 
-}  // namespace
-
 uint64_t xxh3_64(const void* data, std::size_t size) {
 #if BRC_XXH_AVX2
-  if (use_avx2()) return xxh3_64_avx2(data, size);
+  if (xxh3_avx2_usable()) return xxh3_64_avx2(data, size);
 #endif
   return XXH3_64bits(data, size);
 }
@@ -28,7 +23,7 @@ xxh3_stream::xxh3_stream() { XXH3_64bits_reset(&state_); }
 
 void xxh3_stream::update(const void* data, std::size_t size) {
 #if BRC_XXH_AVX2
-  if (use_avx2()) return xxh3_update_avx2(&state_, data, size);
+  if (xxh3_avx2_usable()) return xxh3_update_avx2(&state_, data, size);
 #endif
   XXH3_64bits_update(&state_, data, size);
 }

@@ -13,4 +13,11 @@
 uint64_t xxh3_64_avx2(const void* data, std::size_t size);
 // state is an XXH3_state_t of the same library version.
 void xxh3_update_avx2(void* state, const void* data, std::size_t size);
+// xxh3_sums' loops (host/common/xxh_sums_kernel.h).
+void xxh3_blocks_sum_avx2(uint64_t* out, const uint8_t* in, std::size_t blocks);
+void xxh3_tail_sum_avx2(uint64_t* out, const uint8_t* in, std::size_t stripes, const uint8_t* last);
+void xxh3_chain_avx2(uint64_t* acc, const uint64_t* sums, std::size_t blocks, uint64_t* before);
 #endif
+
+// Whether this processor runs the AVX2 build (false where the build has none).
+bool xxh3_avx2_usable();

@@ -45,11 +45,11 @@ void mark_page(core_state* s, uint32_t page) {
 }
 
 // Moves the marks of map pages [map_first, map_first + count) to state pages from state_first on.
-// A field marks a few pages among thousands, so groups of 64 marks are tested at once; the head and
-// tail of a range that does not start or end on a group boundary are tested one by one, so marks
-// next to a region stay where they are.
+// A field marks a few pages among thousands, so marks are tested 512 at a time (a loop the compiler
+// turns into vector ORs), then 64 at a time inside a group that has one; what is left of the range
+// is tested one by one, so marks next to a region stay where they are.
 void collect_range(core_state* s, uint32_t map_first, uint32_t count, uint32_t state_first) {
-  constexpr uint32_t kGroup = 64;
+  constexpr uint32_t kGroup = 64, kWide = 512;
   uint8_t* map = brc_core_dirty;
   const uint32_t end = map_first + count;
   auto take = [&](uint32_t p) {
@@ -57,18 +57,28 @@ void collect_range(core_state* s, uint32_t map_first, uint32_t count, uint32_t s
     map[p] = 0;
     mark_page(s, state_first + (p - map_first));
   };
-  uint32_t p = map_first;
-  for (; p < end && (p & (kGroup - 1)) != 0; ++p) take(p);
-  for (; p + kGroup <= end; p += kGroup) {
-    uint64_t any = 0;
-    for (uint32_t k = 0; k < kGroup; k += 8) {
-      uint64_t v;
-      std::memcpy(&v, map + p + k, 8);
-      any |= v;
+  // Four ORs side by side, so that the loads do not wait on one chain.
+  auto any_of = [&](uint32_t p, uint32_t n) {
+    uint64_t any[4] = {};
+    for (uint32_t k = 0; k < n; k += 32) {
+      for (uint32_t j = 0; j < 4; ++j) {
+        uint64_t v;
+        std::memcpy(&v, map + p + k + 8 * j, 8);
+        any[j] |= v;
+      }
     }
-    if (any == 0) continue;
+    return (any[0] | any[1] | any[2] | any[3]) != 0;
+  };
+  auto take_group = [&](uint32_t p) {
+    if (!any_of(p, kGroup)) return;
     for (uint32_t k = 0; k < kGroup; ++k) take(p + k);
+  };
+  uint32_t p = map_first;
+  for (; p + kWide <= end; p += kWide) {
+    if (!any_of(p, kWide)) continue;
+    for (uint32_t g = 0; g < kWide; g += kGroup) take_group(p + g);
   }
+  for (; p + kGroup <= end; p += kGroup) take_group(p);
   for (; p < end; ++p) take(p);
 }
 
@@ -80,7 +90,7 @@ void rehash_page(const core_host* host, core_state* s, uint32_t r, uint32_t i) {
   const uint64_t h = xxh3_64(region_bytes(host, s, r) + off, size - off < kPage ? size - off : kPage);
   if (h != s->page_hash[page]) {
     s->page_hash[page] = h;
-    s->region_kept &= ~(1u << r);
+    core_state_page_hashes_changed(s, r, i, 1);
   }
   s->page_dirty[page] = 0;
 }
@@ -101,9 +111,41 @@ uint64_t region_hash_of(const core_state* s, const uint64_t* page_hash, uint32_t
   return h.digest();
 }
 
+constexpr uint32_t kRegionHead = 12;  // id, base and size before the page hashes
+
+// Bytes of region r's hash input (its head, then its page hashes) for xxh3_sums.
+struct region_input {
+  const core_state* s;
+  uint32_t r;
+};
+
+void read_region_input(const void* user, std::size_t offset, std::size_t size, uint8_t* out) {
+  const auto* in = static_cast<const region_input*>(user);
+  const core_state* s = in->s;
+  const core_region& reg = s->regions[in->r];
+  if (offset < kRegionHead) {
+    uint8_t head[kRegionHead];
+    le_put_u32(head, reg.id);
+    le_put_u32(head + 4, reg.base);
+    le_put_u32(head + 8, reg.size);
+    const std::size_t n = std::min<std::size_t>(size, kRegionHead - offset);
+    std::memcpy(out, head + offset, n);
+    out += n;
+    offset += n;
+    size -= n;
+  }
+  const auto* table = reinterpret_cast<const uint8_t*>(s->page_hash.data() + s->first_page[in->r]);
+  std::memcpy(out, table + (offset - kRegionHead), size);
+}
+
 uint64_t region_hash_kept(core_state* s, uint32_t r) {
   if ((s->region_kept & (1u << r)) == 0) {
-    s->region_hash[r] = region_hash_of(s, s->page_hash.data(), r);
+    if (s->region_sums[r].size() != 0) {
+      const region_input in{s, r};
+      s->region_hash[r] = s->region_sums[r].digest(read_region_input, &in);
+    } else {
+      s->region_hash[r] = region_hash_of(s, s->page_hash.data(), r);
+    }
     s->region_kept |= 1u << r;
   }
   return s->region_hash[r];
@@ -182,6 +224,10 @@ int core_state_init(core_host* host, char* msg, std::size_t msg_size) {
     s->page_hash.assign(s->total_pages, 0);
     s->page_dirty.assign(s->total_pages, 1);
     s->dirty_list.reserve(s->total_pages);
+    for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
+      const std::size_t input = kRegionHead + std::size_t(s->page_count[r]) * 8;
+      if (input >= xxh3_sums::kMinSize) s->region_sums[r].reset(input);
+    }
   } catch (const std::bad_alloc&) {
     return msg_fail(msg, msg_size, "out of memory for the Core's state");
   }
@@ -277,6 +323,12 @@ void core_state_refresh(core_host* host) {
   s->dirty_list.clear();
 }
 
+void core_state_page_hashes_changed(core_state* s, uint32_t r, uint32_t first, uint32_t count) {
+  s->region_kept &= ~(1u << r);
+  if (s->region_sums[r].size() != 0)
+    s->region_sums[r].changed(kRegionHead + std::size_t(first) * 8, kRegionHead + (std::size_t(first) + count) * 8);
+}
+
 uint64_t state_hash_of(const core_state* state, const uint64_t* page_hash, uint32_t mask) {
   return state_hash_from(state, mask, [&](uint32_t r) { return region_hash_of(state, page_hash, r); });
 }
@@ -307,6 +359,16 @@ uint64_t core_region_hash(core_host* host, uint32_t id) {
   core_state_collect(host);
   core_state_refresh(host);
   return region_hash_kept(host->state, id - 1);
+}
+
+void core_region_hashes(core_host* host, uint64_t out[CORE_REGIONS]) {
+  if (host->state == nullptr) {
+    std::fill_n(out, CORE_REGIONS, uint64_t(0));
+    return;
+  }
+  core_state_collect(host);
+  core_state_refresh(host);
+  for (uint32_t r = 0; r < CORE_REGIONS; ++r) out[r] = region_hash_kept(host->state, r);
 }
 
 uint32_t* core_state_page_epochs(core_state* state, uint32_t id, uint32_t* epoch) {

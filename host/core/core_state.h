@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/common/xxh_sums.h"
+
 struct core_host;
 
 struct core_region {
@@ -45,9 +47,14 @@ struct core_state {
   std::vector<uint32_t> dirty_list;
   uint32_t dirty_all = 1;
   // Each region's hash over its page hashes, kept while none of them changes: bit r of region_kept
-  // says region_hash[r] holds. Whoever writes a page hash that may differ clears its region's bit.
+  // says region_hash[r] holds. Whoever writes a page hash that may differ calls
+  // core_state_page_hashes_changed, which clears the bit.
   uint64_t region_hash[CORE_REGIONS] = {};
   uint32_t region_kept = 0;
+  // For regions whose hash input (12 bytes and 8 per page) is long, the input's XXH3 kept by 1 KB
+  // block, so that a changed page hash costs its block and not the region's whole table (size 0
+  // for the short regions, hashed in one call).
+  xxh3_sums region_sums[CORE_REGIONS];
 };
 
 // Creates the state of a freshly instantiated Core (every page dirty, epoch 1) and sets own_end;
@@ -69,6 +76,10 @@ uint64_t core_region_hash(core_host* host, uint32_t id);
 // hashes, which refresh has brought up to date; only regions whose page hashes changed since their
 // last hash are hashed again.
 uint64_t core_state_hash_refreshed(core_state* state, uint32_t mask = (1u << CORE_REGIONS) - 1);
+// Pages [first, first + count) of region index r (id - 1) got page hashes that may differ.
+void core_state_page_hashes_changed(core_state* state, uint32_t r, uint32_t first, uint32_t count);
+// Every region's hash (ids 1-7 into out[0..6]) after one collect and refresh.
+void core_region_hashes(core_host* host, uint64_t out[CORE_REGIONS]);
 // The State Hash from a page-hash array, over the regions in mask (bit id - 1).
 uint64_t state_hash_of(const core_state* state, const uint64_t* page_hash, uint32_t mask);
 // The region's slice of page epochs (nullptr for an id outside 1-7); *epoch gets the current epoch.

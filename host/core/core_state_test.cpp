@@ -496,6 +496,55 @@ TEST_F(CoreState, KeptStateHashNeverGoesStale) {
   core_snapshot_free(snap);
 }
 
+// The long regions' hashes are kept by block of their page-hash table and redone from the lowest
+// changed block; after any pattern of written pages (block edges, a page hash straddling two blocks,
+// the table's last pages, loads putting back part of the pages) they equal the hashes of the whole
+// table in one call.
+TEST_F(CoreState, KeptRegionHashesFollowRandomWrites) {
+  stamp_every_page(9);
+  core_state* s = init();
+  core_snapshot* snap = core_snapshot_new(&h);
+  ASSERT_NE(snap, nullptr);
+  ASSERT_EQ(core_save(&h, snap), 0);
+  auto check = [&](const std::string& what) {
+    uint64_t regions[7];
+    core_region_hashes(&h, regions);
+    for (const region_ref& r : kRegions) {
+      const std::vector<uint64_t> table(s->page_hash.begin() + r.first_page,
+                                        s->page_hash.begin() + r.first_page + r.pages);
+      EXPECT_EQ(regions[r.id - 1], ref_region_hash(r, table)) << what << " " << r.name;
+    }
+    EXPECT_EQ(core_hash(&h), state_hash_of(s, s->page_hash.data(), 0x7F)) << what;
+  };
+  check("first");
+  // Page 126's hash is table bytes 1020-1027, across the first two 1 KB blocks.
+  const uint32_t edges[] = {0, 125, 126, 127, 8063, 8064, 8190, 8191, 8230, 8230 + 288};
+  for (const uint32_t page : edges) {
+    const uint32_t addr = page < 8192 ? page * 4096 : 0x70010000 + (page - 8230) * 4096;
+    h.core.st_u32(addr + 8, page * 77 + 1);
+    check("page " + std::to_string(page));
+  }
+  uint32_t rng = 25;
+  auto next = [&] { return rng = rng * 1664525u + 1013904223u; };
+  for (int round = 0; round < 40; ++round) {
+    const std::string what = "round " + std::to_string(round);
+    if (round % 9 == 8) {
+      ASSERT_EQ(core_load(&h, snap), 0);
+    } else if (round % 9 == 4) {
+      ASSERT_EQ(core_save(&h, snap), 0);
+    }
+    const uint32_t writes = 1 + next() % 6;
+    for (uint32_t k = 0; k < writes; ++k) {
+      const uint32_t v = next();
+      const uint32_t addr = v % 4 == 0 ? 0x70010000 + (v >> 8) % (kOwnEnd - 0x70010000 - 4) : (v >> 4) % 0x1FFFFFC;
+      // Every third write stores the bytes already there: its page is hashed, its hash is the same.
+      h.core.st_u32(addr & ~3u, k % 3 == 2 ? ee_r32(&h, addr & ~3u) : next());
+    }
+    check(what);
+  }
+  core_snapshot_free(snap);
+}
+
 // The State Hash of a page-hash array other than the live one (a snapshot's); mask bits past the
 // seventh region are ignored.
 TEST_F(CoreState, StateHashOfGivenPageHashes) {

@@ -311,7 +311,7 @@ int core_load(core_host* host, core_snapshot* s) {
       const span sp = run_span(st, r, c, d);
       std::memcpy(live + sp.from, stored + sp.from, sp.to - sp.from);
       std::memcpy(st->page_hash.data() + first + c, table + first + c, std::size_t(d - c) * 8);
-      st->region_kept &= ~(1u << r);
+      core_state_page_hashes_changed(st, r, c, d - c);
       std::fill_n(st->page_dirty.data() + first + c, d - c, uint8_t(0));
       std::fill_n(st->page_epoch.data() + first + c, d - c, st->epoch);
       st->last_copy += sp.to - sp.from;
@@ -333,7 +333,7 @@ int core_load(core_host* host, core_snapshot* s) {
   host->card_present[1] = w[8];
   const uint32_t host_page = st->first_page[kHostRegion];
   st->page_hash[host_page] = table[host_page];
-  st->region_kept &= ~(1u << kHostRegion);
+  core_state_page_hashes_changed(st, kHostRegion, 0, 1);
   st->page_dirty[host_page] = 0;
   st->page_epoch[host_page] = st->epoch;
 

@@ -68,7 +68,7 @@ int run_frame(rollback* rb, uint32_t f) {
   h.frame = f;
   h.state_hash = core_hash(rb->s->host);
   h.session_hash = session_hash(rb->s);
-  for (uint32_t r = 0; r < 7; ++r) h.regions[r] = core_region_hash(rb->s->host, r + 1);
+  core_region_hashes(rb->s->host, h.regions);
   return 0;
 }
 
