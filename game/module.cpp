@@ -7,6 +7,9 @@
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
 #include "game/draw/fades.h"
+#include "game/draw/debug_text.h"
+#include "game/draw/matrix.h"
+#include "game/draw/staging.h"
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
 #include "game/draw/texture_sets.h"
@@ -59,6 +62,10 @@ std::vector<core_fn_def> gather() {
       brc_fns_sine,
       // The screen fades.
       brc_fns_fades,
+      // The matrix, the staging and capture routines, and the debug text printer.
+      brc_fns_matrix,
+      brc_fns_staging,
+      brc_fns_debug_text,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -84,6 +91,9 @@ std::vector<core_data> gather_data() {
       brc_data_texture_sets,
       // The jobs and the game-information record.
       brc_data_jobs,
+      // The staging and capture routines, and the debug text printer.
+      brc_data_staging,
+      brc_data_debug_text,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
