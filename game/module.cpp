@@ -14,6 +14,9 @@
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
 #include "game/draw/fades.h"
+#include "game/draw/debug_text.h"
+#include "game/draw/matrix.h"
+#include "game/draw/staging.h"
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
 #include "game/draw/texture_sets.h"
@@ -75,6 +78,10 @@ std::vector<core_fn_def> gather() {
       brc_fns_objects,
       // The draw list and sprite display.
       brc_fns_draw_list,
+      // The matrix, the staging and capture routines, and the debug text printer.
+      brc_fns_matrix,
+      brc_fns_staging,
+      brc_fns_debug_text,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -104,6 +111,9 @@ std::vector<core_data> gather_data() {
       brc_data_pools,
       // The draw list and sprite display.
       brc_data_draw_list,
+      // The staging and capture routines, and the debug text printer.
+      brc_data_staging,
+      brc_data_debug_text,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -86,6 +86,8 @@ void PacketEnd(Core& c, int32_t wait);
 void PacketSendNow(Core& c, int32_t n);
 void PacketSendIt(Core& c, uint32_t chain);
 void PacketDmaSpr(Core& c, uint32_t chain);
+// Closes the open cnt tag of the packet record at `packet` (nothing when none is open).
+void packetLastCheck(Core& c, uint32_t packet);
 
 // The write pointer of packet n after checking that `bytes` more fit in its current buffer (ending
 // exactly at its end is fine); traps naming the packet when they would pass it. For code that writes

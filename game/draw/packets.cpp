@@ -189,6 +189,8 @@ uint32_t PacketPointerGet(Core& c, int32_t n) { return c.ld(record_of(c, n), Pac
 
 void PacketPointerSet(Core& c, int32_t n, uint32_t pointer) { c.st(record_of(c, n), PacketBuffer::write, pointer); }
 
+void packetLastCheck(Core& c, uint32_t packet) { close_tag(c, packet); }
+
 uint32_t PacketRoom(Core& c, int32_t n, uint32_t bytes) {
   const uint32_t rec = record_of(c, n);
   const uint32_t w = c.ld(rec, PacketBuffer::write);
@@ -226,6 +228,8 @@ const core_fn_def kFunctions[] = {
     CORE_FN(PacketPackRegsWithTag, 0), CORE_FN(PacketCopy, 0),          CORE_FN(PacketPointerGet, 0),
     CORE_FN(PacketPointerSet, 0),     CORE_FN(PacketEnd, 0),            CORE_FN(PacketSendNow, 0),
     CORE_FN(PacketSendIt, 0),         CORE_FN(PacketDmaSpr, 0),
+    // The debug routine that closes a packet's open tag.
+    CORE_FN(packetLastCheck, 0),
 };
 const core_data kData[] = {{brc_sym_packet_sizes, kSizeBytes.data(), uint32_t(kSizeBytes.size())}};
 }  // namespace

@@ -110,20 +110,32 @@ TEST_F(Pxf, EverySchemeExpandsToItsTexels) {
   }
 }
 
-TEST_F(Pxf, ReadPix8ReturnsTheEndOfWhatItWrote) {
+// The bytes read_pix8 writes and the end it returns: whole words of a plain image, runs of a
+// run-length one (a repeat takes the last literal byte, 0 before any; the last run is written whole).
+TEST_F(Pxf, ReadPix8WritesRunsOrWholeWords) {
+  constexpr uint8_t A = 0xA1, B = 0xB2, C = 0xC3;
   struct Case {
+    const char* name;
     uint32_t format;
     int32_t count;
     bytes data;
-    uint32_t written;
+    bytes out;
   };
   const Case cases[] = {
-      {0x0000, 10, pattern(10, 1), 8}, {0x0000, 3, pattern(3, 1), 0},       {0x4000, 6, {0x02, 1, 2, 3, 0x40}, 6},
-      {0x4000, 0, {0x02, 1, 2, 3}, 0}, {0x4000, 1, {0x02, 1, 2, 3}, 3},
+      {"ten plain bytes: two words", 0x0000, 10, pattern(10, 1), pattern(8, 1)},
+      {"three plain bytes: none", 0x0000, 3, pattern(3, 1), {}},
+      {"a literal run of three, then the last one three times", 0x4000, 6, {0x02, A, B, C, 0x40}, {A, B, C, C, C, C}},
+      {"a repeat before any literal repeats 0", 0x4000, 3, {0x40}, {0, 0, 0}},
+      {"nothing asked", 0x4000, 0, {0x02, A, B, C}, {}},
+      {"the last run whole", 0x4000, 1, {0x02, A, B, C}, {A, B, C}},
   };
   for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.fill(kDest, 0xEE, 16);
     for (uint32_t i = 0; i < k.data.size(); ++i) c.st_u8(kSource + i, k.data[i]);
-    EXPECT_EQ(read_pix8(c, kDest, kSource, k.format, k.count), kDest + k.written) << k.format << " " << k.count;
+    EXPECT_EQ(read_pix8(c, kDest, kSource, k.format, k.count), kDest + uint32_t(k.out.size()));
+    EXPECT_EQ(read(kDest, uint32_t(k.out.size())), k.out);
+    EXPECT_EQ(c.ld_u8(kDest + uint32_t(k.out.size())), 0xEE) << "nothing more written";
   }
 }
 
