@@ -487,4 +487,46 @@ TEST(ArchiveModules, FileInitAllocatesTheSevenNamedBuffers) {
   EXPECT_EQ(FileReadCheck(t.c), 1);
 }
 
+// FileHeapClear forgets the block each scene cached, so that the scene loads its file again. The
+// words lie among other modules' variables, which keep their bytes.
+TEST(ArchiveModules, FileHeapClearClearsExactlyTheCachedBlockWords) {
+  brc_test::test_core t;
+  Core& c = t.c;
+  // Where the KR executable has them; the two in the range that lies 0x1680 lower in JP are given
+  // there, the others are bound here as the JP executable's symbol table would bind them.
+  t.place(brc_sym_CachedBlockPair, 0x2592B0);
+  t.place(brc_sym_CachedBlock, 0x2592B8);
+  t.place(brc_sym_Player1Block, 0x5CC810);
+  t.place(brc_sym_Player2Block, 0x5CC814);
+  t.place(brc_sym_ProfileFile, 0x5CCCC8);
+  t.place(brc_sym_WinnerFile, 0x5CD400);
+  t.place(brc_sym_WinnerCommonBlock, 0x5CD404);
+  t.place(brc_sym_EndingPictureBlock, 0x5CD544);
+  t.place(brc_sym_EndingFontBlock, 0x5CD548);
+  struct Span {
+    uint32_t at, bytes;
+  };
+  const Span cleared[] = {
+      {0x2592B0, 12},                     // the pair and the word after it
+      {sym(0x5CC630, 0x5CAFB0), 4},       // the opening's file
+      {sym(0x5CC6F0, 0x5CB070), 4},       // the stage select's file
+      {0x5CC810, 8},                      // the PLAYER1 and PLAYER2 blocks
+      {0x5CCCC8, 4},                      // the profile file
+      {0x5CD400, 8},                      // the winner file and its common pictures
+      {0x5CD544, 8},                      // the ending's pictures and font
+  };
+  const Span around[] = {{0x259200, 0x100}, {0x5CAE00, 0x2800}};
+  auto byte_at = [](uint32_t a) { return uint8_t(a * 13 + 7) | 0x10; };  // never 0
+  for (const Span& s : around)
+    for (uint32_t a = s.at; a < s.at + s.bytes; ++a) c.st_u8(a, byte_at(a));
+  FileHeapClear(c);
+  for (const Span& s : around) {
+    for (uint32_t a = s.at; a < s.at + s.bytes; ++a) {
+      bool zero = false;
+      for (const Span& w : cleared) zero |= a >= w.at && a < w.at + w.bytes;
+      ASSERT_EQ(c.ld_u8(a), zero ? 0 : byte_at(a)) << std::hex << "at 0x" << a;
+    }
+  }
+}
+
 }  // namespace
