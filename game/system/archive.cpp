@@ -258,7 +258,7 @@ void FileUncompress(Core& c) {
       uint32_t n;
       if (token < 0x80) {
         n = (token < left - 1 ? token : left - 1) + 1;
-        c.copy(out, src + 1, n);
+        c.copy_up(out, src + 1, n);  // the output lies below its input: a plain forward copy
         src += n + 1;
       } else {
         n = ((uint32_t(token) >> 3) & 15) + 3;

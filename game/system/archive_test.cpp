@@ -15,6 +15,7 @@
 #include "game/system/sound_requests.h"
 #include "host/common/le.h"
 #include "testing/core_fixture.h"
+#include "testing/game_lz_in_place.h"
 
 namespace {
 
@@ -159,8 +160,13 @@ TEST_F(Unpack, OutputOvertakingItsInputTrapsNamingTheFile) {
   const bytes packed = brc_test::game_lz_pack(data);
   ASSERT_LE(packed.size(), data.size() + 2048) << "the buffer holds it: only the unpacking fails";
   stage(packed, uint32_t(data.size()));
+  brc_test::guest_copy game{kDest - 2048, {}};
+  for (uint32_t a = game.base; a < kDest + uint32_t(data.size()) + 2048; ++a) game.bytes.push_back(c.ld_u8(a));
+  ASSERT_FALSE(brc_test::game_lz_unpack_in_place(game, kDest, src, int32_t(data.size())));
   EXPECT_EQ(brc_test::trap_what([&] { FileUncompress(c); }),
             "FileUncompress: file 7 overtook its own packed data (Uncompress Danger)");
+  for (uint32_t a = game.base; a < game.base + game.bytes.size(); ++a)
+    ASSERT_EQ(c.ld_u8(a), game.at(a)) << "the bytes the game's loop leaves when it gives up, at " << a - kDest;
 }
 
 // The loader over the host's imports.
