@@ -499,16 +499,8 @@ TEST(ArchiveModules, FileHeapClearClearsExactlyTheCachedBlockWords) {
   brc_test::test_core t;
   Core& c = t.c;
   // Where the KR executable has them; the two in the range that lies 0x1680 lower in JP are given
-  // there, the others are bound here as the JP executable's symbol table would bind them.
-  t.place(brc_sym_CachedBlockPair, 0x2592B0);
-  t.place(brc_sym_CachedBlock, 0x2592B8);
-  t.place(brc_sym_Player1Block, 0x5CC810);
-  t.place(brc_sym_Player2Block, 0x5CC814);
-  t.place(brc_sym_ProfileFile, 0x5CCCC8);
-  t.place(brc_sym_WinnerFile, 0x5CD400);
-  t.place(brc_sym_WinnerCommonBlock, 0x5CD404);
-  t.place(brc_sym_EndingPictureBlock, 0x5CD544);
-  t.place(brc_sym_EndingFontBlock, 0x5CD548);
+  // there, the others are bound at the KR addresses as the JP executable's symbol table would bind them.
+  brc_test::place_loader_rows(t);
   struct Span {
     uint32_t at, bytes;
   };
