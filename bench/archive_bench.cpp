@@ -3,7 +3,9 @@
 // and a memcpy of the output, in the same iterations: slower_than_lz = ours / game_lz_unpack (the goal
 // is at most 3), slower_than_memcpy = ours / memcpy. BM_FileUncompressStep times one field's step (a
 // little over 0x40000 bytes) beside a memcpy of 0x40000 bytes: slower_than_memcpy (goal at most 40,
-// so that fields that load keep the draw layer's 2,000 a second).
+// so that fields that load keep the draw layer's 2,000 a second). Each runs on two kinds of sprite:
+// /0 flat (shapes of few colours, packed to about 17%) and /1 shaded (ramps, denser dithering and
+// rows that repeat shifted, about 33%: more and shorter tokens for the same output).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -25,8 +27,9 @@ constexpr uint32_t kDest = 0x800000;
 constexpr uint32_t kSize = 4u << 20;
 
 // Pictures as the game's files hold them: 256-pixel rows of palette indices, transparent runs around
-// shapes of a few colours, rows that repeat the one above, a little dithering noise.
-std::vector<uint8_t> sprites(uint32_t n) {
+// shapes of a few colours, rows that repeat the one above, a little dithering noise. Shaded ones ramp
+// within each colour band, dither one pixel in four and repeat rows shifted by a pixel.
+std::vector<uint8_t> sprites(uint32_t n, bool shaded) {
   std::vector<uint8_t> out(n);
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
@@ -34,7 +37,12 @@ std::vector<uint8_t> sprites(uint32_t n) {
     uint8_t* r = &out[row * 256];
     const uint32_t left = n - row * 256 < 256 ? n - row * 256 : 256;
     if (row > 0 && next() % 3 == 0) {
-      std::memcpy(r, r - 256, left);
+      if (shaded) {
+        std::memmove(r + 1, r - 256, left - 1);
+        r[0] = 0;
+      } else {
+        std::memcpy(r, r - 256, left);
+      }
       continue;
     }
     const uint32_t start = next() % 96, end = 160 + next() % 96;
@@ -43,17 +51,33 @@ std::vector<uint8_t> sprites(uint32_t n) {
         r[x] = 0;
       } else {
         const uint32_t v = next();
-        r[x] = uint8_t(16 + (x - start) / 24 * 8 + ((v & 15) == 0 ? v >> 4 & 7 : 0));
+        const uint32_t band = 16 + (x - start) / 24 * 8;
+        if (shaded)
+          r[x] = uint8_t(band + (x - start) % 8 / 3 + ((v & 3) == 0 ? v >> 4 & 7 : 0));
+        else
+          r[x] = uint8_t(band + ((v & 15) == 0 ? v >> 4 & 7 : 0));
       }
     }
   }
   return out;
 }
 
+template <bool Shaded>
 struct packed_file {
-  std::vector<uint8_t> data = sprites(kSize);
+  std::vector<uint8_t> data = sprites(kSize, Shaded);
   std::vector<uint8_t> packed = brc_test::game_lz_pack(data);
 };
+const packed_file<false>& flat() { return brc_bench::made_once<packed_file<false>>(); }
+const packed_file<true>& shaded() { return brc_bench::made_once<packed_file<true>>(); }
+// The file of the benchmark's argument: 0 flat, 1 shaded.
+struct file_view {
+  const std::vector<uint8_t>& data;
+  const std::vector<uint8_t>& packed;
+};
+file_view file_of(const benchmark::State& state) {
+  if (state.range(0) == 0) return {flat().data, flat().packed};
+  return {shaded().data, shaded().packed};
+}
 
 // A Core with the loader's rows and the packed file placed as the read leaves it, set up to unpack.
 struct staged {
@@ -79,7 +103,7 @@ struct staged {
 };
 
 void BM_FileUncompress(benchmark::State& state) {
-  const packed_file& f = brc_bench::made_once<packed_file>();
+  const file_view f = file_of(state);
   staged s;
   std::vector<uint8_t> host(kSize), copy(kSize);
   brc_bench::versus lz, mem;
@@ -111,10 +135,10 @@ void BM_FileUncompress(benchmark::State& state) {
   state.counters["field_steps"] = steps;
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
-BENCHMARK(BM_FileUncompress)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileUncompress)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FileUncompressStep(benchmark::State& state) {
-  const packed_file& f = brc_bench::made_once<packed_file>();
+  const file_view f = file_of(state);
   staged s;
   std::vector<uint8_t> copy(UNPACK_BUDGET);
   brc_bench::versus mem;
@@ -130,8 +154,10 @@ void BM_FileUncompressStep(benchmark::State& state) {
     state.SetIterationTime(seconds(t0, t1));
   }
   state.counters["slower_than_memcpy"] = mem.ratio();
+  state.counters["best_slower_than_memcpy"] = mem.ratio_best();  // the fastest of each: steadier under load
+  state.counters["packed_share"] = double(f.packed.size()) / kSize;
   state.counters["field_share"] = brc_bench::field_share();
 }
-BENCHMARK(BM_FileUncompressStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileUncompressStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,13 +2,16 @@
 // unpacked size (little-endian, at most 1 MiB), the rest the packed stream. It is staged as a read
 // leaves it (at the start of the last whole sectors of a buffer of the unpacked size + 2,048 bytes)
 // and unpacked a field's budget at a time. Output overtaking its own packed data stops the Core with
-// a trap, which is a correct outcome; any other fault is the fuzzer's find.
+// a trap, which is a correct outcome; any other fault is the fuzzer's find, and so is a byte of the
+// buffer (or the 2,048 bytes before it, where back references read) that differs from what the
+// game's byte loop leaves, whether the file completes or stops.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz/fuzz_core.h"
 #include "game/system/archive.h"
+#include "testing/game_lz_in_place.h"
 
 namespace {
 
@@ -46,12 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   c.st(e, FileRequest::out, kDest);
   c.st(e, FileRequest::left, int32_t(unpacked));
   c.st(kLoader, FileLoader::unpack, 0);
+  // Input is read at most two bytes for each byte produced, from at most the buffer's end on.
+  static brc_test::guest_copy model{kDest - 2048, {}};  // its room kept from input to input
+  model.bytes.assign(c.mem + model.base, c.mem + kDest + 3 * unpacked + 4096);
+  const bool complete = brc_test::game_lz_unpack_in_place(model, kDest, src, int32_t(unpacked));
+  bool trapped = false;
   try {
     // A field's budget is 0x40000 output bytes, so 1 MiB takes five steps at the most.
     for (int step = 0; step < 8 && c.ld(kLoader, FileLoader::unpack) != -1; ++step) FileUncompress(c);
     if (c.ld(kLoader, FileLoader::unpack) != -1) std::abort();  // a file that never ends
   } catch (const core_trap&) {
+    trapped = true;
   }
+  if (trapped == complete) std::abort();  // a trap exactly where the game gives up
+  if (std::memcmp(c.mem + model.base, model.bytes.data(), 2048 + unpacked + 2048) != 0) std::abort();
   c.sp = brc_core_initial_sp;
   return 0;
 }

@@ -46,19 +46,23 @@ void Core::fill(uint32_t dst, uint8_t byte, uint32_t n) {
   mark_every_page(dst, n);
 }
 
-void Core::copy_up(uint32_t dst, uint32_t src, uint32_t n) {
+void Core::copy_up_long(uint32_t dst, uint32_t src, uint32_t n) {
   if (n == 0) return;
   check(dst, n);
   check(src, n);
-  auto* d = reinterpret_cast<guest_byte*>(mem + dst);
-  const auto* s = reinterpret_cast<const guest_byte*>(mem + src);
-  if (dst - src >= n) {
-    std::memmove(mem + dst, mem + src, n);  // no overlap that repeats: a plain block copy
+  const uint32_t period = dst - src;
+  if (period - 1 >= n - 1) {
+    std::memmove(mem + dst, mem + src, n);  // no overlap that repeats (or onto itself): a block copy
   } else {
-    for (uint32_t i = 0; i < n; ++i) d[i] = s[i];
+    // In growing pieces, as copy_up_short: each reads only bytes that are already final.
+    for (uint32_t done = 0; done < n;) {
+      const uint32_t k = n - done < done + period ? n - done : done + period;
+      std::memcpy(mem + dst + done, mem + src, k);
+      done += k;
+    }
   }
   if (n <= CORE_PAGE_SIZE)
-    mark(dst, n);  // the usual back reference: a few bytes, one or two pages
+    mark(dst, n);
   else
     mark_every_page(dst, n);
 }

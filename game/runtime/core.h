@@ -123,8 +123,16 @@ struct Core {
   void copy(uint32_t dst, uint32_t src, uint32_t n);
   void fill(uint32_t dst, uint8_t byte, uint32_t n);
   // Byte by byte in increasing order, as an LZ back reference copies: where the destination starts
-  // less than n bytes after the source, the bytes just written repeat.
-  void copy_up(uint32_t dst, uint32_t src, uint32_t n);
+  // less than n bytes after the source, the bytes just written repeat. The short copies of an LZ
+  // token (up to COPY_UP_SHORT bytes) are done here, in a few word moves; the rest out of line.
+  void copy_up(uint32_t dst, uint32_t src, uint32_t n) {
+    if (n - 1 >= COPY_UP_SHORT) return copy_up_long(dst, src, n);  // also n = 0
+    check(dst, n);
+    check(src, n);
+    copy_up_short(reinterpret_cast<guest_byte*>(mem + dst), mem + src, n, dst - src);
+    mark(dst, n);
+  }
+  static constexpr uint32_t COPY_UP_SHORT = 32;
 
   // A typed field of the record at base: c.ld(work, CharacterWork::vital) (defined in record.h).
   template <class T, bool V>
@@ -140,6 +148,75 @@ struct Core {
  private:
   template <class R>
   friend class record_ref;
+
+  void copy_up_long(uint32_t dst, uint32_t src, uint32_t n);
+
+  // One word stored as one move. Unlike put_bytes, a store the compiler may take for one to any
+  // object: its block stores would otherwise be split into bytes and put back together.
+  template <class T>
+  static void put_word(guest_byte* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+  }
+  // n bytes (1..32) moved with every load before the first store, so any overlap reads the old bytes.
+  static void move_short(guest_byte* d, const uint8_t* s, uint32_t n) {
+    auto ld8 = [](const uint8_t* p) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
+    };
+    if (n >= 16) {
+      const uint64_t a = ld8(s), b = ld8(s + 8), y = ld8(s + n - 16), z = ld8(s + n - 8);
+      put_word(d, a);
+      put_word(d + 8, b);
+      put_word(d + n - 16, y);
+      put_word(d + n - 8, z);
+    } else if (n >= 8) {
+      const uint64_t a = ld8(s), z = ld8(s + n - 8);
+      put_word(d, a);
+      put_word(d + n - 8, z);
+    } else if (n >= 4) {
+      uint32_t a, z;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&z, s + n - 4, 4);
+      put_word(d, a);
+      put_word(d + n - 4, z);
+    } else {
+      const uint8_t a = s[0], m = s[n >> 1], z = s[n - 1];
+      d[0] = guest_byte(a);
+      d[n >> 1] = guest_byte(m);
+      d[n - 1] = guest_byte(z);
+    }
+  }
+  // copy_up of n bytes (1..32) whose destination lies `period` bytes after the source (wrapping:
+  // a destination below the source gives a large period, which copies as a block; so does 0).
+  static void copy_up_short(guest_byte* d, const uint8_t* s, uint32_t n, uint32_t period) {
+    if (period - 1 >= n - 1) return move_short(d, s, n);
+    if (period == 1) {  // a run of one byte
+      const uint64_t v = s[0] * 0x0101010101010101u;
+      if (n >= 16) {
+        put_word(d, v);
+        put_word(d + 8, v);
+        put_word(d + n - 16, v);
+        put_word(d + n - 8, v);
+      } else if (n >= 8) {
+        put_word(d, v);
+        put_word(d + n - 8, v);
+      } else if (n >= 4) {
+        put_word(d, uint32_t(v));
+        put_word(d + n - 4, uint32_t(v));
+      } else {
+        for (uint32_t i = 0; i < n; ++i) d[i] = guest_byte(s[0]);
+      }
+      return;
+    }
+    // In growing pieces: once `done` bytes (a multiple of the period) are written, the next piece reads
+    // the period's source bytes and everything written so far, none of which it overwrites.
+    for (uint32_t done = 0; done < n;) {
+      const uint32_t k = n - done < done + period ? n - done : done + period;
+      move_short(d + done, s, k);
+      done += k;
+    }
+  }
 
   // v's bytes, little-endian; the compilers join them into one move.
   template <class T, std::size_t... I>

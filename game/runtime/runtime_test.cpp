@@ -101,6 +101,30 @@ TEST_F(Runtime, CopyUpRepeatsAShortDistanceAndCopiesTheRestAsIs) {
   EXPECT_EQ(trap_of([&] { c.copy_up(0x100, 0xFFF8, 0x10); }), WASM_RT_TRAP_OOB);
 }
 
+// Short copies take word moves and growing pieces, long ones block copies: every length of either
+// kind, at every distance either way up to well past the length, leaves what the byte loop leaves,
+// and nothing outside the destination changes.
+TEST_F(Runtime, CopyUpLeavesTheByteLoopsBytesAtEveryDistanceAndLength) {
+  std::vector<uint32_t> lengths;
+  for (uint32_t n = 0; n <= 40; ++n) lengths.push_back(n);
+  lengths.insert(lengths.end(), {63, 64, 65, 127, 128, 200});
+  constexpr uint32_t kLo = 0x3000, kHi = 0x3400, kSrc = 0x3180;
+  std::vector<uint8_t> start(kHi - kLo);
+  for (uint32_t i = 0; i < start.size(); ++i) start[i] = uint8_t(i * 7 + 3 + (i >> 8));
+  for (const uint32_t n : lengths) {
+    for (int32_t apart = -210; apart <= 210; ++apart) {
+      const uint32_t dst = uint32_t(int32_t(kSrc) + apart);
+      std::vector<uint8_t> want = start;
+      for (uint32_t i = 0; i < n; ++i) want[dst - kLo + i] = want[kSrc - kLo + i];
+      std::memcpy(&mem[kLo], start.data(), start.size());
+      c.copy_up(dst, kSrc, n);
+      if (std::memcmp(&mem[kLo], want.data(), want.size()) == 0) continue;
+      for (uint32_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(mem[kLo + i], want[i]) << n << " bytes to " << apart << " from the source, at " << i;
+    }
+  }
+}
+
 // A store marks the page of its first byte and, only when it runs over the end of that page, the
 // next one; a frame-sized mark follows the same rule.
 TEST_F(Runtime, StoresMarkExactlyThePagesTheyTouch) {

@@ -258,7 +258,7 @@ void FileUncompress(Core& c) {
       uint32_t n;
       if (token < 0x80) {
         n = (token < left - 1 ? token : left - 1) + 1;
-        c.copy(out, src + 1, n);
+        c.copy_up(out, src + 1, n);  // the output lies below its input: a plain forward copy
         src += n + 1;
       } else {
         n = ((uint32_t(token) >> 3) & 15) + 3;
@@ -335,6 +335,20 @@ void IconFileRead(Core& c) {
 
 void InitLoadTmp(Core& c) { c.fill(core_addr(c, brc_sym_LoadTmp), 0, LOAD_TMP_BYTES); }
 
+void FileHeapClear(Core& c) {
+  c.st_u32(core_addr(c, brc_sym_CachedBlock), 0);
+  c.st_u64(core_addr(c, brc_sym_CachedBlockPair), 0);
+  c.st_u32(core_addr(c, brc_sym_EndingFontBlock), 0);
+  c.st_u32(core_addr(c, brc_sym_EndingPictureBlock), 0);
+  c.st_u32(core_addr(c, brc_sym_op_file), 0);
+  c.st_u32(core_addr(c, brc_sym_Player1Block), 0);
+  c.st_u32(core_addr(c, brc_sym_Player2Block), 0);
+  c.st_u32(core_addr(c, brc_sym_WinnerFile), 0);
+  c.st_u32(core_addr(c, brc_sym_WinnerCommonBlock), 0);
+  c.st_u32(core_addr(c, brc_sym_ProfileFile), 0);
+  c.st_u32(core_addr(c, brc_sym_StgSelFile), 0);
+}
+
 namespace {
 const core_data kData[] = {{brc_sym_ArchiveNames, reinterpret_cast<const uint8_t*>(kNames), sizeof kNames}};
 
@@ -343,7 +357,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(FileRead, 0),      CORE_FN(FileReadMem, 0),   CORE_FN(FileReadSelect, 0), CORE_FN(FileReload, 0),
     CORE_FN(FileReset, 0),     CORE_FN(FileReadCheck, 0), CORE_FN(FileReadMain, 0),  CORE_FN(FileUncompress, 0),
     CORE_FN(IOPLock, 0),       CORE_FN(IOPUnLock, 0),     CORE_FN(FileIRXLoad, 0),   CORE_FN(LinkAddrTb, 0),
-    CORE_FN(IconFileRead, 0),  CORE_FN(InitLoadTmp, 0),
+    CORE_FN(IconFileRead, 0),  CORE_FN(InitLoadTmp, 0),    CORE_FN(FileHeapClear, 0),
 };
 }  // namespace
 const std::span<const core_data> brc_data_archive = kData;

@@ -102,6 +102,8 @@ void FileIRXLoad(Core& c, uint32_t name);
 void LinkAddrTb(Core& c, uint32_t block);
 void IconFileRead(Core& c);
 void InitLoadTmp(Core& c);
+// Forgets the blocks the scenes cached (their words to 0), so each loads its file again.
+void FileHeapClear(Core& c);
 
 // The module data: the archive's disc path and the buffers' names.
 extern const std::span<const core_data> brc_data_archive;

@@ -15,6 +15,7 @@
 #include "game/system/sound_requests.h"
 #include "host/common/le.h"
 #include "testing/core_fixture.h"
+#include "testing/game_lz_in_place.h"
 
 namespace {
 
@@ -159,8 +160,13 @@ TEST_F(Unpack, OutputOvertakingItsInputTrapsNamingTheFile) {
   const bytes packed = brc_test::game_lz_pack(data);
   ASSERT_LE(packed.size(), data.size() + 2048) << "the buffer holds it: only the unpacking fails";
   stage(packed, uint32_t(data.size()));
+  brc_test::guest_copy game{kDest - 2048, {}};
+  for (uint32_t a = game.base; a < kDest + uint32_t(data.size()) + 2048; ++a) game.bytes.push_back(c.ld_u8(a));
+  ASSERT_FALSE(brc_test::game_lz_unpack_in_place(game, kDest, src, int32_t(data.size())));
   EXPECT_EQ(brc_test::trap_what([&] { FileUncompress(c); }),
             "FileUncompress: file 7 overtook its own packed data (Uncompress Danger)");
+  for (uint32_t a = game.base; a < game.base + game.bytes.size(); ++a)
+    ASSERT_EQ(c.ld_u8(a), game.at(a)) << "the bytes the game's loop leaves when it gives up, at " << a - kDest;
 }
 
 // The loader over the host's imports.
@@ -485,6 +491,40 @@ TEST(ArchiveModules, FileInitAllocatesTheSevenNamedBuffers) {
   }
   EXPECT_NE(t.c.ld(slots, FileSlot::buffer.at(0)), 0u);
   EXPECT_EQ(FileReadCheck(t.c), 1);
+}
+
+// FileHeapClear forgets the block each scene cached, so that the scene loads its file again. The
+// words lie among other modules' variables, which keep their bytes.
+TEST(ArchiveModules, FileHeapClearClearsExactlyTheCachedBlockWords) {
+  brc_test::test_core t;
+  Core& c = t.c;
+  // Where the KR executable has them; the two in the range that lies 0x1680 lower in JP are given
+  // there, the others are bound at the KR addresses as the JP executable's symbol table would bind them.
+  brc_test::place_loader_rows(t);
+  struct Span {
+    uint32_t at, bytes;
+  };
+  const Span cleared[] = {
+      {0x2592B0, 12},                     // the pair and the word after it
+      {sym(0x5CC630, 0x5CAFB0), 4},       // the opening's file
+      {sym(0x5CC6F0, 0x5CB070), 4},       // the stage select's file
+      {0x5CC810, 8},                      // the PLAYER1 and PLAYER2 blocks
+      {0x5CCCC8, 4},                      // the profile file
+      {0x5CD400, 8},                      // the winner file and its common pictures
+      {0x5CD544, 8},                      // the ending's pictures and font
+  };
+  const Span around[] = {{0x259200, 0x100}, {0x5CAE00, 0x2800}};
+  auto byte_at = [](uint32_t a) { return uint8_t(a * 13 + 7) | 0x10; };  // never 0
+  for (const Span& s : around)
+    for (uint32_t a = s.at; a < s.at + s.bytes; ++a) c.st_u8(a, byte_at(a));
+  FileHeapClear(c);
+  for (const Span& s : around) {
+    for (uint32_t a = s.at; a < s.at + s.bytes; ++a) {
+      bool zero = false;
+      for (const Span& w : cleared) zero |= a >= w.at && a < w.at + w.bytes;
+      ASSERT_EQ(c.ld_u8(a), zero ? 0 : byte_at(a)) << std::hex << "at 0x" << a;
+    }
+  }
 }
 
 }  // namespace

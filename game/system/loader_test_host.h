@@ -54,6 +54,16 @@ void place_loader_rows(T& t) {
   t.place(brc_sym_PadAll, 0x218340);
   t.place(brc_sym_PadVibration, 0x5CC5D8);
   t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
+  // The block words FileHeapClear forgets.
+  t.place(brc_sym_CachedBlockPair, 0x2592B0);
+  t.place(brc_sym_CachedBlock, 0x2592B8);
+  t.place(brc_sym_Player1Block, 0x5CC810);
+  t.place(brc_sym_Player2Block, 0x5CC814);
+  t.place(brc_sym_ProfileFile, 0x5CCCC8);
+  t.place(brc_sym_WinnerFile, 0x5CD400);
+  t.place(brc_sym_WinnerCommonBlock, 0x5CD404);
+  t.place(brc_sym_EndingPictureBlock, 0x5CD544);
+  t.place(brc_sym_EndingFontBlock, 0x5CD548);
 }
 
 class loader_host {
