@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/addresses.h"
 #include "game/draw/packet.h"
 #include "game/system/addresses.h"
 #include "game/runtime/module.h"
@@ -41,6 +42,8 @@ void place_textures(Fixture& t) {
   t.place(brc_sym_decode_size, 0x5CDE48);
   t.place(brc_sym_ist_dual_load, 0x5CCF54);
   t.place(brc_sym_meter_marks, 0x217AE0);
+  t.place(brc_sym_pal_top, 0x55BA60);
+  t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
 }
 
 inline constexpr uint32_t kRecords = 0x1D5000;  // the four packet records, 0x20 apart
