@@ -27,7 +27,7 @@ void place_textures(Fixture& t) {
   t.place(brc_sym_pxf_resident_count, 0x5CC7C8);
   t.place(brc_sym_pxf_gs_next, 0x5CC7CC);
   t.place(brc_sym_pxf_gs_gen, 0x5CC7D4);
-  t.place(brc_sym_vram_stage, 0x2595A0);
+  t.place(brc_sym_pxf_area, 0x2595A0);
   t.place(brc_sym_pal_used, 0x259520);
   t.place(brc_sym_pal_search, 0x5CC7D0);
   t.place(brc_sym_pal_override, 0x5CC7C0);
