@@ -3,6 +3,12 @@
 // pointer names them), and the module-data image.
 #include <vector>
 
+#include "game/battle/acts.h"
+#include "game/battle/objects.h"
+#include "game/battle/player.h"
+#include "game/battle/pools.h"
+#include "game/battle/random.h"
+#include "game/battle/round.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
@@ -59,6 +65,13 @@ std::vector<core_fn_def> gather() {
       brc_fns_sine,
       // The screen fades.
       brc_fns_fades,
+      // The battle's pools, round start, round words, random numbers, acts and objects.
+      brc_fns_pools,
+      brc_fns_player,
+      brc_fns_round,
+      brc_fns_random,
+      brc_fns_acts,
+      brc_fns_objects,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -84,6 +97,8 @@ std::vector<core_data> gather_data() {
       brc_data_texture_sets,
       // The jobs and the game-information record.
       brc_data_jobs,
+      // The battle's pools.
+      brc_data_pools,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

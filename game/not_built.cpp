@@ -15,6 +15,7 @@
 #include "game/draw/color_state.h"
 #include "game/menus/credit.h"
 #include "game/battle/referee.h"
+#include "game/modes/replay.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -48,7 +49,12 @@
   NOT_BUILT(void, RefereeWorkStop)                                   \
   /* called by the fades (game/draw/fades.cpp) */                    \
   /* game/draw/color_state.h */                                      \
-  NOT_BUILT(void, gFadeValSet, ee_f32)
+  NOT_BUILT(void, gFadeValSet, ee_f32)                                \
+  /* called by the round start (game/battle/player.cpp) */           \
+  /* game/battle/screen.h */                                         \
+  NOT_BUILT(void, ScreenClear)                                       \
+  /* game/modes/replay.h */                                          \
+  NOT_BUILT(int32_t, get_player)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

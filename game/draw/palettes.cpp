@@ -161,26 +161,27 @@ void PXF_WhiteSet(Core& c) {
   PacketSendNow(c, 2);
 }
 
-uint32_t kind_table_entry(Core& c, int32_t side, uint32_t id) {
-  if (side <= 0 || id > KIND_LAST_CHARACTER) return id;
+int32_t kind_table_entry(Core& c, int32_t side, int32_t id) {
+  if (side <= 0 || id > KIND_LAST_FIGHTER) return id;
   const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
   if (c.ld(ids, PlayerCharacterId::side.at(0)) != c.ld(ids, PlayerCharacterId::side.at(1))) return id;
-  const uint32_t u = core_addr(c, brc_sym_userinfo);
-  const uint32_t kinds = c.ld(u, UserInfo::player_kind.at(2)) ^ c.ld(u, UserInfo::player_kind.at(3));
-  return (kinds & 2) != 0 ? KIND_DUPLICATE : id;
+  const uint32_t kinds = c.ld(brc_sym_userinfo, UserInfo::character_kind.at(0)) ^
+                         c.ld(brc_sym_userinfo, UserInfo::character_kind.at(1));
+  return (kinds & 2) != 0 ? int32_t(KIND_TWIN_ENTRY) : id;
 }
 
 namespace {
 // The address of a kind's pal_top entry; an id past the table would reach the animation tables after it.
-uint32_t pal_top_at(Core& c, uint32_t entry, const char* who) {
-  if (entry >= KIND_IDS) core_raise_printf(WASM_RT_TRAP_OOB, "%s: kind id %d outside 0-143", who, int32_t(entry));
-  return PalTop::table.at(entry).in(core_addr(c, brc_sym_pal_top));
+uint32_t pal_top_at(Core& c, int32_t entry, const char* who) {
+  if (entry < 0 || entry >= int32_t(KIND_ENTRIES))
+    core_raise_printf(WASM_RT_TRAP_OOB, "%s: kind id %d outside 0-143", who, entry);
+  return PalTop::table.at(uint32_t(entry)).in(core_addr(c, brc_sym_pal_top));
 }
 }  // namespace
 
 uint32_t GetCommonPaletteAddr(Core& c, uint32_t work, int32_t i) {
   auto w = c.record<CharacterWork>(work);
-  const uint32_t entry = kind_table_entry(c, w.ld(CharacterWork::side), w.ld(CharacterWork::idno));
+  const int32_t entry = kind_table_entry(c, w.ld(CharacterWork::side), w.ld(CharacterWork::idno));
   const uint32_t table = c.ld_u32(pal_top_at(c, entry, "GetCommonPaletteAddr"));
   if (table == 0) return 0;
   return c.ld_u32(table + 4 * uint32_t(i));
@@ -188,7 +189,7 @@ uint32_t GetCommonPaletteAddr(Core& c, uint32_t work, int32_t i) {
 
 int32_t SetPalTop(Core& c, int32_t side, int32_t id, uint32_t table) {
   if (c.ld_u32(table) == 0) return 1;
-  const uint32_t at = pal_top_at(c, kind_table_entry(c, side, uint32_t(id)), "SetPalTop");
+  const uint32_t at = pal_top_at(c, kind_table_entry(c, side, id), "SetPalTop");
   LinkAddrTb(c, table);
   c.st_u32(at, table);
   return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/battle/pools.h"
 #include "game/draw/addresses.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
@@ -17,12 +18,10 @@ inline constexpr uint32_t CLUT_WHITE = 0x2360;    // GS block of the white palet
 
 // pal_top: per kind id (characters and objects), the address of the kind's palette table, a list of
 // u32 addresses of palette images.
-inline constexpr uint32_t KIND_IDS = 144;
-inline constexpr uint32_t KIND_LAST_CHARACTER = 18;  // ids 1..18 are the fighters
-inline constexpr uint32_t KIND_DUPLICATE = 19;       // side 1's copy of a character both sides play
+inline constexpr int32_t KIND_LAST_FIGHTER = 18;  // kind ids 1..18 are the fighters
 struct PalTop {
-  static constexpr field_array<uint32_t, KIND_IDS> table{0};
-  static constexpr uint32_t bytes = 4 * KIND_IDS;
+  static constexpr field_array<uint32_t, KIND_ENTRIES> table{0};
+  static constexpr uint32_t bytes = 4 * KIND_ENTRIES;
 };
 BRC_RECORD(PalTop, table);
 
@@ -46,9 +45,9 @@ uint32_t GetCommonPaletteAddr(Core& c, uint32_t work, int32_t i);
 int32_t SetPalTop(Core& c, int32_t side, int32_t id, uint32_t table);
 
 // The entry of a per-kind table (cells, collision lists, palettes, animations) that a record of kind
-// `id` on `side` takes: KIND_DUPLICATE for side 1's fighter when both sides play the same character
+// `id` on `side` takes: KIND_TWIN_ENTRY for side 1's fighter when both sides play the same character
 // and their colour kinds differ in bit 1, so that the two fighters load apart; else the id itself.
-uint32_t kind_table_entry(Core& c, int32_t side, uint32_t id);
+int32_t kind_table_entry(Core& c, int32_t side, int32_t id);
 
 // A 16-bit colour (A1 R5 G5 B5) as a 32-bit CLUT entry.
 uint32_t pal_colour32(uint32_t c16);

@@ -6,7 +6,10 @@
 #include "game/runtime/record.h"
 
 struct ReplayRecord {
+  static constexpr field<int8_t> side{8};  // the recorded side, -1 none
   static constexpr field<uint8_t> music_track{0x11};  // the fight's music, kept for the playback
   static constexpr uint32_t bytes = 20;
 };
-BRC_RECORD(ReplayRecord, music_track);
+BRC_RECORD(ReplayRecord, side, music_track);
+
+int32_t get_player(Core& c);  // the recorded side

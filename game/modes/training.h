@@ -6,8 +6,9 @@
 #include "game/runtime/record.h"
 
 struct TrainingInfo {
+  static constexpr field<int32_t> side{0};  // the trainee's side: both fighters take its keys
   static constexpr field<uint8_t> page{4};  // the training pause menu's current page
   static constexpr field<uint8_t> dummy_vibration{36};  // 2: the dummy's hits vibrate like a player's
   static constexpr uint32_t bytes = 14584;
 };
-BRC_RECORD(TrainingInfo, page, dummy_vibration);
+BRC_RECORD(TrainingInfo, side, page, dummy_vibration);

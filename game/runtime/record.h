@@ -100,15 +100,25 @@ constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span>
       }(),                                                                                       \
       #type ": a field lies outside the record or overlaps another without being a view")
 
-// The field list as spans (up to 40 fields; extend with the pattern below).
+// The field list as spans (up to 128 fields; extend with the pattern below).
 #define BRC_RS_N(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, \
-                 _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38,  \
-                 _39, _40, n, ...)                                                                    \
-  n
-#define BRC_RECORD_SPANS(...)                                                                                  \
-  BRC_RS_CAT(BRC_RS_, BRC_RS_N(__VA_ARGS__, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25,  \
-                               24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, \
-                               2, 1))(__VA_ARGS__)
+                 _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, \
+                 _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56, \
+                 _57, _58, _59, _60, _61, _62, _63, _64, _65, _66, _67, _68, _69, _70, _71, _72, _73, _74, \
+                 _75, _76, _77, _78, _79, _80, _81, _82, _83, _84, _85, _86, _87, _88, _89, _90, _91, _92, \
+                 _93, _94, _95, _96, _97, _98, _99, _100, _101, _102, _103, _104, _105, _106, _107, _108, \
+                 _109, _110, _111, _112, _113, _114, _115, _116, _117, _118, _119, _120, _121, _122, _123, \
+                 _124, _125, _126, _127, _128, n, ...) n
+#define BRC_RECORD_SPANS(...)                                \
+  BRC_RS_CAT(BRC_RS_, BRC_RS_N(__VA_ARGS__, \
+                               128, 127, 126, 125, 124, 123, 122, 121, 120, 119, 118, 117, 116, 115, 114, \
+                               113, 112, 111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100, 99, \
+                               98, 97, 96, 95, 94, 93, 92, 91, 90, 89, 88, 87, 86, 85, 84, 83, 82, 81, 80, \
+                               79, 78, 77, 76, 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62, 61, \
+                               60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, \
+                               41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, \
+                               22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, \
+                               1))(__VA_ARGS__)
 #define BRC_RS_CAT(a, b) BRC_RS_CAT_(a, b)
 #define BRC_RS_CAT_(a, b) a##b
 #define BRC_RS_1(f) record_type::f.span()
@@ -151,6 +161,94 @@ constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span>
 #define BRC_RS_38(f, ...) record_type::f.span(), BRC_RS_37(__VA_ARGS__)
 #define BRC_RS_39(f, ...) record_type::f.span(), BRC_RS_38(__VA_ARGS__)
 #define BRC_RS_40(f, ...) record_type::f.span(), BRC_RS_39(__VA_ARGS__)
+#define BRC_RS_41(f, ...) record_type::f.span(), BRC_RS_40(__VA_ARGS__)
+#define BRC_RS_42(f, ...) record_type::f.span(), BRC_RS_41(__VA_ARGS__)
+#define BRC_RS_43(f, ...) record_type::f.span(), BRC_RS_42(__VA_ARGS__)
+#define BRC_RS_44(f, ...) record_type::f.span(), BRC_RS_43(__VA_ARGS__)
+#define BRC_RS_45(f, ...) record_type::f.span(), BRC_RS_44(__VA_ARGS__)
+#define BRC_RS_46(f, ...) record_type::f.span(), BRC_RS_45(__VA_ARGS__)
+#define BRC_RS_47(f, ...) record_type::f.span(), BRC_RS_46(__VA_ARGS__)
+#define BRC_RS_48(f, ...) record_type::f.span(), BRC_RS_47(__VA_ARGS__)
+#define BRC_RS_49(f, ...) record_type::f.span(), BRC_RS_48(__VA_ARGS__)
+#define BRC_RS_50(f, ...) record_type::f.span(), BRC_RS_49(__VA_ARGS__)
+#define BRC_RS_51(f, ...) record_type::f.span(), BRC_RS_50(__VA_ARGS__)
+#define BRC_RS_52(f, ...) record_type::f.span(), BRC_RS_51(__VA_ARGS__)
+#define BRC_RS_53(f, ...) record_type::f.span(), BRC_RS_52(__VA_ARGS__)
+#define BRC_RS_54(f, ...) record_type::f.span(), BRC_RS_53(__VA_ARGS__)
+#define BRC_RS_55(f, ...) record_type::f.span(), BRC_RS_54(__VA_ARGS__)
+#define BRC_RS_56(f, ...) record_type::f.span(), BRC_RS_55(__VA_ARGS__)
+#define BRC_RS_57(f, ...) record_type::f.span(), BRC_RS_56(__VA_ARGS__)
+#define BRC_RS_58(f, ...) record_type::f.span(), BRC_RS_57(__VA_ARGS__)
+#define BRC_RS_59(f, ...) record_type::f.span(), BRC_RS_58(__VA_ARGS__)
+#define BRC_RS_60(f, ...) record_type::f.span(), BRC_RS_59(__VA_ARGS__)
+#define BRC_RS_61(f, ...) record_type::f.span(), BRC_RS_60(__VA_ARGS__)
+#define BRC_RS_62(f, ...) record_type::f.span(), BRC_RS_61(__VA_ARGS__)
+#define BRC_RS_63(f, ...) record_type::f.span(), BRC_RS_62(__VA_ARGS__)
+#define BRC_RS_64(f, ...) record_type::f.span(), BRC_RS_63(__VA_ARGS__)
+#define BRC_RS_65(f, ...) record_type::f.span(), BRC_RS_64(__VA_ARGS__)
+#define BRC_RS_66(f, ...) record_type::f.span(), BRC_RS_65(__VA_ARGS__)
+#define BRC_RS_67(f, ...) record_type::f.span(), BRC_RS_66(__VA_ARGS__)
+#define BRC_RS_68(f, ...) record_type::f.span(), BRC_RS_67(__VA_ARGS__)
+#define BRC_RS_69(f, ...) record_type::f.span(), BRC_RS_68(__VA_ARGS__)
+#define BRC_RS_70(f, ...) record_type::f.span(), BRC_RS_69(__VA_ARGS__)
+#define BRC_RS_71(f, ...) record_type::f.span(), BRC_RS_70(__VA_ARGS__)
+#define BRC_RS_72(f, ...) record_type::f.span(), BRC_RS_71(__VA_ARGS__)
+#define BRC_RS_73(f, ...) record_type::f.span(), BRC_RS_72(__VA_ARGS__)
+#define BRC_RS_74(f, ...) record_type::f.span(), BRC_RS_73(__VA_ARGS__)
+#define BRC_RS_75(f, ...) record_type::f.span(), BRC_RS_74(__VA_ARGS__)
+#define BRC_RS_76(f, ...) record_type::f.span(), BRC_RS_75(__VA_ARGS__)
+#define BRC_RS_77(f, ...) record_type::f.span(), BRC_RS_76(__VA_ARGS__)
+#define BRC_RS_78(f, ...) record_type::f.span(), BRC_RS_77(__VA_ARGS__)
+#define BRC_RS_79(f, ...) record_type::f.span(), BRC_RS_78(__VA_ARGS__)
+#define BRC_RS_80(f, ...) record_type::f.span(), BRC_RS_79(__VA_ARGS__)
+#define BRC_RS_81(f, ...) record_type::f.span(), BRC_RS_80(__VA_ARGS__)
+#define BRC_RS_82(f, ...) record_type::f.span(), BRC_RS_81(__VA_ARGS__)
+#define BRC_RS_83(f, ...) record_type::f.span(), BRC_RS_82(__VA_ARGS__)
+#define BRC_RS_84(f, ...) record_type::f.span(), BRC_RS_83(__VA_ARGS__)
+#define BRC_RS_85(f, ...) record_type::f.span(), BRC_RS_84(__VA_ARGS__)
+#define BRC_RS_86(f, ...) record_type::f.span(), BRC_RS_85(__VA_ARGS__)
+#define BRC_RS_87(f, ...) record_type::f.span(), BRC_RS_86(__VA_ARGS__)
+#define BRC_RS_88(f, ...) record_type::f.span(), BRC_RS_87(__VA_ARGS__)
+#define BRC_RS_89(f, ...) record_type::f.span(), BRC_RS_88(__VA_ARGS__)
+#define BRC_RS_90(f, ...) record_type::f.span(), BRC_RS_89(__VA_ARGS__)
+#define BRC_RS_91(f, ...) record_type::f.span(), BRC_RS_90(__VA_ARGS__)
+#define BRC_RS_92(f, ...) record_type::f.span(), BRC_RS_91(__VA_ARGS__)
+#define BRC_RS_93(f, ...) record_type::f.span(), BRC_RS_92(__VA_ARGS__)
+#define BRC_RS_94(f, ...) record_type::f.span(), BRC_RS_93(__VA_ARGS__)
+#define BRC_RS_95(f, ...) record_type::f.span(), BRC_RS_94(__VA_ARGS__)
+#define BRC_RS_96(f, ...) record_type::f.span(), BRC_RS_95(__VA_ARGS__)
+#define BRC_RS_97(f, ...) record_type::f.span(), BRC_RS_96(__VA_ARGS__)
+#define BRC_RS_98(f, ...) record_type::f.span(), BRC_RS_97(__VA_ARGS__)
+#define BRC_RS_99(f, ...) record_type::f.span(), BRC_RS_98(__VA_ARGS__)
+#define BRC_RS_100(f, ...) record_type::f.span(), BRC_RS_99(__VA_ARGS__)
+#define BRC_RS_101(f, ...) record_type::f.span(), BRC_RS_100(__VA_ARGS__)
+#define BRC_RS_102(f, ...) record_type::f.span(), BRC_RS_101(__VA_ARGS__)
+#define BRC_RS_103(f, ...) record_type::f.span(), BRC_RS_102(__VA_ARGS__)
+#define BRC_RS_104(f, ...) record_type::f.span(), BRC_RS_103(__VA_ARGS__)
+#define BRC_RS_105(f, ...) record_type::f.span(), BRC_RS_104(__VA_ARGS__)
+#define BRC_RS_106(f, ...) record_type::f.span(), BRC_RS_105(__VA_ARGS__)
+#define BRC_RS_107(f, ...) record_type::f.span(), BRC_RS_106(__VA_ARGS__)
+#define BRC_RS_108(f, ...) record_type::f.span(), BRC_RS_107(__VA_ARGS__)
+#define BRC_RS_109(f, ...) record_type::f.span(), BRC_RS_108(__VA_ARGS__)
+#define BRC_RS_110(f, ...) record_type::f.span(), BRC_RS_109(__VA_ARGS__)
+#define BRC_RS_111(f, ...) record_type::f.span(), BRC_RS_110(__VA_ARGS__)
+#define BRC_RS_112(f, ...) record_type::f.span(), BRC_RS_111(__VA_ARGS__)
+#define BRC_RS_113(f, ...) record_type::f.span(), BRC_RS_112(__VA_ARGS__)
+#define BRC_RS_114(f, ...) record_type::f.span(), BRC_RS_113(__VA_ARGS__)
+#define BRC_RS_115(f, ...) record_type::f.span(), BRC_RS_114(__VA_ARGS__)
+#define BRC_RS_116(f, ...) record_type::f.span(), BRC_RS_115(__VA_ARGS__)
+#define BRC_RS_117(f, ...) record_type::f.span(), BRC_RS_116(__VA_ARGS__)
+#define BRC_RS_118(f, ...) record_type::f.span(), BRC_RS_117(__VA_ARGS__)
+#define BRC_RS_119(f, ...) record_type::f.span(), BRC_RS_118(__VA_ARGS__)
+#define BRC_RS_120(f, ...) record_type::f.span(), BRC_RS_119(__VA_ARGS__)
+#define BRC_RS_121(f, ...) record_type::f.span(), BRC_RS_120(__VA_ARGS__)
+#define BRC_RS_122(f, ...) record_type::f.span(), BRC_RS_121(__VA_ARGS__)
+#define BRC_RS_123(f, ...) record_type::f.span(), BRC_RS_122(__VA_ARGS__)
+#define BRC_RS_124(f, ...) record_type::f.span(), BRC_RS_123(__VA_ARGS__)
+#define BRC_RS_125(f, ...) record_type::f.span(), BRC_RS_124(__VA_ARGS__)
+#define BRC_RS_126(f, ...) record_type::f.span(), BRC_RS_125(__VA_ARGS__)
+#define BRC_RS_127(f, ...) record_type::f.span(), BRC_RS_126(__VA_ARGS__)
+#define BRC_RS_128(f, ...) record_type::f.span(), BRC_RS_127(__VA_ARGS__)
 
 // Typed loads and stores of a field of the record at base (Core::ld, Core::st).
 template <class T, bool V>

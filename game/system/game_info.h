@@ -3,6 +3,7 @@
 // needs them.
 #pragma once
 
+#include "game/battle/records.h"
 #include "game/runtime/record.h"
 
 struct GameInfo {
@@ -15,9 +16,11 @@ struct GameInfo {
   static constexpr field_array<uint8_t, 32> side_block{0x08};  // 16 bytes per side, cleared on game over
   static constexpr field<int16_t> half_28{0x28};
   static constexpr field_array<uint8_t, 2> side_state{0x2A};
-  static constexpr field_array<uint8_t, 2> over{0x2E};  // 1 = the side's game is over
+  // 1 = the side's game is over; the fighter of such a side is computer-controlled.
+  static constexpr field_array<uint8_t, 2> over{0x2E};
   static constexpr view<uint16_t> over_both{0x2E};      // both sides' bytes as one little-endian value
   static constexpr field<uint8_t> flags{0x30};          // GAME_FLAG_NO_CHALLENGER
+  static constexpr view<uint32_t> flag_word{0x30};      // the same flags as one word (GAME_FLAG_BLACKOUT)
   static constexpr field_array<uint8_t, 2> byte_34{0x34};
   static constexpr field_array<uint8_t, 2> over_mark{0x36};  // side + 1 once the side's game is over
   static constexpr field<uint8_t> flash{0x38};
@@ -42,14 +45,21 @@ struct GameInfo {
   // 0x800 versus, 0x1000 options, 0x2000 story, 0x4000 replay, 0x8000 gallery.
   static constexpr field<uint32_t> mode{0x78};
   static constexpr field_array<uint8_t, 8> bytes_80{0x80};
-  static constexpr uint32_t bytes = 0x88;
+  // The battle's part: the versus handicaps in eighths of full health, both fighters' records, and
+  // what the round start leaves per side (its player work, its faint limit).
+  static constexpr field_array<int32_t, 2> handicap{0x8C};
+  static constexpr field_array<PlayerData, 2> players{0xF0};
+  static constexpr field_array<uint32_t, 2> player_work{0x290};
+  static constexpr field_array<int32_t, 2> faint_limit{0x2A0};
+  static constexpr uint32_t bytes = 0x2A8;
 };
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner, side_block, half_28, side_state,
            over, over_both, flags, byte_34, over_mark, flash, running, voice, player_side, rounds_copy, entry_side,
            bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, word_6c, byte_74, mode,
-           bytes_80);
+           bytes_80, flag_word, handicap, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
+inline constexpr uint32_t GAME_FLAG_BLACKOUT = 0x08;  // stage objects are not drawn
 inline constexpr uint8_t ENTRY_PR = 0x01;
 inline constexpr uint8_t ENTRY_ENEMY = 0x02;
 inline constexpr uint8_t ENTRY_VS = 0x04;

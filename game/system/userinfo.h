@@ -75,6 +75,8 @@ struct UserInfo {
   // Per character, the colours that can be picked: bit i open for colour i.
   static constexpr field_array<uint16_t, USECOL_CHARACTERS> usecol{0x430};
   static constexpr field_array<uint8_t, 4> player_kind{0x454};  // kind options and kinds of both sides
+  // The sides' character-kind bytes: bit 1 tells two fighters of the same character apart.
+  static constexpr view_array<uint8_t, 2> character_kind{0x456};
   static constexpr field<uint32_t> check_word{0x45C};
   static constexpr field_array<uint8_t, 8> signature{0x460};  // "TOVARNE" and its NUL
   static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
@@ -88,5 +90,5 @@ struct UserInfo {
 };
 BRC_RECORD(UserInfo, keys, picture_offset, margin, rules, phase, rules_tail, word_70, sound_mode, music_volume,
            music_current, levels, display, extra, characters, usecol, player_kind, check_word, signature, versus,
-           high_scores, name, gcheck, gstart);
+           high_scores, name, gcheck, gstart, character_kind);
 static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");

@@ -1,0 +1,94 @@
+// The battle tests' kit: the battle's rows at their KR addresses (bound where this release leaves
+// them to the symbol table), pools laid out at fixed places without the heap, and the expected bytes
+// of a record built field by field.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "game/battle/addresses.h"
+#include "game/battle/pools.h"
+#include "game/draw/addresses.h"
+#include "game/draw/draw_kit.h"
+#include "game/menus/addresses.h"
+#include "game/modes/addresses.h"
+#include "game/system/addresses.h"
+#include "testing/core_fixture.h"
+
+namespace battle_kit {
+
+inline void place_rows(brc_test::test_core& t) {
+  draw_kit::place_textures(t);
+  t.place(brc_sym_HeapState, 0x5CD768);
+  t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
+  t.place(brc_sym_ObjectWork_ptr, 0x5CC91C);
+  t.place(brc_sym_EffectWork_ptr, 0x5CC920);
+  t.place(brc_sym_CockpitWork_ptr, 0x5CC924);
+  t.place(brc_sym_BgWork_ptr, 0x5CC928);
+  t.place(brc_sym_HitParamWork_ptr, 0x5CC92C);
+  t.place(brc_sym_DamageParamWork_ptr, 0x5CC930);
+  t.place(brc_sym_SearchProc, 0x5CC948);
+  t.place(brc_sym_SlotCounter, 0x5CDC9C);
+  t.place(brc_sym_SparkTrail, 0x570C80);
+  t.place(brc_sym_BattleTimeStopFlag, 0x5CDDC8);
+  t.place(brc_sym_ScreenWork_ptr, 0x5CC7F0);
+  t.place(brc_sym_ScreenRect, 0x5E0040);
+  t.place(brc_sym_cell_top, 0x55B5E0);
+  t.place(brc_sym_gcl_top, 0x55B820);
+  t.place(brc_sym_pal_top, 0x55BA60);
+  t.place(brc_sym_inst_top, 0x55BCA0);
+  t.place(brc_sym_cell_base, 0x55BEE0);
+  t.place(brc_sym_kind_palno, 0x55C000);
+  t.place(brc_sym_PlayParam, 0x5CCCF0);
+  t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
+  t.place(brc_sym_FullHealth, 0x5CC9AC);
+  t.place(brc_sym_sv_info, 0x5CC954);
+  t.place(brc_sym_gl_info, 0x5CC958);
+  t.place(brc_sym_tr_info, 0x5CC950);
+  t.place(brc_sym_RandomSeed, 0x5CC5C8);
+}
+
+// Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
+inline constexpr uint32_t kPlayers = 0x800000;
+inline constexpr uint32_t kObjects = 0x801000;
+inline constexpr uint32_t kEffects = 0x810000;
+inline constexpr uint32_t kCockpit = 0x820000;
+inline constexpr uint32_t kBg = 0x830000;
+
+inline void place_pools(Core& c) {
+  c.st_u32(core_addr(c, brc_sym_PlayerWork_ptr), kPlayers);
+  c.st_u32(core_addr(c, brc_sym_ObjectWork_ptr), kObjects);
+  c.st_u32(core_addr(c, brc_sym_EffectWork_ptr), kEffects);
+  c.st_u32(core_addr(c, brc_sym_CockpitWork_ptr), kCockpit);
+  c.st_u32(core_addr(c, brc_sym_BgWork_ptr), kBg);
+}
+
+constexpr uint32_t work(uint32_t pool, uint32_t i) { return pool + i * CharacterWork::bytes; }
+
+// Expected bytes of a record: start from a fill and put fields into it.
+struct image {
+  std::vector<uint8_t> b;
+  image(uint32_t size, uint8_t fill) : b(size, fill) {}
+  template <class T, bool V>
+  image& put(field<T, V> f, T v) {
+    std::memcpy(b.data() + f.off, &v, sizeof v);
+    return *this;
+  }
+};
+
+inline std::vector<uint8_t> bytes(const Core& c, uint32_t at, uint32_t n) {
+  std::vector<uint8_t> out(n);
+  for (uint32_t i = 0; i < n; ++i) out[i] = c.ld_u8(at + i);
+  return out;
+}
+
+// The offsets where two byte runs differ, for a readable failure.
+inline std::vector<uint32_t> differ(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i < got.size() && i < want.size(); ++i)
+    if (got[i] != want[i]) out.push_back(i);
+  return out;
+}
+
+}  // namespace battle_kit

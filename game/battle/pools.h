@@ -1,0 +1,56 @@
+// The work pools: the fighters', objects', effects' and cockpit marks' records (CharacterWork), the
+// stage-background records and the hit and damage parameters, made once per fight scene; taking a
+// record from its pool, initialising it from its kind's tables, clearing and releasing it.
+#pragma once
+
+#include <span>
+
+#include "game/battle/records.h"
+#include "game/runtime/functions.h"
+#include "game/runtime/module.h"
+
+inline constexpr uint32_t PLAYER_WORKS = 2;
+inline constexpr uint32_t OBJECT_WORKS = 48;
+inline constexpr uint32_t EFFECT_WORKS = 160;
+inline constexpr uint32_t COCKPIT_WORKS = 16;
+inline constexpr uint32_t BG_WORKS = 640;
+inline constexpr uint32_t PARAM_RECORDS = 50;
+inline constexpr int16_t FIRST_WORK_SLOT = 32;  // the texture slots below are the resident pictures
+
+// CharacterWork_Initial's kinds.
+inline constexpr int32_t WORK_PLAYER_ANY = 16;
+inline constexpr int32_t WORK_PLAYER_0 = 17;
+inline constexpr int32_t WORK_PLAYER_1 = 18;
+inline constexpr int32_t WORK_OBJECT = 32;
+inline constexpr int32_t WORK_EFFECT = 48;
+inline constexpr int32_t WORK_EFFECT_TOO = 49;
+inline constexpr int32_t WORK_COCKPIT = 64;
+
+// idno ranges.
+inline constexpr uint16_t IDNO_FIRST_OBJECT = 32;
+inline constexpr uint16_t IDNO_LAST_OBJECT = 125;  // objects and effects; cockpit marks follow
+inline constexpr uint16_t IDNO_FIRST_STAGE = 128;
+inline constexpr uint16_t IDNO_LAST_STAGE = 135;
+inline constexpr uint32_t KIND_ENTRIES = 144;     // entries of each per-kind table
+inline constexpr uint32_t KIND_TWIN_ENTRY = 19;   // side 1's tables when both fighters share a character
+
+void AllCharacterWorkInitial(Core& c);
+void AllCharacterWorkRelease(Core& c);
+uint32_t CharacterWork_Initial(Core& c, int32_t kind, int32_t idno);
+void CharacterWork_InitialSub(Core& c, uint32_t work, int32_t idno, int32_t side);
+void CharacterWork_Clear(Core& c, uint32_t work);
+void CharacterSpriteFree(Core& c, uint32_t work);
+void EliminateTransfaObject(Core& c, uint32_t work, int32_t side);
+void EliminateRoundEnd(Core& c);
+void EliminateChildEffect(Core& c);
+void AllBgWork_Clear(Core& c);
+uint32_t GetWorkPointer(Core& c, int32_t n);
+
+// The pool's first record (the word at its pointer row).
+uint32_t player_works(Core& c);
+uint32_t object_works(Core& c);
+uint32_t effect_works(Core& c);
+uint32_t cockpit_works(Core& c);
+
+extern const std::span<const core_data> brc_data_pools;
+extern const std::span<const core_fn_def> brc_fns_pools;

@@ -1,0 +1,341 @@
+// The battle engine's records: the work record of every fighter, object, effect, cockpit mark and
+// stage creature (CharacterWork), the fighter's own record (PlayerData), the hit and damage
+// parameters bound to players and objects, the stage-background records, the camera record and the
+// screen rectangle, with the bit words the engine shares.
+//
+// Other parts of the game name some offsets differently; each field's comment gives those names
+// ("elsewhere ...") so that a reader coming from them finds the field. The names here hold.
+#pragma once
+
+#include "game/battle/addresses.h"
+#include "game/runtime/record.h"
+
+// One work record, 284 bytes. Positions are s32 in 1/100 pixel (y grows downwards, the floor is 0);
+// speeds are in the same unit per field.
+struct CharacterWork {
+  static constexpr field<int32_t> actword{0};  // the whole act word last given to SetActNo (elsewhere
+                                               // `act_value`; the practice judge reads and clears it)
+  static constexpr field<uint16_t> idno{4};     // 1..18 fighter, 32..125 object/effect, 126-127 cockpit,
+                                                // 128..135 stage objects
+  static constexpr field<uint8_t> direction{6};     // 1: faces +x, drawn mirrored (elsewhere `dir`, facing)
+  static constexpr field<uint8_t> keydirection{7};  // 1: the opponent is to the right (elsewhere `dirreq`)
+  static constexpr field<uint32_t> status{8};       // STATUS_* bits
+  static constexpr field<int32_t> nextact{12};      // pending act request, -1 none (elsewhere `next_act`)
+  static constexpr field<uint16_t> actno{16};       // current act number
+  static constexpr field<int16_t> actwork{18};      // free value of the act functions (the local id)
+  static constexpr field<int16_t> acttime{20};      // fields since the act began
+  static constexpr field<int16_t> vital{22};        // a fighter's health (elsewhere `health`)
+  static constexpr field<uint32_t> parent{24};      // the record that made or owns this one, 0 none
+  static constexpr field<int16_t> parentact{28};    // elsewhere `parent_act`
+  static constexpr field<uint8_t> byte_30{30};      // reserved
+  static constexpr field<uint8_t> side{31};         // 0 or 1 (elsewhere `padid`)
+  static constexpr field<uint16_t> linkflags{32};   // LINK_* bits (elsewhere `parentlink`, parent flags)
+  static constexpr field<uint16_t> guardflags{34};  // bit 3 perfect guard; the rest the guard code's
+                                                    // (elsewhere `guardflag`)
+  static constexpr field<uint32_t> player{36};      // the side's PlayerData, 0 for a record not a fighter
+  static constexpr field<uint32_t> drawfunc{40};    // code address of a void(work) drawer, 0 = standard
+                                                    // drawing (elsewhere `actvalue`, a free word)
+  static constexpr field<uint32_t> attackflags{44};  // attack state of the act (elsewhere `actflag`)
+  static constexpr field<uint32_t> cancelflags{48};  // each set bit skips one action check (elsewhere
+                                                     // `breakflag`)
+  static constexpr field<uint32_t> celltable{52};    // 0: the record is not drawn (elsewhere `celltop`)
+  static constexpr field<uint16_t> imageno{56};      // image of the current frame (GCL cell number)
+  static constexpr field<int16_t> half_58{58};       // -1 after initialisation
+  static constexpr field<int16_t> cellno{60};        // sprite cell of the current image
+  static constexpr field<int16_t> loadedcell{62};    // cell last loaded, -1 after initialisation
+  static constexpr field<uint32_t> gcltable{64};     // elsewhere `gcltop`, the box table
+  static constexpr field<int16_t> celloffsetx{68};
+  static constexpr field<int16_t> celloffsety{70};
+  static constexpr field<int16_t> scalex{72};        // 1/1000, 0 or below: none
+  static constexpr field<int16_t> scaley{74};
+  static constexpr field<uint32_t> vrect{76};        // the current image's box list
+  static constexpr field<uint32_t> excollision{80};  // entry in the extra collision list, 0 none; the word
+                                                     // before the entry marks it used (elsewhere `excolli`)
+  static constexpr field<uint8_t> stopkind{84};      // 255 while a forced stop holds the record; also the
+                                                     // last collision result (elsewhere `lasthit`, hit code)
+  static constexpr field<int8_t> hitflag{85};        // this record's attack this field (elsewhere `hitresult`)
+  static constexpr field<uint8_t> damageflag{86};    // struck this field (elsewhere `ballhit`)
+  static constexpr field<uint8_t> tensiongain{87};   // elsewhere `hit_tension`
+  static constexpr field_array<uint32_t, 2> hitworks{88};
+  static constexpr field_array<uint32_t, 3> damageworks{96};  // elsewhere `hitby`, contact
+  // The collision exchange area: three points of impact, then three copies of an attacker's
+  // `animeflags` and `animeparam` (elsewhere `hitpos` and `hitrec`).
+  static constexpr field_array<int32_t, 6> hitpos{108};
+  static constexpr field_array<uint32_t, 6> hitrec{132};
+  static constexpr field<int16_t> cellwidth{156};
+  static constexpr field<int16_t> cellheight{158};
+  static constexpr field<uint8_t> gclcount{160};
+  static constexpr field<int8_t> vrectno{161};          // -1: one sprite
+  static constexpr field<int16_t> shadowpriority{162};  // `priority` - 2 (elsewhere `prio2`)
+  static constexpr field<uint32_t> hitparam{164};       // its HitParam, 0 none (elsewhere `hit_param`)
+  static constexpr field<uint32_t> damageparam{168};    // its DamageParam, 0 none (elsewhere `damage_param`)
+  static constexpr field<uint32_t> paltable{172};       // the kind's palette data
+  static constexpr field<uint8_t> palno{176};           // palette number
+  static constexpr field<uint8_t> altpalno{177};        // elsewhere `palno`, sub-palette
+  static constexpr field<uint8_t> altpalon{178};        // bit 0: draw with altpalno (elsewhere `palflag`)
+  static constexpr field<uint8_t> byte_179{179};        // reserved
+  static constexpr field<int16_t> slottop{180};         // first owned PXF texture slot
+  static constexpr field<int16_t> cellbase{182};        // the kind's shared cell base, 0 = own slots
+  static constexpr field<int16_t> slotcount{184};       // owned slots: 2, or 0 for effects
+  static constexpr field<int16_t> slotno{186};          // slot of the current cell, -1 after initialisation
+  static constexpr field<uint32_t> sphere{188};         // the drawing's word (an address to the drawing code)
+  static constexpr field<uint8_t> blendmode{192};       // elsewhere `blend`
+  static constexpr field<uint8_t> blend2{193};
+  static constexpr field<uint8_t> nextslot{194};
+  static constexpr field<uint8_t> texsize{195};         // below 16: 2^n square; else 2^(n & 15) x 2^(n >> 4)
+  static constexpr field<uint32_t> drawflags{196};      // DRAW_* bits (elsewhere `flag2`)
+  static constexpr field<int32_t> posx{200};            // elsewhere `x`
+  static constexpr field<int32_t> posy{204};            // elsewhere `y`
+  static constexpr field<int32_t> xspeed{208};
+  static constexpr field<int32_t> yspeed{212};
+  static constexpr field<int32_t> actvalue2{216};       // a fighter's hit-back speed (elsewhere `xshift_give`)
+  static constexpr field<int32_t> pushx{220};           // elsewhere `xshift`
+  static constexpr field<int32_t> slidex{224};          // elsewhere `xback`
+  static constexpr field<int32_t> gravity{228};
+  static constexpr field<int16_t> linkx{232};           // offset from the parent in pixels
+  static constexpr field<int16_t> linky{234};
+  static constexpr field<int16_t> angle{236};           // elsewhere `rot`
+  static constexpr field<int16_t> priority{238};        // draw priority (elsewhere `prio`, depth)
+  static constexpr field<uint32_t> insttb{240};         // elsewhere `inst_tb`
+  static constexpr field<uint32_t> animeflags{244};     // word 0 of the animation's header (elsewhere `atkflag`)
+  static constexpr field<uint32_t> animeparam{248};     // word 1: byte 2 `damage`, byte 3 attack attributes
+  static constexpr view<uint8_t> damage{250};           // inside `animeparam`
+  static constexpr field<uint32_t> anime{252};
+  static constexpr field<uint32_t> frame{256};
+  static constexpr field<uint16_t> animestate{260};     // ANIME_* bits (elsewhere `animeflag`)
+  static constexpr field<int16_t> endact{262};
+  static constexpr field<int16_t> animeno{264};
+  static constexpr field<uint16_t> frametime{266};
+  static constexpr field<uint8_t> frameduration{268};
+  static constexpr field<uint8_t> hitstop{269};
+  static constexpr field<uint8_t> guardtime{270};       // the guard code's byte
+  static constexpr field<uint8_t> actflags{271};        // cleared by SetAnimeNo (elsewhere `actvar`, mark)
+  static constexpr field<uint8_t> hitcount{272};
+  static constexpr field<uint8_t> hitlimit{273};        // elsewhere `hitmax`
+  static constexpr field<uint8_t> alpha{274};
+  static constexpr field<uint8_t> alpha2{275};
+  static constexpr field<int32_t> landact{276};         // -1 none (elsewhere `land_act`)
+  static constexpr field<int32_t> workword{280};        // free word of the act functions
+  static constexpr uint32_t bytes = 284;
+};
+BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextact, actno, actwork, acttime, vital,
+           parent, parentact, byte_30, side, linkflags, guardflags, player, drawfunc, attackflags, cancelflags,
+           celltable, imageno, half_58, cellno, loadedcell, gcltable, celloffsetx, celloffsety, scalex, scaley, vrect,
+           excollision, stopkind, hitflag, damageflag, tensiongain, hitworks, damageworks, hitpos, hitrec, cellwidth,
+           cellheight, gclcount, vrectno, shadowpriority, hitparam, damageparam, paltable, palno, altpalno, altpalon,
+           byte_179, slottop, cellbase, slotcount, slotno, sphere, blendmode, blend2, nextslot, texsize, drawflags,
+           posx, posy, xspeed, yspeed, actvalue2, pushx, slidex, gravity, linkx, linky, angle, priority, insttb,
+           animeflags, animeparam, damage, anime, frame, animestate, endact, animeno, frametime, frameduration,
+           hitstop, guardtime, actflags, hitcount, hitlimit, alpha, alpha2, landact, workword);
+
+// `status` (the pool searches take bit 0 as the in-use mark).
+inline constexpr uint32_t STATUS_ALIVE = 0x1;
+inline constexpr uint32_t STATUS_SIDE0 = 0x2;
+inline constexpr uint32_t STATUS_SIDE1 = 0x4;
+inline constexpr uint32_t STATUS_VISIBLE = 0x8;  // drawn by the field's drawing pass
+inline constexpr uint32_t STATUS_AIRBORNE = 0x10;
+inline constexpr uint32_t STATUS_DAMAGED = 0x20;
+inline constexpr uint32_t STATUS_NO_ATTACK = 0x40;
+inline constexpr uint32_t STATUS_WIN = 0x80;
+inline constexpr uint32_t STATUS_GUARDING = 0x200;
+inline constexpr uint32_t STATUS_CROUCH = 0x400;
+inline constexpr uint32_t STATUS_EDGE = 0x800;
+inline constexpr uint32_t STATUS_CROUCH_TOO = 0x1000;  // also counts as crouching
+inline constexpr uint32_t STATUS_LOCKED = 0x4000;
+inline constexpr uint32_t STATUS_DEMO_END = 0x40000;
+inline constexpr uint32_t STATUS_FORCE_STOP = 0x80000;
+inline constexpr uint32_t STATUS_JUMP_CONTROL = 0x200000;
+inline constexpr uint32_t STATUS_SKIP_ANIME = 0x400000;
+inline constexpr uint32_t STATUS_HALF_DAMAGE = 0x2000000;
+inline constexpr uint32_t STATUS_RUN = 0x40000000;     // already run this field
+inline constexpr uint32_t STATUS_DELETE = 0x80000000;  // released at the end of its next run
+
+// `linkflags`.
+inline constexpr uint16_t LINK_KILL_ON_ACT = 0x1;     // deleted when the parent's act changes
+inline constexpr uint16_t LINK_KILL_ON_DAMAGE = 0x2;  // deleted when the parent is damaged
+inline constexpr uint16_t LINK_TRANSFA = 0x4;         // removed with its side's objects
+inline constexpr uint16_t LINK_ACT_CHANGED = 0x20;
+inline constexpr uint16_t LINK_DAMAGED = 0x40;
+inline constexpr uint16_t LINK_FOLLOW = 0x80;
+inline constexpr uint16_t LINK_HITSTOP = 0x200;
+inline constexpr uint16_t LINK_NO_HITSTOP = 0x800;
+
+// `animestate`.
+inline constexpr uint16_t ANIME_LAST_FRAME = 0x1;
+inline constexpr uint16_t ANIME_FRAME_DUE = 0x2;
+inline constexpr uint16_t ANIME_FRAME_STARTED = 0x4;
+inline constexpr uint16_t ANIME_FINISHED = 0x8;
+inline constexpr uint16_t ANIME_LOOP = 0x10;
+inline constexpr uint16_t ANIME_NEW_ACT = 0x20;
+inline constexpr uint16_t ANIME_ENDS = 0x40;
+inline constexpr uint16_t ANIME_WRAPS = 0x80;
+inline constexpr uint16_t ANIME_JUST_SET = 0x100;
+inline constexpr uint16_t ANIME_END_ACT = 0x200;
+inline constexpr uint16_t ANIME_END_DROP = 0x400;
+inline constexpr uint16_t ANIME_END_SIT = 0x800;
+inline constexpr uint16_t ANIME_END_STAND = 0x1000;
+inline constexpr uint16_t ANIME_END_DELETE = 0x2000;
+inline constexpr uint16_t ANIME_KEEP_SCALE = 0x4000;
+
+// `drawflags`, as far as the battle engine uses them.
+inline constexpr uint32_t DRAW_SCREEN = 0x1;          // posx, posy / 100 without the camera
+inline constexpr uint32_t DRAW_ABS_PRIORITY = 0x2;    // SetPriority adds no base
+inline constexpr uint32_t DRAW_SCREEN_Y = 0x8;
+inline constexpr uint32_t DRAW_FREE_SLOTS = 0x100;
+inline constexpr uint32_t DRAW_FADE_COLOUR = 0x200;
+inline constexpr uint32_t DRAW_BG_OBJECT = 0x800;     // a stage object
+inline constexpr uint32_t DRAW_WIN_BITS = 0x3000;
+inline constexpr uint32_t DRAW_CAUGHT = 0x20000;
+inline constexpr uint32_t DRAW_ROUND_CLEARED = 0x40000;  // cleared at round start
+inline constexpr uint32_t DRAW_SHADOW = 0x200000;
+inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
+
+// A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
+struct PlayerData {
+  static constexpr field<int16_t> tension{0};         // 0..10,000
+  static constexpr field<uint8_t> tensionmark{2};     // elsewhere `sp_tension`
+  static constexpr field<uint8_t> nobackstep{3};
+  static constexpr field<int16_t> moveflags{4};       // elsewhere `tflag`
+  static constexpr field<int16_t> negative{6};        // tension penalty accumulator
+  static constexpr field<int16_t> half_8{8};
+  static constexpr field<int16_t> stateflags{10};     // elsewhere `pflag`, display flags
+  static constexpr field<int32_t> chase{12};
+  static constexpr field<int32_t> inertia{16};
+  static constexpr field<int32_t> drawoffsetx{20};    // elsewhere `pushspeed`
+  static constexpr field<int16_t> throwguard{24};     // non-zero: cannot be thrown
+  static constexpr field<int16_t> guardpoint{26};     // elsewhere `guardcount`
+  static constexpr field<int16_t> guardtimer{28};
+  static constexpr field<int16_t> downtime{30};       // elsewhere `ukemi_wait`
+  static constexpr field<uint8_t> homingfacing{32};
+  static constexpr field<uint8_t> combo{33};          // hits taken in the current combo
+  static constexpr field<uint8_t> hitdisp{34};        // hit-display request
+  static constexpr field<uint8_t> hitdisptime{35};    // elsewhere the damage-display timer, combo shown
+  static constexpr field<ee_f32> hitdispscale{36};
+  static constexpr field<uint8_t> inertiaflags{40};
+  static constexpr field<uint8_t> highlight{41};      // 5 after the Rush cancel, 8 after the recovery roll
+  static constexpr field<uint8_t> invincible{42};     // elsewhere `muteki`
+  static constexpr field<uint8_t> airkeep{43};
+  static constexpr field<uint8_t> glide{44};
+  static constexpr field<uint8_t> inertialevel{45};
+  static constexpr field<int16_t> tpenalty{48};
+  static constexpr field<uint8_t> retreat{50};
+  static constexpr field<uint32_t> enemy{56};         // the opponent's work
+  // The key configuration in force: words 0..9 of a KeyConfig (P, K, S, HS, the fifth button, then
+  // the other words; words 6..9 the shortcut buttons).
+  static constexpr field_array<uint32_t, 10> keymask{60};
+  static constexpr field<int16_t> showvital{100};
+  static constexpr field<int16_t> lagvital{102};
+  static constexpr field<int8_t> airjumps{104};
+  static constexpr field<int8_t> airactions{105};
+  static constexpr field<uint8_t> jumpflags{106};     // elsewhere `modeflag`
+  static constexpr field<uint8_t> pushtime{107};
+  static constexpr field<int32_t> chainflags{108};    // elsewhere `chainmask`
+  static constexpr field<int32_t> chainmask2{112};    // 0 after each act change
+  static constexpr field<int16_t> faintpoint{116};    // -1 while fainted
+  static constexpr field<int16_t> faint{118};
+  static constexpr field<uint32_t> ex_check{120};     // act callback, 0 after each act change
+  static constexpr field<uint8_t> jumpkind{124};
+  static constexpr field<uint8_t> cpu{125};           // non-zero: computer-controlled
+  static constexpr field<int8_t> atkwindow{126};
+  static constexpr field<uint8_t> faintlimit{127};
+  // Character-specific words (each character names its own uses and widths).
+  static constexpr field_array<uint32_t, 4> chr_words{128};
+  static constexpr view<uint8_t> chr_byte{128};
+  static constexpr view<uint8_t> chr_byte2{129};
+  static constexpr view<int16_t> chr_word{130};
+  static constexpr view<int16_t> chr_word2{132};
+  static constexpr view<int32_t> hold_x{136};
+  static constexpr view<int32_t> hold_y{140};
+  static constexpr field<int16_t> speed{144};
+  static constexpr field<uint16_t> downflags{146};    // elsewhere `hitstate`
+  static constexpr field<uint32_t> throwobject{148};  // an object following the fighter in a throw
+  static constexpr field<uint32_t> hitcallback{152};  // elsewhere `on_hit`
+  static constexpr field<uint32_t> on_guard{156};     // a flag word act changes clear (non-zero: the hit
+                                                      // callback also runs for a guarded attack)
+  static constexpr field<uint32_t> damagecallback{160};     // elsewhere `on_damage`
+  static constexpr field<uint32_t> landcallback{164};       // elsewhere `on_land`
+  static constexpr field<uint32_t> interruptcallback{168};  // elsewhere `on_interrupt`
+  static constexpr field<uint32_t> posbyenemy{172};
+  static constexpr field<uint8_t> itigekimode{176};   // instant-kill mode 0, 1, 2
+  static constexpr field<uint8_t> objflags{177};
+  static constexpr field<uint8_t> downkind{178};      // non-zero: a damage reaction keeps its own gravity
+  static constexpr field<uint8_t> afterimage{179};    // the after-image ring index
+  static constexpr field<int32_t> key_hook{180};
+  static constexpr field<int16_t> damagevital{184};   // health when the current damage state began
+  static constexpr field<int16_t> tbalance{186};
+  static constexpr field<int16_t> negcount{188};
+  static constexpr field<int16_t> negtime{190};
+  static constexpr field<int16_t> showtension{196};
+  static constexpr field<uint8_t> attack_lock{198};
+  static constexpr field<uint8_t> touchtime{199};
+  static constexpr field<uint8_t> halfdamage{200};    // elsewhere `atkdown`
+  static constexpr field<uint8_t> dmgup{201};
+  static constexpr field<uint8_t> nojump{202};        // elsewhere `jumpseal`
+  static constexpr field<uint8_t> nocommand{203};     // elsewhere `no_command`
+  static constexpr field<uint8_t> poison{204};        // elsewhere `drain`
+  static constexpr field<uint8_t> fxtime{205};        // the absorb mark
+  static constexpr field<uint16_t> damagetime{206};   // hit-back growth count
+  static constexpr uint32_t bytes = 208;
+};
+BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, half_8, stateflags, chase, inertia,
+           drawoffsetx, throwguard, guardpoint, guardtimer, downtime, homingfacing, combo, hitdisp, hitdisptime,
+           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, tpenalty, retreat, enemy,
+           keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
+           faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_byte2,
+           chr_word, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
+           damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
+           afterimage, key_hook, damagevital, tbalance, negcount, negtime, showtension, attack_lock, touchtime,
+           halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);
+
+// The hit parameters of a record's own attack (its `hitparam`) and, in the same layout, the damage
+// parameters of the attack that struck it (its `damageparam`), 32 bytes each.
+struct HitParam {
+  static constexpr field<int16_t> down_x{0};
+  static constexpr field<int16_t> down_y{2};
+  static constexpr field<int16_t> down_grav{4};
+  static constexpr field<int16_t> down_time{6};     // -1 none
+  static constexpr field<int16_t> faint{8};         // 16 by default
+  static constexpr field<uint16_t> downflag{10};
+  static constexpr field<int16_t> kezuri{12};       // chip factor in 128ths, 16 by default
+  static constexpr field<int16_t> hosei{14};        // -1: by hit level
+  static constexpr field_array<uint8_t, 2> hitse{16};
+  static constexpr field_array<uint8_t, 2> hitsemode{18};
+  static constexpr field_array<uint8_t, 2> guardse{20};
+  static constexpr field_array<uint8_t, 2> guardsemode{22};
+  static constexpr field<uint8_t> dmgvoice{24};           // the damage voice's class (damage kind)
+  static constexpr field<uint8_t> dmgvoice_chance{25};    // its volume (chance)
+  static constexpr field<uint8_t> guardvoice{26};         // the guard voice's class (guard kind)
+  static constexpr field<uint8_t> guardvoice_chance{27};  // its volume (chance)
+  static constexpr field<uint32_t> damint{28};            // damage interrupt, code address, 0 none
+  static constexpr uint32_t bytes = 32;
+};
+BRC_RECORD(HitParam, down_x, down_y, down_grav, down_time, faint, downflag, kezuri, hosei, hitse, hitsemode,
+           guardse, guardsemode, dmgvoice, dmgvoice_chance, guardvoice, guardvoice_chance, damint);
+using DamageParam = HitParam;
+
+// One stage-background record, 60 bytes: the words AllBgWork_Clear zeroes; the rest belongs to the
+// stage code.
+struct BgWork {
+  static constexpr field_array<int32_t, 4> head{0};
+  static constexpr field<int16_t> half_18{18};
+  static constexpr field_array<int32_t, 4> words{20};
+  static constexpr uint32_t bytes = 60;
+};
+BRC_RECORD(BgWork, head, half_18, words);
+
+// The battle camera's record (its address is the word at ScreenWork_ptr), 52 bytes.
+struct ScreenWork {
+  static constexpr field<uint8_t> settled{21};  // non-zero once the zoom has reached its target
+  static constexpr field<int32_t> flags{24};    // the screen flags
+  static constexpr uint32_t bytes = 52;
+};
+BRC_RECORD(ScreenWork, settled, flags);
+
+// The screen rectangle in world units (at ScreenRect).
+struct ScreenRect {
+  static constexpr field<int32_t> left{0};
+  static constexpr field<int32_t> top{4};  // the y origin of the world-to-screen conversion
+  static constexpr field<int32_t> width{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(ScreenRect, left, top, width);

@@ -1,0 +1,14 @@
+// Survival mode: the SvInfo record, made once a run from the game heap; its address is the word at
+// sv_info. Fields are added by the first module that needs them.
+#pragma once
+
+#include "game/modes/addresses.h"
+#include "game/runtime/record.h"
+
+struct SvInfo {
+  static constexpr field<int32_t> side{0};         // the survival player's side
+  static constexpr field<int32_t> keep_health{4};  // non-zero: the next round starts at kept_health
+  static constexpr field<uint16_t> kept_health{8};
+  static constexpr uint32_t bytes = 104;
+};
+BRC_RECORD(SvInfo, side, keep_health, kept_health);
