@@ -17,12 +17,12 @@ constexpr uint32_t kMaxInput = 0x100000;
 constexpr uint32_t kStage = 0x2595A0;  // where the KR executable has the work area
 constexpr uint32_t kMarks = 0x217AE0;  // and the meter's marks
 constexpr uint32_t kRoom = 0x10000;
-constexpr uint32_t kDest = kStage + VRAM_STAGE_BYTES - kRoom;
+constexpr uint32_t kDest = kStage + PXF_AREA_BYTES - kRoom;
 
 // One guest memory for the process, its rows bound where the KR executable has them.
 struct guest : brc_fuzz::core_guest {
   guest() {
-    brc_fuzz::bind(link, brc_sym_vram_stage, kStage);
+    brc_fuzz::bind(link, brc_sym_pxf_area, kStage);
     brc_fuzz::bind(link, brc_sym_meter_marks, kMarks);
   }
 };

@@ -59,18 +59,6 @@ uint32_t first_free(Core& c, uint32_t pool, uint32_t count) {
   return 0;
 }
 
-// Both fighters play the same character and their kind bytes differ in bit 1: side 1 then takes the
-// kind tables' twin entry.
-bool twin_fighters(Core& c) {
-  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
-  const int16_t id0 = c.ld(ids, PlayerCharacterId::side.at(0));
-  const int16_t id1 = c.ld(ids, PlayerCharacterId::side.at(1));
-  if (id0 != id1) return false;
-  const uint8_t kind0 = c.ld(brc_sym_userinfo, UserInfo::character_kind.at(0));
-  const uint8_t kind1 = c.ld(brc_sym_userinfo, UserInfo::character_kind.at(1));
-  return ((kind0 ^ kind1) & 2) != 0;
-}
-
 uint32_t kind_word(Core& c, uint32_t table, uint32_t index) { return c.ld_u32(table + 4 * index); }
 
 // A fresh pool record: cleared with nothing to release, then given its slots and parameter records.
@@ -200,14 +188,12 @@ void CharacterWork_InitialSub(Core& c, uint32_t work, int32_t idno, int32_t side
   auto w = c.record<CharacterWork>(work);
   w.st(CharacterWork::status, STATUS_ALIVE);
   w.st(CharacterWork::idno, uint16_t(idno));
-  const bool fighter = idno <= 18;
-  const uint32_t index = fighter && side > 0 && twin_fighters(c) ? KIND_TWIN_ENTRY : uint32_t(idno);
+  const uint32_t index = uint32_t(kind_table_entry(c, side, idno));
   w.st(CharacterWork::celltable, kind_word(c, core_addr(c, brc_sym_cell_top), index));
   w.st(CharacterWork::gcltable, kind_word(c, core_addr(c, brc_sym_gcl_top), index));
   // The palette goes by the record's own side byte, which the creator set before.
-  const bool twin_palette = fighter && w.ld(CharacterWork::side) != 0 && twin_fighters(c);
   const uint32_t block =
-      kind_word(c, core_addr(c, brc_sym_pal_top), twin_palette ? KIND_TWIN_ENTRY : uint32_t(idno));
+      kind_word(c, core_addr(c, brc_sym_pal_top), uint32_t(kind_table_entry(c, w.ld(CharacterWork::side), idno)));
   const uint32_t paltable = block != 0 ? c.ld_u32(block) : 0;
   w.st(CharacterWork::landact, -1);
   w.st(CharacterWork::nextact, -1);

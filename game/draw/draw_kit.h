@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/addresses.h"
 #include "game/draw/packet.h"
 #include "game/system/addresses.h"
 #include "game/runtime/module.h"
@@ -26,7 +27,7 @@ void place_textures(Fixture& t) {
   t.place(brc_sym_pxf_resident_count, 0x5CC7C8);
   t.place(brc_sym_pxf_gs_next, 0x5CC7CC);
   t.place(brc_sym_pxf_gs_gen, 0x5CC7D4);
-  t.place(brc_sym_vram_stage, 0x2595A0);
+  t.place(brc_sym_pxf_area, 0x2595A0);
   t.place(brc_sym_pal_used, 0x259520);
   t.place(brc_sym_pal_search, 0x5CC7D0);
   t.place(brc_sym_pal_override, 0x5CC7C0);
@@ -41,6 +42,8 @@ void place_textures(Fixture& t) {
   t.place(brc_sym_decode_size, 0x5CDE48);
   t.place(brc_sym_ist_dual_load, 0x5CCF54);
   t.place(brc_sym_meter_marks, 0x217AE0);
+  t.place(brc_sym_pal_top, 0x55BA60);
+  t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
 }
 
 inline constexpr uint32_t kRecords = 0x5C0000;  // the four packet records, 0x20 apart (clear of the draw list)

@@ -5,8 +5,11 @@
 #include "game/draw/pxf_expand.h"
 #include "game/draw/textures.h"
 #include "game/runtime/addresses.h"
+#include "game/battle/player.h"
 #include "game/runtime/frame.h"
 #include "game/system/addresses.h"
+#include "game/system/archive.h"
+#include "game/system/userinfo.h"
 
 namespace {
 
@@ -158,6 +161,40 @@ void PXF_WhiteSet(Core& c) {
   PacketSendNow(c, 2);
 }
 
+int32_t kind_table_entry(Core& c, int32_t side, int32_t id) {
+  if (side <= 0 || id > KIND_LAST_FIGHTER) return id;
+  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
+  if (c.ld(ids, PlayerCharacterId::side.at(0)) != c.ld(ids, PlayerCharacterId::side.at(1))) return id;
+  const uint32_t kinds = c.ld(brc_sym_userinfo, UserInfo::character_kind.at(0)) ^
+                         c.ld(brc_sym_userinfo, UserInfo::character_kind.at(1));
+  return (kinds & 2) != 0 ? int32_t(KIND_TWIN_ENTRY) : id;
+}
+
+namespace {
+// The address of a kind's pal_top entry; an id past the table would reach the animation tables after it.
+uint32_t pal_top_at(Core& c, int32_t entry, const char* who) {
+  if (entry < 0 || entry >= int32_t(KIND_ENTRIES))
+    core_raise_printf(WASM_RT_TRAP_OOB, "%s: kind id %d outside 0-143", who, entry);
+  return PalTop::table.at(uint32_t(entry)).in(core_addr(c, brc_sym_pal_top));
+}
+}  // namespace
+
+uint32_t GetCommonPaletteAddr(Core& c, uint32_t work, int32_t i) {
+  auto w = c.record<CharacterWork>(work);
+  const int32_t entry = kind_table_entry(c, w.ld(CharacterWork::side), w.ld(CharacterWork::idno));
+  const uint32_t table = c.ld_u32(pal_top_at(c, entry, "GetCommonPaletteAddr"));
+  if (table == 0) return 0;
+  return c.ld_u32(table + 4 * uint32_t(i));
+}
+
+int32_t SetPalTop(Core& c, int32_t side, int32_t id, uint32_t table) {
+  if (c.ld_u32(table) == 0) return 1;
+  const uint32_t at = pal_top_at(c, kind_table_entry(c, side, id), "SetPalTop");
+  LinkAddrTb(c, table);
+  c.st_u32(at, table);
+  return 0;
+}
+
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(PXF_PaletteClear, 0),   CORE_FN(PXF_GetFreePalette, 0), CORE_FN(PXF_GetFreePaletteNum, 0),
@@ -165,7 +202,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(PXF_SetNextPalette, 0), CORE_FN(PXF_PalReset, 0),       CORE_FN(PXF_SetPalette, 0),
     CORE_FN(SetCurrentPalette, 0),  CORE_FN(CurrentPaletteLoad, 0), CORE_FN(ColorPalette_Load, 0),
     CORE_FN(FirePalette_Load, 0),   CORE_FN(RaiPalette_Load, 0),    CORE_FN(SetPaltbNo, 0),
-    CORE_FN(PXF_WhiteSet, 0),
+    CORE_FN(PXF_WhiteSet, 0),       CORE_FN(GetCommonPaletteAddr, 0), CORE_FN(SetPalTop, 0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_palettes = kFunctions;

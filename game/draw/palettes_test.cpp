@@ -5,10 +5,9 @@
 
 #include <vector>
 
-#include "game/draw/draw_kit.h"
+#include "game/draw/texture_fixture.h"
 #include "game/draw/textures.h"
 #include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
 
 namespace {
 
@@ -21,13 +20,10 @@ constexpr uint32_t kSearch = 0x5CC7D0;
 constexpr uint32_t kOverride = 0x5CC7C0;
 constexpr uint32_t kImage = 0x900000;
 
-class Palettes : public ::testing::Test {
+class Palettes : public draw_kit::texture_fixture {
  protected:
   void SetUp() override {
-    draw_kit::prepare(c);
-    draw_kit::place_textures(t);
-    PacketInit(c);
-    PacketBegin(c);
+    texture_fixture::SetUp();
     t.take_log();
   }
   // A palette image: entry e is 0xA0000000 | e (32-bit) or 0x8000 | e (16-bit).
@@ -46,16 +42,11 @@ class Palettes : public ::testing::Test {
     return draw_kit::words(c, b, b + 8 * n);
   }
   int32_t ld32(uint32_t a) const { return int32_t(c.ld_u32(a)); }
-
-  brc_test::test_host t;
-  Core& c = t.h.core;
 };
 
-// The words of one image transfer as the packet holds them: the cnt tag, six quadwords, the reference.
+// An image transfer of a palette: its buffer is one 64-pixel column wide.
 words_t transfer(uint64_t psm, uint64_t dbp, uint64_t w, uint64_t h, uint64_t nloop, uint32_t data, uint32_t bytes) {
-  return {0x10000006, 0,  0x4000000000000001, 0xEEEE, dbp << 32 | uint64_t(1) << 48 | psm << 56, 0x50, 0, 0x51,
-          h << 32 | w, 0x52, 0, 0x53, nloop | 0x8000 | 0x0800000000000000, 0,
-          uint64_t(bytes / 16) | 0x40000000 | uint64_t(data) << 32, 0};
+  return draw_kit::transfer(psm, dbp, 1, w, h, nloop, data, bytes);
 }
 
 TEST_F(Palettes, AColourImageHasNoPaletteToSend) {
@@ -135,7 +126,9 @@ TEST_F(Palettes, SetPaletteWritesConvertedColoursFromEntryOne) {
   for (uint32_t i = 0; i < 15; ++i) c.st_u16(kImage + 2 * i, i == 0 ? 0x7C00 : i == 1 ? 0x801F : uint16_t(0x8000 | i << 5));
   PXF_SetPalette(c, kImage, 1, 15);
   for (uint32_t b = 0; b < 2048; ++b)
-    if (b < 36 || b >= 96) ASSERT_EQ(c.ld_u8(kStage + b), 0xEE) << "byte " << b;
+    if (b < 36 || b >= 96) {
+      ASSERT_EQ(c.ld_u8(kStage + b), 0xEE) << "byte " << b;
+    }
   EXPECT_EQ(c.ld_u32(kStage + 36), 0x000000F8u) << "red without alpha";
   EXPECT_EQ(c.ld_u32(kStage + 40), 0xFFF80000u) << "blue with alpha";
   EXPECT_EQ(c.ld_u32(kStage + 44), 0xFF001000u);
@@ -204,6 +197,90 @@ TEST_F(Palettes, WhiteAndMainUploads) {
   EXPECT_EQ(sent(uint32_t(want.size())), want);
 }
 
+// Both sides' character ids and colour kinds, as the character select leaves them.
+void players(Core& c, int16_t id0, int16_t id1, uint8_t kind0, uint8_t kind1) {
+  c.st_u16(0x5CC9A0, uint16_t(id0));
+  c.st_u16(0x5CC9A2, uint16_t(id1));
+  c.st_u8(0x55C50E, kind0);
+  c.st_u8(0x55C50F, kind1);
+}
+
+constexpr uint32_t kPalTop = 0x55BA60;
+constexpr uint32_t kWork = 0x910000;
+constexpr uint32_t kTable = 0x920000;
+
+// A kind's palette table as its file holds it: offsets from the table's start, ended by -1.
+void offsets_table(Core& c) {
+  c.st_u32(kTable, 0x40);
+  c.st_u32(kTable + 4, 0x80);
+  c.st_u32(kTable + 8, 0xFFFFFFFF);
+}
+
+TEST_F(Palettes, PaletteTablesGoUnderTheKindOrTheDuplicateEntry) {
+  struct row {
+    int32_t side, id;
+    int16_t id0, id1;
+    uint8_t kind0, kind1;
+    uint32_t entry;
+  } rows[] = {
+      {1, 5, 5, 5, 0, 2, 19},    // side 1's copy of a character both play, colour kinds apart in bit 1
+      {1, 5, 5, 5, 3, 1, 19},
+      {1, 18, 18, 18, 2, 0, 19},
+      {2, 5, 5, 5, 0, 2, 19},    // any side above 0
+      {1, 3, 7, 7, 0, 2, 19},    // the id itself is not compared with the characters
+      {1, 5, 5, 5, 0, 1, 5},     // kinds apart only in bit 0
+      {1, 5, 5, 5, 2, 2, 5},
+      {1, 5, 5, 6, 0, 2, 5},     // different characters
+      {0, 5, 5, 5, 0, 2, 5},     // side 0 keeps its own entry
+      {1, 19, 5, 5, 0, 2, 19},
+      {1, 32, 5, 5, 0, 2, 32},   // objects keep their own entries
+      {1, 143, 5, 5, 0, 2, 143},
+  };
+  for (const row& r : rows) {
+    c.fill(kPalTop, 0, 4 * 144);
+    players(c, r.id0, r.id1, r.kind0, r.kind1);
+    offsets_table(c);
+    EXPECT_EQ(SetPalTop(c, r.side, r.id, kTable), 0) << r.side << "/" << r.id;
+    for (uint32_t e = 0; e < 144; ++e)
+      ASSERT_EQ(c.ld_u32(kPalTop + 4 * e), e == r.entry ? kTable : 0u) << r.side << "/" << r.id << " entry " << e;
+    // The table's offsets became addresses, its end mark 0.
+    EXPECT_EQ(c.ld_u32(kTable), kTable + 0x40);
+    EXPECT_EQ(c.ld_u32(kTable + 4), kTable + 0x80);
+    EXPECT_EQ(c.ld_u32(kTable + 8), 0u);
+
+    // A work of that kind and side finds the same entry.
+    c.fill(kWork, 0, 284);
+    c.st_u16(kWork + 4, uint16_t(r.id));
+    c.st_u8(kWork + 31, uint8_t(r.side));
+    EXPECT_EQ(GetCommonPaletteAddr(c, kWork, 1), kTable + 0x80) << r.side << "/" << r.id;
+    EXPECT_EQ(GetCommonPaletteAddr(c, kWork, 0), kTable + 0x40) << r.side << "/" << r.id;
+  }
+}
+
+TEST_F(Palettes, EmptyAndMissingPaletteTables) {
+  players(c, 5, 5, 0, 2);
+  c.st_u32(kTable, 0);
+  c.st_u32(kTable + 4, 0x80);
+  EXPECT_EQ(SetPalTop(c, 0, 5, kTable), 1) << "an empty table";
+  EXPECT_EQ(c.ld_u32(kPalTop + 4 * 5), 0u) << "not registered";
+  EXPECT_EQ(c.ld_u32(kTable + 4), 0x80u) << "not linked";
+  EXPECT_EQ(SetPalTop(c, 0, 500, kTable), 1) << "nothing is written, so no id is out of reach";
+
+  // No table registered for the work's kind.
+  c.st_u16(kWork + 4, 5);
+  c.st_u8(kWork + 31, 0);
+  EXPECT_EQ(GetCommonPaletteAddr(c, kWork, 0), 0u);
+  // Registered for side 0 only: side 1's copy looks under the duplicate entry and finds none.
+  offsets_table(c);
+  EXPECT_EQ(SetPalTop(c, 0, 5, kTable), 0);
+  c.st_u8(kWork + 31, 1);
+  EXPECT_EQ(GetCommonPaletteAddr(c, kWork, 0), 0u);
+  // A table registered again is linked once: its addresses stay.
+  EXPECT_EQ(SetPalTop(c, 1, 5, kTable), 0);
+  EXPECT_EQ(c.ld_u32(kTable), kTable + 0x40);
+  EXPECT_EQ(GetCommonPaletteAddr(c, kWork, 0), kTable + 0x40);
+}
+
 TEST_F(Palettes, IndexesOutsideTheTablesTrap) {
   palette(0x0014, 16);
   EXPECT_EQ(brc_test::trap_what([&] { PXF_SendPalette(c, kImage, 32); }), "PXF_SendPalette: palette slot 32 outside 0-31");
@@ -215,6 +292,13 @@ TEST_F(Palettes, IndexesOutsideTheTablesTrap) {
             "PXF_SetPalette: 24 colours at palette 31 run past the CLUT buffers");
   EXPECT_EQ(brc_test::trap_what([&] { PXF_SetPalette(c, kImage, -1, 1); }),
             "PXF_SetPalette: 1 colours at palette -1 run past the CLUT buffers");
+  offsets_table(c);
+  EXPECT_EQ(brc_test::trap_what([&] { SetPalTop(c, 0, 144, kTable); }), "SetPalTop: kind id 144 outside 0-143");
+  EXPECT_EQ(brc_test::trap_what([&] { SetPalTop(c, 0, -1, kTable); }), "SetPalTop: kind id -1 outside 0-143");
+  EXPECT_EQ(c.ld_u32(kTable), 0x40u) << "trapped before the table was linked";
+  c.st_u16(kWork + 4, 144);
+  EXPECT_EQ(brc_test::trap_what([&] { GetCommonPaletteAddr(c, kWork, 0); }),
+            "GetCommonPaletteAddr: kind id 144 outside 0-143");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr uint32_t MARK_COLOUR = 0x00FF00;
 // Stores into the work area, each checked against its end.
 class stage_writer {
  public:
-  stage_writer(Core& c, const char* what) : c_(c), end_(core_addr(c, brc_sym_vram_stage) + VRAM_STAGE_BYTES), what_(what) {}
+  stage_writer(Core& c, const char* what) : c_(c), end_(core_addr(c, brc_sym_pxf_area) + PXF_AREA_BYTES), what_(what) {}
   void u8(uint32_t at, uint8_t v) {
     room(at, 1);
     c_.st_u8(at, v);

@@ -1,4 +1,4 @@
-// Expansion of compressed PXF images into their place in the texture work area (vram_stage): the
+// Expansion of compressed PXF images into their place in the texture work area (pxf_area): the
 // palette the format stores, then the texels, laid out as an uncompressed image's are after its
 // header. The index bytes of 8-bit and 4-bit images go through read_pix8.
 #pragma once
@@ -19,7 +19,7 @@ struct PxfHeader {
 };
 BRC_RECORD(PxfHeader, format, width, height);
 
-inline constexpr uint32_t VRAM_STAGE_BYTES = 0x300000;  // 0x60000 units of 8 bytes
+inline constexpr uint32_t PXF_AREA_BYTES = 0x300000;  // 0x60000 units of 8 bytes
 
 void PXF_Uncompress(Core& c, uint32_t destination, uint32_t source);
 uint32_t read_pix8(Core& c, uint32_t dest, uint32_t src, uint32_t format, int32_t count);

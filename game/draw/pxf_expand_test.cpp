@@ -47,7 +47,7 @@ bytes le16(std::initializer_list<uint16_t> values) {
 class Pxf : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.place(brc_sym_vram_stage, kStage);
+    t.place(brc_sym_pxf_area, kStage);
     t.place(brc_sym_meter_marks, 0x217AE0);
     MeterReset(c);
   }

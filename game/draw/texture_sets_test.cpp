@@ -5,11 +5,10 @@
 
 #include <vector>
 
-#include "game/draw/draw_kit.h"
 #include "game/draw/palettes.h"
+#include "game/draw/texture_fixture.h"
 #include "game/draw/textures.h"
 #include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
 
 namespace {
 
@@ -21,13 +20,10 @@ constexpr uint32_t kEntry = 0x900000;  // the entry word
 constexpr uint32_t kImage = 0x900100;  // its image
 constexpr uint32_t kPalette = 0x900800;
 
-class TextureSets : public ::testing::Test {
+class TextureSets : public draw_kit::texture_fixture {
  protected:
   void SetUp() override {
-    draw_kit::prepare(c);
-    draw_kit::place_textures(t);
-    PacketInit(c);
-    PacketBegin(c);
+    texture_fixture::SetUp();
     c.st_u32(kEntry, kImage);
     c.st_u16(kImage, 0x0314);  // 4-bit indices, palette from a slot
     c.st_u16(kImage + 2, 16);
@@ -43,9 +39,6 @@ class TextureSets : public ::testing::Test {
     uint32_t k = 0;
     for (int32_t x : v) c.st_u32(kStack + 4 * k++, uint32_t(x));
   }
-
-  brc_test::test_host t;
-  Core& c = t.h.core;
 };
 
 TEST_F(TextureSets, APendingPaletteIsUploadedAndTiedToTheSlot) {

@@ -37,7 +37,7 @@ void say(Core& c, text t) {
 
 void st_i32(Core& c, uint32_t at, int32_t v) { c.st_u32(at, uint32_t(v)); }
 
-uint32_t area(Core& c) { return core_addr(c, brc_sym_vram_stage); }
+uint32_t area(Core& c) { return core_addr(c, brc_sym_pxf_area); }
 uint32_t resident_at(Core& c, int32_t i) { return core_addr(c, brc_sym_pxf_resident) + 2 * uint32_t(i); }
 int32_t resident(Core& c, int32_t i) { return c.ld_s16(resident_at(c, i)); }
 

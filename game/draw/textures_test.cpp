@@ -6,10 +6,9 @@
 
 #include <vector>
 
-#include "game/draw/draw_kit.h"
+#include "game/draw/texture_fixture.h"
 #include "game/system/meter.h"
 #include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
 
 namespace {
 
@@ -20,14 +19,11 @@ constexpr uint32_t kArea = 0x2595A0;
 constexpr uint32_t kImages = 0x900000;  // small test images, 0x10000 apart
 constexpr uint32_t kBig = 0x1000000;    // room for an image of 3 MiB
 
-class Textures : public ::testing::Test {
+class Textures : public draw_kit::texture_fixture {
  protected:
   void SetUp() override {
-    draw_kit::prepare(c);
-    draw_kit::place_textures(t);
+    texture_fixture::SetUp();
     MeterReset(c);
-    PacketInit(c);
-    PacketBegin(c);
     PXF_Init(c);
   }
   // A PXF header at `at`; `fill` bytes of texel data after it, each its own offset plus `seed`.
@@ -73,9 +69,6 @@ class Textures : public ::testing::Test {
     PXF_Transfer(c);
   }
   uint32_t write2() const { return draw_kit::write_of(c, 2); }
-
-  brc_test::test_host t;
-  Core& c = t.h.core;
 };
 
 TEST_F(Textures, EntrySizesFollowThePixelAndPaletteFormat) {
@@ -257,26 +250,7 @@ TEST_F(Textures, VramSortPacksTheFirstResidents) {
   EXPECT_TRUE(holds(0, 60, 3));
 }
 
-// The words an image transfer leaves: the cnt tag and its six quadwords, then the reference.
-words_t transfer(uint64_t psm, uint64_t dbp, uint64_t dbw, uint64_t w, uint64_t h, uint64_t nloop, uint32_t data,
-                 uint32_t bytes) {
-  return {0x10000006,
-          0,
-          0x4000000000000001,
-          0xEEEE,
-          dbp << 32 | dbw << 48 | psm << 56,
-          0x50,
-          0,
-          0x51,
-          h << 32 | w,
-          0x52,
-          0,
-          0x53,
-          nloop | 0x8000 | 0x0800000000000000,
-          0,
-          uint64_t(bytes / 16) | 0x40000000 | uint64_t(data) << 32,
-          0};
-}
+using draw_kit::transfer;
 
 TEST_F(Textures, UploadsWriteTheTransfersAndGiveTheirTex0) {
   // 16 x 16, buffer 64 wide (TBW 1), TW 4, TH 4.
