@@ -23,6 +23,8 @@
 #include "game/system/meter.h"
 #include "game/system/pads.h"
 #include "game/system/records.h"
+#include "game/system/sound_effects.h"
+#include "game/draw/cells.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -59,6 +61,9 @@ std::vector<core_fn_def> gather() {
       brc_fns_sine,
       // The screen fades.
       brc_fns_fades,
+      // Sound effects and voices, animation cells and tables.
+      brc_fns_sound_effects,
+      brc_fns_cells,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -84,6 +89,9 @@ std::vector<core_data> gather_data() {
       brc_data_texture_sets,
       // The jobs and the game-information record.
       brc_data_jobs,
+      // Sound effects and voices, animation cells.
+      brc_data_sound_effects,
+      brc_data_cells,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -15,6 +15,10 @@
 #include "game/draw/color_state.h"
 #include "game/menus/credit.h"
 #include "game/battle/referee.h"
+#include "game/battle/collision.h"
+#include "game/battle/random.h"
+#include "game/battle/relations.h"
+#include "game/draw/play_data.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -48,7 +52,18 @@
   NOT_BUILT(void, RefereeWorkStop)                                   \
   /* called by the fades (game/draw/fades.cpp) */                    \
   /* game/draw/color_state.h */                                      \
-  NOT_BUILT(void, gFadeValSet, ee_f32)
+  NOT_BUILT(void, gFadeValSet, ee_f32)                               \
+  /* called by the sound effects and the cells (game/system/sound_effects.cpp, game/draw/cells.cpp) */ \
+  /* game/battle/random.h */                                         \
+  NOT_BUILT(int32_t, Random)                                         \
+  /* game/battle/collision.h */                                      \
+  NOT_BUILT(int32_t, IsBattleDecision)                               \
+  /* game/battle/relations.h */                                      \
+  NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                      \
+  /* game/draw/play_data.h */                                        \
+  NOT_BUILT(void, set_PlayDat, int32_t, uint32_t)                    \
+  /* game/draw/font.h */                                             \
+  NOT_BUILT(void, LoadFrameBufferObject, int32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)
