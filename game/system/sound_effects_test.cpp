@@ -16,7 +16,9 @@
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
 #include "game/system/loader_test_host.h"
+#include "game/system/libc.h"
 #include "game/system/sound_requests.h"
+#include "game/system/userinfo.h"
 #include "host/common/le.h"
 #include "testing/game_fakes.h"
 
@@ -418,6 +420,126 @@ TEST_F(SoundEffects, InitAndResetFreeEveryChannel) {
   VoiceFree(c());
   for (int32_t kind = SE_BANK_A; kind <= SE_PRIVATE_1; ++kind)
     EXPECT_EQ(c().ld(packs(), SePacks::addr.at(uint32_t(kind))) == 0, kind >= SE_VOICE_0) << kind;
+}
+
+// The loaders, proved by the reads they queue (file, destination), the pack words and the key.
+class SoundLoads : public ::testing::Test {
+ protected:
+  static std::vector<brc_test::archive_file> files() {
+    std::vector<brc_test::archive_file> out;
+    for (uint8_t n = 0; out.size() < 330; ++n) out.push_back({brc_test::pattern(16 + n, n), false});
+    return out;
+  }
+  void SetUp() override {
+    h.t.place(brc_sym_se_file_counts, 0x598968);
+    h.t.place(brc_sym_se_packs, 0x598C00);
+    h.t.place(brc_sym_se_pack_slots, 0x598D48);
+    h.t.place(brc_sym_se_common_loaded, 0x5CD6E0);
+    h.t.place(brc_sym_se_voice, 0x5CD700);
+    clib_initial_data(c(), 0x5B0000, 0x640000);
+    SnDrvInit(c());
+    // Pack kinds 2 and 4 load into FileSlots 5 and 6; those buffers lie at 0x900000 and 0x910000.
+    c().st_u32(0x598D48 + 4 * 2, 5);
+    c().st_u32(0x598D48 + 4 * 4, 6);
+    c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::buffer.at(5), 0x900000u);
+    c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::buffer.at(6), 0x910000u);
+    for (uint32_t i = 0; i < FILE_SLOTS; ++i) c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::file.at(i), -1);
+    for (uint32_t file : {259u, 261u, 290u, 294u, 314u}) c().st_u32(0x598968 + 4 * file, file - 250);
+    key(77);
+  }
+  Core& c() { return h.c(); }
+  void key(int32_t k) { c().st(core_addr(c(), brc_sym_SoundDriver), SoundDriver::last_key, k); }
+  int32_t key() { return c().ld(core_addr(c(), brc_sym_SoundDriver), SoundDriver::last_key); }
+  uint32_t pack(int32_t kind) { return c().ld(0x598C00, SePacks::addr.at(uint32_t(kind))); }
+  int32_t count(int32_t kind) { return c().ld(0x598C00, SePacks::count.at(uint32_t(kind))); }
+  // The reads queued since the last call: (file, destination).
+  std::vector<std::pair<int32_t, uint32_t>> reads() {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    const uint32_t l = core_addr(c(), brc_sym_FileLoader);
+    const uint32_t ring = core_addr(c(), brc_sym_FileRequest);
+    for (int32_t i = c().ld(l, FileLoader::read); i != c().ld(l, FileLoader::write); i = (i + 1) % int32_t(FILE_RING)) {
+      const uint32_t e = FileRequestRing::entry.at(uint32_t(i)).in(ring);
+      out.push_back({c().ld(e, FileRequest::file), c().ld(e, FileRequest::dest)});
+    }
+    c().st(l, FileLoader::read, c().ld(l, FileLoader::write));
+    return out;
+  }
+
+  brc_test::loader_host h{files()};
+};
+
+TEST_F(SoundLoads, TheCommonBanksLoadOnce) {
+  sound_load_Common(c());
+  const uint32_t a = pack(SE_BANK_A), b = pack(SE_BANK_B);
+  ASSERT_NE(a, 0u);
+  EXPECT_GE(b, a + GetFileSize(c(), 158)) << "two blocks of the C library's heap";
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{158, a}, {160, b}}));
+  EXPECT_EQ(count(SE_BANK_A), 60);
+  EXPECT_EQ(count(SE_BANK_B), 33);
+  EXPECT_EQ(key(), -1);
+  key(77);
+  sound_load_Common(c());
+  EXPECT_TRUE(reads().empty());
+  EXPECT_EQ(pack(SE_BANK_A), a);
+  EXPECT_EQ(key(), 77) << "nothing done the second time";
+}
+
+TEST_F(SoundLoads, VoiceLoadTakesTheSidesVoiceFileAndPrivateBank) {
+  // Side 1 plays character 2 in voice set 1: voices in file 253 + 8 + 1 - 3, private effects in 261.
+  c().st(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1), int16_t(2));
+  c().st(brc_sym_g_info, GameInfo::voice.at(1), uint8_t(1));
+  VoiceLoad(c(), 1);
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{259, 0x910000}, {261, 2}}));
+  EXPECT_EQ(pack(SE_VOICE_1), 0x910000u);
+  EXPECT_EQ(count(SE_VOICE_1), 9);
+  EXPECT_EQ(count(SE_PRIVATE_1), 11);
+  EXPECT_EQ(c().ld_s32(0x5CD704), 6);
+  EXPECT_EQ(c().ld_s32(0x5CD70C), 8);
+  EXPECT_EQ(key(), -1);
+  VoiceLoad(c(), 1);
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{261, 2}})) << "the slot holds the voices";
+}
+
+TEST_F(SoundLoads, TheUnlockPhaseChoosesTheHiddenPack) {
+  struct Case {
+    int8_t phase;
+    uint8_t hidden;
+    std::vector<std::pair<int32_t, uint32_t>> reads;
+    int32_t count2, count4;
+  } cases[] = {
+      {1, 0, {{294, 0x900000}, {314, 0x910000}}, 44, 64},
+      {-1, 0, {{294, 0x900000}, {314, 0x910000}}, 44, 64},
+      {2, 1, {{290, 0x900000}}, 40, 0},
+  };
+  for (const Case& k : cases) {
+    for (uint32_t i = 5; i < 7; ++i) c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::file.at(i), -1);
+    c().st(0x598C00, SePacks::count.at(4), 0);
+    c().st(brc_sym_userinfo, UserInfo::phase, uint8_t(k.phase));
+    c().st(brc_sym_sc, SystemControl::hidden_pack, uint8_t(7));
+    kakusi_packload(c());
+    EXPECT_EQ(reads(), k.reads) << int(k.phase);
+    EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::hidden_pack), k.hidden);
+    EXPECT_EQ(count(SE_VOICE_0), k.count2);
+    EXPECT_EQ(count(SE_VOICE_1), k.count4);
+  }
+}
+
+TEST_F(SoundLoads, SEFileReadByKind) {
+  SEFileRead(c(), 261, SE_PRIVATE_0);
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{261, 1}}));
+  EXPECT_EQ(count(SE_PRIVATE_0), 11);
+  EXPECT_EQ(key(), -1);
+  SEFileRead(c(), 259, SE_PRIVATE_1);
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{259, 2}}));
+  SEFileRead(c(), 290, SE_VOICE_1);
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{290, 0x910000}}));
+  EXPECT_EQ(count(SE_VOICE_1), 40);
+  SEFileRead(c(), 12, SE_BANK_B);
+  const uint32_t b = pack(SE_BANK_B);
+  EXPECT_NE(b, 0u);
+  EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{12, b}}));
+  EXPECT_EQ(count(SE_BANK_A), 60);
+  EXPECT_EQ(count(SE_BANK_B), 33);
 }
 
 }  // namespace
