@@ -33,6 +33,8 @@
 #include "game/system/meter.h"
 #include "game/system/pads.h"
 #include "game/system/records.h"
+#include "game/system/sound_effects.h"
+#include "game/draw/cells.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -82,6 +84,9 @@ std::vector<core_fn_def> gather() {
       brc_fns_matrix,
       brc_fns_staging,
       brc_fns_debug_text,
+      // Sound effects and voices, animation cells and tables.
+      brc_fns_sound_effects,
+      brc_fns_cells,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -114,6 +119,9 @@ std::vector<core_data> gather_data() {
       // The staging and capture routines, and the debug text printer.
       brc_data_staging,
       brc_data_debug_text,
+      // Sound effects and voices, animation cells.
+      brc_data_sound_effects,
+      brc_data_cells,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

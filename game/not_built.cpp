@@ -16,6 +16,9 @@
 #include "game/menus/credit.h"
 #include "game/battle/referee.h"
 #include "game/modes/replay.h"
+#include "game/battle/collision.h"
+#include "game/battle/relations.h"
+#include "game/draw/play_param.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -54,7 +57,16 @@
   /* game/battle/screen.h */                                         \
   NOT_BUILT(void, ScreenClear)                                       \
   /* game/modes/replay.h */                                          \
-  NOT_BUILT(int32_t, get_player)
+  NOT_BUILT(int32_t, get_player)                                     \
+  /* called by the sound effects and the cells (game/system/sound_effects.cpp, game/draw/cells.cpp) */ \
+  /* game/battle/collision.h */                                      \
+  NOT_BUILT(int32_t, IsBattleDecision)                               \
+  /* game/battle/relations.h */                                      \
+  NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                      \
+  /* game/draw/play_param.h */                                       \
+  NOT_BUILT(void, set_PlayDat, int32_t, uint32_t)                    \
+  /* game/draw/font.h */                                             \
+  NOT_BUILT(void, LoadFrameBufferObject, int32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

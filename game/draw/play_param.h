@@ -25,3 +25,6 @@ inline constexpr uint32_t PLAY_PARAM_FAINT_LIMIT = 23;  // the round start's fai
 constexpr field<int16_t> play_param(uint32_t row, uint32_t side) {
   return {PlayParam::rows.at(row).off + PlayParamRow::slot.at(side).off};
 }
+
+// Fills the side's slots from a character's animation stream header (not built yet).
+void set_PlayDat(Core& c, int32_t side, uint32_t stream);

@@ -91,11 +91,12 @@ struct SystemControl {
   static constexpr field<uint16_t> half_1a{0x1A};
   static constexpr field<uint8_t> byte_1e{0x1E};
   static constexpr field<uint8_t> byte_24{0x24};
+  static constexpr field<uint8_t> hidden_pack{0x25};  // 1 while the unlocked hidden voice pack is loaded
   static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
 BRC_RECORD(SystemControl, first, entry_side, event, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
-           half_26);
+           hidden_pack, half_26);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;
 inline constexpr uint8_t REPLAY_PLAYBACK = 2;

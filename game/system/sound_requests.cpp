@@ -44,13 +44,7 @@ void commit(Core& c) {
 }
 
 void send_words(Core& c, int32_t command, std::initializer_list<uint32_t> words) {
-  const uint32_t e = begin(c, command, int32_t(words.size() * 4));
-  uint32_t at = SoundRequest::payload.in(e);
-  for (uint32_t w : words) {
-    c.st_u32(at, w);
-    at += 4;
-  }
-  commit(c);
+  sndrv_queue_words(c, command, words);
 }
 
 // The music volume and mode, as command 24 sends them.
@@ -104,6 +98,16 @@ int32_t step_up(Core& c) {
 }
 
 }  // namespace
+
+void sndrv_queue_words(Core& c, int32_t command, std::initializer_list<uint32_t> words) {
+  const uint32_t e = begin(c, command, int32_t(words.size() * 4));
+  uint32_t at = SoundRequest::payload.in(e);
+  for (uint32_t w : words) {
+    c.st_u32(at, w);
+    at += 4;
+  }
+  commit(c);
+}
 
 void SnDrvInit(Core& c) {
   w2c_env_sceSifInitRpc(c.env, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "game/runtime/functions.h"
@@ -106,6 +107,8 @@ void SnDrvMain(Core& c);
 void SnDrvEntry(Core& c, int32_t command, uint32_t source, int32_t size);
 void SnDrvRequestClear(Core& c);
 int32_t SnDrvRpcCheck(Core& c);
+// A request whose payload is these words, queued and pumped as every request is.
+void sndrv_queue_words(Core& c, int32_t command, std::initializer_list<uint32_t> words);
 
 // Requests.
 void SnDrvStop(Core& c, int32_t channel);
