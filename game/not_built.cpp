@@ -12,7 +12,6 @@
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
 #include "game/system/jobs.h"
-#include "game/draw/color_state.h"
 #include "game/menus/credit.h"
 #include "game/battle/referee.h"
 #include "game/modes/replay.h"
@@ -50,9 +49,6 @@
   NOT_BUILT(void, Cr_Request_Start, int32_t)                         \
   /* game/battle/referee.h */                                        \
   NOT_BUILT(void, RefereeWorkStop)                                   \
-  /* called by the fades (game/draw/fades.cpp) */                    \
-  /* game/draw/color_state.h */                                      \
-  NOT_BUILT(void, gFadeValSet, ee_f32)                                \
   /* called by the round start (game/battle/player.cpp) */           \
   /* game/battle/screen.h */                                         \
   NOT_BUILT(void, ScreenClear)                                       \

@@ -2,7 +2,7 @@
 // comparisons are made on the doubles.
 #include "game/draw/fades.h"
 
-#include "game/draw/color_state.h"
+#include "game/draw/colour_state.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
 

@@ -4,41 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <vector>
 
-#include "game/draw/color_state.h"
+#include "game/draw/colour_state.h"
 #include "game/runtime/symbols.h"
 #include "testing/core_fixture.h"
-#include "testing/game_fakes.h"
 
 namespace {
 
 constexpr uint32_t kOne = 0x3F800000u, kZero = 0;
+constexpr uint32_t kNone = 0x7FC0DEADu;  // a word no fade hands over
 
 class Fades : public ::testing::Test {
  protected:
   void SetUp() override {
     fade = t.place(brc_sym_FadeState, 0x5CDC68);
     colour = t.place(brc_sym_ColorState, 0x5CDC58);
-    brc_test::fake(c, &gFadeValSet, [this](Core&, ee_f32 v) { given.push_back(v.bits); });
     FadeInit(c);
-    given.clear();
+    handed();
+  }
+  // The fade value last handed to the colour state, or kNone when none was since the last look.
+  uint32_t handed() {
+    const uint32_t v = c.ld(colour, ColorState::fade_value).bits;
+    c.st(colour, ColorState::fade_value, ee_f32{kNone});
+    return v;
   }
   int32_t state() { return c.ld_s32(brc_sym_FadeMode); }
   uint32_t value() { return c.ld(fade, FadeState::value).bits; }
   int32_t end_flag() { return c.ld(fade, FadeState::end_flag); }
   // One field: the value the step returns must be the one it gave the colour state.
   uint32_t step() {
-    given.clear();
+    handed();
     const uint32_t v = FadeExecute(c).bits;
-    EXPECT_EQ(given, std::vector<uint32_t>{v});
+    EXPECT_EQ(handed(), v);
     return v;
   }
 
   brc_test::test_core t;
   Core& c = t.c;
   uint32_t fade = 0, colour = 0;
-  std::vector<uint32_t> given;
 };
 
 TEST_F(Fades, AfterInitEveryFieldIsFullBrightness) {
@@ -97,7 +100,7 @@ TEST_F(Fades, AFadeInWithoutTheEndCommandStaysInAtFullBrightness) {
   SetFadeEndCommand(c, 0);
   SetFadeSpeed(c, 4);
   Rq_Fadein(c);
-  EXPECT_EQ(given, std::vector<uint32_t>{kZero});
+  EXPECT_EQ(handed(), kZero);
   const uint32_t want[] = {0x3E800000u, 0x3F000000u, 0x3F400000u, kOne, kOne};
   for (uint32_t w : want) EXPECT_EQ(step(), w);
   EXPECT_EQ(state(), FADE_IN);
@@ -108,7 +111,7 @@ TEST_F(Fades, SetFadeValTakesEffectAtTheNextStep) {
   SetFadeVal(c, 50);
   EXPECT_EQ(value(), 0x3F000000u);
   EXPECT_EQ(GetFadeVal(c), 127);
-  EXPECT_TRUE(given.empty());
+  EXPECT_EQ(handed(), kNone);
   EXPECT_EQ(step(), kOne) << "no fade: full brightness";
   SetFadeVal(c, 50);
   SetFadeFlag(c);
@@ -122,14 +125,15 @@ TEST_F(Fades, SetFadeValTakesEffectAtTheNextStep) {
 
 TEST_F(Fades, FadeoutExecuteOnlyReappliesTheValue) {
   SetFadeVal(c, 50);
-  given.clear();
   EXPECT_EQ(FadeoutExecute(c).bits, kOne) << "no fade: full brightness";
+  EXPECT_EQ(handed(), kOne);
   Rq_Fadeout(c);
   SetFadeVal(c, 25);
-  given.clear();
+  handed();
   EXPECT_EQ(FadeoutExecute(c).bits, 0x3E800000u);
+  EXPECT_EQ(handed(), 0x3E800000u);
   EXPECT_EQ(FadeoutExecute(c).bits, 0x3E800000u) << "no step";
-  EXPECT_EQ(given, (std::vector<uint32_t>{0x3E800000u, 0x3E800000u}));
+  EXPECT_EQ(handed(), 0x3E800000u);
 }
 
 // A length of 0 divides by zero into an infinite step: the fade ends in its first field. A negative

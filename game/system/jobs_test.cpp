@@ -10,7 +10,7 @@
 
 #include "game/battle/addresses.h"
 #include "game/battle/referee.h"
-#include "game/draw/color_state.h"
+#include "game/draw/colour_state.h"
 #include "game/draw/fades.h"
 #include "game/draw/addresses.h"
 #include "game/draw/palettes.h"
@@ -46,6 +46,7 @@ class Jobs : public ::testing::Test {
  protected:
   void SetUp() override {
     fade = t.place(brc_sym_FadeState, 0x5CDC68);
+    colour = t.place(brc_sym_ColorState, 0x5CDC58);
     cancel = t.place(brc_sym_CancelFlag, 0x5CDDD4);
     joining = t.place(brc_sym_RannyuuFlag, 0x5CCAA0);
     pads = t.place(brc_sym_PadWork, 0x218300);
@@ -83,12 +84,11 @@ class Jobs : public ::testing::Test {
     brc_test::fake(c, &Cr_Request_Start,
                    [this](Core&, int32_t s) { calls.push_back("Cr_Request_Start(" + std::to_string(s) + ")"); });
     brc_test::fake(c, &RefereeWorkStop, [this](Core&) { calls.push_back("RefereeWorkStop"); });
-    brc_test::fake(c, &gFadeValSet, [this](Core&, ee_f32 v) { calls.push_back("gFadeValSet " + std::to_string(v.bits)); });
   }
 
   brc_test::test_core t;
   Core& c = t.c;
-  uint32_t fade, cancel, joining, pads, characters, replay, health_table, time_unit, round_table, stage, health,
+  uint32_t fade, colour, cancel, joining, pads, characters, replay, health_table, time_unit, round_table, stage, health,
       referee, enter_state, enter_step, pal_used, pal_search;
   std::vector<std::string> calls;
   std::array<int32_t, 2> waiting{}, continuing{};
@@ -274,6 +274,7 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
   c.st_u32(joining, 0);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(c.ld(fade, FadeState::length), 60);
+  EXPECT_EQ(c.ld(colour, ColorState::fade_value).bits, 0u) << "no fade started";
 
   for (uint32_t buttons : {kStart, kCircle, kR2}) {
     calls.clear();
@@ -286,7 +287,10 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
     EXPECT_EQ(IsCancel(c), 0) << "the fade out has only begun " << buttons;
     EXPECT_EQ(c.ld(fade, FadeState::length), 10);
     EXPECT_EQ(c.ld_s32(brc_sym_FadeMode), FADE_OUT);
-    EXPECT_EQ(calls, std::vector<std::string>{"gFadeValSet 1065353216"}) << "from full brightness";
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(c.ld(colour, ColorState::fade_value).bits, 0x3F800000u) << "from full brightness";
+    EXPECT_EQ(c.ld(colour, ColorState::current), 0x00FFFFFFu);
+    c.st(colour, ColorState::fade_value, ee_f32{0});
     press(1, 0);
     EXPECT_EQ(IsCancel(c), 0) << "the fade runs";
     c.st(fade, FadeState::end_flag, 1);
@@ -295,7 +299,7 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
     c.st_u32(joining, 1);
     EXPECT_EQ(IsCancel(c), 0) << "not while a challenger joins";
     c.st_u32(joining, 0);
-    EXPECT_EQ(calls.size(), 1u) << "one fade only";
+    EXPECT_EQ(c.ld(colour, ColorState::fade_value).bits, 0u) << "one fade only";
   }
 }
 
