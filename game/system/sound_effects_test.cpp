@@ -10,7 +10,6 @@
 #include "game/battle/records.h"
 #include "game/battle/collision.h"
 #include "game/battle/player.h"
-#include "game/battle/random.h"
 #include "game/battle/relations.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
@@ -43,6 +42,27 @@ std::string show(const std::vector<sent>& v) {
     for (uint32_t w : k.words) s += std::to_string(w) + ",";
     s += "} ";
   }
+  return s;
+}
+
+// The generator's step, written out here so a test can pick a seed whose next draws take the values
+// a case needs (a draw is the new seed's low 16 bits).
+uint32_t next_seed(uint32_t s) { return s * 5497u + 32681u; }
+
+// The first seed below 65,536 whose next two draws pass ok; a failure if none does.
+template <typename Ok>
+uint32_t seed_where(Ok ok) {
+  for (uint32_t s = 0; s < 0x10000; ++s) {
+    const uint32_t first = next_seed(s);
+    if (ok(first & 0xFFFF, next_seed(first) & 0xFFFF)) return s;
+  }
+  ADD_FAILURE() << "no seed gives those draws";
+  return 0;
+}
+
+// The seed after n draws from s.
+uint32_t seed_after(uint32_t s, size_t n) {
+  for (size_t i = 0; i < n; ++i) s = next_seed(s);
   return s;
 }
 
@@ -279,10 +299,14 @@ TEST_F(SoundEffects, InitPlayerVoiceAvoidsTheOtherSidesSetWhenBothPlayOneCharact
       c().st(ids, PlayerCharacterId::side.at(uint32_t(side)), int16_t(3));
       c().st(ids, PlayerCharacterId::side.at(uint32_t(1 - side)), k.other_character);
       c().st(brc_sym_g_info, GameInfo::voice.at(uint32_t(1 - side)), k.other_set);
-      size_t drawn = 0;
-      brc_test::fake(c(), &Random, [&](Core&) { return k.draws.at(drawn++); });
+      // The first draw counts by its remainder of 3, the second by its parity.
+      const uint32_t s = seed_where([&](uint32_t first, uint32_t second) {
+        return int32_t(first % 3) == k.draws[0] % 3 && (k.draws.size() < 2 || int32_t(second % 2) == k.draws[1] % 2);
+      });
+      c().st_u32(core_addr(c(), brc_sym_RandomSeed), s);
       EXPECT_EQ(InitPlayerVoice(c(), side), k.want) << side << " " << k.draws[0];
-      EXPECT_EQ(drawn, k.draws.size()) << side << " " << k.draws[0];
+      EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_RandomSeed)), seed_after(s, k.draws.size()))
+          << side << " " << k.draws[0] << ": the number of draws";
     }
   }
 }
@@ -324,8 +348,9 @@ TEST_F(SoundEffects, DamageAndKnockOutVoices) {
     c().st(kWork1, CharacterWork::idno, k.enemy);
     c().st(kDamage0, DamageParam::dmgvoice, k.kind);
     c().st(kDamage0, DamageParam::dmgvoice_chance, k.chance);
-    int draws = 0;
-    brc_test::fake(c(), &Random, [&](Core&) { return ++draws == 1 ? k.draw : 0; });
+    // Only the draw's low byte counts.
+    const uint32_t s = seed_where([&](uint32_t first, uint32_t) { return (first & 0xFF) == uint32_t(k.draw & 0xFF); });
+    c().st_u32(core_addr(c(), brc_sym_RandomSeed), s);
     brc_test::fake(c(), &IsBattleDecision, [&](Core&) { return k.decided; });
     voice_on_nine();  // stopped before a new voice of the side
     const int32_t ch = channel();
@@ -337,7 +362,7 @@ TEST_F(SoundEffects, DamageAndKnockOutVoices) {
               {SND_STOP, {uint32_t(ch % 16 + 1)}}};
     }
     EXPECT_EQ(requests(), want) << k.what;
-    EXPECT_EQ(draws, 1) << k.what;
+    EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_RandomSeed)), next_seed(s)) << k.what << ": one draw";
     SnDrvReqClear(c());
   }
 
@@ -345,7 +370,7 @@ TEST_F(SoundEffects, DamageAndKnockOutVoices) {
   c().st(kWork0, CharacterWork::idno, uint16_t(3));
   c().st(kDamage0, DamageParam::guardvoice, uint8_t(1));
   c().st(kDamage0, DamageParam::guardvoice_chance, uint8_t(0x80));
-  brc_test::fake(c(), &Random, [&](Core&) { return 0x80; });
+  c().st_u32(core_addr(c(), brc_sym_RandomSeed), seed_where([](uint32_t first, uint32_t) { return (first & 0xFF) == 0x80; }));
   voice_on_nine();
   const int32_t ch = channel();
   ReqCmnVoice_Guard(c(), kWork0);
@@ -357,7 +382,6 @@ TEST_F(SoundEffects, DamageAndKnockOutVoices) {
 TEST_F(SoundEffects, AKnockOutEntryWithNoChoicesTraps) {
   c().st_u8(kTables + SeTables::knock_out.off + 5 * 3 + 4, 7);  // n = 0, special opponent 7
   c().st(kWork0, CharacterWork::vital, int16_t(0));
-  brc_test::fake(c(), &Random, [&](Core&) { return 5; });
   brc_test::fake(c(), &IsBattleDecision, [&](Core&) { return 0; });
   EXPECT_EQ(brc_test::trap_of([&] { ReqCmnVoice_Damage(c(), kWork0); }), WASM_RT_TRAP_DIV_BY_ZERO);
   c().st(kWork1, CharacterWork::idno, uint16_t(7));  // the special voice needs no division
