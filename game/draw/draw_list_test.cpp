@@ -277,7 +277,9 @@ TEST_F(DrawList, AdmissionLimits) {
     // CheckSpriteBuffer asks the same of a chunk of n + 4 quadwords.
     c.st_u32(brc_sym_DrawCount, r.entries);
     c.st_u32(brc_sym_ChunkUsed, r.fill);
-    if (r.n < 20000) EXPECT_EQ(CheckSpriteBuffer(c, r.n + 4), r.taken ? 0 : 1) << r.entries << ", " << r.fill;
+    if (r.n < 20000) {
+      EXPECT_EQ(CheckSpriteBuffer(c, r.n + 4), r.taken ? 0 : 1) << r.entries << ", " << r.fill;
+    }
   }
 }
 

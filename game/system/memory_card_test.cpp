@@ -453,7 +453,9 @@ TEST(MemoryCardScripted, CardStatesTheHostNeverReports) {
     std::vector<uint32_t> made = ids(rec);
     if (k.state == 0) made.resize(std::min(made.size(), k.calls.size()));  // it goes on writing
     EXPECT_EQ(made, k.calls) << k.what;
-    if (k.state != 0) EXPECT_EQ(r.state(), k.state) << k.what;
+    if (k.state != 0) {
+      EXPECT_EQ(r.state(), k.state) << k.what;
+    }
     EXPECT_EQ(seen(r, 0).type, k.port_type) << k.what;
   }
 }
