@@ -192,8 +192,8 @@ void CharacterWork_InitialSub(Core& c, uint32_t work, int32_t idno, int32_t side
   w.st(CharacterWork::celltable, kind_word(c, core_addr(c, brc_sym_cell_top), index));
   w.st(CharacterWork::gcltable, kind_word(c, core_addr(c, brc_sym_gcl_top), index));
   // The palette goes by the record's own side byte, which the creator set before.
-  const uint32_t block =
-      kind_word(c, core_addr(c, brc_sym_pal_top), uint32_t(kind_table_entry(c, w.ld(CharacterWork::side), idno)));
+  const uint32_t pal_index = uint32_t(kind_table_entry(c, w.ld(CharacterWork::side), idno));
+  const uint32_t block = kind_word(c, core_addr(c, brc_sym_pal_top), pal_index);
   const uint32_t paltable = block != 0 ? c.ld_u32(block) : 0;
   w.st(CharacterWork::landact, -1);
   w.st(CharacterWork::nextact, -1);

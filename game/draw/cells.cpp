@@ -140,7 +140,9 @@ void ObjLinkSub(Core& c, uint32_t sub, int32_t side, uint32_t id) {
   // entry would be one of the next table's.
   if (id >= OBJ_IDS)
     core_raise_printf(WASM_RT_TRAP_OOB, "ObjLinkSub: id %u at 0x%08x is outside the 144 per-id entries", id, sub);
-  SetCellTopAndGclTop(c, side, id & 0xFFFF, sub_entry(c, sub, SUB_CELLS), sub_entry(c, sub, SUB_GCL));
+  const uint32_t cells = sub_entry(c, sub, SUB_CELLS);
+  const uint32_t gcls = sub_entry(c, sub, SUB_GCL);
+  SetCellTopAndGclTop(c, side, id & 0xFFFF, cells, gcls);
   const uint32_t palettes = sub_entry(c, sub, SUB_PALETTES);
   if (palettes != 0 && c.ld_u32(palettes) != 0) {
     LinkAddrTb(c, palettes);

@@ -125,12 +125,14 @@ void sound_load_Common(Core& c) {
   if (c.ld_s32(loaded) != 0) return;
   SnDrvReqClear(c);
   const uint32_t size_a = GetFileSize(c, SE_FILE_BANK_A);
-  set_pack(c, SE_BANK_A, mmalloc(c, size_a, sefile(c)));
+  const uint32_t bank_a = mmalloc(c, size_a, sefile(c));
+  set_pack(c, SE_BANK_A, bank_a);
   common_counts(c);
   FileRead(c, SE_FILE_BANK_A, pack_addr(c, SE_BANK_A));
   SnDrvReqClear(c);
   const uint32_t size_b = GetFileSize(c, SE_FILE_BANK_B);
-  set_pack(c, SE_BANK_B, mmalloc(c, size_b, sefile(c)));
+  const uint32_t bank_b = mmalloc(c, size_b, sefile(c));
+  set_pack(c, SE_BANK_B, bank_b);
   common_counts(c);
   FileRead(c, SE_FILE_BANK_B, pack_addr(c, SE_BANK_B));
   c.st_u32(loaded, 1);
@@ -140,7 +142,8 @@ void SEFileRead(Core& c, int32_t file, int32_t kind) {
   set_last_key(c, -1);
   if (kind == SE_BANK_A || kind == SE_BANK_B) {
     const uint32_t size = GetFileSize(c, file);
-    set_pack(c, kind, mmalloc(c, size, sefile(c)));
+    const uint32_t pack = mmalloc(c, size, sefile(c));
+    set_pack(c, kind, pack);
     common_counts(c);
     FileRead(c, file, pack_addr(c, kind));
   } else if (kind == SE_PRIVATE_0 || kind == SE_PRIVATE_1) {
