@@ -47,6 +47,13 @@ inline void place_rows(brc_test::test_core& t) {
   t.place(brc_sym_gl_info, 0x5CC958);
   t.place(brc_sym_tr_info, 0x5CC950);
   t.place(brc_sym_RandomSeed, 0x5CC5C8);
+  // Act control, movement and the faint.
+  t.place(brc_sym_StageNumber, 0x5CC970);
+  t.place(brc_sym_ReplayRecord, 0x55E288);
+  t.place(brc_sym_EnterActTb, 0x565880);
+  t.place(brc_sym_EnterChoiceTb, 0x5659B0);
+  t.place(brc_sym_CpuState, 0x56F898);
+  t.place(brc_sym_PIYODeadProc, 0x140C08);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
