@@ -373,13 +373,7 @@ TEST_F(Acts, CuttingTheChainMarksTheSidesPieces) {
       {battle_kit::kObjects, 0, 77, 3, 0, 1, 0x80000001},  {battle_kit::kObjects, 1, 77, 0, 1, 1, 1},
       {battle_kit::kObjects, 47, 77, 0, 0, 1, 0x80000001},
   };
-  for (const Piece& p : pieces) {
-    const uint32_t r = work(p.pool, p.index);
-    c.st(r, CharacterWork::idno, p.idno);
-    c.st(r, CharacterWork::actno, p.act);
-    c.st(r, CharacterWork::side, p.side);
-    c.st(r, CharacterWork::status, p.status);
-  }
+  for (const Piece& p : pieces) battle_kit::put_kind(c, work(p.pool, p.index), p.idno, p.act, p.side, p.status);
   c.st_u32(core_addr(c, brc_sym_SearchProc), 0x1234);
   SetActNo(c, player(0), ACT_CUT_CHAIN | 24);
   for (const Piece& p : pieces)
@@ -679,8 +673,7 @@ TEST_F(Acts, TheWinFlagEndsTheFaint) {
   std::vector<uint32_t> stars;
   brc_test::fake(c, &PIYODeadProc, [&](Core&, uint32_t w) { stars.push_back(w); });
   const uint32_t star = work(battle_kit::kEffects, 6);
-  c.st(star, CharacterWork::idno, uint16_t(110));
-  c.st(star, CharacterWork::status, STATUS_ALIVE);
+  battle_kit::put_kind(c, star, 110, 0, 0, STATUS_ALIVE);
   const uint32_t w = player(0);
   c.st(w, CharacterWork::status, STATUS_ALIVE | STATUS_SIDE0);
   c.st(w, CharacterWork::drawflags, 0x3201u);

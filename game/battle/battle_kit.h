@@ -73,6 +73,14 @@ inline void place_pools(Core& c) {
 
 constexpr uint32_t work(uint32_t pool, uint32_t i) { return pool + i * CharacterWork::bytes; }
 
+// A record of a pool as the searches see it: its kind, act, side and status.
+inline void put_kind(Core& c, uint32_t at, uint16_t idno, uint16_t actno, uint8_t side, uint32_t status) {
+  c.st(at, CharacterWork::idno, idno);
+  c.st(at, CharacterWork::actno, actno);
+  c.st(at, CharacterWork::side, side);
+  c.st(at, CharacterWork::status, status);
+}
+
 // Expected bytes of a record: start from a fill and put fields into it.
 struct image {
   std::vector<uint8_t> b;

@@ -43,13 +43,7 @@ TEST(Guard, FaintClearSendsTheSidesStarsToTheirCheck) {
       {battle_kit::kEffects, 4, 110, 0, 0, 0},   {battle_kit::kEffects, 5, 110, 0, 0, 0x80000009},
       {battle_kit::kEffects, 159, 110, 0, 1, 1}, {battle_kit::kObjects, 0, 110, 0, 0, 1},
   };
-  for (const Star& s : stars) {
-    const uint32_t r = work(s.pool, s.index);
-    c.st(r, CharacterWork::idno, s.idno);
-    c.st(r, CharacterWork::actno, s.act);
-    c.st(r, CharacterWork::side, s.side);
-    c.st(r, CharacterWork::status, s.status);
-  }
+  for (const Star& s : stars) battle_kit::put_kind(c, work(s.pool, s.index), s.idno, s.act, s.side, s.status);
   for (uint32_t s = 0; s < 2; ++s) {
     const uint32_t w = work(battle_kit::kPlayers, s);
     c.st(w, CharacterWork::side, uint8_t(s));

@@ -78,12 +78,9 @@ TEST(Objects, SearchCharacterExecuteFindsMarksOrVisitsByMode) {
   };
   for (const Case& k : cases) {
     for (const Rec& r : recs) {
-      c.st(r.at, CharacterWork::idno, r.idno);
-      c.st(r.at, CharacterWork::actno, r.act);
-      c.st(r.at, CharacterWork::side, r.side);
+      battle_kit::put_kind(c, r.at, r.idno, r.act, r.side, r.status);
       c.st(r.at, CharacterWork::parent, r.parent);
       c.st(r.at, CharacterWork::linkflags, r.link);
-      c.st(r.at, CharacterWork::status, r.status);
     }
     c.st_u32(kLog, 0);
     SetSearchExecProcAddr(c, kKept);
