@@ -122,6 +122,8 @@ std::vector<core_data> gather_data() {
       // Sound effects and voices, animation cells.
       brc_data_sound_effects,
       brc_data_cells,
+      // The boot's texts.
+      brc_data_boot,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
-#include "game/system/boot.h"
 #include "game/draw/font.h"
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
@@ -21,9 +20,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
-  /* game/system/boot.h */           \
-  NOT_BUILT(void, GameBoot)          \
-  NOT_BUILT(void, GameField)         \
   /* game/effects/poly_effects.h */  \
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
@@ -62,7 +58,10 @@
   /* game/draw/play_param.h */                                       \
   NOT_BUILT(void, set_PlayDat, int32_t, uint32_t)                    \
   /* game/draw/font.h */                                             \
-  NOT_BUILT(void, LoadFrameBufferObject, int32_t)
+  NOT_BUILT(void, LoadFrameBufferObject, int32_t)                    \
+  /* called by the field step (game/system/boot.cpp) */              \
+  /* game/menus/credit.h */                                          \
+  NOT_BUILT(void, CreditExecute)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)
