@@ -23,32 +23,7 @@
 
 namespace {
 
-class GameUnderHost : public ::testing::Test {
- protected:
-  void open(const brc_test::bytes& elf) {
-    brc_test::test_release_options options;
-    options.boot_data = elf;
-    options.files = boot_kit::disc_files();
-    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), options);
-    iso_ = release_->iso().string();
-    core_host_config c;
-    c.disc_path = iso_.c_str();
-    c.log = log_.file();
-    c.card1_kind = 1;
-    c.card2_kind = 0;
-    c.release = release_->get();
-    c.releases = release_->table();
-    ASSERT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), 0) << msg_;
-  }
-  void TearDown() override { core_host_close(&host_); }
-
-  brc_test::temp_dir tmp_;
-  std::unique_ptr<brc_test::test_release> release_;
-  std::string iso_;
-  brc_test::captured_log log_;
-  core_host host_;
-  char msg_[512] = "";
-};
+class GameUnderHost : public boot_kit::host_test {};
 
 // A boot executable with a job table and the job word, and the symbols the JP build binds the boot's
 // rows from, but without the C library's initial data.

@@ -4,16 +4,23 @@
 // reach where a release leaves them to the symbol table. The disc holds the kit's archive.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "game/draw/draw_kit.h"
 #include "game/runtime/symbols.h"
 #include "game/system/addresses.h"
 #include "game/system/libc.h"
+#include "host/core/core_host.h"
 #include "testing/boot_image.h"
+#include "testing/capture.h"
 #include "testing/core_fixture.h"
 #include "testing/disc_fixture.h"
 #include "testing/game_archive.h"
+#include "testing/test_release.h"
 
 namespace boot_kit {
 
@@ -79,5 +86,34 @@ inline brc_test::boot_image executable() {
 
 // The disc's files besides SYSTEM.CNF and the boot executable.
 inline brc_test::disc_tree disc_files() { return {{"CDDATA.BIN", archive().cddata}}; }
+
+// A Core host over a synthetic release whose disc holds a boot executable and the kit's archive, with
+// a card in port 0 only and the Core log kept; closed when the test ends.
+class host_test : public ::testing::Test {
+ protected:
+  void open(const brc_test::bytes& elf) {
+    brc_test::test_release_options options;
+    options.boot_data = elf;
+    options.files = disc_files();
+    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), options);
+    iso_ = release_->iso().string();
+    core_host_config c;
+    c.disc_path = iso_.c_str();
+    c.log = log_.file();
+    c.card1_kind = 1;
+    c.card2_kind = 0;
+    c.release = release_->get();
+    c.releases = release_->table();
+    ASSERT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), 0) << msg_;
+  }
+  void TearDown() override { core_host_close(&host_); }
+
+  brc_test::temp_dir tmp_;
+  std::unique_ptr<brc_test::test_release> release_;
+  std::string iso_;
+  brc_test::captured_log log_;
+  core_host host_;
+  char msg_[512] = "";
+};
 
 }  // namespace boot_kit

@@ -69,22 +69,11 @@ void TestStripJob(Core& c) {
 const core_fn_def kTestJobs[] = {CORE_FN_AS(JobFn, TestJob0, kJobs), CORE_FN_AS(JobFn, TestStripJob, kJobs + 0x10),
                                  CORE_FN_AS(JobFn, TestJob2, kJobs + 0x20), CORE_FN_AS(JobFn, TestJob3, kJobs + 0x30)};
 
-class GameUnderHost : public ::testing::Test {
+class BootUnderHost : public boot_kit::host_test {
  protected:
+  // The kit's executable with its jobs registered, and a fake for the credits that marks the log.
   void open() {
-    brc_test::test_release_options options;
-    options.boot_data = boot_kit::executable().elf();
-    options.files = boot_kit::disc_files();
-    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), options);
-    iso_ = release_->iso().string();
-    core_host_config c;
-    c.disc_path = iso_.c_str();
-    c.log = log_.file();
-    c.card1_kind = 1;
-    c.card2_kind = 0;
-    c.release = release_->get();
-    c.releases = release_->table();
-    ASSERT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), 0) << msg_;
+    ASSERT_NO_FATAL_FAILURE(host_test::open(boot_kit::executable().elf()));
     for (const core_fn_def& def : kTestJobs) host_.functions.by_addr[def.addr] = &def;
     marks_.host = &host_;
     marks_.log = &log_;
@@ -97,7 +86,7 @@ class GameUnderHost : public ::testing::Test {
   }
   void TearDown() override {
     g_marks = nullptr;
-    core_host_close(&host_);
+    host_test::TearDown();
   }
 
   // The Core log since the last call; the next line is written even when it repeats the last one.
@@ -112,14 +101,8 @@ class GameUnderHost : public ::testing::Test {
   int field() { return core_host_field(&host_, msg_, sizeof msg_); }
   Core& c() { return host_.core; }
 
-  brc_test::temp_dir tmp_;
-  std::unique_ptr<brc_test::test_release> release_;
-  std::string iso_;
-  brc_test::captured_log log_;
-  core_host host_;
   log_marks marks_;
   std::size_t taken_ = 0;
-  char msg_[512] = "";
 };
 
 // A packet closed and sent (and waited for when `wait`): the lines its send leaves.
@@ -128,7 +111,7 @@ std::string sent(const char* buffer, bool wait) {
   return sync + "f000000 FlushCache(0)\nf000000 sceDmaSend(GIF, " + buffer + ")\n" + (wait ? sync : "");
 }
 
-TEST_F(GameUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {
+TEST_F(BootUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {
   ASSERT_NO_FATAL_FAILURE(open());
   take_log();
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
@@ -193,7 +176,7 @@ TEST_F(GameUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {
   EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_field_counter)), 0);
 }
 
-TEST_F(GameUnderHost, BootClearsItsWordsAndTheFieldHistory) {
+TEST_F(BootUnderHost, BootClearsItsWordsAndTheFieldHistory) {
   ASSERT_NO_FATAL_FAILURE(open());
   // What an earlier run might have left: the boot does not rely on the executable's zeros.
   c().st_u32(core_addr(c(), brc_sym_BootClearedWord), 0x11);
@@ -209,7 +192,7 @@ TEST_F(GameUnderHost, BootClearsItsWordsAndTheFieldHistory) {
   EXPECT_EQ(left, 0u) << "every history word and record cleared";
 }
 
-TEST_F(GameUnderHost, CreditsAndTheJobRunAfterTheSoundPumpAndBeforeTheDrawListIsSent) {
+TEST_F(BootUnderHost, CreditsAndTheJobRunAfterTheSoundPumpAndBeforeTheDrawListIsSent) {
   ASSERT_NO_FATAL_FAILURE(boot());
   SnDrvInit(c());     // the driver bound, as the start-up job leaves it
   SnDrvAllStop(c());  // a request for the field's sound pump
@@ -236,7 +219,7 @@ TEST_F(GameUnderHost, CreditsAndTheJobRunAfterTheSoundPumpAndBeforeTheDrawListIs
 // DISPLAY1/2 from the display word D of the display environment and the display width W and height
 // H of the screen offset, both rewritten each field with PMODE, DISPFB1/2 and EXTWRITE, whatever was
 // poked between fields.
-TEST_F(GameUnderHost, TheFieldRewritesTheDisplayRegisters) {
+TEST_F(BootUnderHost, TheFieldRewritesTheDisplayRegisters) {
   ASSERT_NO_FATAL_FAILURE(boot());
   struct row {
     uint32_t d;
@@ -274,7 +257,7 @@ TEST_F(GameUnderHost, TheFieldRewritesTheDisplayRegisters) {
 
 // Every field adds one to the counter, also one in which the job only waits, and shifts the history
 // down one entry, the oldest dropped and entry 0 cleared.
-TEST_F(GameUnderHost, EachFieldCountsOnceAndShiftsTheHistory) {
+TEST_F(BootUnderHost, EachFieldCountsOnceAndShiftsTheHistory) {
   ASSERT_NO_FATAL_FAILURE(boot());
   const uint32_t words = core_addr(c(), brc_sym_FieldHistoryWord), records = core_addr(c(), brc_sym_FieldHistory);
   const uint32_t counter = core_addr(c(), brc_sym_field_counter);
@@ -322,7 +305,7 @@ const reset_row kResetRows[] = {
     {"ABusyCard", 3, 0x090F, 0, kCardBusy, false, false},
 };
 
-class SoftReset : public GameUnderHost, public ::testing::WithParamInterface<reset_row> {};
+class SoftReset : public BootUnderHost, public ::testing::WithParamInterface<reset_row> {};
 
 TEST_P(SoftReset, FollowsTheRelease) {
   constexpr bool kHasReset = BRC_RELEASE_VALUE == 1;
