@@ -43,6 +43,7 @@ struct log_marks {
   core_host* host = nullptr;
   brc_test::captured_log* log = nullptr;
   long credit = -1, job = -1;
+  uint32_t ran_at_credit = 0xFFFFFFFF;  // kRan when the credits ran: 0 while no job ran in the field
   long now() {
     shim_log_flush(host);
     return long(log->text().size());
@@ -78,7 +79,10 @@ class BootUnderHost : public boot_kit::host_test {
     marks_.host = &host_;
     marks_.log = &log_;
     g_marks = &marks_;
-    brc_test::fake(host_.core, &CreditExecute, [this](Core&) { marks_.credit = marks_.now(); });
+    brc_test::fake(host_.core, &CreditExecute, [this](Core& c) {
+      marks_.credit = marks_.now();
+      marks_.ran_at_credit = c.ld_u32(kRan);
+    });
   }
   void boot() {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -196,6 +200,7 @@ TEST_F(BootUnderHost, CreditsAndTheJobRunAfterTheSoundPumpAndBeforeTheDrawListIs
   ASSERT_NO_FATAL_FAILURE(boot());
   SnDrvInit(c());     // the driver bound, as the start-up job leaves it
   SnDrvAllStop(c());  // a request for the field's sound pump
+  c().st_u32(kRan, 0);
   take_log();
   const long from = marks_.now();
   ASSERT_EQ(field(), 0) << msg_;
@@ -208,7 +213,8 @@ TEST_F(BootUnderHost, CreditsAndTheJobRunAfterTheSoundPumpAndBeforeTheDrawListIs
   ASSERT_NE(pump, std::string::npos) << log;
   ASSERT_NE(list, std::string::npos) << log;
   EXPECT_GT(credit, pump) << log;
-  EXPECT_GE(job, credit) << "the credits before the job";
+  EXPECT_GE(job, credit);
+  EXPECT_EQ(marks_.ran_at_credit, 0u) << "the credits run before the job";
   EXPECT_LT(job, list) << log;
   EXPECT_EQ(log.find("sceDmaSend(", job), list) << "the draw list's send is the first after the job";
   EXPECT_EQ(c().ld_u32(kRan), 2u) << "job 1 ran";
