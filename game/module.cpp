@@ -129,6 +129,8 @@ std::vector<core_data> gather_data() {
       brc_data_cells,
       // Act control.
       brc_data_acts,
+      // The boot's texts.
+      brc_data_boot,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

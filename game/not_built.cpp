@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
-#include "game/system/boot.h"
 #include "game/draw/font.h"
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
@@ -24,9 +23,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
-  /* game/system/boot.h */           \
-  NOT_BUILT(void, GameBoot)          \
-  NOT_BUILT(void, GameField)         \
   /* game/effects/poly_effects.h */  \
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
@@ -74,7 +70,10 @@
   /* game/story/story.h */                                           \
   NOT_BUILT(uint32_t, get_act)                                       \
   NOT_BUILT(int32_t, change_dirLR, int32_t)                          \
-  NOT_BUILT(int32_t, change_posLR, int32_t)
+  NOT_BUILT(int32_t, change_posLR, int32_t)                          \
+  /* called by the field step (game/system/boot.cpp) */              \
+  /* game/menus/credit.h */                                          \
+  NOT_BUILT(void, CreditExecute)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

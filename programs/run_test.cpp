@@ -259,12 +259,15 @@ TEST_F(Program, ABootTrapExitsTwoAfterTheEndLine) {
   EXPECT_EQ(lines_of(brc_test::read_text(file("hash.log"))).size(), 1u);
 }
 
-TEST_F(Program, TheGameProgramStopsAtItsFirstFunctionNotBuilt) {
+// The game's own boot over the test module's executable, which lacks the C library's data: the Core
+// stops in the boot with the reason, and the program ends as for any trap.
+TEST_F(Program, TheGameProgramStopsWhereItsCoreTraps) {
   const outcome o = run({"--data-dir", data().string(), "--elf", file("boot.elf").string(), "--no-render",
                          "--fields", "3"},
                         "", BRC_GAME_PROGRAM);
   EXPECT_EQ(o.code, 2) << o.err;
-  EXPECT_TRUE(has(o.err, "is not built yet")) << o.err;
+  EXPECT_TRUE(has(o.err, "the Core trapped in GameBoot")) << o.err;
+  EXPECT_TRUE(has(o.err, "the C library has no initial data")) << o.err;
   EXPECT_TRUE(has(o.log, "end fields=0 ")) << o.log;
 }
 

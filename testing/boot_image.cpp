@@ -20,6 +20,11 @@ boot_image& boot_image::function(const std::string& name, uint32_t addr) {
   return *this;
 }
 
+boot_image& boot_image::symbol(const std::string& name, uint32_t addr, uint32_t size) {
+  symbols_.push_back({name, addr, size, false});
+  return *this;
+}
+
 void boot_image::write(Core& c) const {
   for (const elf_segment& s : segments_)
     for (std::size_t i = 0; i < s.data.size(); ++i) c.st_u8(s.vaddr + uint32_t(i), s.data[i]);

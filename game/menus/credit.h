@@ -1,5 +1,5 @@
 // The credit and continue screens' calls that the system layer makes when a side's game ends or a
-// challenger joins.
+// challenger joins, and the credits' step that every field runs.
 #pragma once
 
 #include "game/runtime/core.h"
@@ -8,3 +8,4 @@ void ClearScore(Core& c, int32_t side);
 int32_t Cr_IsStartWait(Core& c, int32_t side);  // the side waits for START to begin
 int32_t Cr_IsContenue(Core& c, int32_t side);   // the side's continue countdown runs
 void Cr_Request_Start(Core& c, int32_t side);
+void CreditExecute(Core& c);  // each field: both sides' credit state

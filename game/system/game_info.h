@@ -80,6 +80,7 @@ inline constexpr uint32_t GAME_MODE_GALLERY = 0x8000;
 struct SystemControl {
   static constexpr field<uint8_t> entry_side{1};  // side + 1 of a challenger that joined
   static constexpr field<uint8_t> event{2};       // OR-ed with the unlock phase by IsEvent
+  static constexpr field<uint8_t> soft_reset{3};  // 1: the last soft-reset check fired, 0: it did not
   static constexpr field<uint16_t> half_06{6};
   static constexpr field<uint16_t> half_0a{0xA};
   static constexpr field_array<int32_t, 2> menu_repeat{0xC};  // per pad: the menus' key-repeat counter
@@ -98,7 +99,7 @@ struct SystemControl {
   static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, first, entry_side, event, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
+BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
            hidden_pack, half_26);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;

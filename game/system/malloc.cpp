@@ -65,6 +65,13 @@ struct heap {
   bool inuse_at(uint32_t p, uint32_t s) const { return head(p + s) & PREV_INUSE; }
   uint32_t fd(uint32_t p) const { return c.ld(p, MallocChunk::fd); }
   uint32_t bk(uint32_t p) const { return c.ld(p, MallocChunk::bk); }
+  // The chunk before p in p's bin. A list reaching address 0 means the arena never got the library's
+  // initial data (every empty bin points at itself); walking it would go round at 0 for ever.
+  uint32_t bin_prev(uint32_t p) const {
+    const uint32_t q = bk(p);
+    if (q == 0) core_raise_what(WASM_RT_TRAP_UNREACHABLE, "malloc: a bin list reaches address 0 (the C library has no initial data)");
+    return q;
+  }
   void set_fd(uint32_t p, uint32_t v) { c.st(p, MallocChunk::fd, v); }
   void set_bk(uint32_t p, uint32_t v) { c.st(p, MallocChunk::bk, v); }
 
@@ -255,7 +262,7 @@ uint32_t _malloc_r(Core& c, uint32_t r, uint32_t bytes) {
     // An exact small bin needs no size check.
     idx = nb >> 3;
     const uint32_t q = h.bin_at(idx);
-    victim = h.bk(q);
+    victim = h.bin_prev(q);
     if (victim != q) {
       h.unlink(victim);
       h.set_inuse_at(victim, h.chunksize(victim));
@@ -265,7 +272,7 @@ uint32_t _malloc_r(Core& c, uint32_t r, uint32_t bytes) {
   } else {
     idx = bin_index(nb);
     const uint32_t bin = h.bin_at(idx);
-    for (victim = h.bk(bin); victim != bin; victim = h.bk(victim)) {
+    for (victim = h.bin_prev(bin); victim != bin; victim = h.bin_prev(victim)) {
       const uint32_t victim_size = h.chunksize(victim);
       remainder_size = diff(victim_size, nb);
       if (remainder_size >= MINSIZE) {  // too big: the search below splits the best fit
@@ -318,7 +325,7 @@ uint32_t _malloc_r(Core& c, uint32_t r, uint32_t bytes) {
       uint32_t q = h.bin_at(idx);
       uint32_t bin = q;
       do {
-        for (victim = h.bk(bin); victim != bin; victim = h.bk(victim)) {
+        for (victim = h.bin_prev(bin); victim != bin; victim = h.bin_prev(victim)) {
           const uint32_t victim_size = h.chunksize(victim);
           remainder_size = diff(victim_size, nb);
           if (remainder_size >= MINSIZE) {  // split

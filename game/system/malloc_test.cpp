@@ -318,4 +318,15 @@ TEST_F(Malloc, CallocClearsTheWholeBlock) {
   for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(c.ld_u8(p + i), 0) << i;
 }
 
+// An arena whose initial data never arrived (all zero) has bin lists that reach address 0; walking
+// one would never end, so a small and a large request both stop with the reason instead.
+TEST_F(Malloc, AnArenaWithoutItsInitialDataTraps) {
+  c.st_u32(brc_sym_impure_ptr, kRecord);
+  for (const uint32_t n : {100u, 0x20000u}) {
+    EXPECT_EQ(brc_test::trap_what([&] { clib::_malloc_r(c, kRecord, n); }),
+              "malloc: a bin list reaches address 0 (the C library has no initial data)")
+        << n;
+  }
+}
+
 }  // namespace
