@@ -19,6 +19,7 @@
 #include "game/draw/staging.h"
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
+#include "game/draw/strip.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
@@ -80,6 +81,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_objects,
       // The draw list and sprite display.
       brc_fns_draw_list,
+      // The strip and fan primitives.
+      brc_fns_strip,
       // The matrix, the staging and capture routines, and the debug text printer.
       brc_fns_matrix,
       brc_fns_staging,
