@@ -41,15 +41,33 @@ void prepare(brc_test::test_host& t) {
   PacketInit(c);
   PacketBegin(c);
   SpriteInit(c);
-  c.st_u16(kImage, 0x0000);
-  c.st_u16(kImage + 2, 64);
-  c.st_u16(kImage + 4, 32);
-  c.st_u16(kImage + 6, 6 << 12 | 64);
-  c.st_u16(kImage + 8, 5 << 12 | 32);
+  draw_kit::pxf_header_32(c, kImage, 64, 32, 6, 5);
   PXF_Entry(c, kImage, kSlot, -1, 0);
 }
 
 ee_f32 random_px(std::mt19937& rng, int32_t range) { return ee_fpu_cvt_s_w(int32_t(rng() % uint32_t(range))); }
+
+// 1,200 vertex arrays of n vertices, 0x80 apart, on screen, keys over 64 values; textured ones with
+// texels inside the 64 x 32 texture and offset colours. (Both vertex kinds keep x, y, z first.)
+void random_arrays(Core& c, uint32_t n, bool textured) {
+  std::mt19937 rng(1200);
+  const uint32_t bytes = textured ? TexStripVertex::bytes : StripVertex::bytes;
+  for (uint32_t k = 0; k < 1200; ++k)
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t at = kVerts + 0x80 * k + bytes * i;
+      c.st(at, StripVertex::x, random_px(rng, 640));
+      c.st(at, StripVertex::y, random_px(rng, 480));
+      c.st(at, StripVertex::z, ee_fpu_cvt_s_w(1 + int32_t(rng() % 64)));
+      if (!textured) {
+        c.st(at, StripVertex::colour, uint32_t(rng()));
+        continue;
+      }
+      c.st(at, TexStripVertex::u, random_px(rng, 64));
+      c.st(at, TexStripVertex::v, random_px(rng, 32));
+      c.st(at, TexStripVertex::colour, uint32_t(rng()));
+      c.st(at, TexStripVertex::offset_colour, uint32_t(rng()));
+    }
+}
 
 // Times `calls` draws of a field (the list emptied first) beside a memcpy of what they wrote.
 void field_beside_memcpy(benchmark::State& state, brc_test::test_host& t, int32_t calls, int32_t entries,
@@ -84,19 +102,7 @@ void field_beside_memcpy(benchmark::State& state, brc_test::test_host& t, int32_
 void BM_StripTexturedField(benchmark::State& state) {
   brc_test::test_host t;
   prepare(t);
-  Core& c = t.h.core;
-  std::mt19937 rng(600);
-  for (uint32_t k = 0; k < 1200; ++k)
-    for (uint32_t i = 0; i < 3; ++i) {
-      const uint32_t at = kVerts + 0x80 * k + TexStripVertex::bytes * i;
-      c.st(at, TexStripVertex::x, random_px(rng, 640));
-      c.st(at, TexStripVertex::y, random_px(rng, 480));
-      c.st(at, TexStripVertex::z, ee_fpu_cvt_s_w(1 + int32_t(rng() % 64)));
-      c.st(at, TexStripVertex::u, random_px(rng, 64));
-      c.st(at, TexStripVertex::v, random_px(rng, 32));
-      c.st(at, TexStripVertex::colour, uint32_t(rng()));
-      c.st(at, TexStripVertex::offset_colour, uint32_t(rng()));
-    }
+  random_arrays(t.h.core, 3, true);
   field_beside_memcpy(state, t, 1200, 1200, 15600,
                       [](Core& c, int32_t k) { nlsDispStripTexTrnsl(c, 3, kVerts + 0x80 * uint32_t(k), kSlot); });
 }
@@ -105,16 +111,7 @@ BENCHMARK(BM_StripTexturedField)->UseManualTime()->Unit(benchmark::kMicrosecond)
 void BM_StripUntexturedField(benchmark::State& state) {
   brc_test::test_host t;
   prepare(t);
-  Core& c = t.h.core;
-  std::mt19937 rng(1200);
-  for (uint32_t k = 0; k < 1200; ++k)
-    for (uint32_t i = 0; i < 4; ++i) {
-      const uint32_t at = kVerts + 0x80 * k + StripVertex::bytes * i;
-      c.st(at, StripVertex::x, random_px(rng, 640));
-      c.st(at, StripVertex::y, random_px(rng, 480));
-      c.st(at, StripVertex::z, ee_fpu_cvt_s_w(1 + int32_t(rng() % 64)));
-      c.st(at, StripVertex::colour, uint32_t(rng()));
-    }
+  random_arrays(t.h.core, 4, false);
   field_beside_memcpy(state, t, 1200, 1200, 9600,
                       [](Core& c, int32_t k) { nlDispStrip(c, 4, kVerts + 0x80 * uint32_t(k)); });
 }

@@ -37,14 +37,17 @@ constexpr uint32_t k1700_5 = 0x44D49000, kNeg = 0x80000000;
 uint32_t qword(uint32_t q) { return brc_sym_ChunkBuffer + 16 * q; }
 uint32_t vertex(uint32_t base, uint32_t i) { return base + TexStripVertex::bytes * i; }
 
-// A PXF header of a 32-bit texture, w x h (powers of two, w a multiple of 64), registered in `slot`.
+// A 32-bit texture's header, w x h, registered in `slot`.
 void texture(Core& c, uint32_t at, int32_t slot, uint32_t w, uint32_t h, uint32_t tw, uint32_t th) {
-  c.st_u16(at, 0x0000);
-  c.st_u16(at + 2, uint16_t(w));
-  c.st_u16(at + 4, uint16_t(h));
-  c.st_u16(at + 6, uint16_t(tw << 12 | w));
-  c.st_u16(at + 8, uint16_t(th << 12 | h));
+  draw_kit::pxf_header_32(c, at, w, h, tw, th);
   PXF_Entry(c, at, slot, -1, 0);
+}
+
+// The sprite chunk of the fast drawers at depth 2, colour 0xFF7F7F7F (channels halved 0x3F, alpha
+// 0x80), the normal blend word: from `xyz0` to `xyz3`, texels 0 to `uv3`.
+words_t fast_chunk(uint64_t xyz0, uint64_t uv3, uint64_t xyz3) {
+  return {0x1000000000000008, 0xE, 0, 0x06, 0x8000000044, 0x42, 0x15E, 0, 0x803F3F3F, 0x01,  //
+          0, 0x03, xyz0, 0x05, uv3, 0x03, xyz3, 0x05};
 }
 
 // A background record: slot, the corners, the depth.
@@ -134,14 +137,11 @@ TEST_F(BgStrip, InitAndDepthAndAlpha) {
 // The fast drawers: the whole texture between the record's corners, at BgQuad's depth and colour.
 TEST_F(BgStrip, FastDrawersMoveTheQuadsCorners) {
   gStripDraw_Init(c);
-  gStripDraw_Set_z_transl(c, f(k2), f(k1));  // colour 0xFF7F7F7F: channels halved 0x3F, alpha 0x80
+  gStripDraw_Set_z_transl(c, f(k2), f(k1));  // colour 0xFF7F7F7F
   // (0, 0) to (640, 480) over the 256 x 256 texture: UV 0x1000 each way.
   record(c, kSlot256, k0, k0, k640, k480);
   gStripDraw_BGFast(c, kRecord);
-  expect_chunk(0,
-               {0x1000000000000008, 0xE, 0, 0x06, 0x8000000044, 0x42, 0x15E, 0, 0x803F3F3F, 0x01,  //
-                0, 0x03, 0x3E877F86BF8, 0x05, 0x10001000, 0x03, 0x3E895F893F8, 0x05},
-               k2, kSlot256);
+  expect_chunk(0, fast_chunk(0x3E877F86BF8, 0x10001000, 0x3E895F893F8), k2, kSlot256);
   // SkipY: x from the record, y as the last call left it; the 1024-wide texture's U 0x4000 is 0x3FFF.
   using drawer = void (*)(Core&, uint32_t);
   const drawer skips[] = {gStripDraw_BGFastSkipY, gStripDraw_BGFastSkipY_TRS, gStripDraw_BGFastSkipY_OPQ};
@@ -149,10 +149,7 @@ TEST_F(BgStrip, FastDrawersMoveTheQuadsCorners) {
   for (drawer d : skips) {
     record(c, kSlot1024, k640, k999, k1280, k999);
     d(c, kRecord);
-    expect_chunk(q,
-                 {0x1000000000000008, 0xE, 0, 0x06, 0x8000000044, 0x42, 0x15E, 0, 0x803F3F3F, 0x01,  //
-                  0, 0x03, 0x3E877F893F8, 0x05, 0x00803FFF, 0x03, 0x3E895F8BBF8, 0x05},
-                 k2, kSlot1024);
+    expect_chunk(q, fast_chunk(0x3E877F893F8, 0x00803FFF, 0x3E895F8BBF8), k2, kSlot1024);
     q += 9;
   }
   const int32_t y[4] = {0, 0, 480, 480};
@@ -163,10 +160,7 @@ TEST_F(BgStrip, FastDrawersMoveTheQuadsCorners) {
   const words_t quad_before = draw_kit::words(c, kQuad, kQuad + 128);
   record(c, kSlot256, k100, k50, k164, k82);
   gStripDraw_BGFastReverse(c, kRecord);
-  expect_chunk(q,
-               {0x1000000000000008, 0xE, 0, 0x06, 0x8000000044, 0x42, 0x15E, 0, 0x803F3F3F, 0x01,  //
-                0, 0x03, 0x3E87B187638, 0x05, 0x10001000, 0x03, 0x3E87D187238, 0x05},
-               k2, kSlot256);
+  expect_chunk(q, fast_chunk(0x3E87B187638, 0x10001000, 0x3E87D187238), k2, kSlot256);
   EXPECT_EQ(draw_kit::words(c, kQuad, kQuad + 128), quad_before);
 }
 

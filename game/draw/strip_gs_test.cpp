@@ -39,11 +39,7 @@ TEST(StripOnTheGs, AFieldOfStripsFansAndASprite) {
   rig.t.place(brc_sym_OpenStripWrite, 0x5CDA04);
 
   // An 8x8 32-bit texture in slot 40.
-  c.st_u16(kImage, 0x0000);
-  c.st_u16(kImage + 2, 8);
-  c.st_u16(kImage + 4, 8);
-  c.st_u16(kImage + 6, 3 << 12 | 64);
-  c.st_u16(kImage + 8, 3 << 12 | 8);
+  draw_kit::pxf_header_32(c, kImage, 8, 8, 3, 3);
   for (uint32_t i = 0; i < 256; ++i) c.st_u8(kImage + 16 + i, uint8_t(i * 13 + 5));
 
   GraphInit(c);

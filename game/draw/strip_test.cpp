@@ -90,12 +90,8 @@ class Strip : public ::testing::Test {
     PacketInit(c);
     PacketBegin(c);
     SpriteInit(c);
-    // A 64 x 32 texture of 32-bit texels stored plain: TW 6 with a 64-texel buffer (TBW 1), TH 5.
-    c.st_u16(kImages, 0x0000);
-    c.st_u16(kImages + 2, 64);
-    c.st_u16(kImages + 4, 32);
-    c.st_u16(kImages + 6, 6 << 12 | 64);
-    c.st_u16(kImages + 8, 5 << 12 | 32);
+    // A 64 x 32 texture: TW 6 with a 64-texel buffer (TBW 1), TH 5.
+    draw_kit::pxf_header_32(c, kImages, 64, 32, 6, 5);
     for (uint32_t i = 0; i < 64 * 32 * 4; ++i) c.st_u8(kImages + 16 + i, uint8_t(i * 7));
     PXF_Entry(c, kImages, kSlot, -1, 0);
   }
