@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/system/addresses.h"
 #include "game/system/boot.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
@@ -99,7 +100,7 @@ TEST_F(GameUnderHost, ABuiltFunctionCallingANotBuiltOneStopsTheRunNamingIt) {
   EXPECT_EQ(core_host_boot(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameBoot: Unreachable instruction executed: "
                      "PolyEffInit is not built yet");
-  EXPECT_EQ(host_.core.ld_u32(0x5CC7B0), 0x70000000u) << "heap_clear ran up to the call";
+  EXPECT_EQ(host_.core.ld_u32(brc_sym_Vertex03Work_ptr), 0x70000000u) << "heap_clear ran up to the call";
 }
 
 TEST_F(GameUnderHost, TheRecorderKeepsTheSdkCallsInOrderWithTheirArguments) {
