@@ -71,6 +71,16 @@ inline void prepare(Core& c) {
   executable().write(c);
 }
 
+// The header of a PXF image of w x h 32-bit texels stored plain at `at` (tw, th: log2 of the texture
+// size the GS is told; the buffer at least 64 texels wide).
+inline void pxf_header_32(Core& c, uint32_t at, uint32_t w, uint32_t h, uint32_t tw, uint32_t th) {
+  c.st_u16(at, 0x0000);
+  c.st_u16(at + 2, uint16_t(w));
+  c.st_u16(at + 4, uint16_t(h));
+  c.st_u16(at + 6, uint16_t(tw << 12 | (w < 64 ? 64 : w)));
+  c.st_u16(at + 8, uint16_t(th << 12 | h));
+}
+
 // The u64 words of guest memory in [from, to).
 inline std::vector<uint64_t> words(const Core& c, uint32_t from, uint32_t to) {
   std::vector<uint64_t> out;
