@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/battle/acts.h"
+#include "game/battle/gcl.h"
 #include "game/battle/guard.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
@@ -11,6 +12,7 @@
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
 #include "game/battle/round.h"
+#include "game/battle/screen.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
@@ -92,6 +94,9 @@ std::vector<core_fn_def> gather() {
       // Sound effects and voices, animation cells and tables.
       brc_fns_sound_effects,
       brc_fns_cells,
+      // Collision boxes and the camera's world-to-screen conversion.
+      brc_fns_gcl,
+      brc_fns_screen,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
