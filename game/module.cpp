@@ -5,6 +5,8 @@
 
 #include "game/battle/acts.h"
 #include "game/battle/gcl.h"
+#include "game/battle/guard.h"
+#include "game/battle/movement.h"
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
@@ -80,6 +82,9 @@ std::vector<core_fn_def> gather() {
       brc_fns_random,
       brc_fns_acts,
       brc_fns_objects,
+      // Movement and the faint.
+      brc_fns_movement,
+      brc_fns_guard,
       // The draw list and sprite display.
       brc_fns_draw_list,
       // The matrix, the staging and capture routines, and the debug text printer.
@@ -127,6 +132,8 @@ std::vector<core_data> gather_data() {
       // Sound effects and voices, animation cells.
       brc_data_sound_effects,
       brc_data_cells,
+      // Act control.
+      brc_data_acts,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -18,6 +18,9 @@
 #include "game/battle/collision.h"
 #include "game/battle/relations.h"
 #include "game/draw/play_param.h"
+#include "game/battle/buttons.h"
+#include "game/battle/key_data.h"
+#include "game/story/story.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -62,7 +65,16 @@
   /* game/draw/play_param.h */                                       \
   NOT_BUILT(void, set_PlayDat, int32_t, uint32_t)                    \
   /* game/draw/font.h */                                             \
-  NOT_BUILT(void, LoadFrameBufferObject, int32_t)
+  NOT_BUILT(void, LoadFrameBufferObject, int32_t)                    \
+  /* called by act control and the faint (game/battle/acts.cpp, guard.cpp) */ \
+  /* game/battle/buttons.h */                                        \
+  NOT_BUILT(int32_t, IsPG, uint32_t)                                 \
+  /* game/battle/key_data.h */                                       \
+  NOT_BUILT(void, PIYODeadProc, uint32_t)                            \
+  /* game/story/story.h */                                           \
+  NOT_BUILT(uint32_t, get_act)                                       \
+  NOT_BUILT(int32_t, change_dirLR, int32_t)                          \
+  NOT_BUILT(int32_t, change_posLR, int32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -1,6 +1,7 @@
-// The object pool's records.
+// The object pool's records and the pools' searches.
 #include "game/battle/objects.h"
 
+#include "game/battle/acts.h"
 #include "game/battle/pools.h"
 
 // The record is cleared and free again, but keeps what its pool bound to it for good: its
@@ -19,7 +20,42 @@ void ObjectKill(Core& c, uint32_t work) {
   c.st(work, CharacterWork::slotcount, slotcount);
 }
 
+// Scans one pool in order for the alive records the mode asks for. Without the delete or execute
+// bits the first match is the result (and the procedure word stays); otherwise every match is marked
+// or handed to the procedure, and a scan that reaches the end clears the word and gives 0.
+uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t mode) {
+  const bool objects = (mode & SEARCH_OBJECTS) != 0;
+  const uint32_t count = objects ? OBJECT_WORKS : EFFECT_WORKS;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t r = (objects ? object_works(c) : effect_works(c)) + i * CharacterWork::bytes;
+    const uint32_t status = c.ld(r, CharacterWork::status);
+    if ((status & STATUS_ALIVE) == 0) continue;
+    const uint16_t kind = c.ld(r, CharacterWork::idno);
+    if (mode & SEARCH_ANY_SIDE) {
+      if (kind < IDNO_FIRST_OBJECT || kind > IDNO_LAST_OBJECT) continue;
+    } else if (c.ld(r, CharacterWork::side) != c.ld(work, CharacterWork::side)) {
+      continue;
+    }
+    if ((mode & SEARCH_IDNO) && kind != uint16_t(idno)) continue;
+    if ((mode & SEARCH_ACT) && c.ld(r, CharacterWork::actno) != uint16_t(act)) continue;
+    const uint32_t parent = c.ld(r, CharacterWork::parent);
+    if ((mode & SEARCH_FOLLOWER) && ((c.ld(r, CharacterWork::linkflags) & LINK_FOLLOW) == 0 || parent != work)) continue;
+    if ((mode & SEARCH_CHILD) && parent != work) continue;
+    if (mode & SEARCH_DELETE) {
+      c.st(r, CharacterWork::status, status | STATUS_DELETE);
+      continue;
+    }
+    if ((mode & SEARCH_EXECUTE) == 0) return r;
+    call_indirect<ActFn>(c, c.ld_u32(core_addr(c, brc_sym_SearchProc)), r);
+  }
+  c.st_u32(core_addr(c, brc_sym_SearchProc), 0);
+  return 0;
+}
+
+void SetSearchExecProcAddr(Core& c, uint32_t proc) { c.st_u32(core_addr(c, brc_sym_SearchProc), proc); }
+
 namespace {
-const core_fn_def kFunctions[] = {CORE_FN(ObjectKill, 0)};
+const core_fn_def kFunctions[] = {CORE_FN(ObjectKill, 0), CORE_FN(SearchCharacterExecute, 0),
+                                  CORE_FN(SetSearchExecProcAddr, 0)};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_objects = kFunctions;

@@ -9,6 +9,8 @@ struct SvInfo {
   static constexpr field<int32_t> side{0};         // the survival player's side
   static constexpr field<int32_t> keep_health{4};  // non-zero: the next round starts at kept_health
   static constexpr field<uint16_t> kept_health{8};
+  // Non-zero: the survival opponent keeps its own rules (FA's thrown items on its side take act 5).
+  static constexpr field<uint8_t> opponent_rule{53};
   static constexpr uint32_t bytes = 104;
 };
-BRC_RECORD(SvInfo, side, keep_health, kept_health);
+BRC_RECORD(SvInfo, side, keep_health, kept_health, opponent_rule);

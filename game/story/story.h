@@ -1,13 +1,45 @@
 // Story mode: the story record (at brc_sym_story), the player's progress that survives job changes
-// and fights. Fields are added by the first module that needs them.
+// and fights, and what a story battle's entry reads of the current scene. Fields are added by the
+// first module that needs them.
 #pragma once
 
+#include <cstdint>
+
+#include "game/runtime/core.h"
 #include "game/runtime/record.h"
 #include "game/story/addresses.h"
+
+// A fighter's start position from the scene's settings (0 and 0 keep the default), in 1/100 pixel.
+struct StoryStart {
+  static constexpr field<int32_t> x{0};
+  static constexpr field<int32_t> y{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(StoryStart, x, y);
 
 struct StoryProgress {
   static constexpr field<int32_t> side{0};           // the pad side that plays the story
   static constexpr field<int32_t> entry_running{12};  // 1 while the scripted fight entry runs
+  // Indexes into the scene's battle-settings list, then the direction words: the story side's first.
+  static constexpr field_array<int32_t, 2> list_index{16};
+  static constexpr field_array<int32_t, 2> direction{40};
+  static constexpr field_array<int32_t, 2> direction_value{48};  // by side: value2 of the direction entry
+  static constexpr field_array<StoryStart, 2> start{64};         // by side
   static constexpr uint32_t bytes = 616;
 };
-BRC_RECORD(StoryProgress, side, entry_running);
+BRC_RECORD(StoryProgress, side, entry_running, list_index, direction, direction_value, start);
+
+// The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
+struct StorySetting {
+  static constexpr field<int32_t> kind{0};
+  static constexpr field<int32_t> value{4};
+  static constexpr field<int32_t> value2{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(StorySetting, kind, value, value2);
+
+// The scene's battle-settings list, 0 for none (not built yet).
+uint32_t get_act(Core& c);
+// A direction or an x position, mirrored when the story player stands on the right (not built yet).
+int32_t change_dirLR(Core& c, int32_t direction);
+int32_t change_posLR(Core& c, int32_t x);

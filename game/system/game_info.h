@@ -48,6 +48,9 @@ struct GameInfo {
   // The battle's part: the versus handicaps in eighths of full health, both fighters' records, and
   // what the round start leaves per side (its player work, its faint limit).
   static constexpr field_array<int32_t, 2> handicap{0x8C};
+  // Per side, written by the fight's field step: 1 the side plays its character's boss version, 2 its
+  // tension is kept full.
+  static constexpr field_array<int32_t, 2> boss{0x9C};
   static constexpr field_array<PlayerData, 2> players{0xF0};
   static constexpr field_array<uint32_t, 2> player_work{0x290};
   static constexpr field_array<int32_t, 2> faint_limit{0x2A0};
@@ -56,7 +59,7 @@ struct GameInfo {
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner, side_block, half_28, side_state,
            over, over_both, flags, byte_34, over_mark, flash, running, voice, player_side, rounds_copy, entry_side,
            bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, word_6c, byte_74, mode,
-           bytes_80, flag_word, handicap, players, player_work, faint_limit);
+           bytes_80, flag_word, handicap, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
 inline constexpr uint32_t GAME_FLAG_BLACKOUT = 0x08;  // stage objects are not drawn
