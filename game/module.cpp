@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "game/battle/acts.h"
+#include "game/battle/anime.h"
 #include "game/battle/gcl.h"
 #include "game/battle/guard.h"
+#include "game/battle/links.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
@@ -97,6 +99,9 @@ std::vector<core_fn_def> gather() {
       // Collision boxes and the camera's world-to-screen conversion.
       brc_fns_gcl,
       brc_fns_screen,
+      // Animation scripts and parent links.
+      brc_fns_anime,
+      brc_fns_links,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

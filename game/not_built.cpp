@@ -21,6 +21,8 @@
 #include "game/battle/buttons.h"
 #include "game/battle/key_data.h"
 #include "game/story/story.h"
+#include "game/battle/effects.h"
+#include "game/battle/objects.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -74,7 +76,12 @@
   /* game/story/story.h */                                           \
   NOT_BUILT(uint32_t, get_act)                                       \
   NOT_BUILT(int32_t, change_dirLR, int32_t)                          \
-  NOT_BUILT(int32_t, change_posLR, int32_t)
+  NOT_BUILT(int32_t, change_posLR, int32_t)                          \
+  /* called by the animation script's create command (game/battle/anime.cpp) */ \
+  /* game/battle/effects.h */                                        \
+  NOT_BUILT(uint32_t, EffectCreate, uint32_t, int32_t, uint32_t)     \
+  /* game/battle/objects.h */                                        \
+  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)
