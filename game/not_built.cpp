@@ -18,10 +18,10 @@
 #include "game/battle/collision.h"
 #include "game/battle/relations.h"
 #include "game/draw/play_param.h"
+#include "game/chars/ax_chain.h"
 #include "game/battle/buttons.h"
 #include "game/battle/key_data.h"
 #include "game/story/story.h"
-#include "game/battle/effects.h"
 #include "game/battle/objects.h"
 
 // clang-format off
@@ -79,7 +79,11 @@
   NOT_BUILT(int32_t, change_posLR, int32_t)                          \
   /* called by the animation script's create command (game/battle/anime.cpp) */ \
   /* game/battle/objects.h */                                        \
-  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t)
+  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t)    \
+  /* called by the effect pass (game/battle/effects.cpp) */          \
+  /* game/chars/ax_chain.h */                                        \
+  NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)                      \
+  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

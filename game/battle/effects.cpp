@@ -1,13 +1,15 @@
-// Effects: creation from a block, the common dust and splash requests, and the searches and mass
-// deletions over the object and effect pools.
+// Effects: creation from a block, the common dust and splash requests, the searches and mass
+// deletions over the object and effect pools, and the effect pass.
 #include "game/battle/effects.h"
 
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/links.h"
+#include "game/battle/movement.h"
 #include "game/battle/objects.h"
 #include "game/battle/pools.h"
 #include "game/battle/relations.h"
+#include "game/chars/ax_chain.h"
 #include "game/draw/cells.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
@@ -210,11 +212,203 @@ void DeleteEffectByItigeki(Core& c, uint32_t work) {
 }
 
 namespace {
+
+using act_row = decltype(brc_sym_ActTbCommon);  // given in one release, bound by name in the other
+
+struct KindTable {
+  uint16_t idno;
+  act_row table;
+};
+struct StageTable {
+  uint16_t idno;
+  int32_t stage;
+  act_row table;
+};
+
+// The act table of each kind (stage kinds apart): several kinds share one.
+constexpr KindTable kKindTables[] = {
+    {32, brc_sym_ActTb_32}, {33, brc_sym_ActTb_33}, {34, brc_sym_ActTb_34}, {35, brc_sym_ActTb_35},
+    {36, brc_sym_ActTb_36}, {37, brc_sym_ActTb_37}, {38, brc_sym_ActTb_38}, {39, brc_sym_ActTb_39},
+    {40, brc_sym_ActTb_40}, {41, brc_sym_ActTb_41}, {42, brc_sym_ActTbCommon}, {43, brc_sym_ActTb_43},
+    {44, brc_sym_ActTb_44}, {45, brc_sym_ActTbCommon}, {46, brc_sym_ActTb_46}, {47, brc_sym_ActTb_47},
+    {48, brc_sym_ActTb_48}, {49, brc_sym_ActTb_49}, {50, brc_sym_ActTb_50}, {51, brc_sym_ActTb_51},
+    {52, brc_sym_ActTb_52}, {53, brc_sym_ActTb_53}, {54, brc_sym_ActTb_54}, {55, brc_sym_ActTb_55},
+    {56, brc_sym_ActTbCommon}, {57, brc_sym_ActTb_57}, {58, brc_sym_ActTb_58}, {59, brc_sym_ActTb_59},
+    {60, brc_sym_ActTb_60}, {61, brc_sym_ActTb_61}, {62, brc_sym_ActTb_62}, {63, brc_sym_ActTb_63},
+    {64, brc_sym_ActTb_64}, {65, brc_sym_ActTb_65}, {66, brc_sym_ActTb_66}, {67, brc_sym_ActTb_67},
+    {68, brc_sym_ActTb_68}, {69, brc_sym_ActTb_69}, {70, brc_sym_ActTb_70}, {71, brc_sym_ActTb_71},
+    {72, brc_sym_ActTb_72}, {73, brc_sym_ActTb_73}, {74, brc_sym_ActTb_74}, {75, brc_sym_ActTb_75},
+    {76, brc_sym_ActTb_76}, {77, brc_sym_ActTb_77}, {78, brc_sym_ActTb_78}, {79, brc_sym_ActTb_79},
+    {80, brc_sym_ActTb_80}, {81, brc_sym_ActTb_81}, {82, brc_sym_ActTb_82}, {83, brc_sym_ActTb_83},
+    {84, brc_sym_ActTb_84}, {85, brc_sym_ActTb_85}, {86, brc_sym_ActTb_41}, {87, brc_sym_ActTb_87},
+    {89, brc_sym_ActTb_89}, {96, brc_sym_ActTb_96}, {97, brc_sym_ActTbCommon}, {98, brc_sym_ActTb_98},
+    {99, brc_sym_ActTb_99}, {100, brc_sym_ActTbCommon}, {102, brc_sym_ActTbCommon}, {103, brc_sym_ActTb_103},
+    {104, brc_sym_ActTbCommon}, {105, brc_sym_ActTbCommon}, {106, brc_sym_ActTb_106}, {107, brc_sym_ActTb_106},
+    {108, brc_sym_ActTbCommon}, {109, brc_sym_ActTbCommon}, {110, brc_sym_ActTb_110}, {111, brc_sym_ActTb_111},
+    {112, brc_sym_ActTb_112}, {114, brc_sym_ActTb_114}, {115, brc_sym_ActTb_115}, {116, brc_sym_ActTb_116},
+    {117, brc_sym_ActTb_117}, {119, brc_sym_ActTb_119}, {126, brc_sym_ActTb_126}, {127, brc_sym_ActTb_127},
+};
+
+// The stage kinds' act tables by stage; a stage without one leaves the kind without acts.
+constexpr StageTable kStageTables[] = {
+    {128, 1, brc_sym_StageActTb_128_1}, {128, 2, brc_sym_StageActTb_128_2}, {128, 3, brc_sym_StageActTb_128_3},
+    {128, 4, brc_sym_StageActTb_128_4}, {128, 5, brc_sym_StageActTb_128_5}, {128, 6, brc_sym_StageActTb_128_6},
+    {128, 7, brc_sym_StageActTb_128_7}, {128, 8, brc_sym_StageActTb_128_8}, {128, 9, brc_sym_StageActTb_128_9},
+    {128, 10, brc_sym_StageActTb_128_10}, {128, 11, brc_sym_StageActTb_128_11},
+    {129, 1, brc_sym_StageActTb_129_1}, {129, 3, brc_sym_StageActTb_129_3}, {129, 6, brc_sym_StageActTb_129_6},
+    {129, 8, brc_sym_StageActTb_129_8}, {129, 9, brc_sym_StageActTb_129_9},
+    {129, 10, brc_sym_StageActTb_129_10}, {129, 11, brc_sym_StageActTb_129_11},
+    {130, 8, brc_sym_StageActTb_130_8}, {130, 10, brc_sym_StageActTb_130_10},
+    {130, 11, brc_sym_StageActTb_130_11}, {131, 8, brc_sym_StageActTb_131_8},
+};
+
+constexpr ee_f64 kOutsideFar{0x40F7318000000000u};    // 95,000.0
+constexpr ee_f64 kOutsideNear{0x40F2ED0000000000u};   // 77,520.0
+
+// The act table of the work's kind, or 0 when it has none.
+uint32_t act_table(Core& c, uint32_t work) {
+  const uint16_t idno = c.ld(work, CharacterWork::idno);
+  if (idno >= IDNO_FIRST_STAGE) {
+    const int32_t stage = c.ld_s32(core_addr(c, brc_sym_StageNumber));
+    for (const StageTable& t : kStageTables)
+      if (t.idno == idno && t.stage == stage) return core_addr(c, t.table);
+    return 0;
+  }
+  for (const KindTable& t : kKindTables)
+    if (t.idno == idno) return core_addr(c, t.table);
+  return 0;
+}
+
+bool unrun(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & (STATUS_RUN | STATUS_ALIVE)) == STATUS_ALIVE; }
+
+// The pending act, then the landing act of a work standing on the floor.
+void take_requests(Core& c, uint32_t work) {
+  const int32_t next = c.ld(work, CharacterWork::nextact);
+  if (next != -1) {
+    SetActNo(c, work, next);
+    c.st(work, CharacterWork::nextact, -1);
+  }
+  if (c.ld(work, CharacterWork::hitstop) != 0) return;
+  const int32_t land = c.ld(work, CharacterWork::landact);
+  if (land != -1 && (c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) == 0) SetActNo(c, work, land);
+}
+
+// One sweep over the pool: every alive record not yet run this field, in pool order.
+void effect_sweep(Core& c) {
+  for (uint32_t i = 0; i < EFFECT_WORKS; ++i) {
+    const uint32_t pool = effect_works(c);
+    if (pool == 0) continue;
+    const uint32_t work = pool + i * CharacterWork::bytes;
+    if (!unrun(c, work)) continue;
+    ParentExe(c, work);
+    take_requests(c, work);
+    ExcuteActJumpTbByIdno(c, work);
+    if (c.ld(work, CharacterWork::hitstop) == 0) {
+      c.st(work, CharacterWork::acttime, int16_t(c.ld(work, CharacterWork::acttime) + 1));
+      EffectMove(c, work);
+    }
+    ParentExe_Position(c, work);
+    const uint32_t status = c.ld(work, CharacterWork::status);
+    c.st(work, CharacterWork::status, status | STATUS_RUN);
+    if (status & STATUS_DELETE) ObjectKill(c, work);
+    else if (c.ld(work, CharacterWork::insttb) != 0) ExeAnime(c, work);
+  }
+}
+
+bool any_unrun(Core& c) {
+  const uint32_t pool = effect_works(c);
+  if (pool == 0) return false;
+  for (uint32_t i = 0; i < EFFECT_WORKS; ++i)
+    if (unrun(c, pool + i * CharacterWork::bytes)) return true;
+  return false;
+}
+
+// AX's chain for one player: each link hangs from the one before, starting at the fighter, and the tip
+// from the last link.
+void chain(Core& c, uint32_t player) {
+  uint32_t current = player;
+  for (;;) {
+    const uint32_t link = SearchCharacterExecute(c, current, AX_CHAIN_KIND, 0, SEARCH_CHILD | SEARCH_IDNO | SEARCH_ACT);
+    if (link == 0) break;
+    AXCHCalc(c, current, link);
+    current = link;
+  }
+  const uint32_t tip = SearchCharacterExecute(c, current, AX_CHAIN_KIND, 0, SEARCH_CHILD | SEARCH_IDNO | SEARCH_OBJECTS);
+  if (tip == 0) return;
+  AXCHCalc(c, current, tip);
+  AXCHCalcHook(c, current, tip);
+}
+
+// Marks the work for deletion when it is at least `limit` from the world's middle, compared in double
+// precision.
+void outside(Core& c, uint32_t work, ee_f64 limit) {
+  const ee_f64 x = ee_soft_litodp(c, c.ld(work, CharacterWork::posx));
+  const ee_f64 low{limit.bits | EE_F64_SIGN};
+  bool out = ee_soft_dpcmp(c, x, low) <= 0;
+  if (!out) out = ee_soft_dpcmp(c, x, limit) >= 0;
+  if (out) c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | STATUS_DELETE);
+}
+
+}  // namespace
+
+void EffectExecute(Core& c) {
+  effect_sweep(c);
+  for (uint32_t side = 0; side < PLAYER_WORKS; ++side) chain(c, player_works(c) + side * CharacterWork::bytes);
+  uint32_t repeats = 0;
+  while (any_unrun(c)) {
+    if (++repeats > EFFECT_PASS_REPEATS)
+      core_raise_printf(WASM_RT_TRAP_UNREACHABLE, "EffectExecute: the pass repeated %u times and still finds new effects",
+                        EFFECT_PASS_REPEATS);
+    effect_sweep(c);
+  }
+  int32_t alive = 0, counted = 0;
+  const uint32_t pool = effect_works(c);
+  for (uint32_t i = 0; pool != 0 && i < EFFECT_WORKS; ++i) {
+    const uint32_t work = pool + i * CharacterWork::bytes;
+    const uint32_t status = c.ld(work, CharacterWork::status);
+    if ((status & STATUS_ALIVE) == 0) continue;
+    ++alive;
+    if (c.ld(work, CharacterWork::idno) == EFFECT_KIND_COUNTED) ++counted;
+    c.st(work, CharacterWork::status, status & ~STATUS_RUN);
+  }
+  c.st_u32(core_addr(c, brc_sym_EffectCount98), uint32_t(counted));
+  c.st_u32(core_addr(c, brc_sym_EffectLiveCount), uint32_t(alive));
+}
+
+void ExcuteActJumpTbByIdno(Core& c, uint32_t work) {
+  const uint32_t table = act_table(c, work);
+  if (table == 0) return;
+  const uint32_t act = c.ld_u32(table + 4u * c.ld(work, CharacterWork::actno));
+  call_indirect<ActFn>(c, act, work);
+}
+
+void EffectMain(Core& c, uint32_t work) {
+  take_requests(c, work);
+  ExcuteActJumpTbByIdno(c, work);
+  if (c.ld(work, CharacterWork::hitstop) == 0)
+    c.st(work, CharacterWork::acttime, int16_t(c.ld(work, CharacterWork::acttime) + 1));
+}
+
+void EffectMove(Core& c, uint32_t work) {
+  c.st(work, CharacterWork::posx, c.ld(work, CharacterWork::posx) + c.ld(work, CharacterWork::xspeed));
+  if (c.ld(work, CharacterWork::status) & STATUS_JUMP_CONTROL) JumpControlMain(c, work);
+}
+
+void EffectColliCheck(Core&, uint32_t) {}
+
+void OutSideEliminate(Core& c, uint32_t work) { outside(c, work, kOutsideFar); }
+
+void OutSideEliminateJust(Core& c, uint32_t work) { outside(c, work, kOutsideNear); }
+
+namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(EffectCreate, 0),          CORE_FN(EffectCreate_ActNo, 0),    CORE_FN(ObjectCreate, 0),
     CORE_FN(RqJmpEff, 0),              CORE_FN(RqLndEff, 0),              CORE_FN(RqDmgEff, 0),
     CORE_FN(RqHamon, 0),               CORE_FN(SearchEffectWork, 0),      CORE_FN(SearchEffectWorkActno, 0),
     CORE_FN(SearchObjectWorkActno, 0), CORE_FN(DeleteIttai, 0),           CORE_FN(DeleteEffectByItigeki, 0),
+    CORE_FN(EffectExecute, 0),         CORE_FN(ExcuteActJumpTbByIdno, 0), CORE_FN(EffectMain, 0),
+    CORE_FN(EffectMove, 0),            CORE_FN(EffectColliCheck, 0),      CORE_FN(OutSideEliminate, 0),
+    CORE_FN(OutSideEliminateJust, 0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_effects = kFunctions;

@@ -1,6 +1,7 @@
 // Effects: records of the effect pool made from a creation block, their short forms (dust, splash,
-// the objects' plain creation), and the searches and mass deletions by kind, act and side that acts
-// use to find or remove their own records.
+// the objects' plain creation), the searches and mass deletions by kind, act and side that acts use to
+// find or remove their own records, and the effect pass that runs every effect once a field with the
+// act dispatch by kind it shares with the objects.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +30,18 @@ uint32_t SearchEffectWorkActno(Core& c, uint32_t work, int32_t idno, int32_t act
 uint32_t SearchObjectWorkActno(Core& c, uint32_t work, int32_t idno, int32_t act);
 void DeleteIttai(Core& c, uint32_t owner);
 void DeleteEffectByItigeki(Core& c, uint32_t work);
+
+// The pass runs again for records made behind its position; a pass that keeps finding new records
+// this often has a fault in its data.
+inline constexpr uint32_t EFFECT_PASS_REPEATS = 160;
+inline constexpr int32_t EFFECT_KIND_COUNTED = 98;  // the kind the pass counts apart
+
+void EffectExecute(Core& c);
+void ExcuteActJumpTbByIdno(Core& c, uint32_t work);
+void EffectMain(Core& c, uint32_t work);
+void EffectMove(Core& c, uint32_t work);
+void EffectColliCheck(Core& c, uint32_t work);
+void OutSideEliminate(Core& c, uint32_t work);
+void OutSideEliminateJust(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_effects;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/objects.h"
 #include "game/battle/pools.h"
 #include "game/battle/relations.h"
+#include "game/chars/ax_chain.h"
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
 
@@ -434,6 +436,280 @@ TEST_F(Effects, TheInstantKillClearsTheOpponentsSide) {
   EXPECT_EQ(marked(kEffects, 12), "0 1 2 3 4 5");
   EXPECT_EQ(marked(kObjects, 5), "0 2 3") << "every alive object of side 1 whatever its kind";
   EXPECT_EQ(search_word(), 0u);
+}
+
+// The effect pass ----------------------------------------------------------------------------------
+
+// The act functions of the pass's fixture. Each notes its work first.
+// 1: makes one kind-50 effect in act 0 on its first field.
+void ActSpawnOnce(Core& c, uint32_t w) {
+  NoteWork(c, w);
+  if (c.ld(w, CharacterWork::acttime) == 0) EffectCreate_ActNo(c, w, 50, 0, 0);
+}
+// 2: deletes itself and makes another like it, which the pass then has to run too.
+void ActRespawn(Core& c, uint32_t w) {
+  NoteWork(c, w);
+  c.st(w, CharacterWork::status, c.ld(w, CharacterWork::status) | STATUS_DELETE);
+  EffectCreate_ActNo(c, w, 50, 0, 2);
+}
+constexpr uint32_t kActSpawnOnce = 0x1F0010;
+constexpr uint32_t kActRespawn = 0x1F0020;
+const core_fn_def kPassFns[] = {CORE_FN(ActSpawnOnce, kActSpawnOnce), CORE_FN(ActRespawn, kActRespawn)};
+
+class Pass : public Effects {
+ protected:
+  void SetUp() override {
+    Effects::SetUp();
+    for (const core_fn_def& f : kPassFns) t.register_fn(f);
+    c.st_u32(kLog, 0);
+    c.st_u32(core_addr(c, brc_sym_StageNumber), 1);
+    // Kind 50's acts: 0 notes, 1 spawns once, 2 respawns, 3 names no function.
+    const uint32_t table = t.place(brc_sym_ActTb_50, 0x597F80);
+    c.st_u32(table, kNoteWork);
+    c.st_u32(table + 4, kActSpawnOnce);
+    c.st_u32(table + 8, kActRespawn);
+    c.st_u32(table + 12, 0x1F0F00);
+    c.st_u32(t.place(brc_sym_ActTb_98, 0x570488), kNoteWork);
+    c.st_u32(t.place(brc_sym_ActTb_77, 0x594C00), kNoteWork);
+    c.st_u32(t.place(brc_sym_ActTb_77, 0x594C00) + 4, kNoteWork);
+    t.place(brc_sym_EffectLiveCount, 0x5CC940);
+    t.place(brc_sym_EffectCount98, 0x5CC944);
+  }
+  uint32_t effect(uint32_t i, uint16_t idno, uint16_t act) {
+    const uint32_t w = work(kEffects, i);
+    alive(w, idno, 0, act);
+    c.st(w, CharacterWork::status, STATUS_ALIVE | STATUS_VISIBLE);
+    c.st(w, CharacterWork::nextact, -1);
+    c.st(w, CharacterWork::landact, -1);
+    return w;
+  }
+  std::vector<uint32_t> effects(std::initializer_list<uint32_t> indices) const {
+    std::vector<uint32_t> out;
+    for (uint32_t i : indices) out.push_back(work(kEffects, i));
+    return out;
+  }
+};
+
+// Effect 3 makes an effect in the free record 0, behind the pass: the repeat runs it in the same
+// field, after effect 5.
+TEST_F(Pass, AnEffectMadeBehindThePassRunsInTheSameField) {
+  effect(3, 50, 1);
+  effect(5, 50, 0);
+  EffectExecute(c);
+  EXPECT_EQ(noted(), effects({3, 5, 0}));
+  EXPECT_EQ(c.ld(work(kEffects, 0), CharacterWork::acttime), 1) << "run once";
+  EXPECT_EQ(c.ld(work(kEffects, 3), CharacterWork::acttime), 1);
+  for (uint32_t i : {0u, 3u, 5u})
+    EXPECT_EQ(c.ld(work(kEffects, i), CharacterWork::status) & STATUS_RUN, 0u) << i << ": cleared at the end";
+
+  // The next field runs each once more; nothing new is made.
+  c.st_u32(kLog, 0);
+  EffectExecute(c);
+  EXPECT_EQ(noted(), effects({0, 3, 5}));
+}
+
+// A record marked for deletion earlier in the field acts once more and is released instead of
+// animated; the others move and animate unless in hit-stop.
+TEST_F(Pass, MarkedRecordsActOnceAndHitStopHoldsMovement) {
+  const uint32_t marked = effect(1, 50, 0);
+  c.st(marked, CharacterWork::status, STATUS_ALIVE | STATUS_DELETE);
+  c.st(marked, CharacterWork::hitparam, 0x900020u);
+  c.st(marked, CharacterWork::insttb, 0x650000u);
+  c.st(marked, CharacterWork::frameduration, uint8_t(10));
+  struct Mover {
+    uint32_t index;
+    uint8_t hitstop;
+    int16_t acttime;
+    int32_t posx;
+    uint16_t frametime;
+  };
+  const Mover movers[] = {{2, 0, 7, 1500, 4}, {4, 3, 7, 1000, 3}};  // after the pass
+  for (const Mover& m : movers) {
+    const uint32_t w = effect(m.index, 50, 0);
+    c.st(w, CharacterWork::hitstop, m.hitstop);
+    c.st(w, CharacterWork::acttime, int16_t(7 - (m.hitstop == 0 ? 1 : 0)));
+    c.st(w, CharacterWork::posx, 1000);
+    c.st(w, CharacterWork::xspeed, 500);
+    c.st(w, CharacterWork::insttb, 0x650000u);
+    c.st(w, CharacterWork::frameduration, uint8_t(10));
+    c.st(w, CharacterWork::frametime, uint16_t(3));
+  }
+  EffectExecute(c);
+  EXPECT_EQ(noted(), effects({1, 2, 4})) << "every act ran, the marked one's and the stopped one's too";
+  EXPECT_EQ(c.ld(marked, CharacterWork::status), 0u) << "released";
+  EXPECT_EQ(c.ld(marked, CharacterWork::frametime), 0) << "not animated";
+  EXPECT_EQ(c.ld(marked, CharacterWork::hitparam), 0x900020u) << "keeps its pool binding";
+  for (const Mover& m : movers) {
+    const uint32_t w = work(kEffects, m.index);
+    EXPECT_EQ(c.ld(w, CharacterWork::acttime), m.acttime) << m.index;
+    EXPECT_EQ(c.ld(w, CharacterWork::posx), m.posx) << m.index;
+    EXPECT_EQ(c.ld(w, CharacterWork::frametime), m.frametime) << m.index;
+  }
+}
+
+// Kind 129 has an act table on stage 3 but none on stage 2, where it only moves and animates.
+TEST_F(Pass, AStageKindActsOnlyOnStagesWithATable) {
+  c.st_u32(t.place(brc_sym_StageActTb_129_3, 0x572D48), kNoteWork);
+  struct Case {
+    int32_t stage;
+    bool acts;
+  };
+  for (const Case& k : {Case{2, false}, Case{3, true}, Case{4, false}}) {
+    c.st_u32(kLog, 0);
+    c.st_u32(core_addr(c, brc_sym_StageNumber), uint32_t(k.stage));
+    const uint32_t w = effect(0, 129, 0);
+    c.st(w, CharacterWork::insttb, 0x650000u);
+    c.st(w, CharacterWork::frameduration, uint8_t(10));
+    c.st(w, CharacterWork::frametime, uint16_t(0));
+    c.st(w, CharacterWork::xspeed, -20);
+    c.st(w, CharacterWork::posx, 0);
+    EffectExecute(c);
+    EXPECT_EQ(noted(), k.acts ? effects({0}) : std::vector<uint32_t>{}) << k.stage;
+    EXPECT_EQ(c.ld(w, CharacterWork::frametime), 1) << k.stage;
+    EXPECT_EQ(c.ld(w, CharacterWork::posx), -20) << k.stage;
+  }
+}
+
+TEST_F(Pass, TheCountsTakeTheRecordsAliveAfterThePass) {
+  effect(0, 98, 0);
+  effect(1, 98, 0);
+  c.st(work(kEffects, 1), CharacterWork::status, STATUS_ALIVE | STATUS_DELETE);
+  effect(2, 50, 0);
+  effect(7, 98, 0);
+  effect(9, 50, 1);  // makes a kind-50 effect in record 1, freed just before
+  effect(159, 88, 0);  // a kind without acts
+  c.st_u32(core_addr(c, brc_sym_EffectLiveCount), 99);
+  EffectExecute(c);
+  EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_EffectLiveCount)), 6) << "0, 1 (new), 2, 7, 9, 159";
+  EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_EffectCount98)), 2) << "0 and 7";
+}
+
+// The chain: side 0's links 6 -> 1 -> 8 from the fighter, the tip (object 2) on link 8; side 1's one
+// link 4 with no tip. A kind-77 effect in act 1 and one of the other side are no links.
+TEST_F(Pass, TheChainRunsOnceAfterTheFirstSweepFromEachFighter) {
+  const uint32_t p0 = work(kPlayers, 0), p1 = work(kPlayers, 1);
+  c.st(p1, CharacterWork::side, uint8_t(1));
+  alive(effect(6, 77, 0), 77, 0, 0, p0);
+  alive(effect(1, 77, 0), 77, 0, 0, work(kEffects, 6));
+  alive(effect(8, 77, 0), 77, 0, 0, work(kEffects, 1));
+  alive(effect(3, 77, 1), 77, 0, 1, work(kEffects, 8));
+  alive(effect(5, 77, 0), 77, 1, 0, work(kEffects, 8));
+  alive(effect(4, 77, 0), 77, 1, 0, p1);
+  alive(work(kObjects, 2), 77, 0, 5, work(kEffects, 8));
+  effect(10, 50, 1);  // makes an effect in record 0: the pass repeats
+  std::vector<std::pair<uint32_t, uint32_t>> calls, hooks;
+  brc_test::fake(c, &AXCHCalc, [&](Core&, uint32_t a, uint32_t b) { calls.emplace_back(a, b); });
+  brc_test::fake(c, &AXCHCalcHook, [&](Core&, uint32_t a, uint32_t b) { hooks.emplace_back(a, b); });
+  EffectExecute(c);
+  const uint32_t l6 = work(kEffects, 6), l1 = work(kEffects, 1), l8 = work(kEffects, 8), m4 = work(kEffects, 4);
+  const uint32_t tip = work(kObjects, 2);
+  EXPECT_EQ(calls, (std::vector<std::pair<uint32_t, uint32_t>>{{p0, l6}, {l6, l1}, {l1, l8}, {l8, tip}, {p1, m4}}));
+  EXPECT_EQ(hooks, (std::vector<std::pair<uint32_t, uint32_t>>{{l8, tip}}));
+  EXPECT_EQ(c.ld(work(kEffects, 0), CharacterWork::idno), 50) << "the repeat ran";
+}
+
+TEST_F(Pass, AnActTableEntryThatNamesNoFunctionStopsTheCore) {
+  effect(0, 50, 3);
+  EXPECT_NE(brc_test::trap_of([&] { EffectExecute(c); }), WASM_RT_TRAP_NONE);
+}
+
+// Record 1 deletes itself and makes record 0, behind the pass; from then on each run of record 0 makes
+// record 1 (ahead of it) and record 1 makes record 0 again: the pass never runs out of new records.
+TEST_F(Pass, APassThatNeverEndsTraps) {
+  effect(1, 50, 2);
+  const std::string what = brc_test::trap_what([&] { EffectExecute(c); });
+  EXPECT_NE(what.find("EffectExecute"), std::string::npos) << what;
+  EXPECT_NE(what.find("160"), std::string::npos) << what;
+  EXPECT_EQ(c.ld_u32(kLog), 1u + 2u * 160u) << "record 1 in the first sweep, then 160 repeats of two runs";
+}
+
+// The dispatch by kind: shared tables, the common table and the stage kinds by stage number.
+TEST_F(Pass, TheDispatchFindsEachKindsTable) {
+  struct Case {
+    uint16_t idno;
+    int32_t stage;
+    uint32_t table;  // 0: the kind has none
+  };
+  const Case cases[] = {
+      {86, 1, t.place(brc_sym_ActTb_41, 0x596818)},     {41, 1, t.place(brc_sym_ActTb_41, 0x596818)},
+      {107, 1, t.place(brc_sym_ActTb_106, 0x570338)},   {97, 1, t.place(brc_sym_ActTbCommon, 0x5702F0)},
+      {109, 1, t.place(brc_sym_ActTbCommon, 0x5702F0)}, {126, 1, t.place(brc_sym_ActTb_126, 0x5944E0)},
+      {128, 11, t.place(brc_sym_StageActTb_128_11, 0x572ED8)},
+      {130, 8, t.place(brc_sym_StageActTb_130_8, 0x572E68)}, {131, 8, t.place(brc_sym_StageActTb_131_8, 0x572E80)},
+      {88, 1, 0},  {101, 1, 0}, {113, 1, 0}, {118, 1, 0}, {120, 1, 0}, {125, 1, 0}, {31, 1, 0},
+      {128, 12, 0}, {128, 0, 0}, {129, 2, 0}, {130, 9, 0}, {131, 11, 0}, {132, 8, 0},
+  };
+  const uint32_t w = effect(0, 0, 2);
+  for (const Case& k : cases) {
+    c.st_u32(kLog, 0);
+    c.st(w, CharacterWork::idno, k.idno);
+    c.st_u32(core_addr(c, brc_sym_StageNumber), uint32_t(k.stage));
+    if (k.table != 0) c.st_u32(k.table + 8, kNoteWork);
+    ExcuteActJumpTbByIdno(c, w);
+    EXPECT_EQ(noted(), k.table != 0 ? effects({0}) : std::vector<uint32_t>{}) << k.idno << " on " << k.stage;
+    if (k.table != 0) c.st_u32(k.table + 8, 0);
+  }
+}
+
+// One record's step without movement: the pending act, the landing act on the floor, the act, the
+// act time outside hit-stop.
+TEST_F(Pass, EffectMainTakesRequestsThenActs) {
+  struct Case {
+    int32_t nextact, landact;
+    uint32_t status;
+    uint8_t hitstop;
+    uint16_t actno;  // after
+    int16_t acttime;
+    int32_t landact_after;
+  };
+  const Case cases[] = {
+      {-1, -1, STATUS_ALIVE, 0, 0, 6, -1},
+      {1, -1, STATUS_ALIVE, 0, 1, 1, -1},                   // the new act's first field
+      {-1, 3, STATUS_ALIVE, 0, 3, 1, -1},
+      {-1, 3, STATUS_ALIVE | STATUS_AIRBORNE, 0, 0, 6, 3},  // airborne: the landing waits
+      {-1, 3, STATUS_ALIVE, 2, 0, 5, 3},                    // in hit-stop: neither landing nor time
+      {1, -1, STATUS_ALIVE, 2, 1, 0, -1},                   // a pending act is taken in hit-stop too
+  };
+  c.st_u32(t.place(brc_sym_ActTb_50, 0x597F80) + 12, kNoteWork);
+  for (const Case& k : cases) {
+    const uint32_t w = effect(0, 50, 0);
+    c.st(w, CharacterWork::status, k.status);
+    c.st(w, CharacterWork::nextact, k.nextact);
+    c.st(w, CharacterWork::landact, k.landact);
+    c.st(w, CharacterWork::hitstop, k.hitstop);
+    c.st(w, CharacterWork::acttime, int16_t(5));
+    c.st(w, CharacterWork::xspeed, 300);
+    c.st(w, CharacterWork::posx, 0);
+    EffectMain(c, w);
+    EXPECT_EQ(c.ld(w, CharacterWork::actno), k.actno) << k.nextact << " " << k.landact;
+    EXPECT_EQ(c.ld(w, CharacterWork::acttime), k.acttime) << k.nextact << " " << k.landact;
+    EXPECT_EQ(c.ld(w, CharacterWork::nextact), -1);
+    EXPECT_EQ(c.ld(w, CharacterWork::landact), k.landact_after) << k.nextact << " " << k.landact;
+    EXPECT_EQ(c.ld(w, CharacterWork::posx), 0) << "no movement";
+  }
+}
+
+TEST_F(Pass, OutsideTheWorldIsMarkedForDeletion) {
+  struct Case {
+    void (*test)(Core&, uint32_t);
+    int32_t posx;
+    bool marked;
+  };
+  const Case cases[] = {
+      {OutSideEliminate, -95000, true},      {OutSideEliminate, -94999, false}, {OutSideEliminate, 0, false},
+      {OutSideEliminate, 94999, false},      {OutSideEliminate, 95000, true},   {OutSideEliminate, 2147483647, true},
+      {OutSideEliminateJust, -77520, true},  {OutSideEliminateJust, -77519, false},
+      {OutSideEliminateJust, 77519, false},  {OutSideEliminateJust, 77520, true},
+  };
+  const uint32_t w = work(kEffects, 0);
+  for (const Case& k : cases) {
+    c.st(w, CharacterWork::status, STATUS_ALIVE);
+    c.st(w, CharacterWork::posx, k.posx);
+    const uint32_t sp = c.sp;
+    k.test(c, w);
+    EXPECT_EQ(c.ld(w, CharacterWork::status), k.marked ? (STATUS_ALIVE | STATUS_DELETE) : STATUS_ALIVE) << k.posx;
+    EXPECT_EQ(c.sp, sp);
+  }
 }
 
 }  // namespace
