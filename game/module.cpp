@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "game/battle/acts.h"
+#include "game/battle/effects.h"
+#include "game/battle/anime.h"
+#include "game/battle/gcl.h"
 #include "game/battle/guard.h"
+#include "game/battle/links.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
 #include "game/battle/round.h"
+#include "game/battle/screen.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
@@ -100,6 +105,14 @@ std::vector<core_fn_def> gather() {
       // Sound effects and voices, animation cells and tables.
       brc_fns_sound_effects,
       brc_fns_cells,
+      // Collision boxes and the camera's world-to-screen conversion.
+      brc_fns_gcl,
+      brc_fns_screen,
+      // Effect creation and the pools' searches by kind, act and side.
+      brc_fns_effects,
+      // Animation scripts and parent links.
+      brc_fns_anime,
+      brc_fns_links,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

@@ -17,9 +17,11 @@
 #include "game/battle/collision.h"
 #include "game/battle/relations.h"
 #include "game/draw/play_param.h"
+#include "game/chars/ax_chain.h"
 #include "game/battle/buttons.h"
 #include "game/battle/key_data.h"
 #include "game/story/story.h"
+#include "game/battle/objects.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -73,7 +75,14 @@
   NOT_BUILT(int32_t, change_posLR, int32_t)                          \
   /* called by the field step (game/system/boot.cpp) */              \
   /* game/menus/credit.h */                                          \
-  NOT_BUILT(void, CreditExecute)
+  NOT_BUILT(void, CreditExecute)                                     \
+  /* called by the animation script's create command (game/battle/anime.cpp) */ \
+  /* game/battle/objects.h */                                        \
+  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t)    \
+  /* called by the effect pass (game/battle/effects.cpp) */          \
+  /* game/chars/ax_chain.h */                                        \
+  NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)                      \
+  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

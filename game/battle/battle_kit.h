@@ -54,6 +54,7 @@ inline void place_rows(brc_test::test_core& t) {
   t.place(brc_sym_EnterChoiceTb, 0x5659B0);
   t.place(brc_sym_CpuState, 0x56F898);
   t.place(brc_sym_PIYODeadProc, 0x140C08);
+  t.place(brc_sym_ExCollisionWork, 0x55B018);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.

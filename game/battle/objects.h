@@ -19,6 +19,8 @@ inline constexpr int32_t SEARCH_ANY_SIDE = 0x40;    // any side, idno 32..125, i
 inline constexpr int32_t SEARCH_CHILD = 0x80;       // the work is its parent
 
 void ObjectKill(Core& c, uint32_t work);
+// A new object made by `parent` of kind `idno` from a creation block (0 none), or 0 when the pool is full.
+uint32_t ObjectCreateA(Core& c, uint32_t parent, int32_t idno, uint32_t param);
 uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t mode);
 void SetSearchExecProcAddr(Core& c, uint32_t proc);
 
