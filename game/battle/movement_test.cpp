@@ -107,8 +107,10 @@ TEST_F(Movement, SetHitBackXSpeedGrowsWithTheCount) {
     c.st(p, PlayerData::damagetime, k.growth);
     c.st(w, CharacterWork::direction, k.direction);
     c.st(w, CharacterWork::actvalue2, 12345);
+    const uint32_t sp = c.sp;
     SetHitBackXSpeed(c, w, k.speed);
     EXPECT_EQ(c.ld(w, CharacterWork::actvalue2), k.actvalue2) << k.growth << " " << k.speed;
+    EXPECT_EQ(c.sp, sp) << "the soft double's frame is given back";
   }
   // A record without a player record keeps its word.
   const uint32_t obj = work(battle_kit::kObjects, 0);
