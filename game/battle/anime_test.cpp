@@ -223,13 +223,15 @@ TEST_F(Anime, AnEndActRequestLosesToAnEarlierOne) {
 // A stopped animation holds its last image and runs no command again.
 TEST_F(Anime, AFinishedAnimationStaysOnItsLastFrame) {
   s.begin(0);
-  s.frame(1, 2);
+  s.frame(3, 2);
   s.cmd(kLogCmd);
   s.end(0);
   SetChangeFrameAnime(c, kWork, 0);
-  for (int field = 0; field < 4; ++field) {
+  // 0x40 in the frame's last field, then finished with a frame due that never runs.
+  const uint16_t states[] = {0x5, 0x41, 0xB, 0xF, 0xF};
+  for (int field = 0; field < 5; ++field) {
     ExeAnime(c, kWork);
-    EXPECT_EQ(state(), 0xF) << field;
+    EXPECT_EQ(state(), states[field]) << field;
   }
   EXPECT_EQ(logged(), 1u);
   EXPECT_EQ(c.ld(kWork, CharacterWork::cellno), 102);
