@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
-#include "game/battle/effects.h"
 #include "game/battle/objects.h"
 #include "game/system/game_info.h"
 #include "testing/boot_image.h"
@@ -579,7 +578,8 @@ TEST_F(Anime, TheJumpCommandGoesToItsFrameByVariant) {
   }
 }
 
-// The create command: its conditions, the record it makes and the link it gives it.
+// The create command: its conditions, the record it makes and the link it gives it. Effects are made
+// in the effect pool (its first free record); objects by the object maker, faked here.
 class AnimeCreate : public Anime {
  protected:
   struct call {
@@ -587,17 +587,12 @@ class AnimeCreate : public Anime {
     int32_t idno;
     uint32_t param;
   };
-  std::vector<call> effects, objects;
-  uint32_t made_effect = battle_kit::work(battle_kit::kEffects, 3);
+  std::vector<call> objects;
+  uint32_t made_effect = battle_kit::work(battle_kit::kEffects, 0);
   uint32_t made_object = battle_kit::work(battle_kit::kObjects, 5);
 
   void SetUp() override {
     Anime::SetUp();
-    brc_test::fake(c, &EffectCreate, [this](Core& k, uint32_t parent, int32_t idno, uint32_t param) {
-      effects.push_back({parent, idno, param});
-      k.st(made_effect, CharacterWork::status, STATUS_ALIVE);
-      return made_effect;
-    });
     brc_test::fake(c, &ObjectCreateA, [this](Core& k, uint32_t parent, int32_t idno, uint32_t param) {
       objects.push_back({parent, idno, param});
       k.st(made_object, CharacterWork::status, STATUS_ALIVE);
@@ -614,20 +609,15 @@ class AnimeCreate : public Anime {
     SetChangeFrameAnime(c, kWork, 0);
     ExeAnime(c, kWork);
   }
+  bool effect_made() { return (c.ld(made_effect, CharacterWork::status) & STATUS_ALIVE) != 0; }
 };
 
 TEST_F(AnimeCreate, MakesALinkedRecordInTheNamedPool) {
   c.st(kWork, CharacterWork::direction, uint8_t(1));
-  c.fill(made_effect, 0, CharacterWork::bytes);
-  c.st(made_effect, CharacterWork::nextact, -1);
-  c.st(made_effect, CharacterWork::actwork, int16_t(4));
   run(LINKF_FOLLOW | LINKF_FACE_AWAY, 1, -9);
-  ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(objects.size(), 0u);
-  EXPECT_EQ(effects[0].parent, kWork);
-  EXPECT_EQ(effects[0].idno, 66);
-  EXPECT_EQ(effects[0].param, 0u);
   auto e = c.record<CharacterWork>(made_effect);
+  EXPECT_EQ(e.ld(CharacterWork::idno), 66);
   EXPECT_EQ(e.ld(CharacterWork::nextact), 0x31);
   EXPECT_EQ(e.ld(CharacterWork::parent), kWork);
   EXPECT_EQ(e.ld(CharacterWork::parentact), 12);
@@ -641,7 +631,9 @@ TEST_F(AnimeCreate, MakesALinkedRecordInTheNamedPool) {
   fresh_work();
   run(0, 0);
   ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0].parent, kWork);
   EXPECT_EQ(objects[0].idno, 66);
+  EXPECT_EQ(objects[0].param, 0u);
   EXPECT_EQ(c.ld(made_object, CharacterWork::nextact), 3);
   EXPECT_EQ(c.ld(made_object, CharacterWork::actwork), 4);
   EXPECT_EQ(c.ld(made_object, CharacterWork::direction), 0);
@@ -651,23 +643,23 @@ TEST_F(AnimeCreate, ConditionsOnTheCreatorsState) {
   struct Case {
     uint32_t flags;
     uint32_t status, attackflags;
-    size_t made;
+    bool made;
   };
   const Case cases[] = {
-      {CREATE_UNLESS_NO_ATTACK, STATUS_NO_ATTACK, 0, 0},
-      {CREATE_UNLESS_NO_ATTACK, 0, 0, 1},
-      {CREATE_IF_ATTACK_BIT19, 0, 0x7FFFF, 0},
-      {CREATE_IF_ATTACK_BIT19, 0, 0x80000, 1},
-      {CREATE_UNLESS_NO_ATTACK | CREATE_IF_ATTACK_BIT19, STATUS_NO_ATTACK, 0x80000, 0},
-      {0, STATUS_NO_ATTACK, 0, 1},
+      {CREATE_UNLESS_NO_ATTACK, STATUS_NO_ATTACK, 0, false},
+      {CREATE_UNLESS_NO_ATTACK, 0, 0, true},
+      {CREATE_IF_ATTACK_BIT19, 0, 0x7FFFF, false},
+      {CREATE_IF_ATTACK_BIT19, 0, 0x80000, true},
+      {CREATE_UNLESS_NO_ATTACK | CREATE_IF_ATTACK_BIT19, STATUS_NO_ATTACK, 0x80000, false},
+      {0, STATUS_NO_ATTACK, 0, true},
   };
   for (const Case& k : cases) {
-    effects.clear();
+    c.fill(made_effect, 0, CharacterWork::bytes);
     fresh_work();
     c.st(kWork, CharacterWork::status, STATUS_ALIVE | k.status);
     c.st(kWork, CharacterWork::attackflags, k.attackflags);
     run(k.flags, 1);
-    EXPECT_EQ(effects.size(), k.made) << k.flags << " " << k.status << " " << k.attackflags;
+    EXPECT_EQ(effect_made(), k.made) << k.flags << " " << k.status << " " << k.attackflags;
   }
 }
 
@@ -701,38 +693,39 @@ TEST_F(AnimeCreate, TheUniqueFlagLooksForAnEqualRecord) {
     EXPECT_EQ(objects.size(), k.made) << int(k.side) << " " << k.idno << " " << k.act;
     EXPECT_EQ(c.ld_u32(kSearchProc), k.proc) << int(k.side) << " " << k.idno << " " << k.act;
   }
-  // An equal effect does not block an object.
-  c.st(battle_kit::work(battle_kit::kEffects, 0), CharacterWork::status, STATUS_ALIVE);
-  c.st(battle_kit::work(battle_kit::kEffects, 0), CharacterWork::idno, uint16_t(66));
-  c.st(battle_kit::work(battle_kit::kEffects, 0), CharacterWork::actno, uint16_t(0x31));
+  // An equal effect does not block an object, and an equal object does not block an effect.
+  const uint32_t effect = battle_kit::work(battle_kit::kEffects, 7);
+  c.st(effect, CharacterWork::status, STATUS_ALIVE);
+  c.st(effect, CharacterWork::idno, uint16_t(66));
+  c.st(effect, CharacterWork::actno, uint16_t(0x31));
   c.st(other, CharacterWork::status, 0u);
   objects.clear();
   fresh_work();
   run(CREATE_UNIQUE, 0);
   EXPECT_EQ(objects.size(), 1u);
+  fresh_work();
+  run(CREATE_UNIQUE, 1);
+  EXPECT_FALSE(effect_made()) << "the equal effect blocks an effect";
 }
 
 // Bit 7 hands the act to the item rule; on a boss side the item is act 5 without a draw.
 TEST_F(AnimeCreate, TheItemFlagLetsTheItemRulePickTheAct) {
   c.st(brc_sym_g_info, GameInfo::boss.at(0), int32_t(1));
-  c.st(made_effect, CharacterWork::nextact, -1);
-  c.st(made_effect, CharacterWork::side, uint8_t(0));
   const uint32_t seed = c.ld_u32(core_addr(c, brc_sym_RandomSeed));
   run(CREATE_FANG, 1);
-  ASSERT_EQ(effects.size(), 1u);
+  ASSERT_TRUE(effect_made());
   EXPECT_EQ(c.ld(made_effect, CharacterWork::nextact), 5);
   EXPECT_EQ(c.ld(kWork, CharacterWork::idno), 10);
   EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_RandomSeed)), seed);
 }
 
 TEST_F(AnimeCreate, AFullPoolMakesNothing) {
-  brc_test::fake(c, &EffectCreate, [this](Core&, uint32_t parent, int32_t idno, uint32_t param) {
-    effects.push_back({parent, idno, param});
-    return 0u;
-  });
+  for (uint32_t i = 0; i < EFFECT_WORKS; ++i)
+    c.st(battle_kit::work(battle_kit::kEffects, i), CharacterWork::status, STATUS_ALIVE);
   run(CREATE_FANG | LINKF_FOLLOW, 1, 5);
-  EXPECT_EQ(effects.size(), 1u);
   EXPECT_EQ(c.ld(kWork, CharacterWork::idno), 40) << "the creator is left alone";
+  EXPECT_EQ(c.ld(made_effect, CharacterWork::linkflags), 0);
+  EXPECT_EQ(c.ld(made_effect, CharacterWork::actwork), 0);
   EXPECT_EQ(state(), 0xF);
 }
 
