@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/battle/acts.h"
+#include "game/battle/effects.h"
 #include "game/battle/anime.h"
 #include "game/battle/gcl.h"
 #include "game/battle/guard.h"
@@ -99,6 +100,8 @@ std::vector<core_fn_def> gather() {
       // Collision boxes and the camera's world-to-screen conversion.
       brc_fns_gcl,
       brc_fns_screen,
+      // Effect creation and the pools' searches by kind, act and side.
+      brc_fns_effects,
       // Animation scripts and parent links.
       brc_fns_anime,
       brc_fns_links,

@@ -78,8 +78,6 @@
   NOT_BUILT(int32_t, change_dirLR, int32_t)                          \
   NOT_BUILT(int32_t, change_posLR, int32_t)                          \
   /* called by the animation script's create command (game/battle/anime.cpp) */ \
-  /* game/battle/effects.h */                                        \
-  NOT_BUILT(uint32_t, EffectCreate, uint32_t, int32_t, uint32_t)     \
   /* game/battle/objects.h */                                        \
   NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t)
 // clang-format on

@@ -48,6 +48,7 @@ inline void place_rows(brc_test::test_core& t) {
   t.place(brc_sym_tr_info, 0x5CC950);
   t.place(brc_sym_RandomSeed, 0x5CC5C8);
   t.place(brc_sym_ExCollisionWork, 0x55B018);
+  t.place(brc_sym_StageNumber, 0x5CC970);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
