@@ -286,6 +286,22 @@ TEST_F(Anime, FramesFollowAsTheirDurationsRunOut) {
   EXPECT_EQ(c.ld(kWork, CharacterWork::anime), anim);
 }
 
+// A fighter's enemy-position data lasts until its next frame starts.
+TEST_F(Anime, AFightersEnemyPositionIsDroppedAtEachNewFrame) {
+  s.begin(0);
+  s.frame(2, 0);
+  s.frame(2, 1);
+  s.end(0);
+  c.st(kWork, CharacterWork::player, kPlayerData);
+  SetChangeFrameAnime(c, kWork, 0);
+  const uint32_t kept[] = {0, 0xBEEF, 0, 0xBEEF};  // after each field, with the data set before it
+  for (int field = 0; field < 4; ++field) {
+    c.st(kPlayerData, PlayerData::posbyenemy, 0xBEEFu);
+    ExeAnime(c, kWork);
+    EXPECT_EQ(c.ld(kPlayerData, PlayerData::posbyenemy), kept[field]) << field;
+  }
+}
+
 // Hit-stop stops the frame timer; a forced stop (stopkind bit 7) also the frame start, unless the
 // animation was just set; status bit 22 skips one step.
 TEST_F(Anime, StopsFreezeTheTimerOrTheWholeStep) {
