@@ -16,6 +16,7 @@
 #include "game/draw/fades.h"
 #include "game/draw/debug_text.h"
 #include "game/draw/matrix.h"
+#include "game/draw/sprite_draw.h"
 #include "game/draw/staging.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/palettes.h"
@@ -81,8 +82,9 @@ std::vector<core_fn_def> gather() {
       brc_fns_objects,
       // The draw list and sprite display.
       brc_fns_draw_list,
-      // The textured strips.
+      // The textured strips and the sprite drawers.
       brc_fns_strip_tex,
+      brc_fns_sprite_draw,
       // The matrix, the staging and capture routines, and the debug text printer.
       brc_fns_matrix,
       brc_fns_staging,
