@@ -21,6 +21,7 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
+#include "game/draw/strip.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
@@ -82,6 +83,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_objects,
       // The draw list and sprite display.
       brc_fns_draw_list,
+      // The strip and fan primitives.
+      brc_fns_strip,
       // The textured strips and the sprite drawers.
       brc_fns_strip_tex,
       brc_fns_sprite_draw,
