@@ -11,6 +11,7 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/strip.h"
 #include "game/draw/textures.h"
 #include "game/system/heap.h"
 #include "game/system/meter.h"

@@ -1,0 +1,125 @@
+// The textured strips through the host's GS emulation: one field with a one-pass strip and a two-pass
+// strip, sent by SpriteDisplay. The frame gets them in key order, at the frame pixels, textured from
+// the slot's upload, the two-pass strip as its dimmed picture under the additive flash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/draw/draw_list.h"
+#include "game/draw/frame.h"
+#include "game/draw/gs_kit.h"
+#include "game/draw/strip_tex.h"
+#include "game/draw/textures.h"
+#include "game/system/meter.h"
+
+namespace {
+
+constexpr uint32_t kVerts = 0x900000;
+constexpr uint32_t kImage = 0xA00000;
+constexpr int32_t kSlot = 40;
+
+// A quad from (x0, y0) to (x1, y1) over texels (0, 0)..(8, 8), keyed by z.
+void quad(Core& c, uint32_t at, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t z, uint32_t colour,
+          uint32_t offset) {
+  const uint32_t xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+  const uint32_t us[4] = {0, 0x41000000, 0, 0x41000000}, vs[4] = {0, 0, 0x41000000, 0x41000000};
+  for (uint32_t i = 0; i < 4; ++i) {
+    auto v = c.record<TexStripVertex>(at + TexStripVertex::bytes * i);
+    v.st(TexStripVertex::x, ee_f32{xs[i]});
+    v.st(TexStripVertex::y, ee_f32{ys[i]});
+    v.st(TexStripVertex::z, ee_f32{z});
+    v.st(TexStripVertex::u, ee_f32{us[i]});
+    v.st(TexStripVertex::v, ee_f32{vs[i]});
+    v.st(TexStripVertex::colour, colour);
+    v.st(TexStripVertex::offset_colour, offset);
+  }
+}
+
+TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
+  draw_kit::gs_rig rig;
+  ASSERT_NE(rig.s, nullptr);
+  Core& c = rig.c;
+  dl_stream* s = rig.s.get();
+  draw_kit::place_textures(rig.t);
+
+  c.st_u16(kImage, 0x0000);  // 8 x 8, 32-bit texels, stored plain
+  c.st_u16(kImage + 2, 8);
+  c.st_u16(kImage + 4, 8);
+  c.st_u16(kImage + 6, 3 << 12 | 64);
+  c.st_u16(kImage + 8, 3 << 12 | 8);
+  for (uint32_t i = 0; i < 256; ++i) c.st_u8(kImage + 16 + i, uint8_t(i * 13 + 5));
+
+  GraphInit(c);
+  GS_runtime_preset(c);
+  MeterReset(c);
+  GraphBegin(c);
+  SpriteInit(c);
+  PXF_Entry(c, kImage, kSlot, -1, 0);
+
+  // Key 1 (near): the two-pass strip at (300.9, 200)-(340, 240.5), white with an orange flash.
+  quad(c, kVerts, 0x43967333, 0x43480000, 0x43AA0000, 0x43708000, 0x3F800000, 0xFFFFFFFF, 0x00FF8040);
+  nlsDispStripTexOfsTrnsl(c, 4, kVerts, kSlot);
+  // Key 2 (far): the one-pass strip at (100, 160)-(164, 192), grey, alpha 0x80 after halving.
+  quad(c, kVerts + 0x100, 0x42C80000, 0x43200000, 0x43240000, 0x43400000, 0x40000000, 0xFF808080, 0);
+  nlsDispStripTexTrnsl(c, 4, kVerts + 0x100, kSlot);
+  SpriteDisplay(c);
+  GraphEnd(c);
+
+  EXPECT_EQ(s->stats.dma_errors, 0u);
+  EXPECT_EQ(s->stats.unsupported, 0u);
+  const dl_frame* f = dl_stream_frame(s);
+  ASSERT_NE(f, nullptr);
+  struct want {
+    float x0, y0, x1, y1;  // the layer's vertices: trunc(x), trunc(y) - 16
+    uint8_t r, g, b, a;
+    uint8_t alpha_b;  // ALPHA's B selector: 1 normal, 2 additive
+  } wants[] = {
+      {100, 144, 164, 176, 0x40, 0x40, 0x40, 0x80, 1},  // channels halved
+      {300, 184, 340, 224, 114, 114, 114, 0x80, 1},     // dimmed
+      {300, 184, 340, 224, 0x7F, 0x40, 0x20, 0x80, 2},  // the flash: offset colour halved, added
+  };
+  uint32_t next = 1;  // after the clear
+  for (uint32_t k = 0; k < 3; ++k) {
+    const want& w = wants[k];
+    SCOPED_TRACE("pass " + std::to_string(k));
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    uint32_t vertices = 0;
+    while (vertices < 6) {
+      ASSERT_LT(next, f->batches.count) << "the strips end early";
+      const dl_batch& b = f->batches.data[next++];
+      ASSERT_EQ(b.copy, -1);
+      ASSERT_GT(b.count, 0u);
+      vertices += b.count;
+      EXPECT_EQ(b.blend, 1);
+      EXPECT_EQ(b.a, 0);
+      EXPECT_EQ(b.b, w.alpha_b);
+      EXPECT_EQ(b.c, 0);
+      EXPECT_EQ(b.d, 1);
+      ASSERT_GE(b.texture, 0);
+      EXPECT_EQ(b.mode, DL_TEX_DIRECT);
+      for (uint32_t i = 0; i < b.count; ++i) {
+        const dl_vertex& v = f->vertices.data[b.first + i];
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+        EXPECT_EQ(v.r, w.r);
+        EXPECT_EQ(v.g, w.g);
+        EXPECT_EQ(v.b, w.b);
+        EXPECT_EQ(v.a, w.a);
+        EXPECT_EQ(v.u, v.x == w.x0 ? 0.0f : 8.0f);
+        EXPECT_EQ(v.v, v.y == w.y0 ? 0.0f : 8.0f);
+      }
+    }
+    EXPECT_EQ(vertices, 6u) << "two triangles";
+    EXPECT_EQ(x0, w.x0);
+    EXPECT_EQ(y0, w.y0);
+    EXPECT_EQ(x1, w.x1);
+    EXPECT_EQ(y1, w.y1);
+  }
+  for (; next < f->batches.count; ++next)
+    EXPECT_TRUE(f->batches.data[next].copy >= 0 || f->batches.data[next].count == 0) << "nothing else drawn";
+}
+
+}  // namespace
