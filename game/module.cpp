@@ -37,6 +37,7 @@
 #include "game/draw/cells.h"
 // Boxes, frames and lines, and the sprite put.
 #include "game/draw/boxes.h"
+#include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -91,6 +92,7 @@ std::vector<core_fn_def> gather() {
       brc_fns_cells,
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
+      brc_fns_sprite_put,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
