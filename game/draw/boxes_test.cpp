@@ -15,7 +15,6 @@ namespace {
 
 using words_t = std::vector<uint64_t>;
 
-constexpr ee_f32 f(uint32_t bits) { return ee_f32{bits}; }
 // Whole-pixel singles the tests place boxes at.
 constexpr ee_f32 k0{0x00000000}, k1{0x3F800000}, k2{0x40000000}, k3{0x40400000}, k4{0x40800000};
 constexpr ee_f32 k5{0x40A00000}, k6{0x40C00000}, k7{0x40E00000}, k8{0x41000000}, k10{0x41200000};
