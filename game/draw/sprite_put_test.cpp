@@ -88,6 +88,14 @@ class SpritePut : public ::testing::Test {
     c.st_u16(kArg + 50, s.flags);
   }
   uint32_t count() { return c.ld_u32(brc_sym_DrawCount); }
+  // The newest entry: the record's depth as its key, the chunk at `first`, the sprite's slot.
+  void expect_last_entry(const char* what, uint32_t first, uint32_t qwords) {
+    const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * (count() - 1);
+    EXPECT_EQ(c.ld(e, DrawEntry::key).bits, kDepth) << what;
+    EXPECT_EQ(c.ld(e, DrawEntry::first), first) << what;
+    EXPECT_EQ(c.ld(e, DrawEntry::qwords), qwords) << what;
+    EXPECT_EQ(c.ld(e, DrawEntry::slot), kSlot) << what;
+  }
   uint32_t used() { return c.ld_u32(brc_sym_ChunkUsed); }
   int16_t uses(int32_t slot) { return c.ld(pxf_slot_at(c, slot), PxfSlot::uses); }
   words_t chunk(uint32_t first, uint32_t qwords) {
@@ -139,11 +147,7 @@ TEST_F(SpritePut, AxisAlignedSprites) {
     write(k.s);
     (k.texels ? nlsSprPut : nlSprPut)(c, kArg);
     EXPECT_EQ(chunk(first, 9), axis_chunk(0, k.uv_a, k.xyz_a, k.uv_b, k.xyz_b)) << k.what;
-    const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * (count() - 1);
-    EXPECT_EQ(c.ld(e, DrawEntry::key).bits, kDepth) << k.what;
-    EXPECT_EQ(c.ld(e, DrawEntry::first), first) << k.what;
-    EXPECT_EQ(c.ld(e, DrawEntry::qwords), 9u) << k.what;
-    EXPECT_EQ(c.ld(e, DrawEntry::slot), kSlot) << k.what;
+    expect_last_entry(k.what, first, 9);
     first += 9;
     EXPECT_EQ(used(), first) << k.what;
   }
@@ -186,11 +190,7 @@ TEST_F(SpritePut, TurnedSprites) {
     write(s);
     nlSprPut(c, kArg);
     EXPECT_EQ(chunk(first, 13), turned_chunk(kFull, k.xyz)) << k.what;
-    const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * (count() - 1);
-    EXPECT_EQ(c.ld(e, DrawEntry::key).bits, kDepth) << k.what;
-    EXPECT_EQ(c.ld(e, DrawEntry::first), first) << k.what;
-    EXPECT_EQ(c.ld(e, DrawEntry::qwords), 13u) << k.what;
-    EXPECT_EQ(c.ld(e, DrawEntry::slot), kSlot) << k.what;
+    expect_last_entry(k.what, first, 13);
     first += 13;
     EXPECT_EQ(used(), first) << k.what;
   }
