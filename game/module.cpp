@@ -17,8 +17,10 @@
 #include "game/draw/debug_text.h"
 #include "game/draw/matrix.h"
 #include "game/draw/staging.h"
+#include "game/draw/strip_tex.h"
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
+#include "game/draw/strip.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
@@ -83,6 +85,10 @@ std::vector<core_fn_def> gather() {
       brc_fns_objects,
       // The draw list and sprite display.
       brc_fns_draw_list,
+      // The strip and fan primitives.
+      brc_fns_strip,
+      // The textured strips.
+      brc_fns_strip_tex,
       // The matrix, the staging and capture routines, and the debug text printer.
       brc_fns_matrix,
       brc_fns_staging,

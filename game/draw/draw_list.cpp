@@ -10,6 +10,7 @@
 
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
+#include "game/draw/strip.h"
 #include "game/draw/textures.h"
 #include "game/runtime/addresses.h"
 #include "game/system/addresses.h"
@@ -45,30 +46,6 @@ uint32_t qword_at(uint32_t q) { return brc_sym_ChunkBuffer + QWORD * q; }
 uint32_t drawn_rank(ee_f32 key) {
   if (ee_f32_sign(key) || ee_f32_exp(key) == 0) return 0;
   return ee_fpu_normalize(key).bits;
-}
-
-void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
-  c.st_u64(at, low);
-  c.st_u64(at + 8, high);
-}
-
-// An untextured strip chunk of n vertices, colours converted (RGBConv2) or taken as they are.
-void strip(Core& c, int32_t n, uint32_t v, uint64_t alpha, bool ready) {
-  if (n < 0) return;  // no caller passes one; its length would wrap the admission's arithmetic
-  const int32_t q = n + 4;
-  const uint32_t at = draw_admit(c, q);
-  if (at == 0) return;
-  st_quad(c, at, GIF_AD_TAG | 2, GIF_REG_AD);
-  st_quad(c, at + QWORD, alpha, GS_REG_ALPHA_1);
-  st_quad(c, at + 2 * QWORD, PRIM_STRIP, GS_REG_PRIM);
-  st_quad(c, at + 3 * QWORD, uint64_t(uint32_t(n)) | GIF_REGLIST_2, GIF_REGS_RGBAQ_XYZ2);
-  for (int32_t i = 0; i < n; ++i) {
-    auto s = c.record<StripVertex>(v + StripVertex::bytes * uint32_t(i));
-    const uint32_t colour = s.ld(StripVertex::colour);
-    st_quad(c, at + QWORD * uint32_t(4 + i), ready ? colour : rgb_conv2(colour),
-            draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
-  }
-  draw_commit(c, q, c.ld(v, StripVertex::z), -1);
 }
 
 }  // namespace
@@ -149,7 +126,7 @@ void SpriteDisplay(Core& c) {
     if (rank != 0) order.push_back(uint64_t(EE_F32_MAX_BITS - rank) << 32 | uint32_t(i));
   }
   std::sort(order.begin(), order.end());
-  for (uint64_t o : order) draw_send_entry(c, entry_at(int32_t(uint32_t(o))));
+  for (uint64_t o : order) sprite_trans_set(c, entry_at(int32_t(uint32_t(o))));
   PacketSendNow(c, 2);
   MeterColorChange(c, before);
 }
@@ -169,14 +146,6 @@ int32_t CheckSpriteBuffer(Core& c, int32_t qwords) {
   return 1;
 }
 
-void nlDispStripTrnsl(Core& c, int32_t n, uint32_t vertices) {
-  strip(c, n, vertices, c.ld_u64(brc_sym_BlendWord), false);
-}
-
-void nlcDispStripTrnsl(Core& c, int32_t n, uint32_t vertices) {
-  strip(c, n, vertices, c.ld_u64(brc_sym_BlendWord), true);
-}
-
 uint32_t RGBConv(Core&, uint32_t colour) { return rgb_conv(colour); }
 uint32_t RGBConv2(Core&, uint32_t colour) { return rgb_conv2(colour); }
 uint32_t RGBConvG(Core&, uint32_t colour) { return rgb_conv_g(colour); }
@@ -185,9 +154,8 @@ uint32_t RGBConvOfs(Core&, uint32_t alpha_from, uint32_t colour) { return rgb_co
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(SpriteInit, 0),        CORE_FN(SpriteDisplay, 0),     CORE_FN(SetBlendingMode, 0),
-    CORE_FN(CheckSpriteBuffer, 0), CORE_FN(nlDispStripTrnsl, 0),  CORE_FN(nlcDispStripTrnsl, 0),
-    CORE_FN(RGBConv, 0),           CORE_FN(RGBConv2, 0),          CORE_FN(RGBConvG, 0),
-    CORE_FN(RGBConvOfs, 0),
+    CORE_FN(CheckSpriteBuffer, 0), CORE_FN(RGBConv, 0),           CORE_FN(RGBConv2, 0),
+    CORE_FN(RGBConvG, 0),          CORE_FN(RGBConvOfs, 0),
 };
 const core_data kData[] = {
     {brc_sym_BlendModes, kBlendModeBytes.data(), uint32_t(kBlendModeBytes.size())},

@@ -1,0 +1,152 @@
+// The textured strips. A strip is refused whole, before anything is written: first vertex off the
+// 1700-pixel margin, no room in the list or the chunk buffer, or a slot without texture (whose own
+// refusal is the texture manager's). Only the first vertex is range-tested; the others may lie
+// anywhere and spill as draw_xyz2 says.
+#include "game/draw/strip_tex.h"
+
+#include "game/draw/addresses.h"
+#include "game/draw/draw_list.h"
+#include "game/draw/frame.h"
+#include "game/draw/packet.h"
+#include "game/draw/textures.h"
+#include "game/runtime/frame.h"
+#include "game/runtime/symbols.h"
+#include "game/system/addresses.h"
+#include "game/system/heap.h"
+
+namespace {
+
+constexpr uint32_t QWORD = 16;
+constexpr uint64_t NO_TEXTURE = ~uint64_t(0);
+constexpr ee_f32 kMargin{0x44D48000u};  // 1700.0
+
+// Which colour a pass gives its vertices.
+enum class pass_colour { halved, dimmed, flash };
+
+void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
+  c.st_u64(at, low);
+  c.st_u64(at + 8, high);
+}
+
+// The scale from a vertex's u, v to texels: 1 for texel strips, the slot's size for fractions.
+struct uv_scale {
+  bool fractions = false;
+  ee_f32 w{0}, h{0};
+};
+
+uv_scale scale_of(Core& c, int32_t slot, tex_coords coords) {
+  uv_scale s;
+  if (coords == tex_coords::texels) return s;
+  guest_frame out(c, 8, false);  // PXF_GetSize's two out words, below the stack pointer
+  PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
+  s.fractions = true;
+  s.w = ee_fpu_cvt_s_w(c.ld_s32(out.addr()));
+  s.h = ee_fpu_cvt_s_w(c.ld_s32(out.addr() + 4));
+  return s;
+}
+
+// The quadword count of a strip of n vertices in `passes` chunks, or -1 when n is negative or the
+// chunks could never fit (so that no arithmetic wraps).
+int32_t strip_qwords(int32_t n, int32_t passes) {
+  if (n < 0 || n > CHUNK_QWORDS) return -1;
+  return passes * (3 * n + 4);
+}
+
+void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t tex0, uint64_t alpha, uint64_t prim,
+                 pass_colour colour, const uv_scale& s) {
+  st_quad(c, at, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD);
+  st_quad(c, at + QWORD, tex0, GS_REG_TEX0_1);
+  st_quad(c, at + 2 * QWORD, alpha, GS_REG_ALPHA_1);
+  st_quad(c, at + 3 * QWORD, prim, GS_REG_PRIM);
+  uint32_t q = at + 4 * QWORD;
+  for (int32_t i = 0; i < n; ++i, q += 3 * QWORD) {
+    auto v = c.record<TexStripVertex>(vertices + TexStripVertex::bytes * uint32_t(i));
+    const uint32_t rgba = v.ld(TexStripVertex::colour);
+    uint32_t gs = 0;
+    switch (colour) {
+      case pass_colour::halved: gs = rgb_conv(rgba); break;
+      case pass_colour::dimmed: gs = rgb_conv_g(rgba); break;
+      case pass_colour::flash: gs = rgb_conv_ofs(rgba, v.ld(TexStripVertex::offset_colour)); break;
+    }
+    ee_f32 u = v.ld(TexStripVertex::u);
+    ee_f32 t = v.ld(TexStripVertex::v);
+    if (s.fractions) {
+      u = u * s.w;
+      t = t * s.h;
+    }
+    st_quad(c, q, gs, GS_REG_RGBAQ);
+    st_quad(c, q + QWORD, draw_uv(u, t), GS_REG_UV);
+    st_quad(c, q + 2 * QWORD, draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
+  }
+}
+
+}  // namespace
+
+bool tex_first_in_range(Core& c, uint32_t vertices) {
+  const ee_f32 x = c.ld(vertices, TexStripVertex::x);
+  const ee_f32 y = c.ld(vertices, TexStripVertex::y);
+  return !(x < -kMargin || x > kMargin || y < -kMargin || y > kMargin);
+}
+
+void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords) {
+  if (!tex_first_in_range(c, vertices)) return;
+  const int32_t q = strip_qwords(n, 1);
+  if (q < 0) return;
+  const uint32_t at = draw_admit(c, q);
+  if (at == 0) return;
+  const uint64_t tex0 = PXF_SetTexture(c, slot);
+  if (tex0 == NO_TEXTURE) return;
+  const uv_scale s = scale_of(c, slot, coords);
+  write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, pass_colour::halved, s);
+  draw_commit(c, q, c.ld(vertices, TexStripVertex::z), slot);
+}
+
+void tex_strip_two_pass(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords,
+                        uint64_t flash_prim) {
+  if (!tex_first_in_range(c, vertices)) return;
+  const int32_t q = strip_qwords(n, 2);
+  if (q < 0) return;
+  // The second entry needs its own place in the list: the entry past the last would be the chunk
+  // buffer's first bytes.
+  if (c.ld_s32(brc_sym_DrawCount) > DRAW_LIST_ENTRIES - 2) return;
+  const uint32_t at = draw_admit(c, q);
+  if (at == 0) return;
+  const uint64_t tex0 = PXF_SetTexture(c, slot);
+  if (tex0 == NO_TEXTURE) return;
+  const uv_scale s = scale_of(c, slot, coords);
+  const int32_t one = q / 2;
+  const ee_f32 key = c.ld(vertices, TexStripVertex::z);
+  write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, pass_colour::dimmed, s);
+  draw_commit(c, one, key, slot);
+  write_chunk(c, at + QWORD * uint32_t(one), n, vertices, (tex0 & TEX0_PLACEMENT) | TEX0_WHITE_PALETTE,
+              ALPHA_ADDITIVE, flash_prim, pass_colour::flash, s);
+  draw_commit(c, one, key, slot);
+}
+
+void nlsDispStripTexTrnsl(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
+  tex_strip(c, n, vertices, slot, tex_coords::texels);
+}
+
+void nlsDispStripTex(Core& c, int32_t n, uint32_t vertices, int32_t slot) { nlsDispStripTexTrnsl(c, n, vertices, slot); }
+
+void nlDispStripTexTrnsl(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
+  tex_strip(c, n, vertices, slot, tex_coords::fractions);
+}
+
+void nlsDispStripTexOfsTrnsl(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::texels, PRIM_STRIP_TEX);
+}
+
+void g_strip_init(Core& c) {
+  // The label only feeds the allocator's empty debug print.
+  const uint32_t block = smalloc(c, VERTEX03_WORK_SIZE, 0);
+  c.st_u32(core_addr(c, brc_sym_Vertex03Work_ptr), block);
+}
+
+namespace {
+const core_fn_def kFunctions[] = {
+    CORE_FN(nlsDispStripTexTrnsl, 0),    CORE_FN(nlsDispStripTex, 0), CORE_FN(nlDispStripTexTrnsl, 0),
+    CORE_FN(nlsDispStripTexOfsTrnsl, 0), CORE_FN(g_strip_init, 0),
+};
+}  // namespace
+const std::span<const core_fn_def> brc_fns_strip_tex = kFunctions;
