@@ -38,6 +38,9 @@
 #include "game/system/records.h"
 #include "game/system/sound_effects.h"
 #include "game/draw/cells.h"
+// Boxes, frames and lines, and the sprite put.
+#include "game/draw/boxes.h"
+#include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -95,6 +98,9 @@ std::vector<core_fn_def> gather() {
       // Sound effects and voices, animation cells and tables.
       brc_fns_sound_effects,
       brc_fns_cells,
+      // Boxes, frames and lines, and the sprite put.
+      brc_fns_boxes,
+      brc_fns_sprite_put,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
