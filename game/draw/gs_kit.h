@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/draw/draw_kit.h"
+#include "game/draw/frame.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gif_hook.h"
 #include "testing/host_fixture.h"
@@ -33,6 +34,15 @@ struct gs_rig {
   std::unique_ptr<dl_stream, stream_free> s{dl_stream_new()};  // null when GS memory cannot be had
   gif_hook hook{&t.h, s.get(), nullptr};
 };
+
+// The start of a field on the GS: its set-up, the meter, the frame begun and an empty draw list.
+inline void begin_field(Core& c) {
+  GraphInit(c);
+  GS_runtime_preset(c);
+  MeterReset(c);
+  GraphBegin(c);
+  SpriteInit(c);
+}
 
 // One shape as the layer drew it: the batches from `next` on until they hold `want` vertices (a quad
 // is two triangles), and the bounds of those vertices. A copy marker, an empty batch or the frame's
@@ -65,6 +75,30 @@ inline drawn_shape next_shape(const dl_frame* f, uint32_t& next, uint32_t want =
     }
   }
   return out;
+}
+
+// What a test expects of a drawn shape: its bounds and one colour for all its vertices; a textured
+// one's texels run from (0, 0) at its top-left corner to (texels, texels) at the bottom-right.
+struct shape_want {
+  float x0, y0, x1, y1;  // the layer's vertices: game (x, y) at (trunc(x), trunc(y) - 16)
+  uint8_t r, g, b, a;
+  float texels = 0;  // 0: untextured
+};
+inline void expect_shape(const drawn_shape& d, const shape_want& w) {
+  for (const dl_vertex* v : d.vertices) {
+    EXPECT_EQ(v->r, w.r);
+    EXPECT_EQ(v->g, w.g);
+    EXPECT_EQ(v->b, w.b);
+    EXPECT_EQ(v->a, w.a);
+    if (w.texels != 0) {
+      EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : w.texels);
+      EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : w.texels);
+    }
+  }
+  EXPECT_EQ(d.x0, w.x0);
+  EXPECT_EQ(d.y0, w.y0);
+  EXPECT_EQ(d.x1, w.x1);
+  EXPECT_EQ(d.y1, w.y1);
 }
 
 // After the last shape only copies (and empty batches) may follow.

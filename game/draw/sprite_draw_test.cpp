@@ -15,7 +15,6 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
 #include "testing/host_fixture.h"
 
 namespace {
@@ -46,23 +45,14 @@ struct arg_words {
 class SpriteDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    draw_kit::prepare(c);
-    draw_kit::place_textures(t);
+    draw_kit::ready_list(t, c);
     colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
     field_counter = t.place(brc_sym_field_counter, 0x5CC9B0);
     t.place(brc_sym_nl_matrix, 0x5A74C0);
     t.place(brc_sym_nl_sin, 0x5CE03C);
     t.place(brc_sym_nl_cos, 0x5CE040);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
-    MeterReset(c);
-    PacketInit(c);
-    PacketBegin(c);
-    SpriteInit(c);
-    c.st_u16(kImage, 0x0000);  // 64 x 32, 32-bit texels: TW 6, TBW 1, TH 5
-    c.st_u16(kImage + 2, 64);
-    c.st_u16(kImage + 4, 32);
-    c.st_u16(kImage + 6, 6 << 12 | 64);
-    c.st_u16(kImage + 8, 5 << 12 | 32);
+    draw_kit::plain_image(c, kImage, 6, 5);  // 64 x 32
     PXF_Entry(c, kImage, kSlot, -1, 0);
     c.st(colour_state, ColorState::current, kCurrent);
     // The sine table at the sixteenths of a turn, as SinMake leaves it (sin x 16384, truncated).

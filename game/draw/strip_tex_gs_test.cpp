@@ -6,11 +6,9 @@
 #include <string>
 
 #include "game/draw/draw_list.h"
-#include "game/draw/frame.h"
 #include "game/draw/gs_kit.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
 
 namespace {
 
@@ -42,18 +40,9 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   dl_stream* s = rig.s.get();
   draw_kit::place_textures(rig.t);
 
-  c.st_u16(kImage, 0x0000);  // 8 x 8, 32-bit texels, stored plain
-  c.st_u16(kImage + 2, 8);
-  c.st_u16(kImage + 4, 8);
-  c.st_u16(kImage + 6, 3 << 12 | 64);
-  c.st_u16(kImage + 8, 3 << 12 | 8);
+  draw_kit::plain_image(c, kImage, 3, 3);  // 8 x 8
   for (uint32_t i = 0; i < 256; ++i) c.st_u8(kImage + 16 + i, uint8_t(i * 13 + 5));
-
-  GraphInit(c);
-  GS_runtime_preset(c);
-  MeterReset(c);
-  GraphBegin(c);
-  SpriteInit(c);
+  draw_kit::begin_field(c);
   PXF_Entry(c, kImage, kSlot, -1, 0);
 
   // Key 1 (near): the two-pass strip at (300.9, 200)-(340, 240.5), white with an orange flash.
@@ -70,41 +59,28 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   const dl_frame* f = dl_stream_frame(s);
   ASSERT_NE(f, nullptr);
   struct want {
-    float x0, y0, x1, y1;  // the layer's vertices: trunc(x), trunc(y) - 16
-    uint8_t r, g, b, a;
+    draw_kit::shape_want shape;
     uint8_t alpha_b;  // ALPHA's B selector: 1 normal, 2 additive
   } wants[] = {
-      {100, 144, 164, 176, 0x40, 0x40, 0x40, 0x80, 1},  // channels halved
-      {300, 184, 340, 224, 114, 114, 114, 0x80, 1},     // dimmed
-      {300, 184, 340, 224, 0x7F, 0x40, 0x20, 0x80, 2},  // the flash: offset colour halved, added
+      {{100, 144, 164, 176, 0x40, 0x40, 0x40, 0x80, 8}, 1},  // channels halved
+      {{300, 184, 340, 224, 114, 114, 114, 0x80, 8}, 1},     // dimmed
+      {{300, 184, 340, 224, 0x7F, 0x40, 0x20, 0x80, 8}, 2},  // the flash: offset colour halved, added
   };
   uint32_t next = 1;  // after the clear
   for (uint32_t k = 0; k < 3; ++k) {
-    const want& w = wants[k];
     SCOPED_TRACE("pass " + std::to_string(k));
     const draw_kit::drawn_shape d = draw_kit::next_shape(f, next);
     ASSERT_EQ(d.vertices.size(), 6u) << "two triangles";
     for (const dl_batch* b : d.batches) {
       EXPECT_EQ(b->blend, 1);
       EXPECT_EQ(b->a, 0);
-      EXPECT_EQ(b->b, w.alpha_b);
+      EXPECT_EQ(b->b, wants[k].alpha_b);
       EXPECT_EQ(b->c, 0);
       EXPECT_EQ(b->d, 1);
       EXPECT_GE(b->texture, 0);
       EXPECT_EQ(b->mode, DL_TEX_DIRECT);
     }
-    for (const dl_vertex* v : d.vertices) {
-      EXPECT_EQ(v->r, w.r);
-      EXPECT_EQ(v->g, w.g);
-      EXPECT_EQ(v->b, w.b);
-      EXPECT_EQ(v->a, w.a);
-      EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : 8.0f);
-      EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : 8.0f);
-    }
-    EXPECT_EQ(d.x0, w.x0);
-    EXPECT_EQ(d.y0, w.y0);
-    EXPECT_EQ(d.x1, w.x1);
-    EXPECT_EQ(d.y1, w.y1);
+    draw_kit::expect_shape(d, wants[k].shape);
   }
   draw_kit::expect_nothing_after(f, next);
 }
