@@ -44,6 +44,18 @@ inline void begin_field(Core& c) {
   SpriteInit(c);
 }
 
+// The end of that field: the draw list sent, the frame ended, and the frame the layer made of it
+// (null, with a failure, when it made none); the stream met no DMA error and nothing unsupported.
+inline const dl_frame* end_field(Core& c, dl_stream* s) {
+  SpriteDisplay(c);
+  GraphEnd(c);
+  EXPECT_EQ(s->stats.dma_errors, 0u);
+  EXPECT_EQ(s->stats.unsupported, 0u);
+  const dl_frame* f = dl_stream_frame(s);
+  EXPECT_NE(f, nullptr);
+  return f;
+}
+
 // One shape as the layer drew it: the batches from `next` on until they hold `want` vertices (a quad
 // is two triangles), and the bounds of those vertices. A copy marker, an empty batch or the frame's
 // end before that fails the test (the result then has fewer vertices).

@@ -37,7 +37,6 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   draw_kit::gs_rig rig;
   ASSERT_NE(rig.s, nullptr);
   Core& c = rig.c;
-  dl_stream* s = rig.s.get();
   draw_kit::place_textures(rig.t);
 
   draw_kit::plain_image(c, kImage, 3, 3);  // 8 x 8
@@ -51,12 +50,7 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   // Key 2 (far): the one-pass strip at (100, 160)-(164, 192), grey, alpha 0x80 after halving.
   quad(c, kVerts + 0x100, 0x42C80000, 0x43200000, 0x43240000, 0x43400000, 0x40000000, 0xFF808080, 0);
   nlsDispStripTexTrnsl(c, 4, kVerts + 0x100, kSlot);
-  SpriteDisplay(c);
-  GraphEnd(c);
-
-  EXPECT_EQ(s->stats.dma_errors, 0u);
-  EXPECT_EQ(s->stats.unsupported, 0u);
-  const dl_frame* f = dl_stream_frame(s);
+  const dl_frame* f = draw_kit::end_field(c, rig.s.get());
   ASSERT_NE(f, nullptr);
   struct want {
     draw_kit::shape_want shape;
