@@ -22,6 +22,7 @@
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
 #include "game/draw/strip.h"
+#include "game/draw/bg_strip.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
@@ -88,6 +89,7 @@ std::vector<core_fn_def> gather() {
       brc_fns_draw_list,
       // The strip and fan primitives.
       brc_fns_strip,
+      brc_fns_bg_strip,
       // The textured strips and the sprite drawers.
       brc_fns_strip_tex,
       brc_fns_sprite_draw,

@@ -63,12 +63,12 @@ void fan(Core& c, int32_t n, uint32_t v, uint64_t alpha) {
   draw_commit(c, q, c.ld(v, StripVertex::z), -1);
 }
 
-// The size of the slot's texture as floats, for the fraction coordinates.
+// The size of the slot's texture as floats, for the background sprite's far corner.
 struct tex_size {
   ee_f32 w, h;
 };
 tex_size texture_size(Core& c, int32_t slot) {
-  guest_frame out(c, 16, false);
+  guest_frame out(c, 8, false);  // PXF_GetSize's two out words, below the stack pointer
   PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
   return {ee_fpu_cvt_s_w(c.ld_s32(out.addr())), ee_fpu_cvt_s_w(c.ld_s32(out.addr() + 4))};
 }
@@ -78,15 +78,13 @@ uint32_t open_write_at(Core& c) { return core_addr(c, brc_sym_OpenStripWrite); }
 
 }  // namespace
 
-bool draw_off_range(ee_f32 x, ee_f32 y) { return x < -kRange || x > kRange || y < -kRange || y > kRange; }
-
 void draw_bg_sprite(Core& c, uint32_t v, int32_t slot, bool whole_texture) {
-  auto v0 = c.record<TexStripVertex>(v);
-  if (draw_off_range(v0.ld(TexStripVertex::x), v0.ld(TexStripVertex::y))) return;
+  if (!tex_first_in_range(c, v)) return;
   const uint32_t at = draw_admit(c, 9);
   if (at == 0) return;
   const uint64_t tex0 = PXF_SetTexture(c, slot);
   if (tex0 == NO_TEXTURE) return;
+  auto v0 = c.record<TexStripVertex>(v);
   auto v3 = c.record<TexStripVertex>(v + 3 * TexStripVertex::bytes);
   uint64_t uv0 = 0, uv3 = 0;
   if (whole_texture) {
@@ -111,16 +109,13 @@ void draw_bg_sprite(Core& c, uint32_t v, int32_t slot, bool whole_texture) {
   draw_commit(c, 9, v0.ld(TexStripVertex::z), slot);
 }
 
-void draw_strip_two_pass(Core& c, int32_t n, uint32_t v, int32_t slot, bool fractions, bool second_textured) {
-  tex_strip_two_pass(c, n, v, slot, fractions ? tex_coords::fractions : tex_coords::texels,
-                     second_textured ? PRIM_STRIP_TEX : PRIM_STRIP);
-}
-
 // ---- Conversions ------------------------------------------------------------------------------------
 
 uint64_t XYConv(Core&, ee_f32 x, ee_f32 y) { return draw_xyz2(x, y); }
 uint64_t XYConvP(Core& c, uint32_t xy) { return draw_xyz2(c.ld_f32(xy), c.ld_f32(xy + 4)); }
-int32_t XYCheck(Core&, ee_f32 x, ee_f32 y) { return draw_off_range(x, y) ? 1 : 0; }
+int32_t XYCheck(Core&, ee_f32 x, ee_f32 y) {
+  return x < -kRange || x > kRange || y < -kRange || y > kRange ? 1 : 0;
+}
 uint64_t UVConv(Core&, ee_f32 u, ee_f32 v) { return draw_uv(u, v); }
 uint64_t UVConvP(Core& c, uint32_t uv) {
   return draw_uv(c.ld_f32(uv), c.ld_f32(uv + 4));
@@ -204,17 +199,20 @@ void nl3DispStripTrnsl(Core& c) {
 
 // ---- Textured two-pass strips and the background sprite ---------------------------------------------
 
+// The offset colour is added over the textured strip, or, with the untextured flash, over its whole
+// shape.
 void nlDispStripTexOfs(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
-  draw_strip_two_pass(c, n, vertices, slot, true, false);
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::fractions, PRIM_STRIP);
 }
 void nlDispStripTexOfsTrnsl(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
-  draw_strip_two_pass(c, n, vertices, slot, true, true);
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::fractions, PRIM_STRIP_TEX);
 }
 void nlsDispStripTexOfs(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
-  draw_strip_two_pass(c, n, vertices, slot, false, false);
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::texels, PRIM_STRIP);
 }
 void nlsDispStripTexTrnslBG(Core& c, uint32_t vertices, int32_t slot) { draw_bg_sprite(c, vertices, slot, false); }
 void nlsDispStripTexBG(Core& c, uint32_t vertices, int32_t slot) { nlsDispStripTexTrnslBG(c, vertices, slot); }
+void nlDispStripTex(Core& c, int32_t n, uint32_t vertices, int32_t slot) { nlDispStripTexTrnsl(c, n, vertices, slot); }
 
 // ---- Palette forwarders -----------------------------------------------------------------------------
 
@@ -249,6 +247,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(nlsDispStripTexOfs, 0),
     CORE_FN(nlsDispStripTexTrnslBG, 0),
     CORE_FN(nlsDispStripTexBG, 0),
+    CORE_FN(nlDispStripTex, 0),
     CORE_FN(nlDispStripSetPalette, 0),
     CORE_FN(nlSetPaletteData, 0),
     CORE_FN(nlObjPutSetFadeColor, 0),

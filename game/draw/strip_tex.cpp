@@ -8,7 +8,6 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
-#include "game/draw/strip.h"
 #include "game/draw/textures.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
@@ -19,6 +18,7 @@ namespace {
 
 constexpr uint32_t QWORD = 16;
 constexpr uint64_t NO_TEXTURE = ~uint64_t(0);
+constexpr ee_f32 kMargin{0x44D48000u};  // 1700.0
 
 // Which colour a pass gives its vertices.
 enum class pass_colour { halved, dimmed, flash };
@@ -82,15 +82,15 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
 
 }  // namespace
 
-namespace {
-bool first_in_range(Core& c, uint32_t vertices) {
+bool tex_first_in_range(Core& c, uint32_t vertices) {
   auto v = c.record<TexStripVertex>(vertices);
-  return !draw_off_range(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y));
+  const ee_f32 x = v.ld(TexStripVertex::x);
+  const ee_f32 y = v.ld(TexStripVertex::y);
+  return !(x < -kMargin || x > kMargin || y < -kMargin || y > kMargin);
 }
-}  // namespace
 
 void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords) {
-  if (!first_in_range(c, vertices)) return;
+  if (!tex_first_in_range(c, vertices)) return;
   const int32_t q = strip_qwords(n, 1);
   if (q < 0) return;
   const uint32_t at = draw_admit(c, q);
@@ -104,7 +104,7 @@ void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords c
 
 void tex_strip_two_pass(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords,
                         uint64_t flash_prim) {
-  if (!first_in_range(c, vertices)) return;
+  if (!tex_first_in_range(c, vertices)) return;
   const int32_t q = strip_qwords(n, 2);
   if (q < 0) return;
   // The second entry needs its own place in the list: the entry past the last would be the chunk
@@ -120,7 +120,7 @@ void tex_strip_two_pass(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex
   write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, pass_colour::dimmed, s);
   draw_commit(c, one, key, slot);
   write_chunk(c, at + QWORD * uint32_t(one), n, vertices, (tex0 & TEX0_PLACEMENT) | TEX0_WHITE_PALETTE,
-              ALPHA_ADD, flash_prim, pass_colour::flash, s);
+              ALPHA_ADDITIVE, flash_prim, pass_colour::flash, s);
   draw_commit(c, one, key, slot);
 }
 

@@ -22,15 +22,20 @@ struct TexStripVertex {
 };
 BRC_RECORD(TexStripVertex, x, y, z, u, v, colour, offset_colour);
 
-// ---- What the textured strip writers share (the two-pass strips of strip.h too) ---------------------
+// ---- What the textured strip writers share (with the two-pass and background calls of strip.h) -----
 //
-// Every textured call refuses a first vertex off the margin (draw_off_range, strip.h). A textured
-// chunk of n vertices is 3n + 4 quadwords: an A+D tag, TEX0 (the palette part the slot knows now;
-// SpriteDisplay adds the placement), ALPHA_1, PRIM, then RGBAQ, UV and XYZ2 a vertex.
+// A textured chunk of n vertices is 3n + 4 quadwords: an A+D tag, TEX0 (the palette part the slot
+// knows now; SpriteDisplay adds the placement), ALPHA_1, PRIM, then RGBAQ, UV and XYZ2 a vertex.
+
+inline constexpr uint64_t TEX0_WHITE_PALETTE = 0x30146C0000000000;  // CBP 0x2360, 16-bit, CSA 16, CLD 1
+inline constexpr uint64_t ALPHA_ADDITIVE = 0x8000000048;           // Cs x As + Cd
 
 // How the vertices' u and v are given: in texels, or as fractions of the slot's texture size.
 enum class tex_coords { texels, fractions };
 
+// False when the first vertex's x or y lies beyond -1700.0 .. +1700.0 (EE comparisons: the edges
+// pass, a zero exponent reads as zero). Every textured call tests its first vertex so, and only it.
+bool tex_first_in_range(Core& c, uint32_t vertices);
 // The one-pass strip: range test, admission, the slot's texture, one chunk and entry, colours halved.
 void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords);
 // The two-pass strip: the dimmed picture with the current blend word, then the same strip again

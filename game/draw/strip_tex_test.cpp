@@ -11,7 +11,6 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
-#include "game/draw/strip.h"
 #include "game/draw/textures.h"
 #include "game/system/heap.h"
 #include "testing/core_fixture.h"
