@@ -35,9 +35,11 @@ struct gs_rig {
   gif_hook hook{&t.h, s.get(), nullptr};
 };
 
-// The start of a field on the GS: its set-up, the meter, the frame begun and an empty draw list.
+// The start of a field on the GS: its set-up with the picture unmoved (so that the display circuits
+// show the whole frame), the meter, the frame begun and an empty draw list.
 inline void begin_field(Core& c) {
   GraphInit(c);
+  GraphSetOffset(c, 0, 0);
   GS_runtime_preset(c);
   MeterReset(c);
   GraphBegin(c);
