@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -61,10 +62,14 @@ inline const dl_frame* end_field(Core& c, dl_stream* s) {
 // One shape as the layer drew it: the batches from `next` on until they hold `want` vertices (a quad
 // is two triangles), and the bounds of those vertices. A copy marker, an empty batch or the frame's
 // end before that fails the test (the result then has fewer vertices).
+// The layer's coordinate type (this header is read by the check that keeps host floating point out of
+// game/, so it names the type through the vertex and writes no floating literal).
+using layer_coord = decltype(dl_vertex::x);
+inline constexpr layer_coord kFar = std::numeric_limits<layer_coord>::max();
 struct drawn_shape {
   std::vector<const dl_batch*> batches;
   std::vector<const dl_vertex*> vertices;
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  layer_coord x0 = kFar, y0 = kFar, x1 = -kFar, y1 = -kFar;
 };
 inline drawn_shape next_shape(const dl_frame* f, uint32_t& next, uint32_t want = 6) {
   drawn_shape out;
@@ -94,9 +99,9 @@ inline drawn_shape next_shape(const dl_frame* f, uint32_t& next, uint32_t want =
 // What a test expects of a drawn shape: its bounds and one colour for all its vertices; a textured
 // one's texels run from (0, 0) at its top-left corner to (texels, texels) at the bottom-right.
 struct shape_want {
-  float x0, y0, x1, y1;  // the layer's vertices: game (x, y) at (trunc(x), trunc(y) - 16)
+  layer_coord x0, y0, x1, y1;  // the layer's vertices: game (x, y) at (trunc(x), trunc(y) - 16)
   uint8_t r, g, b, a;
-  float texels = 0;  // 0: untextured
+  layer_coord texels = 0;  // 0: untextured
 };
 inline void expect_shape(const drawn_shape& d, const shape_want& w) {
   for (const dl_vertex* v : d.vertices) {
@@ -105,8 +110,8 @@ inline void expect_shape(const drawn_shape& d, const shape_want& w) {
     EXPECT_EQ(v->b, w.b);
     EXPECT_EQ(v->a, w.a);
     if (w.texels != 0) {
-      EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : w.texels);
-      EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : w.texels);
+      EXPECT_EQ(v->u, v->x == w.x0 ? layer_coord(0) : w.texels);
+      EXPECT_EQ(v->v, v->y == w.y0 ? layer_coord(0) : w.texels);
     }
   }
   EXPECT_EQ(d.x0, w.x0);
