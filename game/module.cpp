@@ -23,6 +23,7 @@
 #include "game/draw/fades.h"
 #include "game/draw/debug_text.h"
 #include "game/draw/matrix.h"
+#include "game/draw/sprite_draw.h"
 #include "game/draw/staging.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/palettes.h"
@@ -45,6 +46,9 @@
 #include "game/system/records.h"
 #include "game/system/sound_effects.h"
 #include "game/draw/cells.h"
+// Boxes, frames and lines, and the sprite put.
+#include "game/draw/boxes.h"
+#include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -96,8 +100,9 @@ std::vector<core_fn_def> gather() {
       // The strip and fan primitives.
       brc_fns_strip,
       brc_fns_bg_strip,
-      // The textured strips.
+      // The textured strips and the sprite drawers.
       brc_fns_strip_tex,
+      brc_fns_sprite_draw,
       // The matrix, the staging and capture routines, and the debug text printer.
       brc_fns_matrix,
       brc_fns_staging,
@@ -113,6 +118,9 @@ std::vector<core_fn_def> gather() {
       // Animation scripts and parent links.
       brc_fns_anime,
       brc_fns_links,
+      // Boxes, frames and lines, and the sprite put.
+      brc_fns_boxes,
+      brc_fns_sprite_put,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

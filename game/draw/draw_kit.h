@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "game/battle/addresses.h"
+#include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
+#include "game/draw/textures.h"
 #include "game/system/addresses.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/meter.h"
 #include "testing/boot_image.h"
 
 namespace draw_kit {
@@ -79,6 +82,24 @@ inline void pxf_header_32(Core& c, uint32_t at, uint32_t w, uint32_t h, uint32_t
   c.st_u16(at + 4, uint16_t(h));
   c.st_u16(at + 6, uint16_t(tw << 12 | (w < 64 ? 64 : w)));
   c.st_u16(at + 8, uint16_t(th << 12 | h));
+}
+
+// A fresh guest memory ready for draw calls: the kit's data, the texture rows, the meter, the packets
+// begun and an empty draw list.
+template <class Fixture>
+void ready_list(Fixture& t, Core& c) {
+  prepare(c);
+  place_textures(t);
+  MeterReset(c);
+  PacketInit(c);
+  PacketBegin(c);
+  SpriteInit(c);
+}
+
+// A PXF image of 2^tw x 2^th 32-bit texels stored plain, in a buffer 64 texels wide (tw at most 6);
+// its texels (4 bytes each) are left as they are.
+inline void plain_image(Core& c, uint32_t at, uint16_t tw, uint16_t th) {
+  pxf_header_32(c, at, 1u << tw, 1u << th, tw, th);
 }
 
 // The u64 words of guest memory in [from, to).

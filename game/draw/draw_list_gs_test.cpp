@@ -114,58 +114,46 @@ TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
   for (uint32_t k = 0; k < 3; ++k) {
     const want& w = wants[k];
     SCOPED_TRACE("strip " + std::to_string(k));
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    uint32_t vertices = 0;
-    while (vertices < 6) {
-      ASSERT_LT(next, f->batches.count) << "the strips end early";
-      const dl_batch& b = f->batches.data[next++];
-      ASSERT_EQ(b.copy, -1);
-      ASSERT_GT(b.count, 0u);
-      vertices += b.count;
-      EXPECT_EQ(f->surfaces[b.target].base, 0x1180u);
-      EXPECT_EQ(b.blend, 1);
-      EXPECT_EQ(b.a, 0);
-      EXPECT_EQ(b.b, w.alpha_b);
-      EXPECT_EQ(b.c, 0);
-      EXPECT_EQ(b.d, 1);
-      EXPECT_EQ(b.fix, 0x80);
-      for (uint32_t i = 0; i < b.count; ++i) {
-        const dl_vertex& v = f->vertices.data[b.first + i];
-        x0 = std::min(x0, v.x);
-        y0 = std::min(y0, v.y);
-        x1 = std::max(x1, v.x);
-        y1 = std::max(y1, v.y);
-        EXPECT_EQ(v.r, w.r);
-        EXPECT_EQ(v.g, w.g);
-        EXPECT_EQ(v.b, w.b);
-        EXPECT_EQ(v.a, w.a);
-        if (w.textured) {
-          EXPECT_EQ(v.u, v.x == w.x0 ? 0.0f : 8.0f);
-          EXPECT_EQ(v.v, v.y == w.y0 ? 0.0f : 8.0f);
-        }
-      }
+    const draw_kit::drawn_shape d = draw_kit::next_shape(f, next);
+    ASSERT_EQ(d.vertices.size(), 6u) << "two triangles";
+    for (const dl_batch* b : d.batches) {
+      EXPECT_EQ(f->surfaces[b->target].base, 0x1180u);
+      EXPECT_EQ(b->blend, 1);
+      EXPECT_EQ(b->a, 0);
+      EXPECT_EQ(b->b, w.alpha_b);
+      EXPECT_EQ(b->c, 0);
+      EXPECT_EQ(b->d, 1);
+      EXPECT_EQ(b->fix, 0x80);
       if (!w.textured) {
-        EXPECT_EQ(b.texture, -1);
+        EXPECT_EQ(b->texture, -1);
         continue;
       }
-      ASSERT_GE(b.texture, 0);
-      EXPECT_EQ(b.mode, DL_TEX_DIRECT);
-      EXPECT_EQ(b.tw, 3);
-      EXPECT_EQ(b.th, 3);
-      const dl_tex_entry& e = s->textures.entries[size_t(b.texture)];
+      ASSERT_GE(b->texture, 0);
+      EXPECT_EQ(b->mode, DL_TEX_DIRECT);
+      EXPECT_EQ(b->tw, 3);
+      EXPECT_EQ(b->th, 3);
+      const dl_tex_entry& e = s->textures.entries[size_t(b->texture)];
       ASSERT_EQ(e.width, 8);
       ASSERT_EQ(e.height, 8);
       ASSERT_NE(e.pixels, nullptr);
       EXPECT_EQ(std::memcmp(e.pixels.get(), texels, sizeof texels), 0) << "the slot's texels";
     }
-    EXPECT_EQ(vertices, 6u) << "two triangles";
-    EXPECT_EQ(x0, w.x0);
-    EXPECT_EQ(y0, w.y0);
-    EXPECT_EQ(x1, w.x1);
-    EXPECT_EQ(y1, w.y1);
+    for (const dl_vertex* v : d.vertices) {
+      EXPECT_EQ(v->r, w.r);
+      EXPECT_EQ(v->g, w.g);
+      EXPECT_EQ(v->b, w.b);
+      EXPECT_EQ(v->a, w.a);
+      if (w.textured) {
+        EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : 8.0f);
+        EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : 8.0f);
+      }
+    }
+    EXPECT_EQ(d.x0, w.x0);
+    EXPECT_EQ(d.y0, w.y0);
+    EXPECT_EQ(d.x1, w.x1);
+    EXPECT_EQ(d.y1, w.y1);
   }
-  for (; next < f->batches.count; ++next)
-    EXPECT_TRUE(f->batches.data[next].copy >= 0 || f->batches.data[next].count == 0) << "nothing else drawn";
+  draw_kit::expect_nothing_after(f, next);
 }
 
 }  // namespace

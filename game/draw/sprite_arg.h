@@ -17,22 +17,16 @@ struct SpriteArg {
   static constexpr field<ee_f32> v0{28};
   static constexpr field<ee_f32> u1{32};
   static constexpr field<ee_f32> v1{36};
-  // The same four words as whole texels, for the drawers that take the rectangle so.
-  static constexpr view<int32_t> texel_u0{24};
-  static constexpr view<int32_t> texel_v0{28};
-  static constexpr view<int32_t> texel_u1{32};
-  static constexpr view<int32_t> texel_v1{36};
-  static constexpr field<int32_t> angle{40};   // a turn is 65,536; the texel drawers' alpha 0..255
+  static constexpr field<int32_t> angle{40};   // a turn is 65,536
   static constexpr field<ee_f32> alpha{44};    // 1.0 opaque
-  static constexpr view<uint32_t> alpha_flags{44};  // the texel drawers' flag word: bit 0 top edge clear
   static constexpr field<int16_t> offset_switch{48};  // non-zero lets the colour-offset pass draw
   static constexpr field<uint16_t> flags{50};  // SPRITE_* below; SPRITE_HIDDEN marks a record not drawn
   static constexpr field<uint32_t> colour{52};
   static constexpr field<uint32_t> colour_offset{56};
   static constexpr uint32_t bytes = 80;
 };
-BRC_RECORD(SpriteArg, slot, x, y, z, size_x, size_y, u0, v0, u1, v1, texel_u0, texel_v0, texel_u1, texel_v1,
-           angle, alpha, alpha_flags, offset_switch, flags, colour, colour_offset);
+BRC_RECORD(SpriteArg, slot, x, y, z, size_x, size_y, u0, v0, u1, v1, angle, alpha, offset_switch, flags, colour,
+           colour_offset);
 
 // SpriteArg::flags. The horizontal anchor is bits 0-1, the vertical one bits 2-3.
 inline constexpr uint16_t SPRITE_FLIP_X = 0x10;

@@ -83,8 +83,9 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
 }  // namespace
 
 bool tex_first_in_range(Core& c, uint32_t vertices) {
-  const ee_f32 x = c.ld(vertices, TexStripVertex::x);
-  const ee_f32 y = c.ld(vertices, TexStripVertex::y);
+  auto v = c.record<TexStripVertex>(vertices);
+  const ee_f32 x = v.ld(TexStripVertex::x);
+  const ee_f32 y = v.ld(TexStripVertex::y);
   return !(x < -kMargin || x > kMargin || y < -kMargin || y > kMargin);
 }
 

@@ -22,7 +22,7 @@ struct TexStripVertex {
 };
 BRC_RECORD(TexStripVertex, x, y, z, u, v, colour, offset_colour);
 
-// ---- What the textured strip writers share (also the two-pass and background calls of the strips) --
+// ---- What the textured strip writers share (with the two-pass and background calls of strip.h) -----
 //
 // A textured chunk of n vertices is 3n + 4 quadwords: an A+D tag, TEX0 (the palette part the slot
 // knows now; SpriteDisplay adds the placement), ALPHA_1, PRIM, then RGBAQ, UV and XYZ2 a vertex.
@@ -33,7 +33,8 @@ inline constexpr uint64_t ALPHA_ADDITIVE = 0x8000000048;           // Cs x As + 
 // How the vertices' u and v are given: in texels, or as fractions of the slot's texture size.
 enum class tex_coords { texels, fractions };
 
-// False when the first vertex's x or y lies beyond -1700.0 .. +1700.0 (EE comparisons; the edges pass).
+// False when the first vertex's x or y lies beyond -1700.0 .. +1700.0 (EE comparisons: the edges
+// pass, a zero exponent reads as zero). Every textured call tests its first vertex so, and only it.
 bool tex_first_in_range(Core& c, uint32_t vertices);
 // The one-pass strip: range test, admission, the slot's texture, one chunk and entry, colours halved.
 void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords);

@@ -13,7 +13,6 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/textures.h"
 #include "game/system/heap.h"
-#include "game/system/meter.h"
 #include "testing/core_fixture.h"
 #include "testing/host_fixture.h"
 
@@ -74,18 +73,8 @@ words_t chunk(uint64_t tex0, uint64_t alpha, uint64_t prim, const uint64_t* rgba
 class StripTex : public ::testing::Test {
  protected:
   void SetUp() override {
-    draw_kit::prepare(c);
-    draw_kit::place_textures(t);
-    MeterReset(c);
-    PacketInit(c);
-    PacketBegin(c);
-    SpriteInit(c);
-    // A 64 x 32 image of 32-bit texels: TW 6, TBW 1; TH 5.
-    c.st_u16(kImage, 0x0000);
-    c.st_u16(kImage + 2, 64);
-    c.st_u16(kImage + 4, 32);
-    c.st_u16(kImage + 6, 6 << 12 | 64);
-    c.st_u16(kImage + 8, 5 << 12 | 32);
+    draw_kit::ready_list(t, c);
+    draw_kit::plain_image(c, kImage, 6, 5);  // 64 x 32
     PXF_Entry(c, kImage, kSlot, -1, 0);
     SetBlendingMode(c, 3);
     for (uint32_t i = 0; i < 3; ++i) put(c, kVerts + 32 * i, kThree[i]);
