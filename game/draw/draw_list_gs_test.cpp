@@ -139,19 +139,11 @@ TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
       EXPECT_EQ(std::memcmp(e.pixels.get(), texels, sizeof texels), 0) << "the slot's texels";
     }
     for (const dl_vertex* v : d.vertices) {
-      EXPECT_EQ(v->r, w.r);
-      EXPECT_EQ(v->g, w.g);
-      EXPECT_EQ(v->b, w.b);
-      EXPECT_EQ(v->a, w.a);
-      if (w.textured) {
-        EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : 8.0f);
-        EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : 8.0f);
-      }
+      if (!w.textured) break;
+      EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : 8.0f);
+      EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : 8.0f);
     }
-    EXPECT_EQ(d.x0, w.x0);
-    EXPECT_EQ(d.y0, w.y0);
-    EXPECT_EQ(d.x1, w.x1);
-    EXPECT_EQ(d.y1, w.y1);
+    draw_kit::expect_plain_shape(d, w.x0, w.y0, w.x1, w.y1, w.r, w.g, w.b, w.a);
   }
   draw_kit::expect_nothing_after(f, next);
 }

@@ -67,6 +67,21 @@ inline drawn_shape next_shape(const dl_frame* f, uint32_t& next, uint32_t want =
   return out;
 }
 
+// A shape of one colour (GS R, G, B, A) spanning (x0, y0)-(x1, y1) in the layer's coordinates.
+inline void expect_plain_shape(const drawn_shape& d, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g,
+                               uint8_t b, uint8_t a) {
+  for (const dl_vertex* v : d.vertices) {
+    EXPECT_EQ(v->r, r);
+    EXPECT_EQ(v->g, g);
+    EXPECT_EQ(v->b, b);
+    EXPECT_EQ(v->a, a);
+  }
+  EXPECT_EQ(d.x0, x0);
+  EXPECT_EQ(d.y0, y0);
+  EXPECT_EQ(d.x1, x1);
+  EXPECT_EQ(d.y1, y1);
+}
+
 // After the last shape only copies (and empty batches) may follow.
 inline void expect_nothing_after(const dl_frame* f, uint32_t next) {
   for (; next < f->batches.count; ++next)

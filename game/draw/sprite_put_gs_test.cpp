@@ -97,10 +97,6 @@ TEST(BoxesAndSpritesOnTheGs, AFieldIsDrawnInKeyOrder) {
       }
     }
     for (const dl_vertex* v : d.vertices) {
-      EXPECT_EQ(v->r, w.r);
-      EXPECT_EQ(v->g, w.g);
-      EXPECT_EQ(v->b, w.b);
-      EXPECT_EQ(v->a, w.a);
       // Texels: the plain sprite's left and top edges are u = 0 and v = 0; the turned one's top
       // edge runs up from (300, 134) to (300, 70), its left edge right to (332, 134).
       if (k == 1) {
@@ -111,10 +107,7 @@ TEST(BoxesAndSpritesOnTheGs, AFieldIsDrawnInKeyOrder) {
         EXPECT_EQ(v->v, v->x == 300 ? 0.0f : 32.0f);
       }
     }
-    EXPECT_EQ(d.x0, w.x0);
-    EXPECT_EQ(d.y0, w.y0);
-    EXPECT_EQ(d.x1, w.x1);
-    EXPECT_EQ(d.y1, w.y1);
+    draw_kit::expect_plain_shape(d, w.x0, w.y0, w.x1, w.y1, w.r, w.g, w.b, w.a);
   }
   draw_kit::expect_nothing_after(f, next);
 }
