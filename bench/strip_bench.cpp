@@ -1,7 +1,6 @@
 // The strip primitives filling one field's draw list. Beside each, in the same iterations, a memcpy of
 // the chunk and entry bytes the calls write. Goal: within 10 times the memcpy (ratio_best).
-//   BM_StripTexturedField    600 two-pass textured strips of 3 vertices: 1,200 textured strips of 13
-//                            quadwords (15,600) and 1,200 entries
+//   BM_StripTexturedField    1,200 textured strips of 3 vertices, u and v in texels (15,600 quadwords)
 //   BM_StripUntexturedField  1,200 converted-colour strips of 4 vertices (9,600 quadwords)
 //   ratio       the calls' total time over the memcpy's
 //   ratio_best  the fastest field over the fastest memcpy
@@ -87,7 +86,7 @@ void BM_StripTexturedField(benchmark::State& state) {
   prepare(t);
   Core& c = t.h.core;
   std::mt19937 rng(600);
-  for (uint32_t k = 0; k < 600; ++k)
+  for (uint32_t k = 0; k < 1200; ++k)
     for (uint32_t i = 0; i < 3; ++i) {
       const uint32_t at = kVerts + 0x80 * k + TexStripVertex::bytes * i;
       c.st(at, TexStripVertex::x, random_px(rng, 640));
@@ -98,8 +97,8 @@ void BM_StripTexturedField(benchmark::State& state) {
       c.st(at, TexStripVertex::colour, uint32_t(rng()));
       c.st(at, TexStripVertex::offset_colour, uint32_t(rng()));
     }
-  field_beside_memcpy(state, t, 600, 1200, 15600,
-                      [](Core& c, int32_t k) { nlsDispStripTexOfs(c, 3, kVerts + 0x80 * uint32_t(k), kSlot); });
+  field_beside_memcpy(state, t, 1200, 1200, 15600,
+                      [](Core& c, int32_t k) { nlsDispStripTexTrnsl(c, 3, kVerts + 0x80 * uint32_t(k), kSlot); });
 }
 BENCHMARK(BM_StripTexturedField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

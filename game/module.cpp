@@ -21,6 +21,7 @@
 #include "game/draw/palettes.h"
 #include "game/draw/sine.h"
 #include "game/draw/strip.h"
+#include "game/draw/bg_strip.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/not_built.h"
@@ -87,6 +88,7 @@ std::vector<core_fn_def> gather() {
       brc_fns_draw_list,
       // The strip and fan primitives.
       brc_fns_strip,
+      brc_fns_bg_strip,
       // The textured strips.
       brc_fns_strip_tex,
       // The matrix, the staging and capture routines, and the debug text printer.

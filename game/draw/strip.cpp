@@ -22,14 +22,6 @@ void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
   c.st_u64(at + 8, high);
 }
 
-// Admission of a chunk (or chunks) of q quadwords that needs `entries` entries free; the chunk's
-// first quadword's address, or 0.
-uint32_t admit(Core& c, int64_t q, int32_t entries) {
-  if (q < 0 || q > CHUNK_QWORDS) return 0;
-  if (c.ld_s32(brc_sym_DrawCount) > DRAW_LIST_ENTRIES - entries) return 0;
-  return draw_admit(c, int32_t(q));
-}
-
 // An untextured strip chunk of n vertices, colours converted (RGBConv2) or taken as they are.
 void strip(Core& c, int32_t n, uint32_t v, uint64_t alpha, bool ready) {
   if (n < 0) return;
@@ -71,41 +63,14 @@ void fan(Core& c, int32_t n, uint32_t v, uint64_t alpha) {
   draw_commit(c, q, c.ld(v, StripVertex::z), -1);
 }
 
-// The size of the slot's texture as floats, for the fraction coordinates.
+// The size of the slot's texture as floats, for the background sprite's far corner.
 struct tex_size {
   ee_f32 w, h;
 };
 tex_size texture_size(Core& c, int32_t slot) {
-  guest_frame out(c, 16, false);
+  guest_frame out(c, 8, false);  // PXF_GetSize's two out words, below the stack pointer
   PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
   return {ee_fpu_cvt_s_w(c.ld_s32(out.addr())), ee_fpu_cvt_s_w(c.ld_s32(out.addr() + 4))};
-}
-
-enum class pass { dimmed, offset };
-
-// One textured strip chunk at `at`: tag, TEX0, ALPHA_1, PRIM, then RGBAQ, UV and XYZ2 a vertex.
-void tex_strip_chunk(Core& c, uint32_t at, int32_t n, uint32_t v, uint64_t tex0, uint64_t alpha, uint64_t prim,
-                     pass colours, const tex_size* fractions) {
-  st_quad(c, at, uint64_t(uint32_t(3 * n + 3)) | GIF_AD_TAG, GIF_REG_AD);
-  st_quad(c, at + QWORD, tex0, GS_REG_TEX0_1);
-  st_quad(c, at + 2 * QWORD, alpha, GS_REG_ALPHA_1);
-  st_quad(c, at + 3 * QWORD, prim, GS_REG_PRIM);
-  for (int32_t i = 0; i < n; ++i) {
-    auto s = c.record<TexStripVertex>(v + TexStripVertex::bytes * uint32_t(i));
-    const uint32_t colour = s.ld(TexStripVertex::colour);
-    const uint32_t rgba = colours == pass::dimmed ? rgb_conv_g(colour)
-                                                  : rgb_conv_ofs(colour, s.ld(TexStripVertex::offset_colour));
-    ee_f32 u = s.ld(TexStripVertex::u);
-    ee_f32 w = s.ld(TexStripVertex::v);
-    if (fractions) {
-      u = u * fractions->w;
-      w = w * fractions->h;
-    }
-    const uint32_t p = at + QWORD * uint32_t(4 + 3 * i);
-    st_quad(c, p, rgba, GS_REG_RGBAQ);
-    st_quad(c, p + QWORD, draw_uv(u, w), GS_REG_UV);
-    st_quad(c, p + 2 * QWORD, draw_xyz2(s.ld(TexStripVertex::x), s.ld(TexStripVertex::y)), GS_REG_XYZ2);
-  }
 }
 
 uint32_t open_count_at(Core& c) { return core_addr(c, brc_sym_OpenStripCount); }
@@ -113,15 +78,13 @@ uint32_t open_write_at(Core& c) { return core_addr(c, brc_sym_OpenStripWrite); }
 
 }  // namespace
 
-bool draw_off_range(ee_f32 x, ee_f32 y) { return x < -kRange || x > kRange || y < -kRange || y > kRange; }
-
 void draw_bg_sprite(Core& c, uint32_t v, int32_t slot, bool whole_texture) {
-  auto v0 = c.record<TexStripVertex>(v);
-  if (draw_off_range(v0.ld(TexStripVertex::x), v0.ld(TexStripVertex::y))) return;
+  if (!tex_first_in_range(c, v)) return;
   const uint32_t at = draw_admit(c, 9);
   if (at == 0) return;
   const uint64_t tex0 = PXF_SetTexture(c, slot);
   if (tex0 == NO_TEXTURE) return;
+  auto v0 = c.record<TexStripVertex>(v);
   auto v3 = c.record<TexStripVertex>(v + 3 * TexStripVertex::bytes);
   uint64_t uv0 = 0, uv3 = 0;
   if (whole_texture) {
@@ -146,32 +109,13 @@ void draw_bg_sprite(Core& c, uint32_t v, int32_t slot, bool whole_texture) {
   draw_commit(c, 9, v0.ld(TexStripVertex::z), slot);
 }
 
-void draw_strip_two_pass(Core& c, int32_t n, uint32_t v, int32_t slot, bool fractions, bool second_textured) {
-  if (n < 0) return;
-  auto v0 = c.record<TexStripVertex>(v);
-  if (draw_off_range(v0.ld(TexStripVertex::x), v0.ld(TexStripVertex::y))) return;
-  // Both passes' entries must fit: the list's last entry is followed by the chunk buffer.
-  const int64_t one = 3 * int64_t(n) + 4;
-  const uint32_t at = admit(c, 2 * one, 2);
-  if (at == 0) return;
-  const uint64_t tex0 = PXF_SetTexture(c, slot);
-  if (tex0 == NO_TEXTURE) return;
-  tex_size size{};
-  if (fractions) size = texture_size(c, slot);
-  const tex_size* scale = fractions ? &size : nullptr;
-  const ee_f32 key = v0.ld(TexStripVertex::z);
-  tex_strip_chunk(c, at, n, v, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, pass::dimmed, scale);
-  draw_commit(c, int32_t(one), key, slot);
-  tex_strip_chunk(c, at + QWORD * uint32_t(one), n, v, (tex0 & TEX0_PLACEMENT) | TEX0_WHITE_PALETTE, ALPHA_ADD,
-                  second_textured ? PRIM_STRIP_TEX : PRIM_STRIP, pass::offset, scale);
-  draw_commit(c, int32_t(one), key, slot);
-}
-
 // ---- Conversions ------------------------------------------------------------------------------------
 
 uint64_t XYConv(Core&, ee_f32 x, ee_f32 y) { return draw_xyz2(x, y); }
 uint64_t XYConvP(Core& c, uint32_t xy) { return draw_xyz2(c.ld_f32(xy), c.ld_f32(xy + 4)); }
-int32_t XYCheck(Core&, ee_f32 x, ee_f32 y) { return draw_off_range(x, y) ? 1 : 0; }
+int32_t XYCheck(Core&, ee_f32 x, ee_f32 y) {
+  return x < -kRange || x > kRange || y < -kRange || y > kRange ? 1 : 0;
+}
 uint64_t UVConv(Core&, ee_f32 u, ee_f32 v) { return draw_uv(u, v); }
 uint64_t UVConvP(Core& c, uint32_t uv) {
   return draw_uv(c.ld_f32(uv), c.ld_f32(uv + 4));
@@ -255,17 +199,20 @@ void nl3DispStripTrnsl(Core& c) {
 
 // ---- Textured two-pass strips and the background sprite ---------------------------------------------
 
+// The offset colour is added over the textured strip, or, with the untextured flash, over its whole
+// shape.
 void nlDispStripTexOfs(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
-  draw_strip_two_pass(c, n, vertices, slot, true, false);
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::fractions, PRIM_STRIP);
 }
 void nlDispStripTexOfsTrnsl(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
-  draw_strip_two_pass(c, n, vertices, slot, true, true);
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::fractions, PRIM_STRIP_TEX);
 }
 void nlsDispStripTexOfs(Core& c, int32_t n, uint32_t vertices, int32_t slot) {
-  draw_strip_two_pass(c, n, vertices, slot, false, false);
+  tex_strip_two_pass(c, n, vertices, slot, tex_coords::texels, PRIM_STRIP);
 }
 void nlsDispStripTexTrnslBG(Core& c, uint32_t vertices, int32_t slot) { draw_bg_sprite(c, vertices, slot, false); }
 void nlsDispStripTexBG(Core& c, uint32_t vertices, int32_t slot) { nlsDispStripTexTrnslBG(c, vertices, slot); }
+void nlDispStripTex(Core& c, int32_t n, uint32_t vertices, int32_t slot) { nlDispStripTexTrnsl(c, n, vertices, slot); }
 
 // ---- Palette forwarders -----------------------------------------------------------------------------
 
@@ -300,6 +247,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(nlsDispStripTexOfs, 0),
     CORE_FN(nlsDispStripTexTrnslBG, 0),
     CORE_FN(nlsDispStripTexBG, 0),
+    CORE_FN(nlDispStripTex, 0),
     CORE_FN(nlDispStripSetPalette, 0),
     CORE_FN(nlSetPaletteData, 0),
     CORE_FN(nlObjPutSetFadeColor, 0),

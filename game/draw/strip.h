@@ -12,24 +12,14 @@
 
 #include "game/draw/draw_list.h"
 
-inline constexpr uint64_t PRIM_SPRITE_TEX = 0x15E;           // sprite, textured, blending, UV addressing
-inline constexpr uint64_t ALPHA_ADD = 0x8000000048;          // source by its alpha added to the frame
-inline constexpr uint64_t TEX0_WHITE_PALETTE = 0x30146C0000000000;  // the white palette at block 0x2360
+inline constexpr uint64_t PRIM_SPRITE_TEX = 0x15E;  // sprite, textured, blending, UV addressing
 
 // ---- Shared with the other chunk writers --------------------------------------------------------
 
-// True when (x, y) lies beyond -1700 .. +1700 on either axis (the EE's comparison: exactly 1700 passes,
-// a zero exponent reads as zero); textured calls test their first vertex with it.
-bool draw_off_range(ee_f32 x, ee_f32 y);
 // The textured one-sprite chunk of four TexStripVertex at `vertices`: from vertex 0 to vertex 3, the
 // colour of vertex 0 with its channels halved. With `whole_texture` the texels run from (0, 0) to the
 // texture's size, else they are vertex 0's and vertex 3's u, v in texels.
 void draw_bg_sprite(Core& c, uint32_t vertices, int32_t slot, bool whole_texture);
-// The two-pass textured strip of n TexStripVertex: a dimmed pass in the call's blend word, then a
-// flash pass in the offset colours added over it (through the white palette, or untextured when
-// `second_textured` is false), both keyed by vertex 0's z and carrying the slot. u, v are texels, or
-// fractions of the texture's size with `fractions`. Taken only with two entries free.
-void draw_strip_two_pass(Core& c, int32_t n, uint32_t vertices, int32_t slot, bool fractions, bool second_textured);
 
 // ---- The game's functions ----------------------------------------------------------------------
 
@@ -57,6 +47,7 @@ void nlDispStripTexOfsTrnsl(Core& c, int32_t n, uint32_t vertices, int32_t slot)
 void nlsDispStripTexOfs(Core& c, int32_t n, uint32_t vertices, int32_t slot);
 void nlsDispStripTexTrnslBG(Core& c, uint32_t vertices, int32_t slot);
 void nlsDispStripTexBG(Core& c, uint32_t vertices, int32_t slot);
+void nlDispStripTex(Core& c, int32_t n, uint32_t vertices, int32_t slot);
 
 void nlDispStripSetPalette(Core& c, int32_t palette);
 void nlSetPaletteData(Core& c, int32_t palette, uint32_t colours, int32_t count);

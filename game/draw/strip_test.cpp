@@ -304,6 +304,19 @@ TEST_F(Strip, TwoPassStripsWriteBothPasses) {
   }
 }
 
+// nlDispStripTex is the one-pass strip with u, v as fractions: channels halved, the call's blend word.
+TEST_F(Strip, TexturedStripForwarder) {
+  two_tex_vertices(c);
+  SetBlendingMode(c, 2);
+  nlDispStripTex(c, 2, kVerts, kSlot);
+  const words_t want = {0x1000000000000009, 0xE, 0, 0x06, kBlendMode2, 0x42, 0x15C, 0,  //
+                        0x807F7F7F, 0x01, 0, 0x03, kXyz10_16, 0x05,                      //
+                        0x4020407F, 0x01, 0x01000400, 0x03, kXyz74_48, 0x05};
+  EXPECT_EQ(draw_kit::words(c, qword(0), qword(10)), want);
+  expect_entry(0, k3, 0, 10, kSlot);
+  EXPECT_EQ(used(c), 10u);
+}
+
 // One GS sprite from vertex 0 to vertex 3; vertices 1 and 2 are never read.
 TEST_F(Strip, BackgroundSpriteFromTheFirstToTheLastCorner) {
   put(c, kVerts, {tex_vertex{0x42C80000, 0x42480000, k3, k2, 0x40800000, 0xFFFFFFFF, 0x123},  // (100, 50) texel (2, 4)
@@ -509,13 +522,13 @@ TEST_F(Strip, OpenStripStaysInsideTheListAndBuffer) {
     EXPECT_EQ(c.ld_u32(0x5CDA04), qword(5));
   }
 
-  // From 15,980: 2 + 7 fit, a strip of 10 (13 quadwords) would end at 16,002 and is skipped, one of 7
+  // From 15,980: 2 + 7 fit, a strip of 8 (11 quadwords) would reach 16,000 and is skipped, one of 7
   // (10 quadwords) ends the chunk at the last quadword.
   c.st_u32(brc_sym_DrawCount, 3);
   c.st_u32(brc_sym_ChunkUsed, 15980);
   nl1DispStripTrnsl(c, f(k2));
   nl2DispStripTrnsl(c, 4, kVerts);
-  nl2DispStripTrnsl(c, 10, kVerts + 0x100);
+  nl2DispStripTrnsl(c, 8, kVerts + 0x100);
   EXPECT_EQ(c.ld_s32(0x5CDA00), 9);
   nl2DispStripTrnsl(c, 7, kVerts + 0x100);
   nl3DispStripTrnsl(c);
