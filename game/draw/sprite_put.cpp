@@ -85,7 +85,7 @@ void put(Core& c, uint32_t arg, bool fractions) {
     ee_f32 left, right, top, bottom;
     edges(ax, x, w, left, right);
     edges(ay, y, h, top, bottom);
-    if (draw_off_range(left, top)) return;  // the first corner only
+    if (XYCheck(c, left, top)) return;  // the first corner only
     const uint64_t regs[8][2] = {
         {tex0, GS_REG_TEX0_1},      {alpha, GS_REG_ALPHA_1},
         {PRIM_SPRITE_AA, GS_REG_PRIM}, {SPRITE_RGBAQ, GS_REG_RGBAQ},
@@ -111,7 +111,7 @@ void put(Core& c, uint32_t arg, bool fractions) {
   auto turn = [&](ee_f32 dx, ee_f32 dy) { return point{(x + dx * co) + dy * si, (y + dy * co) - dx * si}; };
   const point lt = turn(d_left, d_top), rt = turn(d_right, d_top);
   const point lb = turn(d_left, d_bottom), rb = turn(d_right, d_bottom);
-  if (draw_off_range(lt.x, lt.y)) return;
+  if (XYCheck(c, lt.x, lt.y)) return;
   const uint64_t regs[12][2] = {
       {tex0, GS_REG_TEX0_1},        {alpha, GS_REG_ALPHA_1},
       {PRIM_STRIP_AA, GS_REG_PRIM}, {SPRITE_RGBAQ, GS_REG_RGBAQ},
