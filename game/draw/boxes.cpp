@@ -3,6 +3,7 @@
 
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
+#include "game/draw/strip.h"
 #include "game/runtime/frame.h"
 
 namespace {
@@ -72,6 +73,11 @@ void polydraw_GBox(Core& c, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, 
   four(c, {{x0, y0, c0}, {x0, y1, c2}, {x1, y0, c1}, {x1, y1, c3}}, z, nlDispStripTrnsl);
 }
 
+void polydraw_GBoxOPQ(Core& c, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, ee_f32 x0, ee_f32 y0,
+                      ee_f32 x1, ee_f32 y1, ee_f32 z) {
+  four(c, {{x0, y0, c0}, {x0, y1, c2}, {x1, y0, c1}, {x1, y1, c3}}, z, nlDispStrip);
+}
+
 void polydraw_EX(Core& c, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, ee_f32 xa, ee_f32 ya, ee_f32 xb,
                  ee_f32 yb, ee_f32 xc, ee_f32 yc, ee_f32 xd, ee_f32 yd, ee_f32 z) {
   four(c, {{xa, ya, c0}, {xb, yb, c2}, {xc, yc, c1}, {xd, yd, c3}}, z, nlDispStripTrnsl);
@@ -96,6 +102,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(polydraw_FBox, 0),  CORE_FN(polydraw_PBox, 0), CORE_FN(polydraw_FLine, 0),
     CORE_FN(polydraw_WLine, 0), CORE_FN(polydraw_LBox, 0), CORE_FN(polydraw_GBox, 0),
     CORE_FN(polydraw_EX, 0),    CORE_FN(polydraw_Frm, 0),  CORE_FN(nlSetBackColor, 0),
+    CORE_FN(polydraw_GBoxOPQ, 0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_boxes = kFunctions;

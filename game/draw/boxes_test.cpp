@@ -99,6 +99,9 @@ TEST_F(Boxes, OneStripShapes) {
       // Top-left c0, top-right c1, bottom-left c2, bottom-right c3, in the order TL, BL, TR, BR.
       {"GBox", [](Core& c) { polydraw_GBox(c, kC0, kC1, kC2, kC3, k10, k20, k30, k40, kDepth); }, kBlend,
        {{kG0, px(10, 20)}, {kG2, px(10, 40)}, {kG1, px(30, 20)}, {kG3, px(30, 40)}}},
+      // The same box drawn with the source alpha only, whatever the blend word.
+      {"GBoxOPQ", [](Core& c) { polydraw_GBoxOPQ(c, kC0, kC1, kC2, kC3, k10, k20, k30, k40, kDepth); }, 0x88,
+       {{kG0, px(10, 20)}, {kG2, px(10, 40)}, {kG1, px(30, 20)}, {kG3, px(30, 40)}}},
       {"EX", [](Core& c) { polydraw_EX(c, kC0, kC1, kC2, kC3, k1, k2, k3, k4, k5, k6, k7, k8, kDepth); }, kBlend,
        {{kG0, px(1, 2)}, {kG2, px(3, 4)}, {kG1, px(5, 6)}, {kG3, px(7, 8)}}},
   };

@@ -9,6 +9,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/gs_kit.h"
+#include "testing/dl_shape.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
 
@@ -114,7 +115,7 @@ TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
   for (uint32_t k = 0; k < 3; ++k) {
     const want& w = wants[k];
     SCOPED_TRACE("strip " + std::to_string(k));
-    const draw_kit::drawn_shape d = draw_kit::next_shape(f, next);
+    const brc_test::drawn_shape d = brc_test::next_shape(f, next);
     ASSERT_EQ(d.vertices.size(), 6u) << "two triangles";
     for (const dl_batch* b : d.batches) {
       EXPECT_EQ(f->surfaces[b->target].base, 0x1180u);
@@ -139,21 +140,13 @@ TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
       EXPECT_EQ(std::memcmp(e.pixels.get(), texels, sizeof texels), 0) << "the slot's texels";
     }
     for (const dl_vertex* v : d.vertices) {
-      EXPECT_EQ(v->r, w.r);
-      EXPECT_EQ(v->g, w.g);
-      EXPECT_EQ(v->b, w.b);
-      EXPECT_EQ(v->a, w.a);
-      if (w.textured) {
-        EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : 8.0f);
-        EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : 8.0f);
-      }
+      if (!w.textured) break;
+      EXPECT_EQ(v->u, v->x == w.x0 ? 0.0f : 8.0f);
+      EXPECT_EQ(v->v, v->y == w.y0 ? 0.0f : 8.0f);
     }
-    EXPECT_EQ(d.x0, w.x0);
-    EXPECT_EQ(d.y0, w.y0);
-    EXPECT_EQ(d.x1, w.x1);
-    EXPECT_EQ(d.y1, w.y1);
+    brc_test::expect_plain_shape(d, w.x0, w.y0, w.x1, w.y1, w.r, w.g, w.b, w.a);
   }
-  draw_kit::expect_nothing_after(f, next);
+  brc_test::expect_nothing_after(f, next);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/draw/packet.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/draw/strip.h"
 #include "game/draw/textures.h"
 #include "game/runtime/frame.h"
 
@@ -20,10 +21,6 @@ constexpr int32_t AXIS_QWORDS = 9;
 constexpr int32_t TURNED_QWORDS = 13;
 constexpr ee_f32 kHalf{0x3F000000u};
 constexpr ee_f32 kTwo{0x40000000u};
-constexpr ee_f32 kRange{0x44D48000u};  // 1700.0: a first corner further off the screen is not drawn
-
-// Off the drawable range, as the EE compares (a denormal is zero, exactly +-1700 passes).
-bool beyond(ee_f32 v) { return v < -kRange || v > kRange; }
 
 enum anchor : uint32_t { kNone = 0, kStart = 1, kCentre = 2, kEnd = 3 };
 
@@ -88,7 +85,7 @@ void put(Core& c, uint32_t arg, bool fractions) {
     ee_f32 left, right, top, bottom;
     edges(ax, x, w, left, right);
     edges(ay, y, h, top, bottom);
-    if (beyond(left) || beyond(top)) return;
+    if (XYCheck(c, left, top)) return;  // the first corner only
     const uint64_t regs[8][2] = {
         {tex0, GS_REG_TEX0_1},      {alpha, GS_REG_ALPHA_1},
         {PRIM_SPRITE_AA, GS_REG_PRIM}, {SPRITE_RGBAQ, GS_REG_RGBAQ},
@@ -114,7 +111,7 @@ void put(Core& c, uint32_t arg, bool fractions) {
   auto turn = [&](ee_f32 dx, ee_f32 dy) { return point{(x + dx * co) + dy * si, (y + dy * co) - dx * si}; };
   const point lt = turn(d_left, d_top), rt = turn(d_right, d_top);
   const point lb = turn(d_left, d_bottom), rb = turn(d_right, d_bottom);
-  if (beyond(lt.x) || beyond(lt.y)) return;
+  if (XYCheck(c, lt.x, lt.y)) return;
   const uint64_t regs[12][2] = {
       {tex0, GS_REG_TEX0_1},        {alpha, GS_REG_ALPHA_1},
       {PRIM_STRIP_AA, GS_REG_PRIM}, {SPRITE_RGBAQ, GS_REG_RGBAQ},

@@ -9,6 +9,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/gs_kit.h"
+#include "testing/dl_shape.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_put.h"
 #include "game/draw/textures.h"
@@ -80,7 +81,7 @@ TEST(BoxesAndSpritesOnTheGs, AFieldIsDrawnInKeyOrder) {
   for (uint32_t k = 0; k < std::size(wants); ++k) {
     const want& w = wants[k];
     SCOPED_TRACE("shape " + std::to_string(k));
-    const draw_kit::drawn_shape d = draw_kit::next_shape(f, next);
+    const brc_test::drawn_shape d = brc_test::next_shape(f, next);
     ASSERT_EQ(d.vertices.size(), 6u) << "two triangles";
     for (const dl_batch* b : d.batches) {
       EXPECT_EQ(b->blend, 1);
@@ -97,10 +98,6 @@ TEST(BoxesAndSpritesOnTheGs, AFieldIsDrawnInKeyOrder) {
       }
     }
     for (const dl_vertex* v : d.vertices) {
-      EXPECT_EQ(v->r, w.r);
-      EXPECT_EQ(v->g, w.g);
-      EXPECT_EQ(v->b, w.b);
-      EXPECT_EQ(v->a, w.a);
       // Texels: the plain sprite's left and top edges are u = 0 and v = 0; the turned one's top
       // edge runs up from (300, 134) to (300, 70), its left edge right to (332, 134).
       if (k == 1) {
@@ -111,12 +108,9 @@ TEST(BoxesAndSpritesOnTheGs, AFieldIsDrawnInKeyOrder) {
         EXPECT_EQ(v->v, v->x == 300 ? 0.0f : 32.0f);
       }
     }
-    EXPECT_EQ(d.x0, w.x0);
-    EXPECT_EQ(d.y0, w.y0);
-    EXPECT_EQ(d.x1, w.x1);
-    EXPECT_EQ(d.y1, w.y1);
+    brc_test::expect_plain_shape(d, w.x0, w.y0, w.x1, w.y1, w.r, w.g, w.b, w.a);
   }
-  draw_kit::expect_nothing_after(f, next);
+  brc_test::expect_nothing_after(f, next);
 }
 
 }  // namespace

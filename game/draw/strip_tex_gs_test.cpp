@@ -9,6 +9,7 @@
 #include "game/draw/gs_kit.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
+#include "testing/dl_shape.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   const dl_frame* f = draw_kit::end_field(c, rig.s.get());
   ASSERT_NE(f, nullptr);
   struct want {
-    draw_kit::shape_want shape;
+    brc_test::shape_want shape;
     uint8_t alpha_b;  // ALPHA's B selector: 1 normal, 2 additive
   } wants[] = {
       {{100, 144, 164, 176, 0x40, 0x40, 0x40, 0x80, 8}, 1},  // channels halved
@@ -63,7 +64,7 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   uint32_t next = 1;  // after the clear
   for (uint32_t k = 0; k < 3; ++k) {
     SCOPED_TRACE("pass " + std::to_string(k));
-    const draw_kit::drawn_shape d = draw_kit::next_shape(f, next);
+    const brc_test::drawn_shape d = brc_test::next_shape(f, next);
     ASSERT_EQ(d.vertices.size(), 6u) << "two triangles";
     for (const dl_batch* b : d.batches) {
       EXPECT_EQ(b->blend, 1);
@@ -74,9 +75,9 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
       EXPECT_GE(b->texture, 0);
       EXPECT_EQ(b->mode, DL_TEX_DIRECT);
     }
-    draw_kit::expect_shape(d, wants[k].shape);
+    brc_test::expect_shape(d, wants[k].shape);
   }
-  draw_kit::expect_nothing_after(f, next);
+  brc_test::expect_nothing_after(f, next);
 }
 
 }  // namespace
