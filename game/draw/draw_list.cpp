@@ -22,9 +22,6 @@
 namespace {
 
 constexpr uint32_t QWORD = 16;
-constexpr uint64_t GS_XYZ2_Z = uint64_t(1000) << 32;
-constexpr int32_t X_ORIGIN = 0x6BF8;  // 1728 pixels less half a pixel, in 1/16 pixel
-constexpr int32_t Y_ORIGIN = 0x77F8;  // 1936 less 16.5: game row 16 is the frame's first
 constexpr uint32_t METER_LIST = 0xFF0000;
 constexpr uint32_t METER_SEND = 0xFFFFFF;
 
@@ -67,20 +64,6 @@ void draw_commit(Core& c, int32_t qwords, ee_f32 key, int32_t slot) {
   e.st(DrawEntry::first, uint16_t(used));
   e.st(DrawEntry::qwords, uint16_t(qwords));
   e.st(DrawEntry::slot, slot);
-}
-
-uint64_t draw_xyz2(ee_f32 x, ee_f32 y) {
-  const int32_t gx = ee_fpu_cvt_w_s(x) * 16 + X_ORIGIN;
-  const int32_t gy = ee_fpu_cvt_w_s(y) * 16 + Y_ORIGIN;
-  return uint64_t(int64_t(gx)) | uint64_t(int64_t(gy)) << 16 | GS_XYZ2_Z;
-}
-
-uint64_t draw_uv(ee_f32 u, ee_f32 v) {
-  constexpr ee_f32 k16{0x41800000u};
-  int32_t gu = ee_fpu_cvt_w_s(u * k16);
-  const int32_t gv = ee_fpu_cvt_w_s(v * k16);
-  if (gu == 0x4000) gu = 0x3FFF;  // the texture's right edge would wrap to its left
-  return uint64_t(int64_t(gu)) | uint64_t(int64_t(gv)) << 16;
 }
 
 void draw_send_entry(Core& c, uint32_t entry) {

@@ -64,9 +64,23 @@ uint32_t draw_admit(Core& c, int32_t qwords);
 void draw_commit(Core& c, int32_t qwords, ee_f32 key, int32_t slot);
 // The XYZ2 word of game position (x, y): whole pixels, Z 1000, game pixel (x, y) on frame pixel
 // (x - 0.5, y - 16.5). Positions outside the 16-bit fields spill into the next field; nothing clips.
-uint64_t draw_xyz2(ee_f32 x, ee_f32 y);
+// Inline (as is draw_uv): the chunk writers call them for every vertex.
+constexpr uint64_t draw_xyz2(ee_f32 x, ee_f32 y) {
+  constexpr uint64_t z = uint64_t(1000) << 32;
+  constexpr int32_t x_origin = 0x6BF8;  // 1728 pixels less half a pixel, in 1/16 pixel
+  constexpr int32_t y_origin = 0x77F8;  // 1936 less 16.5: game row 16 is the frame's first
+  const int32_t gx = ee_fpu_cvt_w_s(x) * 16 + x_origin;
+  const int32_t gy = ee_fpu_cvt_w_s(y) * 16 + y_origin;
+  return uint64_t(int64_t(gx)) | uint64_t(int64_t(gy)) << 16 | z;
+}
 // The UV word of texel coordinates (u, v) in 1/16 texel; a U of exactly 0x4000 becomes 0x3FFF.
-uint64_t draw_uv(ee_f32 u, ee_f32 v);
+inline uint64_t draw_uv(ee_f32 u, ee_f32 v) {
+  constexpr ee_f32 k16{0x41800000u};
+  int32_t gu = ee_fpu_cvt_w_s(u * k16);
+  const int32_t gv = ee_fpu_cvt_w_s(v * k16);
+  if (gu == 0x4000) gu = 0x3FFF;  // the texture's right edge would wrap to its left
+  return uint64_t(int64_t(gu)) | uint64_t(int64_t(gv)) << 16;
+}
 // Sends one entry as SpriteDisplay does: its key becomes 0; a textured entry gets its slot's texture
 // (and is skipped when the slot cannot be drawn) and its chunk's TEX0 completed; then its chunk is
 // referenced from packet 2. `entry` is the entry's EE address.

@@ -22,21 +22,24 @@ void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
   c.st_u64(at + 8, high);
 }
 
-// An untextured strip chunk of n vertices, colours converted (RGBConv2) or taken as they are.
+// An untextured strip chunk of n vertices, colours converted (RGBConv2) or taken as they are. The chunk
+// is written through one span (one check and one set of page marks), as the buffer's admission
+// reserved it whole.
 void strip(Core& c, int32_t n, uint32_t v, uint64_t alpha, bool ready) {
   if (n < 0) return;
   const int32_t q = n + 4;
   const uint32_t at = draw_admit(c, q);
   if (at == 0) return;
-  st_quad(c, at, GIF_AD_TAG | 2, GIF_REG_AD);
-  st_quad(c, at + QWORD, alpha, GS_REG_ALPHA_1);
-  st_quad(c, at + 2 * QWORD, PRIM_STRIP, GS_REG_PRIM);
-  st_quad(c, at + 3 * QWORD, uint64_t(uint32_t(n)) | GIF_REGLIST_2, GIF_REGS_RGBAQ_XYZ2);
+  core_span out(c, at, QWORD * uint32_t(q));
+  out.st_qword(0, GIF_AD_TAG | 2, GIF_REG_AD);
+  out.st_qword(QWORD, alpha, GS_REG_ALPHA_1);
+  out.st_qword(2 * QWORD, PRIM_STRIP, GS_REG_PRIM);
+  out.st_qword(3 * QWORD, uint64_t(uint32_t(n)) | GIF_REGLIST_2, GIF_REGS_RGBAQ_XYZ2);
   for (int32_t i = 0; i < n; ++i) {
     auto s = c.record<StripVertex>(v + StripVertex::bytes * uint32_t(i));
     const uint32_t colour = s.ld(StripVertex::colour);
-    st_quad(c, at + QWORD * uint32_t(4 + i), ready ? colour : rgb_conv2(colour),
-            draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
+    out.st_qword(QWORD * uint32_t(4 + i), ready ? colour : rgb_conv2(colour),
+                 draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
   }
   draw_commit(c, q, c.ld(v, StripVertex::z), -1);
 }

@@ -23,11 +23,6 @@ constexpr ee_f32 kMargin{0x44D48000u};  // 1700.0
 // Which colour a pass gives its vertices.
 enum class pass_colour { halved, dimmed, flash };
 
-void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
-  c.st_u64(at, low);
-  c.st_u64(at + 8, high);
-}
-
 // The scale from a vertex's u, v to texels: 1 for texel strips, the slot's size for fractions.
 struct uv_scale {
   bool fractions = false;
@@ -52,13 +47,16 @@ int32_t strip_qwords(int32_t n, int32_t passes) {
   return passes * (3 * n + 4);
 }
 
+// The chunk goes through one span (one check and one set of page marks): its admission reserved it
+// whole.
 void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t tex0, uint64_t alpha, uint64_t prim,
                  pass_colour colour, const uv_scale& s) {
-  st_quad(c, at, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD);
-  st_quad(c, at + QWORD, tex0, GS_REG_TEX0_1);
-  st_quad(c, at + 2 * QWORD, alpha, GS_REG_ALPHA_1);
-  st_quad(c, at + 3 * QWORD, prim, GS_REG_PRIM);
-  uint32_t q = at + 4 * QWORD;
+  core_span out(c, at, QWORD * uint32_t(3 * n + 4));
+  out.st_qword(0, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD);
+  out.st_qword(QWORD, tex0, GS_REG_TEX0_1);
+  out.st_qword(2 * QWORD, alpha, GS_REG_ALPHA_1);
+  out.st_qword(3 * QWORD, prim, GS_REG_PRIM);
+  uint32_t q = 4 * QWORD;
   for (int32_t i = 0; i < n; ++i, q += 3 * QWORD) {
     auto v = c.record<TexStripVertex>(vertices + TexStripVertex::bytes * uint32_t(i));
     const uint32_t rgba = v.ld(TexStripVertex::colour);
@@ -74,9 +72,9 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
       u = u * s.w;
       t = t * s.h;
     }
-    st_quad(c, q, gs, GS_REG_RGBAQ);
-    st_quad(c, q + QWORD, draw_uv(u, t), GS_REG_UV);
-    st_quad(c, q + 2 * QWORD, draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
+    out.st_qword(q, gs, GS_REG_RGBAQ);
+    out.st_qword(q + QWORD, draw_uv(u, t), GS_REG_UV);
+    out.st_qword(q + 2 * QWORD, draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
   }
 }
 

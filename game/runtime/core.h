@@ -148,6 +148,7 @@ struct Core {
  private:
   template <class R>
   friend class record_ref;
+  friend class core_span;
 
   void copy_up_long(uint32_t dst, uint32_t src, uint32_t n);
 
@@ -230,6 +231,41 @@ struct Core {
 #endif
     ((p[I] = guest_byte(uint8_t(u >> (8 * I)))), ...);
   }
+};
+
+// A run of word stores into the span [a, a + n): the span is checked and every page of it marked once,
+// when it is opened, and each store is then one move and one test against the span's end (a store
+// that would leave the span traps). For writers that fill a whole block they have reserved, such as
+// a draw chunk, where one check and one mark per word cost more than the words. Opening traps before
+// anything is written, so give it only a span that the writer fills (or that cannot leave memory);
+// pages marked but left unwritten by a trap in between are only hashed again.
+class core_span {
+ public:
+  core_span(Core& c, uint32_t a, uint32_t n) : p_(open(c, a, n)), n_(n) {}
+  void st_u32(uint32_t off, uint32_t v) { put(off, v); }
+  void st_u64(uint32_t off, uint64_t v) { put(off, v); }
+  // Two doublewords, low first: one quadword at off.
+  void st_qword(uint32_t off, uint64_t low, uint64_t high) {
+    put(off, low);
+    put(off + 8, high);
+  }
+
+ private:
+  static guest_byte* open(Core& c, uint32_t a, uint32_t n) {
+    c.check(a, n);
+    if (n != 0)
+      for (uint32_t p = a >> CORE_PAGE_SHIFT; p <= (a + (n - 1)) >> CORE_PAGE_SHIFT; ++p)
+        brc_core_page_marks[p] = core_page_mark::dirty;
+    return reinterpret_cast<guest_byte*>(c.mem + a);
+  }
+  template <class T>
+  void put(uint32_t off, T v) {
+    if (uint64_t(off) + sizeof(T) > n_) core_raise(WASM_RT_TRAP_OOB);
+    Core::put_word(p_ + off, v);
+  }
+
+  guest_byte* p_;
+  uint32_t n_;
 };
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest memory is little-endian, as is the host");

@@ -168,6 +168,31 @@ TEST_F(Runtime, AccessesBeyondMemoryTrap) {
   EXPECT_EQ(brc_core_dirty[0], 0) << "a trapping store marks nothing";
 }
 
+// A span is checked and marked whole when it is opened; its stores are little-endian moves that may
+// not leave it.
+TEST_F(Runtime, SpansMarkEveryPageOnceAndKeepTheirStoresInside) {
+  core_span s(c, 0x1FF8, 0x2010);  // 0x1FF8..0x4007: pages 1 to 4
+  EXPECT_EQ(brc_core_dirty[0], 0);
+  EXPECT_EQ(brc_core_dirty[1] + brc_core_dirty[2] + brc_core_dirty[3] + brc_core_dirty[4], 4);
+  EXPECT_EQ(brc_core_dirty[5], 0);
+  s.st_qword(0, 0x0102030405060708ull, 0x1112131415161718ull);
+  s.st_u32(0x200C, 0xAABBCCDD);
+  EXPECT_EQ(c.ld_u64(0x1FF8), 0x0102030405060708ull);
+  EXPECT_EQ(c.ld_u64(0x2000), 0x1112131415161718ull);
+  EXPECT_EQ(c.ld_u32(0x4004), 0xAABBCCDDu);
+  EXPECT_EQ(trap_of([&] { s.st_u32(0x200D, 0); }), WASM_RT_TRAP_OOB) << "one byte past the end";
+  EXPECT_EQ(trap_of([&] { s.st_qword(0x2008, 0, 0); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(trap_of([&] { s.st_u64(0xFFFFFFFC, 0); }), WASM_RT_TRAP_OOB) << "no 32-bit wrap";
+  EXPECT_EQ(mem[0x4008], 0) << "a refused store writes nothing";
+
+  std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+  EXPECT_EQ(trap_of([&] { core_span(c, 0xFFF0, 0x11); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(brc_core_dirty[15], 0) << "a span outside memory marks nothing";
+  core_span empty(c, 0x7000, 0);
+  EXPECT_EQ(brc_core_dirty[7], 0) << "an empty span marks nothing";
+  EXPECT_EQ(trap_of([&] { empty.st_u32(0, 1); }), WASM_RT_TRAP_OOB);
+}
+
 TEST_F(Runtime, WasmDivision) {
   struct row {
     int32_t a, b;
