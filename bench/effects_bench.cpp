@@ -122,7 +122,7 @@ struct battle_field {
   }
 };
 
-// The same records on the host, stepped the same way with direct calls.
+// The same records on the host, stepped the same way with direct calls (kept out of line, as calls).
 struct plain_record {
   int32_t posx, xspeed;
   int16_t acttime, cellno;
@@ -131,11 +131,11 @@ struct plain_record {
   bool due;
 };
 
-void plain_act(plain_record& r) {
+[[gnu::noinline]] void plain_act(plain_record& r) {
   if ((r.posx >= kEdge && r.xspeed > 0) || (r.posx <= -kEdge && r.xspeed < 0)) r.xspeed = -r.xspeed;
 }
-void plain_move(plain_record& r) { r.posx += r.xspeed; }
-void plain_anime(plain_record& r, const int16_t* cells) {
+[[gnu::noinline]] void plain_move(plain_record& r) { r.posx += r.xspeed; }
+[[gnu::noinline]] void plain_anime(plain_record& r, const int16_t* cells) {
   if (r.due) {
     r.frameduration = kFrames[r.frame][0];
     r.imageno = kFrames[r.frame][1];
