@@ -2,6 +2,10 @@
 // deletions over the object and effect pools, and the effect pass.
 #include "game/battle/effects.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/links.h"
@@ -249,6 +253,14 @@ constexpr KindTable kKindTables[] = {
     {117, brc_sym_ActTb_117}, {119, brc_sym_ActTb_119}, {126, brc_sym_ActTb_126}, {127, brc_sym_ActTb_127},
 };
 
+// Each kind's row of kKindTables, or -1: the dispatch looks a kind up for every record every field.
+constexpr auto kKindRow = [] {
+  std::array<int8_t, IDNO_FIRST_STAGE> rows{};
+  rows.fill(-1);
+  for (size_t i = 0; i < std::size(kKindTables); ++i) rows[kKindTables[i].idno] = int8_t(i);
+  return rows;
+}();
+
 // The stage kinds' act tables by stage; a stage without one leaves the kind without acts.
 constexpr StageTable kStageTables[] = {
     {128, 1, brc_sym_StageActTb_128_1}, {128, 2, brc_sym_StageActTb_128_2}, {128, 3, brc_sym_StageActTb_128_3},
@@ -274,9 +286,8 @@ uint32_t act_table(Core& c, uint32_t work) {
       if (t.idno == idno && t.stage == stage) return core_addr(c, t.table);
     return 0;
   }
-  for (const KindTable& t : kKindTables)
-    if (t.idno == idno) return core_addr(c, t.table);
-  return 0;
+  const int8_t row = kKindRow[idno];
+  return row < 0 ? 0 : core_addr(c, kKindTables[row].table);
 }
 
 bool unrun(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & (STATUS_RUN | STATUS_ALIVE)) == STATUS_ALIVE; }
