@@ -22,7 +22,7 @@ constexpr uint64_t PRIM_TEXT = 0x156;                    // sprite, flat, textur
 constexpr uint64_t ALPHA_NORMAL = 0x8000000044;          // (Cs - Cd) x As + Cd
 constexpr uint64_t TEX0_FONT = 0x301460059D40A301;       // 128x64 4-bit texels, 16-bit palette
 constexpr uint64_t GIF_IMAGE = 0x0800000000000000;       // IMAGE mode
-constexpr uint64_t GIF_GLYPHS = 0x4800000000000000;      // REGLIST mode, 4 registers
+constexpr uint64_t GIF_GLYPHS = 0x4400000000000000;      // REGLIST mode (FLG 1), 4 registers
 constexpr uint64_t GLYPH_REGS = 0x5353;                  // UV, XYZ2, UV, XYZ2
 constexpr uint32_t GLYPH_BYTES = 32;
 

@@ -51,7 +51,7 @@ class DebugText : public ::testing::Test {
                           0x8000000044, 0x42,
                           kTex0, 0x06,
                           rgbaq, 0x01,
-                          uint64_t(n) | 0x4800000000000000, 0x5353};
+                          uint64_t(n) | uint64_t(4) << 60 | uint64_t(1) << 58, 0x5353};  // NREG 4, REGLIST
     EXPECT_EQ(head, want) << "the cnt tag, header and glyph tag";
     std::vector<glyph_t> out;
     for (uint32_t a = at + 14 * 8; a < write3(); a += 32) {
