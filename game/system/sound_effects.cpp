@@ -150,7 +150,9 @@ void SEFileRead(Core& c, int32_t file, int32_t kind) {
     set_count(c, kind, file_count(c, file));
     FileRead(c, file, kind == SE_PRIVATE_0 ? 1 : 2);  // the driver's bank 0 or 1
   } else {
-    set_pack(c, kind, FileReadSelect(c, file, pack_slot(c, kind)));
+    const int32_t slot = pack_slot(c, kind);
+    const uint32_t pack = FileReadSelect(c, file, slot);
+    set_pack(c, kind, pack);
     set_count(c, kind, file_count(c, file));
   }
 }
@@ -159,7 +161,9 @@ void kakusi_packload(Core& c) {
   const int8_t phase = int8_t(c.ld(core_addr(c, brc_sym_userinfo), UserInfo::phase));
   const auto load = [&](int32_t kind, int32_t file) {
     SnDrvReqClear(c);
-    set_pack(c, kind, FileReadSelect(c, file, pack_slot(c, kind)));
+    const int32_t slot = pack_slot(c, kind);
+    const uint32_t pack = FileReadSelect(c, file, slot);
+    set_pack(c, kind, pack);
     set_count(c, kind, file_count(c, file));
   };
   if (phase < kHiddenPhase) {
