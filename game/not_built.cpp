@@ -22,6 +22,8 @@
 #include "game/battle/key_data.h"
 #include "game/story/story.h"
 #include "game/battle/objects.h"
+#include "game/effects/chase.h"
+#include "game/effects/stage_bg.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -82,7 +84,12 @@
   /* called by the effect pass (game/battle/effects.cpp) */          \
   /* game/chars/ax_chain.h */                                        \
   NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)                      \
-  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)
+  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)                \
+  /* called by the sprite records' builders (game/draw/sprite_arg.cpp) */ \
+  /* game/effects/chase.h */                                         \
+  NOT_BUILT(ee_f32, GetChaseTrnsl, int32_t)                          \
+  /* game/effects/stage_bg.h */                                      \
+  NOT_BUILT(ee_f32, GetBGFade)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

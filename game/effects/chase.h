@@ -1,0 +1,10 @@
+// The chase effect: the fade of the stage's depth classes while a fighter is chased.
+#pragma once
+
+#include <cstdint>
+
+#include "game/runtime/core.h"
+
+// The translucency of depth class d: 1.0 while the effect is off, 0.0 below its level, its fade value
+// at the level and 1.0 above it.
+ee_f32 GetChaseTrnsl(Core& c, int32_t d);
