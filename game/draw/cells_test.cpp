@@ -10,7 +10,7 @@
 #include "game/battle/records.h"
 #include "game/battle/player.h"
 #include "game/draw/draw_kit.h"
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/draw/packet.h"
 #include "game/draw/play_param.h"
 #include "game/draw/texture_sets.h"
