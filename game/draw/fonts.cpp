@@ -31,6 +31,7 @@ static_assert(kPool.size <= 32, "the texts outgrow their row in game/addresses.t
 
 constexpr int32_t kCreditW = 12, kCreditH = 16;
 constexpr int32_t kOpaque = 255;
+constexpr uint32_t kRamEnd = 0x2000000;  // the EE's 32 MB of RAM
 constexpr ee_f32 kTwelve{0x41400000u};   // 12.0
 constexpr ee_f32 kSixteen{0x41800000u};  // 16.0
 
@@ -307,7 +308,12 @@ void LoadFrameBufferObject(Core& c, int32_t n) {
   const uint32_t t = c.ld(core_addr(c, brc_sym_cell_top), ObjTable::entry.at(id));
   if (c.ld_u32(t) < t) {  // still offsets from the table: made addresses once
     uint32_t p = t;
-    for (uint32_t w; (w = c.ld_u32(p)) != 0xFFFFFFFFu; p += 4) c.st_u32(p, t + w);
+    for (uint32_t w; (w = c.ld_u32(p)) != 0xFFFFFFFFu; p += 4) {
+      if (p + 4 >= kRamEnd)
+        core_raise_printf(WASM_RT_TRAP_OOB, "LoadFrameBufferObject: object %d's picture table at 0x%08x has no end mark",
+                          n, t);
+      c.st_u32(p, t + w);
+    }
     c.st_u32(p, 0);
   }
   uint32_t j = 0;
