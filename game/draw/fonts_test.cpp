@@ -16,6 +16,7 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
+#include "game/system/archive.h"
 #include "game/system/startup_jobs.h"
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
@@ -292,6 +293,24 @@ TEST_F(Loaders, ASixthDcFontSetTrapsAfterFiveLoads) {
             "dcfont_init: the DC font file at " + draw_kit::hex(kFile) + " lists 6 picture sets, its slot table has 5");
   for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(source(k + 1), pictures[size_t(k)]) << k;
   EXPECT_EQ(source(6), 0u);
+}
+
+TEST_F(Loaders, MessageSetsGoToConsecutiveSlotsFromAFreshSystemSprite) {
+  const uint32_t file_slots = t.place(brc_sym_FileSlot, 0x259088);
+  t.place(brc_sym_MessageFile, 0x5CC808);
+  // Load buffer 1 holds the message file already: nothing is read, its buffer is the file.
+  c.st(file_slots, FileSlot::buffer.at(1), kFile);
+  c.st(file_slots, FileSlot::file.at(1), 184);
+  const std::vector<uint32_t> pictures = make_file(kFile, 3);
+  PXF_Entry(c, kImages, 1, -1, 0);  // system slot 1 in use: the first handed out is 2
+  message_init(c);
+  EXPECT_EQ(c.ld_u32(brc_sym_MessageFile), kFile);
+  EXPECT_EQ(source(1), kImages);
+  EXPECT_EQ(source(2), pictures[0]);
+  EXPECT_EQ(source(3), pictures[1]);
+  EXPECT_EQ(source(4), pictures[2]);
+  EXPECT_EQ(source(5), 0u);
+  EXPECT_EQ(c.ld_u32(kFile + 12), 0u) << "the table linked";
 }
 
 TEST_F(Loaders, ObjectPicturesTakeConsecutiveSlotsEachTime) {
