@@ -53,6 +53,8 @@
 #include "game/draw/sprite_arg.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
+// Fonts and picture-set loading.
+#include "game/draw/fonts.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -125,6 +127,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_sprite_put,
       // Sprite records and screen projection.
       brc_fns_sprite_arg,
+      // Fonts and picture-set loading.
+      brc_fns_fonts,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -164,6 +168,8 @@ std::vector<core_data> gather_data() {
       brc_data_acts,
       // The boot's texts.
       brc_data_boot,
+      // Fonts and picture-set loading.
+      brc_data_fonts,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
