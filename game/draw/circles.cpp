@@ -25,8 +25,6 @@ constexpr uint32_t kHalfPoints = 9;                      // 0, 45, ... 360 degre
 // The angle of segment edge k as the game's 16-bit counter holds it: 65,536 wraps to 0.
 int32_t edge_angle(int32_t k) { return (k * kStep) & 0xFFFF; }
 
-uint32_t vertex_area(Core& c) { return c.ld_u32(core_addr(c, brc_sym_PolyEffVertex)); }
-
 void put_xy(Core& c, uint32_t v, ee_f32 x, ee_f32 y) {
   auto s = c.record<StripVertex>(v);
   s.st(StripVertex::x, x);
@@ -48,22 +46,54 @@ point centre_of(Core& c, uint32_t centre) {
   return {p.ld(CirclePoint::x), p.ld(CirclePoint::y)};
 }
 
-// The 66-vertex ring strip of 32 segments: vertex 2k on the inner edge with colour ci, 2k + 1 on the
-// outer with co.
-void ring(Core& c, uint32_t area, ee_f32 inner_x, ee_f32 inner_y, ee_f32 outer_x, ee_f32 outer_y, uint32_t ci,
-          uint32_t co, point centre) {
+// What every untextured shape starts from: both colours converted, the radii and the centre read,
+// and the shape's depth on the first vertex of the area.
+struct shape {
+  uint32_t ci, co;
+  ee_f32 inner_x, inner, outer_x, outer;
+  point centre;
+  uint32_t area;
+};
+shape begin_shape(Core& c, uint32_t radii, uint32_t inner, uint32_t outer, uint32_t centre) {
+  shape s;
+  s.ci = rgb_conv2(inner);
+  s.co = rgb_conv2(outer);
+  auto rr = c.record<CircleRadii>(radii);
+  s.inner_x = rr.ld(CircleRadii::inner_x);
+  s.inner = rr.ld(CircleRadii::inner);
+  s.outer_x = rr.ld(CircleRadii::outer_x);
+  s.outer = rr.ld(CircleRadii::outer);
+  s.centre = centre_of(c, centre);
+  s.area = c.ld_u32(core_addr(c, brc_sym_PolyEffVertex));
+  c.st(s.area, StripVertex::z, rr.ld(CircleRadii::z));
+  return s;
+}
+
+// Ring vertices 2j and 2j + 1: the inner point in the inner colour, the outer in the outer.
+void put_pair(Core& c, const shape& s, uint32_t j, point in, point out) {
+  const uint32_t v = s.area + StripVertex::bytes * 2 * j;
+  put_xy(c, v, in.x, in.y);
+  c.st(v, StripVertex::colour, s.ci);
+  put_xy(c, v + StripVertex::bytes, out.x, out.y);
+  c.st(v + StripVertex::bytes, StripVertex::colour, s.co);
+}
+
+// A fan's centre in the inner colour; the outer colour on vertex 1 alone, which the fan call takes
+// for the whole rim.
+void fan_centre(Core& c, const shape& s, point centre) {
+  put_xy(c, s.area, centre.x, centre.y);
+  c.st(s.area, StripVertex::colour, s.ci);
+  c.st(s.area + StripVertex::bytes, StripVertex::colour, s.co);
+}
+
+// The 66-vertex ring strip of 32 segments between the inner radii (ix, iy) and the outer (ox, oy).
+void ring(Core& c, const shape& s, ee_f32 ix, ee_f32 iy, ee_f32 ox, ee_f32 oy) {
   for (int32_t k = 0; k <= kSegments; ++k) {
-    const ee_f32 s = G_Sin(c, edge_angle(k));
-    const ee_f32 co_ = G_Cos(c, edge_angle(k));
-    const uint32_t v = area + StripVertex::bytes * uint32_t(2 * k);
-    const point in = on_edge(inner_x, inner_y, s, co_, centre);
-    const point out = on_edge(outer_x, outer_y, s, co_, centre);
-    put_xy(c, v, in.x, in.y);
-    c.st(v, StripVertex::colour, ci);
-    put_xy(c, v + StripVertex::bytes, out.x, out.y);
-    c.st(v + StripVertex::bytes, StripVertex::colour, co);
+    const ee_f32 sin = G_Sin(c, edge_angle(k));
+    const ee_f32 cos = G_Cos(c, edge_angle(k));
+    put_pair(c, s, uint32_t(k), on_edge(ix, iy, sin, cos, s.centre), on_edge(ox, oy, sin, cos, s.centre));
   }
-  nlcDispStripTrnsl(c, int32_t(kRingVertices), area);
+  nlcDispStripTrnsl(c, int32_t(kRingVertices), s.area);
 }
 
 // The half-detail circle's point j (0..8, every 45 degrees) at radius r, written out as the game does:
@@ -86,72 +116,41 @@ point half_point(uint32_t j, ee_f32 r, point centre) {
 }  // namespace
 
 void CircleDraw(Core& c, uint32_t radii, uint32_t inner, uint32_t outer, uint32_t centre) {
-  const uint32_t ci = rgb_conv2(inner);
-  const uint32_t co = rgb_conv2(outer);
-  auto rr = c.record<CircleRadii>(radii);
-  const ee_f32 r = rr.ld(CircleRadii::inner);
-  const ee_f32 big = rr.ld(CircleRadii::outer);
-  const point p = centre_of(c, centre);
-  const uint32_t area = vertex_area(c);
-  c.st(area, StripVertex::z, rr.ld(CircleRadii::z));
-  if (r == EE_F32_ZERO) {
-    put_xy(c, area, p.x, p.y);
-    c.st(area, StripVertex::colour, ci);
-    c.st(area + StripVertex::bytes, StripVertex::colour, co);  // the fan's whole rim
-    for (int32_t k = 0; k <= kSegments; ++k) {
-      const ee_f32 s = G_Sin(c, edge_angle(k));
-      const ee_f32 co_ = G_Cos(c, edge_angle(k));
-      const point q = on_edge(big, big, s, co_, p);
-      put_xy(c, area + StripVertex::bytes * uint32_t(k + 1), q.x, q.y);
-    }
-    nlcDispFanTrnsl(c, int32_t(kFanVertices), area);
+  const shape s = begin_shape(c, radii, inner, outer, centre);
+  if (!(s.inner == EE_F32_ZERO)) {
+    ring(c, s, s.inner, s.inner, s.outer, s.outer);
     return;
   }
-  ring(c, area, r, r, big, big, ci, co, p);
+  fan_centre(c, s, s.centre);
+  for (int32_t k = 0; k <= kSegments; ++k) {
+    const ee_f32 sin = G_Sin(c, edge_angle(k));
+    const ee_f32 cos = G_Cos(c, edge_angle(k));
+    const point q = on_edge(s.outer, s.outer, sin, cos, s.centre);
+    put_xy(c, s.area + StripVertex::bytes * uint32_t(k + 1), q.x, q.y);
+  }
+  nlcDispFanTrnsl(c, int32_t(kFanVertices), s.area);
 }
 
 void CircleDrawHalf(Core& c, uint32_t radii, uint32_t inner, uint32_t outer, uint32_t centre) {
-  const uint32_t ci = rgb_conv2(inner);
-  const uint32_t co = rgb_conv2(outer);
-  auto rr = c.record<CircleRadii>(radii);
-  const ee_f32 r = rr.ld(CircleRadii::inner);
-  const ee_f32 big = rr.ld(CircleRadii::outer);
-  const point p = centre_of(c, centre);
-  const uint32_t area = vertex_area(c);
-  c.st(area, StripVertex::z, rr.ld(CircleRadii::z));
-  const ee_f64 wide = ee_soft_fptodp(c, r);
+  const shape s = begin_shape(c, radii, inner, outer, centre);
+  const ee_f64 wide = ee_soft_fptodp(c, s.inner);
   if (ee_soft_dpcmp(c, wide, kZeroD) != 0) {
-    for (uint32_t j = 0; j < kHalfPoints; ++j) {
-      const uint32_t v = area + StripVertex::bytes * 2 * j;
-      const point in = half_point(j, r, p);
-      const point out = half_point(j, big, p);
-      put_xy(c, v, in.x, in.y);
-      c.st(v, StripVertex::colour, ci);
-      put_xy(c, v + StripVertex::bytes, out.x, out.y);
-      c.st(v + StripVertex::bytes, StripVertex::colour, co);
-    }
-    nlcDispStripTrnsl(c, int32_t(2 * kHalfPoints), area);
+    for (uint32_t j = 0; j < kHalfPoints; ++j)
+      put_pair(c, s, j, half_point(j, s.inner, s.centre), half_point(j, s.outer, s.centre));
+    nlcDispStripTrnsl(c, int32_t(2 * kHalfPoints), s.area);
     return;
   }
-  put_xy(c, area, EE_F32_ZERO + p.x, EE_F32_ZERO + p.y);
-  c.st(area, StripVertex::colour, ci);
-  c.st(area + StripVertex::bytes, StripVertex::colour, co);
+  fan_centre(c, s, {EE_F32_ZERO + s.centre.x, EE_F32_ZERO + s.centre.y});
   for (uint32_t j = 0; j < kHalfPoints; ++j) {
-    const point q = half_point(j, big, p);
-    put_xy(c, area + StripVertex::bytes * (j + 1), q.x, q.y);
+    const point q = half_point(j, s.outer, s.centre);
+    put_xy(c, s.area + StripVertex::bytes * (j + 1), q.x, q.y);
   }
-  nlcDispFanTrnsl(c, int32_t(kHalfPoints + 1), area);
+  nlcDispFanTrnsl(c, int32_t(kHalfPoints + 1), s.area);
 }
 
 void EllipseDraw(Core& c, uint32_t radii, uint32_t inner, uint32_t outer, uint32_t centre) {
-  const uint32_t ci = rgb_conv2(inner);
-  const uint32_t co = rgb_conv2(outer);
-  auto rr = c.record<CircleRadii>(radii);
-  const point p = centre_of(c, centre);
-  const uint32_t area = vertex_area(c);
-  c.st(area, StripVertex::z, rr.ld(CircleRadii::z));
-  ring(c, area, rr.ld(CircleRadii::inner_x), rr.ld(CircleRadii::inner), rr.ld(CircleRadii::outer_x),
-       rr.ld(CircleRadii::outer), ci, co, p);
+  const shape s = begin_shape(c, radii, inner, outer, centre);
+  ring(c, s, s.inner_x, s.inner, s.outer_x, s.outer);
 }
 
 void CircleDrawTex(Core& c, uint32_t radii, uint32_t colour, uint32_t centre, int32_t slot) {
@@ -168,11 +167,11 @@ void CircleDrawTex(Core& c, uint32_t radii, uint32_t colour, uint32_t centre, in
   const point p = centre_of(c, centre);
   c.st(area, TexStripVertex::z, rr.ld(CircleRadii::z));
   for (int32_t k = 0; k <= kSegments; ++k) {
-    const ee_f32 s = G_Sin(c, edge_angle(k));
-    const ee_f32 co = G_Cos(c, edge_angle(k));
+    const ee_f32 sin = G_Sin(c, edge_angle(k));
+    const ee_f32 cos = G_Cos(c, edge_angle(k));
     const ee_f32 u = (k & 1) == 0 ? tw : EE_F32_ZERO;
-    const point in = on_edge(r, r, s, co, p);
-    const point out = on_edge(big, big, s, co, p);
+    const point in = on_edge(r, r, sin, cos, p);
+    const point out = on_edge(big, big, sin, cos, p);
     auto vi = c.record<TexStripVertex>(area + TexStripVertex::bytes * uint32_t(2 * k));
     vi.st(TexStripVertex::x, in.x);
     vi.st(TexStripVertex::y, in.y);
