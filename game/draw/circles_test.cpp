@@ -58,8 +58,7 @@ class Circles : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::ready_list(t, c);
-    t.place(brc_sym_PolyEffVertex, 0x5CCE90);
-    c.st_u32(brc_sym_PolyEffVertex, kArea);
+    c.st_u32(t.place(brc_sym_PolyEffVertex, 0x5CCE90), kArea);
     SetBlendingMode(c, 3);
     for (uint32_t k = 0; k < 32; ++k) c.st(brc_sym_SinTable, SinTable::entry.at(0x800 * k), kSines[k]);
     for (uint32_t w = 0; w < 4 * POLY_EFF_VERTICES; ++w) c.st_u32(kArea + 4 * w, marker(w));
