@@ -991,4 +991,56 @@ TEST(FuzzSeeds, PackedFiles) {
   keep("unpack", seeds);
 }
 
+// The debug text's font lists as text_fonts_fuzz takes them: records of a 16-byte header (size with
+// the header, GS pixel format, block, width, height) and an image, the next at +size with its lowest
+// bit cleared, a size of 0 last. Each seed's walk ends where it is there for: at the zero size inside
+// the seed, or at a size below the header.
+TEST(FuzzSeeds, FontLists) {
+  auto font = [](uint32_t size, uint32_t dpsm, uint32_t block, uint16_t w, uint16_t h, uint32_t image) {
+    bytes b(16 + image);
+    le_put_u32(b.data(), size);
+    le_put_u32(b.data() + 4, dpsm);
+    le_put_u32(b.data() + 8, block);
+    le_put_u16(b.data() + 12, w);
+    le_put_u16(b.data() + 14, h);
+    for (uint32_t i = 0; i < image; ++i) b[16 + i] = uint8_t(0x10 + i * 7);
+    return b;
+  };
+  auto list = [](std::initializer_list<bytes> records) {
+    bytes out;
+    for (const bytes& r : records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+  };
+  const bytes end(16, 0);
+  struct font_seed {
+    seed s;
+    uint32_t records, last_size;  // records walked, and the size the walk stops at
+  };
+  const font_seed seeds[] = {
+      // 128 x 64 4-bit glyphs and their 8 x 2 32-bit palette.
+      {{"glyphs_and_palette.bin", list({font(16 + 4096, 0x14, 0x100, 128, 64, 4096), font(80, 0x00, 0x20, 8, 2, 64), end})},
+       2, 0},
+      // An odd size: its image's last byte is the next record's first, the next starting at +48.
+      {{"odd_size.bin", list({font(80, 0x14, 0x1E01, 32, 4, 64), font(49, 0x02, 0x20, 128, 1, 32),
+                              font(16, 0x13, 0x100, 64, 2, 0), end})},
+       3, 0},
+      {{"header_only.bin", list({font(16, 0x13, 0, 64, 2, 0), end})}, 1, 0},
+      {{"empty.bin", end}, 0, 0},
+      {{"short_size.bin", list({font(80, 0x14, 0, 32, 4, 64), font(8, 0, 0, 0, 0, 0)})}, 1, 8},
+  };
+  std::vector<seed> out;
+  for (const font_seed& f : seeds) {
+    uint32_t at = 0, walked = 0, size = 0;
+    while (at + 4 <= f.s.data.size() && (size = le_u32(f.s.data.data() + at)) >= 16) {
+      at += size & ~1u;
+      ++walked;
+    }
+    EXPECT_LE(at + 4, f.s.data.size()) << f.s.name << ": the walk stays inside the seed";
+    EXPECT_EQ(walked, f.records) << f.s.name;
+    EXPECT_EQ(size, f.last_size) << f.s.name;
+    out.push_back(f.s);
+  }
+  keep("text_fonts", out);
+}
+
 }  // namespace

@@ -51,6 +51,8 @@
 #include "game/draw/sprite_put.h"
 // Sprite records and screen projection.
 #include "game/draw/sprite_arg.h"
+// Circles, the ellipse and the textured ring.
+#include "game/draw/circles.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 // Fonts and picture-set loading.
@@ -129,6 +131,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_sprite_arg,
       // Fonts and picture-set loading.
       brc_fns_fonts,
+      // Circles, the ellipse and the textured ring.
+      brc_fns_circles,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

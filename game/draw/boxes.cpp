@@ -47,6 +47,11 @@ void polydraw_FBox(Core& c, uint32_t colour, ee_f32 x0, ee_f32 y0, ee_f32 x1, ee
   four(c, {{x0, y0, gs}, {x1, y0, gs}, {x0, y1, gs}, {x1, y1, gs}}, z, nlcDispStripTrnsl);
 }
 
+void polydraw_FBoxOPQ(Core& c, uint32_t colour, ee_f32 x0, ee_f32 y0, ee_f32 x1, ee_f32 y1, ee_f32 z) {
+  const uint32_t gs = rgb_conv2(colour);
+  four(c, {{x0, y0, gs}, {x1, y0, gs}, {x0, y1, gs}, {x1, y1, gs}}, z, nlcDispStrip);
+}
+
 void polydraw_PBox(Core& c, uint32_t colour, ee_f32 xa, ee_f32 ya, ee_f32 xb, ee_f32 yb, ee_f32 xc, ee_f32 yc,
                    ee_f32 xd, ee_f32 yd, ee_f32 z) {
   const uint32_t gs = rgb_conv2(colour);
@@ -102,7 +107,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(polydraw_FBox, 0),  CORE_FN(polydraw_PBox, 0), CORE_FN(polydraw_FLine, 0),
     CORE_FN(polydraw_WLine, 0), CORE_FN(polydraw_LBox, 0), CORE_FN(polydraw_GBox, 0),
     CORE_FN(polydraw_EX, 0),    CORE_FN(polydraw_Frm, 0),  CORE_FN(nlSetBackColor, 0),
-    CORE_FN(polydraw_GBoxOPQ, 0),
+    CORE_FN(polydraw_GBoxOPQ, 0), CORE_FN(polydraw_FBoxOPQ, 0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_boxes = kFunctions;

@@ -20,6 +20,8 @@ void polydraw_FLine(Core& c, uint32_t colour, ee_f32 x0, ee_f32 y0, ee_f32 x1, e
 void polydraw_WLine(Core& c, uint32_t colour, ee_f32 x0, ee_f32 y0, ee_f32 x1, ee_f32 y1, ee_f32 z);
 // Four one-pixel lines round the rectangle: top (one pixel longer), right, bottom, left.
 void polydraw_LBox(Core& c, uint32_t colour, ee_f32 x0, ee_f32 y0, ee_f32 x1, ee_f32 y1, ee_f32 z);
+// The same box drawn opaque: the source alpha only, the frame below not mixed in.
+void polydraw_FBoxOPQ(Core& c, uint32_t colour, ee_f32 x0, ee_f32 y0, ee_f32 x1, ee_f32 y1, ee_f32 z);
 // Gouraud: c0..c3 are the top-left, top-right, bottom-left and bottom-right colours. OPQ draws with
 // the source alpha only (the frame below is not mixed in).
 void polydraw_GBox(Core& c, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, ee_f32 x0, ee_f32 y0, ee_f32 x1,

@@ -90,6 +90,9 @@ TEST_F(Boxes, OneStripShapes) {
       {"FBox black", [](Core& c) { polydraw_FBox(c, 0xFF000000, k0, k0, k1, k1, kDepth); }, kBlend,
        {{0x80000000, 0x3E877F86BF8}, {0x80000000, 0x3E877F86C08}, {0x80000000, 0x3E878086BF8},
         {0x80000000, 0x3E878086C08}}},
+      // The opaque box: the same corners, drawn with the source alpha only whatever the blend word.
+      {"FBoxOPQ", [](Core& c) { polydraw_FBoxOPQ(c, kC, k10, k20, k30, k40, kDepth); }, 0x88,
+       {{kGs, px(10, 20)}, {kGs, px(30, 20)}, {kGs, px(10, 40)}, {kGs, px(30, 40)}}},
       {"PBox", [](Core& c) { polydraw_PBox(c, kC, k1, k2, k3, k4, k5, k6, k7, k8, kDepth); }, kBlend,
        {{kGs, px(1, 2)}, {kGs, px(3, 4)}, {kGs, px(5, 6)}, {kGs, px(7, 8)}}},
       {"FLine", [](Core& c) { polydraw_FLine(c, kC, k10, k20, k30, k40, kDepth); }, kBlend,

@@ -105,6 +105,9 @@ void TextRead(Core& c) {
     pack_regs(c, {{REG_BITBLTBUF, bitbltbuf}, {REG_TRXPOS, 0}, {REG_TRXREG, trxreg}, {REG_TRXDIR, 0}});
     const uint32_t image = size - FontImage::bytes;
     PacketGifTag(c, kPacket, uint64_t(image / 16) | GIF_EOP | GIF_IMAGE, 0);
+    // The image's whole words must fit the packet; from 2 GiB on the copy's count would read as
+    // negative, copy nothing and send the walk far off.
+    PacketRoom(c, kPacket, image & ~7u);
     PacketCopy(c, kPacket, rec + FontImage::bytes, int32_t(image));
     rec += size & ~1u;
   }

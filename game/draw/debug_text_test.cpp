@@ -199,7 +199,7 @@ TEST_F(DebugText, ReadBufferWidthFromTheImageWidth) {
 }
 
 // A size below the header would never advance (1) or copy a negative count (2..15); a size larger
-// than packet 3 meets the packet's own bound.
+// than packet 3 meets the packet's own bound, also one so large that its count reads as negative.
 TEST_F(DebugText, ReadTrapsOnASizeThatCannotBeAnImage) {
   struct Case {
     const char* name;
@@ -212,6 +212,8 @@ TEST_F(DebugText, ReadTrapsOnASizeThatCannotBeAnImage) {
       {"size 15 first", font_record(15, 0, 0, 0, 0, 0),
        "TextRead: the font record at 0x00216a80 gives size 15, less than its header"},
       {"an image larger than the packet", font_record(16 + 0x10000, 0, 0, 256, 256, 0x10000),
+       "packet 3: a write would pass the end of its 65536-byte buffer"},
+      {"an image of 2 GiB, a negative count as a signed word", font_record(0x80000010, 0, 0, 256, 256, 0),
        "packet 3: a write would pass the end of its 65536-byte buffer"},
       {"a zero size first: an empty list", bytes(16, 0), ""},
   };
