@@ -77,11 +77,13 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
 
 }  // namespace
 
+// -1700 <= x <= 1700 by the EE's comparisons is |x|'s pattern at most 1700.0's: a denormal compares
+// as 0 and lies below, an exponent of 255 compares as MAX and lies above.
 bool tex_first_in_range(Core& c, uint32_t vertices) {
   auto v = c.record<TexStripVertex>(vertices);
-  const ee_f32 x = v.ld(TexStripVertex::x);
-  const ee_f32 y = v.ld(TexStripVertex::y);
-  return !(x < -kMargin || x > kMargin || y < -kMargin || y > kMargin);
+  const uint32_t x = ee_fpu_abs(v.ld(TexStripVertex::x)).bits;
+  const uint32_t y = ee_fpu_abs(v.ld(TexStripVertex::y)).bits;
+  return x <= kMargin.bits && y <= kMargin.bits;
 }
 
 void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords) {
