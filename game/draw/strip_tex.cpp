@@ -70,8 +70,9 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
       u = u * s.w;
       t = t * s.h;
     }
-    out.st_u64s(q, uint64_t{gs}, GS_REG_RGBAQ, draw_uv(u, t), GS_REG_UV,
-                draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
+    out.st_u64s(q, uint64_t{gs}, GS_REG_RGBAQ, draw_uv(u, t), GS_REG_UV);
+    // x and y are read after those stores, as always: a vertex array lying in the chunk reads them.
+    out.st_u64s(q + 2 * QWORD, draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
   }
 }
 
