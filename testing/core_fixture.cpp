@@ -20,7 +20,7 @@ test_core::test_core() {
 
 test_core::~test_core() { munmap(c.mem, CORE_MEM_SIZE); }
 
-void test_core::register_fn(const core_fn_def& def, uint32_t addr) { table.by_addr[addr ? addr : def.addr] = &def; }
+void test_core::register_fn(const core_fn_def& def, uint32_t addr) { table.add(addr ? addr : def.addr, &def); }
 
 void write_data(Core& c, std::span<const core_data> data) {
   for (const core_data& d : data)

@@ -26,15 +26,27 @@ void ObjectKill(Core& c, uint32_t work) {
 uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t mode) {
   const bool objects = (mode & SEARCH_OBJECTS) != 0;
   const uint32_t count = objects ? OBJECT_WORKS : EFFECT_WORKS;
+  // The pool's pointer and the work's side are read for every record, as the game does; only a store or
+  // a procedure can change them, so they are read again after those and kept otherwise (the side from
+  // its first use on).
+  auto pool_now = [&] { return objects ? object_works(c) : effect_works(c); };
+  uint32_t pool = pool_now();
+  int32_t side = -1;
+  auto changed = [&] {
+    pool = pool_now();
+    side = -1;
+  };
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t r = (objects ? object_works(c) : effect_works(c)) + i * CharacterWork::bytes;
+    const uint32_t r = pool + i * CharacterWork::bytes;
     const uint32_t status = c.ld(r, CharacterWork::status);
     if ((status & STATUS_ALIVE) == 0) continue;
     const uint16_t kind = c.ld(r, CharacterWork::idno);
     if (mode & SEARCH_ANY_SIDE) {
       if (kind < IDNO_FIRST_OBJECT || kind > IDNO_LAST_OBJECT) continue;
-    } else if (c.ld(r, CharacterWork::side) != c.ld(work, CharacterWork::side)) {
-      continue;
+    } else {
+      const uint8_t own = c.ld(r, CharacterWork::side);
+      if (side < 0) side = c.ld(work, CharacterWork::side);
+      if (own != side) continue;
     }
     if ((mode & SEARCH_IDNO) && kind != uint16_t(idno)) continue;
     if ((mode & SEARCH_ACT) && c.ld(r, CharacterWork::actno) != uint16_t(act)) continue;
@@ -43,10 +55,12 @@ uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t ac
     if ((mode & SEARCH_CHILD) && parent != work) continue;
     if (mode & SEARCH_DELETE) {
       c.st(r, CharacterWork::status, status | STATUS_DELETE);
+      changed();
       continue;
     }
     if ((mode & SEARCH_EXECUTE) == 0) return r;
     call_indirect<ActFn>(c, c.ld_u32(core_addr(c, brc_sym_SearchProc)), r);
+    changed();
   }
   c.st_u32(core_addr(c, brc_sym_SearchProc), 0);
   return 0;

@@ -96,11 +96,6 @@ void eliminate(Core& c, uint32_t pool, uint32_t count, Pick pick) {
 
 }  // namespace
 
-uint32_t player_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)); }
-uint32_t object_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_ObjectWork_ptr)); }
-uint32_t effect_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_EffectWork_ptr)); }
-uint32_t cockpit_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_CockpitWork_ptr)); }
-
 void AllCharacterWorkInitial(Core& c) {
   if (player_works(c) == 0) {
     for (std::size_t p = 0; p < std::size(kPools); ++p) {

@@ -47,25 +47,6 @@ uint32_t drawn_rank(ee_f32 key) {
 
 }  // namespace
 
-uint32_t draw_admit(Core& c, int32_t qwords) {
-  const int32_t count = c.ld_s32(brc_sym_DrawCount);
-  const int64_t used = c.ld_s32(brc_sym_ChunkUsed);
-  if (qwords < 0 || count > DRAW_LIST_ENTRIES - 1 || used + qwords > CHUNK_QWORDS - 1) return 0;
-  return qword_at(uint32_t(used));
-}
-
-void draw_commit(Core& c, int32_t qwords, ee_f32 key, int32_t slot) {
-  const int32_t count = c.ld_s32(brc_sym_DrawCount);
-  const int32_t used = c.ld_s32(brc_sym_ChunkUsed);
-  c.st_u32(brc_sym_ChunkUsed, uint32_t(used + qwords));
-  c.st_u32(brc_sym_DrawCount, uint32_t(count + 1));
-  auto e = c.record<DrawEntry>(entry_at(count));
-  e.st(DrawEntry::key, key);
-  e.st(DrawEntry::first, uint16_t(used));
-  e.st(DrawEntry::qwords, uint16_t(qwords));
-  e.st(DrawEntry::slot, slot);
-}
-
 void draw_send_entry(Core& c, uint32_t entry) {
   auto e = c.record<DrawEntry>(entry);
   e.st(DrawEntry::key, EE_F32_ZERO);

@@ -58,10 +58,26 @@ inline constexpr uint64_t TEX0_PLACEMENT = 0x1FFFFFFFFF;  // TEX0 bits 0..36: th
 
 // Admission of a chunk of q quadwords: the EE address of its first quadword when the list has an entry
 // free and the buffer keeps under 16,000 quadwords with it, else 0 (the call then writes nothing).
-uint32_t draw_admit(Core& c, int32_t qwords);
+// Inline, as is draw_commit: every chunk writer calls both once a call.
+inline uint32_t draw_admit(Core& c, int32_t qwords) {
+  const int32_t count = c.ld_s32(brc_sym_DrawCount);
+  const int64_t used = c.ld_s32(brc_sym_ChunkUsed);
+  if (qwords < 0 || count > DRAW_LIST_ENTRIES - 1 || used + qwords > CHUNK_QWORDS - 1) return 0;
+  return brc_sym_ChunkBuffer + 16 * uint32_t(used);
+}
 // After the chunk is written at the address draw_admit gave: the used quadwords grow by its length and
 // the next entry takes it, with the key's bits as given and the slot (-1 untextured).
-void draw_commit(Core& c, int32_t qwords, ee_f32 key, int32_t slot);
+inline void draw_commit(Core& c, int32_t qwords, ee_f32 key, int32_t slot) {
+  const int32_t count = c.ld_s32(brc_sym_DrawCount);
+  const int32_t used = c.ld_s32(brc_sym_ChunkUsed);
+  c.st_u32(brc_sym_ChunkUsed, uint32_t(used + qwords));
+  c.st_u32(brc_sym_DrawCount, uint32_t(count + 1));
+  auto e = c.record<DrawEntry>(brc_sym_DrawList + DrawEntry::bytes * uint32_t(count));
+  e.st(DrawEntry::key, key);
+  e.st(DrawEntry::first, uint16_t(used));
+  e.st(DrawEntry::qwords, uint16_t(qwords));
+  e.st(DrawEntry::slot, slot);
+}
 // The XYZ2 word of game position (x, y): whole pixels, Z 1000, game pixel (x, y) on frame pixel
 // (x - 0.5, y - 16.5). Positions outside the 16-bit fields spill into the next field; nothing clips.
 // Inline (as is draw_uv): the chunk writers call them for every vertex.
@@ -73,11 +89,19 @@ constexpr uint64_t draw_xyz2(ee_f32 x, ee_f32 y) {
   const int32_t gy = ee_fpu_cvt_w_s(y) * 16 + y_origin;
   return uint64_t(int64_t(gx)) | uint64_t(int64_t(gy)) << 16 | z;
 }
+// cvt.w.s of x * 16.0 without the multiply: the EE product of a normal x and 16 is x with its
+// exponent 4 higher, clamped to MAX from exponent 255 on (which converts like any exponent of 158 or
+// more); a zero or denormal x gives a zero, which converts to 0.
+constexpr int32_t draw_cvt_times16(ee_f32 x) {
+  const uint32_t e = ee_f32_exp(x);
+  if (e == 0) return 0;
+  if (e + 4 >= 158) return ee_f32_sign(x) ? int32_t(0x80000000u) : 0x7FFFFFFF;
+  return ee_fpu_cvt_w_s(ee_f32{x.bits + (4u << 23)});
+}
 // The UV word of texel coordinates (u, v) in 1/16 texel; a U of exactly 0x4000 becomes 0x3FFF.
 inline uint64_t draw_uv(ee_f32 u, ee_f32 v) {
-  constexpr ee_f32 k16{0x41800000u};
-  int32_t gu = ee_fpu_cvt_w_s(u * k16);
-  const int32_t gv = ee_fpu_cvt_w_s(v * k16);
+  int32_t gu = draw_cvt_times16(u);
+  const int32_t gv = draw_cvt_times16(v);
   if (gu == 0x4000) gu = 0x3FFF;  // the texture's right edge would wrap to its left
   return uint64_t(int64_t(gu)) | uint64_t(int64_t(gv)) << 16;
 }

@@ -203,6 +203,20 @@ TEST_F(DrawList, XYZ2WordsAreWholePixelsSignExtended) {
   EXPECT_EQ(draw_uv(f(0x3FC00000), f(0xBF800000)), 0xFFFFFFFFFFF00018u);  // (1.5, -1): V -16 extends
 }
 
+// The UV conversion scales by 16 without a multiply: for every sign and exponent (zeros, denormals,
+// exponent 255, the saturation edge), the same integer as the EE's multiply then convert.
+TEST(DrawUv, SixteenthsAsTheEEMultiplyGivesThem) {
+  const uint32_t fractions[] = {0, 1, 0x400000, 0x7FFFFF, 0x2AAAAA, 0x555555};
+  for (uint32_t sign : {0u, 0x80000000u})
+    for (uint32_t e = 0; e < 256; ++e)
+      for (uint32_t m : fractions) {
+        const ee_f32 x{sign | e << 23 | m};
+        ASSERT_EQ(draw_cvt_times16(x), ee_fpu_cvt_w_s(x * ee_f32{0x41800000})) << std::hex << x.bits;
+      }
+  EXPECT_EQ(draw_uv(ee_f32{0x4CFFFFFF}, ee_f32{0x4D000000}), 0x7FFFFFFFFF80u)
+      << "u just under 2^27 gives 0x7FFFFF80, v of 2^27 saturates to 0x7FFFFFFF";
+}
+
 TEST_F(DrawList, ColourConversions) {
   struct row {
     uint32_t in, conv, conv2, conv_g;

@@ -31,15 +31,13 @@ void strip(Core& c, int32_t n, uint32_t v, uint64_t alpha, bool ready) {
   const uint32_t at = draw_admit(c, q);
   if (at == 0) return;
   core_span out(c, at, QWORD * uint32_t(q));
-  out.st_qword(0, GIF_AD_TAG | 2, GIF_REG_AD);
-  out.st_qword(QWORD, alpha, GS_REG_ALPHA_1);
-  out.st_qword(2 * QWORD, PRIM_STRIP, GS_REG_PRIM);
-  out.st_qword(3 * QWORD, uint64_t(uint32_t(n)) | GIF_REGLIST_2, GIF_REGS_RGBAQ_XYZ2);
+  out.st_u64s(0, GIF_AD_TAG | 2, GIF_REG_AD, alpha, GS_REG_ALPHA_1, PRIM_STRIP, GS_REG_PRIM,
+              uint64_t(uint32_t(n)) | GIF_REGLIST_2, GIF_REGS_RGBAQ_XYZ2);
   for (int32_t i = 0; i < n; ++i) {
     auto s = c.record<StripVertex>(v + StripVertex::bytes * uint32_t(i));
     const uint32_t colour = s.ld(StripVertex::colour);
-    out.st_qword(QWORD * uint32_t(4 + i), ready ? colour : rgb_conv2(colour),
-                 draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
+    out.st_u64s(QWORD * uint32_t(4 + i), uint64_t{ready ? colour : rgb_conv2(colour)},
+                draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
   }
   draw_commit(c, q, c.ld(v, StripVertex::z), -1);
 }

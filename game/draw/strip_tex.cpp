@@ -52,10 +52,8 @@ int32_t strip_qwords(int32_t n, int32_t passes) {
 void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t tex0, uint64_t alpha, uint64_t prim,
                  pass_colour colour, const uv_scale& s) {
   core_span out(c, at, QWORD * uint32_t(3 * n + 4));
-  out.st_qword(0, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD);
-  out.st_qword(QWORD, tex0, GS_REG_TEX0_1);
-  out.st_qword(2 * QWORD, alpha, GS_REG_ALPHA_1);
-  out.st_qword(3 * QWORD, prim, GS_REG_PRIM);
+  out.st_u64s(0, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD, tex0, GS_REG_TEX0_1, alpha, GS_REG_ALPHA_1, prim,
+              GS_REG_PRIM);
   uint32_t q = 4 * QWORD;
   for (int32_t i = 0; i < n; ++i, q += 3 * QWORD) {
     auto v = c.record<TexStripVertex>(vertices + TexStripVertex::bytes * uint32_t(i));
@@ -72,19 +70,21 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
       u = u * s.w;
       t = t * s.h;
     }
-    out.st_qword(q, gs, GS_REG_RGBAQ);
-    out.st_qword(q + QWORD, draw_uv(u, t), GS_REG_UV);
-    out.st_qword(q + 2 * QWORD, draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
+    out.st_u64s(q, uint64_t{gs}, GS_REG_RGBAQ, draw_uv(u, t), GS_REG_UV);
+    // x and y are read after those stores, as always: a vertex array lying in the chunk reads them.
+    out.st_u64s(q + 2 * QWORD, draw_xyz2(v.ld(TexStripVertex::x), v.ld(TexStripVertex::y)), GS_REG_XYZ2);
   }
 }
 
 }  // namespace
 
+// -1700 <= x <= 1700 by the EE's comparisons is |x|'s pattern at most 1700.0's: a denormal compares
+// as 0 and lies below, an exponent of 255 compares as MAX and lies above.
 bool tex_first_in_range(Core& c, uint32_t vertices) {
   auto v = c.record<TexStripVertex>(vertices);
-  const ee_f32 x = v.ld(TexStripVertex::x);
-  const ee_f32 y = v.ld(TexStripVertex::y);
-  return !(x < -kMargin || x > kMargin || y < -kMargin || y > kMargin);
+  const uint32_t x = ee_fpu_abs(v.ld(TexStripVertex::x)).bits;
+  const uint32_t y = ee_fpu_abs(v.ld(TexStripVertex::y)).bits;
+  return x <= kMargin.bits && y <= kMargin.bits;
 }
 
 void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords coords) {

@@ -9,6 +9,8 @@
 
 #include <wasm-rt.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -249,13 +251,27 @@ class core_span {
     put(off, low);
     put(off + 8, high);
   }
+  // Doublewords from off on, in order, with one bounds test for all of them. Each is stored from its
+  // register: words gathered in an array first would be stored, then read back in wider pieces, which
+  // stalls on every chunk header.
+  template <std::same_as<uint64_t>... W>
+  void st_u64s(uint32_t off, W... words) {
+    if (uint64_t(off) + 8 * sizeof...(W) > n_) core_raise(WASM_RT_TRAP_OOB);
+    guest_byte* p = p_ + off;
+    ((Core::put_word(p, words), p += 8), ...);
+  }
 
  private:
   static guest_byte* open(Core& c, uint32_t a, uint32_t n) {
     c.check(a, n);
-    if (n != 0)
-      for (uint32_t p = a >> CORE_PAGE_SHIFT; p <= (a + (n - 1)) >> CORE_PAGE_SHIFT; ++p)
-        brc_core_page_marks[p] = core_page_mark::dirty;
+    if (n != 0) {
+      // Most spans lie in one or two pages: those are marked without a loop (a loop here becomes a
+      // call to memset).
+      const uint32_t first = a >> CORE_PAGE_SHIFT, last = (a + (n - 1)) >> CORE_PAGE_SHIFT;
+      brc_core_page_marks[first] = core_page_mark::dirty;
+      brc_core_page_marks[last] = core_page_mark::dirty;
+      for (uint32_t p = first + 1; p < last; ++p) brc_core_page_marks[p] = core_page_mark::dirty;
+    }
     return reinterpret_cast<guest_byte*>(c.mem + a);
   }
   template <class T>

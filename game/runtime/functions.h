@@ -5,11 +5,12 @@
 // function, or with a function of another signature, is reported and traps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "game/runtime/core.h"
 
@@ -59,13 +60,42 @@ constexpr void core_fn_check() {
 }
 #define CORE_FN_AS(Type, fn, addr) (core_fn_check<Type, decltype(fn)>(), CORE_FN(fn, addr))
 
-// The table of one Core instance: EE code address -> function.
-struct core_functions {
-  std::unordered_map<uint32_t, const core_fn_def*> by_addr;
+// The table of one Core instance: EE code address -> function. Every indirect call looks its address
+// up here, so the lookup is one flat array: open addressing, at most half full, slot by a
+// multiplicative hash of the address (code addresses are multiples of 4 or 8, which the multiply
+// spreads), the next slots on a collision. A slot's address and function sit side by side, so a
+// lookup that hits at once reads one cache line.
+class core_functions {
+ public:
+  // Puts def (not null) at addr, replacing what was there.
+  void add(uint32_t addr, const core_fn_def* def);
+  // Empties the table.
+  void clear();
+  std::size_t size() const { return count_; }
+
+  // The function at addr, or nullptr.
   const core_fn_def* find(uint32_t addr) const {
-    auto it = by_addr.find(addr);
-    return it == by_addr.end() ? nullptr : it->second;
+    if (count_ == 0) return nullptr;
+    for (uint32_t i = slot_of(addr);; i = (i + 1) & mask_) {
+      const slot& s = slots_[i];
+      if (s.addr == addr && s.def) return s.def;
+      if (!s.def) return nullptr;
+    }
   }
+  // The address of the function named `name`, or 0 (the lowest when several addresses hold it).
+  uint32_t address_of(const char* name) const;
+
+ private:
+  struct slot {
+    uint32_t addr;
+    const core_fn_def* def;  // nullptr: empty
+  };
+  uint32_t slot_of(uint32_t addr) const { return (addr * 0x9E3779B1u) >> shift_; }
+  void place(uint32_t addr, const core_fn_def* def);
+
+  std::vector<slot> slots_;
+  uint32_t mask_ = 0, shift_ = 32;
+  std::size_t count_ = 0;
 };
 
 // Reported by the Core just before an indirect-call trap: no_function is 1 when nothing is at the

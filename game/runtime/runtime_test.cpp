@@ -184,6 +184,12 @@ TEST_F(Runtime, SpansMarkEveryPageOnceAndKeepTheirStoresInside) {
   EXPECT_EQ(trap_of([&] { s.st_qword(0x2008, 0, 0); }), WASM_RT_TRAP_OOB);
   EXPECT_EQ(trap_of([&] { s.st_u64(0xFFFFFFFC, 0); }), WASM_RT_TRAP_OOB) << "no 32-bit wrap";
   EXPECT_EQ(mem[0x4008], 0) << "a refused store writes nothing";
+  s.st_u64s(0x1FF0, uint64_t{0x21}, uint64_t{0x22}, uint64_t{0x2324252627282930});
+  EXPECT_EQ(c.ld_u64(0x3FE8), 0x21u);
+  EXPECT_EQ(c.ld_u64(0x3FF0), 0x22u);
+  EXPECT_EQ(c.ld_u64(0x3FF8), 0x2324252627282930ull);
+  EXPECT_EQ(trap_of([&] { s.st_u64s(0x2000, uint64_t{1}, uint64_t{2}, uint64_t{3}); }), WASM_RT_TRAP_OOB) << "the last word past the end";
+  EXPECT_EQ(c.ld_u64(0x3FF8), 0x2324252627282930ull) << "a refused block writes none of its words";
 
   std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
   EXPECT_EQ(trap_of([&] { core_span(c, 0xFFF0, 0x11); }), WASM_RT_TRAP_OOB);
@@ -256,8 +262,8 @@ void Nothing(Core& c) { c.st_u32(0x10, 0x5A); }
 TEST_F(Runtime, IndirectCalls) {
   const core_fn_def defs[] = {CORE_FN(Twice, 0x100000), CORE_FN(Nothing, 0x100010)};
   core_functions table;
-  table.by_addr[0x100000] = &defs[0];
-  table.by_addr[0x100010] = &defs[1];
+  table.add(0x100000, &defs[0]);
+  table.add(0x100010, &defs[1]);
   c.table = &table;
   EXPECT_STREQ(defs[0].name, "Twice");
   EXPECT_EQ(call_indirect<uint32_t(uint32_t)>(c, 0x100000, 21u), 42u);
@@ -273,6 +279,43 @@ TEST_F(Runtime, IndirectCalls) {
   EXPECT_EQ(trap_of([&] { call_indirect<uint32_t(uint32_t, uint32_t)>(c, 0x100000, 1u, 2u); }),
             WASM_RT_TRAP_CALL_INDIRECT);
   EXPECT_STREQ(wasm_rt_strerror(WASM_RT_TRAP_CALL_INDIRECT), "Invalid call_indirect");
+}
+
+// The table as the host fills it from a symbol table: thousands of functions over a few MB of code at
+// the spacings code has (4, 8, 0x40, 0x1000, so many share slots), one address given a second function,
+// and the addresses between them empty.
+TEST(FunctionTable, FindsEveryFunctionAndNothingBetween) {
+  const core_fn_def defs[] = {CORE_FN(Twice, 0), CORE_FN(Nothing, 0), CORE_FN_NAMED("Other", Nothing, 0)};
+  core_functions table;
+  EXPECT_EQ(table.find(0x100000), nullptr) << "empty";
+  std::vector<uint32_t> addrs;
+  for (uint32_t a = 0x100000, i = 0; i < 3000; ++i) {
+    addrs.push_back(a);
+    a += i % 7 == 0 ? 0x1000 : i % 3 == 0 ? 0x40 : i % 2 ? 8 : 4;
+  }
+  addrs.push_back(0);  // an address of 0 is a key like any other
+  for (size_t i = 0; i < addrs.size(); ++i) table.add(addrs[i], &defs[i % 2]);
+  table.add(addrs[1234], &defs[2]);
+  EXPECT_EQ(table.size(), addrs.size()) << "a second function at an address replaces the first";
+  for (size_t i = 0; i < addrs.size(); ++i) {
+    const core_fn_def* want = i == 1234 ? &defs[2] : &defs[i % 2];
+    ASSERT_EQ(table.find(addrs[i]), want) << std::hex << addrs[i];
+    if (i + 1 < addrs.size() && addrs[i + 1] > addrs[i] + 4) {
+      EXPECT_EQ(table.find(addrs[i] + 4), nullptr) << std::hex << addrs[i] + 4;
+      EXPECT_EQ(table.find(addrs[i] + 2), nullptr) << std::hex << addrs[i] + 2;
+    }
+  }
+  EXPECT_EQ(table.find(0xFFFFFFFCu), nullptr);
+  EXPECT_EQ(table.address_of("Other"), addrs[1234]);
+  EXPECT_EQ(table.address_of("Nothing"), addrs[1]) << "the lowest of its addresses";
+  EXPECT_EQ(table.address_of("Missing"), 0u);
+
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.find(addrs[5]), nullptr);
+  table.add(addrs[5], &defs[1]);
+  EXPECT_EQ(table.find(addrs[5]), &defs[1]) << "usable again after clearing";
+  EXPECT_EQ(table.find(addrs[4]), nullptr);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class BootUnderHost : public boot_kit::host_test {
   // The kit's executable with its jobs registered, and a fake for the credits that marks the log.
   void open() {
     ASSERT_NO_FATAL_FAILURE(host_test::open(boot_kit::executable().elf()));
-    for (const core_fn_def& def : kTestJobs) host_.functions.by_addr[def.addr] = &def;
+    for (const core_fn_def& def : kTestJobs) host_.functions.add(def.addr, &def);
     marks_.host = &host_;
     marks_.log = &log_;
     g_marks = &marks_;

@@ -358,11 +358,7 @@ TEST_F(Clib, EveryFunctionIsRegisteredUnderItsOwnName) {
   // Through a table, each answers an indirect call of the signature the game's callers use.
   uint32_t addr = 0x100000;
   for (const core_fn_def& d : list) t.register_fn(d, addr += 8);
-  auto at = [&](const char* name) {
-    for (const auto& [a, d] : t.table.by_addr)
-      if (std::strcmp(d->name, name) == 0) return a;
-    return 0u;
-  };
+  auto at = [&](const char* name) { return t.table.address_of(name); };
   EXPECT_EQ(call_indirect<int32_t(int32_t, int32_t, int32_t)>(c, at("g_round"), 5, 3, 10), 3);
   EXPECT_EQ(call_indirect<uint32_t()>(c, at("__errno")), kRecord);
   put(0x3000, "abc");

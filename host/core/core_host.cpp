@@ -66,14 +66,14 @@ int instantiate(core_host* host, char* msg, std::size_t msg_size) {
 // Every registered function gets its address from the executable's symbol table by name, else the
 // documented one; one found in neither stays out of the table.
 void build_table(core_host* host) {
-  host->functions.by_addr.clear();
+  host->functions.clear();
   std::unordered_map<std::string_view, uint32_t> by_name;
   if (host->symbols)
     for (const elf_function& f : host->symbols->functions) by_name.emplace(f.name, f.addr);
   for (const core_fn_def& def : core_module_linked().functions) {
     auto it = by_name.find(def.name);
     const uint32_t addr = it != by_name.end() ? it->second : def.addr;
-    if (addr) host->functions.by_addr[addr] = &def;
+    if (addr) host->functions.add(addr, &def);
   }
 }
 
