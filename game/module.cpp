@@ -49,6 +49,7 @@
 // Boxes, frames and lines, and the sprite put.
 #include "game/draw/boxes.h"
 #include "game/draw/sprite_put.h"
+#include "game/draw/sprite_drawers.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -121,6 +122,8 @@ std::vector<core_fn_def> gather() {
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
       brc_fns_sprite_put,
+      // The general sprite drawer, gStripDrawTop and the easy drawers.
+      brc_fns_sprite_drawers,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
