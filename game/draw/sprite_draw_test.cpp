@@ -13,7 +13,6 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
-#include "game/draw/sprite_test_kit.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "testing/host_fixture.h"
@@ -28,9 +27,20 @@ constexpr int32_t kSlot = 40;  // a 64 x 32 texture
 constexpr uint32_t kCurrent = 0x00336699;
 constexpr uint32_t kZ = 0x42C80000;  // 100.0
 
-using sprite_kit::arg_words;
-using sprite_kit::bits;
-using sprite_kit::vert;
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// One expected vertex: position, texture coordinates (texels) and colour.
+struct vert {
+  float x, y, u, v;
+  uint32_t colour;
+};
+
+// A SpriteArg's words as a test gives them.
+struct arg_words {
+  float x, y, size_x, size_y, u0, v0, u1, v1, alpha;
+  uint16_t flags;
+  int16_t offset_switch = 0;
+};
 
 class SpriteDrawTest : public ::testing::Test {
  protected:
@@ -49,11 +59,39 @@ class SpriteDrawTest : public ::testing::Test {
     const int32_t sixteenths[16] = {0,     6269,   11585,  15136,  16384,  15136,  11585,  6269,
                                     0,     -6269,  -11585, -15136, -16384, -15136, -11585, -6269};
     for (uint32_t i = 0; i < 16; ++i) c.st_u32(brc_sym_SinTable + 4 * 4096 * i, uint32_t(sixteenths[i]));
-    sprite_kit::mark_unwritten(c, kVertex03);
+    // The words the drawers never write, marked.
+    for (uint32_t i = 0; i < VERTEX03_VERTICES; ++i) {
+      c.st_u32(kVertex03 + 32 * i + 12, 0xAAAA0000 + i);
+      c.st(kVertex03 + 32 * i, TexStripVertex::offset_colour, 0xBBBB0000 + i);
+    }
   }
-  void record(const arg_words& a) { sprite_kit::write_arg(c, kArg, kSlot, std::bit_cast<float>(kZ), a); }
+  void record(const arg_words& a) {
+    auto r = c.record<SpriteArg>(kArg);
+    r.st(SpriteArg::slot, kSlot);
+    r.st(SpriteArg::x, ee_f32{bits(a.x)});
+    r.st(SpriteArg::y, ee_f32{bits(a.y)});
+    r.st(SpriteArg::z, ee_f32{kZ});
+    r.st(SpriteArg::size_x, ee_f32{bits(a.size_x)});
+    r.st(SpriteArg::size_y, ee_f32{bits(a.size_y)});
+    r.st(SpriteArg::u0, ee_f32{bits(a.u0)});
+    r.st(SpriteArg::v0, ee_f32{bits(a.v0)});
+    r.st(SpriteArg::u1, ee_f32{bits(a.u1)});
+    r.st(SpriteArg::v1, ee_f32{bits(a.v1)});
+    r.st(SpriteArg::alpha, ee_f32{bits(a.alpha)});
+    r.st(SpriteArg::offset_switch, a.offset_switch);
+    r.st(SpriteArg::flags, a.flags);
+  }
   void expect_vertex(uint32_t i, const vert& w, const std::string& what) {
-    sprite_kit::expect_vertex(c, kVertex03, i, w, std::bit_cast<float>(kZ), what);
+    const uint32_t at = kVertex03 + 32 * i;
+    const std::string where = what + ", vertex " + std::to_string(i);
+    EXPECT_EQ(c.ld(at, TexStripVertex::x).bits, bits(w.x)) << where << " x";
+    EXPECT_EQ(c.ld(at, TexStripVertex::y).bits, bits(w.y)) << where << " y";
+    EXPECT_EQ(c.ld(at, TexStripVertex::z).bits, kZ) << where << " z";
+    EXPECT_EQ(c.ld(at, TexStripVertex::u).bits, bits(w.u)) << where << " u";
+    EXPECT_EQ(c.ld(at, TexStripVertex::v).bits, bits(w.v)) << where << " v";
+    EXPECT_EQ(c.ld(at, TexStripVertex::colour), w.colour) << where << " colour";
+    EXPECT_EQ(c.ld_u32(at + 12), 0xAAAA0000 + i) << where;
+    EXPECT_EQ(c.ld(at, TexStripVertex::offset_colour), 0xBBBB0000 + i) << where;
   }
   // The entries the call added, each a 4-vertex textured chunk of the slot keyed by z.
   void expect_entries(uint32_t n, const std::string& what) {

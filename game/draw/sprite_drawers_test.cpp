@@ -14,7 +14,6 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/sprite_arg.h"
-#include "game/draw/sprite_test_kit.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/menus/addresses.h"
@@ -34,12 +33,22 @@ constexpr int32_t kZeroSlot = 41;  // a texture whose size reads 0
 constexpr uint32_t kCurrent = 0x00336699;
 constexpr float kZ = 100.0f;
 
-using sprite_kit::arg_words;
-using sprite_kit::bits;
-using sprite_kit::f32;
-using sprite_kit::vert;
-
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+ee_f32 f32(float f) { return ee_f32{bits(f)}; }
 constexpr uint32_t C(uint32_t alpha) { return kCurrent | alpha << 24; }
+
+// One expected vertex: position, texture coordinates (texels) and colour.
+struct vert {
+  float x, y, u, v;
+  uint32_t colour;
+};
+
+// A SpriteArg's words as a test gives them.
+struct arg_words {
+  float x, y, size_x, size_y, ua, va, ub, vb, alpha;
+  uint16_t flags;
+  int16_t offset_switch = 0;
+};
 
 // One vertex of a chunk in the chunk buffer, as the GS will read it: whole pixels, 1/16 texels, RGBA.
 struct chunk_vertex {
@@ -61,12 +70,43 @@ class SpriteDrawersTest : public ::testing::Test {
     draw_kit::plain_image(c, kImage, 6, 5);  // 64 x 32
     PXF_Entry(c, kImage, kSlot, -1, 0);
     c.st(colour_state, ColorState::current, kCurrent);
-    sprite_kit::mark_unwritten(c, kVertex03);
+    // The words the drawers never write, marked.
+    for (uint32_t i = 0; i < VERTEX03_VERTICES; ++i) {
+      c.st_u32(kVertex03 + 32 * i + 12, 0xAAAA0000 + i);
+      c.st(kVertex03 + 32 * i, TexStripVertex::offset_colour, 0xBBBB0000 + i);
+    }
   }
-  void record(const arg_words& a, int32_t slot = kSlot) { sprite_kit::write_arg(c, kArg, slot, kZ, a); }
+  void record(const arg_words& a, int32_t slot = kSlot) {
+    auto r = c.record<SpriteArg>(kArg);
+    r.st(SpriteArg::slot, slot);
+    r.st(SpriteArg::x, f32(a.x));
+    r.st(SpriteArg::y, f32(a.y));
+    r.st(SpriteArg::z, f32(kZ));
+    r.st(SpriteArg::size_x, f32(a.size_x));
+    r.st(SpriteArg::size_y, f32(a.size_y));
+    r.st(SpriteArg::u0, f32(a.ua));
+    r.st(SpriteArg::v0, f32(a.va));
+    r.st(SpriteArg::u1, f32(a.ub));
+    r.st(SpriteArg::v1, f32(a.vb));
+    r.st(SpriteArg::alpha, f32(a.alpha));
+    r.st(SpriteArg::offset_switch, a.offset_switch);
+    r.st(SpriteArg::flags, a.flags);
+  }
   void offset_flag(bool on) { c.st(colour_state, ColorState::offset_flag, on ? 1 : 0); }
+  void expect_vertex(uint32_t i, const vert& w, const std::string& what, float z = kZ) {
+    const uint32_t at = kVertex03 + 32 * i;
+    const std::string where = what + ", vertex " + std::to_string(i);
+    EXPECT_EQ(c.ld(at, TexStripVertex::x).bits, bits(w.x)) << where << " x";
+    EXPECT_EQ(c.ld(at, TexStripVertex::y).bits, bits(w.y)) << where << " y";
+    EXPECT_EQ(c.ld(at, TexStripVertex::z).bits, bits(z)) << where << " z";
+    EXPECT_EQ(c.ld(at, TexStripVertex::u).bits, bits(w.u)) << where << " u";
+    EXPECT_EQ(c.ld(at, TexStripVertex::v).bits, bits(w.v)) << where << " v";
+    EXPECT_EQ(c.ld(at, TexStripVertex::colour), w.colour) << where << " colour";
+    EXPECT_EQ(c.ld_u32(at + 12), 0xAAAA0000 + i) << where;
+    EXPECT_EQ(c.ld(at, TexStripVertex::offset_colour), 0xBBBB0000 + i) << where;
+  }
   void expect_quad(const vert (&want)[4], const std::string& what, float z = kZ) {
-    for (uint32_t i = 0; i < 4; ++i) sprite_kit::expect_vertex(c, kVertex03, i, want[i], z, what);
+    for (uint32_t i = 0; i < 4; ++i) expect_vertex(i, want[i], what, z);
   }
   uint32_t entries() { return c.ld_u32(brc_sym_DrawCount); }
   uint32_t entry(uint32_t e) { return brc_sym_DrawList + DrawEntry::bytes * e; }
