@@ -53,6 +53,7 @@
 #include "game/draw/sprite_arg.h"
 // Circles, the ellipse and the textured ring.
 #include "game/draw/circles.h"
+#include "game/draw/sprite_drawers.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 // Fonts and picture-set loading.
@@ -133,6 +134,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_fonts,
       // Circles, the ellipse and the textured ring.
       brc_fns_circles,
+      // The general sprite drawer, gStripDrawTop and the easy drawers.
+      brc_fns_sprite_drawers,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
