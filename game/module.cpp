@@ -51,6 +51,7 @@
 #include "game/draw/sprite_put.h"
 // Sprite records and screen projection.
 #include "game/draw/sprite_arg.h"
+#include "game/draw/sprite_drawers.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 
@@ -125,6 +126,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_sprite_put,
       // Sprite records and screen projection.
       brc_fns_sprite_arg,
+      // The general sprite drawer, gStripDrawTop and the easy drawers.
+      brc_fns_sprite_drawers,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
