@@ -224,6 +224,7 @@ TEST_F(DrawPass, WorksAreDrawnFightersObjectsEffectsHud) {
   EXPECT_EQ(c.ld_u32(kCallLog + 12), hud(0));
   EXPECT_EQ(c.ld_u32(kCallLog + 16), 6u) << "HUD 0's callback ran after the effects";
   const std::vector<entry> e = entries();
+  ASSERT_EQ(e.size(), 7u);
   EXPECT_FLOAT_EQ(e[0].key, 51.0f) << "a screen-space work lies one in front of its depth";
   // The colour is cleared after an object's callback, but not after a HUD object's: HUD 15 is drawn
   // in the colour HUD 0's callback left.
@@ -286,7 +287,9 @@ TEST_F(DrawPass, StandardDrawingOfOneWork) {
     for (const entry& e : entries()) keys.push_back(e.key);
     EXPECT_EQ(keys, r.keys) << r.what;
     if (r.flags == DRAW_SHADOW) {
-      EXPECT_EQ(entries()[1].rgbaq, gs(0, 255)) << "the shadow is black";
+      const std::vector<entry> e = entries();
+      ASSERT_EQ(e.size(), 2u);
+      EXPECT_EQ(e[1].rgbaq, gs(0, 255)) << "the shadow is black";
       EXPECT_EQ(c.ld(colour_state, ColorState::current), 0xFFFFFFu) << "and the colour back";
     }
   }
@@ -596,6 +599,71 @@ TEST_F(DrawPass, BackgroundObjectCount) {
   c.st(object(0), CharacterWork::status, STATUS_ALIVE);  // objects do not count
   c.st(object(0), CharacterWork::drawflags, DRAW_BG_OBJECT);
   EXPECT_EQ(GetBGObjCnt(c), 2);
+}
+
+TEST_F(DrawPass, FighterColourFlags) {
+  // At fade value 0.5 the grey is 0x7F7F7F, the colour a plain fighter is drawn in; the offsets are
+  // darkened by it too. Counter 3 picks each cycle's fourth colour.
+  c.st(colour_state, ColorState::fade_value, ee_f32{0x3F000000});
+  struct row {
+    const char* what;
+    uint32_t flags;
+    uint32_t colour;  // the first entry's vertex colour (GS, halved)
+    uint32_t offset;  // the offset pass's vertex colour, 0: no offset pass
+  };
+  const row rows[] = {
+      {"plain", 0, 0x803F3F3F, 0},
+      {"white", DRAW_WHITE, 0x807F7F7F, 0},
+      {"black", DRAW_BLACK, 0x80000000, 0},
+      {"black before white", DRAW_BLACK | DRAW_WHITE, 0x80000000, 0},
+      {"cycle A: 0x901818 darkened", DRAW_CYCLE_A, 0, 0x80050523},
+      {"cycle A before B", DRAW_CYCLE_A | DRAW_CYCLE_B, 0, 0x80050523},
+      {"cycle B: 0x181890", DRAW_CYCLE_B, 0, 0x80230505},
+      {"cycle C: 0x901890", DRAW_CYCLE_C, 0, 0x80230523},
+      {"grey: 0xC0C0C0", DRAW_GREY, 0, 0x802F2F2F},
+      {"fade colour before the cycles", DRAW_FADE_COLOUR | DRAW_CYCLE_C, 0, 0x802F2F2F},
+      {"black before the grey", DRAW_BLACK | DRAW_GREY, 0x80000000, 0},
+  };
+  for (const row& r : rows) {
+    fighter_work(0, 10, 50, DRAW_SCREEN | r.flags);
+    field(3);
+    const std::vector<entry> e = entries();
+    ASSERT_EQ(e.size(), r.offset != 0 ? 2u : 1u) << r.what;
+    if (r.offset != 0) {
+      EXPECT_EQ(e[1].rgbaq, r.offset) << r.what;
+    } else {
+      EXPECT_EQ(e[0].rgbaq, r.colour) << r.what;
+    }
+    EXPECT_EQ(c.ld(colour_state, ColorState::current), 0x7F7F7Fu) << r.what;
+    EXPECT_EQ(c.ld(colour_state, ColorState::offset_flag), 0) << r.what;
+  }
+}
+
+TEST_F(DrawPass, ParentDrawnInTheChildsPlace) {
+  fighter_work(0, 10, 50, DRAW_SCREEN);
+  c.st(fighter(0), CharacterWork::posx, 10000);
+  SpriteInit(c);
+  GraphicExecute_Player(c, fighter(0));
+  const uint32_t own_x = c.ld_u32(kVertex03);
+  c.st(fighter(0), CharacterWork::posx, 30000);
+  work(object(4), 20, 60, DRAW_SCREEN);
+  c.st(object(4), CharacterWork::parent, fighter(0));
+  c.st(object(4), CharacterWork::posx, 10000);
+  c.st(object(4), CharacterWork::alpha, uint8_t(128));
+  SpriteInit(c);
+  DrawParent(c, object(4));
+  const std::vector<entry> e = entries();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].slot, 10);
+  EXPECT_EQ(e[0].rgbaq >> 24, 64u) << "the child's alpha, 128";
+  EXPECT_EQ(c.ld_u32(kVertex03), own_x) << "at the child's x";
+  EXPECT_EQ(c.ld(fighter(0), CharacterWork::posx), 30000) << "the parent's place is put back";
+  EXPECT_EQ(c.ld(fighter(0), CharacterWork::alpha), 128) << "its alpha is not";
+  // Without a parent nothing is drawn.
+  c.st(object(4), CharacterWork::parent, 0u);
+  SpriteInit(c);
+  DrawParent(c, object(4));
+  EXPECT_TRUE(entries().empty());
 }
 
 }  // namespace
