@@ -58,6 +58,8 @@
 #include "game/system/system_save.h"
 // Fonts and picture-set loading.
 #include "game/draw/fonts.h"
+// The object drawing pass.
+#include "game/draw/draw_pass.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -136,6 +138,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_circles,
       // The general sprite drawer, gStripDrawTop and the easy drawers.
       brc_fns_sprite_drawers,
+      // The object drawing pass.
+      brc_fns_draw_pass,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -177,6 +181,8 @@ std::vector<core_data> gather_data() {
       brc_data_boot,
       // Fonts and picture-set loading.
       brc_data_fonts,
+      // The object drawing pass's tables.
+      brc_data_draw_pass,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

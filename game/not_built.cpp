@@ -24,6 +24,9 @@
 #include "game/battle/objects.h"
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
+// The object drawing pass's neighbours.
+#include "game/effects/after_image.h"
+#include "game/chars/jy_card.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -88,7 +91,16 @@
   /* game/effects/chase.h */                                         \
   NOT_BUILT(ee_f32, GetChaseTrnsl, int32_t)                          \
   /* game/effects/stage_bg.h */                                      \
-  NOT_BUILT(ee_f32, GetBGFade)
+  NOT_BUILT(ee_f32, GetBGFade)                                       \
+  /* called by the object drawing pass (game/draw/draw_pass.cpp) */   \
+  /* game/effects/after_image.h */                                   \
+  NOT_BUILT(void, InitAfterImage)                                    \
+  NOT_BUILT(void, SaveAfterImage, uint32_t)                          \
+  NOT_BUILT(void, PushAfterImage, uint32_t)                          \
+  NOT_BUILT(void, PopAfterImage, uint32_t)                           \
+  NOT_BUILT(int32_t, SetAfterImage, uint32_t, int32_t)               \
+  /* game/chars/jy_card.h */                                         \
+  NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)
