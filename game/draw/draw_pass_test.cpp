@@ -97,8 +97,8 @@ class DrawPass : public ::testing::Test {
     t.place(brc_sym_flash_out, 0x5CDDD8);
     t.place(brc_sym_ScreenScaleFlag, 0x5CC7E0);
     c.table = &t.h.functions;  // the test's own functions only
-    t.h.functions.by_addr[kCallback] = &kTestDraw;
-    t.h.functions.by_addr[kNotADrawer.addr] = &kNotADrawer;
+    t.h.functions.add(kCallback, &kTestDraw);
+    t.h.functions.add(kNotADrawer.addr, &kNotADrawer);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     c.st_u32(0x5CC918, kFighters);
     c.st_u32(0x5CC91C, kObjects);
