@@ -51,6 +51,8 @@
 #include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
+#include "game/system/build_label.h"
+#include "game/system/fight.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -121,6 +123,9 @@ std::vector<core_fn_def> gather() {
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
       brc_fns_sprite_put,
+      // The fight jobs and the BUILD UP label.
+      brc_fns_fight_jobs,
+      brc_fns_build_label,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -160,6 +165,9 @@ std::vector<core_data> gather_data() {
       brc_data_acts,
       // The boot's texts.
       brc_data_boot,
+      // The fight jobs and the BUILD UP label.
+      brc_data_fight_jobs,
+      brc_data_build_label,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());
