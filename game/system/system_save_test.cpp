@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/draw/font.h"
+#include "game/effects/chase.h"
+#include "game/effects/stage.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"
@@ -202,7 +204,16 @@ struct screen {
     brc_test::fake(c, &save_err_mes, [ask](Core& c, uint32_t t) { return ask("save_err_mes: " + str(c, t)); });
     brc_test::fake(c, &save_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("save_err_mes_ex: " + str(c, t)); });
     brc_test::fake(c, &save_format_mes, [ask](Core& c, uint32_t t) { return ask("save_format_mes: " + str(c, t)); });
-    brc_test::fake(c, &g_main_End, [this](Core&) { ++ends; });
+    // The common tear-down: its first not-built call counts it, and the words its built calls use.
+    brc_test::fake(c, &ChaseEnd, [this](Core&) { ++ends; });
+    brc_test::fake(c, &BG_End, [](Core&) {});
+    brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
+    core_link& l = *c.link;
+    mc_rig::bind(l, brc_sym_SoundDriver, 0x5CD71C);
+    mc_rig::bind(l, brc_sym_SoundQueue, 0x5CD738);
+    mc_rig::bind(l, brc_sym_SoundRequest, 0x598EE0);
+    mc_rig::bind(l, brc_sym_BgmTrack, 0x5CD6F0);
+    mc_rig::bind(l, brc_sym_se_packs, 0x598C00);
     brc_test::fake(c, &load_font, [this](Core&) { ++fonts_loaded; });
   }
 };
