@@ -53,6 +53,8 @@
 #include "game/system/system_save.h"
 #include "game/system/build_label.h"
 #include "game/system/fight.h"
+// Fonts and picture-set loading.
+#include "game/draw/fonts.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -126,6 +128,8 @@ std::vector<core_fn_def> gather() {
       // The fight jobs and the BUILD UP label.
       brc_fns_fight_jobs,
       brc_fns_build_label,
+      // Fonts and picture-set loading.
+      brc_fns_fonts,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -168,6 +172,8 @@ std::vector<core_data> gather_data() {
       // The fight jobs and the BUILD UP label.
       brc_data_fight_jobs,
       brc_data_build_label,
+      // Fonts and picture-set loading.
+      brc_data_fonts,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

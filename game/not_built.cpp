@@ -7,7 +7,7 @@
 #include "game/runtime/not_built.h"
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
-#include "game/draw/font.h"
+#include "game/system/startup_jobs.h"
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
 #include "game/system/jobs.h"
@@ -42,9 +42,10 @@
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
   NOT_BUILT(void, Screen_MemKeep)                                   \
-  /* game/draw/font.h */                                             \
-  NOT_BUILT(void, FontDraw, uint32_t, int32_t, int32_t, int32_t, ee_f32) \
-  NOT_BUILT(void, load_font)                                         \
+  /* called by the font loader (game/draw/fonts.cpp) */              \
+  /* game/system/startup_jobs.h */                                   \
+  NOT_BUILT(void, CockpitLoadInit)                                   \
+  NOT_BUILT(void, CreditFontLoad, int32_t)                           \
   /* game/menus/memcard_mes.h */                                     \
   NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t)       \
   NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)               \
@@ -73,8 +74,6 @@
   NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                      \
   /* game/draw/play_param.h */                                       \
   NOT_BUILT(void, set_PlayDat, int32_t, uint32_t)                    \
-  /* game/draw/font.h */                                             \
-  NOT_BUILT(void, LoadFrameBufferObject, int32_t)                    \
   /* called by act control and the faint (game/battle/acts.cpp, guard.cpp) */ \
   /* game/battle/buttons.h */                                        \
   NOT_BUILT(int32_t, IsPG, uint32_t)                                 \
@@ -169,11 +168,7 @@
   NOT_BUILT(void, GraphicExecuteRoot)                                \
   NOT_BUILT(void, FlashExecute)                                      \
   /* game/draw/sprite_arg.h */                                       \
-  NOT_BUILT(ee_f32, ObjWorld2ScreenV, uint32_t, uint32_t)            \
-  /* game/draw/font.h */                                             \
-  NOT_BUILT(void, dcfont_init)                                       \
-  /* game/system/startup_jobs.h */                                   \
-  NOT_BUILT(void, CockpitLoadInit)
+  NOT_BUILT(ee_f32, ObjWorld2ScreenV, uint32_t, uint32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -10,7 +10,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/records.h"
 #include "game/draw/draw_list.h"
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/draw/sprite_arg.h"
 #include "game/menus/gallery.h"
 #include "game/modes/replay.h"

@@ -21,7 +21,7 @@
 #include "game/draw/cells.h"
 #include "game/draw/draw_pass.h"
 #include "game/draw/fades.h"
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/draw/frame.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"

@@ -25,7 +25,7 @@
 #include "game/draw/play_param.h"
 #include "game/draw/draw_pass.h"
 #include "game/draw/fades.h"
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/draw/frame.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
