@@ -28,7 +28,7 @@
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/poly_effects.h"
-#include "game/effects/stage.h"
+#include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
 #include "game/menus/pause.h"
