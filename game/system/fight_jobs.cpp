@@ -328,7 +328,7 @@ void GameLoad(Core& c) {
   }
   ObjFileLink(c, word(c, brc_sym_Player1Block), character(c, 0) - 1, 0);
   ObjFileLink(c, word(c, brc_sym_Player2Block), character(c, 1) - 1, 1);
-  ObjFileLink(c, word(c, brc_sym_EffectCmnBlock), -1, -2);  // the default id list
+  ObjFileLink(c, word(c, brc_sym_EffectCmnFile), -1, -2);  // the default id list
   BG_Init(c);
   PlayerInit(c);
   set_activebtn(c, 0);

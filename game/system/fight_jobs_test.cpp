@@ -88,7 +88,7 @@ class FightJobs : public ::testing::Test {
     t.place(brc_sym_SlowMotion, 0x5CC97C);
     t.place(brc_sym_BattleStepCount, 0x5CC9B8);
     t.place(brc_sym_CharSelectRequest, 0x5CC9BC);
-    t.place(brc_sym_EffectCmnBlock, 0x5CCB20);
+    t.place(brc_sym_EffectCmnFile, 0x5CCB20);
     t.place(brc_sym_SkillSprite1, 0x55B120);
     t.place(brc_sym_SkillSprite2, 0x55B128);
     t.place(brc_sym_Player1Block, 0x5CC810);
@@ -652,7 +652,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     }
     c.st_u32(core_addr(c, brc_sym_Player1Block), blocks[0]);
     c.st_u32(core_addr(c, brc_sym_Player2Block), blocks[1]);
-    c.st_u32(core_addr(c, brc_sym_EffectCmnBlock), blocks[2]);
+    c.st_u32(core_addr(c, brc_sym_EffectCmnFile), blocks[2]);
     c.st_u32(core_addr(c, brc_sym_SkillRef1Block), 0);
     c.st_u32(core_addr(c, brc_sym_SkillRef2Block), 0);
     const uint32_t pool = core_addr(c, brc_sym_ExCollisionWork);
