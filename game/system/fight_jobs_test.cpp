@@ -27,6 +27,7 @@
 #include "game/draw/fades.h"
 #include "game/draw/fonts.h"
 #include "game/draw/text_kit.h"
+#include "game/draw/textures.h"
 #include "game/draw/frame.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
@@ -693,6 +694,26 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     EXPECT_EQ(word(core_addr(c, brc_sym_SkillSprite2)), word(core_addr(c, brc_sym_SkillSprite1)) + 1)
         << "two system sprites taken in turn";
   }
+}
+
+
+TEST_F(FightJobs, TheSkillBlocksRegisterTheirPicturesUnderTwoSystemSprites) {
+  // Side 0's skill block: an offset table naming one picture; side 1 has none.
+  constexpr uint32_t kSkill = 0x900000;
+  c.st_u32(kSkill, 0x10);
+  c.st_u32(kSkill + 4, 0xFFFFFFFF);
+  draw_kit::plain_image(c, kSkill + 0x10, 3, 3);
+  c.st_u32(core_addr(c, brc_sym_SkillRef1Block), kSkill);
+  c.st_u32(core_addr(c, brc_sym_SkillRef2Block), 0);
+  GameLoad_Skill(c);
+  const int32_t first = int32_t(word(core_addr(c, brc_sym_SkillSprite1)));
+  const int32_t second = int32_t(word(core_addr(c, brc_sym_SkillSprite2)));
+  EXPECT_EQ(first, 1) << "the first free system sprite";
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(c.ld_u32(kSkill), kSkill + 0x10) << "the table linked";
+  EXPECT_EQ(c.ld(pxf_slot_at(c, first), PxfSlot::source), kSkill + 0x10);
+  EXPECT_EQ(c.ld(pxf_slot_at(c, first), PxfSlot::tw), 3);
+  EXPECT_EQ(c.ld(pxf_slot_at(c, second), PxfSlot::source), PXF_SOURCE_RESERVED) << "taken, nothing registered";
 }
 
 }  // namespace
