@@ -51,12 +51,15 @@
 #include "game/draw/sprite_put.h"
 // Sprite records and screen projection.
 #include "game/draw/sprite_arg.h"
+#include "game/draw/sprite_drawers.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 #include "game/system/build_label.h"
 #include "game/system/fight.h"
 // Fonts and picture-set loading.
 #include "game/draw/fonts.h"
+// The object drawing pass.
+#include "game/draw/draw_pass.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -134,6 +137,10 @@ std::vector<core_fn_def> gather() {
       brc_fns_fonts,
       // Sprite records and screen projection.
       brc_fns_sprite_arg,
+      // The general sprite drawer, gStripDrawTop and the easy drawers.
+      brc_fns_sprite_drawers,
+      // The object drawing pass.
+      brc_fns_draw_pass,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -178,6 +185,8 @@ std::vector<core_data> gather_data() {
       brc_data_build_label,
       // Fonts and picture-set loading.
       brc_data_fonts,
+      // The object drawing pass's tables.
+      brc_data_draw_pass,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -35,6 +35,9 @@
 #include "game/modes/training.h"
 #include "game/system/startup_jobs.h"
 #include "game/effects/stage_bg.h"
+// The object drawing pass's neighbours.
+#include "game/effects/after_image.h"
+#include "game/chars/jy_card.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -123,7 +126,7 @@
   NOT_BUILT(void, ioexe_play, int32_t)                               \
   /* game/effects/poly_effects.h */                                  \
   NOT_BUILT(void, Poly_Effect_Initial)                               \
-  /* game/effects/stage_bg.h */                                         \
+  /* game/effects/stage_bg.h */                                      \
   NOT_BUILT(void, ForeStellBG)                                       \
   NOT_BUILT(void, BG_Init)                                           \
   NOT_BUILT(void, BG_Execute)                                        \
@@ -138,7 +141,6 @@
   NOT_BUILT(void, ChaseFadeOutExe)                                   \
   NOT_BUILT(void, ChaseEffectExe)                                    \
   NOT_BUILT(void, ChaseEnd)                                          \
-  NOT_BUILT(void, InitAfterImage)                                    \
   /* game/effects/cockpit.h */                                       \
   NOT_BUILT(void, CockpitInit)                                       \
   NOT_BUILT(void, CockpitExecute)                                    \
@@ -168,10 +170,15 @@
   NOT_BUILT(void, set_activebtn, int32_t)                            \
   /* game/story/story.h */                                           \
   NOT_BUILT(int32_t, init_story_battle)                              \
-  /* built this session by the draw, font and start-up modules: go when they land */ \
-  /* game/draw/draw_pass.h */                                        \
-  NOT_BUILT(void, GraphicExecuteRoot)                                \
-  NOT_BUILT(void, FlashExecute)
+  /* called by the object drawing pass (game/draw/draw_pass.cpp) */   \
+  /* game/effects/after_image.h */                                   \
+  NOT_BUILT(void, InitAfterImage)                                    \
+  NOT_BUILT(void, SaveAfterImage, uint32_t)                          \
+  NOT_BUILT(void, PushAfterImage, uint32_t)                          \
+  NOT_BUILT(void, PopAfterImage, uint32_t)                           \
+  NOT_BUILT(int32_t, SetAfterImage, uint32_t, int32_t)               \
+  /* game/chars/jy_card.h */                                         \
+  NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -11,9 +11,6 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 
-// An act function, a search procedure: called with the record.
-using ActFn = void(uint32_t);
-
 // The priority base of a kind (side 1's records add PRIORITY_SIDE1).
 inline constexpr int16_t PRIORITY_FIGHTER = 180;  // idno below 32
 inline constexpr int16_t PRIORITY_OBJECT = 160;   // 32..96

@@ -33,8 +33,9 @@ struct CharacterWork {
   static constexpr field<uint16_t> guardflags{34};  // bit 3 perfect guard; the rest the guard code's
                                                     // (elsewhere `guardflag`)
   static constexpr field<uint32_t> player{36};      // the side's PlayerData, 0 for a record not a fighter
-  static constexpr field<uint32_t> drawfunc{40};    // code address of a void(work) drawer, 0 = standard
-                                                    // drawing (elsewhere `actvalue`, a free word)
+  static constexpr field<uint32_t> drawfunc{40};    // code address of an ActFn drawing the work in place
+                                                    // of the standard drawing, 0 none (elsewhere
+                                                    // `actvalue`, a free act word)
   static constexpr field<uint32_t> attackflags{44};  // attack state of the act (elsewhere `actflag`)
   static constexpr field<uint32_t> cancelflags{48};  // each set bit skips one action check (elsewhere
                                                      // `breakflag`)
@@ -190,6 +191,26 @@ inline constexpr uint32_t DRAW_CAUGHT = 0x20000;
 inline constexpr uint32_t DRAW_ROUND_CLEARED = 0x40000;  // cleared at round start
 inline constexpr uint32_t DRAW_SHADOW = 0x200000;
 inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
+
+// The object drawing pass (game/draw/draw_pass.cpp): the draw callback's type, the `drawflags` bits
+// it reads (some are bits the battle engine names above by their battle use), the palette switches
+// of `altpalon` and the bits of a fighter's `stateflags` it tests.
+using ActFn = void(uint32_t);  // also an act function and a search procedure: called with the work
+inline constexpr uint32_t DRAW_PALETTE_CHANGED = 0x400;  // an effect changed the palette: reload it
+inline constexpr uint32_t DRAW_FIRE = 0x1000;            // the fire palette
+inline constexpr uint32_t DRAW_LIGHTNING = 0x2000;       // the lightning palette
+inline constexpr uint32_t DRAW_CYCLE_A = 0x4000;         // a red colour-offset cycle
+inline constexpr uint32_t DRAW_WHITE = 0x8000;           // drawn in white
+inline constexpr uint32_t DRAW_PULSE = 0x10000;          // the alpha pulses over 32 fields
+inline constexpr uint32_t DRAW_NO_SHADOW = 0x20000;      // the same bit as DRAW_CAUGHT
+inline constexpr uint32_t DRAW_BLACK = 0x40000;          // drawn in black; the same bit as DRAW_ROUND_CLEARED
+inline constexpr uint32_t DRAW_CYCLE_B = 0x80000;        // a blue colour-offset cycle
+inline constexpr uint32_t DRAW_CYCLE_C = 0x100000;       // a violet colour-offset cycle
+inline constexpr uint32_t DRAW_AURA_ONE_ALPHA = 0x400000;  // the aura without its second alpha
+inline constexpr uint32_t DRAW_GREY = 0x800000;          // the grey colour offset, as DRAW_FADE_COLOUR
+inline constexpr uint8_t ALTPAL_OTHER_FIGHTER = 0x2;     // a fighter drawn with the other's palette slot
+inline constexpr int16_t PLAYER_AFTER_IMAGES = 0x7;      // `stateflags`: after-images wanted
+inline constexpr int16_t PLAYER_CARD_MODE = 0x800;       // `stateflags`: rectangles drawn by the card drawer
 
 // A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
 struct PlayerData {

@@ -1,6 +1,5 @@
 // The chase (after-image) effects of a fight: the fade of the stage's depth classes while a fighter
-// is chased, the effects' set-up, per-field fade-out and drawing, tear-down, and the after-image
-// history's reset (not built yet).
+// is chased, and the effects' set-up, per-field fade-out and drawing and tear-down (not built yet).
 #pragma once
 
 #include <cstdint>
@@ -14,4 +13,3 @@ void ChaseInit(Core& c);
 void ChaseFadeOutExe(Core& c);
 void ChaseEffectExe(Core& c);
 void ChaseEnd(Core& c);
-void InitAfterImage(Core& c);

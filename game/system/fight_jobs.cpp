@@ -25,6 +25,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
+#include "game/effects/after_image.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/poly_effects.h"

@@ -29,6 +29,7 @@
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
 #include "game/draw/frame.h"
+#include "game/effects/after_image.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/poly_effects.h"

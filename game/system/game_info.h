@@ -23,14 +23,16 @@ struct GameInfo {
   static constexpr view<uint32_t> flag_word{0x30};      // the same flags as one word (GAME_FLAG_BLACKOUT)
   static constexpr field_array<uint8_t, 2> byte_34{0x34};
   static constexpr field_array<uint8_t, 2> over_mark{0x36};  // side + 1 once the side's game is over
-  static constexpr field<uint8_t> flash{0x38};
+  static constexpr field<uint8_t> flash{0x38};    // the full-screen flash's fields left (signed)
   static constexpr field<uint8_t> running{0x39};  // a game that ends through the modes' routing
+  static constexpr field<uint16_t> flash_code{0x3A};  // the flash's colour index << 8 | depth index
   static constexpr field_array<uint8_t, 2> voice{0x3C};
   static constexpr field<uint8_t> player_side{0x3E};  // the side still playing (the entry index)
   static constexpr field<uint8_t> rounds_copy{0x3F};
   // Entry flags by the index at player_side (ENTRY_*): nothing bounds the index.
   static constexpr field_table<uint8_t> entry{0x40};
   static constexpr field_array<uint8_t, 2> entry_side{0x40};
+  static constexpr field<uint8_t> hitflash{0x43};  // the hit flash's fields left, counted down by the flash step
   static constexpr field_array<uint8_t, 8> bytes_44{0x44};
   static constexpr field<uint16_t> half_4c{0x4C};
   static constexpr field_array<uint8_t, 4> bytes_4e{0x4E};
@@ -57,11 +59,12 @@ struct GameInfo {
   static constexpr uint32_t bytes = 0x2A8;
 };
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner, side_block, half_28, side_state,
-           over, over_both, flags, byte_34, over_mark, flash, running, voice, player_side, rounds_copy, entry_side,
-           bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, word_6c, byte_74, mode,
+           over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
+           hitflash, bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, word_6c, byte_74, mode,
            bytes_80, flag_word, handicap, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
+inline constexpr uint8_t GAME_FLAG_NO_HUD = 0x02;     // the HUD objects are not drawn
 inline constexpr uint32_t GAME_FLAG_BLACKOUT = 0x08;  // stage objects are not drawn
 inline constexpr uint8_t ENTRY_PR = 0x01;
 inline constexpr uint8_t ENTRY_ENEMY = 0x02;
