@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <string>
 #include <vector>
 
 #include "game/draw/boxes.h"
@@ -15,9 +14,8 @@
 #include "game/draw/gs_kit.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "host/app/png.h"
+#include "game/draw/gpu_kit.h"
 #include "testing/gpu_device.h"
-#include "testing/gpu_renderer.h"
 
 namespace {
 
@@ -28,10 +26,7 @@ constexpr uint32_t kDcImage = 0xA40000;
 constexpr int32_t kCreditSlot = 340;  // where CreditFontLoad(20) puts them over the cockpit's base 320
 constexpr int32_t kDcSlot = 1;        // the first system sprite, as dcfont_set_spno hands it out
 
-struct rgb {
-  uint8_t r, g, b;
-  bool operator==(const rgb&) const = default;
-};
+using draw_kit::rgb;
 
 // Credit-font cell (texture t, row r, column h) and DC-font cell (column, row): solid colours, no two
 // alike, none like the box.
@@ -59,7 +54,7 @@ TEST_F(FontsGpu, CreditAndDcTextReachTheFrame) {
   Core& c = rig.c;
   draw_kit::place_textures(rig.t);
   const uint32_t colour_state = rig.t.place(brc_sym_ColorState, 0x5CDC58);
-  rig.t.place(brc_sym_DcFontSlots, 0x55B0F8);
+  const uint32_t dc_slots = rig.t.place(brc_sym_DcFontSlots, 0x55B0F8);
   c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
 
   // The credit font: 4 rows of 5 cells of 12 x 16 in each picture.
@@ -81,7 +76,7 @@ TEST_F(FontsGpu, CreditAndDcTextReachTheFrame) {
   c.st(info, DcFontInfo::per_row, 4);
   c.st(info, DcFontInfo::digit_row, ee_f32{bits(2)});
   c.st(info, DcFontInfo::sign_row, ee_f32{bits(3)});
-  c.st_u32(DcFontSlots::slot_at(brc_sym_DcFontSlots, 0), uint32_t(kDcSlot));
+  c.st_u32(DcFontSlots::slot_at(dc_slots, 0), uint32_t(kDcSlot));
 
   draw_kit::begin_field(c);
   // Registered as CreditFontLoad registers the credit font, and the DC font's set as dcfont_init does.
@@ -109,21 +104,11 @@ TEST_F(FontsGpu, CreditAndDcTextReachTheFrame) {
   const dl_frame* f = draw_kit::end_field(c, rig.s.get());
   ASSERT_NE(f, nullptr);
 
-  brc_test::gpu_renderer gpu(device_, {1, 1}, &rig.s->textures);
-  ASSERT_NE(gpu.get(), nullptr) << gpu.why();
-  int result = 0;
-  const std::vector<uint8_t> picture = gpu.read(*f, &result);
-  ASSERT_EQ(result, 0);
-  constexpr uint32_t W = 640;
-  ASSERT_EQ(picture.size(), size_t(W) * 448 * 4);
+  const std::vector<uint8_t> picture = draw_kit::render(device_, *f, rig.s.get());
+  ASSERT_FALSE(picture.empty());
 
-  struct probe {
-    const char* what;
-    int32_t x, y;  // game pixels
-    rgb want;
-  };
   const rgb box = kBox;
-  std::vector<probe> probes;
+  std::vector<draw_kit::pixel_probe> probes;
   // Each glyph's frame rectangle: the cell's colour at its four inner corners and its centre.
   auto glyph = [&](const char* what, int32_t x, int32_t y, int32_t w, int32_t h, rgb cell) {
     const rgb m = modulated(cell);
@@ -144,22 +129,7 @@ TEST_F(FontsGpu, CreditAndDcTextReachTheFrame) {
   probes.push_back({"between DC A and B", 323, 208, box});
   probes.push_back({"DC space", 365, 208, box});
   probes.push_back({"below the DC text", 308, 218, box});
-
-  bool all = true;
-  for (const probe& p : probes) {
-    const size_t at = (size_t(p.y - 16) * W + size_t(p.x)) * 4;
-    const rgb got{picture[at], picture[at + 1], picture[at + 2]};
-    const bool ok = got == p.want;
-    all = all && ok;
-    EXPECT_TRUE(ok) << p.what << " at game (" << p.x << ", " << p.y << "): got " << int(got.r) << ", "
-                    << int(got.g) << ", " << int(got.b) << ", want " << int(p.want.r) << ", " << int(p.want.g)
-                    << ", " << int(p.want.b);
-  }
-  if (!all) {
-    const std::string path = testing::TempDir() + "fonts_gpu.png";
-    EXPECT_EQ(png_write_rgba(path.c_str(), picture.data(), W, 448), 0);
-    ADD_FAILURE() << "the frame is kept at " << path;
-  }
+  draw_kit::expect_pixels(picture, probes, "fonts_gpu.png");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
+#include "game/system/archive.h"
 #include "game/system/startup_jobs.h"
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
@@ -56,7 +57,7 @@ class Fonts : public ::testing::Test {
   void SetUp() override {
     draw_kit::ready_list(t, c);
     colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
-    t.place(brc_sym_DcFontSlots, 0x55B0F8);
+    dc_slots = t.place(brc_sym_DcFontSlots, 0x55B0F8);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     c.st(colour_state, ColorState::current, kCurrent);
     brc_test::boot_image img;
@@ -111,7 +112,7 @@ class Fonts : public ::testing::Test {
 
   brc_test::test_host t;
   Core& c = t.h.core;
-  uint32_t colour_state = 0;
+  uint32_t colour_state = 0, dc_slots = 0;
 };
 
 // A credit glyph: texture l >> 2, row l & 3, column h, 12 x 16 at (x, y).
@@ -248,7 +249,7 @@ class Loaders : public Fonts {
  protected:
   void SetUp() override {
     Fonts::SetUp();
-    t.place(brc_sym_DCFontFile, 0x5CC80C);
+    dc_file = t.place(brc_sym_DCFontFile, 0x5CC80C);
     t.place(brc_sym_cell_top, 0x55B5E0);
     t.place(brc_sym_cell_base, 0x55BEE0);
     t.place(brc_sym_kind_palno, 0x55C000);
@@ -267,13 +268,14 @@ class Loaders : public Fonts {
     return pictures;
   }
   uint32_t source(int32_t slot) { return c.ld(pxf_slot_at(c, slot), PxfSlot::source); }
-  int32_t table_slot(int32_t k) { return c.ld_s32(DcFontSlots::slot_at(brc_sym_DcFontSlots, k)); }
+  int32_t table_slot(int32_t k) { return c.ld_s32(DcFontSlots::slot_at(dc_slots, k)); }
+  uint32_t dc_file = 0;
 };
 
 TEST_F(Loaders, DcFontSetsGoToFreshSystemSlots) {
   PXF_Entry(c, kImages, 3, -1, 0);  // a system slot in use before: cleared
   const std::vector<uint32_t> pictures = make_file(kFile, 3);
-  c.st_u32(brc_sym_DCFontFile, kFile);
+  c.st_u32(dc_file, kFile);
   dcfont_init(c);
   // The first system slot handed out is 1.
   for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(table_slot(k), k + 1) << k;
@@ -287,11 +289,29 @@ TEST_F(Loaders, DcFontSetsGoToFreshSystemSlots) {
 
 TEST_F(Loaders, ASixthDcFontSetTrapsAfterFiveLoads) {
   const std::vector<uint32_t> pictures = make_file(kFile, 6);
-  c.st_u32(brc_sym_DCFontFile, kFile);
+  c.st_u32(dc_file, kFile);
   EXPECT_EQ(brc_test::trap_what([&] { dcfont_init(c); }),
             "dcfont_init: the DC font file at " + draw_kit::hex(kFile) + " lists 6 picture sets, its slot table has 5");
   for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(source(k + 1), pictures[size_t(k)]) << k;
   EXPECT_EQ(source(6), 0u);
+}
+
+TEST_F(Loaders, MessageSetsGoToConsecutiveSlotsFromAFreshSystemSprite) {
+  const uint32_t file_slots = t.place(brc_sym_FileSlot, 0x259088);
+  const uint32_t message_file = t.place(brc_sym_MessageFile, 0x5CC808);
+  // Load buffer 1 holds the message file already: nothing is read, its buffer is the file.
+  c.st(file_slots, FileSlot::buffer.at(1), kFile);
+  c.st(file_slots, FileSlot::file.at(1), 184);
+  const std::vector<uint32_t> pictures = make_file(kFile, 3);
+  PXF_Entry(c, kImages, 1, -1, 0);  // system slot 1 in use: the first handed out is 2
+  message_init(c);
+  EXPECT_EQ(c.ld_u32(message_file), kFile);
+  EXPECT_EQ(source(1), kImages);
+  EXPECT_EQ(source(2), pictures[0]);
+  EXPECT_EQ(source(3), pictures[1]);
+  EXPECT_EQ(source(4), pictures[2]);
+  EXPECT_EQ(source(5), 0u);
+  EXPECT_EQ(c.ld_u32(kFile + 12), 0u) << "the table linked";
 }
 
 TEST_F(Loaders, ObjectPicturesTakeConsecutiveSlotsEachTime) {

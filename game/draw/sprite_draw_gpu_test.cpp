@@ -17,9 +17,8 @@
 #include "game/draw/gs_kit.h"
 #include "game/draw/sprite_draw.h"
 #include "game/draw/strip_tex.h"
-#include "host/app/png.h"
+#include "game/draw/gpu_kit.h"
 #include "testing/gpu_device.h"
-#include "testing/gpu_renderer.h"
 
 namespace {
 
@@ -28,9 +27,7 @@ constexpr int32_t kBgSlot = 40, kQuadSlot = 41;
 constexpr uint32_t kVertex03 = 0x880000;
 constexpr uint32_t kRecord = 0x900000, kPivot = 0x900100;
 
-struct rgb {
-  uint8_t r, g, b;
-};
+using draw_kit::rgb;
 // Texels (alpha 0x80, the GS's 1.0): the background's halves and the sprite's quadrants.
 constexpr rgb kLeft{0xC0, 0x40, 0x20}, kRight{0x20, 0x60, 0xE0};
 constexpr rgb kTopLeft{0xF0, 0x10, 0x10}, kTopRight{0x10, 0xF0, 0x10}, kBottomLeft{0x10, 0x10, 0xF0},
@@ -153,13 +150,8 @@ TEST_F(SpriteDrawGpu, BackgroundSpritesAndTextOnTheFrame) {
   const dl_frame* f = draw_kit::end_field(c, rig.s.get());
   ASSERT_NE(f, nullptr);
 
-  brc_test::gpu_renderer gpu(device_, {1, 1}, &rig.s->textures);
-  ASSERT_NE(gpu.get(), nullptr) << gpu.why();
-  int result = 0;
-  const std::vector<uint8_t> picture = gpu.read(*f, &result);
-  ASSERT_EQ(result, 0);
-  constexpr uint32_t W = 640;
-  ASSERT_EQ(picture.size(), size_t(W) * 448 * 4);
+  const std::vector<uint8_t> picture = draw_kit::render(device_, *f, rig.s.get());
+  ASSERT_FALSE(picture.empty());
 
   struct probe {
     const char* what;
@@ -186,22 +178,9 @@ TEST_F(SpriteDrawGpu, BackgroundSpritesAndTextOnTheFrame) {
       {"text, cell (3, 1) above the number", 56, 40, kLeft},
       {"text, cell (3, 3) below the number", 56, 72, kLeft},
   };
-  bool all = true;
-  for (const probe& p : probes) {
-    const size_t at = (size_t(p.y - 16) * W + size_t(p.x)) * 4;
-    const rgb want = modulated(p.texel, p.vertex);
-    const rgb got{picture[at], picture[at + 1], picture[at + 2]};
-    const bool ok = got.r == want.r && got.g == want.g && got.b == want.b;
-    all = all && ok;
-    EXPECT_TRUE(ok) << p.what << " at game (" << p.x << ", " << p.y << "): got " << int(got.r) << ", "
-                    << int(got.g) << ", " << int(got.b) << ", want " << int(want.r) << ", " << int(want.g)
-                    << ", " << int(want.b);
-  }
-  if (!all) {
-    const std::string path = testing::TempDir() + "sprite_draw_gpu.png";
-    EXPECT_EQ(png_write_rgba(path.c_str(), picture.data(), W, 448), 0);
-    ADD_FAILURE() << "the frame is kept at " << path;
-  }
+  std::vector<draw_kit::pixel_probe> pixels;
+  for (const probe& p : probes) pixels.push_back({p.what, p.x, p.y, modulated(p.texel, p.vertex)});
+  draw_kit::expect_pixels(picture, pixels, "sprite_draw_gpu.png");
 }
 
 }  // namespace
