@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "game/battle/acts.h"
 #include "game/battle/addresses.h"
 #include "game/battle/records.h"
 #include "game/chars/jy_card.h"
@@ -89,9 +88,8 @@ bool callback_or(Core& c, uint32_t work, Draw standard) {
   return true;
 }
 
-// Objects or effects: each work drawn, its callback followed by a colour clear.
-void draw_pool(Core& c, uint32_t pool_ptr, uint32_t count) {
-  const uint32_t pool = c.ld_u32(core_addr(c, pool_ptr));
+// The objects or the effects (the pool's first work): each drawn, a callback followed by a colour clear.
+void draw_pool(Core& c, uint32_t pool, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t work = pool + CharacterWork::bytes * i;
     PXF_PalReset(c);
@@ -142,8 +140,8 @@ uint32_t other_fighter(Core& c, uint32_t work) {
 }
 
 // The fire or lightning colours of this field into the fighter's sub-palettes.
-void palette_effect(Core& c, int32_t slot, uint16_t character, uint32_t colours_row) {
-  const uint32_t colours = core_addr(c, colours_row) + 2 * uint32_t(field_counter(c) & 15);
+void palette_effect(Core& c, int32_t slot, uint16_t character, uint32_t table) {
+  const uint32_t colours = table + 2 * uint32_t(field_counter(c) & 15);
   const int32_t n = character == kTwoFirePalettes ? 2 : kFirePalettes;
   for (int32_t i = 0; i < n; ++i) nlSetPaletteData(c, slot + i, colours, kPaletteColours);
   PXF_SetPaletteMain(c);
@@ -252,8 +250,8 @@ void GraphicExecuteRoot(Core& c) {
   const uint32_t second = fighters + CharacterWork::bytes;
   if (drawn(c, second)) GraphicExecute_Player(c, second);
   gCurrentColorClear(c);
-  draw_pool(c, brc_sym_ObjectWork_ptr, PASS_OBJECTS);
-  draw_pool(c, brc_sym_EffectWork_ptr, PASS_EFFECTS);
+  draw_pool(c, c.ld_u32(core_addr(c, brc_sym_ObjectWork_ptr)), PASS_OBJECTS);
+  draw_pool(c, c.ld_u32(core_addr(c, brc_sym_EffectWork_ptr)), PASS_EFFECTS);
   gCurrentColorClear(c);
   if ((game_flags(c) & GAME_FLAG_NO_HUD) == 0 && c.ld(brc_sym_g_info, GameInfo::demo) == 0) {
     const uint32_t hud = c.ld_u32(core_addr(c, brc_sym_CockpitWork_ptr));
@@ -306,10 +304,10 @@ void GraphicExecute_Player(Core& c, uint32_t work) {
   const int32_t slot = w.ld(CharacterWork::palno);
   const uint16_t character = w.ld(CharacterWork::idno);
   if ((flags & DRAW_FIRE) != 0) {
-    palette_effect(c, slot, character, brc_sym_fire_colours);
+    palette_effect(c, slot, character, core_addr(c, brc_sym_fire_colours));
     w.st(CharacterWork::drawflags, flags |= DRAW_PALETTE_CHANGED);
   } else if ((flags & DRAW_LIGHTNING) != 0) {
-    palette_effect(c, slot, character, brc_sym_lightning_colours);
+    palette_effect(c, slot, character, core_addr(c, brc_sym_lightning_colours));
     w.st(CharacterWork::drawflags, flags |= DRAW_PALETTE_CHANGED);
   } else if ((flags & DRAW_PALETTE_CHANGED) != 0) {
     CurrentPaletteLoad(c, slot, w.ld(CharacterWork::paltable));
