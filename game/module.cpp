@@ -56,6 +56,8 @@
 #include "game/draw/sprite_drawers.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
+#include "game/system/build_label.h"
+#include "game/system/fight.h"
 // Fonts and picture-set loading.
 #include "game/draw/fonts.h"
 // The object drawing pass.
@@ -130,6 +132,9 @@ std::vector<core_fn_def> gather() {
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
       brc_fns_sprite_put,
+      // The fight jobs and the BUILD UP label.
+      brc_fns_fight_jobs,
+      brc_fns_build_label,
       // Sprite records and screen projection.
       brc_fns_sprite_arg,
       // Fonts and picture-set loading.
@@ -179,6 +184,9 @@ std::vector<core_data> gather_data() {
       brc_data_acts,
       // The boot's texts.
       brc_data_boot,
+      // The fight jobs and the BUILD UP label.
+      brc_data_fight_jobs,
+      brc_data_build_label,
       // Fonts and picture-set loading.
       brc_data_fonts,
       // The object drawing pass's tables.

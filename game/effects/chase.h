@@ -1,4 +1,5 @@
-// The chase effect: the fade of the stage's depth classes while a fighter is chased.
+// The chase (after-image) effects of a fight: the fade of the stage's depth classes while a fighter
+// is chased, and the effects' set-up, per-field fade-out and drawing and tear-down (not built yet).
 #pragma once
 
 #include <cstdint>
@@ -8,3 +9,7 @@
 // The translucency of depth class d: 1.0 while the effect is off, 0.0 below its level, its fade value
 // at the level and 1.0 above it.
 ee_f32 GetChaseTrnsl(Core& c, int32_t d);
+void ChaseInit(Core& c);
+void ChaseFadeOutExe(Core& c);
+void ChaseEffectExe(Core& c);
+void ChaseEnd(Core& c);
