@@ -51,6 +51,8 @@
 #include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
+// The start-up jobs, resets and block loaders.
+#include "game/system/startup_jobs.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -121,6 +123,8 @@ std::vector<core_fn_def> gather() {
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
       brc_fns_sprite_put,
+      // The start-up jobs, resets and block loaders.
+      brc_fns_startup_jobs,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;
@@ -160,6 +164,8 @@ std::vector<core_data> gather_data() {
       brc_data_acts,
       // The boot's texts.
       brc_data_boot,
+      // The start-up jobs' block names.
+      brc_data_startup_jobs,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -22,6 +22,9 @@
 #include "game/battle/key_data.h"
 #include "game/story/story.h"
 #include "game/battle/objects.h"
+#include "game/battle/enter_fight.h"
+#include "game/menus/options.h"
+#include "game/modes/sound_mode.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -82,7 +85,14 @@
   /* called by the effect pass (game/battle/effects.cpp) */          \
   /* game/chars/ax_chain.h */                                        \
   NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)                      \
-  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)
+  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)                 \
+  /* called by the start-up jobs and the resets (game/system/startup_jobs.cpp) */ \
+  /* game/battle/enter_fight.h */                                    \
+  NOT_BUILT(void, EnterFight_Clear)                                  \
+  /* game/menus/options.h */                                         \
+  NOT_BUILT(void, Setting_Default, uint32_t)                         \
+  /* game/modes/sound_mode.h */                                      \
+  NOT_BUILT(void, set_soundmode, int32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)
