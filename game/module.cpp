@@ -51,6 +51,8 @@
 #include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
+// Fonts and picture-set loading.
+#include "game/draw/fonts.h"
 // The start-up jobs, resets and block loaders.
 #include "game/system/startup_jobs.h"
 
@@ -123,6 +125,8 @@ std::vector<core_fn_def> gather() {
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
       brc_fns_sprite_put,
+      // Fonts and picture-set loading.
+      brc_fns_fonts,
       // The start-up jobs, resets and block loaders.
       brc_fns_startup_jobs,
       brc_not_built_list(),
@@ -164,6 +168,8 @@ std::vector<core_data> gather_data() {
       brc_data_acts,
       // The boot's texts.
       brc_data_boot,
+      // Fonts and picture-set loading.
+      brc_data_fonts,
       // The start-up jobs' block names.
       brc_data_startup_jobs,
   };

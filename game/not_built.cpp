@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
-#include "game/draw/font.h"
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
 #include "game/system/jobs.h"
@@ -34,9 +33,6 @@
   NOT_BUILT(void, Screen_MemKeep)                                   \
   /* game/system/fight.h */                                          \
   NOT_BUILT(void, g_main_End)                                        \
-  /* game/draw/font.h */                                             \
-  NOT_BUILT(void, FontDraw, uint32_t, int32_t, int32_t, int32_t, ee_f32) \
-  NOT_BUILT(void, load_font)                                         \
   /* game/menus/memcard_mes.h */                                     \
   NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t)       \
   NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)               \
@@ -65,8 +61,6 @@
   NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                      \
   /* game/draw/play_param.h */                                       \
   NOT_BUILT(void, set_PlayDat, int32_t, uint32_t)                    \
-  /* game/draw/font.h */                                             \
-  NOT_BUILT(void, LoadFrameBufferObject, int32_t)                    \
   /* called by act control and the faint (game/battle/acts.cpp, guard.cpp) */ \
   /* game/battle/buttons.h */                                        \
   NOT_BUILT(int32_t, IsPG, uint32_t)                                 \

@@ -6,7 +6,7 @@
 #include "game/battle/addresses.h"
 #include "game/battle/records.h"
 #include "game/battle/player.h"
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/draw/palettes.h"
 #include "game/draw/play_param.h"
 #include "game/draw/texture_sets.h"

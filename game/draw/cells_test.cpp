@@ -1,5 +1,6 @@
 // Animation cells and tables, proved by the per-id tables, animation tables, texture slots and work
-// fields they leave, and by the calls they make to the play-data and fixed-picture loaders (fakes).
+// fields they leave, by the calls they make to the play-data loader (a fake), and by the loaded
+// markers the fixed-picture loader leaves.
 #include "game/draw/cells.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include "game/battle/records.h"
 #include "game/battle/player.h"
 #include "game/draw/draw_kit.h"
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/draw/packet.h"
 #include "game/draw/play_param.h"
 #include "game/draw/texture_sets.h"
@@ -101,7 +102,10 @@ class Cells : public ::testing::Test {
     c.st_u32(0x5CCA58, kWork);
     c.st_u32(0x5CCA60, kWork);
     brc_test::fake(c, &set_PlayDat, [&](Core&, int32_t side, uint32_t stream) { play.push_back({side, stream}); });
-    brc_test::fake(c, &LoadFrameBufferObject, [&](Core&, int32_t id) { fixed.push_back(id); });
+    t.place(brc_sym_cell_base, 0x55BEE0);
+    t.place(brc_sym_kind_palno, 0x55C000);
+    t.place(brc_sym_SlotCounter, 0x5CDC9C);
+    c.st_u16(0x5CDC9C, 400);
   }
 
   uint32_t next() { return c.ld_u32(0x5CCA60); }
@@ -158,7 +162,10 @@ class Cells : public ::testing::Test {
       f.cells[s] = f.sub[s] + 0x30;
       f.stream[s] = f.sub[s] + 0x40;
       c.st_u32(f.gcl[s], 0x1234);
-      c.st_u32(f.cells[s], 0x5678);
+      // The cells' picture table: one picture, near the sub-file's end.
+      c.st_u32(f.cells[s], 0xC0);
+      c.st_u32(f.cells[s] + 4, 0xFFFFFFFF);
+      draw_kit::plain_image(c, f.cells[s] + 0xC0, 3, 3);
       w.at = f.stream[s];
       f.anim[s] = w.anim({0, 1});
       w.u16(INST_STREAM_END);
@@ -173,7 +180,13 @@ class Cells : public ::testing::Test {
   brc_test::test_host t;
   Core& c = t.h.core;
   std::vector<std::pair<int32_t, uint32_t>> play;
-  std::vector<int32_t> fixed;
+  // The objects whose fixed pictures were loaded: their loaded markers.
+  std::vector<int32_t> fixed() {
+    std::vector<int32_t> out;
+    for (uint32_t id = 0; id < OBJ_IDS; ++id)
+      if (c.ld_u8(0x55C000 + id) == 0xFF) out.push_back(int32_t(id));
+    return out;
+  }
 };
 
 TEST_F(Cells, GetInstTbListsAStreamsAnimationsPastItsPlayData) {
@@ -296,7 +309,7 @@ TEST_F(Cells, LinkingRegistersEachSubFileOnceAndTwiceChangesNothing) {
   EXPECT_EQ(c.ld_u32(kTables[2] + 4 * 7), 0u) << "no palettes";
   EXPECT_EQ(words(GetInstTbAddr(c, 0, 7), 1), std::vector<uint32_t>{f.anim[1]});
   EXPECT_EQ(play, (std::vector<std::pair<int32_t, uint32_t>>{{0, f.stream[0]}, {0, f.stream[1]}}));
-  EXPECT_EQ(fixed, std::vector<int32_t>{40});
+  EXPECT_EQ(fixed(), std::vector<int32_t>{40});
 
   const std::vector<uint8_t> file = bytes_at(kFile, 0x300);
   std::vector<uint32_t> before = tables();
@@ -369,7 +382,7 @@ TEST_F(Cells, OnlyTheObjectsWithFixedPicturesLoadThem) {
                                                 {85, 86},   {96, 100},  {102, 111}, {126, 126}, {128, 131}};
   for (const auto& r : ranges)
     for (int32_t id = r.first; id <= r.second; ++id) want.push_back(id);
-  EXPECT_EQ(fixed, want);
+  EXPECT_EQ(fixed(), want);
 }
 
 TEST_F(Cells, AnIdPastTheTablesTrapsBeforeAnyTableChanges) {

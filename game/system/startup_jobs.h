@@ -25,13 +25,6 @@ inline constexpr uint32_t CREDIT_FONT_ENTRY = 67;
 // The title's job, where every start-up and reset path ends.
 inline constexpr uint32_t TITLE_JOB = 6;
 
-// The credit font's three texture slots.
-struct CreditFontSlots {
-  static constexpr field_array<int16_t, 3> slot{0};
-  static constexpr uint32_t bytes = 6;
-};
-BRC_RECORD(CreditFontSlots, slot);
-
 void SoftReset(Core& c);    // job 0
 void AllInitInit(Core& c);  // job 1
 void AllInitMain(Core& c);  // job 2
@@ -41,6 +34,8 @@ void CockpitLoad(Core& c);  // file 153 into "CockpitFile", once
 void DCFontLoad(Core& c);   // file 154 into "DCFontFile", once
 void EffCmnLoad(Core& c);   // file 157 into "EffectCmnFile": the block once, the read every call
 void CockpitLoadInit(Core& c);
+// The credit font's three pictures into slots base + first .. base + first + 2, kept in
+// CreditFontSlots (game/draw/fonts.h).
 void CreditFontLoad(Core& c, int32_t first);
 
 extern const std::span<const core_fn_def> brc_fns_startup_jobs;

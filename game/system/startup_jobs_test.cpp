@@ -13,6 +13,7 @@
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
 #include "game/draw/draw_kit.h"
+#include "game/draw/fonts.h"
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/menus/credit.h"

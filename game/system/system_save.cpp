@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/frame.h"
 #include "game/system/addresses.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/draw/font.h"
+#include "game/draw/fonts.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"
