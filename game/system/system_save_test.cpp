@@ -1,5 +1,6 @@
 // The system save data: the defaults over a pattern-filled record, the signature check, and the
-// auto-load and auto-save jobs over the host's cards with the screens' messages faked.
+// auto-load and auto-save jobs over the host's cards, with the screens' message routines faked and the
+// credit-font text read back from the draw list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/draw/colour_state.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/draw_list.h"
+#include "game/draw/fades.h"
 #include "game/draw/fonts.h"
+#include "game/draw/text_kit.h"
+#include "game/draw/textures.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"
@@ -16,6 +23,7 @@
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/memory_card_rig.h"
+#include "game/system/startup_jobs.h"
 #include "game/system/system_save.h"
 #include "game/system/userinfo.h"
 #include "testing/disc_fixture.h"
@@ -153,19 +161,44 @@ std::string str(Core& c, uint32_t a) {
   return s;
 }
 
+// The credit font the screens write with: three pictures in texture slots, as CreditFontLoad leaves
+// them, so that the text reads back from the draw list.
+constexpr uint32_t kVertex03 = 0x1800000;
+constexpr uint32_t kFontPictures = 0x1810000;
+constexpr int16_t kFontSlot = 340;
+
+void credit_font(Core& c) {
+  for (uint32_t k = 0; k < CREDIT_FONT_TEXTURES; ++k) {
+    const uint32_t at = kFontPictures + 0x10000 * k;
+    draw_kit::plain_image(c, at, 6, 6);
+    PXF_Entry(c, at, kFontSlot + int32_t(k), -1, 0);
+    c.st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(k), int16_t(kFontSlot + int32_t(k)));
+  }
+}
+
 // What the jobs asked of the screens' routines, field by field.
 struct screen {
-  std::vector<drawn> fonts;             // FontDraw, this field
   std::vector<std::string> slots;       // slot_display_ex: "slot text needed", this field
   std::vector<std::string> questions;   // every question asked, in order: "routine: text"
   std::vector<int32_t> errors;          // vm_error's results, this field
   std::vector<uint32_t> changes;        // the jobs the job numbers changed to; a step by one as 1000
   Core* core = nullptr;
-  uint32_t ends = 0, fonts_loaded = 0;
+  uint32_t ends = 0, fonts_loaded = 0;  // fonts_loaded: CreditFontLoad's calls
   std::function<int32_t(const std::string&)> answer = [](const std::string&) { return 0; };
 
+  // The credit-font text of this field so far (FontDraw's glyphs in the draw list), each glyph opaque
+  // at depth 2.0.
+  std::vector<drawn> fonts() const {
+    for (const text_kit::quad& q : text_kit::quads(*core)) {
+      EXPECT_EQ(q.rgba >> 24, 0x80u) << "opaque";
+      EXPECT_EQ(q.key, 0x40000000u) << "depth 2.0";
+    }
+    std::vector<drawn> out;
+    for (const text_kit::line& l : text_kit::credit_lines(*core)) out.push_back({l.text, l.x, l.y});
+    return out;
+  }
   void new_field() {
-    fonts.clear();
+    SpriteInit(*core);
     slots.clear();
     errors.clear();
   }
@@ -181,14 +214,16 @@ struct screen {
     core->st(brc_sym_JobMode, JobState::mode, kMark);
     return changes;
   }
-  void install(Core& c) {
+  void install(rig& r) {
+    Core& c = r.c();
     core = &c;
     c.st(brc_sym_JobMode, JobState::mode, kMark);
-    brc_test::fake(c, &FontDraw, [this](Core& c, uint32_t text, int32_t x, int32_t y, int32_t alpha, ee_f32 z) {
-      EXPECT_EQ(alpha, 255);
-      EXPECT_EQ(z.bits, 0x40000000u) << "depth 2.0";
-      fonts.push_back({str(c, text), x, y});
-    });
+    draw_kit::place_textures(r.t);
+    r.t.place(brc_sym_ColorState, 0x5CDC58);
+    r.t.place(brc_sym_FadeState, 0x5CDC68);
+    c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
+    credit_font(c);
+    SpriteInit(c);
     brc_test::fake(c, &slot_display_ex, [this](Core& c, int32_t slot, uint32_t text, int32_t needed) {
       slots.push_back(std::to_string(slot) + " " + str(c, text) + " " + std::to_string(needed));
     });
@@ -203,7 +238,12 @@ struct screen {
     brc_test::fake(c, &save_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("save_err_mes_ex: " + str(c, t)); });
     brc_test::fake(c, &save_format_mes, [ask](Core& c, uint32_t t) { return ask("save_format_mes: " + str(c, t)); });
     brc_test::fake(c, &g_main_End, [this](Core&) { ++ends; });
-    brc_test::fake(c, &load_font, [this](Core&) { ++fonts_loaded; });
+    brc_test::fake(c, &CockpitLoadInit, [](Core&) {});
+    brc_test::fake(c, &CreditFontLoad, [this](Core& c, int32_t n) {
+      EXPECT_EQ(n, 20);
+      credit_font(c);
+      ++fonts_loaded;
+    });
   }
 };
 
@@ -226,7 +266,7 @@ class AutoLoad : public ::testing::Test {
     o.card_kinds[1] = port1;
     ui = screen{};
     r = std::make_unique<rig>(o);
-    ui.install(r->c());
+    ui.install(*r);
     fill_pattern(r->c(), kUser, kUserBytes);
     MemoryInit(r->c());
   }
@@ -300,8 +340,8 @@ TEST_F(AutoLoad, SaveInPortZeroIsLoadedAndShownComplete) {
   r->put_save(0, card);
   int complete = 0, loading = 0;
   each_field = [&](int) {
-    if (ui.fonts == std::vector<drawn>{kSlot1, {"LOAD COMPLETE", 242, 240}}) ++complete;
-    if (ui.fonts == std::vector<drawn>{kSlot1, {"LOADING.....", 248, 240}}) ++loading;
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"LOAD COMPLETE", 242, 240}}) ++complete;
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"LOADING.....", 248, 240}}) ++loading;
   };
   ASSERT_GT(run(400), 0);
   EXPECT_EQ(complete, 178);
@@ -320,11 +360,11 @@ TEST_F(AutoLoad, CorruptedSaveShowsTheErrorThenNoStartsAgain) {
   ui.answer = [&](const std::string& q) {
     asked = true;
     EXPECT_EQ(q, "load_err_mes_ex: LOAD FAILED");
-    EXPECT_EQ(ui.fonts, std::vector<drawn>{kSlot1}) << "the slot line over the question";
+    EXPECT_EQ(ui.fonts(), std::vector<drawn>{kSlot1}) << "the slot line over the question";
     return 0;  // NO
   };
   each_field = [&](int) {
-    if (ui.fonts == std::vector<drawn>{kSlot1, {"LOAD ERROR!!", 248, 240}, {"DATA IS CORRUPTED", 218, 256}})
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"LOAD ERROR!!", 248, 240}, {"DATA IS CORRUPTED", 218, 256}})
       ++corrupted;
   };
   const std::vector<uint8_t> before = bytes_at(r->c(), kUser, kUserBytes);
@@ -369,7 +409,7 @@ TEST(AutoSaveInit, ByTheFlag) {
   for (const init_case& k : {init_case{0, {}, 0}, init_case{7, {3}, 0}, init_case{255, {1000}, 1}}) {
     rig r;
     screen ui;
-    ui.install(r.c());
+    ui.install(r);
     MemoryInit(r.c());
     r.c().st_u32(r.addr(brc_sym_AutoSaveState), 3);
     r.c().st_u32(r.addr(brc_sym_AutoSaveLastType), 4);
@@ -394,7 +434,7 @@ class AutoSave : public ::testing::Test {
  protected:
   void open(const brc_test::test_host_options& o = {}) {
     r = std::make_unique<rig>(o);
-    ui.install(r->c());
+    ui.install(*r);
     fill_pattern(r->c(), kUser, kUserBytes);
     MemoryInit(r->c());
     set_flag(*r, 255);
@@ -424,8 +464,8 @@ TEST_F(AutoSave, SaveOverTheSaveInPortZero) {
   r->put_save(0, saved_record(5));
   int completed = 0, saving = 0;
   each_field = [&](int) {
-    if (ui.fonts == std::vector<drawn>{kSlot1, {"SAVE COMPLETED", 236, 236}}) ++completed;
-    if (ui.fonts == std::vector<drawn>{kSlot1,
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"SAVE COMPLETED", 236, 236}}) ++completed;
+    if (ui.fonts() == std::vector<drawn>{kSlot1,
                                        {"NOW SAVING...", 242, 236},
                                        {"PLEASE DO NOT REMOVE THE MEMORY CARD (PS2)", 68, 272}})
       ++saving;
@@ -493,7 +533,7 @@ TEST_F(AutoSave, CardProblemsAskToSkip) {
     std::vector<drawn> shown;
     ui.answer = [&](const std::string& q) {
       EXPECT_EQ(q, k.question) << k.what;
-      shown = ui.fonts;
+      shown = ui.fonts();
       return ui.questions.size() == 2 ? 1 : 0;  // YES the second time
     };
     ASSERT_GT(run(60), 0) << k.what;
