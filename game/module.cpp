@@ -51,6 +51,8 @@
 #include "game/draw/sprite_put.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
+#include "game/system/build_label.h"
+#include "game/system/fight.h"
 // Fonts and picture-set loading.
 #include "game/draw/fonts.h"
 // The start-up jobs, resets and block loaders.
@@ -125,6 +127,9 @@ std::vector<core_fn_def> gather() {
       // Boxes, frames and lines, and the sprite put.
       brc_fns_boxes,
       brc_fns_sprite_put,
+      // The fight jobs and the BUILD UP label.
+      brc_fns_fight_jobs,
+      brc_fns_build_label,
       // Fonts and picture-set loading.
       brc_fns_fonts,
       // The start-up jobs, resets and block loaders.
@@ -168,6 +173,9 @@ std::vector<core_data> gather_data() {
       brc_data_acts,
       // The boot's texts.
       brc_data_boot,
+      // The fight jobs and the BUILD UP label.
+      brc_data_fight_jobs,
+      brc_data_build_label,
       // Fonts and picture-set loading.
       brc_data_fonts,
       // The start-up jobs' block names.

@@ -21,7 +21,18 @@
 #include "game/battle/key_data.h"
 #include "game/story/story.h"
 #include "game/battle/objects.h"
-#include "game/battle/enter_fight.h"
+#include "game/battle/player.h"
+#include "game/battle/round.h"
+#include "game/chars/js_tokoroten.h"
+#include "game/draw/draw_pass.h"
+#include "game/draw/sprite_arg.h"
+#include "game/effects/chase.h"
+#include "game/effects/cockpit.h"
+#include "game/effects/stage.h"
+#include "game/menus/gallery.h"
+#include "game/menus/pause.h"
+#include "game/modes/survival.h"
+#include "game/modes/training.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
 
@@ -31,8 +42,6 @@
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
   NOT_BUILT(void, Screen_MemKeep)                                   \
-  /* game/system/fight.h */                                          \
-  NOT_BUILT(void, g_main_End)                                        \
   /* game/menus/memcard_mes.h */                                     \
   NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t)       \
   NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)               \
@@ -81,12 +90,88 @@
   NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)                      \
   NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)                 \
   /* called by the start-up jobs and the resets (game/system/startup_jobs.cpp) */ \
-  /* game/battle/enter_fight.h */                                    \
+  /* game/battle/round.h */                                         \
   NOT_BUILT(void, EnterFight_Clear)                                  \
   /* game/menus/options.h */                                         \
   NOT_BUILT(void, Setting_Default, uint32_t)                         \
   /* game/modes/sound_mode.h */                                      \
-  NOT_BUILT(void, set_soundmode, int32_t)
+  NOT_BUILT(void, set_soundmode, int32_t)                            \
+  /* called by the fight jobs and the BUILD UP label (game/system/fight_jobs.cpp, build_label.cpp) */ \
+  /* game/battle/screen.h */                                         \
+  NOT_BUILT(void, Screen_Init)                                       \
+  NOT_BUILT(void, ScreenExecute)                                     \
+  /* game/battle/player.h */                                         \
+  NOT_BUILT(void, PlayerInit)                                        \
+  NOT_BUILT(void, PlayerExecute)                                     \
+  NOT_BUILT(void, PlayerInfoDisp)                                    \
+  /* game/battle/objects.h */                                        \
+  NOT_BUILT(void, ObjectExecute)                                     \
+  /* game/battle/collision.h */                                      \
+  NOT_BUILT(void, CollisionExecute)                                  \
+  NOT_BUILT(void, HitStopTimeExeRoot)                                \
+  /* game/battle/referee.h */                                        \
+  NOT_BUILT(void, RefereeExe)                                        \
+  /* game/battle/round.h */                                          \
+  NOT_BUILT(void, EnterFight_Init)                                   \
+  NOT_BUILT(void, EnterFight_Main)                                   \
+  NOT_BUILT(void, ResultInitial)                                     \
+  NOT_BUILT(void, chk_boss_stat)                                     \
+  NOT_BUILT(void, ExitDemo_Main)                                     \
+  /* game/battle/key_data.h */                                       \
+  NOT_BUILT(void, ioexe_play, int32_t)                               \
+  /* game/effects/poly_effects.h */                                  \
+  NOT_BUILT(void, Poly_Effect_Initial)                               \
+  /* game/effects/stage.h */                                         \
+  NOT_BUILT(void, ForeStellBG)                                       \
+  NOT_BUILT(void, BG_Init)                                           \
+  NOT_BUILT(void, BG_Execute)                                        \
+  NOT_BUILT(void, BG_End)                                            \
+  NOT_BUILT(void, BGObjCreate)                                       \
+  NOT_BUILT(void, KakuseiFinishInit)                                 \
+  NOT_BUILT(void, KakuseiBG_Execute)                                 \
+  NOT_BUILT(void, KakuseiBG_Draw)                                    \
+  NOT_BUILT(void, KakuseiFinishEnd)                                  \
+  /* game/effects/chase.h */                                         \
+  NOT_BUILT(void, ChaseInit)                                         \
+  NOT_BUILT(void, ChaseFadeOutExe)                                   \
+  NOT_BUILT(void, ChaseEffectExe)                                    \
+  NOT_BUILT(void, ChaseEnd)                                          \
+  NOT_BUILT(void, InitAfterImage)                                    \
+  /* game/effects/cockpit.h */                                       \
+  NOT_BUILT(void, CockpitInit)                                       \
+  NOT_BUILT(void, CockpitExecute)                                    \
+  NOT_BUILT(void, CpObjExecute)                                      \
+  NOT_BUILT(void, font_execute, int32_t)                             \
+  NOT_BUILT(void, DrawDemoPlayandLogo)                               \
+  /* game/chars/js_tokoroten.h */                                    \
+  NOT_BUILT(void, JSTokorotenExecute, int32_t)                       \
+  /* game/menus/pause.h */                                           \
+  NOT_BUILT(void, Pause_Execute)                                     \
+  /* game/menus/credit.h */                                          \
+  NOT_BUILT(void, Credit_Init)                                       \
+  /* game/menus/gallery.h */                                         \
+  NOT_BUILT(void, gallery_status_chk)                                \
+  /* game/modes/replay.h */                                          \
+  NOT_BUILT(void, set_random_seed)                                   \
+  NOT_BUILT(int32_t, get_bcmode, int32_t)                            \
+  NOT_BUILT(void, replay_playback)                                   \
+  NOT_BUILT(void, replay_status_chk)                                 \
+  /* game/modes/survival.h */                                        \
+  NOT_BUILT(int32_t, InitSurvivalBattle)                             \
+  NOT_BUILT(void, chk_survival_stat)                                 \
+  NOT_BUILT(void, sv_save_enemystatus, int32_t)                      \
+  NOT_BUILT(void, sv_set_enemy_status, int32_t)                      \
+  /* game/modes/training.h */                                        \
+  NOT_BUILT(void, TranningStat_chk)                                  \
+  NOT_BUILT(void, set_activebtn, int32_t)                            \
+  /* game/story/story.h */                                           \
+  NOT_BUILT(int32_t, init_story_battle)                              \
+  /* built this session by the draw, font and start-up modules: go when they land */ \
+  /* game/draw/draw_pass.h */                                        \
+  NOT_BUILT(void, GraphicExecuteRoot)                                \
+  NOT_BUILT(void, FlashExecute)                                      \
+  /* game/draw/sprite_arg.h */                                       \
+  NOT_BUILT(ee_f32, ObjWorld2ScreenV, uint32_t, uint32_t)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "game/battle/screen.h"
+#include "game/effects/chase.h"
 #include "game/effects/poly_effects.h"
+#include "game/effects/stage.h"
 #include "game/menus/credit.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
@@ -83,12 +85,14 @@ struct title_run {
     open = true;
     host.functions.by_addr[kTitle.addr] = &kTitle;
     // The functions not built yet on the way: the credits, the settings' defaults, the sound mode, the
-    // tear-down, and the scene's fixed areas.
+    // tear-down's effects and stage, and the scene's fixed areas.
     Core& core = host.core;
     brc_test::fake(core, &CreditExecute, [](Core&) {});
     brc_test::fake(core, &Setting_Default, [](Core&, uint32_t) {});
     brc_test::fake(core, &set_soundmode, [](Core&, int32_t) {});
-    brc_test::fake(core, &g_main_End, [](Core&) {});
+    brc_test::fake(core, &ChaseEnd, [](Core&) {});
+    brc_test::fake(core, &BG_End, [](Core&) {});
+    brc_test::fake(core, &KakuseiFinishEnd, [](Core&) {});
     brc_test::fake(core, &PolyEffInit, [](Core&) {});
     brc_test::fake(core, &Screen_MemKeep, [](Core&) {});
     stream = dl_stream_new();

@@ -18,7 +18,8 @@
 
 namespace battle_kit {
 
-inline void place_rows(brc_test::test_core& t) {
+template <class Fixture>
+void place_rows(Fixture& t) {
   draw_kit::place_textures(t);
   t.place(brc_sym_HeapState, 0x5CD768);
   t.place(brc_sym_PlayerWork_ptr, 0x5CC918);

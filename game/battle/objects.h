@@ -23,5 +23,6 @@ void ObjectKill(Core& c, uint32_t work);
 uint32_t ObjectCreateA(Core& c, uint32_t parent, int32_t idno, uint32_t param);
 uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t mode);
 void SetSearchExecProcAddr(Core& c, uint32_t proc);
+void ObjectExecute(Core& c);  // the objects' per-field step (not built yet)
 
 extern const std::span<const core_fn_def> brc_fns_objects;

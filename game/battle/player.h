@@ -23,3 +23,9 @@ inline constexpr int16_t PLAYER_FULL_TENSION = 10000;
 void PlayerParaInit(Core& c);
 
 extern const std::span<const core_fn_def> brc_fns_player;
+
+// The fighters' set-up after loading, their per-field step and the player information display (not
+// built yet).
+void PlayerInit(Core& c);
+void PlayerExecute(Core& c);
+void PlayerInfoDisp(Core& c);

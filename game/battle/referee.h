@@ -4,3 +4,4 @@
 #include "game/runtime/core.h"
 
 void RefereeWorkStop(Core& c);
+void RefereeExe(Core& c);  // the referee's per-field step (not built yet)

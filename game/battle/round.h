@@ -15,4 +15,13 @@ uint32_t GetScreenRect(Core& c);
 void SetScreenFlag(Core& c, int32_t value);
 uint8_t IsScaleSettle(Core& c);
 
+// The round flow of a fight: its start, its per-field step (which ends the fight with job 33), the
+// result counters, the boss-fight check and the attract fight's exit (not built yet).
+void EnterFight_Init(Core& c);
+void EnterFight_Main(Core& c);
+void ResultInitial(Core& c);
+void chk_boss_stat(Core& c);
+void ExitDemo_Main(Core& c);
+void EnterFight_Clear(Core& c);  // the round-flow state back to 0
+
 extern const std::span<const core_fn_def> brc_fns_round;

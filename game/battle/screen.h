@@ -15,3 +15,7 @@ int32_t World2ScreenX(Core& c, int32_t x);  // floor((x - left) / 100)
 int32_t World2ScreenY(Core& c, int32_t y);  // floor((y - top) / 100)
 
 extern const std::span<const core_fn_def> brc_fns_screen;
+
+// The camera's start values for a fight, and its per-field step (not built yet).
+void Screen_Init(Core& c);
+void ScreenExecute(Core& c);

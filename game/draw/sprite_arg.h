@@ -32,3 +32,6 @@ BRC_RECORD(SpriteArg, slot, x, y, z, size_x, size_y, u0, v0, u1, v1, angle, alph
 inline constexpr uint16_t SPRITE_FLIP_X = 0x10;
 inline constexpr uint16_t SPRITE_FLIP_Y = 0x20;
 inline constexpr uint16_t SPRITE_HIDDEN = 0xFFFF;
+
+// A work's screen x and y and the camera's zoom into out[0..2]; the zoom is also the result.
+ee_f32 ObjWorld2ScreenV(Core& c, uint32_t work, uint32_t out);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "game/draw/addresses.h"
+#include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fonts.h"
+#include "game/draw/textures.h"
 #include "game/runtime/core.h"
 #include "game/runtime/symbols.h"
 
@@ -85,6 +87,17 @@ inline std::vector<line> credit_lines(const Core& c) {
     pen = q.x0 + 12;
   }
   return out;
+}
+
+// The credit font as CreditFontLoad leaves it: three 64 x 64 pictures at `pictures` (64 KB apart) in
+// slots first_slot .. + 2, so that FontDraw's text reads back from the draw list.
+inline void credit_font(Core& c, uint32_t pictures, int16_t first_slot) {
+  for (uint32_t k = 0; k < CREDIT_FONT_TEXTURES; ++k) {
+    const uint32_t at = pictures + 0x10000 * k;
+    draw_kit::plain_image(c, at, 6, 6);
+    PXF_Entry(c, at, first_slot + int32_t(k), -1, 0);
+    c.st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(k), int16_t(first_slot + int32_t(k)));
+  }
 }
 
 }  // namespace text_kit

@@ -4,3 +4,4 @@
 #include "game/runtime/core.h"
 
 void PolyEffInit(Core& c);
+void Poly_Effect_Initial(Core& c);  // resets a fight's polygon effects

@@ -9,3 +9,4 @@ int32_t Cr_IsStartWait(Core& c, int32_t side);  // the side waits for START to b
 int32_t Cr_IsContenue(Core& c, int32_t side);   // the side's continue countdown runs
 void Cr_Request_Start(Core& c, int32_t side);
 void CreditExecute(Core& c);  // each field: both sides' credit state
+void Credit_Init(Core& c);  // both sides' credit records reset, their games over (not built yet)

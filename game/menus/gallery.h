@@ -6,7 +6,12 @@
 #include "game/runtime/record.h"
 
 struct GalleryInfo {
+  static constexpr field<int32_t> side{0};                  // the gallery player's side
+  static constexpr field_array<int32_t, 2> kind{0x418};     // the sides' character kinds, negative none
   static constexpr field_array<uint16_t, 2> health{0x428};  // each side's health at a round's start
+  static constexpr field<int32_t> opponent{0x49C};          // -1 none; else its side plays the boss
   static constexpr uint32_t bytes = 1188;
 };
-BRC_RECORD(GalleryInfo, health);
+BRC_RECORD(GalleryInfo, side, kind, health, opponent);
+
+void gallery_status_chk(Core& c);  // the gallery fight's per-field check (not built yet)

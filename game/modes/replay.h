@@ -13,3 +13,8 @@ struct ReplayRecord {
 BRC_RECORD(ReplayRecord, side, music_track);
 
 int32_t get_player(Core& c);  // the recorded side
+// The replay mode's seed, recorded kinds and per-field steps (not built yet).
+void set_random_seed(Core& c);
+int32_t get_bcmode(Core& c, int32_t side);
+void replay_playback(Core& c);
+void replay_status_chk(Core& c);

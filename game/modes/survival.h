@@ -14,3 +14,10 @@ struct SvInfo {
   static constexpr uint32_t bytes = 104;
 };
 BRC_RECORD(SvInfo, side, keep_health, kept_health, opponent_rule);
+
+// The survival run's next enemy (1: the run is over), its per-field check and the enemy's status (not
+// built yet).
+int32_t InitSurvivalBattle(Core& c);
+void chk_survival_stat(Core& c);
+void sv_save_enemystatus(Core& c, int32_t side);
+void sv_set_enemy_status(Core& c, int32_t side);

@@ -12,3 +12,6 @@ struct TrainingInfo {
   static constexpr uint32_t bytes = 14584;
 };
 BRC_RECORD(TrainingInfo, side, page, dummy_vibration);
+
+void TranningStat_chk(Core& c);             // training's per-field check (not built yet)
+void set_activebtn(Core& c, int32_t side);  // the side's key configuration into its player data

@@ -19,15 +19,23 @@ BRC_RECORD(StoryStart, x, y);
 
 struct StoryProgress {
   static constexpr field<int32_t> side{0};           // the pad side that plays the story
+  static constexpr field<int32_t> losses{4};
+  static constexpr field<int32_t> won{8};            // 1: the story player won the last fight
   static constexpr field<int32_t> entry_running{12};  // 1 while the scripted fight entry runs
   // Indexes into the scene's battle-settings list, then the direction words: the story side's first.
   static constexpr field_array<int32_t, 2> list_index{16};
   static constexpr field_array<int32_t, 2> direction{40};
   static constexpr field_array<int32_t, 2> direction_value{48};  // by side: value2 of the direction entry
+  // The same words read by the fight's boss check: nonzero, the side plays its boss version.
+  static constexpr view_array<int32_t, 2> boss{48};
+  static constexpr field_array<int32_t, 2> kind{56};             // by side: its character-kind value
   static constexpr field_array<StoryStart, 2> start{64};         // by side
+  // 1: the last won fight ended with a remaining time whose last two digits are equal (11, 22, 100).
+  static constexpr field<int32_t> repeated_time{88};
   static constexpr uint32_t bytes = 616;
 };
-BRC_RECORD(StoryProgress, side, entry_running, list_index, direction, direction_value, start);
+BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, direction, direction_value, boss, kind, start,
+           repeated_time);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting {
@@ -43,3 +51,5 @@ uint32_t get_act(Core& c);
 // A direction or an x position, mirrored when the story player stands on the right (not built yet).
 int32_t change_dirLR(Core& c, int32_t direction);
 int32_t change_posLR(Core& c, int32_t x);
+// Prepares the next story fight (not built yet).
+int32_t init_story_battle(Core& c);

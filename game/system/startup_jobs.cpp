@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "game/battle/addresses.h"
-#include "game/battle/enter_fight.h"
+#include "game/battle/round.h"
 #include "game/battle/pools.h"
 #include "game/draw/bg_strip.h"
 #include "game/draw/addresses.h"
@@ -62,7 +62,7 @@ void CockpitLoad(Core& c) { load_once(c, core_addr(c, brc_sym_CockpitFile), COCK
 void DCFontLoad(Core& c) { load_once(c, core_addr(c, brc_sym_DCFontFile), DC_FONT_FILE, kDCFontName); }
 
 void EffCmnLoad(Core& c) {
-  const uint32_t word = core_addr(c, brc_sym_EffectCmnFile);
+  const uint32_t word = core_addr(c, brc_sym_EffectCmnBlock);
   if (c.ld_u32(word) == 0) {
     const uint32_t size = GetFileSize(c, EFFECT_COMMON_FILE);
     c.st_u32(word, mmalloc(c, size, text_at(kEffectCmnName)));

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/enter_fight.h"
+#include "game/battle/round.h"
 #include "game/battle/screen.h"
+#include "game/effects/chase.h"
 #include "game/effects/poly_effects.h"
+#include "game/effects/stage.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/fonts.h"
 #include "game/draw/texture_sets.h"
@@ -53,7 +55,10 @@ class TitleUnderHost : public boot_kit::host_test {
     brc_test::fake(c(), &CreditExecute, [this](Core&) { ++credits_; });
     brc_test::fake(c(), &Setting_Default, [this](Core&, uint32_t page) { note("Setting_Default", page); });
     brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
-    brc_test::fake(c(), &g_main_End, [this](Core&) { note("g_main_End"); });
+    // The common tear-down's calls.
+    brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
+    brc_test::fake(c(), &BG_End, [this](Core&) { note("BG_End"); });
+    brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
     brc_test::fake(c(), &EnterFight_Clear, [this](Core&) { note("EnterFight_Clear"); });
     // The scene's fixed areas that heap_clear takes: not needed before a fight.
     brc_test::fake(c(), &PolyEffInit, [](Core&) {});
@@ -147,7 +152,8 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(job_lines(), (std::vector<std::string>{"f000000 job 0 -> 1 AllInitInit",
                                                     "f000000 job 1 -> 2 AllInitMain", title_line}));
   const std::string t = std::to_string(r.title_field);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"14 Setting_Default 0", t + " g_main_End", t + " set_soundmode 0"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"14 Setting_Default 0", t + " ChaseEnd", t + " BG_End",
+                                               t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
   EXPECT_EQ(credits_, r.title_field + 1) << "the credits run every field";
   if (r.card1 == 0) {
     std::vector<std::string> want;
@@ -179,7 +185,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   const struct {
     uint32_t word;
     int32_t file;
-  } blocks[] = {{core_addr(c(), brc_sym_DCFontFile), 154}, {core_addr(c(), brc_sym_EffectCmnFile), 157}};
+  } blocks[] = {{core_addr(c(), brc_sym_DCFontFile), 154}, {core_addr(c(), brc_sym_EffectCmnBlock), 157}};
   for (const auto& b : blocks) {
     const uint32_t at = word(b.word);
     ASSERT_NE(at, 0u) << b.file;
@@ -231,7 +237,7 @@ TEST_F(TitleUnderHost, BlockLoadersAllocateOnceAndQueueTheirFile) {
   } rows[] = {
       {"cockpit", CockpitLoad, core_addr(c(), brc_sym_CockpitFile), 153, false},
       {"DC font", DCFontLoad, core_addr(c(), brc_sym_DCFontFile), 154, false},
-      {"common effects", EffCmnLoad, core_addr(c(), brc_sym_EffectCmnFile), 157, true},
+      {"common effects", EffCmnLoad, core_addr(c(), brc_sym_EffectCmnBlock), 157, true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -315,9 +321,9 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
     seen.push_back(std::string("EnterFight_Clear heaps ") + (heaps ? "clear" : "used") + ", files " +
                    (files ? "forgotten" : "kept") + ", seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)));
   });
-  brc_test::fake(g, &g_main_End, [&](Core& c) {
+  brc_test::fake(g, &ChaseEnd, [&](Core& c) {  // the common tear-down's first not-built call
     const uint32_t slots = core_addr(c, brc_sym_CreditFontSlots);
-    seen.push_back("g_main_End seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)) + ", limit " +
+    seen.push_back("tear-down seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)) + ", limit " +
                    std::to_string(c.ld_u32(brc_sym_LimitStatus)) + ", font " +
                    std::to_string(c.ld(slots, CreditFontSlots::slot.at(0))) + ", table " +
                    (c.ld_u32(kBlock) == kBlock + 0x1000 ? "linked" : "not linked"));
@@ -328,7 +334,7 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   });
   SoftReset(g);
   EXPECT_EQ(seen, (std::vector<std::string>{"EnterFight_Clear heaps clear, files forgotten, seed 1",
-                                            "g_main_End seed 334576, limit 4, font 360, table linked",
+                                            "tear-down seed 334576, limit 4, font 360, table linked",
                                             "set_soundmode 1, job 0"}));
   EXPECT_EQ(g.ld(brc_sym_JobMode, JobState::mode), 6);
   EXPECT_EQ(g.ld_s32(core_addr(g, brc_sym_CockpitFirstSlot)), 320);
@@ -342,13 +348,13 @@ TEST_F(TitleUnderHost, ResetTearsDownAndGoesToTheTitle) {
   g.st(brc_sym_userinfo, UserInfo::sound_mode, uint8_t(2));
   g.st(brc_sym_JobMode, JobState::mode, 3);
   std::vector<std::string> seen;
-  brc_test::fake(g, &g_main_End, [&](Core&) { seen.push_back("g_main_End"); });
+  brc_test::fake(g, &ChaseEnd, [&](Core&) { seen.push_back("tear-down"); });
   brc_test::fake(g, &set_soundmode, [&](Core& c, int32_t mode) {
     seen.push_back("set_soundmode " + std::to_string(mode) + ", job " +
                    std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
   });
   Reset(g);
-  EXPECT_EQ(seen, (std::vector<std::string>{"g_main_End", "set_soundmode 2, job 3"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"tear-down", "set_soundmode 2, job 3"}));
   EXPECT_EQ(g.ld(brc_sym_JobMode, JobState::mode), 6);
   EXPECT_EQ(g.ld_s32(brc_sym_RandomSeed), 77);
 }
@@ -372,7 +378,8 @@ TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   ASSERT_EQ(field(), 0) << msg_;
   const std::string at = std::to_string(f);
   if (kHasReset) {
-    EXPECT_EQ(calls_, (std::vector<std::string>{at + " EnterFight_Clear", at + " g_main_End", at + " set_soundmode 0"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{at + " EnterFight_Clear", at + " ChaseEnd", at + " BG_End",
+                                                at + " KakuseiFinishEnd", at + " set_soundmode 0"}));
     EXPECT_EQ(g_title_fields, 5u) << "the reset's field runs SoftReset instead of the title";
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::soft_reset), 0) << "checked again in the next field";
   } else {

@@ -16,6 +16,8 @@
 #include "game/draw/fonts.h"
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
+#include "game/effects/chase.h"
+#include "game/effects/stage.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"
@@ -168,14 +170,7 @@ constexpr uint32_t kFontPictures = 0x1810000;
 constexpr int16_t kFontSlot = 340;
 constexpr uint32_t kCockpitBlock = 0x1808000;
 
-void credit_font(Core& c) {
-  for (uint32_t k = 0; k < CREDIT_FONT_TEXTURES; ++k) {
-    const uint32_t at = kFontPictures + 0x10000 * k;
-    draw_kit::plain_image(c, at, 6, 6);
-    PXF_Entry(c, at, kFontSlot + int32_t(k), -1, 0);
-    c.st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(k), int16_t(kFontSlot + int32_t(k)));
-  }
-}
+void credit_font(Core& c) { text_kit::credit_font(c, kFontPictures, kFontSlot); }
 
 // What the jobs asked of the screens' routines, field by field.
 struct screen {
@@ -238,7 +233,16 @@ struct screen {
     brc_test::fake(c, &save_err_mes, [ask](Core& c, uint32_t t) { return ask("save_err_mes: " + str(c, t)); });
     brc_test::fake(c, &save_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("save_err_mes_ex: " + str(c, t)); });
     brc_test::fake(c, &save_format_mes, [ask](Core& c, uint32_t t) { return ask("save_format_mes: " + str(c, t)); });
-    brc_test::fake(c, &g_main_End, [this](Core&) { ++ends; });
+    // The common tear-down: its first not-built call counts it, and the words its built calls use.
+    brc_test::fake(c, &ChaseEnd, [this](Core&) { ++ends; });
+    brc_test::fake(c, &BG_End, [](Core&) {});
+    brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
+    core_link& l = *c.link;
+    mc_rig::bind(l, brc_sym_SoundDriver, 0x5CD71C);
+    mc_rig::bind(l, brc_sym_SoundQueue, 0x5CD738);
+    mc_rig::bind(l, brc_sym_SoundRequest, 0x598EE0);
+    mc_rig::bind(l, brc_sym_BgmTrack, 0x5CD6F0);
+    mc_rig::bind(l, brc_sym_se_packs, 0x598C00);
     // The cockpit block, linked, whose entries 67 to 69 are the credit font's pictures: the font
     // loader takes them again into the same slots (the cockpit's base 320, + 20).
     const uint32_t cockpit = r.t.place(brc_sym_CockpitFile, 0x5CCE98);

@@ -69,6 +69,8 @@ struct UserInfo {
   static constexpr field<int8_t> music_volume{0x73};   // the setting: where fades and dips end
   static constexpr field<int8_t> music_current{0x74};  // the volume playing now
   static constexpr field_array<uint8_t, 4> levels{0x75};
+  // Survival: nonzero, a won fight goes straight on to the next fight instead of the select screen.
+  static constexpr view<uint8_t> survival_direct{0x77};
   static constexpr field_array<uint8_t, 8> display{0x7A};
   static constexpr field_array<uint8_t, 2> extra{0x82};
   static constexpr field_array<CharacterSave, SAVE_CHARACTERS> characters{0x88};
@@ -77,6 +79,8 @@ struct UserInfo {
   static constexpr field_array<uint8_t, 4> player_kind{0x454};  // kind options and kinds of both sides
   // The sides' character-kind bytes: bit 1 tells two fighters of the same character apart.
   static constexpr view_array<uint8_t, 2> character_kind{0x456};
+  // The sides' kind options: 0 off, 1..127 on, -1 at random (bit 0 of the kind byte).
+  static constexpr view_array<int8_t, 2> kind_option{0x454};
   static constexpr field<uint32_t> check_word{0x45C};
   static constexpr field_array<uint8_t, 8> signature{0x460};  // "TOVARNE" and its NUL
   static constexpr field_array<VersusRecord, VERSUS_PAIRS> versus{0x572};
@@ -90,5 +94,5 @@ struct UserInfo {
 };
 BRC_RECORD(UserInfo, keys, picture_offset, margin, rules, phase, rules_tail, word_70, sound_mode, music_volume,
            music_current, levels, display, extra, characters, usecol, player_kind, check_word, signature, versus,
-           high_scores, name, gcheck, gstart, character_kind);
+           high_scores, name, gcheck, gstart, character_kind, survival_direct, kind_option);
 static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");
