@@ -49,6 +49,8 @@
 // Boxes, frames and lines, and the sprite put.
 #include "game/draw/boxes.h"
 #include "game/draw/sprite_put.h"
+// Sprite records and screen projection.
+#include "game/draw/sprite_arg.h"
 #include "game/system/sound_requests.h"
 #include "game/system/system_save.h"
 #include "game/system/build_label.h"
@@ -134,6 +136,8 @@ std::vector<core_fn_def> gather() {
       brc_fns_fonts,
       // The start-up jobs, resets and block loaders.
       brc_fns_startup_jobs,
+      // Sprite records and screen projection.
+      brc_fns_sprite_arg,
       brc_not_built_list(),
   };
   std::vector<core_fn_def> all;

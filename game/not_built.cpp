@@ -28,13 +28,13 @@
 #include "game/draw/sprite_arg.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
-#include "game/effects/stage.h"
 #include "game/menus/gallery.h"
 #include "game/menus/pause.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
+#include "game/effects/stage_bg.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT) \
@@ -96,6 +96,11 @@
   NOT_BUILT(void, Setting_Default, uint32_t)                         \
   /* game/modes/sound_mode.h */                                      \
   NOT_BUILT(void, set_soundmode, int32_t)                            \
+  /* called by the sprite records' builders (game/draw/sprite_arg.cpp) */ \
+  /* game/effects/chase.h */                                         \
+  NOT_BUILT(ee_f32, GetChaseTrnsl, int32_t)                          \
+  /* game/effects/stage_bg.h */                                      \
+  NOT_BUILT(ee_f32, GetBGFade)                                       \
   /* called by the fight jobs and the BUILD UP label (game/system/fight_jobs.cpp, build_label.cpp) */ \
   /* game/battle/screen.h */                                         \
   NOT_BUILT(void, Screen_Init)                                       \
@@ -121,7 +126,7 @@
   NOT_BUILT(void, ioexe_play, int32_t)                               \
   /* game/effects/poly_effects.h */                                  \
   NOT_BUILT(void, Poly_Effect_Initial)                               \
-  /* game/effects/stage.h */                                         \
+  /* game/effects/stage_bg.h */                                         \
   NOT_BUILT(void, ForeStellBG)                                       \
   NOT_BUILT(void, BG_Init)                                           \
   NOT_BUILT(void, BG_Execute)                                        \
@@ -169,9 +174,7 @@
   /* built this session by the draw, font and start-up modules: go when they land */ \
   /* game/draw/draw_pass.h */                                        \
   NOT_BUILT(void, GraphicExecuteRoot)                                \
-  NOT_BUILT(void, FlashExecute)                                      \
-  /* game/draw/sprite_arg.h */                                       \
-  NOT_BUILT(ee_f32, ObjWorld2ScreenV, uint32_t, uint32_t)
+  NOT_BUILT(void, FlashExecute)
 // clang-format on
 
 NOT_BUILT_LISTING(BRC_NOT_BUILT_DEFINE)

@@ -181,6 +181,7 @@ inline constexpr uint16_t ANIME_KEEP_SCALE = 0x4000;
 inline constexpr uint32_t DRAW_SCREEN = 0x1;          // posx, posy / 100 without the camera
 inline constexpr uint32_t DRAW_ABS_PRIORITY = 0x2;    // SetPriority adds no base
 inline constexpr uint32_t DRAW_SCREEN_Y = 0x8;
+inline constexpr uint32_t DRAW_FLIP_SECOND_Y = 0x10;  // the second rectangles drawn upside down
 inline constexpr uint32_t DRAW_FREE_SLOTS = 0x100;
 inline constexpr uint32_t DRAW_FADE_COLOUR = 0x200;
 inline constexpr uint32_t DRAW_BG_OBJECT = 0x800;     // a stage object
@@ -526,11 +527,12 @@ BRC_RECORD(BgWork, head, half_18, words);
 
 // The battle camera's record (its address is the word at ScreenWork_ptr), 52 bytes.
 struct ScreenWork {
+  static constexpr field<ee_f32> scale_y{16};   // the works' drawing scale: the zoom
   static constexpr field<uint8_t> settled{21};  // non-zero once the zoom has reached its target
   static constexpr field<int32_t> flags{24};    // the screen flags
   static constexpr uint32_t bytes = 52;
 };
-BRC_RECORD(ScreenWork, settled, flags);
+BRC_RECORD(ScreenWork, scale_y, settled, flags);
 
 // The screen rectangle in world units (at ScreenRect).
 struct ScreenRect {

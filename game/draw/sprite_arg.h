@@ -1,9 +1,19 @@
 // The sprite record: which texture slot, where on the 640 x 480 game screen, how deep, how large,
 // which part of the texture, how transparent and how anchored. Its users fill it; the sprite drawers
 // only read it.
+//
+// Also here: the projection of a work's world position onto the screen under the fight camera, the
+// builders that fill a record from a CharacterWork (its picture, its shadow, and each visible
+// rectangle of the current cell and of its shadow), the small record operations, the two draw entry
+// points that skip a hidden record, the full-screen colour reversal and the texture-slot counters
+// scenes hand slots out with.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "game/runtime/ee_float.h"
+#include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 
 struct SpriteArg {
@@ -33,5 +43,56 @@ inline constexpr uint16_t SPRITE_FLIP_X = 0x10;
 inline constexpr uint16_t SPRITE_FLIP_Y = 0x20;
 inline constexpr uint16_t SPRITE_HIDDEN = 0xFFFF;
 
-// A work's screen x and y and the camera's zoom into out[0..2]; the zoom is also the result.
+// The anchors the builders write: left edge and bottom on (x, y); right edge, mirrored (a work facing
+// left); left edge and top, mirrored vertically (a shadow); right edge and top, mirrored both ways.
+inline constexpr uint16_t SPRITE_LEFT_BOTTOM = 13;
+inline constexpr uint16_t SPRITE_RIGHT_BOTTOM_FLIP_X = 31;
+inline constexpr uint16_t SPRITE_LEFT_TOP_FLIP_Y = 37;
+inline constexpr uint16_t SPRITE_RIGHT_TOP_FLIP_XY = 55;
+
+// A point on the game screen (scr_pos, rect_anchor).
+struct ScreenPoint {
+  static constexpr field<ee_f32> x{0};
+  static constexpr field<ee_f32> y{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(ScreenPoint, x, y);
+
+// World position (1/100 pixel) to game screen pixels under the camera and its zoom.
+ee_f32 ObjWorld2ScreenX(Core& c, ee_f32 x);
+ee_f32 ObjWorld2ScreenY(Core& c, ee_f32 y);
+// The work's projected x and y and the zoom into out[0..2]; the result is the zoom.
 ee_f32 ObjWorld2ScreenV(Core& c, uint32_t work, uint32_t out);
+ee_f32 GetObjScale(Core& c);  // the camera zoom
+
+// The record of a work's picture, of its shadow, and of the current visible rectangle of its cell and
+// of that rectangle's shadow. The picture builders run first: they leave rect_anchor for the rectangle
+// builders and scr_pos for the turned rectangles' drawers.
+void SetSpriteStruct(Core& c, uint32_t work, uint32_t arg);
+void SetSpriteStructShadow(Core& c, uint32_t work, uint32_t arg);
+void SetSpriteStructByVRect(Core& c, uint32_t work, uint32_t arg);
+void SetSpriteStructByVRectShadow(Core& c, uint32_t work, uint32_t arg);
+
+// The texture rectangle and size factors from texels of the record's slot; a negative argument leaves
+// the record as it is.
+void SetUVZ(Core& c, uint32_t arg, int32_t x, int32_t y, int32_t w, int32_t h);
+// Copies of a record's first 60 bytes: into element n of an array, or n elements array to array.
+void SprArgSetOne(Core& c, int32_t n, uint32_t source, uint32_t array);
+void SprArgSet(Core& c, int32_t n, uint32_t source, uint32_t target);
+
+// The record drawn by nlSprPut or gSpriteDraw, unless its flags are SPRITE_HIDDEN.
+void SpriteDraw(Core& c, uint32_t arg);
+void SpriteDrawSph(Core& c, uint32_t arg);
+
+// The whole picture inverted: a white full-screen box subtracted from it, at depth 1.
+void ReversDraw(Core& c);
+void ReversColor(Core& c);
+
+// The slot counters: the next slot to hand out, then advanced by n (scene pictures; stage pictures).
+int32_t GetSpriteIdTop(Core& c, int32_t n);
+int32_t GetSpriteIdTopBG(Core& c, int32_t n);
+void InitSpriteIdBG(Core& c);  // the stage pictures start again at slot 384
+// The work's ring of slots stepped as the cell preparation steps it, without loading a picture.
+void SpriteIDInc(Core& c, uint32_t work);
+
+extern const std::span<const core_fn_def> brc_fns_sprite_arg;

@@ -11,6 +11,7 @@
 #include "game/battle/records.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fonts.h"
+#include "game/draw/text_kit.h"
 #include "game/draw/sprite_arg.h"
 #include "game/menus/gallery.h"
 #include "game/modes/replay.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr uint32_t kWork = 0x800000;
 constexpr uint32_t kGallery = 0x701000;
 
-std::string text_at(Core& c, uint32_t at) {
-  std::string s;
-  for (uint8_t b; (b = c.ld_u8(at)) != 0; ++at) s += char(b);
-  return s;
-}
-
 class BuildLabel : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,56 +38,45 @@ class BuildLabel : public ::testing::Test {
 };
 
 TEST_F(BuildLabel, TheLabelTakesTheWorksBlendAndStandsLeftOfIt) {
-  struct Label {
-    std::string text;
-    int32_t x, y, alpha;
-    uint32_t z;
-  };
-  std::vector<Label> drawn;
-  uint32_t projected = 0;
-  ee_f32 screen_x{}, screen_y{};
-  brc_test::fake(c, &ObjWorld2ScreenV, [&](Core& core, uint32_t work, uint32_t out) {
-    projected = work;
-    core.st_u32(out, screen_x.bits);
-    core.st_u32(out + 4, screen_y.bits);
-    core.st_u32(out + 8, 0x3F800000);
-    return ee_f32{0x3F800000};
-  });
-  brc_test::fake(c, &FontDraw, [&](Core& core, uint32_t s, int32_t x, int32_t y, int32_t alpha, ee_f32 z) {
-    drawn.push_back({text_at(core, s), x, y, alpha, z.bits});
-  });
+  // The camera at the origin with zoom 1: a work at world (x, y) stands on screen at
+  // ((x + 32000) / 100, (y + 44000) / 100), a negative sum taken 99 lower.
+  t.place(brc_sym_camera_x, 0x55B008);
+  t.place(brc_sym_camera_y, 0x55B00C);
+  constexpr uint32_t kScreen = 0x802000;
+  c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kScreen);
+  c.st(kScreen, ScreenWork::scale_y, ee_f32{0x3F800000});
+  text_kit::credit_font(c, 0x1810000, 340);
   struct Case {
     uint8_t blend;
     uint64_t word;
-    uint32_t x, y;  // the screen position, as floats
+    int32_t x, y;  // the work's world position
     int32_t label_x, label_y;
   };
   const Case cases[] = {
-      {1, 0x8000000048, 0x42C98000, 0x43489999, 52, 200},  // 100.75, 200.6
-      {2, 0x8000000022, 0x423E0000, 0x40000000, 0, 2},     // 47.5: 48 to the left truncates to 0, not -1
-      {3, 0x8000000026, 0x00000000, 0xC2280000, -48, -42},  // 0, -42
-      {0, 0x8000000044, 0x43A00000, 0x43700000, 272, 240},  // 320, 240
-      {4, 0x8000000044, 0x43A00000, 0x43700000, 272, 240},
+      {1, 0x8000000048, -21925, -23950, 52, 200},  // screen (100.75, 200.5)
+      {2, 0x8000000022, -27250, -43775, 0, 2},     // (47.5, 2.25): 48 to the left truncates to 0, not -1
+      {3, 0x8000000026, -32000, -48200, -48, -42},  // (0, -42.99)
+      {0, 0x8000000044, 0, -20000, 272, 240},       // (320, 240)
+      {4, 0x8000000044, 0, -20000, 272, 240},
   };
   c.st(kWork, CharacterWork::alpha, uint8_t(180));
-  c.st(kWork, CharacterWork::priority, int16_t(-3));
+  c.st(kWork, CharacterWork::priority, int16_t(30));
   for (const Case& k : cases) {
-    drawn.clear();
+    SpriteInit(c);
     c.st_u64(brc_sym_BlendWord, 0);
     c.st(kWork, CharacterWork::blendmode, k.blend);
-    screen_x = ee_f32{k.x};
-    screen_y = ee_f32{k.y};
+    c.st(kWork, CharacterWork::posx, k.x);
+    c.st(kWork, CharacterWork::posy, k.y);
     const uint32_t sp = c.sp;
     Print_Build(c, kWork);
     EXPECT_EQ(c.sp, sp);
-    EXPECT_EQ(projected, kWork);
     EXPECT_EQ(c.ld_u64(brc_sym_BlendWord), k.word) << "blend " << int(k.blend);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].text, "BUILD UP");
-    EXPECT_EQ(drawn[0].x, k.label_x) << "blend " << int(k.blend);
-    EXPECT_EQ(drawn[0].y, k.label_y) << "blend " << int(k.blend);
-    EXPECT_EQ(drawn[0].alpha, 180);
-    EXPECT_EQ(drawn[0].z, 0xC0400000u) << "the work's depth as a float";
+    EXPECT_EQ(text_kit::credit_lines(c), (std::vector<text_kit::line>{{"BUILD UP", k.label_x, k.label_y}}))
+        << "blend " << int(k.blend);
+    for (const text_kit::quad& q : text_kit::quads(c)) {
+      EXPECT_EQ(q.key, 0x41F00000u) << "the work's depth 30 as a float";
+      EXPECT_EQ(q.rgba >> 24, 90u) << "the work's alpha 180, halved for the GS";
+    }
   }
 }
 

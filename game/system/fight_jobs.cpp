@@ -28,7 +28,7 @@
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/poly_effects.h"
-#include "game/effects/stage.h"
+#include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
 #include "game/menus/pause.h"
@@ -328,7 +328,7 @@ void GameLoad(Core& c) {
   }
   ObjFileLink(c, word(c, brc_sym_Player1Block), character(c, 0) - 1, 0);
   ObjFileLink(c, word(c, brc_sym_Player2Block), character(c, 1) - 1, 1);
-  ObjFileLink(c, word(c, brc_sym_EffectCmnBlock), -1, -2);  // the default id list
+  ObjFileLink(c, word(c, brc_sym_EffectCmnFile), -1, -2);  // the default id list
   BG_Init(c);
   PlayerInit(c);
   set_activebtn(c, 0);

@@ -26,11 +26,12 @@
 #include "game/draw/draw_pass.h"
 #include "game/draw/fades.h"
 #include "game/draw/fonts.h"
+#include "game/draw/text_kit.h"
 #include "game/draw/frame.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/poly_effects.h"
-#include "game/effects/stage.h"
+#include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
 #include "game/menus/pause.h"
@@ -87,7 +88,7 @@ class FightJobs : public ::testing::Test {
     t.place(brc_sym_SlowMotion, 0x5CC97C);
     t.place(brc_sym_BattleStepCount, 0x5CC9B8);
     t.place(brc_sym_CharSelectRequest, 0x5CC9BC);
-    t.place(brc_sym_EffectCmnBlock, 0x5CCB20);
+    t.place(brc_sym_EffectCmnFile, 0x5CCB20);
     t.place(brc_sym_SkillSprite1, 0x55B120);
     t.place(brc_sym_SkillSprite2, 0x55B128);
     t.place(brc_sym_Player1Block, 0x5CC810);
@@ -590,25 +591,21 @@ TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
 }
 
 TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
-  std::vector<std::string> texts;
-  known["FontDraw"] = listed(&FontDraw);
-  if (known["FontDraw"])
-    brc_test::fake(c, &FontDraw, [&](Core& core, uint32_t s, int32_t x, int32_t y, int32_t alpha, ee_f32 z) {
-      std::string t;
-      for (uint8_t b; (b = core.ld_u8(s)) != 0; ++s) t += char(b);
-      calls.push_back("FontDraw(" + t + ", " + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                      std::to_string(alpha) + ", " + std::to_string(z.bits) + ")");
-    });
-  const char* shown = "FontDraw(NOW LOADING, 280, 240, 255, 1128792064)";  // z 200.0
+  text_kit::credit_font(c, 0x1810000, 340);
   empty_loader(c);
   c.st(core_addr(c, brc_sym_FileLoader), FileLoader::write, 1);  // one read outstanding
   JobChange(c, 31);
   for (uint32_t counter : {0x1Fu, 0x20u, 0x3Fu, 0x40u}) {
-    calls.clear();
+    SpriteInit(c);
     c.st_u32(core_addr(c, brc_sym_field_counter), counter);
     GameLoad(c);
-    EXPECT_EQ(calls, only_listed((counter & 0x20) != 0 ? std::vector<std::string>{shown} : std::vector<std::string>{}))
-        << counter;
+    const bool blink = (counter & 0x20) != 0;
+    const std::vector<text_kit::line> shown = {{"NOW LOADING", 280, 240}};
+    EXPECT_EQ(text_kit::credit_lines(c), blink ? shown : std::vector<text_kit::line>{}) << counter;
+    for (const text_kit::quad& q : text_kit::quads(c)) {
+      EXPECT_EQ(q.key, 0x43480000u) << "depth 200";
+      EXPECT_EQ(q.rgba >> 24, 0x80u) << "opaque";
+    }
     EXPECT_EQ(job(), 31);
   }
 
@@ -655,7 +652,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     }
     c.st_u32(core_addr(c, brc_sym_Player1Block), blocks[0]);
     c.st_u32(core_addr(c, brc_sym_Player2Block), blocks[1]);
-    c.st_u32(core_addr(c, brc_sym_EffectCmnBlock), blocks[2]);
+    c.st_u32(core_addr(c, brc_sym_EffectCmnFile), blocks[2]);
     c.st_u32(core_addr(c, brc_sym_SkillRef1Block), 0);
     c.st_u32(core_addr(c, brc_sym_SkillRef2Block), 0);
     const uint32_t pool = core_addr(c, brc_sym_ExCollisionWork);

@@ -62,7 +62,7 @@ void CockpitLoad(Core& c) { load_once(c, core_addr(c, brc_sym_CockpitFile), COCK
 void DCFontLoad(Core& c) { load_once(c, core_addr(c, brc_sym_DCFontFile), DC_FONT_FILE, kDCFontName); }
 
 void EffCmnLoad(Core& c) {
-  const uint32_t word = core_addr(c, brc_sym_EffectCmnBlock);
+  const uint32_t word = core_addr(c, brc_sym_EffectCmnFile);
   if (c.ld_u32(word) == 0) {
     const uint32_t size = GetFileSize(c, EFFECT_COMMON_FILE);
     c.st_u32(word, mmalloc(c, size, text_at(kEffectCmnName)));

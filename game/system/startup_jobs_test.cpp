@@ -185,7 +185,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   const struct {
     uint32_t word;
     int32_t file;
-  } blocks[] = {{core_addr(c(), brc_sym_DCFontFile), 154}, {core_addr(c(), brc_sym_EffectCmnBlock), 157}};
+  } blocks[] = {{core_addr(c(), brc_sym_DCFontFile), 154}, {core_addr(c(), brc_sym_EffectCmnFile), 157}};
   for (const auto& b : blocks) {
     const uint32_t at = word(b.word);
     ASSERT_NE(at, 0u) << b.file;
@@ -237,7 +237,7 @@ TEST_F(TitleUnderHost, BlockLoadersAllocateOnceAndQueueTheirFile) {
   } rows[] = {
       {"cockpit", CockpitLoad, core_addr(c(), brc_sym_CockpitFile), 153, false},
       {"DC font", DCFontLoad, core_addr(c(), brc_sym_DCFontFile), 154, false},
-      {"common effects", EffCmnLoad, core_addr(c(), brc_sym_EffectCmnBlock), 157, true},
+      {"common effects", EffCmnLoad, core_addr(c(), brc_sym_EffectCmnFile), 157, true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);

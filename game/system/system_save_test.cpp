@@ -17,7 +17,7 @@
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
 #include "game/effects/chase.h"
-#include "game/effects/stage.h"
+#include "game/effects/stage_bg.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"

@@ -1,9 +1,11 @@
-// The stage: its work areas and files, its set-up after loading, per-field step and objects, its
-// tear-down, and the special-finish background (not built yet).
+// The stage background: its work areas and files, its set-up after loading, per-field step and
+// objects, the brightness its objects are drawn with, its tear-down, and the special-finish
+// background (not built yet).
 #pragma once
 
 #include "game/runtime/core.h"
 
+ee_f32 GetBGFade(Core& c);  // the background layers' brightness, 1.0 full
 void ForeStellBG(Core& c);
 void BG_Init(Core& c);
 void BG_Execute(Core& c);
