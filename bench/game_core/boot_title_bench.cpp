@@ -18,7 +18,7 @@
 #include "game/battle/screen.h"
 #include "game/effects/chase.h"
 #include "game/effects/poly_effects.h"
-#include "game/effects/stage.h"
+#include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"

@@ -13,7 +13,7 @@
 #include "game/battle/screen.h"
 #include "game/effects/chase.h"
 #include "game/effects/poly_effects.h"
-#include "game/effects/stage.h"
+#include "game/effects/stage_bg.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/fonts.h"
 #include "game/draw/texture_sets.h"
@@ -53,7 +53,13 @@ class TitleUnderHost : public boot_kit::host_test {
         host_test::open(title_kit::executable().elf(), title_kit::disc_files(), card1, card2));
     g_title_fields = 0;
     brc_test::fake(c(), &CreditExecute, [this](Core&) { ++credits_; });
-    brc_test::fake(c(), &Setting_Default, [this](Core&, uint32_t page) { note("Setting_Default", page); });
+    // The game settings' defaults go in after the signature and tables, before the rest of the
+    // record's defaults (whose margins are still the boot's zeros then).
+    brc_test::fake(c(), &Setting_Default, [this](Core& c, uint32_t page) {
+      note("Setting_Default", page);
+      EXPECT_EQ(c.ld_u8(UserInfo::signature.in(brc_sym_userinfo)), 'T');
+      EXPECT_EQ(c.ld(brc_sym_userinfo, UserInfo::margin.at(0)), 0);
+    });
     brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
     // The common tear-down's calls.
     brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
