@@ -62,6 +62,8 @@
 #include "game/draw/fonts.h"
 // The object drawing pass.
 #include "game/draw/draw_pass.h"
+// The start-up jobs, resets and block loaders.
+#include "game/system/startup_jobs.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -135,6 +137,8 @@ std::vector<core_fn_def> gather() {
       // The fight jobs and the BUILD UP label.
       brc_fns_fight_jobs,
       brc_fns_build_label,
+      // The start-up jobs, resets and block loaders.
+      brc_fns_startup_jobs,
       // Sprite records and screen projection.
       brc_fns_sprite_arg,
       // Fonts and picture-set loading.
@@ -191,6 +195,8 @@ std::vector<core_data> gather_data() {
       brc_data_fonts,
       // The object drawing pass's tables.
       brc_data_draw_pass,
+      // The start-up jobs' block names.
+      brc_data_startup_jobs,
   };
   std::vector<core_data> all;
   for (std::span<const core_data> list : lists) all.insert(all.end(), list.begin(), list.end());

@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
-#include "game/system/startup_jobs.h"
 #include "game/menus/memcard_mes.h"
 #include "game/system/fight.h"
 #include "game/system/jobs.h"
@@ -33,7 +32,8 @@
 #include "game/menus/pause.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
-#include "game/system/startup_jobs.h"
+#include "game/menus/options.h"
+#include "game/modes/sound_mode.h"
 #include "game/effects/stage_bg.h"
 // The object drawing pass's neighbours.
 #include "game/effects/after_image.h"
@@ -45,10 +45,6 @@
   NOT_BUILT(void, PolyEffInit)       \
   /* game/battle/screen.h */         \
   NOT_BUILT(void, Screen_MemKeep)                                   \
-  /* called by the font loader (game/draw/fonts.cpp) */              \
-  /* game/system/startup_jobs.h */                                   \
-  NOT_BUILT(void, CockpitLoadInit)                                   \
-  NOT_BUILT(void, CreditFontLoad, int32_t)                           \
   /* game/menus/memcard_mes.h */                                     \
   NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t)       \
   NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)               \
@@ -96,6 +92,13 @@
   /* game/chars/ax_chain.h */                                        \
   NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)                      \
   NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t)                 \
+  /* called by the start-up jobs and the resets (game/system/startup_jobs.cpp) */ \
+  /* game/battle/round.h */                                         \
+  NOT_BUILT(void, EnterFight_Clear)                                  \
+  /* game/menus/options.h */                                         \
+  NOT_BUILT(void, Setting_Default, uint32_t)                         \
+  /* game/modes/sound_mode.h */                                      \
+  NOT_BUILT(void, set_soundmode, int32_t)                            \
   /* called by the sprite records' builders (game/draw/sprite_arg.cpp) */ \
   /* game/effects/chase.h */                                         \
   NOT_BUILT(ee_f32, GetChaseTrnsl, int32_t)                          \

@@ -22,5 +22,6 @@ void EnterFight_Main(Core& c);
 void ResultInitial(Core& c);
 void chk_boss_stat(Core& c);
 void ExitDemo_Main(Core& c);
+void EnterFight_Clear(Core& c);  // the round-flow state back to 0
 
 extern const std::span<const core_fn_def> brc_fns_round;

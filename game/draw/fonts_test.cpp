@@ -17,6 +17,7 @@
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
 #include "game/system/archive.h"
+#include "game/system/addresses.h"
 #include "game/system/startup_jobs.h"
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
@@ -343,22 +344,30 @@ TEST_F(Loaders, ObjectPicturesTakeConsecutiveSlotsEachTime) {
 
 TEST_F(Loaders, FontLoadClearsTheSlotsAndFadeThenLoadsTheCockpitAndCreditFont) {
   const uint32_t fade = t.place(brc_sym_FadeState, 0x5CDC68);
-  std::vector<std::string> calls;
+  const uint32_t cockpit = t.place(brc_sym_CockpitFile, 0x5CCE98);
+  const uint32_t first_slot = t.place(brc_sym_CockpitFirstSlot, 0x5CCF50);
   PXF_Entry(c, kImages, 200, -1, 0);
   PXF_Entry(c, kImages, 7, -1, 0);  // a system slot: kept
   c.st(fade, FadeState::value, f32(0.25f));
   c.st(colour_state, ColorState::fade_value, f32(0.25f));
-  brc_test::fake(c, &CockpitLoadInit, [&](Core& c) {
-    calls.push_back("CockpitLoadInit");
-    EXPECT_EQ(c.ld(pxf_slot_at(c, 200), PxfSlot::source), 0u) << "the slots cleared first";
-    EXPECT_EQ(c.ld(fade, FadeState::value).bits, bits(1.0f)) << "and the fade";
-  });
-  brc_test::fake(c, &CreditFontLoad, [&](Core&, int32_t n) { calls.push_back("CreditFontLoad " + std::to_string(n)); });
+  // The cockpit block as loaded: 70 offsets and the end mark; entries 67-69 are the credit font.
+  constexpr uint32_t kBlock = 0xB00000;
+  for (uint32_t e = 0; e < 70; ++e) c.st_u32(kBlock + 4 * e, 0x1000 + 0x100 * (e >= 67 ? e - 67 : 0));
+  c.st_u32(kBlock + 4 * 70, 0xFFFFFFFF);
+  for (uint32_t k = 0; k < 3; ++k) draw_kit::plain_image(c, kBlock + 0x1000 + 0x100 * k, 2, 2);
+  c.st_u32(cockpit, kBlock);
+  c.st_u32(first_slot, 5);
   load_font(c);
-  EXPECT_EQ(calls, (std::vector<std::string>{"CockpitLoadInit", "CreditFontLoad 20"}));
+  EXPECT_EQ(source(200), 0u) << "the slots cleared";
   EXPECT_EQ(source(kCreditSlots[0]), 0u);
   EXPECT_EQ(source(7), kImages);
-  EXPECT_EQ(c.ld(colour_state, ColorState::fade_value).bits, bits(1.0f));
+  EXPECT_EQ(c.ld(colour_state, ColorState::fade_value).bits, bits(1.0f)) << "the fade reset";
+  EXPECT_EQ(c.ld_u32(kBlock), kBlock + 0x1000) << "the cockpit's table linked";
+  EXPECT_EQ(c.ld_s32(first_slot), 320);
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(c.ld(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(k)), int16_t(340 + k)) << k;
+    EXPECT_EQ(source(int32_t(340 + k)), kBlock + 0x1000 + 0x100 * k) << "the credit font from base 320 + 20";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "game/draw/draw_kit.h"
@@ -60,12 +61,18 @@ inline const brc_test::game_archive& archive() {
   return archive;
 }
 
-// The kit's boot executable: the packet records, the C library's initial data, the archive's table
-// with the IRX path's prefix "cdrom0:\" and suffix ";1", the job table of the four test jobs with
-// their names, and the rows above.
-inline brc_test::boot_image executable() {
+// A job table entry: the function's name in the executable's symbol table and its code address.
+struct job_entry {
+  const char* name;
+  uint32_t addr;
+};
+
+// A boot executable over an archive: the packet records, the C library's initial data, the archive's
+// table with the IRX path's prefix "cdrom0:\" and suffix ";1", the job table with its functions'
+// names, and the rows above.
+inline brc_test::boot_image executable(const brc_test::game_archive& files, std::span<const job_entry> jobs) {
   brc_test::boot_image img = draw_kit::executable();
-  archive().tables(img);
+  files.tables(img);
   brc_test::test_core lib;
   clib_initial_data(lib.c, kReent, kBreak);
   auto copy = [&](const char* name, uint32_t addr, uint32_t n) {
@@ -78,30 +85,43 @@ inline brc_test::boot_image executable() {
   copy("errno", brc_sym_errno, 4);
   copy("impure_ptr", brc_sym_impure_ptr, 4);
   copy("", kReent, 96);
-  img.words("jobfunc", brc_sym_jobfunc, {kJobs, kJobs + 0x10, kJobs + 0x20, kJobs + 0x30});
-  for (uint32_t k = 0; k < 4; ++k) img.function(kJobNames[k], kJobs + 0x10 * k);
+  brc_test::bytes table(4 * jobs.size());
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    for (uint32_t b = 0; b < 4; ++b) table[4 * k + b] = uint8_t(jobs[k].addr >> (8 * b));
+    if (jobs[k].name) img.function(jobs[k].name, jobs[k].addr);
+  }
+  img.data("jobfunc", brc_sym_jobfunc, table);
   for (const kr_row& r : kRows) img.symbol(r.name, r.addr, r.size);
   return img;
+}
+
+// The kit's boot executable: its archive and the job table of the four test jobs.
+inline brc_test::boot_image executable() {
+  job_entry jobs[4];
+  for (uint32_t k = 0; k < 4; ++k) jobs[k] = {kJobNames[k], kJobs + 0x10 * k};
+  return executable(archive(), jobs);
 }
 
 // The disc's files besides SYSTEM.CNF and the boot executable.
 inline brc_test::disc_tree disc_files() { return {{"CDDATA.BIN", archive().cddata}}; }
 
-// A Core host over a synthetic release whose disc holds a boot executable and the kit's archive, with
-// a card in port 0 only and the Core log kept; closed when the test ends.
+// A Core host over a synthetic release whose disc holds a boot executable and the kit's archive (or
+// the given files), with a card in port 0 only (or the given cards: core_host_card_kind values) and
+// the Core log kept; closed when the test ends.
 class host_test : public ::testing::Test {
  protected:
-  void open(const brc_test::bytes& elf) {
+  void open(const brc_test::bytes& elf) { open(elf, disc_files(), 1, 0); }
+  void open(const brc_test::bytes& elf, const brc_test::disc_tree& files, int card1, int card2) {
     brc_test::test_release_options options;
     options.boot_data = elf;
-    options.files = disc_files();
+    options.files = files;
     release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), options);
     iso_ = release_->iso().string();
     core_host_config c;
     c.disc_path = iso_.c_str();
     c.log = log_.file();
-    c.card1_kind = 1;
-    c.card2_kind = 0;
+    c.card1_kind = card1;
+    c.card2_kind = card2;
     c.release = release_->get();
     c.releases = release_->table();
     ASSERT_EQ(core_host_open(&host_, c, msg_, sizeof msg_), 0) << msg_;

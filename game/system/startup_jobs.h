@@ -1,10 +1,42 @@
-// The start-up jobs, the resets and the block loaders.
+// The start-up jobs, the two resets and the block loaders. Job 1 (AllInitInit) sets up the game's fixed
+// resources and queues their files; job 2 (AllInitMain) waits for the loader and the automatic load of
+// the system save, then hands over to the title (job 6). The soft reset's job 0 (SoftReset) and job 3
+// (Reset) bring the game back to the title too.
 #pragma once
 
-#include <cstdint>
+#include <span>
 
-#include "game/runtime/core.h"
+#include "game/runtime/functions.h"
+#include "game/runtime/module.h"
+#include "game/runtime/record.h"
 
+// The archive files of the blocks the game keeps for the whole run.
+inline constexpr int32_t COCKPIT_FILE = 153;
+inline constexpr int32_t DC_FONT_FILE = 154;
+inline constexpr int32_t EFFECT_COMMON_FILE = 157;
+
+// The cockpit's first texture slot as the start-up and the reset leave it; the credit font's three
+// textures go at this + 40.
+inline constexpr int32_t COCKPIT_FIRST_SLOT = 320;
+inline constexpr int32_t CREDIT_FONT_OFFSET = 40;
+// The credit font's textures are the cockpit block's table entries 67, 68 and 69.
+inline constexpr uint32_t CREDIT_FONT_ENTRY = 67;
+
+// The title's job, where every start-up and reset path ends.
+inline constexpr uint32_t TITLE_JOB = 6;
+
+void SoftReset(Core& c);    // job 0
+void AllInitInit(Core& c);  // job 1
+void AllInitMain(Core& c);  // job 2
+void Reset(Core& c);        // job 3
+
+void CockpitLoad(Core& c);  // file 153 into "CockpitFile", once
+void DCFontLoad(Core& c);   // file 154 into "DCFontFile", once
+void EffCmnLoad(Core& c);   // file 157 into "EffectCmnFile": the block once, the read every call
 void CockpitLoadInit(Core& c);
-// The credit font's three pictures into slots base + n .. base + n + 2, kept in CreditFontSlots.
-void CreditFontLoad(Core& c, int32_t n);
+// The credit font's three pictures into slots base + first .. base + first + 2, kept in
+// CreditFontSlots (game/draw/fonts.h).
+void CreditFontLoad(Core& c, int32_t first);
+
+extern const std::span<const core_fn_def> brc_fns_startup_jobs;
+extern const std::span<const core_data> brc_data_startup_jobs;

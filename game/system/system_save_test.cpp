@@ -168,6 +168,7 @@ std::string str(Core& c, uint32_t a) {
 constexpr uint32_t kVertex03 = 0x1800000;
 constexpr uint32_t kFontPictures = 0x1810000;
 constexpr int16_t kFontSlot = 340;
+constexpr uint32_t kCockpitBlock = 0x1808000;
 
 void credit_font(Core& c) { text_kit::credit_font(c, kFontPictures, kFontSlot); }
 
@@ -178,7 +179,7 @@ struct screen {
   std::vector<int32_t> errors;          // vm_error's results, this field
   std::vector<uint32_t> changes;        // the jobs the job numbers changed to; a step by one as 1000
   Core* core = nullptr;
-  uint32_t ends = 0, fonts_loaded = 0;  // fonts_loaded: CreditFontLoad's calls
+  uint32_t ends = 0;
   std::function<int32_t(const std::string&)> answer = [](const std::string&) { return 0; };
 
   // The credit-font text of this field so far (FontDraw's glyphs in the draw list), each glyph opaque
@@ -242,12 +243,13 @@ struct screen {
     mc_rig::bind(l, brc_sym_SoundRequest, 0x598EE0);
     mc_rig::bind(l, brc_sym_BgmTrack, 0x5CD6F0);
     mc_rig::bind(l, brc_sym_se_packs, 0x598C00);
-    brc_test::fake(c, &CockpitLoadInit, [](Core&) {});
-    brc_test::fake(c, &CreditFontLoad, [this](Core& c, int32_t n) {
-      EXPECT_EQ(n, 20);
-      credit_font(c);
-      ++fonts_loaded;
-    });
+    // The cockpit block, linked, whose entries 67 to 69 are the credit font's pictures: the font
+    // loader takes them again into the same slots (the cockpit's base 320, + 20).
+    const uint32_t cockpit = r.t.place(brc_sym_CockpitFile, 0x5CCE98);
+    r.t.place(brc_sym_CockpitFirstSlot, 0x5CCF50);
+    for (uint32_t e = 0; e < 70; ++e)
+      c.st_u32(kCockpitBlock + 4 * e, kFontPictures + (e >= 67 ? 0x10000 * (e - 67) : 0));
+    c.st_u32(cockpit, kCockpitBlock);
   }
 };
 
@@ -420,10 +422,12 @@ TEST(AutoSaveInit, ByTheFlag) {
     r.c().st_u32(r.addr(brc_sym_JobStep), 9);
     r.c().st_u32(r.addr(brc_sym_JobTimer), 9);
     set_flag(r, k.flag);
+    r.c().st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(0), int16_t(-1));
     AutoSaveInit(r.c());
     EXPECT_EQ(ui.jobs(), k.jobs) << int(k.flag);
     EXPECT_EQ(ui.ends, k.ends) << int(k.flag);
-    EXPECT_EQ(ui.fonts_loaded, k.ends) << int(k.flag);
+    EXPECT_EQ(r.c().ld(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(0)), k.ends ? kFontSlot : -1)
+        << "the credit font loaded again: " << int(k.flag);
     EXPECT_EQ(flag(r), 0) << int(k.flag);
     const bool set_up = k.flag == 255;
     EXPECT_EQ(r.c().ld(brc_sym_MemoryControl, MemoryControl::poll), set_up ? 1u : 0u) << int(k.flag);

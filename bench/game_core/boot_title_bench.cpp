@@ -1,0 +1,166 @@
+// The game's own Core from the boot to the title under the Core host, as a headless run drives it:
+// the GIF hook feeding the GS emulation, the State Hash after every field, no renderer. One iteration
+// is GameBoot and then 3,600 GameFields over the title kit's disc (both cards formatted and empty);
+// the title is a job that does nothing, so after the start-up jobs (16 fields) each field is the
+// field step with an empty job: the frame set-up, the pads, the sound pump, the draw list, the fades,
+// the loader and the card layer, and the frame sent and copied.
+//
+// Counters: fields_per_second, realtime_x (its ratio to the PS2's 59.94 fields a second; goal at
+// least 100), and the shares of the time: core_share (the Core's own work: the field but its GIF
+// sends), gs_share (the GS emulation inside the sends) and hash_share (the State Hash).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "game/battle/screen.h"
+#include "game/effects/chase.h"
+#include "game/effects/poly_effects.h"
+#include "game/effects/stage_bg.h"
+#include "game/menus/credit.h"
+#include "game/menus/options.h"
+#include "game/modes/sound_mode.h"
+#include "game/system/fight.h"
+#include "game/system/jobs.h"
+#include "game/system/startup_jobs.h"
+#include "game/system/title_kit.h"
+#include "host/core/core_host.h"
+#include "host/core/core_state.h"
+#include "host/gs/dl_stream.h"
+#include "host/gs/gif_hook.h"
+#include "testing/disc_fixture.h"
+#include "testing/game_fakes.h"
+#include "testing/test_release.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr uint32_t kFields = 3600;
+constexpr double kFieldRate = 59.94;
+
+void TitleInit(Core&) {}
+const core_fn_def kTitle = CORE_FN_AS(JobFn, TitleInit, title_kit::kTitleAt);
+
+// The GIF hook with the time spent in it.
+struct timed_gif {
+  gif_hook hook;
+  clock_type::duration spent{};
+};
+void on_gif_timed(void* user, uint32_t tag_addr) {
+  auto* t = static_cast<timed_gif*>(user);
+  const auto start = clock_type::now();
+  on_gif(&t->hook, tag_addr);
+  t->spent += clock_type::now() - start;
+}
+
+struct title_run {
+  brc_test::temp_dir tmp;
+  std::unique_ptr<brc_test::test_release> release;
+  std::string iso;
+  core_host host;
+  dl_stream* stream = nullptr;
+  timed_gif gif;
+  bool open = false;
+
+  bool start(benchmark::State& state) {
+    brc_test::test_release_options options;
+    options.boot_data = title_kit::executable().elf();
+    options.files = title_kit::disc_files();
+    release = std::make_unique<brc_test::test_release>(tmp.file("disc.iso"), options);
+    iso = release->iso().string();
+    core_host_config c;
+    c.disc_path = iso.c_str();
+    c.card1_kind = 1;
+    c.card2_kind = 1;
+    c.release = release->get();
+    c.releases = release->table();
+    char msg[512] = "";
+    if (core_host_open(&host, c, msg, sizeof msg) != 0) {
+      state.SkipWithError(msg);
+      return false;
+    }
+    open = true;
+    host.functions.by_addr[kTitle.addr] = &kTitle;
+    // The functions not built yet on the way: the credits, the settings' defaults, the sound mode, the
+    // tear-down's effects and stage, and the scene's fixed areas.
+    Core& core = host.core;
+    brc_test::fake(core, &CreditExecute, [](Core&) {});
+    brc_test::fake(core, &Setting_Default, [](Core&, uint32_t) {});
+    brc_test::fake(core, &set_soundmode, [](Core&, int32_t) {});
+    brc_test::fake(core, &ChaseEnd, [](Core&) {});
+    brc_test::fake(core, &BG_End, [](Core&) {});
+    brc_test::fake(core, &KakuseiFinishEnd, [](Core&) {});
+    brc_test::fake(core, &PolyEffInit, [](Core&) {});
+    brc_test::fake(core, &Screen_MemKeep, [](Core&) {});
+    stream = dl_stream_new();
+    gif.hook.host = &host;
+    gif.hook.stream = stream;
+    host.gif_cb = on_gif_timed;
+    host.gif_user = &gif;
+    return true;
+  }
+  ~title_run() {
+    if (open) core_host_close(&host);
+    dl_stream_free(stream);
+  }
+};
+
+void BM_GameBootToTitleFields(benchmark::State& state) {
+  double field_s = 0, gs_s = 0, hash_s = 0, total_s = 0;
+  uint64_t fields = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<title_run>();
+    if (!run->start(state)) return;
+    state.ResumeTiming();
+    char msg[512] = "";
+    const auto begin = clock_type::now();
+    if (core_host_boot(&run->host, msg, sizeof msg) != 0) {
+      state.SkipWithError(msg);
+      return;
+    }
+    run->gif.spent = {};
+    clock_type::duration in_fields{}, in_hash{};
+    uint64_t hash = 0;
+    for (uint32_t f = 0; f < kFields; ++f) {
+      const auto t0 = clock_type::now();
+      if (core_host_field(&run->host, msg, sizeof msg) != 0) {
+        state.SkipWithError(msg);
+        return;
+      }
+      const auto t1 = clock_type::now();
+      hash ^= core_hash(&run->host);
+      in_fields += t1 - t0;
+      in_hash += clock_type::now() - t1;
+    }
+    const auto end = clock_type::now();
+    benchmark::DoNotOptimize(hash);
+    if (core_host_job_mode(&run->host) != TITLE_JOB) {
+      state.SkipWithError("the run did not reach the title");
+      return;
+    }
+    using secs = std::chrono::duration<double>;
+    field_s += secs(in_fields).count();
+    gs_s += secs(run->gif.spent).count();
+    hash_s += secs(in_hash).count();
+    total_s += secs(end - begin).count();
+    fields += kFields;
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+  const double per_second = double(fields) / (field_s + hash_s);
+  state.counters["fields_per_second"] = per_second;
+  state.counters["realtime_x"] = per_second / kFieldRate;
+  const double measured = field_s + hash_s;
+  state.counters["core_share"] = (field_s - gs_s) / measured;
+  state.counters["gs_share"] = gs_s / measured;
+  state.counters["hash_share"] = hash_s / measured;
+  state.counters["boot_and_fields_s"] = total_s / double(state.iterations());
+}
+BENCHMARK(BM_GameBootToTitleFields)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

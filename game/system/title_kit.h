@@ -1,0 +1,108 @@
+// The kit for runs from the boot to the title, for tests and benchmarks: an archive with the files the
+// start-up jobs load (153 to 160; the files below 153 empty), a boot executable whose job table names
+// the real start-up jobs and the title's TitleInit, and the rows those jobs reach where a release
+// leaves them to the symbol table.
+#pragma once
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <string>
+
+#include "game/system/boot_kit.h"
+#include "host/common/le.h"
+#include "testing/game_archive.h"
+
+namespace title_kit {
+
+// The job table: jobs 0 to 3 are the start-up and reset jobs, 4 and 5 empty, 6 the title.
+inline constexpr uint32_t kJobAt = 0x100400;  // job k's code address: kJobAt + 16 k
+inline constexpr uint32_t kTitleAt = kJobAt + 0x60;
+inline constexpr boot_kit::job_entry kJobs[] = {
+    {"SoftReset", kJobAt},         {"AllInitInit", kJobAt + 0x10}, {"AllInitMain", kJobAt + 0x20},
+    {"Reset", kJobAt + 0x30},      {nullptr, 0},                   {nullptr, 0},
+    {"TitleInit", kTitleAt},
+};
+
+// The cockpit file: a table of 70 offsets (every entry to picture 0 but entries 67, 68 and 69, the
+// credit font, to pictures 0, 1 and 2) ended by the end mark, then the three pictures: 16 x 16
+// 32-bit texels stored plain in a buffer 64 texels wide, each texel's bytes its picture's number.
+inline constexpr uint32_t kCockpitEntries = 70;
+inline constexpr uint32_t kPictureAt = 512;        // the first picture's offset in the file
+inline constexpr uint32_t kPictureBytes = 0x1100;  // header and texels, rounded up
+inline constexpr uint32_t picture_offset(uint32_t k) { return kPictureAt + k * kPictureBytes; }
+
+inline brc_test::bytes cockpit_file() {
+  brc_test::bytes f(picture_offset(3), 0);
+  for (uint32_t e = 0; e < kCockpitEntries; ++e)
+    le_put_u32(&f[4 * e], picture_offset(e >= 67 ? e - 67 : 0));
+  le_put_u32(&f[4 * kCockpitEntries], 0xFFFFFFFF);
+  for (uint32_t k = 0; k < 3; ++k) {
+    uint8_t* p = &f[picture_offset(k)];
+    le_put_u16(p + 2, 16);               // width
+    le_put_u16(p + 4, 16);               // height
+    le_put_u16(p + 6, 4 << 12 | 64);     // 2^4 texels wide, a buffer 64 wide
+    le_put_u16(p + 8, 4 << 12 | 16);     // 2^4 texels high, 16 rows
+    for (uint32_t i = 16; i < kPictureBytes; ++i) p[i] = uint8_t(0xC0 + k);
+  }
+  return f;
+}
+
+// A file's bytes when only their arrival counts: n bytes of a pattern that tells files apart.
+inline brc_test::bytes filler(uint32_t n, uint8_t seed) {
+  brc_test::bytes f(n);
+  for (uint32_t i = 0; i < n; ++i) f[i] = uint8_t(seed + i * 7);
+  return f;
+}
+
+inline const brc_test::game_archive& archive() {
+  static const brc_test::game_archive archive([] {
+    std::vector<brc_test::archive_file> files(161);
+    files[153] = {cockpit_file(), false};
+    files[154] = {filler(3000, 0x54), false};   // the DC fonts
+    files[155] = {filler(2100, 0x55), false};   // the memory-card list icons
+    files[156] = {filler(2200, 0x56), false};
+    files[157] = {filler(5000, 0x57), false};   // the common effects
+    files[158] = {filler(4100, 0x58), false};   // the common sound effects, banks A and B
+    files[160] = {filler(2048, 0x60), false};
+    return files;
+  }());
+  return archive;
+}
+
+// Symbols for every row a release leaves to the symbol table, at the KR executable's addresses from
+// game/addresses.txt (beside this kit): the start-up jobs reach rows of many modules, and a JP build
+// binds them from these symbols as it would from its own executable's. Rows the boot kit names
+// already keep its symbols.
+inline void kr_symbols(brc_test::boot_image& img) {
+  const std::filesystem::path rows = std::filesystem::path(__FILE__).parent_path().parent_path() / "addresses.txt";
+  std::ifstream in(rows);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string name, kr, jp, type;
+    if (!(f >> name >> kr >> jp >> type) || name[0] == '#' || jp != "?" || kr.rfind("0x", 0) != 0) continue;
+    bool named = false;
+    for (const boot_kit::kr_row& r : boot_kit::kRows) named = named || name == r.name;
+    if (named) continue;
+    uint32_t size = 4;
+    if (type == "u8" || type == "s8") size = 1;
+    else if (type == "u16" || type == "s16") size = 2;
+    else if (type == "u64" || type == "s64") size = 8;
+    else if (type[0] == '0' || std::isdigit(static_cast<unsigned char>(type[0]))) size = uint32_t(std::stoul(type, nullptr, 0));
+    img.symbol(name, uint32_t(std::stoul(kr, nullptr, 16)), size);
+  }
+}
+
+inline brc_test::boot_image executable() {
+  brc_test::boot_image img = boot_kit::executable(archive(), kJobs);
+  kr_symbols(img);
+  return img;
+}
+
+inline brc_test::disc_tree disc_files() { return {{"CDDATA.BIN", archive().cddata}}; }
+
+}  // namespace title_kit
