@@ -83,7 +83,7 @@ struct title_run {
       return false;
     }
     open = true;
-    host.functions.by_addr[kTitle.addr] = &kTitle;
+    host.functions.add(kTitle.addr, &kTitle);
     // The functions not built yet on the way: the credits, the settings' defaults, the sound mode, the
     // tear-down's effects and stage, and the scene's fixed areas.
     Core& core = host.core;

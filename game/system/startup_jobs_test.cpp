@@ -371,7 +371,7 @@ TEST_F(TitleUnderHost, ResetTearsDownAndGoesToTheTitle) {
 TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   constexpr bool kHasReset = BRC_RELEASE_VALUE == 1;
   ASSERT_NO_FATAL_FAILURE(boot());
-  host_.functions.by_addr[kTitle.addr] = &kTitle;
+  host_.functions.add(kTitle.addr, &kTitle);
   ASSERT_EQ(to_title(40), 16u);
   for (int k = 0; k < 4; ++k) ASSERT_EQ(field(), 0) << msg_;
   EXPECT_EQ(g_title_fields, 4u);
