@@ -20,6 +20,7 @@
 #include "game/system/game_info.h"
 #include "game/system/userinfo.h"
 #include "testing/core_fixture.h"
+#include "game/system/title_kit.h"
 #include "testing/game_fakes.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr uint32_t kGallery = 0x701000;
 class BuildLabel : public ::testing::Test {
  protected:
   void SetUp() override {
+    title_kit::place_kr_rows(t);
     battle_kit::place_rows(t);
     draw_kit::module_data(c);
   }

@@ -52,6 +52,7 @@
 #include "game/system/startup_jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/core_fixture.h"
+#include "game/system/title_kit.h"
 #include "testing/host_fixture.h"
 #include "testing/game_fakes.h"
 
@@ -81,6 +82,7 @@ class FightJobs : public ::testing::Test {
  protected:
   void SetUp() override {
     c.link = &t.h.link;
+    title_kit::place_kr_rows(t);
     battle_kit::place_rows(t);
     t.place(brc_sym_SkillRef1Block, 0x5CC818);
     t.place(brc_sym_SkillRef2Block, 0x5CC81C);

@@ -19,6 +19,7 @@
 #include "game/system/memcard.h"
 #include "game/system/memory_card.h"
 #include "game/system/system_save.h"
+#include "game/system/title_kit.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
 #include "testing/boot_image.h"
@@ -58,6 +59,7 @@ class rig {
  public:
   explicit rig(const brc_test::test_host_options& options = {}) : t(options) {
     c().link = &t.h.link;
+    title_kit::place_kr_rows(t);
     core_link& l = t.h.link;
     bind(l, brc_sym_mc_info_type, 0x5CD754);
     bind(l, brc_sym_mc_info_free, 0x5CD758);

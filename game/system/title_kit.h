@@ -11,10 +11,14 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/system/boot_kit.h"
 #include "host/common/le.h"
 #include "testing/game_archive.h"
+
+extern const core_addr_row brc_address_rows[];
+extern const uint32_t brc_address_row_count;
 
 namespace title_kit {
 
@@ -73,27 +77,53 @@ inline const brc_test::game_archive& archive() {
   return archive;
 }
 
-// Symbols for every row a release leaves to the symbol table, at the KR executable's addresses from
-// game/addresses.txt (beside this kit): the start-up jobs reach rows of many modules, and a JP build
-// binds them from these symbols as it would from its own executable's. Rows the boot kit names
-// already keep its symbols.
-inline void kr_symbols(brc_test::boot_image& img) {
+// The rows a release leaves to the symbol table, with the KR executable's address and size from
+// game/addresses.txt (beside this kit).
+struct kr_row {
+  std::string name;
+  uint32_t addr;
+  uint32_t size;
+};
+inline std::vector<kr_row> kr_rows_left_to_symbols() {
   const std::filesystem::path rows = std::filesystem::path(__FILE__).parent_path().parent_path() / "addresses.txt";
   std::ifstream in(rows);
+  std::vector<kr_row> out;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
     std::string name, kr, jp, type;
     if (!(f >> name >> kr >> jp >> type) || name[0] == '#' || jp != "?" || kr.rfind("0x", 0) != 0) continue;
-    bool named = false;
-    for (const boot_kit::kr_row& r : boot_kit::kRows) named = named || name == r.name;
-    if (named) continue;
     uint32_t size = 4;
     if (type == "u8" || type == "s8") size = 1;
     else if (type == "u16" || type == "s16") size = 2;
     else if (type == "u64" || type == "s64") size = 8;
     else if (type[0] == '0' || std::isdigit(static_cast<unsigned char>(type[0]))) size = uint32_t(std::stoul(type, nullptr, 0));
-    img.symbol(name, uint32_t(std::stoul(kr, nullptr, 16)), size);
+    out.push_back({name, uint32_t(std::stoul(kr, nullptr, 16)), size});
+  }
+  return out;
+}
+
+// Symbols for every such row at its KR address: the start-up jobs reach rows of many modules, and a
+// JP build binds them from these symbols as it would from its own executable's. Rows the boot kit
+// names already keep its symbols.
+inline void kr_symbols(brc_test::boot_image& img) {
+  for (const kr_row& row : kr_rows_left_to_symbols()) {
+    bool named = false;
+    for (const boot_kit::kr_row& r : boot_kit::kRows) named = named || row.name == r.name;
+    if (!named) img.symbol(row.name, row.addr, row.size);
+  }
+}
+
+// The same for a test's own Core: every row this release binds at load is bound at its KR address,
+// as a JP executable laid out like the KR one would bind it. Nothing changes in a KR build, where
+// those rows are known addresses. A fixture places its own rows after this.
+template <class Fixture>
+void place_kr_rows(Fixture& t) {
+  for (const kr_row& row : kr_rows_left_to_symbols()) {
+    for (uint32_t i = 0; i < brc_address_row_count; ++i) {
+      const core_addr_row& r = brc_address_rows[i];
+      if (r.bound >= 0 && row.name == r.name) t.place(core_bound{uint32_t(r.bound), r.name}, row.addr);
+    }
   }
 }
 
