@@ -322,7 +322,9 @@ void GraphicExecute_Player(Core& c, uint32_t work) {
     const auto& cycle = (flags & DRAW_CYCLE_A) != 0   ? DrawColourCycles::a
                         : (flags & DRAW_CYCLE_B) != 0 ? DrawColourCycles::b
                                                       : DrawColourCycles::c;
-    gSetObjColorOffset(c, gStripGetFadeColor(c, cycle_colour(c, cycle)));
+    const uint32_t colour = cycle_colour(c, cycle);
+    const uint32_t faded = gStripGetFadeColor(c, colour);
+    gSetObjColorOffset(c, faded);
   } else if ((flags & DRAW_WHITE) != 0) {
     gColPush(c, 0xFFFFFF);
   }

@@ -327,8 +327,11 @@ void GameLoad(Core& c) {
       FontDraw(c, text(kNowLoading), 280, 240, 255, ee_f32{0x43480000});  // z 200
     return;
   }
-  ObjFileLink(c, word(c, brc_sym_Player1Block), character(c, 0) - 1, 0);
-  ObjFileLink(c, word(c, brc_sym_Player2Block), character(c, 1) - 1, 1);
+  for (uint32_t side = 0; side < 2; ++side) {
+    const uint32_t block = word(c, side == 0 ? brc_sym_Player1Block : brc_sym_Player2Block);
+    const int32_t id_list = character(c, side) - 1;
+    ObjFileLink(c, block, id_list, int32_t(side));
+  }
   ObjFileLink(c, word(c, brc_sym_EffectCmnFile), -1, -2);  // the default id list
   BG_Init(c);
   PlayerInit(c);

@@ -187,7 +187,9 @@ void VoiceLoad(Core& c, int32_t side) {
   const int32_t voice_file = SE_FILE_VOICES + 4 * ch + set - 3;
   const int32_t private_file = SE_FILE_VOICES + 4 * ch;
   SnDrvReqClear(c);
-  set_pack(c, voices, FileReadSelect(c, voice_file, pack_slot(c, voices)));
+  const int32_t voice_slot = pack_slot(c, voices);
+  const uint32_t voice_pack = FileReadSelect(c, voice_file, voice_slot);
+  set_pack(c, voices, voice_pack);
   set_count(c, voices, file_count(c, voice_file));
   SnDrvReqClear(c);
   set_count(c, bank, file_count(c, private_file));
@@ -275,7 +277,9 @@ void voice_off(Core& c, uint32_t work) {
 }
 
 void ReqCmnSE_Dash(Core& c, uint32_t work) {
-  sound_request(c, table_byte(c, SeTables::dash, uint32_t(character(c, work))));
+  const int32_t kind = character(c, work);
+  const int32_t effect = table_byte(c, SeTables::dash, uint32_t(kind));
+  sound_request(c, effect);
 }
 void ReqCmnSE_Reduce(Core& c, uint32_t work) {
   sound_request(c, table_byte(c, SeTables::back_step, uint32_t(character(c, work))));
