@@ -300,7 +300,9 @@ TEST_F(Effects, DustAndSplashRequests) {
     c.st(player, PlayerData::jumpkind, k.jumpkind);
     k.request(c, w);
     EXPECT_EQ(pool(kEffects, 4), k.made) << k.what;
-    if (!k.made.empty()) EXPECT_EQ(c.ld(work(kEffects, 0), CharacterWork::parent), w) << k.what;
+    if (!k.made.empty()) {
+      EXPECT_EQ(c.ld(work(kEffects, 0), CharacterWork::parent), w) << k.what;
+    }
   }
 }
 

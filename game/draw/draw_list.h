@@ -85,8 +85,9 @@ constexpr uint64_t draw_xyz2(ee_f32 x, ee_f32 y) {
   constexpr uint64_t z = uint64_t(1000) << 32;
   constexpr int32_t x_origin = 0x6BF8;  // 1728 pixels less half a pixel, in 1/16 pixel
   constexpr int32_t y_origin = 0x77F8;  // 1936 less 16.5: game row 16 is the frame's first
-  const int32_t gx = ee_fpu_cvt_w_s(x) * 16 + x_origin;
-  const int32_t gy = ee_fpu_cvt_w_s(y) * 16 + y_origin;
+  // In 32 bits, wrapping: a saturated conversion times 16 keeps its low bits, as on the EE.
+  const int32_t gx = int32_t(uint32_t(ee_fpu_cvt_w_s(x)) * 16 + x_origin);
+  const int32_t gy = int32_t(uint32_t(ee_fpu_cvt_w_s(y)) * 16 + y_origin);
   return uint64_t(int64_t(gx)) | uint64_t(int64_t(gy)) << 16 | z;
 }
 // cvt.w.s of x * 16.0 without the multiply: the EE product of a normal x and 16 is x with its

@@ -8,6 +8,7 @@
 #include "game/draw/palettes.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
+#include "game/draw/vertex_words.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 
@@ -22,22 +23,34 @@ void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
   c.st_u64(at + 8, high);
 }
 
+// The vertex-by-vertex form: each vertex is read after the words before it are stored, which matters
+// where the vertex array lies in the chunk.
+void strip_vertices(Core& c, core_span& out, int32_t n, uint32_t v, bool ready) {
+  for (int32_t i = 0; i < n; ++i) {
+    auto s = c.record<StripVertex>(v + StripVertex::bytes * uint32_t(i));
+    const uint32_t colour = s.ld(StripVertex::colour);
+    out.st_u64s(QWORD * uint32_t(4 + i), uint64_t{ready ? colour : rgb_conv2(colour)},
+                draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
+  }
+}
+
 // An untextured strip chunk of n vertices, colours converted (RGBConv2) or taken as they are. The chunk
 // is written through one span (one check and one set of page marks), as the buffer's admission
 // reserved it whole.
 void strip(Core& c, int32_t n, uint32_t v, uint64_t alpha, bool ready) {
-  if (n < 0) return;
+  if (n < 0 || n > CHUNK_QWORDS) return;  // never admitted; n + 4 must not wrap
   const int32_t q = n + 4;
   const uint32_t at = draw_admit(c, q);
   if (at == 0) return;
   core_span out(c, at, QWORD * uint32_t(q));
   out.st_u64s(0, GIF_AD_TAG | 2, GIF_REG_AD, alpha, GS_REG_ALPHA_1, PRIM_STRIP, GS_REG_PRIM,
               uint64_t(uint32_t(n)) | GIF_REGLIST_2, GIF_REGS_RGBAQ_XYZ2);
-  for (int32_t i = 0; i < n; ++i) {
-    auto s = c.record<StripVertex>(v + StripVertex::bytes * uint32_t(i));
-    const uint32_t colour = s.ld(StripVertex::colour);
-    out.st_u64s(QWORD * uint32_t(4 + i), uint64_t{ready ? colour : rgb_conv2(colour)},
-                draw_xyz2(s.ld(StripVertex::x), s.ld(StripVertex::y)));
+  const uint32_t vertex_bytes = StripVertex::bytes * uint32_t(n);
+  if (vertex_words_take(c, v, vertex_bytes, at, QWORD * uint32_t(q))) {
+    strip_vertex_words(c.view(v, vertex_bytes), uint32_t(n), out.bytes(4 * QWORD, QWORD * uint32_t(n)),
+                       ready ? vertex_colour::ready : vertex_colour::converted);
+  } else {
+    strip_vertices(c, out, n, v, ready);
   }
   draw_commit(c, q, c.ld(v, StripVertex::z), -1);
 }

@@ -9,6 +9,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/textures.h"
+#include "game/draw/vertex_words.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
 #include "game/system/addresses.h"
@@ -19,9 +20,6 @@ namespace {
 constexpr uint32_t QWORD = 16;
 constexpr uint64_t NO_TEXTURE = ~uint64_t(0);
 constexpr ee_f32 kMargin{0x44D48000u};  // 1700.0
-
-// Which colour a pass gives its vertices.
-enum class pass_colour { halved, dimmed, flash };
 
 // The scale from a vertex's u, v to texels: 1 for texel strips, the slot's size for fractions.
 struct uv_scale {
@@ -48,21 +46,30 @@ int32_t strip_qwords(int32_t n, int32_t passes) {
 }
 
 // The chunk goes through one span (one check and one set of page marks): its admission reserved it
-// whole.
+// whole. Texel vertices apart from the chunk go through the vertex kernels where the processor has
+// them; fractions (an EE multiply each) and arrays in the chunk go vertex by vertex.
 void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t tex0, uint64_t alpha, uint64_t prim,
-                 pass_colour colour, const uv_scale& s) {
+                 vertex_colour colour, const uv_scale& s) {
   core_span out(c, at, QWORD * uint32_t(3 * n + 4));
   out.st_u64s(0, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD, tex0, GS_REG_TEX0_1, alpha, GS_REG_ALPHA_1, prim,
               GS_REG_PRIM);
+  const uint32_t vertex_bytes = TexStripVertex::bytes * uint32_t(n);
+  if (!s.fractions && vertex_words_take(c, vertices, vertex_bytes, at, QWORD * uint32_t(3 * n + 4))) {
+    tex_vertex_words(c.view(vertices, vertex_bytes), uint32_t(n), out.bytes(4 * QWORD, 3 * QWORD * uint32_t(n)),
+                     colour);
+    return;
+  }
   uint32_t q = 4 * QWORD;
   for (int32_t i = 0; i < n; ++i, q += 3 * QWORD) {
     auto v = c.record<TexStripVertex>(vertices + TexStripVertex::bytes * uint32_t(i));
     const uint32_t rgba = v.ld(TexStripVertex::colour);
     uint32_t gs = 0;
     switch (colour) {
-      case pass_colour::halved: gs = rgb_conv(rgba); break;
-      case pass_colour::dimmed: gs = rgb_conv_g(rgba); break;
-      case pass_colour::flash: gs = rgb_conv_ofs(rgba, v.ld(TexStripVertex::offset_colour)); break;
+      case vertex_colour::halved: gs = rgb_conv(rgba); break;
+      case vertex_colour::dimmed: gs = rgb_conv_g(rgba); break;
+      case vertex_colour::flash: gs = rgb_conv_ofs(rgba, v.ld(TexStripVertex::offset_colour)); break;
+      case vertex_colour::converted: gs = rgb_conv2(rgba); break;
+      case vertex_colour::ready: gs = rgba; break;
     }
     ee_f32 u = v.ld(TexStripVertex::u);
     ee_f32 t = v.ld(TexStripVertex::v);
@@ -96,7 +103,7 @@ void tex_strip(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex_coords c
   const uint64_t tex0 = PXF_SetTexture(c, slot);
   if (tex0 == NO_TEXTURE) return;
   const uv_scale s = scale_of(c, slot, coords);
-  write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, pass_colour::halved, s);
+  write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, vertex_colour::halved, s);
   draw_commit(c, q, c.ld(vertices, TexStripVertex::z), slot);
 }
 
@@ -115,10 +122,10 @@ void tex_strip_two_pass(Core& c, int32_t n, uint32_t vertices, int32_t slot, tex
   const uv_scale s = scale_of(c, slot, coords);
   const int32_t one = q / 2;
   const ee_f32 key = c.ld(vertices, TexStripVertex::z);
-  write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, pass_colour::dimmed, s);
+  write_chunk(c, at, n, vertices, tex0, c.ld_u64(brc_sym_BlendWord), PRIM_STRIP_TEX, vertex_colour::dimmed, s);
   draw_commit(c, one, key, slot);
   write_chunk(c, at + QWORD * uint32_t(one), n, vertices, (tex0 & TEX0_PLACEMENT) | TEX0_WHITE_PALETTE,
-              ALPHA_ADDITIVE, flash_prim, pass_colour::flash, s);
+              ALPHA_ADDITIVE, flash_prim, vertex_colour::flash, s);
   draw_commit(c, one, key, slot);
 }
 

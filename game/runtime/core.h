@@ -17,7 +17,7 @@
 #include <utility>
 
 struct w2c_env;            // the host, as the Core's imports receive it
-struct core_functions;     // the function table (functions.h)
+class core_functions;      // the function table (functions.h)
 template <class T, bool View>
 struct field;              // a typed field of a game record (record.h)
 template <class R>
@@ -104,6 +104,12 @@ struct Core {
     check(a, sizeof(T));
     put_bytes(reinterpret_cast<guest_byte*>(mem + a), v, std::make_index_sequence<sizeof(T)>());
     mark(a, sizeof(T));
+  }
+
+  // The span [a, a + n) read as plain bytes, checked once: for a writer that reads a whole block.
+  const uint8_t* view(uint32_t a, uint32_t n) const {
+    check(a, n);
+    return mem + a;
   }
 
   uint8_t ld_u8(uint32_t a) const { return load<uint8_t>(a); }
@@ -250,6 +256,11 @@ class core_span {
   void st_qword(uint32_t off, uint64_t low, uint64_t high) {
     put(off, low);
     put(off + 8, high);
+  }
+  // The span's bytes [off, off + n), for a kernel that fills them (their pages are marked already).
+  guest_byte* bytes(uint32_t off, uint32_t n) {
+    if (uint64_t(off) + n > n_) core_raise(WASM_RT_TRAP_OOB);
+    return p_ + off;
   }
   // Doublewords from off on, in order, with one bounds test for all of them. Each is stored from its
   // register: words gathered in an array first would be stored, then read back in wider pieces, which

@@ -130,7 +130,9 @@ TEST_F(SettingsOverlay, SelectHeldSixtyFieldsOpens) {
     }
     EXPECT_EQ(opened, c.opens_at) << c.one << " " << c.two;
     EXPECT_TRUE(settings_is_open(s));
-    if (c.one && c.two) EXPECT_EQ(s->select_hold[1], c.second_count) << "pad 2 is not counted in pad 1's 60th field";
+    if (c.one && c.two) {
+      EXPECT_EQ(s->select_hold[1], c.second_count) << "pad 2 is not counted in pad 1's 60th field";
+    }
     settings_free(s);
     s = nullptr;
   }
