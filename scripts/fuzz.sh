@@ -90,8 +90,13 @@ case "${1:-all}" in
     BRC_FUZZ_SEEDS="$out" BRC_REQUIRE_TOOLS=1 "$tests/fuzz/fuzz_seeds_test" >/dev/null || die "the seed generator failed."
     for t in $(targets); do
       [ -d "$out/$t" ] || die "the seed generator made no seeds for $t."
-      # Generated seeds are replaced; the regression inputs (named after what they showed) stay.
-      find "$root/fuzz/corpus/$t" -maxdepth 1 -type f ! -name 'regression-*' -delete 2>/dev/null || true
+      # Generated seeds are replaced; the regression inputs (named after what they showed) and the
+      # inputs kept from fuzzing runs (named by their SHA-1, as the fuzzer names them) stay.
+      for f in "$root/fuzz/corpus/$t"/*; do
+        [ -f "$f" ] || continue
+        name="${f##*/}"
+        [[ "$name" == regression-* || "$name" =~ ^[0-9a-f]{40}$ ]] || rm -f "$f"
+      done
       mkdir -p "$root/fuzz/corpus/$t" && cp "$out/$t"/* "$root/fuzz/corpus/$t/"
     done
     say "seeds written to $root/fuzz/corpus/"
