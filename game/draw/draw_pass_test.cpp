@@ -429,7 +429,9 @@ TEST_F(DrawPass, InstantKillAurasTakeTurnsWhenBothAreReady) {
     const float aura = (f & 1) == 0 ? 118.0f : 168.0f;
     EXPECT_EQ(aura_keys(), (std::vector<float>{aura, aura})) << f;
     for (const entry& e : entries()) {
-      if (e.key == 118.0f || e.key == 168.0f) EXPECT_EQ(e.blend, 0x8000000048u) << f;
+      if (e.key == 118.0f || e.key == 168.0f) {
+        EXPECT_EQ(e.blend, 0x8000000048u) << f;
+      }
     }
   }
   EXPECT_EQ(c.ld_u64(brc_sym_BlendWord), BLEND_NORMAL) << "the blend mode is put back";

@@ -118,8 +118,9 @@ TEST_F(FirstRunPage, LongLinesBreakAtTheWidth) {
     for (int i = 0; i < n; ++i) {
       const char* s = text.c_str() + lines[i].start;
       EXPECT_LE(fr_width(&body, s, lines[i].length), 496.0f) << i;
-      if (i + 1 < n && text == path)
+      if (i + 1 < n && text == path) {
         EXPECT_GT(fr_width(&body, s, lines[i].length + 1), 496.0f) << "line " << i << " could take one more";
+      }
       if (i + 1 < n && text == words) {
         // The next line's first word would not have fitted.
         const std::string next = text.substr(lines[i + 1].start);
@@ -152,7 +153,9 @@ TEST_F(FirstRunPage, ProgressBarFillsItsShare) {
       EXPECT_EQ(top, std::make_pair(72, c.last_filled)) << c.done << "/" << c.total;
       EXPECT_EQ(bottom, std::make_pair(72, c.last_filled));
     }
-    if (c.last_filled < 567) EXPECT_EQ(at(567, 325), kTrack);
+    if (c.last_filled < 567) {
+      EXPECT_EQ(at(567, 325), kTrack);
+    }
     EXPECT_EQ(at(70, 325), kFrame);
     EXPECT_EQ(at(569, 316), kFrame);
     EXPECT_EQ(at(71, 331), kFrame);

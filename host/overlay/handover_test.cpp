@@ -33,8 +33,12 @@ TEST(FirstRunNeeded, DecidesFromWhatIsExtracted) {
   };
   for (const auto& c : cases) {
     first_run_world world;
-    if (c.ts) ASSERT_TRUE(world.extract(world.ts()));
-    if (c.tj) ASSERT_TRUE(world.extract(world.tj()));
+    if (c.ts) {
+      ASSERT_TRUE(world.extract(world.ts()));
+    }
+    if (c.tj) {
+      ASSERT_TRUE(world.extract(world.tj()));
+    }
     if (c.damage_ts) world.damage(world.ts());
     if (c.sibling) world.add_sibling();
     brc_test::scoped_env handed("BRC_HANDED_OVER", c.handed_over ? "1" : nullptr);
