@@ -282,21 +282,29 @@ void ReqCmnSE_Dash(Core& c, uint32_t work) {
   sound_request(c, effect);
 }
 void ReqCmnSE_Reduce(Core& c, uint32_t work) {
-  sound_request(c, table_byte(c, SeTables::back_step, uint32_t(character(c, work))));
+  const int32_t kind = character(c, work);
+  const int32_t effect = table_byte(c, SeTables::back_step, uint32_t(kind));
+  sound_request(c, effect);
 }
 void ReqCmnSE_Jump(Core& c, uint32_t work) {
-  const uint8_t kind = c.ld(c.ld(work, CharacterWork::player), PlayerData::jumpkind);
-  if ((kind & kJumpKindOwn) != 0) {
+  const uint8_t jump = c.ld(c.ld(work, CharacterWork::player), PlayerData::jumpkind);
+  if ((jump & kJumpKindOwn) != 0) {
     sound_request(c, 3);
     return;
   }
-  sound_request(c, table_byte(c, SeTables::jump, uint32_t(character(c, work))));
+  const int32_t kind = character(c, work);
+  const int32_t effect = table_byte(c, SeTables::jump, uint32_t(kind));
+  sound_request(c, effect);
 }
 void ReqCmnSE_JumpLand(Core& c, uint32_t work) {
-  sound_request(c, table_byte(c, SeTables::jump_land, uint32_t(character(c, work))));
+  const int32_t kind = character(c, work);
+  const int32_t effect = table_byte(c, SeTables::jump_land, uint32_t(kind));
+  sound_request(c, effect);
 }
 void ReqCmnSE_DownLand(Core& c, uint32_t work) {
-  sound_request(c, table_byte(c, SeTables::down_land, uint32_t(character(c, work))));
+  const int32_t kind = character(c, work);
+  const int32_t effect = table_byte(c, SeTables::down_land, uint32_t(kind));
+  sound_request(c, effect);
 }
 void ReqCmnSE_SkyDash(Core& c, uint32_t) { sound_request(c, 18); }
 void ReqCmnSE_Ukemi(Core& c, uint32_t) { sound_request(c, 37); }
