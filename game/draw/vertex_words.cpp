@@ -146,7 +146,8 @@ void tex_vertex_words([[maybe_unused]] const uint8_t* src, [[maybe_unused]] uint
   switch (colour) {
     case vertex_colour::dimmed: return tex_words<vertex_colour::dimmed>(src, n, dst);
     case vertex_colour::flash: return tex_words<vertex_colour::flash>(src, n, dst);
-    default: return tex_words<vertex_colour::halved>(src, n, dst);
+    case vertex_colour::halved: return tex_words<vertex_colour::halved>(src, n, dst);
+    default: core_raise_what(WASM_RT_TRAP_UNREACHABLE, "tex_vertex_words: a textured colour is halved, dimmed or flash");
   }
 #else
   core_raise_what(WASM_RT_TRAP_UNREACHABLE, "tex_vertex_words: no AVX2");
