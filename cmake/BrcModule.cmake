@@ -80,7 +80,8 @@ endfunction()
 # library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the game's
 # folders call each other in both directions, and a function defined twice (a function that is built
 # and still in the not-built listing) must stop the link. Its *_test.cpp files become the program
-# <folder>_test over the whole game library, labelled "release" as every game/ test is.
+# <folder>_test over the whole game library, labelled "release" as every game/ test is. (Its modules'
+# function and data lists are gathered by game/CMakeLists.txt: cmake/BrcFolderLists.cmake.)
 function(brc_game_folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
@@ -91,10 +92,10 @@ function(brc_game_folder)
   if(sources)
     target_sources(brc_game_code PRIVATE ${sources})
   endif()
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   if(NOT BRC_TESTS OR NOT tests)
     return()
   endif()
-  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   set(program ${folder}_test)
   add_executable(${program} ${tests})
   target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)

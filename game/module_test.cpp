@@ -77,7 +77,7 @@ TEST(GameModule, FakingABuiltFunctionIsATestError) {
 TEST(GameModule, ListedFunctionsAreTheNotBuiltOnes) {
   for (const core_fn_def& def : brc_not_built_list()) {
     brc_test::test_core t;
-    EXPECT_EQ(def.addr, 0u) << def.name;
+    EXPECT_TRUE(def.not_built) << def.name;
     if (def.sig == core_sig_of<void(Core&)>()) {
       EXPECT_EQ(brc_test::trap_what([&] { reinterpret_cast<void (*)(Core&)>(def.fn)(t.c); }),
                 std::string(def.name) + " is not built yet");

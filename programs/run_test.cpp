@@ -259,6 +259,16 @@ TEST_F(Program, ABootTrapExitsTwoAfterTheEndLine) {
   EXPECT_EQ(lines_of(brc_test::read_text(file("hash.log"))).size(), 1u);
 }
 
+// Game code asks for the address of a registered function that neither the executable nor its
+// registration places (the test module's TestUnplaced): the run stops there and says which.
+TEST_F(Program, AFunctionWithNoAddressStopsTheRunNamingIt) {
+  use_elf(test_elf(TM_FN_ADDR));
+  const outcome o = headless({"--fields", "5"});
+  EXPECT_EQ(o.code, 2) << o.err;
+  EXPECT_TRUE(has(o.err, "the Core trapped in GameField")) << o.err;
+  EXPECT_TRUE(has(o.err, "TestUnplaced has no address in this release")) << o.err;
+}
+
 // The game's own boot over the test module's executable, which lacks the C library's data: the Core
 // stops in the boot with the reason, and the program ends as for any trap.
 TEST_F(Program, TheGameProgramStopsWhereItsCoreTraps) {

@@ -24,7 +24,10 @@ void test_core::register_fn(const core_fn_def& def, uint32_t addr) { table.add(a
 
 void write_data(Core& c, std::span<const core_data> data) {
   for (const core_data& d : data)
-    for (uint32_t i = 0; i < d.size; ++i) c.st_u8(d.addr + i, d.bytes[i]);
+    if (d.bytes)
+      for (uint32_t i = 0; i < d.size; ++i) c.st_u8(d.addr + i, d.bytes[i]);
+  // Reference tables: through the test's own table (its registered functions) only.
+  core_bind_data_refs(c, data, {});
 }
 
 }  // namespace brc_test

@@ -39,7 +39,8 @@ class test_core {
 };
 
 // Writes a module's constant tables (its part of the module-data image) as the host does at
-// instantiation, for a fresh guest memory.
+// instantiation, for a fresh guest memory; its reference tables are bound through the test's table
+// (the functions it registered), a name it lacks getting the stand-in that traps at its first use.
 void write_data(Core& c, std::span<const core_data> data);
 
 // The trap a call raises, or WASM_RT_TRAP_NONE when it returns normally.

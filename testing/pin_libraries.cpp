@@ -25,4 +25,13 @@ void pin_loaded_libraries() {
 #endif
 }
 
+bool pin_gpu_driver() {
+#ifdef __linux__
+  // The handle is never given back: with RTLD_NODELETE the driver stays mapped whoever unloads it.
+  return dlopen("libvulkan_lvp.so", RTLD_LAZY | RTLD_NODELETE) != nullptr;
+#else
+  return false;
+#endif
+}
+
 }  // namespace brc_test

@@ -14,7 +14,18 @@ namespace brc_test {
 
 void pin_loaded_libraries();
 
+// Loads the software Vulkan driver the tests render on and keeps it loaded for good. SDL's GPU set-up
+// first probes Vulkan with an instance it destroys, and the loader unloads the driver it opened for
+// that probe before any device exists to pin it: what the driver allocated then would be reported
+// from "<unknown module>", past its suppression. Every program that includes this header pins the
+// driver once at start-up (below), before any probe. Does nothing where the driver is not present.
+bool pin_gpu_driver();
+
 }  // namespace brc_test
+
+namespace brc_test_detail {
+inline const bool gpu_driver_pinned = brc_test::pin_gpu_driver();
+}  // namespace brc_test_detail
 
 // What remains after pinning is lost inside system libraries, whatever the caller releases: lavapipe
 // (the software Vulkan driver the tests run on) drops the machine code it compiles for a pipeline's

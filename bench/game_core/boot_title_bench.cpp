@@ -110,7 +110,7 @@ struct title_run {
 
 void BM_GameBootToTitleFields(benchmark::State& state) {
   double field_s = 0, gs_s = 0, hash_s = 0, total_s = 0;
-  uint64_t fields = 0;
+  uint64_t fields = 0, run_hash = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto run = std::make_unique<title_run>();
@@ -138,6 +138,7 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
     }
     const auto end = clock_type::now();
     benchmark::DoNotOptimize(hash);
+    run_hash = hash;
     if (core_host_job_mode(&run->host) != TITLE_JOB) {
       state.SkipWithError("the run did not reach the title");
       return;
@@ -160,6 +161,11 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
   state.counters["gs_share"] = gs_s / measured;
   state.counters["hash_share"] = hash_s / measured;
   state.counters["boot_and_fields_s"] = total_s / double(state.iterations());
+  // What the game left: every field's State Hash folded together, the same in every iteration and in
+  // every build that changes nothing the game sees.
+  char label[32];
+  std::snprintf(label, sizeof label, "hash %016llx", static_cast<unsigned long long>(run_hash));
+  state.SetLabel(label);
 }
 BENCHMARK(BM_GameBootToTitleFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,13 +1,14 @@
 // Guard, the guard counter and faint.
 #include "game/battle/guard.h"
 
-#include "game/battle/addresses.h"
+#include "game/battle/key_data.h"
 #include "game/battle/objects.h"
+#include "game/runtime/functions.h"
 
 namespace {
 // The side's faint stars check themselves against the faint time left.
 void stars_recheck(Core& c, uint32_t work) {
-  SetSearchExecProcAddr(c, core_addr(c, brc_sym_PIYODeadProc));
+  SetSearchExecProcAddr(c, core_fn_addr(c, PIYODeadProc));
   SearchCharacterExecute(c, work, IDNO_FAINT_STAR, 0, SEARCH_STARS);
 }
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/runtime/link.h"
+
 core_page_mark brc_core_page_marks[1u << 20];
 uint8_t (&brc_core_dirty)[1u << 20] = reinterpret_cast<uint8_t (&)[1u << 20]>(brc_core_page_marks);
 uint8_t brc_core_read[1u << 20];
@@ -19,6 +21,12 @@ void core_raise_printf(wasm_rt_trap_t code, const char* fmt, ...) {
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
   throw core_trap{code, line};
+}
+
+void Core::out_of_bounds(uint32_t a) const {
+  if (const char* name = link ? link->unbound_ref(a) : nullptr)
+    core_raise_printf(WASM_RT_TRAP_OOB, "%s has no address in this release", name);
+  core_raise(WASM_RT_TRAP_OOB);
 }
 
 namespace {

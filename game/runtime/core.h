@@ -80,8 +80,12 @@ struct Core {
 
   // The span [a, a + n) must lie in the linear memory, else the Core traps.
   void check(uint32_t a, uint32_t n) const {
-    if (uint64_t(a) + n > mem_size) core_raise(WASM_RT_TRAP_OOB);
+    if (uint64_t(a) + n > mem_size) [[unlikely]]
+      out_of_bounds(a);
   }
+  // The trap of an access at a outside the memory; one through a module-data word that nothing
+  // bound at load (link.h) names what the word stands for.
+  [[noreturn]] void out_of_bounds(uint32_t a) const;
   // Marks the pages a store of n bytes at a touches (1 <= n <= 4 KB, so at most two pages; block
   // stores mark every page themselves). Only a store that runs over the end of its page marks the
   // next one: the usual store pays one mark, and one test that the compiler drops where it can see

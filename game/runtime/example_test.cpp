@@ -27,7 +27,7 @@ void TimerStep(Core& c, uint32_t work) {
   if (left == 1) call_indirect<void(uint32_t)>(c, c.ld_u32(work + TimerWork::on_end), work);
 }
 
-// The folder's list of functions reachable through pointers (in a game folder: its functions.cpp).
+// The list of functions reachable through pointers (in a game module: kFunctions at its foot).
 const core_fn_def brc_fns_example[] = {
     CORE_FN(TimerEnd, 0x123450),  // the address documented for it; the executable's symbol wins
 };
@@ -37,7 +37,7 @@ TEST(CoreExample, TimerRunsItsCallbackAtZero) {
   brc_test::test_core t;  // testing/core_fixture.h: a fresh guest memory
   t.register_fn(brc_fns_example[0]);
   t.c.st_u32(0x1000 + TimerWork::count, 2);
-  t.c.st_u32(0x1000 + TimerWork::on_end, 0x123450);
+  t.c.st_u32(0x1000 + TimerWork::on_end, core_fn_addr(t.c, TimerEnd));  // 0x123450 here
   const uint32_t sp = t.c.sp;
   TimerStep(t.c, 0x1000);
   EXPECT_EQ(t.c.ld_u32(0x1000 + TimerWork::size), 0u) << "not yet";

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <type_traits>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct core_fn_def {
   uint32_t addr;           // the documented EE address, or 0 when only the symbol table knows it
   core_sig sig;
   void (*fn)();            // the function, to be cast back to its signature
+  bool not_built = false;  // a line of a not-built listing (not_built.h): its body traps
 };
 
 // The game's name of a function spelled with its C++ namespace: what follows the last "::".
@@ -85,22 +88,76 @@ class core_functions {
   // The address of the function named `name`, or 0 (the lowest when several addresses hold it).
   uint32_t address_of(const char* name) const;
 
+  // The other way, for code that stores a function's address as data (core_fn_addr): the EE address
+  // of the registered C++ function fn (the lowest when several addresses hold it), 0 when it has none
+  // here. A second flat array keyed by the function itself, so that this costs one probe as well.
+  uint32_t code_address(void (*fn)()) const {
+    if (back_count_ == 0) return 0;
+    for (uint32_t i = back_slot_of(fn);; i = (i + 1) & back_mask_) {
+      const back_slot& s = back_[i];
+      if (s.fn == fn) return s.addr;
+      if (!s.fn) return 0;
+    }
+  }
+  // Every placed function's name and its lowest address, for binding names at load.
+  std::unordered_map<std::string_view, uint32_t> addresses_by_name() const;
+  // A registered function that nothing gave an address (neither the executable's symbol table nor
+  // its registration): it stays out of the calls' table, but core_fn_addr's trap can name it.
+  void add_unplaced(const core_fn_def* def);
+  // The registration of fn in this table, placed or not; nullptr when it was never added.
+  const core_fn_def* registered(void (*fn)()) const;
+
  private:
   struct slot {
     uint32_t addr;
     const core_fn_def* def;  // nullptr: empty
   };
+  struct back_slot {
+    void (*fn)();             // nullptr: empty
+    uint32_t addr;            // 0: registered with no address
+    const core_fn_def* def;
+  };
   uint32_t slot_of(uint32_t addr) const { return (addr * 0x9E3779B1u) >> shift_; }
+  uint32_t back_slot_of(void (*fn)()) const {
+    return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(fn)) * 0x9E3779B97F4A7C15ull) >> back_shift_);
+  }
   void place(uint32_t addr, const core_fn_def* def);
+  void note(uint32_t addr, const core_fn_def* def);
+  void place_back(const back_slot& b);
 
   std::vector<slot> slots_;
   uint32_t mask_ = 0, shift_ = 32;
   std::size_t count_ = 0;
+  std::vector<back_slot> back_;
+  uint32_t back_mask_ = 0, back_shift_ = 64;
+  std::size_t back_count_ = 0;
 };
 
 // Reported by the Core just before an indirect-call trap: no_function is 1 when nothing is at the
 // address, 0 when a function of another signature is. Implemented by the host.
 void brc_core_bad_indirect(uint32_t addr, int no_function);
+
+// Traps when an indirect call finds no function of its signature at addr: names a module-data word
+// whose function or row nothing bound ("X has no address in this release"), else reports through
+// brc_core_bad_indirect.
+[[noreturn]] void core_bad_indirect(const Core& c, uint32_t addr, bool no_function);
+// core_fn_addr's trap: "<name> has no address in this release".
+[[noreturn]] void core_fn_unplaced(const Core& c, void (*fn)());
+
+// The EE address this Core's table holds for a registered function, for game code that stores it as
+// data (an act in a record, a procedure handed to a pool search): core_fn_addr(c, PIYODeadProc).
+// It is the executable's own address of the function or, where the executable's symbols do not name
+// it, the one its registration documents; one probe of a flat array per call. A function that has
+// neither traps with "<name> has no address in this release". Functions on a not-built listing are
+// registered too, so their addresses can be stored before their module lands.
+template <class R, class... A>
+inline uint32_t core_fn_addr(const Core& c, R (*fn)(Core&, A...)) {
+  const auto key = reinterpret_cast<void (*)()>(fn);
+  const uint32_t a = c.table ? c.table->code_address(key) : 0;
+  if (a == 0) [[unlikely]]
+    core_fn_unplaced(c, key);
+  return a;
+}
 
 namespace core_detail {
 template <class Sig>
@@ -111,10 +168,8 @@ struct indirect<R(A...)> {
   template <class... Args>
   static R call(Core& c, uint32_t addr, Args... args) {
     const core_fn_def* d = c.table ? c.table->find(addr) : nullptr;
-    if (!d || d->sig != core_sig_of<fn>()) {
-      brc_core_bad_indirect(addr, d ? 0 : 1);
-      core_raise(WASM_RT_TRAP_CALL_INDIRECT);
-    }
+    if (!d || d->sig != core_sig_of<fn>()) [[unlikely]]
+      core_bad_indirect(c, addr, d == nullptr);
     return reinterpret_cast<fn*>(d->fn)(c, static_cast<A>(args)...);
   }
 };

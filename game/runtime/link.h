@@ -15,8 +15,24 @@ struct core_fake {
   std::shared_ptr<void> body;   // its fake (a std::function of its signature)
 };
 
+// A word of the module data that names a function or row nothing bound holds a stand-in address
+// instead: CORE_REF_UNBOUND + i * CORE_REF_SPAN for the i-th such name, far above the linear memory,
+// so that the first use of the word (a load through it, or a call) traps, and the trap names it.
+inline constexpr uint32_t CORE_REF_UNBOUND = 0xF0000000u;
+inline constexpr uint32_t CORE_REF_SPAN = 0x100000u;  // an offset into a table stays in its span
+inline constexpr uint32_t CORE_REF_MAX = (0u - CORE_REF_UNBOUND) / CORE_REF_SPAN;
+
 struct core_link {
   std::vector<uint32_t> bound;  // one word per bound row (addresses.h), CORE_ADDR_UNBOUND when unplaced
   // A test fakes a few functions at most, so a scan of these is quicker than hashing the key.
   std::vector<core_fake> fakes;
+  // The names module-data words refer to that nothing bound, by their stand-in's index.
+  std::vector<const char*> unbound_refs;
+
+  // The name whose stand-in span holds a, or nullptr.
+  const char* unbound_ref(uint32_t a) const {
+    if (a < CORE_REF_UNBOUND) return nullptr;
+    const uint32_t i = (a - CORE_REF_UNBOUND) / CORE_REF_SPAN;
+    return i < unbound_refs.size() ? unbound_refs[i] : nullptr;
+  }
 };

@@ -2,6 +2,7 @@
 // chosen at link time, so exactly one library defining core_module_linked() goes into each program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -9,12 +10,28 @@
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 
-// A constant table of the module's own data, written into the own area at instantiation.
+// A constant table of the module's own data, written into the own area at instantiation; or a table
+// of references (refs set, bytes null): size / 4 little-endian words, word i the EE address that
+// refs[i] is bound to in this Core, the name of a registered function or of an address row
+// (nullptr leaves the word 0). The host writes them once the executable's symbols have bound every
+// function and row, before the boot; a name bound nowhere gets a stand-in that traps at its first
+// use, naming it (link.h), so a release that lacks one still boots.
 struct core_data {
   uint32_t addr;
   const uint8_t* bytes;
   uint32_t size;
+  const char* const* refs = nullptr;
 };
+
+// The module-data entry for a table of references: core_data_refs(brc_sym_ActDirectory, kActTables).
+template <std::size_t N>
+constexpr core_data core_data_refs(uint32_t addr, const char* const (&names)[N]) {
+  return {addr, nullptr, uint32_t(4 * N), names};
+}
+
+// Writes the reference tables among data (core_data_refs) into c's memory, each name bound through
+// c's function table, then the address rows (given, or bound in c.link); see core_data.
+void core_bind_data_refs(Core& c, std::span<const core_data> data, std::span<const core_addr_row> rows);
 
 struct core_module {
   const char* name;

@@ -1,5 +1,6 @@
 // Functions that built code calls before their own module is built. Each is declared in the header
-// of the module where it will live and defined, until then, by one line of game/not_built.cpp:
+// of the module where it will live and defined, until then, by one line of its folder's listing
+// (game/<folder>/not_built.cpp):
 //
 //   NOT_BUILT(void, PolyEffInit)                       // void PolyEffInit(Core& c)
 //   NOT_BUILT(uint32_t, FileRead, uint32_t, uint32_t)  // uint32_t FileRead(Core& c, uint32_t, uint32_t)
@@ -10,8 +11,10 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "game/runtime/core.h"
+#include "game/runtime/functions.h"
 #include "game/runtime/link.h"
 
 namespace core_detail {
@@ -63,4 +66,19 @@ struct not_built<R(Core&, A...)> {
     return core_detail::not_built<decltype(name)>::call(c, reinterpret_cast<void (*)()>(&name), \
                                                         #name " is not built yet" BRC_NB_ARGS(__VA_ARGS__)); \
   }
-#define BRC_NOT_BUILT_ENTRY(ret, name, ...) CORE_FN(name, 0),
+#define BRC_NOT_BUILT_ENTRY(ret, name, ...) BRC_NOT_BUILT_ENTRY_AT(0, ret, name)
+// A line that gives the function's documented address: NOT_BUILT_AT(sym(0x140C08, 0), void, X, uint32_t).
+#define BRC_NOT_BUILT_DEFINE_AT(addr, ret, name, ...) BRC_NOT_BUILT_DEFINE(ret, name __VA_OPT__(, ) __VA_ARGS__)
+#define BRC_NOT_BUILT_ENTRY_AT(addr, ret, name, ...) \
+  core_fn_def{#name, (addr), core_sig_of<decltype(name)>(), reinterpret_cast<void (*)()>(&name), true},
+
+// A folder's listing, NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT), made into its definitions and its
+// registration list brc_fns_<folder>_not_built, which the build gathers into the module
+// (game/<folder>/not_built.cpp ends with BRC_NOT_BUILT_FOLDER(<folder>, NOT_BUILT_LISTING)).
+#define BRC_NOT_BUILT_FOLDER(folder, listing)                                                 \
+  listing(BRC_NOT_BUILT_DEFINE, BRC_NOT_BUILT_DEFINE_AT)                                      \
+  namespace {                                                                                 \
+  const core_fn_def kNotBuilt[] = {listing(BRC_NOT_BUILT_ENTRY, BRC_NOT_BUILT_ENTRY_AT)};     \
+  }                                                                                           \
+  extern const std::span<const core_fn_def> brc_fns_##folder##_not_built;                     \
+  const std::span<const core_fn_def> brc_fns_##folder##_not_built = kNotBuilt;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <vector>
 
 #include "game/runtime/core.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/link.h"
+#include "game/runtime/module.h"
 #include "testing/core_fixture.h"
 
 // What the Core reported before its last indirect-call trap (the host's report, recorded here).
@@ -316,6 +319,79 @@ TEST(FunctionTable, FindsEveryFunctionAndNothingBetween) {
   table.add(addrs[5], &defs[1]);
   EXPECT_EQ(table.find(addrs[5]), &defs[1]) << "usable again after clearing";
   EXPECT_EQ(table.find(addrs[4]), nullptr);
+}
+
+// core_fn_addr: what this Core's table holds for the function, so two Cores with two executables
+// each get their own; the lowest address where a function sits at several.
+TEST(CoreFnAddr, IsTheAddressThisCoresTableHolds) {
+  static const core_fn_def defs[] = {CORE_FN(Twice, 0x100000), CORE_FN(Nothing, 0)};
+  brc_test::test_core documented, bound;
+  documented.register_fn(defs[0]);             // the address its registration documents
+  bound.register_fn(defs[0], 0x1A0000);        // an executable's symbol elsewhere
+  bound.register_fn(defs[0], 0x1A8000);        // and a second name for it, higher
+  bound.register_fn(defs[1], 0x190000);
+  EXPECT_EQ(core_fn_addr(documented.c, Twice), 0x100000u);
+  EXPECT_EQ(core_fn_addr(bound.c, Twice), 0x1A0000u);
+  EXPECT_EQ(core_fn_addr(bound.c, Nothing), 0x190000u);
+
+  bound.register_fn(defs[1], 0x1A0000);  // Nothing now sits where Twice was
+  EXPECT_EQ(core_fn_addr(bound.c, Twice), 0x1A8000u) << "its other address";
+  EXPECT_EQ(core_fn_addr(bound.c, Nothing), 0x190000u) << "still its lowest";
+  bound.register_fn(defs[1], 0x1A8000);
+  EXPECT_EQ(brc_test::trap_what([&] { (void)core_fn_addr(bound.c, Twice); }), "Twice has no address in this release");
+
+  // Thousands of functions: each finds its own address in the table that has to grow.
+  brc_test::test_core many;
+  std::vector<core_fn_def> lots;
+  for (uint32_t i = 0; i < 3000; ++i)
+    lots.push_back({"Many", 0, core_sig_of<void(Core&)>(), reinterpret_cast<void (*)()>(uintptr_t(0x1000) + 16 * i)});
+  for (uint32_t i = 0; i < lots.size(); ++i) many.table.add(0x200000 + 8 * i, &lots[i]);
+  for (uint32_t i = 0; i < lots.size(); ++i) ASSERT_EQ(many.table.code_address(lots[i].fn), 0x200000 + 8 * i) << i;
+}
+
+TEST(CoreFnAddr, TrapsNamingAFunctionWithNoAddress) {
+  static const core_fn_def defs[] = {CORE_FN(Twice, 0), CORE_FN(Nothing, 0)};
+  brc_test::test_core t;
+  t.table.add_unplaced(&defs[1]);  // registered, but nothing gave it an address
+  const struct {
+    std::function<uint32_t()> ask;
+    const char* line;
+  } rows[] = {
+      {[&] { return core_fn_addr(t.c, Nothing); }, "Nothing has no address in this release"},
+      {[&] { return core_fn_addr(t.c, Twice); }, "a function that is not registered has no address"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(brc_test::trap_of([&] { (void)r.ask(); }), WASM_RT_TRAP_UNREACHABLE) << r.line;
+    EXPECT_EQ(brc_test::trap_what([&] { (void)r.ask(); }), r.line);
+  }
+  t.register_fn(defs[1], 0x100010);
+  EXPECT_EQ(core_fn_addr(t.c, Nothing), 0x100010u) << "placed later";
+}
+
+// A module-data table of references: each word the address its name has in this Core (a function of
+// its table, a given row, a row the executable bound); a name bound nowhere gets a stand-in that does
+// not trap when written, only at its first use, naming it.
+TEST(ModuleDataRefs, WordsFollowTheTableAndTrapAtTheFirstUseOfAnUnboundName) {
+  static const core_fn_def defs[] = {CORE_FN(Twice, 0), CORE_FN(Nothing, 0)};
+  brc_test::test_core t;
+  t.register_fn(defs[0], 0x1A0000);
+  t.register_fn(defs[1], 0x1A0040);
+  const core_addr_row rows[] = {{"KnownRow", 0x5000, -1}, {"BoundRow", 0, 0}, {"LostRow", 0, 1}};
+  t.link.bound = {0x6000, CORE_ADDR_UNBOUND};
+  static const char* const names[] = {"Twice", nullptr, "KnownRow", "BoundRow", "Nothing", "LostRow", "Missing", "Missing"};
+  const core_data data[] = {core_data_refs(0x70010200, names)};
+  ASSERT_EQ(brc_test::trap_of([&] { core_bind_data_refs(t.c, data, rows); }), WASM_RT_TRAP_NONE);
+  const uint32_t want[] = {0x1A0000, 0, 0x5000, 0x6000, 0x1A0040,
+                           CORE_REF_UNBOUND, CORE_REF_UNBOUND + CORE_REF_SPAN, CORE_REF_UNBOUND + CORE_REF_SPAN};
+  for (uint32_t i = 0; i < std::size(want); ++i) EXPECT_EQ(t.c.ld_u32(0x70010200 + 4 * i), want[i]) << i;
+
+  EXPECT_EQ(call_indirect<uint32_t(uint32_t)>(t.c, t.c.ld_u32(0x70010200), 4u), 8u);
+  const uint32_t lost = t.c.ld_u32(0x70010214), missing = t.c.ld_u32(0x70010218);
+  EXPECT_EQ(brc_test::trap_what([&] { (void)t.c.ld_u32(lost + 0x24); }), "LostRow has no address in this release");
+  EXPECT_EQ(brc_test::trap_of([&] { t.c.st_u16(lost, 1); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(brc_test::trap_what([&] { call_indirect<void()>(t.c, missing); }), "Missing has no address in this release");
+  EXPECT_EQ(brc_test::trap_of([&] { call_indirect<void()>(t.c, missing); }), WASM_RT_TRAP_CALL_INDIRECT);
+  EXPECT_EQ(brc_test::trap_what([&] { (void)t.c.ld_u32(0x70200000); }), "") << "other addresses trap as before";
 }
 
 }  // namespace

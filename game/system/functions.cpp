@@ -1,12 +1,13 @@
-// The system folder's function list. One line per function: CORE_FN(name, documented address), 0
-// where only the boot executable's symbol table knows the address. Append new lines at the end of
-// their group; the count follows the array.
+// The system layer's and C library's function list. One line per function: CORE_FN(name, documented
+// address), 0 where only the boot executable's symbol table knows the address. Append new lines at the
+// end of their group.
 #include "game/system/functions.h"
 
 #include "game/runtime/ee_float.h"
 #include "game/system/libc.h"
 
-const core_fn_def brc_fns_system[] = {
+namespace {
+const core_fn_def kFunctions[] = {
     // The C library: memory and strings.
     CORE_FN(clib::memcpy, 0),
     CORE_FN(clib::memmove, 0),
@@ -51,4 +52,6 @@ const core_fn_def brc_fns_system[] = {
     CORE_FN(f2int, 0),
 };
 
-const std::size_t brc_fns_system_count = sizeof brc_fns_system / sizeof brc_fns_system[0];
+}  // namespace
+
+const std::span<const core_fn_def> brc_fns_system = kFunctions;

@@ -2,12 +2,10 @@
 // that the game can reach through a pointer, gathered into the module's table.
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 #include "game/runtime/functions.h"
 
-extern const core_fn_def brc_fns_system[];
-extern const std::size_t brc_fns_system_count;
+extern const std::span<const core_fn_def> brc_fns_system;
 
-inline std::span<const core_fn_def> brc_fns_system_list() { return {brc_fns_system, brc_fns_system_count}; }
+inline std::span<const core_fn_def> brc_fns_system_list() { return brc_fns_system; }

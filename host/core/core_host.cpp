@@ -58,7 +58,7 @@ int instantiate(core_host* host, char* msg, std::size_t msg_size) {
   for (const core_data& d : module.data) {
     if (d.size > host->mem_size || d.addr > host->mem_size - d.size)
       return msg_fail(msg, msg_size, "the Core's data at 0x%08x (%u bytes) lies outside its memory", d.addr, d.size);
-    std::memcpy(host->mem + d.addr, d.bytes, d.size);
+    if (d.bytes) std::memcpy(host->mem + d.addr, d.bytes, d.size);  // reference tables: 0 until bound
   }
   return 0;
 }
@@ -73,7 +73,10 @@ void build_table(core_host* host) {
   for (const core_fn_def& def : core_module_linked().functions) {
     auto it = by_name.find(def.name);
     const uint32_t addr = it != by_name.end() ? it->second : def.addr;
-    if (addr) host->functions.add(addr, &def);
+    if (addr)
+      host->functions.add(addr, &def);
+    else
+      host->functions.add_unplaced(&def);  // core_fn_addr names it when code asks for its address
   }
 }
 
@@ -291,6 +294,12 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
   std::vector<elf_function> objects;
   if (elf_objects(elf.data(), elf.size(), &objects) != 0) objects.clear();
   bind_addresses(host, objects);
+  // The module data's reference tables, now that every function and row has its address.
+  try {
+    core_bind_data_refs(host->core, core_module_linked().data, core_module_linked().addresses);
+  } catch (const core_trap& t) {
+    return msg_fail(msg, msg_size, "the Core's module data: %s", t.what ? t.what : "a reference cannot be bound");
+  }
   g_names = names;
   g_functions = &host->functions;
 

@@ -208,6 +208,57 @@ TEST_F(Host, TrapsStopTheCore) {
             "f000001 TRAP in GameField: Integer divide by zero\n");
 }
 
+// The module data's reference table and core_fn_addr take each name's address from this executable:
+// its symbols where it names a function or row, else the address the registration documents.
+TEST_F(Host, ModuleDataReferencesAndFunctionAddressesFollowTheExecutable) {
+  const uint32_t unbound0 = CORE_REF_UNBOUND, unbound1 = CORE_REF_UNBOUND + CORE_REF_SPAN;
+  struct row {
+    const char* what;
+    std::vector<elf_symbol> symbols;
+    uint32_t words[TM_REF_COUNT];
+  };
+  const row rows[] = {
+      {"an executable that names both functions and the row elsewhere",
+       {{"TestJobA", 0x1A0100}, {"TestDouble", 0x1A0200}, {"TestBoundVar", 0x1A0300, 4, false}},
+       {0x1A0100, 0x1A0200, TM_KNOWN_VAR, 0x1A0300, unbound0}},
+      {"one that names none of them",
+       {{"main", 0x1001D8}},
+       {TM_JOB_A_ADDR, TM_DOUBLE_ADDR, TM_KNOWN_VAR, unbound0, unbound1}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    core_host_close(&host_);
+    open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}}, r.symbols));
+    for (uint32_t i = 0; i < TM_REF_COUNT; ++i) EXPECT_EQ(ee_r32(&host_, TM_REFS + 4 * i), r.words[i]) << i;
+    ASSERT_EQ(boot(), 0) << msg_;
+    for (uint32_t which = 0; which < 2; ++which) {
+      ee_w32(&host_, TM_COMMAND, TM_FN_ADDR);
+      ee_w32(&host_, TM_ARG, which);
+      ASSERT_EQ(field(), 0) << msg_;
+      EXPECT_EQ(ee_r32(&host_, TM_ARG2), r.words[which]) << "core_fn_addr agrees with the table word";
+    }
+  }
+}
+
+TEST_F(Host, AReferenceNothingBindsTrapsAtItsFirstUseNamingIt) {
+  open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}}, {{"TestBoundVar", 0x100600, 4, false}}));
+  ASSERT_EQ(boot(), 0) << msg_ << ": the load and the boot do not trap";
+  ee_w32(&host_, TM_COMMAND, TM_CALL_REF);
+  ee_w32(&host_, TM_ARG, TM_REFS);
+  ASSERT_EQ(field(), 0) << msg_;
+  EXPECT_EQ(ee_r32(&host_, TM_ARG2), 0xAu) << "TestJobA ran through its word";
+  struct use {
+    uint32_t command, offset;
+  };
+  for (const use u : {use{TM_CALL_REF, 0}, use{TM_LOAD_REF, 0}, use{TM_LOAD_REF, 0x40}}) {
+    ee_w32(&host_, TM_COMMAND, u.command);
+    ee_w32(&host_, TM_ARG, TM_REFS + 16);
+    ee_w32(&host_, TM_ARG2, u.offset);
+    EXPECT_EQ(field(), -1) << u.command;
+    EXPECT_NE(std::string(msg_).find("TestMissing has no address in this release"), std::string::npos) << msg_;
+  }
+}
+
 TEST_F(Host, IndirectCalls) {
   open(boot_elf(TM_CALL_U32, 0x100400, 21));
   ASSERT_EQ(boot(), 0) << msg_;

@@ -13,6 +13,7 @@ namespace {
 void TestJobA(Core& c) { c.st_u32(TM_ARG2, 0xA); }
 void TestJobB(Core& c) { c.st_u32(TM_ARG2, 0xB); }
 uint32_t TestDouble(Core&, uint32_t x) { return x * 2; }
+void TestUnplaced(Core& c) { c.st_u32(TM_ARG2, 0xC); }
 
 uint32_t make_call(Core& c, uint32_t id, uint32_t a0, uint32_t a1, uint32_t a2) {
   switch (id) {
@@ -116,6 +117,22 @@ void GameField(Core& c) {
     case TM_PADS:
       read_pads(c);
       break;
+    case TM_FN_ADDR: {
+      const uint32_t which = c.ld_u32(TM_ARG);
+      const uint32_t a = which == 0   ? core_fn_addr(c, TestJobA)
+                         : which == 1 ? core_fn_addr(c, TestDouble)
+                                      : core_fn_addr(c, TestUnplaced);
+      c.st_u32(TM_ARG2, a);
+      break;
+    }
+    case TM_CALL_REF:
+      call_indirect<void()>(c, c.ld_u32(c.ld_u32(TM_ARG)));
+      break;
+    case TM_LOAD_REF: {
+      const uint32_t word = c.ld_u32(c.ld_u32(TM_ARG));
+      c.st_u32(TM_ARG2, c.ld_u32(word + c.ld_u32(TM_ARG2)));
+      break;
+    }
     default:
       break;
   }
@@ -125,13 +142,17 @@ void GameField(Core& c) {
 const core_fn_def kFunctions[] = {
     CORE_FN(TestJobA, TM_JOB_A_ADDR),
     CORE_FN(TestJobB, 0),
-    CORE_FN(TestDouble, 0x100200),
+    CORE_FN(TestDouble, TM_DOUBLE_ADDR),
+    CORE_FN(TestUnplaced, 0),
 };
+
+const char* const kRefs[TM_REF_COUNT] = {"TestJobA", "TestDouble", "TestKnownVar", "TestBoundVar", "TestMissing"};
+const core_data kData[] = {core_data_refs(TM_REFS, kRefs)};
 
 // One row bound by name from the executable's symbol table, one with an address of its own.
 const core_addr_row kAddresses[] = {{"TestBoundVar", 0, 0}, {"TestKnownVar", TM_KNOWN_VAR, -1}};
 
-const core_module kModule{"test", brc_core_initial_sp, kFunctions, {}, GameBoot, GameField, kAddresses, 1};
+const core_module kModule{"test", brc_core_initial_sp, kFunctions, kData, GameBoot, GameField, kAddresses, 1};
 
 }  // namespace
 

@@ -29,6 +29,9 @@ enum tm_command : uint32_t {
   TM_CALLS = 12,         // make the SDK calls listed at ARG (tm_call rows after a u32 count)
   TM_FILL = 13,          // store ARG words over ARG2 pages from TM_FILL_BASE, each field other values
   TM_PADS = 14,          // read both pads into TM_PAD_BUF and fold their bytes into TM_PAD_SUM
+  TM_FN_ADDR = 15,       // ARG2 = core_fn_addr of registered function ARG (0 TestJobA, 1 TestDouble, 2 TestUnplaced)
+  TM_CALL_REF = 16,      // call_indirect<void()> through the module-data word at ARG
+  TM_LOAD_REF = 17,      // ARG2 = the word at (the module-data word at ARG) + ARG2
 };
 
 // TM_PADS: the two ports' 32-byte buffers, and a word that every field's input changes for good.
@@ -50,8 +53,15 @@ inline constexpr uint32_t TM_FILL_BASE = 0x400000;
 inline void (*tm_probe)(Core& c) = nullptr;
 
 // The registered functions: TestJobA at its documented address, TestJobB only by the symbol table,
-// TestDouble taking and giving a word.
+// TestDouble taking and giving a word (documented at 0x100200), TestUnplaced with no documented
+// address (only an executable that names it places it).
 inline constexpr uint32_t TM_JOB_A_ADDR = 0x100100;
+inline constexpr uint32_t TM_DOUBLE_ADDR = 0x100200;
+
+// The module data's reference table, in the own area: words naming TestJobA, TestDouble, the rows
+// TestKnownVar and TestBoundVar, and TestMissing, which nothing registers or binds.
+inline constexpr uint32_t TM_REFS = 0x70010100;
+inline constexpr uint32_t TM_REF_COUNT = 5;
 
 // The address rows: TestBoundVar is bound at load (bound word 0), TestKnownVar is given here.
 inline constexpr uint32_t TM_KNOWN_VAR = 0x100500;

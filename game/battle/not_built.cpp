@@ -1,0 +1,58 @@
+// The functions of game/battle that built code calls before their own module is built: one line each,
+// giving its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). The function is declared in its module's header; the line's
+// body traps naming it (game/runtime/not_built.h). Delete the line when the module lands: the
+// linker refuses both.
+
+#include "game/runtime/not_built.h"
+#include "game/runtime/symbols.h"
+
+#include "game/battle/screen.h"
+#include "game/battle/referee.h"
+#include "game/battle/collision.h"
+#include "game/battle/relations.h"
+#include "game/battle/buttons.h"
+#include "game/battle/key_data.h"
+#include "game/battle/objects.h"
+#include "game/battle/round.h"
+#include "game/battle/player.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  /* game/battle/screen.h */                                      \
+  NOT_BUILT(void, Screen_MemKeep)                                 \
+  NOT_BUILT(void, ScreenClear)                                    \
+  NOT_BUILT(void, Screen_Init)                                    \
+  NOT_BUILT(void, ScreenExecute)                                  \
+  /* game/battle/referee.h */                                     \
+  NOT_BUILT(void, RefereeWorkStop)                                \
+  NOT_BUILT(void, RefereeExe)                                     \
+  /* game/battle/collision.h */                                   \
+  NOT_BUILT(int32_t, IsBattleDecision)                            \
+  NOT_BUILT(void, CollisionExecute)                               \
+  NOT_BUILT(void, HitStopTimeExeRoot)                             \
+  /* game/battle/relations.h */                                   \
+  NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                   \
+  /* game/battle/buttons.h */                                     \
+  NOT_BUILT(int32_t, IsPG, uint32_t)                              \
+  /* game/battle/key_data.h */                                    \
+  NOT_BUILT_AT(sym(0x140C08, 0), void, PIYODeadProc, uint32_t)    \
+  NOT_BUILT(void, ioexe_play, int32_t)                            \
+  /* game/battle/objects.h */                                     \
+  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
+  NOT_BUILT(void, ObjectExecute)                                  \
+  /* game/battle/round.h */                                       \
+  NOT_BUILT(void, EnterFight_Clear)                               \
+  NOT_BUILT(void, EnterFight_Init)                                \
+  NOT_BUILT(void, EnterFight_Main)                                \
+  NOT_BUILT(void, ResultInitial)                                  \
+  NOT_BUILT(void, chk_boss_stat)                                  \
+  NOT_BUILT(void, ExitDemo_Main)                                  \
+  /* game/battle/player.h */                                      \
+  NOT_BUILT(void, PlayerInit)                                     \
+  NOT_BUILT(void, PlayerExecute)                                  \
+  NOT_BUILT(void, PlayerInfoDisp)                                 \
+
+// clang-format on
+
+BRC_NOT_BUILT_FOLDER(battle, NOT_BUILT_LISTING)

@@ -1,0 +1,25 @@
+// The functions of game/chars that built code calls before their own module is built: one line each,
+// giving its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). The function is declared in its module's header; the line's
+// body traps naming it (game/runtime/not_built.h). Delete the line when the module lands: the
+// linker refuses both.
+
+#include "game/runtime/not_built.h"
+
+#include "game/chars/ax_chain.h"
+#include "game/chars/js_tokoroten.h"
+#include "game/chars/jy_card.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  /* game/chars/ax_chain.h */                       \
+  NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)     \
+  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t) \
+  /* game/chars/js_tokoroten.h */                   \
+  NOT_BUILT(void, JSTokorotenExecute, int32_t)      \
+  /* game/chars/jy_card.h */                        \
+  NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t)   \
+
+// clang-format on
+
+BRC_NOT_BUILT_FOLDER(chars, NOT_BUILT_LISTING)

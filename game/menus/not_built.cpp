@@ -1,0 +1,41 @@
+// The functions of game/menus that built code calls before their own module is built: one line each,
+// giving its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). The function is declared in its module's header; the line's
+// body traps naming it (game/runtime/not_built.h). Delete the line when the module lands: the
+// linker refuses both.
+
+#include "game/runtime/not_built.h"
+
+#include "game/menus/memcard_mes.h"
+#include "game/menus/credit.h"
+#include "game/menus/options.h"
+#include "game/menus/pause.h"
+#include "game/menus/gallery.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  /* game/menus/memcard_mes.h */                               \
+  NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t) \
+  NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)         \
+  NOT_BUILT(int32_t, load_err_mes)                             \
+  NOT_BUILT(int32_t, load_err_mes_ex, uint32_t)                \
+  NOT_BUILT(int32_t, save_err_mes, uint32_t)                   \
+  NOT_BUILT(int32_t, save_err_mes_ex, uint32_t)                \
+  NOT_BUILT(int32_t, save_format_mes, uint32_t)                \
+  /* game/menus/credit.h */                                    \
+  NOT_BUILT(void, ClearScore, int32_t)                         \
+  NOT_BUILT(int32_t, Cr_IsStartWait, int32_t)                  \
+  NOT_BUILT(int32_t, Cr_IsContenue, int32_t)                   \
+  NOT_BUILT(void, Cr_Request_Start, int32_t)                   \
+  NOT_BUILT(void, CreditExecute)                               \
+  NOT_BUILT(void, Credit_Init)                                 \
+  /* game/menus/options.h */                                   \
+  NOT_BUILT(void, Setting_Default, uint32_t)                   \
+  /* game/menus/pause.h */                                     \
+  NOT_BUILT(void, Pause_Execute)                               \
+  /* game/menus/gallery.h */                                   \
+  NOT_BUILT(void, gallery_status_chk)                          \
+
+// clang-format on
+
+BRC_NOT_BUILT_FOLDER(menus, NOT_BUILT_LISTING)

@@ -1,0 +1,35 @@
+// The functions of game/modes that built code calls before their own module is built: one line each,
+// giving its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). The function is declared in its module's header; the line's
+// body traps naming it (game/runtime/not_built.h). Delete the line when the module lands: the
+// linker refuses both.
+
+#include "game/runtime/not_built.h"
+
+#include "game/modes/replay.h"
+#include "game/modes/sound_mode.h"
+#include "game/modes/survival.h"
+#include "game/modes/training.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  /* game/modes/replay.h */                     \
+  NOT_BUILT(int32_t, get_player)                \
+  NOT_BUILT(void, set_random_seed)              \
+  NOT_BUILT(int32_t, get_bcmode, int32_t)       \
+  NOT_BUILT(void, replay_playback)              \
+  NOT_BUILT(void, replay_status_chk)            \
+  /* game/modes/sound_mode.h */                 \
+  NOT_BUILT(void, set_soundmode, int32_t)       \
+  /* game/modes/survival.h */                   \
+  NOT_BUILT(int32_t, InitSurvivalBattle)        \
+  NOT_BUILT(void, chk_survival_stat)            \
+  NOT_BUILT(void, sv_save_enemystatus, int32_t) \
+  NOT_BUILT(void, sv_set_enemy_status, int32_t) \
+  /* game/modes/training.h */                   \
+  NOT_BUILT(void, TranningStat_chk)             \
+  NOT_BUILT(void, set_activebtn, int32_t)       \
+
+// clang-format on
+
+BRC_NOT_BUILT_FOLDER(modes, NOT_BUILT_LISTING)
