@@ -40,38 +40,16 @@ constexpr std::array<uint32_t, 8> kActAddrs{0x140000, 0x140040, 0x140080, 0x1400
                                             0x140100, 0x140140, 0x140180, 0x1401C0};
 
 // Each record takes the act its index and the round choose, so the stores are not all one function.
+using ActPtr = void (*)(Core&, uint32_t);
+constexpr std::array<ActPtr, 8> kActFns{Act0, Act1, Act2, Act3, Act4, Act5, Act6, Act7};
+
 void store_by_fn(Core& c, uint32_t round) {
-  for (uint32_t i = 0; i < kRecords; ++i) {
-    uint32_t a = 0;
-    switch ((i + round) & 7) {
-      case 0: a = core_fn_addr(c, Act0); break;
-      case 1: a = core_fn_addr(c, Act1); break;
-      case 2: a = core_fn_addr(c, Act2); break;
-      case 3: a = core_fn_addr(c, Act3); break;
-      case 4: a = core_fn_addr(c, Act4); break;
-      case 5: a = core_fn_addr(c, Act5); break;
-      case 6: a = core_fn_addr(c, Act6); break;
-      default: a = core_fn_addr(c, Act7); break;
-    }
-    c.st_u32(kBase + i * kStride + kActWord, a);
-  }
+  for (uint32_t i = 0; i < kRecords; ++i)
+    c.st_u32(kBase + i * kStride + kActWord, core_fn_addr(c, kActFns[(i + round) & 7]));
 }
 
 void store_constant(Core& c, uint32_t round) {
-  for (uint32_t i = 0; i < kRecords; ++i) {
-    uint32_t a = 0;
-    switch ((i + round) & 7) {
-      case 0: a = kActAddrs[0]; break;
-      case 1: a = kActAddrs[1]; break;
-      case 2: a = kActAddrs[2]; break;
-      case 3: a = kActAddrs[3]; break;
-      case 4: a = kActAddrs[4]; break;
-      case 5: a = kActAddrs[5]; break;
-      case 6: a = kActAddrs[6]; break;
-      default: a = kActAddrs[7]; break;
-    }
-    c.st_u32(kBase + 0x100000 + i * kStride + kActWord, a);
-  }
+  for (uint32_t i = 0; i < kRecords; ++i) c.st_u32(kBase + 0x100000 + i * kStride + kActWord, kActAddrs[(i + round) & 7]);
 }
 
 void BM_FnAddrStores(benchmark::State& state) {

@@ -48,7 +48,7 @@ void core_functions::place_back(const back_slot& b) {
 void core_functions::note(uint32_t addr, const core_fn_def* def) {
   if (2 * (back_count_ + 1) > back_.size()) {  // at most half full, as the calls' table
     std::vector<back_slot> old = std::move(back_);
-    const std::size_t size = old.empty() ? 64 : 2 * old.size();
+    const std::size_t size = 2 * old.size();
     back_.assign(size, back_slot{nullptr, 0, nullptr});
     back_mask_ = uint32_t(size - 1);
     back_shift_ = 64 - uint32_t(__builtin_ctzll(size));
@@ -71,7 +71,6 @@ void core_functions::add_unplaced(const core_fn_def* def) {
 }
 
 const core_fn_def* core_functions::registered(void (*fn)()) const {
-  if (back_count_ == 0) return nullptr;
   for (uint32_t i = back_slot_of(fn);; i = (i + 1) & back_mask_) {
     const back_slot& s = back_[i];
     if (s.fn == fn) return s.def;
@@ -100,9 +99,9 @@ void core_functions::clear() {
   mask_ = 0;
   shift_ = 32;
   count_ = 0;
-  back_.clear();
-  back_mask_ = 0;
-  back_shift_ = 64;
+  back_.assign(kBackFirst, back_slot{nullptr, 0, nullptr});
+  back_mask_ = kBackFirst - 1;
+  back_shift_ = 64 - 6;
   back_count_ = 0;
 }
 

@@ -92,7 +92,6 @@ class core_functions {
   // of the registered C++ function fn (the lowest when several addresses hold it), 0 when it has none
   // here. A second flat array keyed by the function itself, so that this costs one probe as well.
   uint32_t code_address(void (*fn)()) const {
-    if (back_count_ == 0) return 0;
     for (uint32_t i = back_slot_of(fn);; i = (i + 1) & back_mask_) {
       const back_slot& s = back_[i];
       if (s.fn == fn) return s.addr;
@@ -128,8 +127,10 @@ class core_functions {
   std::vector<slot> slots_;
   uint32_t mask_ = 0, shift_ = 32;
   std::size_t count_ = 0;
-  std::vector<back_slot> back_;
-  uint32_t back_mask_ = 0, back_shift_ = 64;
+  // Never empty (kBackFirst slots to start with), so a lookup needs no test of its own for that.
+  static constexpr std::size_t kBackFirst = 64;
+  std::vector<back_slot> back_ = std::vector<back_slot>(kBackFirst, back_slot{nullptr, 0, nullptr});
+  uint32_t back_mask_ = kBackFirst - 1, back_shift_ = 64 - 6;
   std::size_t back_count_ = 0;
 };
 
