@@ -311,8 +311,14 @@ fs::path shared_iso(const disc_tree& tree, const iso_options& options) {
   if (fs::exists(iso)) return iso;
   fs::create_directories(dir);
   const fs::path mine = dir / (std::string(name) + "." + std::to_string(getpid()));
-  make_iso(tree, mine, options);
   std::error_code ec;
+  try {
+    make_iso(tree, mine, options);
+  } catch (...) {
+    fs::remove(mine, ec);
+    fs::remove_all(fs::path(mine) += ".tree", ec);
+    throw;
+  }
   fs::remove_all(fs::path(mine) += ".tree", ec);
   fs::rename(mine, iso);
   return iso;
