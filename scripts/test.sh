@@ -46,6 +46,12 @@ echo "test: building the clang build (brc_game_tests)"
 cmake --build "$dir" -j "$jobs" --target brc_game_tests
 echo "test: running the clang build's tests (-L game)"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L game
+# The game's own Core end to end: brc-game-runs (testing/game_runs, built with the game folders'
+# tests) runs each test kit's game from the boot, the boot-to-title run among them, and the gcc
+# build's test wants the clang build's hash logs equal to its own, field by field.
+echo "test: comparing the clang build's game runs with the gcc build's (brc-game-runs)"
+BRC_OTHER_GAME_RUNS="$dir/testing/game_runs/brc-game-runs" "$build/testing/game_runs/game_runs_test" \
+  --gtest_filter='GameRuns.TheOtherCompilersBuildWritesTheSameHashLogs'
 # The whole program end to end: a headless run of the clang build's brc-test-core writes the same
 # hash log as the gcc build's.
 echo "test: building the clang build's brc-test-core and comparing its hash log with the gcc build's"

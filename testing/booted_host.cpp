@@ -13,7 +13,7 @@ booted_host::booted_host(const booted_host_options& options) {
   test_release_options disc;
   disc.boot_data = image.elf();
   disc.files = options.files;
-  release_ = std::make_unique<test_release>(tmp_.file("disc.iso"), disc);
+  release_ = std::make_unique<test_release>(shared_disc, disc);
   iso_ = release_->iso().string();
   core_host_config c;
   c.disc_path = iso_.c_str();

@@ -49,7 +49,6 @@ class booted_host {
   char msg[1024] = "";
 
  private:
-  temp_dir tmp_;
   std::unique_ptr<test_release> release_;
   std::string iso_;
   captured_log log_;

@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "host/common/xxh.h"
+
 namespace brc_test {
 
 namespace {
@@ -232,11 +234,10 @@ void write_tree(const fs::path& dir, const disc_tree& tree) {
   }
 }
 
-void make_iso(const fs::path& tree_dir, const fs::path& iso, const iso_options& options) {
-  if (options.volume_id.size() > 32)
-    fail("volume identifier longer than 32 characters: " + options.volume_id);
-  std::error_code ec;
-  fs::remove(iso, ec);  // xorriso would otherwise try to add a session to it
+namespace {
+
+// xorriso and the options that decide the image, without its output and tree.
+std::string xorriso_command(const iso_options& options) {
   std::string command =
       "xorriso -as mkisofs"
       // 31-character names; no deep-folder relocation; no point added to names
@@ -245,7 +246,17 @@ void make_iso(const fs::path& tree_dir, const fs::path& iso, const iso_options& 
       " --norock"
       " --modification-date=2004010112000000 --set_all_file_dates 2004010112000000";
   if (!options.pad) command += " -no-pad";
-  command += " -V " + quote(options.volume_id) + " -o " + quote(iso) + " " + quote(tree_dir);
+  return command + " -V " + quote(options.volume_id);
+}
+
+}  // namespace
+
+void make_iso(const fs::path& tree_dir, const fs::path& iso, const iso_options& options) {
+  if (options.volume_id.size() > 32)
+    fail("volume identifier longer than 32 characters: " + options.volume_id);
+  std::error_code ec;
+  fs::remove(iso, ec);  // xorriso would otherwise try to add a session to it
+  const std::string command = xorriso_command(options) + " -o " + quote(iso) + " " + quote(tree_dir);
   // xorriso 1.5.4 now and then dies of SIGSEGV while shutting down, after a complete write, when the
   // machine is busy. A crash is no verdict on the image: make it again, a few times at most.
   for (int attempt = 1;; ++attempt) {
@@ -277,6 +288,40 @@ void make_iso(const disc_tree& tree, const fs::path& iso, const iso_options& opt
   for (const iso_record& r : iso_records(read_file(iso))) found.insert(r.path);
   for (const std::string& path : wanted)
     if (!found.count(path)) fail("xorriso did not record '" + path + "' as given in " + iso.string());
+}
+
+fs::path shared_iso(const disc_tree& tree, const iso_options& options) {
+  xxh3_stream h;
+  auto add_text = [&](const std::string& text) {
+    const uint64_t n = text.size();
+    h.update(&n, sizeof n);
+    h.update(text.data(), text.size());
+  };
+  add_text(xorriso_command(options));
+  for (const disc_entry& e : tree) {
+    add_text(e.path);
+    const uint64_t n = e.data.size();
+    h.update(&n, sizeof n);
+    h.update(e.data.data(), e.data.size());
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.iso", static_cast<unsigned long long>(h.digest()));
+  const fs::path dir = BRC_TEST_SHARED_DISCS;
+  const fs::path iso = dir / name;
+  if (fs::exists(iso)) return iso;
+  fs::create_directories(dir);
+  const fs::path mine = dir / (std::string(name) + "." + std::to_string(getpid()));
+  std::error_code ec;
+  try {
+    make_iso(tree, mine, options);
+  } catch (...) {
+    fs::remove(mine, ec);
+    fs::remove_all(fs::path(mine) += ".tree", ec);
+    throw;
+  }
+  fs::remove_all(fs::path(mine) += ".tree", ec);
+  fs::rename(mine, iso);
+  return iso;
 }
 
 std::string iso_volume_id(std::span<const uint8_t> iso) {

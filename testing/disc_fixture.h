@@ -129,6 +129,13 @@ void make_iso(const fs::path& tree_dir, const fs::path& iso, const iso_options& 
 // is recorded in the image exactly as given.
 void make_iso(const disc_tree& tree, const fs::path& iso, const iso_options& options = {});
 
+// The image make_iso makes of the tree, made once for the build and shared by every test that asks for
+// the same tree and options, for tests that only read their image. CTest runs each test case in a
+// process of its own, so the image is kept in the build's test-discs/ folder, named by an XXH3 of the
+// tree, the options and the xorriso command, made under a private name and renamed into place (two
+// processes making it at once each rename a whole image).
+fs::path shared_iso(const disc_tree& tree, const iso_options& options = {});
+
 // A directory record of an image, found by walking it from the root record of sector 16.
 struct iso_record {
   std::string path;        // "/"-joined identifiers as recorded, ";1" included ("DIR/A.BIN;1")

@@ -6,8 +6,11 @@
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 #include "testing/disc_fixture.h"
 #include "testing/stored_png.h"
+#include "testing/test_release.h"
 
 // The ECC check of libchdr, an implementation independent of ours, driven by offset tables.
 extern "C" int ecc_verify(const uint8_t* sector);
@@ -290,6 +293,44 @@ TEST(FixtureIso, SameTreeGivesTheSameImage) {
                       fs::file_time_type::clock::now() - std::chrono::hours(50));
   make_iso(t.file("two"), t.file("two.iso"));
   EXPECT_TRUE(read_file(t.file("one.iso")) == read_file(t.file("two.iso")));
+}
+
+// The shared image is the one make_iso makes of the tree, made by the first call only, left whole
+// (no private copy or tree folder behind it), and another for another tree or other options.
+TEST(FixtureIso, SharedImageIsMadeOncePerTreeAndOptions) {
+  BRC_REQUIRE_TOOL("xorriso");
+  // Bytes of this process only, so that the first call here is the one that makes the image.
+  const uint32_t seed = uint32_t(getpid());
+  const disc_tree tree = {{"DATA.BIN", pattern(5000, seed)}};
+  const fs::path first = shared_iso(tree);
+  ASSERT_TRUE(fs::exists(first));
+  const fs::file_time_type made = fs::last_write_time(first);
+  EXPECT_EQ(shared_iso(tree), first);
+  EXPECT_EQ(fs::last_write_time(first), made) << "not made again";
+  temp_dir t;
+  make_iso(tree, t.file("own.iso"));
+  EXPECT_TRUE(read_file(first) == read_file(t.file("own.iso")));
+  EXPECT_FALSE(fs::exists(first.string() + "." + std::to_string(getpid())));
+  EXPECT_FALSE(fs::exists(first.string() + "." + std::to_string(getpid()) + ".tree"));
+
+  const fs::path other_tree = shared_iso({{"DATA.BIN", pattern(5001, seed)}});
+  const fs::path other_options = shared_iso(tree, {.volume_id = "OTHER"});
+  EXPECT_NE(other_tree, first);
+  EXPECT_NE(other_options, first);
+  EXPECT_EQ(iso_volume_id(read_file(other_options)), "OTHER");
+
+  // A synthetic release over the shared disc describes the same image as one over a disc of its own.
+  test_release_options options;
+  options.files = tree;
+  const test_release own(t.file("release.iso"), options), shared(shared_disc, options), again(shared_disc, options);
+  EXPECT_EQ(shared.iso(), again.iso());
+  EXPECT_TRUE(read_file(shared.iso()) == read_file(own.iso()));
+  ASSERT_EQ(shared.get()->count, own.get()->count);
+  for (size_t i = 0; i < own.get()->count; ++i) {
+    EXPECT_STREQ(shared.get()->items[i].name, own.get()->items[i].name);
+    EXPECT_EQ(shared.get()->items[i].lba, own.get()->items[i].lba);
+  }
+  for (const fs::path& p : {first, other_tree, other_options, shared.iso()}) fs::remove(p);
 }
 
 // ---- Raw sectors and CUE sheets -------------------------------------------------------------------

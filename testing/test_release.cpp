@@ -6,14 +6,26 @@
 
 namespace brc_test {
 
-test_release::test_release(const fs::path& iso, test_release_options options) : iso_(iso), options_(std::move(options)) {
+test_release::test_release(const fs::path& iso, test_release_options options) : options_(std::move(options)) {
+  build([&](const disc_tree& tree, const iso_options& o) {
+    make_iso(tree, iso, o);
+    return iso;
+  });
+}
+
+test_release::test_release(shared_disc_t, test_release_options options) : options_(std::move(options)) {
+  build([](const disc_tree& tree, const iso_options& o) { return shared_iso(tree, o); });
+}
+
+template <class Make>
+void test_release::build(Make make) {
   const std::string cnf = options_.system_cnf.empty()
                               ? "BOOT2 = cdrom0:\\" + options_.boot + ";1\r\nVER = 1.00\r\nVMODE = NTSC\r\n"
                               : options_.system_cnf;
   tree_.push_back({"SYSTEM.CNF", bytes(cnf.begin(), cnf.end())});
   tree_.push_back({options_.boot, options_.boot_data.empty() ? pattern(options_.boot_size, 77) : options_.boot_data});
   for (const disc_entry& e : options_.files) tree_.push_back(e);
-  make_iso(tree_, iso_, {.volume_id = options_.volume_id});
+  iso_ = make(tree_, iso_options{.volume_id = options_.volume_id});
 
   // Items in the order of the disc's records, each with its real place on the disc.
   const bytes image = read_file(iso_);

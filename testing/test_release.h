@@ -27,10 +27,17 @@ struct test_release_options {
   bool digests = true;          // false: a build that has no digests for this release
 };
 
+// Asks test_release for a disc made once for the build (shared_iso) rather than one of its own.
+struct shared_disc_t {};
+inline constexpr shared_disc_t shared_disc{};
+
 class test_release {
  public:
   // Makes the disc at `iso` and the release that describes it.
   explicit test_release(const fs::path& iso, test_release_options options = {});
+  // The same over the build's shared copy of that disc, for a test that only reads it: the tests of
+  // a program that all ask for one disc share one image instead of each making its own.
+  test_release(shared_disc_t, test_release_options options = {});
   test_release(const test_release&) = delete;
   test_release& operator=(const test_release&) = delete;
 
@@ -43,6 +50,10 @@ class test_release {
   const bytes& data(const std::string& name) const;
 
  private:
+  // Lays out the tree, has make(tree, iso options) make the image and give its path, and describes it.
+  template <class Make>
+  void build(Make make);
+
   fs::path iso_;
   test_release_options options_;
   disc_tree tree_;

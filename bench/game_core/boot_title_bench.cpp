@@ -15,15 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "game/battle/screen.h"
-#include "game/effects/chase.h"
-#include "game/effects/poly_effects.h"
-#include "game/effects/stage_bg.h"
-#include "game/menus/credit.h"
-#include "game/menus/options.h"
-#include "game/modes/sound_mode.h"
-#include "game/system/fight.h"
-#include "game/system/jobs.h"
 #include "game/system/startup_jobs.h"
 #include "game/system/title_kit.h"
 #include "host/core/core_host.h"
@@ -31,8 +22,6 @@
 #include "host/gs/dl_stream.h"
 #include "host/gs/gif_hook.h"
 #include "testing/disc_fixture.h"
-#include "testing/game_fakes.h"
-#include "testing/test_release.h"
 
 namespace {
 
@@ -40,9 +29,6 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr uint32_t kFields = 3600;
 constexpr double kFieldRate = 59.94;
-
-void TitleInit(Core&) {}
-const core_fn_def kTitle = CORE_FN_AS(JobFn, TitleInit, title_kit::kTitleAt);
 
 // The GIF hook with the time spent in it.
 struct timed_gif {
@@ -58,43 +44,17 @@ void on_gif_timed(void* user, uint32_t tag_addr) {
 
 struct title_run {
   brc_test::temp_dir tmp;
-  std::unique_ptr<brc_test::test_release> release;
-  std::string iso;
-  core_host host;
+  title_kit::host_run run;
+  core_host& host = run.host;
   dl_stream* stream = nullptr;
   timed_gif gif;
-  bool open = false;
 
   bool start(benchmark::State& state) {
-    brc_test::test_release_options options;
-    options.boot_data = title_kit::executable().elf();
-    options.files = title_kit::disc_files();
-    release = std::make_unique<brc_test::test_release>(tmp.file("disc.iso"), options);
-    iso = release->iso().string();
-    core_host_config c;
-    c.disc_path = iso.c_str();
-    c.card1_kind = 1;
-    c.card2_kind = 1;
-    c.release = release->get();
-    c.releases = release->table();
     char msg[512] = "";
-    if (core_host_open(&host, c, msg, sizeof msg) != 0) {
+    if (run.open(tmp.file("disc.iso"), 1, 1, msg, sizeof msg) != 0) {
       state.SkipWithError(msg);
       return false;
     }
-    open = true;
-    host.functions.add(kTitle.addr, &kTitle);
-    // The functions not built yet on the way: the credits, the settings' defaults, the sound mode, the
-    // tear-down's effects and stage, and the scene's fixed areas.
-    Core& core = host.core;
-    brc_test::fake(core, &CreditExecute, [](Core&) {});
-    brc_test::fake(core, &Setting_Default, [](Core&, uint32_t) {});
-    brc_test::fake(core, &set_soundmode, [](Core&, int32_t) {});
-    brc_test::fake(core, &ChaseEnd, [](Core&) {});
-    brc_test::fake(core, &BG_End, [](Core&) {});
-    brc_test::fake(core, &KakuseiFinishEnd, [](Core&) {});
-    brc_test::fake(core, &PolyEffInit, [](Core&) {});
-    brc_test::fake(core, &Screen_MemKeep, [](Core&) {});
     stream = dl_stream_new();
     gif.hook.host = &host;
     gif.hook.stream = stream;
@@ -102,10 +62,7 @@ struct title_run {
     host.gif_user = &gif;
     return true;
   }
-  ~title_run() {
-    if (open) core_host_close(&host);
-    dl_stream_free(stream);
-  }
+  ~title_run() { dl_stream_free(stream); }
 };
 
 void BM_GameBootToTitleFields(benchmark::State& state) {

@@ -68,6 +68,14 @@ TEST_F(Packets, InitTakesTheGifChannelAndTheEightBuffersInItsFixedOrder) {
   }
 }
 
+// A plain test Core has no host behind its imports: readying the draw list there stops at the first
+// SDK call, named, instead of the call reading a host that is not there.
+TEST(PacketsWithoutAHost, ReadyingTheListTrapsNamingTheImport) {
+  brc_test::test_core t;
+  EXPECT_EQ(brc_test::trap_what([&] { draw_kit::ready_list(t, t.c); }),
+            "sceDmaGetChan needs a host: this Core has none");
+}
+
 TEST_F(Packets, ASendClosesTheCntTagAndEndsTheChain) {
   const uint32_t b = start(2);
   PacketDmaTagCnt(c, 2);

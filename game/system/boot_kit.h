@@ -115,7 +115,7 @@ class host_test : public ::testing::Test {
     brc_test::test_release_options options;
     options.boot_data = elf;
     options.files = files;
-    release_ = std::make_unique<brc_test::test_release>(tmp_.file("disc.iso"), options);
+    release_ = std::make_unique<brc_test::test_release>(brc_test::shared_disc, options);
     iso_ = release_->iso().string();
     core_host_config c;
     c.disc_path = iso_.c_str();
@@ -128,7 +128,6 @@ class host_test : public ::testing::Test {
   }
   void TearDown() override { core_host_close(&host_); }
 
-  brc_test::temp_dir tmp_;
   std::unique_ptr<brc_test::test_release> release_;
   std::string iso_;
   brc_test::captured_log log_;

@@ -69,9 +69,10 @@ void place_loader_rows(T& t) {
 class loader_host {
  public:
   explicit loader_host(const std::vector<archive_file>& files) : archive(files) {
-    make_iso({{"CDDATA.BIN", archive.cddata}}, tmp.file("disc.iso"));
+    // Every test of a fixture describes the same archive: its disc is made once (shared_iso).
+    const fs::path iso = shared_iso({{"CDDATA.BIN", archive.cddata}});
     char msg[256] = "";
-    if (disc_image_open(&t.h.image, tmp.file("disc.iso").c_str(), msg, sizeof msg) != 0) ADD_FAILURE() << msg;
+    if (disc_image_open(&t.h.image, iso.c_str(), msg, sizeof msg) != 0) ADD_FAILURE() << msg;
     place_loader_rows(t);
     boot_image img;
     archive.tables(img);
@@ -136,7 +137,6 @@ class loader_host {
     return ids;
   }
 
-  temp_dir tmp;
   game_archive archive;
   test_host t;
   std::vector<rpc_call> rpc;

@@ -1,21 +1,34 @@
 // The kit for runs from the boot to the title, for tests and benchmarks: an archive with the files the
 // start-up jobs load (153 to 160; the files below 153 empty), a boot executable whose job table names
 // the real start-up jobs and the title's TitleInit, and the rows those jobs reach where a release
-// leaves them to the symbol table.
+// leaves them to the symbol table; and a Core host over that disc for runs that go on past the title
+// (host_run: the benchmark's and the compilers' comparison's runs).
 #pragma once
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/battle/screen.h"
+#include "game/effects/chase.h"
+#include "game/effects/poly_effects.h"
+#include "game/effects/stage_bg.h"
+#include "game/menus/credit.h"
+#include "game/menus/options.h"
+#include "game/modes/sound_mode.h"
 #include "game/system/boot_kit.h"
+#include "game/system/jobs.h"
 #include "host/common/le.h"
+#include "host/core/core_host.h"
 #include "testing/game_archive.h"
+#include "testing/game_fakes.h"
+#include "testing/test_release.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
@@ -134,5 +147,63 @@ inline brc_test::boot_image executable() {
 }
 
 inline brc_test::disc_tree disc_files() { return {{"CDDATA.BIN", archive().cddata}}; }
+
+// The title's job for runs that go on past it: a field of the title does nothing.
+inline void TitleInit(Core&) {}
+inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
+
+// The functions not built yet that a run from the boot through the title's fields reaches, each doing
+// nothing on this Core: the credits, the settings' defaults, the sound mode, the tear-down's effects
+// and stage, and the scene's fixed areas.
+inline void fake_not_built(Core& c) {
+  brc_test::fake(c, &CreditExecute, [](Core&) {});
+  brc_test::fake(c, &Setting_Default, [](Core&, uint32_t) {});
+  brc_test::fake(c, &set_soundmode, [](Core&, int32_t) {});
+  brc_test::fake(c, &ChaseEnd, [](Core&) {});
+  brc_test::fake(c, &BG_End, [](Core&) {});
+  brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
+  brc_test::fake(c, &PolyEffInit, [](Core&) {});
+  brc_test::fake(c, &Screen_MemKeep, [](Core&) {});
+}
+
+// A Core host over the kit's disc, as a headless run has it, for runs that go on past the title: the
+// disc made as a synthetic release, the cards of the given kinds (core_host_card_kind values), the
+// idle title and the fakes above. Closed with the record.
+class host_run {
+ public:
+  host_run() = default;
+  host_run(const host_run&) = delete;
+  host_run& operator=(const host_run&) = delete;
+  ~host_run() {
+    if (open_) core_host_close(&host);
+  }
+
+  // Makes the disc at `iso` and opens the host over it: 0, or -1 with the reason in msg.
+  int open(const std::filesystem::path& iso, int card1, int card2, char* msg, std::size_t msg_size) {
+    brc_test::test_release_options options;
+    options.boot_data = executable().elf();
+    options.files = disc_files();
+    release_ = std::make_unique<brc_test::test_release>(iso, options);
+    iso_ = release_->iso().string();
+    core_host_config c;
+    c.disc_path = iso_.c_str();
+    c.card1_kind = card1;
+    c.card2_kind = card2;
+    c.release = release_->get();
+    c.releases = release_->table();
+    if (core_host_open(&host, c, msg, msg_size) != 0) return -1;
+    open_ = true;
+    host.functions.add(kIdleTitle.addr, &kIdleTitle);
+    fake_not_built(host.core);
+    return 0;
+  }
+
+  core_host host;
+
+ private:
+  std::unique_ptr<brc_test::test_release> release_;
+  std::string iso_;
+  bool open_ = false;
+};
 
 }  // namespace title_kit

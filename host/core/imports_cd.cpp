@@ -10,31 +10,31 @@
 #include "host/core/imports_common.h"
 
 uint32_t w2c_env_sceCdInit(w2c_env* env, uint32_t mode) {
-  return import_done(core_host_of(env), IMPORT_sceCdInit, 1, {mode}, "sceCdInit(%u) = 1", mode);
+  return import_done(import_host(env, IMPORT_sceCdInit), IMPORT_sceCdInit, 1, {mode}, "sceCdInit(%u) = 1", mode);
 }
 
 uint32_t w2c_env_sceCdMmode(w2c_env* env, uint32_t media) {
-  return import_done(core_host_of(env), IMPORT_sceCdMmode, 1, {media}, "sceCdMmode(%u) = 1", media);
+  return import_done(import_host(env, IMPORT_sceCdMmode), IMPORT_sceCdMmode, 1, {media}, "sceCdMmode(%u) = 1", media);
 }
 
 uint32_t w2c_env_sceCdDiskReady(w2c_env* env, uint32_t mode) {
-  return import_done(core_host_of(env), IMPORT_sceCdDiskReady, 2, {mode}, "sceCdDiskReady(%u) = 2", mode);
+  return import_done(import_host(env, IMPORT_sceCdDiskReady), IMPORT_sceCdDiskReady, 2, {mode}, "sceCdDiskReady(%u) = 2", mode);
 }
 
 uint32_t w2c_env_sceCdSync(w2c_env* env, uint32_t mode) {
-  return import_done(core_host_of(env), IMPORT_sceCdSync, 0, {mode}, "sceCdSync(%u) = 0", mode);
+  return import_done(import_host(env, IMPORT_sceCdSync), IMPORT_sceCdSync, 0, {mode}, "sceCdSync(%u) = 0", mode);
 }
 
 uint32_t w2c_env_sceCdGetError(w2c_env* env) {
-  return import_done(core_host_of(env), IMPORT_sceCdGetError, 0, {}, "sceCdGetError() = 0");
+  return import_done(import_host(env, IMPORT_sceCdGetError), IMPORT_sceCdGetError, 0, {}, "sceCdGetError() = 0");
 }
 
 uint32_t w2c_env_sceCdStop(w2c_env* env) {
-  return import_done(core_host_of(env), IMPORT_sceCdStop, 1, {}, "sceCdStop() = 1");
+  return import_done(import_host(env, IMPORT_sceCdStop), IMPORT_sceCdStop, 1, {}, "sceCdStop() = 1");
 }
 
 uint32_t w2c_env_sceCdSearchFile(w2c_env* env, uint32_t file, uint32_t name_addr) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceCdSearchFile);
   char name[256];
   ee_str(host, name_addr, name, sizeof name);
   char at[16], quoted[300];
@@ -56,7 +56,7 @@ uint32_t w2c_env_sceCdSearchFile(w2c_env* env, uint32_t file, uint32_t name_addr
 }
 
 uint32_t w2c_env_sceCdRead(w2c_env* env, uint32_t lsn, uint32_t sectors, uint32_t buf, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceCdRead);
   // A span the 32-bit length cannot hold is out of range as it stands; it never wraps into range.
   const uint64_t bytes = uint64_t(sectors) * 2048;
   uint8_t* dst = ee_ptr(host, buf, bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(bytes));

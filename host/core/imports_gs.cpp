@@ -49,7 +49,7 @@ void put_pair(uint8_t* at, uint64_t value, uint64_t reg) {
 }  // namespace
 
 void w2c_env_sceGsResetGraph(w2c_env* env, uint32_t mode, uint32_t inter, uint32_t omode, uint32_t ffmode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsResetGraph);
   const int32_t m = s16(mode);
   if (m == 0 || m == 5) {
     uint8_t* p = ee_ptr(host, brc_sym_gsGParam, m == 0 ? 16 : 8);
@@ -68,7 +68,7 @@ void w2c_env_sceGsResetGraph(w2c_env* env, uint32_t mode, uint32_t inter, uint32
 
 void w2c_env_sceGsSetDefDispEnv(w2c_env* env, uint32_t disp, uint32_t psm_, uint32_t w_, uint32_t h_, uint32_t dx_,
                                 uint32_t dy_) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsSetDefDispEnv);
   const int32_t psm = s16(psm_), w = s16(w_), h = s16(h_), dx = s16(dx_), dy = s16(dy_);
   const gs_param g = read_param(host);
   uint8_t* rec = ee_ptr(host, disp, 40);
@@ -93,7 +93,7 @@ void w2c_env_sceGsSetDefDispEnv(w2c_env* env, uint32_t disp, uint32_t psm_, uint
 
 void w2c_env_sceGsSetDefDrawEnv(w2c_env* env, uint32_t draw, uint32_t psm_, uint32_t w_, uint32_t h_, uint32_t ztest_,
                                 uint32_t zpsm_) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsSetDefDrawEnv);
   const int32_t psm = s16(psm_), w = s16(w_), h = s16(h_), ztest = s16(ztest_), zpsm = s16(zpsm_);
   const gs_param g = read_param(host);
   uint8_t* rec = ee_ptr(host, draw, 128);
@@ -114,7 +114,7 @@ void w2c_env_sceGsSetDefDrawEnv(w2c_env* env, uint32_t draw, uint32_t psm_, uint
 
 void w2c_env_sceGsSetDefStoreImage(w2c_env* env, uint32_t packet, uint32_t sbp_, uint32_t sbw_, uint32_t spsm_,
                                    uint32_t x_, uint32_t y_, uint32_t w_, uint32_t h_) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsSetDefStoreImage);
   const int32_t sbp = s16(sbp_), sbw = s16(sbw_), spsm = s16(spsm_), x = s16(x_), y = s16(y_), w = s16(w_),
                 h = s16(h_);
   uint8_t* p = ee_ptr(host, packet, 112);
@@ -137,14 +137,14 @@ void w2c_env_sceGsSetDefStoreImage(w2c_env* env, uint32_t packet, uint32_t sbp_,
 }
 
 uint32_t w2c_env_sceGsSyncV(w2c_env* env, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsSyncV);
   ++host->vblank;
   const uint32_t parity = host->vblank & 1;
   return import_done(host, IMPORT_sceGsSyncV, parity, {mode}, "sceGsSyncV(%d) = %u", int32_t(mode), parity);
 }
 
 void w2c_env_sceGsPutDispEnv(w2c_env* env, uint32_t disp) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsPutDispEnv);
   const uint8_t* r = ee_rptr(host, disp, 40);
   char at[16];
   import_done(host, IMPORT_sceGsPutDispEnv, 0, {disp},
@@ -155,36 +155,36 @@ void w2c_env_sceGsPutDispEnv(w2c_env* env, uint32_t disp) {
 }
 
 void w2c_env_sceGsResetPath(w2c_env* env) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsResetPath);
   import_done(host, IMPORT_sceGsResetPath, 0, {}, "sceGsResetPath()");
 }
 
 uint32_t w2c_env_sceGsSyncPath(w2c_env* env, uint32_t mode, uint32_t timeout) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsSyncPath);
   return import_done(host, IMPORT_sceGsSyncPath, 0, {mode, timeout}, "sceGsSyncPath(%d, %u) = 0", int32_t(mode),
                      timeout & 0xFFFF);
 }
 
 uint32_t w2c_env_sceGsExecStoreImage(w2c_env* env, uint32_t packet, uint32_t dest) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceGsExecStoreImage);
   char a[16], b[16];
   return import_done(host, IMPORT_sceGsExecStoreImage, 0, {packet, dest}, "sceGsExecStoreImage(%s, %s) = 0",
                      log_addr(packet, a), log_addr(dest, b));
 }
 
 void w2c_env_sceDmaReset(w2c_env* env, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDmaReset);
   import_done(host, IMPORT_sceDmaReset, 0, {mode}, "sceDmaReset(%d)", int32_t(mode));
 }
 
 uint32_t w2c_env_sceDmaGetChan(w2c_env* env, uint32_t chan) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDmaGetChan);
   const uint32_t addr = chan < 10 ? kChannels[chan].addr : 0;
   return import_done(host, IMPORT_sceDmaGetChan, addr, {chan}, "sceDmaGetChan(%u) = 0x%08x", chan, addr);
 }
 
 void w2c_env_sceDmaSend(w2c_env* env, uint32_t chan, uint32_t tag) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDmaSend);
   // The GS emulation takes the frame before the trace answers the call.
   if (chan == kGifChannel && host->gif_cb) host->gif_cb(host->gif_user, tag);
   char at[16];
@@ -193,39 +193,39 @@ void w2c_env_sceDmaSend(w2c_env* env, uint32_t chan, uint32_t tag) {
 }
 
 uint32_t w2c_env_sceDmaSync(w2c_env* env, uint32_t chan, uint32_t mode, uint32_t timeout) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDmaSync);
   return import_done(host, IMPORT_sceDmaSync, 0, {chan, mode, timeout}, "sceDmaSync(%s, %d, %d) = 0",
                      channel_name(chan), int32_t(mode), int32_t(timeout));
 }
 
 uint32_t w2c_env_sceDmaGetEnv(w2c_env* env, uint32_t env_addr) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDmaGetEnv);
   char at[16];
   return import_done(host, IMPORT_sceDmaGetEnv, 0, {env_addr}, "sceDmaGetEnv(%s) = 0", log_addr(env_addr, at));
 }
 
 uint32_t w2c_env_sceDmaPutEnv(w2c_env* env, uint32_t env_addr) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDmaPutEnv);
   char at[16];
   return import_done(host, IMPORT_sceDmaPutEnv, 0, {env_addr}, "sceDmaPutEnv(%s) = 0", log_addr(env_addr, at));
 }
 
 void w2c_env_sceDevVif0Reset(w2c_env* env) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDevVif0Reset);
   import_done(host, IMPORT_sceDevVif0Reset, 0, {}, "sceDevVif0Reset()");
 }
 
 void w2c_env_sceDevVu0Reset(w2c_env* env) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDevVu0Reset);
   import_done(host, IMPORT_sceDevVu0Reset, 0, {}, "sceDevVu0Reset()");
 }
 
 void w2c_env_sceDevGifPutImtMode(w2c_env* env, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceDevGifPutImtMode);
   import_done(host, IMPORT_sceDevGifPutImtMode, 0, {mode}, "sceDevGifPutImtMode(%d)", int32_t(mode));
 }
 
 void w2c_env_FlushCache(w2c_env* env, uint32_t op) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_FlushCache);
   import_done(host, IMPORT_FlushCache, 0, {op}, "FlushCache(%d)", int32_t(op));
 }

@@ -356,13 +356,13 @@ int32_t delete_path(core_host* host, uint32_t port, uint32_t path_addr) {
 }  // namespace
 
 uint32_t w2c_env_sceMcInit(w2c_env* env) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcInit);
   return import_done(host, IMPORT_sceMcInit, 0, {}, "sceMcInit() = 0");
 }
 
 uint32_t w2c_env_sceMcGetInfo(w2c_env* env, uint32_t port, uint32_t slot, uint32_t type, uint32_t free,
                               uint32_t format) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcGetInfo);
   mc_card* card = card_of(host, port);
   const int kb = card ? mc_card_free_kb(card) : 0;
   if (!host->trace) {
@@ -384,7 +384,7 @@ uint32_t w2c_env_sceMcGetInfo(w2c_env* env, uint32_t port, uint32_t slot, uint32
 }
 
 uint32_t w2c_env_sceMcSync(w2c_env* env, uint32_t mode, uint32_t cmd, uint32_t result) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcSync);
   if (!host->mc_pending)
     return import_done(host, IMPORT_sceMcSync, uint32_t(-1), {mode, cmd, result}, "sceMcSync(%u) = -1", mode);
   host->mc_pending = 0;
@@ -395,7 +395,7 @@ uint32_t w2c_env_sceMcSync(w2c_env* env, uint32_t mode, uint32_t cmd, uint32_t r
 }
 
 uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcOpen);
   const int32_t result = host->trace ? MC_NOT_FOUND : open_file_at(host, port & 1, path, mode);
   park(host, MC_CMD_OPEN, result);
   char quoted[kLogRoom];
@@ -404,14 +404,14 @@ uint32_t w2c_env_sceMcOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t 
 }
 
 uint32_t w2c_env_sceMcClose(w2c_env* env, uint32_t fd) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcClose);
   const int32_t result = host->trace ? MC_NOT_FOUND : close_file(host, fd);
   park(host, MC_CMD_CLOSE, result);
   return import_done(host, IMPORT_sceMcClose, 0, {fd}, "sceMcClose(%d) = 0 -> %d", int32_t(fd), result);
 }
 
 uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcRead);
   const int32_t result = host->trace ? MC_NOT_FOUND : read_file(host, fd, buf, size);
   park(host, MC_CMD_READ, result);
   char at[16];
@@ -420,7 +420,7 @@ uint32_t w2c_env_sceMcRead(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t siz
 }
 
 uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t size) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcWrite);
   const int32_t result = host->trace ? MC_NOT_FOUND : write_file(host, fd, buf, size);
   park(host, MC_CMD_WRITE, result);
   char at[16];
@@ -429,7 +429,7 @@ uint32_t w2c_env_sceMcWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t si
 }
 
 uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcMkdir);
   const int32_t result = host->trace ? MC_NOT_FOUND : make_dir(host, port & 1, path);
   park(host, MC_CMD_MKDIR, result);
   char quoted[kLogRoom];
@@ -438,7 +438,7 @@ uint32_t w2c_env_sceMcMkdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
 }
 
 uint32_t w2c_env_sceMcChdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t old_path) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcChdir);
   const int32_t result = host->trace ? MC_NOT_FOUND : change_dir(host, port & 1, path, old_path);
   park(host, MC_CMD_CHDIR, result);
   char quoted[kLogRoom];
@@ -449,7 +449,7 @@ uint32_t w2c_env_sceMcChdir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
 
 uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path, uint32_t mode, uint32_t max,
                              uint32_t table) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcGetDir);
   int32_t result;
   if (host->trace)
     result = card_of(host, port) ? MC_OK : kNoCard;
@@ -464,7 +464,7 @@ uint32_t w2c_env_sceMcGetDir(w2c_env* env, uint32_t port, uint32_t slot, uint32_
 }
 
 uint32_t w2c_env_sceMcDelete(w2c_env* env, uint32_t port, uint32_t slot, uint32_t path) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcDelete);
   const int32_t result = host->trace ? MC_NOT_FOUND : delete_path(host, port & 1, path);
   park(host, MC_CMD_DELETE, result);
   char quoted[kLogRoom];
@@ -473,7 +473,7 @@ uint32_t w2c_env_sceMcDelete(w2c_env* env, uint32_t port, uint32_t slot, uint32_
 }
 
 uint32_t w2c_env_sceMcFormat(w2c_env* env, uint32_t port, uint32_t slot) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceMcFormat);
   // The game's cards always come formatted: nothing is erased.
   int32_t result = card_of(host, port) ? MC_OK : kNoCard;
   if (host->trace) result = MC_NOT_FOUND;

@@ -34,19 +34,19 @@ uint32_t ahead(const core_host* host, const request_window& w) {
 }  // namespace
 
 uint32_t w2c_env_scePadInit(w2c_env* env, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_scePadInit);
   return import_done(host, IMPORT_scePadInit, 1, {mode}, "scePadInit(%u) = 1", mode);
 }
 
 uint32_t w2c_env_scePadPortOpen(w2c_env* env, uint32_t port, uint32_t slot, uint32_t buf) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_scePadPortOpen);
   char at[16];
   return import_done(host, IMPORT_scePadPortOpen, 1, {port, slot, buf}, "scePadPortOpen(%u, %u, %s) = 1", port, slot,
                      log_addr(buf, at));
 }
 
 uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_scePadGetReqState);
   const request_window w = window(host, port);
   const uint32_t v = host->vblank;
   const uint32_t result = w.end != 0 && w.start < v && v < w.end ? 2 : 0;
@@ -55,7 +55,7 @@ uint32_t w2c_env_scePadGetReqState(w2c_env* env, uint32_t port, uint32_t slot) {
 }
 
 uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_scePadRead);
   // No input before the first field completes, and none in the last three vblanks of a request.
   const uint32_t left = ahead(host, window(host, port));
   const bool allowed = host->field != 0 && !(left != 0 && left <= 3);
@@ -68,7 +68,7 @@ uint32_t w2c_env_scePadRead(w2c_env* env, uint32_t port, uint32_t slot, uint32_t
 }
 
 uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_scePadSetActAlign);
   const uint8_t* b = ee_rptr(host, data, 6);
   // An actuator command earlier in the same field delays the request by one vblank.
   const uint32_t v = host->vblank;
@@ -81,7 +81,7 @@ uint32_t w2c_env_scePadSetActAlign(w2c_env* env, uint32_t port, uint32_t slot, u
 }
 
 uint32_t w2c_env_scePadSetActDirect(w2c_env* env, uint32_t port, uint32_t slot, uint32_t data) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_scePadSetActDirect);
   const uint32_t left = ahead(host, window(host, port));
   const uint32_t result = left == 2 || left == 3 ? 0 : 1;
   // Kept even when refused: act holds the last bytes the game asked for.

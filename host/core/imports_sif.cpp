@@ -18,29 +18,29 @@ constexpr uint32_t kFailed = uint32_t(-1);
 }  // namespace
 
 uint32_t w2c_env_sceSifInitRpc(w2c_env* env, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifInitRpc);
   return import_done(host, IMPORT_sceSifInitRpc, 0, {mode}, "sceSifInitRpc(%u)", mode);
 }
 
 uint32_t w2c_env_sceSifRebootIop(w2c_env* env, uint32_t image) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifRebootIop);
   char path[300];
   return import_done(host, IMPORT_sceSifRebootIop, 1, {image}, "sceSifRebootIop(%s) = 1",
                      log_str(host, image, path, sizeof path));
 }
 
 uint32_t w2c_env_sceSifSyncIop(w2c_env* env) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifSyncIop);
   return import_done(host, IMPORT_sceSifSyncIop, 1, {}, "sceSifSyncIop() = 1");
 }
 
 uint32_t w2c_env_sceFsReset(w2c_env* env) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceFsReset);
   return import_done(host, IMPORT_sceFsReset, 0, {}, "sceFsReset() = 0");
 }
 
 uint32_t w2c_env_sceSifLoadModule(w2c_env* env, uint32_t path, uint32_t arg_len, uint32_t args) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifLoadModule);
   const uint32_t id = host->next_module++;
   char quoted[300], at[16];
   return import_done(host, IMPORT_sceSifLoadModule, id, {path, arg_len, args}, "sceSifLoadModule(%s, %u, %s) = %u",
@@ -48,7 +48,7 @@ uint32_t w2c_env_sceSifLoadModule(w2c_env* env, uint32_t path, uint32_t arg_len,
 }
 
 uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifBindRpc);
   ee_w32(host, client + kClientServer, kBoundServer);
   char at[16];
   return import_done(host, IMPORT_sceSifBindRpc, 0, {client, server, mode}, "sceSifBindRpc(%s, 0x%x, %u) = 0",
@@ -58,7 +58,7 @@ uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, u
 uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint32_t mode, uint32_t send,
                                uint32_t send_size, uint32_t receive, uint32_t receive_size, uint32_t end_fn,
                                uint32_t end_arg) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifCallRpc);
   if (host->rpc_cb) {
     const uint8_t* data = send_size ? ee_rptr(host, send, send_size) : nullptr;
     host->rpc_cb(host->snd_user, host->field, fn, data, send_size);
@@ -72,26 +72,26 @@ uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint3
 }
 
 uint32_t w2c_env_sceSifCheckStatRpc(w2c_env* env, uint32_t client) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceSifCheckStatRpc);
   char at[16];
   return import_done(host, IMPORT_sceSifCheckStatRpc, 0, {client}, "sceSifCheckStatRpc(%s) = 0", log_addr(client, at));
 }
 
 uint32_t w2c_env_sceOpen(w2c_env* env, uint32_t path, uint32_t flags, uint32_t mode) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceOpen);
   char quoted[300];
   return import_done(host, IMPORT_sceOpen, kFailed, {path, flags, mode}, "sceOpen(%s, 0x%x) = -1",
                      log_str(host, path, quoted, sizeof quoted), flags);
 }
 
 uint32_t w2c_env_sceWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t count) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceWrite);
   char at[16];
   return import_done(host, IMPORT_sceWrite, kFailed, {fd, buf, count}, "sceWrite(%d, %s, %u) = -1", int32_t(fd),
                      log_addr(buf, at), count);
 }
 
 uint32_t w2c_env_sceClose(w2c_env* env, uint32_t fd) {
-  core_host* host = core_host_of(env);
+  core_host* host = import_host(env, IMPORT_sceClose);
   return import_done(host, IMPORT_sceClose, kFailed, {fd}, "sceClose(%d) = -1", int32_t(fd));
 }
