@@ -191,7 +191,7 @@ TEST_F(TraceRead, OpenMessages) {
   };
   for (const auto& r : rows) EXPECT_EQ(refusal(r.bytes), r.message) << r.name;
   EXPECT_EQ(trace_open((tmp.path().string() + "/none.brct").c_str(), msg, sizeof msg), nullptr);
-  EXPECT_EQ(std::string(msg), "cannot read " + tmp.path().string() + "/none.brct");
+  EXPECT_EQ(std::string(msg), "cannot read " + tmp.path().string() + "/none.brct: No such file or directory");
 }
 
 // Counts that claim more than the bytes left are refused before anything is sized from them.
@@ -224,7 +224,9 @@ TEST_F(TraceRead, SizeCapRefusesLargeFilesAndFrames) {
   const uint64_t old = trace_set_max_bytes(4096);
   for (const std::string& path : {plain, packed, unsized}) {
     EXPECT_EQ(trace_open(path.c_str(), msg, sizeof msg), nullptr) << path;
-    EXPECT_EQ(std::string(msg), path + " is larger than the 2 GiB a trace may be");
+    const std::string why = std::string(msg);
+    EXPECT_EQ(why.rfind(path + (path == plain ? " is 5.2 KiB, more" : " holds more"), 0), 0u) << why;
+    EXPECT_TRUE(why.ends_with(" than the 4 KiB a trace may be")) << why;
   }
   trace_set_max_bytes(old);
   lockstep_trace* t = trace_open(unsized.c_str(), msg, sizeof msg);
