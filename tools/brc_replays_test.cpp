@@ -144,7 +144,7 @@ TEST_F(ReplayTool, InfoOfADamagedOrMissingFileFails) {
   outcome o = run_tool({"info", missing});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "brc-replays: " + missing + ": cannot read " + missing + "\n");
+  EXPECT_EQ(o.err, "brc-replays: " + missing + ": cannot read " + missing + ": No such file or directory\n");
 }
 
 TEST_F(ReplayTool, ExitCodes) {

@@ -44,8 +44,11 @@ const char* fs_size_text(uint64_t bytes, char out[32]) {
   int unit = 0;
   uint64_t scale = 1024;
   while (unit < 3 && bytes >= scale * 1024) scale *= 1024, ++unit;
+  const double tenths = double(bytes) * 10 / double(scale);
   if (bytes % scale == 0)
     std::snprintf(out, 32, "%llu %s", (unsigned long long)(bytes / scale), kUnits[unit]);
+  else if (uint64_t(tenths) % 10 == 0)  // "16.0 MiB" beside a limit of 16 MiB would say nothing
+    std::snprintf(out, 32, "%llu bytes", (unsigned long long)bytes);
   else
     std::snprintf(out, 32, "%.1f %s", double(bytes) / double(scale), kUnits[unit]);
   return out;
