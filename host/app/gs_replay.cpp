@@ -1,5 +1,6 @@
 #include "host/app/gs_replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,8 +56,12 @@ int write_vsync(dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pix
   dl_gpu_output(gpu, &width, &height);
   char name[32], path[kPathRoom];
   std::snprintf(name, sizeof name, "v%06u.png", n);
-  if (fs_join(path, sizeof path, folder, "/", name) != 0 || png_write_rgba(path, pixels, width, height) != 0) {
-    std::fprintf(stderr, "brc: cannot write %s\n", name);
+  if (fs_join(path, sizeof path, folder, "/", name) != 0) {
+    std::fprintf(stderr, "brc: cannot write %s in %s: the path is too long\n", name, folder);
+    return 1;
+  }
+  if (png_write_rgba(path, pixels, width, height) != 0) {
+    std::fprintf(stderr, "brc: cannot write %s: %s\n", path, fs_reason(errno));
     return 1;
   }
   return 0;

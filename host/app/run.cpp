@@ -254,8 +254,12 @@ bool dump_frame(run_state* r, const dl_frame* frame, const char* shot) {
   else
     std::snprintf(name, sizeof name, "%s_f%06u.png", BRC_RELEASE_ID, r->host->field);
   char path[1024];
-  if (fs_join(path, sizeof path, r->rs.dump_dir, "/", name) != 0 || png_write_rgba(path, r->dump_buf, w, h) != 0) {
-    say("cannot write %s", name);
+  if (fs_join(path, sizeof path, r->rs.dump_dir, "/", name) != 0) {
+    say("cannot write %s in %s: the path is too long", name, r->rs.dump_dir);
+    return false;
+  }
+  if (png_write_rgba(path, r->dump_buf, w, h) != 0) {
+    say("cannot write %s: %s", path, fs_reason(errno));
     return false;
   }
   return true;
@@ -746,9 +750,13 @@ bool run_step(run_state* r) {
     dl_stream_set_tap(r->stream, nullptr, nullptr);
     const uint32_t frames = r->gsdump->vsyncs;
     r->gsdump_open = false;
-    if (gsdump_end(r->gsdump) != 0) r->result = RUN_EXIT_ERROR;
-    say("wrote %s: fields %" PRIu64 "-%" PRIu64 ", %u frames", rs.gs_dump, rs.gs_dump_first, rs.gs_dump_end - 1,
-        frames);
+    if (gsdump_end(r->gsdump) != 0) {
+      say("cannot write %s: %s", rs.gs_dump, fs_reason(errno));
+      r->result = RUN_EXIT_ERROR;
+    } else {
+      say("wrote %s: fields %" PRIu64 "-%" PRIu64 ", %u frames", rs.gs_dump, rs.gs_dump_first, rs.gs_dump_end - 1,
+          frames);
+    }
   }
   run_text_field(r);
   const uint64_t render_done = now_ns();
@@ -829,7 +837,10 @@ int run_end(run_state* r) {
   r->out = nullptr;
   if (r->gsdump_open) {
     dl_stream_set_tap(r->stream, nullptr, nullptr);
-    gsdump_end(r->gsdump);
+    if (gsdump_end(r->gsdump) != 0) {
+      say("cannot write %s: %s", rs.gs_dump, fs_reason(errno));
+      if (r->result == RUN_EXIT_OK) r->result = RUN_EXIT_ERROR;
+    }
     r->gsdump_open = false;
   }
   run_text_close(r);
