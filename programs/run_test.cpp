@@ -593,7 +593,9 @@ TEST_F(InProcess, AFightsReplayThatCannotBeWrittenOnlySaysSo) {
     }
     EXPECT_EQ(run_end(&r_), 0);
   });
-  EXPECT_TRUE(has(err, "brc: could not write the fight's replay\n")) << err;
+  EXPECT_TRUE(has(err, "brc: could not write the fight's replay: cannot make the folder " + file("taken").string() +
+                           ": File exists\n"))
+      << err;
   EXPECT_TRUE(has(err, "brc: wrote " + file("all.brcreplay").string() + ": 5 fields from the boot\n")) << err;
 }
 
