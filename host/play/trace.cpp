@@ -117,11 +117,11 @@ int unzstd(lockstep_trace* t) {
   const std::vector<uint8_t>& in = t->data;
   const unsigned long long content = ZSTD_getFrameContentSize(in.data(), in.size());
   if (content == ZSTD_CONTENTSIZE_ERROR) return -1;
-  // The output starts at the size the frame claims, but never above what the input could hold: a
+  // The output starts at the size the frame claims, but never above what the input could hold (a
   // zstd block gives at most 128 KiB and takes at least 3 bytes of header, so a few bytes claiming
-  // gigabytes get a few hundred KiB and fail as soon as the stream runs out. Beyond that the output
-  // grows only as the stream really produces bytes.
-  const uint64_t most = (uint64_t(in.size()) / 3 + 1) * (uint64_t(128) << 10);
+  // gigabytes get a few hundred KiB and fail as soon as the stream runs out) nor above 64 MiB. Beyond
+  // that it doubles only as the stream really produces bytes.
+  const uint64_t most = std::min((uint64_t(in.size()) / 3 + 1) * (uint64_t(128) << 10), uint64_t(64) << 20);
   uint64_t room = 4 * uint64_t(in.size()) + (1u << 20);
   if (content != ZSTD_CONTENTSIZE_UNKNOWN) {
     if (content > g_max_bytes) return -2;

@@ -173,6 +173,9 @@ TEST_F(TraceRead, OpenMessages) {
   long_leb.erase(long_leb.begin() + first + 1);
   long_leb.insert(long_leb.begin() + first + 1, {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00});
   std::vector<uint8_t> bad_zstd = {0x28, 0xB5, 0x2F, 0xFD, 1, 2, 3, 4, 5};
+  // 19 bytes whose frame claims 2 GiB: two 128 KiB blocks of one repeated byte, then it stops. Sizing
+  // the output by the claim took 2 GiB and a minute before the stream was found short.
+  std::vector<uint8_t> claims_2gib = {0x28, 0xB5, 0x2F, 0xFD, 0x80, 0x38, 0, 0, 0, 0x80, 2, 0, 0x10, 'x', 2, 0, 0x10, 'x', 2};
 
   const struct {
     const char* name;
@@ -188,6 +191,7 @@ TEST_F(TraceRead, OpenMessages) {
       {"page 8196", far_page.bytes(), "T: no end record after 1 fields (the recording was cut short)"},
       {"long LEB128", long_leb, "T: no end record after 0 fields (the recording was cut short)"},
       {"zstd", bad_zstd, "T: damaged zstd stream"},
+      {"a frame claiming 2 GiB", claims_2gib, "T: damaged zstd stream"},
   };
   for (const auto& r : rows) EXPECT_EQ(refusal(r.bytes), r.message) << r.name;
   EXPECT_EQ(trace_open((tmp.path().string() + "/none.brct").c_str(), msg, sizeof msg), nullptr);
