@@ -70,11 +70,14 @@ int write_vsync(dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pix
 }  // namespace
 
 int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user) {
-  std::unique_ptr<FILE, file_close> file(fs_open(path, "rb"));
-  if (!file) return not_a_replay(path);
-  const int64_t size = fs_size(file.get());
-  if (size < 0 || fs_seek(file.get(), 0) != 0) return not_a_replay(path);
-  reader in{file.get(), uint64_t(size)};
+  uint64_t size = 0;
+  char why[1200];
+  std::unique_ptr<FILE, file_close> file(fs_open_input(path, UINT64_MAX, "a GS recording", &size, why, sizeof why));
+  if (!file) {
+    std::fprintf(stderr, "brc: %s\n", why);
+    return not_a_replay(path);
+  }
+  reader in{file.get(), size};
 
   uint8_t head[BRCR_HEADER];
   if (const uint64_t got = in.read(head, sizeof head); got != sizeof head) {
