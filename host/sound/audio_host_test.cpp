@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "host/sound/sndrv_fixture.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 #include "testing/host_fixture.h"
 
 namespace {
@@ -341,8 +343,34 @@ TEST(AudioHost, WriteFailureAtClose) {
       deliver(core.h, field_traffic(f));
       audio_host_field(h.get(), f, 1);
     }
-    EXPECT_EQ(audio_host_close(h.release()), -1) << (which ? "WAV" : "log");
+    char msg[512];
+    EXPECT_EQ(audio_host_close(h.release(), msg, sizeof msg), -1) << (which ? "WAV" : "log");
+    EXPECT_EQ(std::string(msg), std::string("cannot write /dev/full: ") + std::strerror(ENOSPC));
   }
+  EXPECT_TRUE(brc_test::fs::exists("/dev/full")) << "a device is not deleted";
+}
+
+// A full disk under both files: each is named with the reason, and neither is left cut short.
+TEST(AudioHost, AFullDiskNamesBothFilesAndLeavesNeither) {
+  brc_test::temp_dir dir;
+  const std::string log = dir.file("s.brcs").string(), wav = dir.file("s.wav").string();
+  brc_test::test_host core;
+  audio_host_options opt;
+  opt.log_path = log.c_str();
+  opt.wav_path = wav.c_str();
+  brc_test::full_disk full(4000);
+  host_ptr h(audio_host_open(&core.h, opt));
+  ASSERT_NE(h, nullptr);
+  for (uint32_t f = 0; f < 20; ++f) {
+    deliver(core.h, field_traffic(f));
+    audio_host_field(h.get(), f, 1);
+  }
+  char msg[1024];
+  EXPECT_EQ(audio_host_close(h.release(), msg, sizeof msg), -1);
+  const std::string no_space = std::strerror(ENOSPC);
+  EXPECT_EQ(std::string(msg), "cannot write " + log + ": " + no_space + "; cannot write " + wav + ": " + no_space);
+  EXPECT_FALSE(brc_test::fs::exists(log));
+  EXPECT_FALSE(brc_test::fs::exists(wav));
 }
 
 // Without the follower, each field's traffic is hashed as it is rendered: the hash of the records
