@@ -299,7 +299,7 @@ TEST(AudioHost, OpenFailures) {
     audio_host_options opt;
     (which ? opt.wav_path : opt.log_path) = bad.c_str();
     err = brc_test::stderr_of([&] { EXPECT_EQ(audio_host_open(&core.h, opt), nullptr); });
-    EXPECT_EQ(err, "brc: cannot write " + bad + "\n");
+    EXPECT_EQ(err, "brc: cannot write " + bad + ": No such file or directory\n");
     EXPECT_EQ(core.h.rpc_cb, nullptr);
     EXPECT_EQ(core.h.snd_user, nullptr);
   }
