@@ -149,7 +149,14 @@ int unzstd(lockstep_trace* t) {
       }
       if (src.pos == src.size && dst.pos < dst.size) break;  // everything read and flushed
       if (dst.pos == dst.size) {
-        const uint64_t grown = std::min<uint64_t>(uint64_t(out.size()) * 2, g_max_bytes + 1);
+        uint64_t grown = std::min<uint64_t>(uint64_t(out.size()) * 2, g_max_bytes + 1);
+        if (content != ZSTD_CONTENTSIZE_UNKNOWN) {
+          if (out.size() > content) {  // more than its frame said
+            rc = -1;
+            break;
+          }
+          grown = std::min<uint64_t>(grown, content + 1);  // towards the claim, never past it
+        }
         if (grown <= out.size()) {
           rc = -2;
           break;

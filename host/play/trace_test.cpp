@@ -130,21 +130,27 @@ TEST_F(TraceRead, GapAfterFirstPageReachesScratchpad) {
 }
 
 TEST_F(TraceRead, CompressedAndPlainGiveEqualRecords) {
-  const std::string plain = write(sample().bytes());
-  const std::string packed = tmp.path().string() + "/t.brct.zst";
-  const std::string unsized = tmp.path().string() + "/u.brct.zst";
-  ASSERT_TRUE(brc_test::compress(plain, packed));
-  // Piped through, the frame carries no content size: the decoder's buffer grows instead.
-  ASSERT_EQ(std::system(("zstd -q -c < '" + plain + "' > '" + unsized + "'").c_str()), 0);
-  for (const std::string& path : {packed, unsized}) {
-    lockstep_trace* a = trace_open(plain.c_str(), msg, sizeof msg);
-    lockstep_trace* b = trace_open(path.c_str(), msg, sizeof msg);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr) << msg;
-    EXPECT_EQ(a->data, b->data);
-    EXPECT_EQ(a->records, b->records);
-    trace_free(a);
-    trace_free(b);
+  // Larger than the decoder's first buffer, so that it grows towards the size the frame claims.
+  trace_file large = sample();
+  large.note = std::string((uint64_t(64) << 20) + 12345, 'n');
+  for (const trace_file& f : {sample(), large}) {
+    SCOPED_TRACE(f.note.size());
+    const std::string plain = write(f.bytes());
+    const std::string packed = tmp.path().string() + "/t.brct.zst";
+    const std::string unsized = tmp.path().string() + "/u.brct.zst";
+    ASSERT_TRUE(brc_test::compress(plain, packed));
+    // Piped through, the frame carries no content size: the decoder's buffer grows instead.
+    ASSERT_EQ(std::system(("zstd -q -c < '" + plain + "' > '" + unsized + "'").c_str()), 0);
+    for (const std::string& path : {packed, unsized}) {
+      lockstep_trace* a = trace_open(plain.c_str(), msg, sizeof msg);
+      lockstep_trace* b = trace_open(path.c_str(), msg, sizeof msg);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr) << msg;
+      EXPECT_EQ(a->data, b->data);
+      EXPECT_EQ(a->records, b->records);
+      trace_free(a);
+      trace_free(b);
+    }
   }
 }
 
