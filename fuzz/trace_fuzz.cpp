@@ -1,7 +1,7 @@
 // Lockstep traces: the input is the trace file, plain or zstd-compressed, opened as the main program
 // opens one given with --trace; every record then decoded as its field would be, with its calls and
-// their outputs walked. The size a trace may reach is lowered to 64 MiB so that a frame claiming a
-// large content size stays within the fuzzer's memory limit.
+// their outputs walked. The product's own size limit applies: a frame's claimed content size no
+// longer sizes the output, which grows only as far as the input can really expand.
 #include <cstdint>
 #include <string>
 
@@ -10,8 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string path = brc_fuzz::temp_path("input.brct");
-  static const uint64_t cap = trace_set_max_bytes(uint64_t(64) << 20);
-  (void)cap;
   brc_fuzz::write_file(path, data, size);
   char msg[512];
   lockstep_trace* t = trace_open(path.c_str(), msg, sizeof msg);

@@ -126,9 +126,9 @@ TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
       {{"--no-log", "--log", "x.log"}, 64, usage},
       {{"--dump", "3", "--no-render"}, 64, usage},
       {{"--unlock", "everything"}, 64, usage},
-      {{"--play", "a.brcreplay"}, 6, "brc: a.brcreplay can't be played: cannot read a.brcreplay\n"},
+      {{"--play", "a.brcreplay"}, 6, "brc: a.brcreplay can't be played: cannot read a.brcreplay: No such file or directory\n"},
       {{"--no-render", "--script", "missing.bcs"}, 1, "brc: cannot read missing.bcs\n"},
-      {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log\n"},
+      {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log: No such file or directory\n"},
   };
   for (const row& r : rows) {
     const outcome o = run(r.args);
@@ -603,7 +603,9 @@ TEST_F(InProcess, AFightsReplayThatCannotBeWrittenOnlySaysSo) {
     }
     EXPECT_EQ(run_end(&r_), 0);
   });
-  EXPECT_TRUE(has(err, "brc: could not write the fight's replay\n")) << err;
+  EXPECT_TRUE(has(err, "brc: could not write the fight's replay: cannot write " + file("taken").string() + "/"))
+      << err;
+  EXPECT_TRUE(has(err, ".brcreplay.tmp: Not a directory\n")) << err;
   EXPECT_TRUE(has(err, "brc: wrote " + file("all.brcreplay").string() + ": 5 fields from the boot\n")) << err;
 }
 

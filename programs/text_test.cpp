@@ -71,7 +71,7 @@ TEST_F(ProgramText, ATextThatDoesNotOpenStopsTheRunOnlyWhenAskedFor) {
     std::string err;
   };
   const std::vector<row> rows = {
-      {{"--text-dir", missing}, 1, "brc: the English text: cannot read " + missing + "/en/main.lang\n"},
+      {{"--text-dir", missing}, 1, "brc: the English text: cannot read " + missing + "/en/main.lang: No such file or directory\n"},
       {{"--text", "off", "--text-dir", no_lang}, 1, "brc: the English text: " + no_lang + "/en/main.lang: no `lang` statement\n"},
       {{"--text", "en", "--text-dir", no_fonts}, 1, "brc: the English text: cannot read the font " + no_fonts + "/fonts/DejaVuSerif.ttf\n"},
       {{"--text", "en", "--text-dir", good}, 0, opened},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/play/replay_file.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/measured_run.h"
 
 namespace {
 
@@ -144,7 +146,41 @@ TEST_F(ReplayTool, InfoOfADamagedOrMissingFileFails) {
   outcome o = run_tool({"info", missing});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "brc-replays: " + missing + ": cannot read " + missing + "\n");
+  EXPECT_EQ(o.err, "brc-replays: " + missing + ": cannot read " + missing + ": No such file or directory\n");
+}
+
+// What is not a replay is refused before it is read: a file far larger than a replay can be, a large
+// file of something else after its first bytes, a named pipe without waiting on it, a folder; each
+// within a small memory bound above the tool refusing a missing file.
+TEST_F(ReplayTool, InfoRefusesWhatIsNotAReplayAtOnce) {
+  std::filesystem::create_directories(folder());
+  const std::string huge = folder() + "/huge.brcreplay", large = folder() + "/large.brcreplay",
+                    pipe = folder() + "/pipe.brcreplay";
+  brc_test::write_file(huge, "");
+  std::filesystem::resize_file(huge, uint64_t(3) << 30);
+  brc_test::write_file(large, "not a replay");
+  std::filesystem::resize_file(large, uint64_t(200) << 20);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path, err;
+  } rows[] = {
+      {huge, huge + " is 3 GiB, more than the 256 MiB a replay may be"},
+      {large, "it isn't a replay file"},
+      {pipe, "cannot read " + pipe + ": it is a named pipe, not a regular file"},
+      {folder(), "cannot read " + folder() + ": it is a folder, not a file"},
+  };
+  const brc_test::measured_result baseline = brc_test::run_measured({BRC_REPLAYS_TOOL, "info", folder() + "/none"});
+  ASSERT_EQ(baseline.code, 1) << baseline.err;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.path);
+    brc_test::measured_options o;
+    o.timeout_s = 60;
+    const brc_test::measured_result got = brc_test::run_measured({BRC_REPLAYS_TOOL, "info", r.path}, o);
+    EXPECT_FALSE(got.timed_out);
+    EXPECT_EQ(got.code, 1);
+    EXPECT_EQ(got.err, "brc-replays: " + r.path + ": " + r.err + "\n");
+    EXPECT_LT(got.peak, baseline.peak + (uint64_t(64) << 20));
+  }
 }
 
 TEST_F(ReplayTool, ExitCodes) {

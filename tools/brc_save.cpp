@@ -212,11 +212,18 @@ bool open_listed(const char* path, card_ptr* card, std::vector<std::array<char, 
   }
   card->reset(opened);
   auto raw = std::make_unique<char[][32]>(kMaxCardDirs);
-  const int count = ps2mc_list(opened, raw.get(), kMaxCardDirs);
+  int left_out = 0;
+  const int count = ps2mc_list(opened, raw.get(), kMaxCardDirs, &left_out);
   if (count < 0) {
-    error("%s: its root directory is damaged", path);
+    if (ps2mc_is_folder(opened))
+      error("cannot list %s: %s", path, fs_reason(errno));
+    else
+      error("%s: its root directory is damaged", path);
     return false;
   }
+  if (left_out > 0)
+    error("%s: %d more %s left out (the first %d are taken)", path, left_out,
+          left_out == 1 ? "directory is" : "directories are", kMaxCardDirs);
   for (int i = 0; i < count; ++i) {
     std::array<char, 32> n{};
     std::memcpy(n.data(), raw[i], 32);

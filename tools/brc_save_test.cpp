@@ -337,6 +337,15 @@ TEST(BrcSaveTool, FolderCards) {
   EXPECT_EQ(save_check_layout(&back, msg, sizeof msg), 0) << msg;
   save_dir_free(&back);
   save_dir_free(sys.get());
+
+  // More folders than a card lists: the listing says how many it left out.
+  for (int i = 0; i < 520; ++i) brc_test::fs::create_directories(folder / ("DIR" + std::to_string(1000 + i)));
+  r = brc_save({"card", folder.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "brc-save: " + folder.string() + ": 10 more directories are left out (the first 512 are taken)\n");
+  EXPECT_NE(r.out.find("\n  DIR1510\n"), std::string::npos) << "the first 512 by name, " << kKR << " first";
+  EXPECT_EQ(r.out.find("DIR1511"), std::string::npos);
+  EXPECT_EQ(r.out.find("SOMETHING-ELSE"), std::string::npos);
 }
 
 }  // namespace

@@ -78,22 +78,24 @@ int read_folder_dir(const ps2mc* card, const char* name, save_dir* dir, char* ms
     const std::string path = folder + "/" + files[i];
     bool ok = path.size() < kFolderFilePath;
     int64_t mtime = 0;
+    char why[1600] = "";
+    if (!ok) std::snprintf(why, sizeof why, "cannot read %s: the path is too long", path.c_str());
     if (ok) {
-      FILE* f = fs_open(path.c_str(), "rb");
-      const int64_t size = f ? fs_size(f) : -1;
-      ok = f && size >= 0 && uint64_t(size) <= kMaxFolderFile && fs_seek(f, 0) == 0;
-      if (ok) {
-        bytes.resize(std::size_t(size));
-        ok = size == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+      ok = fs_read_input(path.c_str(), kMaxFolderFile, "a saved file", &bytes, why, sizeof why) == 0;
+      if (ok && fs_stat(path.c_str(), nullptr, &mtime) != 0) {
+        ok = false;
+        std::snprintf(why, sizeof why, "cannot read %s: %s", path.c_str(), fs_reason(errno));
       }
-      if (f) std::fclose(f);
-      ok = ok && fs_stat(path.c_str(), nullptr, &mtime) == 0;
     }
     card_time t{};
     if (ok) save_ps2_time(mtime, &t);
-    if (!ok || save_dir_put(dir, files[i], SAVE_FILE_ATTRIBUTE, &t, &t, bytes.data(), uint32_t(bytes.size())) != 0) {
+    if (ok && save_dir_put(dir, files[i], SAVE_FILE_ATTRIBUTE, &t, &t, bytes.data(), uint32_t(bytes.size())) != 0) {
+      ok = false;
+      std::snprintf(why, sizeof why, "cannot read %s", path.c_str());
+    }
+    if (!ok) {
       save_dir_free(dir);
-      msg_fail(msg, msg_size, "cannot read %s", path.c_str());
+      msg_fail(msg, msg_size, "%s", why);
       return -2;
     }
     if (i == 0) dir->created = dir->modified = t;
@@ -280,13 +282,14 @@ int ps2mc_open(ps2mc** out, const char* path, char* msg, std::size_t msg_size) {
     *out = card;
     return 0;
   }
-  FILE* f = fs_open(path, "rb");
+  uint64_t file_size = 0;
+  FILE* f = fs_open_input(path, kMaxImage, "a memory card image", &file_size, msg, msg_size);
   if (!f) {
     delete card;
-    return msg_fail(msg, msg_size, "cannot read %s", path);
+    return -1;
   }
-  const int64_t size = fs_size(f);
-  if (size < 1 || uint64_t(size) > kMaxImage || fs_seek(f, 0) != 0) {
+  const int64_t size = int64_t(file_size);
+  if (size < 1) {
     std::fclose(f);
     delete card;
     return msg_fail(msg, msg_size, "%s is not a memory card image", path);
@@ -316,21 +319,48 @@ void ps2mc_close(ps2mc* card) { delete card; }
 
 int ps2mc_is_folder(const ps2mc* card) { return card->folder ? 1 : 0; }
 
-int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity) {
+int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity, int* left_out) {
+  if (left_out) *left_out = 0;
   if (card->folder) {
-    const int count = list_folder(card->path, true, names, capacity);
-    if (count > 0) std::qsort(names, std::size_t(count), sizeof names[0], name_cmp);
+    // Every subfolder is listed and sorted first, so the ones kept are the first by name whatever
+    // order the system gives them in, and the ones beyond capacity are counted.
+    std::vector<std::array<char, 32>> all;
+    DIR* d = opendir(card->path);
+    if (!d) return -1;
+    std::string path;
+    try {
+      while (const dirent* e = readdir(d)) {
+        const char* name = e->d_name;
+        if (name[0] == '.' || std::strncmp(name, "_pcsx2", 6) == 0 || std::strlen(name) >= 32) continue;
+        path.assign(card->path).append("/").append(name);
+        if (!is_folder(path.c_str())) continue;
+        std::array<char, 32> n{};
+        std::memcpy(n.data(), name, std::strlen(name));
+        all.push_back(n);
+      }
+    } catch (const std::bad_alloc&) {
+      closedir(d);
+      return -1;
+    }
+    closedir(d);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return std::strcmp(a.data(), b.data()) < 0; });
+    const int count = int(std::min<std::size_t>(all.size(), std::size_t(std::max(capacity, 0))));
+    for (int i = 0; i < count; ++i) std::memcpy(names[i], all[std::size_t(i)].data(), 32);
+    if (left_out) *left_out = int(all.size() - std::size_t(count));
     return count;
   }
   std::vector<uint8_t> root;
   entry dot;
   if (read_root(card, &root, &dot) != 0) return -1;
   int count = 0;
-  for (uint32_t i = 2; i < dot.length && count < capacity; ++i) {
+  for (uint32_t i = 2; i < dot.length; ++i) {
     entry e;
     entry_decode(root.data() + uint64_t(i) * ENTRY_BYTES, &e);
     if (!exists(e) || !(e.mode & MODE_DIR)) continue;
-    std::memcpy(names[count++], e.name, 32);
+    if (count < capacity)
+      std::memcpy(names[count++], e.name, 32);
+    else if (left_out)
+      ++*left_out;
   }
   return count;
 }

@@ -40,8 +40,9 @@ int ps2mc_open(ps2mc** out, const char* path, char* msg, std::size_t msg_size);
 void ps2mc_close(ps2mc* card);
 int ps2mc_is_folder(const ps2mc* card);
 // The card's save directories: a folder card's subfolders sorted by name, an image's root
-// directories in directory order; at most `capacity`. -1 when an image's root is damaged.
-int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity);
+// directories in directory order; at most `capacity`, with how many more there are in *left_out
+// when it is given. -1 when an image's root is damaged or a folder card cannot be listed.
+int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity, int* left_out = nullptr);
 // Reads one save directory: 0, -1 when the card has no such directory, -2 with a message.
 int ps2mc_read_dir(const ps2mc* card, const char* name, save_dir* dir, char* msg, std::size_t msg_size);
 // Free allocatable clusters, 1 KB each.

@@ -116,7 +116,9 @@ TEST(Ps2mcRead, DirectoriesAsWritten) {
   ASSERT_EQ(ps2mc_list(card.get(), names, 8), 2);
   EXPECT_STREQ(names[0], kKR);
   EXPECT_STREQ(names[1], (std::string(kKR) + "RP0").c_str());
-  EXPECT_EQ(ps2mc_list(card.get(), names, 1), 1);
+  int left_out = -1;
+  EXPECT_EQ(ps2mc_list(card.get(), names, 1, &left_out), 1);
+  EXPECT_EQ(left_out, 1) << "the second directory is counted";
 
   auto want = brc_test::perfect_save(std::string(kKR) + "RP0", 2);
   read_result r = read_dir(card.get(), want->name);
@@ -296,6 +298,15 @@ TEST(Ps2mcFolder, ListsSaveFoldersOnly) {
   const int count = ps2mc_list(card.get(), names, 16);
   std::vector<std::string> got(names, names + std::max(count, 0));
   EXPECT_EQ(got, (std::vector<std::string>{"ABC", "BISLPS-28846BRC", kKR, n31, "x_pcsx2"}));
+
+  // Fewer room than folders: the first by name are kept, whatever order the system lists them in,
+  // and the rest are counted.
+  int left_out = -1;
+  char two[2][32];
+  ASSERT_EQ(ps2mc_list(card.get(), two, 2, &left_out), 2);
+  EXPECT_STREQ(two[0], "ABC");
+  EXPECT_STREQ(two[1], "BISLPS-28846BRC");
+  EXPECT_EQ(left_out, 3);
 }
 
 TEST(Ps2mcFolder, ReadsSortedFilesWithTheirTimes) {
@@ -355,7 +366,7 @@ TEST(Ps2mcFolder, TooManyFilesOrTooLarge) {
   brc_test::fs::resize_file(dir / "f10", (16u << 20) + 1);
   r = read_dir(card.get(), kKR);
   EXPECT_EQ(r.rc, -2);
-  EXPECT_EQ(r.msg, "cannot read " + (dir / "f10").string());
+  EXPECT_EQ(r.msg, (dir / "f10").string() + " is 16777217 bytes, more than the 16 MiB a saved file may be");
   EXPECT_EQ(r.dir.file_count, 0);
   brc_test::fs::resize_file(dir / "f10", 16u << 20);
   r = read_dir(card.get(), kKR);

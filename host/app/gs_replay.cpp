@@ -1,5 +1,6 @@
 #include "host/app/gs_replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,8 +56,12 @@ int write_vsync(dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pix
   dl_gpu_output(gpu, &width, &height);
   char name[32], path[kPathRoom];
   std::snprintf(name, sizeof name, "v%06u.png", n);
-  if (fs_join(path, sizeof path, folder, "/", name) != 0 || png_write_rgba(path, pixels, width, height) != 0) {
-    std::fprintf(stderr, "brc: cannot write %s\n", name);
+  if (fs_join(path, sizeof path, folder, "/", name) != 0) {
+    std::fprintf(stderr, "brc: cannot write %s in %s: the path is too long\n", name, folder);
+    return 1;
+  }
+  if (png_write_rgba(path, pixels, width, height) != 0) {
+    std::fprintf(stderr, "brc: cannot write %s: %s\n", path, fs_reason(errno));
     return 1;
   }
   return 0;
@@ -65,11 +70,14 @@ int write_vsync(dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pix
 }  // namespace
 
 int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user) {
-  std::unique_ptr<FILE, file_close> file(fs_open(path, "rb"));
-  if (!file) return not_a_replay(path);
-  const int64_t size = fs_size(file.get());
-  if (size < 0 || fs_seek(file.get(), 0) != 0) return not_a_replay(path);
-  reader in{file.get(), uint64_t(size)};
+  uint64_t size = 0;
+  char why[1200];
+  std::unique_ptr<FILE, file_close> file(fs_open_input(path, UINT64_MAX, "a GS recording", &size, why, sizeof why));
+  if (!file) {
+    std::fprintf(stderr, "brc: %s\n", why);
+    return not_a_replay(path);
+  }
+  reader in{file.get(), size};
 
   uint8_t head[BRCR_HEADER];
   if (const uint64_t got = in.read(head, sizeof head); got != sizeof head) {

@@ -254,7 +254,8 @@ TEST_F(GsReplayGpu, APictureThatCannotBeWrittenEndsThePlay) {
   const bytes b = brcr(mem).gif(frame).vsync().vsync().b;
   const replay_run run = play(b, renderer->get(), pixels.data(), (fs::path(out) / "missing").string());
   EXPECT_EQ(run.result, 1);
-  EXPECT_EQ(run.err, "brc: cannot write v000001.png\n");
+  EXPECT_EQ(run.err, "brc: cannot write " + (fs::path(out) / "missing" / "v000001.png").string() +
+                         ": No such file or directory\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/app/png.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <new>
@@ -43,7 +44,7 @@ const crc_tables& crc_table() {
   return tables;
 }
 
-bool put(FILE* f, const uint8_t* data, std::size_t n) { return n == 0 || std::fwrite(data, 1, n, f) == n; }
+bool put(FILE* f, const uint8_t* data, std::size_t n) { return fs_write(f, data, n) == 0; }
 
 // Writes the bytes of one chunk's type and data while keeping its CRC, so the image data can be
 // streamed block by block instead of being built whole in memory first.
@@ -159,12 +160,18 @@ int png_chunk(FILE* file, const char type[4], const uint8_t* data, uint32_t leng
 }
 
 int png_write_rgba(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height) {
-  if (!path || !rgba || width == 0 || height == 0 || width > kSizeMax || height > kSizeMax) return -1;
+  if (!path || !rgba || width == 0 || height == 0 || width > kSizeMax || height > kSizeMax) {
+    errno = EINVAL;
+    return -1;
+  }
   const uint64_t row_bytes = 1 + uint64_t(width) * 3;
   const uint64_t raw = row_bytes * height;  // below 2^64: the factors are below 2^33 and 2^31
   const uint64_t blocks = (raw + kStoredMax - 1) / kStoredMax;
   const uint64_t idat_length = 2 + raw + 5 * blocks + 4;
-  if (idat_length > kChunkMax) return -1;
+  if (idat_length > kChunkMax) {
+    errno = EFBIG;
+    return -1;
+  }
 
   std::string tmp;
   std::vector<uint8_t> row, block;
@@ -173,6 +180,7 @@ int png_write_rgba(const char* path, const uint8_t* rgba, uint32_t width, uint32
     row.resize(row_bytes);
     block.resize(5 + kStoredMax);
   } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
     return -1;
   }
 
@@ -186,12 +194,21 @@ int png_write_rgba(const char* path, const uint8_t* rgba, uint32_t width, uint32
   ihdr[10] = 0;  // deflate
   ihdr[11] = 0;  // adaptive filtering
   ihdr[12] = 0;  // no interlace
-  bool ok = put(f, kSignature, sizeof kSignature);
-  ok = ok && png_chunk(f, "IHDR", ihdr, sizeof ihdr) == 0;
-  ok = ok && write_idat(f, rgba, width, height, raw, idat_length, row, block);
-  ok = ok && png_chunk(f, "IEND", nullptr, 0) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && fs_replace(tmp.c_str(), path) == 0) return 0;
+  // The first failure's errno is the one reported; the writes after it fail alike or are skipped.
+  int err = 0;
+  auto step = [&](bool ok) {
+    if (!ok && err == 0) err = errno ? errno : EIO;
+    return ok;
+  };
+  errno = 0;
+  bool ok = step(put(f, kSignature, sizeof kSignature));
+  ok = ok && step(png_chunk(f, "IHDR", ihdr, sizeof ihdr) == 0);
+  ok = ok && step(write_idat(f, rgba, width, height, raw, idat_length, row, block));
+  ok = ok && step(png_chunk(f, "IEND", nullptr, 0) == 0);
+  errno = 0;
+  ok = step(std::fclose(f) == 0) && ok;
+  if (ok && step(fs_replace(tmp.c_str(), path) == 0)) return 0;
   fs_remove(tmp.c_str());
+  errno = err;
   return -1;
 }

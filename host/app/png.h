@@ -10,7 +10,8 @@
 // Writes width x height RGBA pixels (rows of width x 4 bytes, top row first, alpha dropped) as an RGB
 // PNG file. The file is written as "<path>.tmp" and moved over path when complete, so a failure never
 // leaves a partial picture under the name. 0, or -1 when memory runs out, the sizes are 0 or too big
-// for one IDAT chunk (2^31 - 1 bytes), the file cannot be opened, or a write or the close fails.
+// for one IDAT chunk (2^31 - 1 bytes), the file cannot be opened, or a write or the close fails; errno
+// then says why (the first failure's).
 int png_write_rgba(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height);
 
 // One chunk: length, four-letter type, data, CRC-32 of type and data. 0, or -1 when a write fails.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 
 namespace {
 
@@ -182,6 +184,19 @@ TEST(PngWrite, Failures) {
   const bytes other = pattern(16, 2);
   EXPECT_EQ(png_write_rgba(kept.c_str(), other.data(), 2, 2), -1);
   EXPECT_EQ(read_file(kept), before);
+  fs::remove(kept.string() + ".tmp");
+  // A full disk at the signature, in the image data or at the last chunk: the reason is the disk's,
+  // and neither the picture nor its temporary file is left.
+  const bytes big = pattern(64 * 48 * 4, 3);
+  for (uint64_t room : {uint64_t(0), uint64_t(100), uint64_t(64 * 48 * 3 + 60)}) {
+    brc_test::full_disk full(room);
+    errno = 0;
+    EXPECT_EQ(png_write_rgba(dir.file("full.png").c_str(), big.data(), 64, 48), -1) << room;
+    EXPECT_EQ(errno, ENOSPC) << room;
+    EXPECT_GE(full.refused(), 1) << room;
+    EXPECT_FALSE(fs::exists(dir.file("full.png"))) << room;
+    EXPECT_FALSE(fs::exists(dir.file("full.png.tmp"))) << room;
+  }
 }
 
 TEST(PngChecksums, KnownValuesChainingAndLongRuns) {

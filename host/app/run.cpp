@@ -69,14 +69,31 @@ const char* current_job(core_host* host) {
   return core_host_func_name(ee_r32(host, JobTable::job.at(job).in(brc_sym_jobfunc)));
 }
 
-// Releases what start-up made before the Core host opened; the exit code passes through.
+// Closes a file the run wrote line by line: a write that failed on the way, or the last flush or the
+// close failing, is said with the file's name and the system's reason. true when all of it was
+// written. Standard output is flushed, not closed.
+bool close_output(FILE* file, const char* path, int err = 0) {
+  if (!file) return true;
+  const bool failed_before = std::ferror(file) != 0;
+  errno = 0;
+  if (std::fflush(file) != 0 && err == 0) err = errno ? errno : EIO;
+  if (file != stdout && std::fclose(file) != 0 && err == 0) err = errno ? errno : EIO;
+  if (err == 0 && failed_before) err = EIO;
+  if (err == 0) return true;
+  say("cannot write %s: %s", path, fs_reason(err));
+  return false;
+}
+
+// Releases what start-up made before the Core host opened; the exit code passes through, or becomes
+// an error when a log could not be written whole.
 int abandon(run_state* r, int code) {
   run_replay_free(r);
   bcs_free(r->script);
   r->script = nullptr;
-  if (r->frame_times) std::fclose(r->frame_times);
-  if (r->hash_log) std::fclose(r->hash_log);
-  if (r->log_owned && r->log) std::fclose(r->log);
+  bool written = close_output(r->frame_times, r->rs.frame_times);
+  written = close_output(r->hash_log, r->rs.hash_log, r->hash_log_err) && written;
+  if (r->log) written = close_output(r->log, r->log_owned ? r->rs.log : "the standard output") && written;
+  if (!written && code == RUN_EXIT_OK) code = RUN_EXIT_ERROR;
   r->frame_times = r->hash_log = r->log = nullptr;
   std::free(r->dump_buf);
   r->dump_buf = nullptr;
@@ -237,8 +254,12 @@ bool dump_frame(run_state* r, const dl_frame* frame, const char* shot) {
   else
     std::snprintf(name, sizeof name, "%s_f%06u.png", BRC_RELEASE_ID, r->host->field);
   char path[1024];
-  if (fs_join(path, sizeof path, r->rs.dump_dir, "/", name) != 0 || png_write_rgba(path, r->dump_buf, w, h) != 0) {
-    say("cannot write %s", name);
+  if (fs_join(path, sizeof path, r->rs.dump_dir, "/", name) != 0) {
+    say("cannot write %s in %s: the path is too long", name, r->rs.dump_dir);
+    return false;
+  }
+  if (png_write_rgba(path, r->dump_buf, w, h) != 0) {
+    say("cannot write %s: %s", path, fs_reason(errno));
     return false;
   }
   return true;
@@ -463,8 +484,11 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   }
   // 6. is the Core host's config, filled where the host opens.
   // 7. The settings.
-  r->settings = config_load(run_config_path(rs, r->config_buf, sizeof r->config_buf), &kNotes);
-  if (!r->settings) return abandon(r, RUN_EXIT_ERROR);
+  r->settings = config_load(run_config_path(rs, r->config_buf, sizeof r->config_buf), &kNotes, msg, sizeof msg);
+  if (!r->settings) {
+    say("%s", msg);
+    return abandon(r, RUN_EXIT_ERROR);
+  }
   // 8. The script.
   if (rs.script) {
     r->script = bcs_load(rs.script, msg, sizeof msg);
@@ -476,20 +500,20 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   r->controllers_play = !rs.script;
   // 9. The frame-times table and the hash log.
   if (rs.frame_times && !(r->frame_times = frame_times_open(rs.frame_times))) {
-    say("cannot write %s", rs.frame_times);
+    say("cannot write %s: %s", rs.frame_times, fs_reason(errno));
     return abandon(r, RUN_EXIT_ERROR);
   }
-  if (rs.hash_log && !(r->hash_log = std::fopen(rs.hash_log, "w"))) {
-    say("cannot write %s", rs.hash_log);
+  if (rs.hash_log && !(r->hash_log = fs_open(rs.hash_log, "w"))) {
+    say("cannot write %s: %s", rs.hash_log, fs_reason(errno));
     return abandon(r, RUN_EXIT_ERROR);
   }
   // 10. The Core log.
   if (!rs.no_log) {
     if (rs.log) {
-      r->log = std::fopen(rs.log, "w");
+      r->log = fs_open(rs.log, "w");
       r->log_owned = r->log != nullptr;
       if (!r->log) {
-        say("cannot write %s", rs.log);
+        say("cannot write %s: %s", rs.log, fs_reason(errno));
         return abandon(r, RUN_EXIT_ERROR);
       }
     } else {
@@ -623,7 +647,10 @@ int run_start(run_state* r, int argc, char* const argv[]) {
   if (r->result == RUN_EXIT_OK && rs.ps2_state && load_ps2_state(r->host, r->stream, rs.ps2_state) != 0)
     r->result = RUN_EXIT_ERROR;
   // 29. The first hash line, the first --until job, the start time.
-  if (r->hash_log) log_hashes(r->hash_log, r->host);
+  if (r->hash_log && log_hashes(r->hash_log, r->host) != 0) {
+    r->hash_log_err = errno;
+    r->result = RUN_EXIT_ERROR;
+  }
   r->until_cursor = rs.until;
   until_next(&r->until_cursor, r->until_name);
   r->start_ns = now_ns();
@@ -692,7 +719,11 @@ bool run_step(run_state* r) {
   play_sound(r->audio, r->ds && r->ds->fast ? nullptr : r->out, host->field - 1);
   const uint64_t sound_done = now_ns();
   run_trace_check(r);
-  if (r->hash_log) log_hashes(r->hash_log, host);
+  // A full disk stops the run at once rather than after hours of fields with no record.
+  if (r->hash_log && log_hashes(r->hash_log, host) != 0) {
+    r->hash_log_err = errno;
+    r->result = RUN_EXIT_ERROR;
+  }
 
   const char* job = current_job(host);
   if (rs.forbid && job_listed(rs.forbid, job)) {
@@ -719,9 +750,13 @@ bool run_step(run_state* r) {
     dl_stream_set_tap(r->stream, nullptr, nullptr);
     const uint32_t frames = r->gsdump->vsyncs;
     r->gsdump_open = false;
-    if (gsdump_end(r->gsdump) != 0) r->result = RUN_EXIT_ERROR;
-    say("wrote %s: fields %" PRIu64 "-%" PRIu64 ", %u frames", rs.gs_dump, rs.gs_dump_first, rs.gs_dump_end - 1,
-        frames);
+    if (gsdump_end(r->gsdump) != 0) {
+      say("cannot write %s: %s", rs.gs_dump, fs_reason(errno));
+      r->result = RUN_EXIT_ERROR;
+    } else {
+      say("wrote %s: fields %" PRIu64 "-%" PRIu64 ", %u frames", rs.gs_dump, rs.gs_dump_first, rs.gs_dump_end - 1,
+          frames);
+    }
   }
   run_text_field(r);
   const uint64_t render_done = now_ns();
@@ -785,15 +820,15 @@ int run_end(run_state* r) {
     }
     std::fputc('\n', stderr);
   }
-  if (r->frame_times) std::fclose(r->frame_times);
+  if (!close_output(r->frame_times, rs.frame_times) && r->result == RUN_EXIT_OK) r->result = RUN_EXIT_ERROR;
   r->frame_times = nullptr;
   if (r->booted && rs.stats && r->stream) dl_stream_print_stats(r->stream, stderr);
   run_trace_end(r);
 
   bcs_free(r->script);
   r->script = nullptr;
-  if (audio_host_close(r->audio) != 0) {
-    say("writing the sound failed");
+  if (char why[2400]; audio_host_close(r->audio, why, sizeof why) != 0) {
+    say("%s", why);
     if (r->result == RUN_EXIT_OK) r->result = RUN_EXIT_ERROR;
   }
   r->audio = nullptr;
@@ -802,7 +837,10 @@ int run_end(run_state* r) {
   r->out = nullptr;
   if (r->gsdump_open) {
     dl_stream_set_tap(r->stream, nullptr, nullptr);
-    gsdump_end(r->gsdump);
+    if (gsdump_end(r->gsdump) != 0) {
+      say("cannot write %s: %s", rs.gs_dump, fs_reason(errno));
+      if (r->result == RUN_EXIT_OK) r->result = RUN_EXIT_ERROR;
+    }
     r->gsdump_open = false;
   }
   run_text_close(r);

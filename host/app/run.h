@@ -51,6 +51,7 @@ struct run_state {
   bcs_script* script = nullptr;
   FILE* frame_times = nullptr;
   FILE* hash_log = nullptr;
+  int hash_log_err = 0;  // the errno of the hash log's first failed write
   FILE* log = nullptr;  // the Core log (standard output unless --log)
   bool log_owned = false;
 

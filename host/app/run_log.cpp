@@ -41,12 +41,12 @@ std::size_t hash_log_line(char* out, uint32_t field, uint64_t all, uint64_t ram_
   return std::size_t(p - out);
 }
 
-void log_hashes(FILE* file, core_host* host) {
+int log_hashes(FILE* file, core_host* host) {
   const uint64_t all = core_hash(host);
   // core_hash has just collected the marks and refreshed the page hashes.
   const uint64_t ram_spr = host->state ? core_state_hash_refreshed(host->state, kRamAndSpr) : 0;
   char line[HASH_LOG_LINE_MAX];
-  std::fwrite(line, 1, hash_log_line(line, host->field, all, ram_spr), file);
+  return fs_write(file, line, hash_log_line(line, host->field, all, ram_spr));
 }
 
 void frame_times_header(FILE* file) {

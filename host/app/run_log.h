@@ -14,8 +14,9 @@ struct core_host;
 
 // ---- Hash log ------------------------------------------------------------------------------------
 
-// "f<field> <State Hash> ram+spr <hash of the ram and spr regions>" for the host's field count.
-void log_hashes(FILE* file, core_host* host);
+// "f<field> <State Hash> ram+spr <hash of the ram and spr regions>" for the host's field count,
+// written through fs_write: 0, or -1 with errno when the write failed.
+int log_hashes(FILE* file, core_host* host);
 // The same line, newline included, as printf's "f%06u %016llx ram+spr %016llx\n" gives it, into out
 // (HASH_LOG_LINE_MAX bytes); its length.
 inline constexpr std::size_t HASH_LOG_LINE_MAX = 64;

@@ -1,5 +1,6 @@
 #include "host/app/run_replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -33,13 +34,24 @@ void write_fight(run_state* r) {
   if (!folder && rp_dir(folder_buf, sizeof folder_buf, r->data_dir) == 0) folder = folder_buf;
   char path[1300];
   char msg[512];
-  const bool named = localtime_r(&now, &local) && std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) > 0 &&
-                     folder && fs_mkdirs(folder) == 0;
+  // The game goes on whatever happens here: a fight's replay is a keepsake, not the run's output.
+  if (!folder) {
+    std::fputs("brc: could not write the fight's replay: there is no data folder for it\n", stderr);
+    return;
+  }
+  if (fs_mkdirs(folder) != 0) {
+    std::fprintf(stderr, "brc: could not write the fight's replay: cannot make the folder %s: %s\n", folder,
+                 fs_reason(errno));
+    return;
+  }
+  const bool named = localtime_r(&now, &local) && std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) > 0;
   const int n = named ? std::snprintf(path, sizeof path, "%s/%s-%s%s", folder, stamp, BRC_RELEASE_ID, RP_EXTENSION) : -1;
-  if (n > 0 && std::size_t(n) < sizeof path && rp_write(r->recorder, path, msg, sizeof msg) == 0)
-    std::fprintf(stderr, "brc: the fight's replay: %s\n", path);
+  if (n <= 0 || std::size_t(n) >= sizeof path)
+    std::fprintf(stderr, "brc: could not write the fight's replay: its path in %s is too long\n", folder);
+  else if (rp_write(r->recorder, path, msg, sizeof msg) != 0)
+    std::fprintf(stderr, "brc: could not write the fight's replay: %s\n", msg);
   else
-    std::fputs("brc: could not write the fight's replay\n", stderr);
+    std::fprintf(stderr, "brc: the fight's replay: %s\n", path);
 }
 
 // In a window, a played replay runs fast below the field of its first fight; the title says so.

@@ -37,7 +37,6 @@ constexpr const char* kHeader =
     "# brc settings (docs/settings.md in the source). brc rewrites this file: values are kept, "
     "comments are not.\n";
 
-constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kPartRoom = 1100;
 constexpr std::size_t kFolderLimit = 1024;
 
@@ -76,22 +75,8 @@ void set_item(config* c, std::string_view key, std::string_view value) {
   }
 }
 
-// The whole file, whatever its lines' lengths.
-std::string read_all(FILE* f) {
-  std::string text;
-  std::size_t got = 0;
-  do {
-    const std::size_t at = text.size();
-    text.resize(at + kReadChunk);
-    got = std::fread(text.data() + at, 1, kReadChunk, f);
-    text.resize(at + got);
-  } while (got == kReadChunk);
-  return text;
-}
-
-void parse(config* c, FILE* f, const msg_sink* notes) {
-  const std::string all = read_all(f);
-  std::string_view rest(all);
+void parse(config* c, const std::vector<uint8_t>& all, const msg_sink* notes) {
+  std::string_view rest(reinterpret_cast<const char*>(all.data()), all.size());
   int line = 0;
   while (!rest.empty()) {
     ++line;
@@ -134,16 +119,22 @@ const char* player_value(const config* c, int player, const char* name) {
 
 }  // namespace
 
-config* config_load(const char* path, const msg_sink* notes) {
+config* config_load(const char* path, const msg_sink* notes, char* msg, std::size_t msg_size) {
+  if (msg_size) msg[0] = 0;
   try {
     auto c = std::make_unique<config>();
     c->path = path ? path : "";
-    if (FILE* f = fs_open(c->path.c_str(), "rb")) {
-      parse(c.get(), f, notes);
-      std::fclose(f);
+    std::vector<uint8_t> all;
+    char why[1200] = "";
+    if (fs_read_input(c->path.c_str(), CONFIG_MAX_FILE_BYTES, "a settings file", &all, why, sizeof why) == 0) {
+      parse(c.get(), all, notes);
+    } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG && !c->path.empty()) {
+      msg_fail(msg, msg_size, "%s", why);
+      return nullptr;
     }
     return c.release();
   } catch (const std::bad_alloc&) {
+    msg_fail(msg, msg_size, "out of memory");
     return nullptr;
   }
 }

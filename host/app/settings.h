@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "host/common/message.h"
 
@@ -15,10 +16,16 @@ struct config;
 
 // ---- The store -------------------------------------------------------------------------------
 
-// Loads the file at path (copied); a file that cannot be opened gives an empty store. Lines may be
-// of any length; a NUL ends a line's text as a '#' does. Malformed lines are reported to `notes` ("brc: <path>:<line>: ...: ignored") and skipped. nullptr only when
-// memory runs out.
-config* config_load(const char* path, const msg_sink* notes);
+// The largest brc.cfg read: far above any the program writes, and small enough to read at once.
+inline constexpr uint64_t CONFIG_MAX_FILE_BYTES = uint64_t(1) << 20;
+
+// Loads the file at path (copied); a path where nothing is (nor can be, under a file) gives an empty
+// store, and saving makes it. Lines may be of any
+// length; a NUL ends a line's text as a '#' does. Malformed lines are reported to `notes` ("brc:
+// <path>:<line>: ...: ignored") and skipped. nullptr with the reason in msg when the path is a folder,
+// a named pipe or another thing that is not a regular file, the file is larger than
+// CONFIG_MAX_FILE_BYTES or cannot be read, or memory runs out.
+config* config_load(const char* path, const msg_sink* notes, char* msg = nullptr, std::size_t msg_size = 0);
 // The value of key, or nullptr (also for a null store).
 const char* config_get(const config* c, const char* key);
 // The value of key, or fallback when the key is absent or the store is null.

@@ -126,11 +126,12 @@ int make_room(std::vector<uint8_t>& out, uint64_t size, const char* name, char* 
 }
 
 int read_file(const char* path, std::vector<uint8_t>& out, char* msg, std::size_t msg_size) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
-  if (!f) return msg_fail(msg, msg_size, "could not read the boot ELF %s", path);
-  const int64_t size = fs_size(f.get());
-  if (size < 0 || fs_seek(f.get(), 0) != 0) return msg_fail(msg, msg_size, "could not read the boot ELF %s", path);
-  if (make_room(out, uint64_t(size), path, msg, msg_size) != 0) return -1;
+  uint64_t size = 0;
+  // The size is judged by make_room, whose message says what the limit is for.
+  std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open_input(path, UINT64_MAX, "a boot ELF", &size, msg, msg_size),
+                                          &std::fclose);
+  if (!f) return -1;
+  if (make_room(out, size, path, msg, msg_size) != 0) return -1;
   if (std::fread(out.data(), 1, out.size(), f.get()) != out.size())
     return msg_fail(msg, msg_size, "could not read the boot ELF %s", path);
   return 0;

@@ -310,9 +310,9 @@ TEST_F(Host, OpenRefusals) {
   const std::string empty_dir = tmp_.file("x").string();
   const row rows[] = {
       {"missing image", [&](core_host_config& c) { c.disc_path = "/nowhere/disc.iso"; },
-       "cannot open /nowhere/disc.iso"},
+       "cannot read /nowhere/disc.iso: No such file or directory"},
       {"missing elf", [&](core_host_config& c) { c.elf_path = "/nowhere/boot.elf"; },
-       "could not read the boot ELF /nowhere/boot.elf"},
+       "cannot read /nowhere/boot.elf: No such file or directory"},
       {"no extracted files", [&](core_host_config& c) {
          c.disc_path = nullptr;
          c.data_dir = empty_dir.c_str();

@@ -1,5 +1,6 @@
 #include "host/gs/gs_dump.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -27,7 +28,10 @@ struct file_close {
 using file_ptr = std::unique_ptr<FILE, file_close>;
 
 void put(gs_dump* d, const void* data, size_t n) {
-  if (n && std::fwrite(data, 1, n, d->file) != n) d->failed = true;
+  if (fs_write(d->file, data, n) != 0 && !d->failed) {
+    d->failed = true;
+    d->err = errno;
+  }
 }
 
 // Reads the template whole and puts the GS memory into it. 0, or -1 with the reason in msg.
@@ -72,18 +76,26 @@ int gsdump_start(gs_dump* d, const char* out, const char* tmpl, const gs_local* 
   gsdump_end(d);
   d->vsyncs = 0;
   d->failed = false;
+  d->err = 0;
   std::unique_ptr<uint8_t[]> bytes;
   uint64_t size = 0;
   char why[256];
   file_ptr file;
   if (patch_template(tmpl, gs, bytes, size, why, sizeof why) == 0) {
     file.reset(fs_open(out, "wb"));
-    if (!file)
-      std::snprintf(why, sizeof why, "the dump cannot be created");
-    else if (std::fwrite(bytes.get(), 1, size_t(size), file.get()) != size)
-      std::snprintf(why, sizeof why, "the dump cannot be written");
-    else {
+    if (!file) {
+      std::snprintf(why, sizeof why, "the dump cannot be created: %s", fs_reason(errno));
+    } else if (fs_write(file.get(), bytes.get(), size_t(size)) != 0) {
+      std::snprintf(why, sizeof why, "the dump cannot be written: %s", fs_reason(errno));
+      file.reset();
+      fs_remove_unfinished(out);
+    } else {
       std::memcpy(d->priv, bytes.get() + (size - GSDUMP_PRIV_SIZE), GSDUMP_PRIV_SIZE);
+      try {
+        d->path = out;
+      } catch (const std::bad_alloc&) {
+        d->path.clear();
+      }
       d->file = file.release();
       return 0;
     }
@@ -120,8 +132,13 @@ void gsdump_frame(gs_dump* d, const uint8_t* guest_priv) {
 
 int gsdump_end(gs_dump* d) {
   if (!d->file) return 0;
-  const bool bad = d->failed || std::ferror(d->file);
-  const bool close_failed = std::fclose(d->file) != 0;
+  int err = d->failed ? d->err : std::ferror(d->file) ? EIO : 0;
+  errno = 0;
+  if (std::fclose(d->file) != 0 && err == 0) err = errno ? errno : EIO;
   d->file = nullptr;
-  return bad || close_failed ? -1 : 0;
+  if (err == 0) return 0;
+  // A dump cut short would replay as a shorter run than was asked for.
+  if (!d->path.empty()) fs_remove_unfinished(d->path.c_str());
+  errno = err;
+  return -1;
 }

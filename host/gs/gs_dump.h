@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "host/gs/gs_mem.h"
 
@@ -26,6 +27,8 @@ struct gs_dump {
   FILE* file = nullptr;  // none while no dump is written
   uint32_t vsyncs = 0;   // frame records written
   bool failed = false;   // a write failed; gsdump_end reports it
+  int err = 0;           // the first failed write's errno
+  std::string path;      // the dump being written
   uint8_t priv[GSDUMP_PRIV_SIZE] = {};  // PMODE at 0, one register every 16 bytes, CSR at 0x1000
 };
 
@@ -45,5 +48,6 @@ void gsdump_tap(void* user, const uint8_t* data, uint32_t qwc);
 // open.
 void gsdump_frame(gs_dump* d, const uint8_t* guest_priv);
 
-// Closes the dump: 0, or -1 when a write or the close failed. Nothing to close gives 0.
+// Closes the dump: 0, or -1 with errno (the first failed write's, or the close's) when a write or the
+// close failed, and then the unfinished dump is deleted. Nothing to close gives 0.
 int gsdump_end(gs_dump* d);

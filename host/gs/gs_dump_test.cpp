@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "host/common/le.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 
 namespace {
 
@@ -162,6 +164,31 @@ TEST_F(GsDump, MissingFilesAndAClosedDump) {
   gsdump_frame(&d, pattern(0x100, 2).data());
   EXPECT_EQ(d.vsyncs, 0u);
   EXPECT_EQ(gsdump_end(&d), 0);
+}
+
+// The disk fills while the template is written, or later with the frames: the reason is the disk's,
+// said by the start or given by the end, and the dump cut short is not left.
+TEST_F(GsDump, AFullDiskLeavesNoDumpAndSaysWhy) {
+  brc_test::write_file(tmpl, make_template(0x400100, 0));
+  {
+    brc_test::full_disk full(1000);
+    const std::string err =
+        brc_test::stderr_of([&] { EXPECT_EQ(gsdump_start(&d, out.c_str(), tmpl.c_str(), &mem.gs), -1); });
+    EXPECT_NE(err.find(std::string("the dump cannot be written: ") + std::strerror(ENOSPC)), std::string::npos) << err;
+    EXPECT_FALSE(brc_test::fs::exists(out));
+  }
+  brc_test::full_disk full(0x400100 + 8200 + 100);
+  ASSERT_EQ(gsdump_start(&d, out.c_str(), tmpl.c_str(), &mem.gs), 0);
+  const bytes block = pattern(4096, 3);
+  for (int i = 0; i < 4; ++i) {
+    gsdump_tap(&d, block.data(), 256);
+    gsdump_frame(&d, pattern(0x2000, 4).data());
+  }
+  errno = 0;
+  EXPECT_EQ(gsdump_end(&d), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_GE(full.refused(), 1);
+  EXPECT_FALSE(brc_test::fs::exists(out));
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(OpenText, BindsAndSaysHowMany) {
 TEST_F(OpenText, Refusals) {
   brc_test::booted_host b(disc_with_archive(false));
   EXPECT_EQ(open_text(dir.path().c_str(), &b.h, notes.sink(), msg, sizeof msg), nullptr);
-  EXPECT_EQ(std::string(msg), "the English text: cannot read " + dir.file("en/main.lang").string());
+  EXPECT_EQ(std::string(msg), "the English text: cannot read " + dir.file("en/main.lang").string() +
+                                  ": No such file or directory");
   brc_test::write_file(dir.file("en/main.lang"), std::string("brc-lang 1\n"));
   EXPECT_EQ(open_text(dir.path().c_str(), &b.h, notes.sink(), msg, sizeof msg), nullptr);
   EXPECT_EQ(std::string(msg), "the English text: " + dir.file("en/main.lang").string() + ": no `lang` statement");

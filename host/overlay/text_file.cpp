@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "host/common/message.h"
 #include "host/overlay/fonts.h"
@@ -263,25 +264,9 @@ int parse_lines(tl_reader* r, const char* path, std::string_view all) {
 
 int parse_file(tl_reader* r, const char* path) {
   if (r->depth >= TL_MAX_DEPTH) return msg_fail(r->msg, r->msg_size, "%s: includes nest too deep", path);
-  FILE* f = fs_open(path, "rb");
-  if (!f) return msg_fail(r->msg, r->msg_size, "cannot read %s", path);
-  const int64_t size = fs_size(f);
-  char* buffer = nullptr;
-  // A folder opens but gives no sensible size; no text file comes near the cap.
-  bool ok = size >= 0 && uint64_t(size) <= TL_MAX_FILE && fs_seek(f, 0) == 0;
-  if (ok) {
-    buffer = static_cast<char*>(std::malloc(std::size_t(size) + 1));
-    ok = buffer && std::fread(buffer, 1, std::size_t(size), f) == std::size_t(size);
-  }
-  std::fclose(f);
-  if (!ok) {
-    std::free(buffer);
-    return msg_fail(r->msg, r->msg_size, "cannot read %s", path);
-  }
-  buffer[size] = 0;
-  const int result = parse_lines(r, path, std::string_view(buffer, std::size_t(size)));
-  std::free(buffer);
-  return result;
+  std::vector<uint8_t> bytes;
+  if (fs_read_input(path, TL_MAX_FILE, "a text file", &bytes, r->msg, r->msg_size) != 0) return -1;
+  return parse_lines(r, path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(TextFile, EveryMessageNamesItsLine) {
       {"brc-lang 1\nlang\ten\n", "main.lang:2: unknown statement `lang\ten`"},
       {"brc-lang 1\n  colour red\n", "main.lang:2: unknown statement `colour`"},
       {"brc-lang 1\n# lang en\n", "main.lang: no `lang` statement"},
-      {"brc-lang 1\nlang en\ninclude missing.lang\n", "cannot read missing.lang"},
-      {"brc-lang 1\nlang en\ninclude\n", "cannot read "},
+      {"brc-lang 1\nlang en\ninclude missing.lang\n", "cannot read missing.lang: No such file or directory"},
+      {"brc-lang 1\nlang en\ninclude\n", "cannot read : it is a folder, not a file"},
       {"brc-lang 1\nlang en\n[g]\nreleases KR\n4294967296/000 Words\n",
        "main.lang:5: `4294967296/000` is not a picture path (like 000 or 019-003)"},
   };
@@ -85,7 +85,16 @@ TEST_F(TextFile, EveryMessageNamesItsLine) {
   }
   std::filesystem::remove(dir.file("main.lang"));
   EXPECT_EQ(open({}), nullptr);
-  EXPECT_EQ(message, "cannot read main.lang");
+  EXPECT_EQ(message, "cannot read main.lang: No such file or directory");
+  // A folder in its place, or a file too large to be text, is refused before anything is read.
+  std::filesystem::create_directory(dir.file("main.lang"));
+  EXPECT_EQ(open({}), nullptr);
+  EXPECT_EQ(message, "cannot read main.lang: it is a folder, not a file");
+  std::filesystem::remove(dir.file("main.lang"));
+  brc_test::write_file(dir.file("main.lang"), "brc-lang 1\n");
+  std::filesystem::resize_file(dir.file("main.lang"), TL_MAX_FILE + 1);
+  EXPECT_EQ(open({}), nullptr);
+  EXPECT_EQ(message, "main.lang is 16777217 bytes, more than the 16 MiB a text file may be");
 }
 
 TEST_F(TextFile, PicturePaths) {

@@ -375,6 +375,12 @@ int rp_save(const replay_data* r, const char* path, const uint64_t* final_hash, 
   uint8_t* image = nullptr;
   std::size_t size = 0;
   if (encode(r, final_hash, &image, &size) != 0) return msg_fail(msg, msg_size, "out of memory");
+  if (size > RP_MAX_FILE_BYTES) {
+    std::free(image);
+    char have[32], most[32];
+    return msg_fail(msg, msg_size, "cannot write %s: it would be %s, more than the %s a replay may be", path,
+                    fs_size_text(size, have), fs_size_text(RP_MAX_FILE_BYTES, most));
+  }
   const char* failed = path;
   const int rc = fs_write_through(temp, path, image, size, &failed);
   const int err = errno;
@@ -418,30 +424,31 @@ replay_data* rp_decode(const uint8_t* bytes, std::size_t size, char* msg, std::s
 }
 
 replay_data* rp_open(const char* path, char* msg, std::size_t msg_size) {
-  // Read until the end rather than by the size the system reports: a folder opens on some systems
-  // and reports a size no file has.
-  FILE* f = fs_open(path, "rb");
-  writer all;
-  bool ok = f != nullptr;
-  while (ok) {
-    constexpr std::size_t kPiece = 65536;
-    uint8_t* at = all.room(kPiece);
-    if (!at) break;
-    const std::size_t got = std::fread(at, 1, kPiece, f);
-    all.size -= kPiece - got;
-    if (got < kPiece) {
-      ok = !std::ferror(f);
-      break;
-    }
+  uint64_t size = 0;
+  FILE* f = fs_open_input(path, RP_MAX_FILE_BYTES, "a replay", &size, msg, msg_size);
+  if (!f) return nullptr;
+  // The magic first, so that a large file of something else is refused after eight bytes.
+  uint8_t magic[sizeof kMagic] = {};
+  uint8_t* bytes = nullptr;
+  errno = 0;
+  bool ok = size < sizeof kMagic || std::fread(magic, 1, sizeof magic, f) == sizeof magic;
+  const bool replay = ok && size >= sizeof kMagic && std::memcmp(magic, kMagic, sizeof kMagic) == 0;
+  if (replay) {
+    bytes = static_cast<uint8_t*>(std::malloc(std::size_t(size)));
+    if (!bytes) errno = ENOMEM;
+    ok = bytes && std::fread(bytes + sizeof kMagic, 1, std::size_t(size) - sizeof kMagic, f) == size - sizeof kMagic;
+    if (bytes) std::memcpy(bytes, magic, sizeof kMagic);
   }
-  if (f) std::fclose(f);
-  if (!ok || all.failed) {
-    std::free(all.data);
-    msg_fail(msg, msg_size, "cannot read %s", path);
-    return nullptr;
-  }
-  replay_data* r = rp_decode(all.data, all.size, msg, msg_size);
-  std::free(all.data);
+  const int err = errno ? errno : EIO;
+  std::fclose(f);
+  replay_data* r = nullptr;
+  if (!ok)
+    msg_fail(msg, msg_size, "cannot read %s: %s", path, fs_reason(err));
+  else if (!replay)
+    msg_fail(msg, msg_size, "it isn't a replay file");
+  else
+    r = rp_decode(bytes, std::size_t(size), msg, msg_size);
+  std::free(bytes);
   return r;
 }
 

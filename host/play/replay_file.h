@@ -25,6 +25,9 @@ inline constexpr uint32_t RP_MAX_FILES = 16;
 inline constexpr uint32_t RP_MARK_FIGHT = 1;  // the game entered GameMain
 inline constexpr uint32_t RP_MARK_END = 2;    // it left it
 inline constexpr const char* RP_EXTENSION = ".brcreplay";
+// The largest replay file: two full 8 MB cards and, at 20 bytes a field for input that changes every
+// field, over two days of play. Files above it are refused unread and never written.
+inline constexpr uint64_t RP_MAX_FILE_BYTES = uint64_t(256) << 20;
 
 // What a replay needs of the build that plays it.
 struct replay_build {
@@ -109,11 +112,13 @@ void rp_mark(replay_data* r, uint32_t kind);
 int rp_encode(const replay_data* r, uint8_t** out, std::size_t* out_size);
 // Writes the file through "<path>.tmp" and a rename, adding the check {fields, final_hash} unless the
 // last check is already for that field (no check added when final_hash is null): 0, or -1 with a
-// message (the target stays as it was). rp_write (replay.h) is this with the Core's State Hash.
+// message (the target stays as it was; also when the file would pass RP_MAX_FILE_BYTES). rp_write (replay.h) is this with the Core's State Hash.
 int rp_save(const replay_data* r, const char* path, const uint64_t* final_hash, char* msg, std::size_t msg_size);
 // A new record (attached to no session), or nullptr with the reason.
 replay_data* rp_decode(const uint8_t* bytes, std::size_t size, char* msg, std::size_t msg_size);
-// rp_decode of the whole file; nullptr with "cannot read <path>" when it cannot be read.
+// rp_decode of the whole file; nullptr with the reason when it is not a regular file, is larger than
+// RP_MAX_FILE_BYTES, cannot be read ("cannot read <path>: <reason>") or does not start as a replay
+// (checked before the rest is read).
 replay_data* rp_open(const char* path, char* msg, std::size_t msg_size);
 
 // The read side.

@@ -356,10 +356,10 @@ TEST(ReplayFile, SaveAndOpen) {
   EXPECT_EQ(rp_save(r.get(), std::string(1096, 'p').c_str(), nullptr, msg, sizeof msg), -1);
   EXPECT_STREQ(msg, "the path is too long");
 
-  for (const std::string& unreadable : {absent, tmp.path().string()}) {
-    EXPECT_EQ(rp_open(unreadable.c_str(), msg, sizeof msg), nullptr);
-    EXPECT_EQ(std::string(msg), "cannot read " + unreadable);
-  }
+  EXPECT_EQ(rp_open(absent.c_str(), msg, sizeof msg), nullptr);
+  EXPECT_EQ(std::string(msg), "cannot read " + absent + ": No such file or directory");
+  EXPECT_EQ(rp_open(tmp.path().c_str(), msg, sizeof msg), nullptr);
+  EXPECT_EQ(std::string(msg), "cannot read " + tmp.path().string() + ": it is a folder, not a file");
 }
 
 TEST(ReplayFile, Compatibility) {

@@ -60,31 +60,6 @@ void keep_text(char* out, const uint8_t* bytes, std::size_t size) {
   out[size] = 0;
 }
 
-// 0, or -1 with the trace's bytes unusable; `too_large` when it is the size that failed.
-int read_whole(const char* path, std::vector<uint8_t>* out, bool* too_large) {
-  FILE* f = fs_open(path, "rb");
-  if (!f) return -1;
-  const int64_t size = fs_size(f);
-  if (size < 0 || fs_seek(f, 0) != 0) {
-    std::fclose(f);
-    return -1;
-  }
-  if (uint64_t(size) > g_max_bytes) {
-    std::fclose(f);
-    *too_large = true;
-    return -1;
-  }
-  try {
-    out->resize(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    std::fclose(f);
-    return -1;
-  }
-  const bool whole = out->empty() || std::fread(out->data(), 1, out->size(), f) == out->size();
-  std::fclose(f);
-  return whole ? 0 : -1;
-}
-
 // The header from offset 0: 0, or -1 when it runs past the end, the note does not fit or the first
 // record lies beyond the data.
 int read_header(lockstep_trace* t) {
@@ -142,12 +117,17 @@ int unzstd(lockstep_trace* t) {
   const std::vector<uint8_t>& in = t->data;
   const unsigned long long content = ZSTD_getFrameContentSize(in.data(), in.size());
   if (content == ZSTD_CONTENTSIZE_ERROR) return -1;
+  // The output starts at the size the frame claims, but never above what the input could hold (a
+  // zstd block gives at most 128 KiB and takes at least 3 bytes of header, so a few bytes claiming
+  // gigabytes get a few hundred KiB and fail as soon as the stream runs out) nor above 64 MiB. Beyond
+  // that it doubles only as the stream really produces bytes.
+  const uint64_t most = std::min((uint64_t(in.size()) / 3 + 1) * (uint64_t(128) << 10), uint64_t(64) << 20);
   uint64_t room = 4 * uint64_t(in.size()) + (1u << 20);
   if (content != ZSTD_CONTENTSIZE_UNKNOWN) {
     if (content > g_max_bytes) return -2;
     room = content + 1;  // one byte more shows a stream that holds more than its frame said
   }
-  room = std::min(room, g_max_bytes + 1);
+  room = std::min({room, most, g_max_bytes + 1});
   ZSTD_DStream* z = ZSTD_createDStream();
   if (!z) return -1;
   std::vector<uint8_t> out;
@@ -169,7 +149,14 @@ int unzstd(lockstep_trace* t) {
       }
       if (src.pos == src.size && dst.pos < dst.size) break;  // everything read and flushed
       if (dst.pos == dst.size) {
-        const uint64_t grown = std::min<uint64_t>(uint64_t(out.size()) * 2, g_max_bytes + 1);
+        uint64_t grown = std::min<uint64_t>(uint64_t(out.size()) * 2, g_max_bytes + 1);
+        if (content != ZSTD_CONTENTSIZE_UNKNOWN) {
+          if (out.size() > content) {  // more than its frame said
+            rc = -1;
+            break;
+          }
+          grown = std::min<uint64_t>(grown, content + 1);  // towards the claim, never past it
+        }
         if (grown <= out.size()) {
           rc = -2;
           break;
@@ -271,13 +258,15 @@ lockstep_trace* trace_open(const char* path, char* msg, std::size_t msg_size) {
     trace_free(t);
     return nullptr;
   };
-  bool too_large = false;
-  if (read_whole(path, &t->data, &too_large) != 0)
-    return too_large ? fail("%s is larger than the 2 GiB a trace may be", path) : fail("cannot read %s", path);
+  if (fs_read_input(path, g_max_bytes, "a trace", &t->data, msg, msg_size) != 0) {
+    trace_free(t);
+    return nullptr;
+  }
   static const uint8_t kZstdMagic[4] = {0x28, 0xB5, 0x2F, 0xFD};
   if (t->data.size() >= 4 && std::memcmp(t->data.data(), kZstdMagic, 4) == 0) {
     const int rc = unzstd(t);
-    if (rc == -2) return fail("%s is larger than the 2 GiB a trace may be", path);
+    char most[32];
+    if (rc == -2) return fail("%s holds more than the %s a trace may be", path, fs_size_text(g_max_bytes, most));
     if (rc != 0) return fail("%s: damaged zstd stream", path);
   }
   if (t->data.size() < TRACE_HEADER_SIZE || std::memcmp(t->data.data(), "BRCTRACE", 8) != 0)

@@ -130,21 +130,27 @@ TEST_F(TraceRead, GapAfterFirstPageReachesScratchpad) {
 }
 
 TEST_F(TraceRead, CompressedAndPlainGiveEqualRecords) {
-  const std::string plain = write(sample().bytes());
-  const std::string packed = tmp.path().string() + "/t.brct.zst";
-  const std::string unsized = tmp.path().string() + "/u.brct.zst";
-  ASSERT_TRUE(brc_test::compress(plain, packed));
-  // Piped through, the frame carries no content size: the decoder's buffer grows instead.
-  ASSERT_EQ(std::system(("zstd -q -c < '" + plain + "' > '" + unsized + "'").c_str()), 0);
-  for (const std::string& path : {packed, unsized}) {
-    lockstep_trace* a = trace_open(plain.c_str(), msg, sizeof msg);
-    lockstep_trace* b = trace_open(path.c_str(), msg, sizeof msg);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr) << msg;
-    EXPECT_EQ(a->data, b->data);
-    EXPECT_EQ(a->records, b->records);
-    trace_free(a);
-    trace_free(b);
+  // Larger than the decoder's first buffer, so that it grows towards the size the frame claims.
+  trace_file large = sample();
+  large.note = std::string((uint64_t(64) << 20) + 12345, 'n');
+  for (const trace_file& f : {sample(), large}) {
+    SCOPED_TRACE(f.note.size());
+    const std::string plain = write(f.bytes());
+    const std::string packed = tmp.path().string() + "/t.brct.zst";
+    const std::string unsized = tmp.path().string() + "/u.brct.zst";
+    ASSERT_TRUE(brc_test::compress(plain, packed));
+    // Piped through, the frame carries no content size: the decoder's buffer grows instead.
+    ASSERT_EQ(std::system(("zstd -q -c < '" + plain + "' > '" + unsized + "'").c_str()), 0);
+    for (const std::string& path : {packed, unsized}) {
+      lockstep_trace* a = trace_open(plain.c_str(), msg, sizeof msg);
+      lockstep_trace* b = trace_open(path.c_str(), msg, sizeof msg);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr) << msg;
+      EXPECT_EQ(a->data, b->data);
+      EXPECT_EQ(a->records, b->records);
+      trace_free(a);
+      trace_free(b);
+    }
   }
 }
 
@@ -173,6 +179,9 @@ TEST_F(TraceRead, OpenMessages) {
   long_leb.erase(long_leb.begin() + first + 1);
   long_leb.insert(long_leb.begin() + first + 1, {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00});
   std::vector<uint8_t> bad_zstd = {0x28, 0xB5, 0x2F, 0xFD, 1, 2, 3, 4, 5};
+  // 19 bytes whose frame claims 2 GiB: two 128 KiB blocks of one repeated byte, then it stops. Sizing
+  // the output by the claim took 2 GiB and a minute before the stream was found short.
+  std::vector<uint8_t> claims_2gib = {0x28, 0xB5, 0x2F, 0xFD, 0x80, 0x38, 0, 0, 0, 0x80, 2, 0, 0x10, 'x', 2, 0, 0x10, 'x', 2};
 
   const struct {
     const char* name;
@@ -188,10 +197,11 @@ TEST_F(TraceRead, OpenMessages) {
       {"page 8196", far_page.bytes(), "T: no end record after 1 fields (the recording was cut short)"},
       {"long LEB128", long_leb, "T: no end record after 0 fields (the recording was cut short)"},
       {"zstd", bad_zstd, "T: damaged zstd stream"},
+      {"a frame claiming 2 GiB", claims_2gib, "T: damaged zstd stream"},
   };
   for (const auto& r : rows) EXPECT_EQ(refusal(r.bytes), r.message) << r.name;
   EXPECT_EQ(trace_open((tmp.path().string() + "/none.brct").c_str(), msg, sizeof msg), nullptr);
-  EXPECT_EQ(std::string(msg), "cannot read " + tmp.path().string() + "/none.brct");
+  EXPECT_EQ(std::string(msg), "cannot read " + tmp.path().string() + "/none.brct: No such file or directory");
 }
 
 // Counts that claim more than the bytes left are refused before anything is sized from them.
@@ -224,7 +234,9 @@ TEST_F(TraceRead, SizeCapRefusesLargeFilesAndFrames) {
   const uint64_t old = trace_set_max_bytes(4096);
   for (const std::string& path : {plain, packed, unsized}) {
     EXPECT_EQ(trace_open(path.c_str(), msg, sizeof msg), nullptr) << path;
-    EXPECT_EQ(std::string(msg), path + " is larger than the 2 GiB a trace may be");
+    const std::string why = std::string(msg);
+    EXPECT_EQ(why.rfind(path + (path == plain ? " is 5.2 KiB, more" : " holds more"), 0), 0u) << why;
+    EXPECT_TRUE(why.ends_with(" than the 4 KiB a trace may be")) << why;
   }
   trace_set_max_bytes(old);
   lockstep_trace* t = trace_open(unsized.c_str(), msg, sizeof msg);

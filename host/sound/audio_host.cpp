@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "host/common/le.h"
 #include "host/common/xxh.h"
@@ -110,15 +113,15 @@ void wav_write(audio_host* h, const int16_t* frames, uint32_t n) {
   const uint64_t room = h->wav_limit - h->wav_frames;
   const uint32_t w = uint32_t(std::min<uint64_t>(n, room));
   const std::size_t bytes = std::size_t(w) * 4;
-  std::size_t put;
+  int rc;
   if constexpr (std::endian::native == std::endian::little) {
-    put = std::fwrite(frames, 1, bytes, h->wav);
+    rc = fs_write(h->wav, frames, bytes);
   } else {
     std::vector<uint8_t> le(bytes);
     for (std::size_t i = 0; i < std::size_t(w) * 2; ++i) le_put_u16(le.data() + 2 * i, uint16_t(frames[i]));
-    put = std::fwrite(le.data(), 1, bytes, h->wav);
+    rc = fs_write(h->wav, le.data(), bytes);
   }
-  if (put != bytes) h->write_error = 1;
+  if (rc != 0 && h->wav_error == 0) h->wav_error = errno;
   h->wav_frames += w;
   // The header's sizes are 32-bit: past this point they would wrap and describe a wrong length.
   if (w < n)
@@ -227,7 +230,7 @@ audio_host* audio_host_open(core_host* core, const audio_host_options& options) 
   if (options.log_path) {
     h->log = snd_log_create(options.log_path, BRC_RELEASE_VALUE);
     if (!h->log) {
-      std::fprintf(stderr, "brc: cannot write %s\n", options.log_path);
+      std::fprintf(stderr, "brc: cannot write %s: %s\n", options.log_path, fs_reason(errno));
       audio_host_close(h.release());
       return nullptr;
     }
@@ -236,13 +239,13 @@ audio_host* audio_host_open(core_host* core, const audio_host_options& options) 
     h->wav_path = options.wav_path;
     h->wav = fs_open(options.wav_path, "wb");
     if (!h->wav) {
-      std::fprintf(stderr, "brc: cannot write %s\n", options.wav_path);
+      std::fprintf(stderr, "brc: cannot write %s: %s\n", options.wav_path, fs_reason(errno));
       audio_host_close(h.release());
       return nullptr;
     }
     uint8_t header[44];
     wav_header(header, 0);
-    if (std::fwrite(header, 1, sizeof header, h->wav) != sizeof header) h->write_error = 1;
+    if (fs_write(h->wav, header, sizeof header) != 0) h->wav_error = errno;
   }
   if (options.wav_path || options.live) {
     h->driver.reset(sndrv_create(&disc_reader, core));
@@ -258,7 +261,7 @@ audio_host* audio_host_open(core_host* core, const audio_host_options& options) 
   return h.release();
 }
 
-int audio_host_close(audio_host* host) {
+int audio_host_close(audio_host* host, char* msg, std::size_t msg_size) {
   if (!host) return 0;
   std::unique_ptr<audio_host> h(host);
   if (h->core && h->core->snd_user == host) {
@@ -266,17 +269,40 @@ int audio_host_close(audio_host* host) {
     h->core->rpc_cb = nullptr;
     h->core->cd_read_cb = nullptr;
   }
+  if (msg_size) msg[0] = 0;
+  std::size_t said = 0;
+  auto failed = [&](const std::string& path, int err) {
+    if (said < msg_size) {
+      const int n = std::snprintf(msg + said, msg_size - said, "%scannot write %s: %s", said ? "; " : "", path.c_str(),
+                                  fs_reason(err));
+      said += n > 0 ? std::size_t(n) : 0;
+    }
+  };
   int rc = 0;
-  if (h->log && snd_log_close(h->log) != 0) rc = -1;
+  if (h->log) {
+    const std::string path = h->log->path;
+    if (snd_log_close(h->log) != 0) {
+      failed(path, errno);
+      rc = -1;
+    }
+  }
   h->log = nullptr;
   if (h->wav) {
+    // The sizes go into the header last; a WAV that was not written whole is deleted, not left with a
+    // header that describes sound it does not hold.
     uint8_t header[44];
     wav_header(header, h->wav_frames);
-    if (fs_seek(h->wav, 0) != 0 || std::fwrite(header, 1, sizeof header, h->wav) != sizeof header) rc = -1;
-    if (std::fclose(h->wav) != 0) rc = -1;
+    int err = h->wav_error;
+    if (err == 0 && (fs_seek(h->wav, 0) != 0 || fs_write(h->wav, header, sizeof header) != 0)) err = errno ? errno : EIO;
+    errno = 0;
+    if (std::fclose(h->wav) != 0 && err == 0) err = errno ? errno : EIO;
     h->wav = nullptr;
+    if (err != 0) {
+      fs_remove_unfinished(h->wav_path.c_str());
+      failed(h->wav_path, err);
+      rc = -1;
+    }
   }
-  if (h->write_error) rc = -1;
   return rc;
 }
 

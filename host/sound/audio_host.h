@@ -75,9 +75,9 @@ struct audio_host {
   sndrv_ptr driver;              // none when only a log is written
   FILE* wav = nullptr;
   std::string wav_path;
+  int32_t wav_error = 0;         // the errno of the WAV file's first failed write
   uint64_t wav_frames = 0;       // frames written to the WAV file
   uint64_t wav_limit = AUDIO_WAV_MAX_FRAMES;  // frames the WAV file may take; tests lower it
-  int32_t write_error = 0;
   uint64_t vblanks = 0;          // vblanks rendered so far
   uint64_t samples = 0;          // floor(vblanks x 4004 / 5)
   std::vector<int16_t> buffer;   // AUDIO_FIELD_MAX stereo frames
@@ -104,9 +104,10 @@ struct audio_host {
 // do (no log, no WAV, not live), else nullptr after printing the reason on standard error. A driver
 // is created only for a WAV file or live output.
 audio_host* audio_host_open(core_host* core, const audio_host_options& options);
-// Finishes the log and the WAV header, frees everything; -1 when writing either failed. Accepts
-// nullptr.
-int audio_host_close(audio_host* host);
+// Finishes the log and the WAV header, frees everything; -1 when writing either failed, with
+// "cannot write <file>: <reason>" for each that failed in msg, and the unfinished files deleted.
+// Accepts nullptr.
+int audio_host_close(audio_host* host, char* msg = nullptr, std::size_t msg_size = 0);
 // The driver's disc reader: the Core host's disc (user is the Core host).
 int disc_reader(void* user, uint32_t lsn, uint32_t sectors, uint8_t* dest);
 // The Core host's RPC and CD-read callbacks (user is the audio host).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "host/sound/sndrv_fixture.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
+#include "testing/fs_fault.h"
 #include "testing/host_fixture.h"
 
 namespace {
@@ -297,7 +299,7 @@ TEST(AudioHost, OpenFailures) {
     audio_host_options opt;
     (which ? opt.wav_path : opt.log_path) = bad.c_str();
     err = brc_test::stderr_of([&] { EXPECT_EQ(audio_host_open(&core.h, opt), nullptr); });
-    EXPECT_EQ(err, "brc: cannot write " + bad + "\n");
+    EXPECT_EQ(err, "brc: cannot write " + bad + ": No such file or directory\n");
     EXPECT_EQ(core.h.rpc_cb, nullptr);
     EXPECT_EQ(core.h.snd_user, nullptr);
   }
@@ -328,21 +330,43 @@ TEST(AudioHost, WavStopsAtItsSizeLimit) {
   EXPECT_EQ(le_u32(file.data() + 40), 4000u);
 }
 
-// Writing that fails surfaces at close.
+// Twenty fields of traffic into the outputs `opt` names; audio_host_close's result and message.
+std::pair<int, std::string> close_after_fields(const audio_host_options& opt) {
+  brc_test::test_host core;
+  host_ptr h(audio_host_open(&core.h, opt));
+  if (!h) return {1, "not opened"};
+  for (uint32_t f = 0; f < 20; ++f) {
+    deliver(core.h, field_traffic(f));
+    audio_host_field(h.get(), f, 1);
+  }
+  char msg[1024];
+  const int rc = audio_host_close(h.release(), msg, sizeof msg);
+  return {rc, msg};
+}
+
+// Writing that fails surfaces at close, naming each file with the reason, and a file that was not
+// written whole is not left (a device stays).
 TEST(AudioHost, WriteFailureAtClose) {
+  const std::string no_space = std::strerror(ENOSPC);
+  brc_test::temp_dir dir;
+  const std::string log = dir.file("s.brcs").string(), wav = dir.file("s.wav").string();
+  audio_host_options both;
+  both.log_path = log.c_str();
+  both.wav_path = wav.c_str();
+  {
+    brc_test::full_disk full(4000);
+    EXPECT_EQ(close_after_fields(both),
+              std::make_pair(-1, "cannot write " + log + ": " + no_space + "; cannot write " + wav + ": " + no_space));
+  }
+  EXPECT_FALSE(brc_test::fs::exists(log));
+  EXPECT_FALSE(brc_test::fs::exists(wav));
   if (!brc_test::fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   for (int which = 0; which < 2; ++which) {
-    brc_test::test_host core;
     audio_host_options opt;
     (which ? opt.wav_path : opt.log_path) = "/dev/full";
-    host_ptr h(audio_host_open(&core.h, opt));
-    ASSERT_NE(h, nullptr);
-    for (uint32_t f = 0; f < 20; ++f) {
-      deliver(core.h, field_traffic(f));
-      audio_host_field(h.get(), f, 1);
-    }
-    EXPECT_EQ(audio_host_close(h.release()), -1) << (which ? "WAV" : "log");
+    EXPECT_EQ(close_after_fields(opt), std::make_pair(-1, "cannot write /dev/full: " + no_space)) << which;
   }
+  EXPECT_TRUE(brc_test::fs::exists("/dev/full"));
 }
 
 // Without the follower, each field's traffic is hashed as it is rendered: the hash of the records

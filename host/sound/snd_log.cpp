@@ -1,6 +1,7 @@
 #include "host/sound/snd_log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,7 +18,7 @@ constexpr uint64_t kHeader = 16;
 constexpr uint32_t kChunk = 1u << 20;  // payload bytes read at a time when the file's size is unknown
 
 void put(snd_log* log, const void* data, std::size_t n) {
-  if (n && std::fwrite(data, 1, n, log->file) != n) log->error = 1;
+  if (fs_write(log->file, data, n) != 0 && log->error == 0) log->error = errno;
 }
 void put_u8(snd_log* log, uint8_t v) { put(log, &v, 1); }
 void put_u32(snd_log* log, uint32_t v) {
@@ -70,6 +71,13 @@ snd_log* snd_log_create(const char* path, uint32_t release) {
     return nullptr;
   }
   log->file = f;
+  try {
+    log->path = path;
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    errno = ENOMEM;
+    return nullptr;
+  }
   put(log.get(), kMagic, sizeof kMagic);
   put_u32(log.get(), SND_LOG_VERSION);
   put_u32(log.get(), release);
@@ -102,8 +110,12 @@ int snd_log_close(snd_log* log) {
   if (!log) return 0;
   std::unique_ptr<snd_log> owned(log);
   put_u8(log, SND_REC_END);
-  if (std::fclose(log->file) != 0) log->error = 1;
-  return log->error ? -1 : 0;
+  errno = 0;
+  if (std::fclose(log->file) != 0 && log->error == 0) log->error = errno ? errno : EIO;
+  if (log->error == 0) return 0;
+  fs_remove_unfinished(log->path.c_str());
+  errno = log->error;
+  return -1;
 }
 
 snd_reader* snd_read_open(const char* path, uint32_t* release, char* msg, std::size_t size) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 inline constexpr uint32_t SND_LOG_VERSION = 1;
@@ -26,22 +27,24 @@ enum : uint8_t {
   SND_REC_END = 'E',
 };
 
-// The writer. A short write of any piece marks the log failed and writing goes on; the failure
-// surfaces at close.
+// The writer, through fs_write. A short write of any piece keeps its errno as the log's error and
+// writing goes on; the failure surfaces at close.
 struct snd_log {
   FILE* file = nullptr;
-  int32_t error = 0;
+  int32_t error = 0;  // the errno of the first failed write, 0 while all went well
+  std::string path;
 };
 
-// Opens path ("wb") and writes the header; nullptr when the file cannot be opened (the caller
-// reports it). A short header write only marks the log failed.
+// Opens path ("wb") and writes the header; nullptr with errno when the file cannot be opened (the
+// caller reports it). A short header write only marks the log failed.
 snd_log* snd_log_create(const char* path, uint32_t release);
 // A command record; without data the length written is 0.
 void snd_log_cmd(snd_log* log, uint32_t field, uint32_t id, const void* data, uint32_t length);
 void snd_log_disc(snd_log* log, uint32_t field, uint32_t lsn, uint32_t sectors);
 void snd_log_field(snd_log* log, uint32_t field, uint32_t vblanks);
-// Writes the end record, closes and frees; -1 when any write was short or the close failed.
-// Accepts nullptr (0).
+// Writes the end record, closes and frees; -1 with errno when any write was short or the close
+// failed, and then the unfinished file is deleted (a log without its end is of no use). Accepts
+// nullptr (0).
 int snd_log_close(snd_log* log);
 
 // One record as read back. Members the kind does not carry are 0.

@@ -672,8 +672,8 @@ TEST_F(ExtractRefusals, NotAnImage) {
   watcher w;
   outcome o = extract(missing, data_, tr_->table(), &w.w);
   EXPECT_EQ(o.rc, -1);
-  const std::string text = missing + " is not a disc image the port can read: cannot open " + missing +
-                           "\nThe port needs your own copy of one of these, as an ISO, BIN/CUE or CHD image:\n" + kList;
+  const std::string text = missing + " is not a disc image the port can read: cannot read " + missing +
+                           ": No such file or directory\nThe port needs your own copy of one of these, as an ISO, BIN/CUE or CHD image:\n" + kList;
   EXPECT_EQ(o.log, "brc: " + text);
   EXPECT_EQ(w.error + std::string("\n"), text);
   EXPECT_EQ(o.result.release, nullptr);

@@ -20,6 +20,7 @@ constexpr uint32_t kRaw = 2352;           // a raw CD sector
 constexpr uint32_t kMode2 = 2336;         // a Mode 2 sector without sync and header
 constexpr uint32_t kBatch = 64;           // stored sectors read at once from a raw image
 constexpr uint32_t kNoHunk = 0xFFFFFFFFu;
+constexpr uint64_t kCueMax = 65536;       // a CUE sheet for one disc is a few hundred bytes
 constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 // The CD track types a CHD can hold that carry 2,048-byte user data, and where that data sits.
@@ -87,10 +88,10 @@ uint32_t clamp_u32(uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t
 // sheet's mode word or nullptr.
 int open_plain(image_ptr& img, const char* path, uint32_t sector_size, uint64_t start, const char* mode,
                msg_out m) {
-  img->file = fs_open(path, "rb");
-  if (!img->file) return msg_fail(m.buf, m.size, "cannot open %s", path);
-  int64_t size = fs_size(img->file);
-  if (size < 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
+  uint64_t file_size = 0;
+  img->file = fs_open_input(path, UINT64_MAX, "a disc image", &file_size, m.buf, m.size);
+  if (!img->file) return -1;
+  int64_t size = int64_t(file_size);
 
   auto raw_sector_16 = [&](uint8_t* mode_byte) {
     uint8_t head[16];
@@ -177,10 +178,12 @@ bool looks_like_cue(const uint8_t* head, std::size_t n) {
 }
 
 int open_cue(image_ptr& img, const char* path, msg_out m) {
-  std::unique_ptr<FILE, int (*)(FILE*)> sheet(fs_open(path, "rb"), &std::fclose);
-  if (!sheet) return msg_fail(m.buf, m.size, "cannot open %s", path);
-  int64_t size = fs_size(sheet.get());
-  if (size < 1 || size > 65536) return msg_fail(m.buf, m.size, "%s is not a CUE sheet", path);
+  uint64_t sheet_size = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> sheet(fs_open_input(path, kCueMax, "a CUE sheet", &sheet_size, m.buf, m.size),
+                                              &std::fclose);
+  if (!sheet) return -1;
+  const int64_t size = int64_t(sheet_size);
+  if (size < 1) return msg_fail(m.buf, m.size, "%s is not a CUE sheet", path);
   std::string text(std::size_t(size), '\0');
   if (!read_at(sheet.get(), 0, text.data(), text.size())) return msg_fail(m.buf, m.size, "cannot read %s", path);
   sheet.reset();
@@ -356,8 +359,9 @@ bool chd_hunk_ok(const disc_image* img, uint64_t hunk) {
 }
 
 int open_chd(image_ptr& img, const char* path, msg_out m) {
-  img->file = fs_open(path, "rb");
-  if (!img->file) return msg_fail(m.buf, m.size, "cannot open %s", path);
+  uint64_t file_size = 0;
+  img->file = fs_open_input(path, UINT64_MAX, "a disc image", &file_size, m.buf, m.size);
+  if (!img->file) return -1;
   if (check_chd(img->file, path, m) != 0) return -1;
   img->file_size = uint64_t(fs_size(img->file));
   if (fs_seek(img->file, 0) != 0) return msg_fail(m.buf, m.size, "cannot read %s", path);
@@ -432,8 +436,11 @@ int disc_image_open(disc_image** out, const char* path, char* msg, std::size_t m
   uint8_t head[512];
   std::size_t got = 0;
   {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open(path, "rb"), &std::fclose);
-    if (!f) return msg_fail(msg, msg_size, "cannot open %s", path);
+    // What the path is, first: a named pipe would block the read below until something wrote to it.
+    uint64_t size = 0;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(fs_open_input(path, UINT64_MAX, "a disc image", &size, msg, msg_size),
+                                            &std::fclose);
+    if (!f) return -1;
     got = std::fread(head, 1, sizeof head, f.get());
   }
 

@@ -275,7 +275,7 @@ TEST(DiscImage, RangeChecksAndRecovery) {
 TEST(DiscImage, MissingFile) {
   brc_test::temp_dir tmp;
   path p = tmp.file("none.iso");
-  EXPECT_EQ(open_fails(p), "cannot open " + p.string());
+  EXPECT_EQ(open_fails(p), "cannot read " + p.string() + ": No such file or directory");
 }
 
 // ---- CUE sheets -----------------------------------------------------------------------------------
@@ -368,7 +368,7 @@ TEST_F(CueSheets, Refusals) {
 
 TEST_F(CueSheets, BinProblems) {
   path missing = sheet("FILE \"gone.bin\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", "a.cue");
-  EXPECT_EQ(open_fails(missing), "cannot open " + tmp_.file("gone.bin").string());
+  EXPECT_EQ(open_fails(missing), "cannot read " + tmp_.file("gone.bin").string() + ": No such file or directory");
 
   brc_test::write_file(tmp_.file("plain.bin"), pattern(2048 * 40, 7));
   path no_sync = sheet("FILE plain.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "b.cue");
@@ -379,7 +379,7 @@ TEST_F(CueSheets, BinProblems) {
 
   // A sheet-looking file too large to be a sheet.
   path huge = sheet("REM " + std::string(70000, 'x') + "\n", "d.cue");
-  EXPECT_EQ(open_fails(huge), huge.string() + " is not a CUE sheet");
+  EXPECT_EQ(open_fails(huge), huge.string() + " is 68.4 KiB, more than the 64 KiB a CUE sheet may be");
 }
 
 // ---- CHD images made by hand (metadata chdman's createcd never writes) ----------------------------

@@ -1,12 +1,15 @@
 #include "host/storage/fs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "host/storage/platform.h"
@@ -32,6 +35,93 @@ int fs_stat(const char* path, uint64_t* size, int64_t* mtime) {
   return 0;
 }
 
+const char* fs_size_text(uint64_t bytes, char out[32]) {
+  static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+  if (bytes < 1024) {
+    std::snprintf(out, 32, "%llu byte%s", (unsigned long long)bytes, bytes == 1 ? "" : "s");
+    return out;
+  }
+  int unit = 0;
+  uint64_t scale = 1024;
+  while (unit < 3 && bytes >= scale * 1024) scale *= 1024, ++unit;
+  const double tenths = double(bytes) * 10 / double(scale);
+  if (bytes % scale == 0)
+    std::snprintf(out, 32, "%llu %s", (unsigned long long)(bytes / scale), kUnits[unit]);
+  else if (uint64_t(tenths) % 10 == 0)  // "16.0 MiB" beside a limit of 16 MiB would say nothing
+    std::snprintf(out, 32, "%llu bytes", (unsigned long long)bytes);
+  else
+    std::snprintf(out, 32, "%.1f %s", double(bytes) / double(scale), kUnits[unit]);
+  return out;
+}
+
+FILE* fs_open_input(const char* path, uint64_t limit, const char* what, uint64_t* size, char* msg, std::size_t msg_size) {
+  auto fail = [&](int err, const char* reason) -> FILE* {
+    if (msg_size) std::snprintf(msg, msg_size, "cannot read %s: %s", path, reason ? reason : fs_reason(err));
+    errno = err;
+    return nullptr;
+  };
+  // Without O_NONBLOCK, opening a named pipe waits until something opens it for writing.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(errno, nullptr);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return fail(err, nullptr);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR, "it is a folder, not a file");
+    return fail(ENODEV, S_ISFIFO(st.st_mode)   ? "it is a named pipe, not a regular file"
+                        : S_ISSOCK(st.st_mode) ? "it is a socket, not a regular file"
+                                               : "it is a device, not a regular file");
+  }
+  if (uint64_t(st.st_size) > limit) {
+    close(fd);
+    char have[32], most[32];
+    if (msg_size)
+      std::snprintf(msg, msg_size, "%s is %s, more than the %s %s may be", path, fs_size_text(uint64_t(st.st_size), have),
+                    fs_size_text(limit, most), what);
+    errno = EFBIG;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* file = flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
+  if (!file) {
+    const int err = errno;
+    close(fd);
+    return fail(err, nullptr);
+  }
+  *size = uint64_t(st.st_size);
+  return file;
+}
+
+int fs_read_input(const char* path, uint64_t limit, const char* what, std::vector<uint8_t>* out, char* msg,
+                  std::size_t msg_size) {
+  uint64_t size = 0;
+  FILE* file = fs_open_input(path, limit, what, &size, msg, msg_size);
+  if (!file) return -1;
+  int err = 0;
+  try {
+    out->resize(std::size_t(size));
+  } catch (const std::bad_alloc&) {
+    err = ENOMEM;
+  }
+  // The file may have changed since its size was read: what is there now is what is read.
+  if (err == 0 && size) {
+    errno = 0;
+    const std::size_t got = std::fread(out->data(), 1, out->size(), file);
+    if (std::ferror(file)) err = errno ? errno : EIO;
+    out->resize(got);
+  }
+  std::fclose(file);
+  if (err == 0) return 0;
+  out->clear();
+  if (msg_size) std::snprintf(msg, msg_size, "cannot read %s: %s", path, fs_reason(err));
+  errno = err;
+  return -1;
+}
+
 int fs_mkdirs(const char* path) {
   std::size_t len = std::strlen(path);
   if (len < 1 || len > 1023) return -1;
@@ -53,6 +143,13 @@ int fs_mkdirs(const char* path) {
 int fs_replace(const char* from, const char* to) { return std::rename(from, to); }
 
 int fs_remove(const char* path) { return std::remove(path); }
+
+void fs_remove_unfinished(const char* path) {
+  const int err = errno;
+  struct stat st;
+  if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
+  errno = err;
+}
 
 namespace {
 

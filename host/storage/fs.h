@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // fopen with the given mode ("rb", "wb", ...); nullptr on failure.
 FILE* fs_open(const char* path, const char* mode);
@@ -16,6 +17,24 @@ int64_t fs_size(FILE* file);
 // 0 with the size and the modification time (whole seconds) in the outputs given; -1 when the path
 // does not exist or cannot be examined.
 int fs_stat(const char* path, uint64_t* size, int64_t* mtime);
+
+// ---- Reading a file the user named -----------------------------------------------------------------
+// A reader of a user's file checks what the path is before it reads: a regular file (links followed)
+// of at most `limit` bytes, the most its format can hold. A named pipe or a device is opened without
+// waiting for a writer and refused at once; a folder is refused; a file over the limit is refused
+// without reading any of it. `what` names the kind of file in the size message ("a replay").
+//
+// The open file at offset 0 with its size in *size, or nullptr with errno (ENOENT for a path that
+// does not exist, EISDIR for a folder, ENODEV for another kind, EFBIG over the limit) and one line in
+// msg: "cannot read <path>: <reason>", or "<path> is <size>, more than the <limit> <what> may be".
+FILE* fs_open_input(const char* path, uint64_t limit, const char* what, uint64_t* size, char* msg, std::size_t msg_size);
+// fs_open_input and the whole file read into out; 0, or -1 with errno and the line in msg.
+int fs_read_input(const char* path, uint64_t limit, const char* what, std::vector<uint8_t>* out, char* msg,
+                  std::size_t msg_size);
+// A size as a person reads it: "512 bytes", "64 KiB", "2 GiB", "3.5 GiB" (one decimal when it is not a
+// whole number of the unit). Returns out, which has room for 32 characters.
+const char* fs_size_text(uint64_t bytes, char out[32]);
+
 // Creates the folder and every missing parent (slash and backslash both separate); 0 or -1.
 // Folders made before a failure stay.
 int fs_mkdirs(const char* path);
@@ -23,6 +42,9 @@ int fs_mkdirs(const char* path);
 int fs_replace(const char* from, const char* to);
 // Deletes a file; 0 or non-zero.
 int fs_remove(const char* path);
+// Deletes what a failed writer left at path when it is a regular file (never a device such as
+// /dev/null the user named as the output), keeping errno as it was.
+void fs_remove_unfinished(const char* path);
 
 // ---- Writing a file whole through a temporary file ----------------------------------------------
 // A writer creates "<path>.tmp" (or ".part"), writes it with fs_write, then fs_commit syncs it to

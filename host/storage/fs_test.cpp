@@ -253,6 +253,65 @@ TEST(FsCloseSynced, ReportsWhatTheFlushFinds) {
 }
 #endif
 
+// What a reader is given before it reads: each kind of path with its errno and line, the size limit
+// exact at its edge, and a named pipe refused without waiting for a writer.
+TEST(FsOpenInput, ChecksTheKindAndTheSizeFirst) {
+  temp_dir dir;
+  const std::string file = dir.file("f").string(), pipe = dir.file("p").string(), folder = dir.path().string();
+  brc_test::write_file(file, std::string(100, 'x'));
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string missing = dir.file("none").string();
+  const struct {
+    std::string path;
+    uint64_t limit;
+    int err;  // 0: opened
+    std::string msg;
+  } rows[] = {
+      {file, 100, 0, ""},
+      {file, 99, EFBIG, file + " is 100 bytes, more than the 99 bytes a test file may be"},
+      {missing, 100, ENOENT, "cannot read " + missing + ": " + std::strerror(ENOENT)},
+      {folder, 100, EISDIR, "cannot read " + folder + ": it is a folder, not a file"},
+      {pipe, 100, ENODEV, "cannot read " + pipe + ": it is a named pipe, not a regular file"},
+      {"/dev/null", 100, ENODEV, "cannot read /dev/null: it is a device, not a regular file"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.path);
+    char msg[512] = "";
+    uint64_t size = 0;
+    errno = 0;
+    FILE* f = fs_open_input(r.path.c_str(), r.limit, "a test file", &size, msg, sizeof msg);
+    EXPECT_EQ(f == nullptr ? errno : 0, r.err);
+    EXPECT_EQ(msg, r.msg);
+    if (f) {
+      EXPECT_EQ(size, 100u);
+      char head[4] = {};
+      EXPECT_EQ(std::fread(head, 1, 4, f), 4u) << "opened blocking, at offset 0";
+      std::fclose(f);
+    }
+  }
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  char msg[512] = "";
+  ASSERT_EQ(fs_read_input(file.c_str(), 100, "a test file", &bytes, msg, sizeof msg), 0) << msg;
+  EXPECT_EQ(bytes, std::vector<uint8_t>(100, 'x'));
+  EXPECT_EQ(fs_read_input(pipe.c_str(), 100, "a test file", &bytes, msg, sizeof msg), -1);
+  EXPECT_EQ(std::string(msg), "cannot read " + pipe + ": it is a named pipe, not a regular file");
+}
+
+TEST(FsSizeText, WholeUnitsOneDecimalOrBytes) {
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } rows[] = {{0, "0 bytes"},           {1, "1 byte"},
+              {1023, "1023 bytes"},     {1024, "1 KiB"},
+              {1536, "1.5 KiB"},        {uint64_t(64) << 20, "64 MiB"},
+              {(uint64_t(16) << 20) + 1, "16777217 bytes"},  // "16.0 MiB" would say nothing
+              {uint64_t(3) << 30, "3 GiB"}, {uint64_t(5) << 40, "5 TiB"}};
+  for (const auto& r : rows) {
+    char out[32];
+    EXPECT_STREQ(fs_size_text(r.bytes, out), r.text) << r.bytes;
+  }
+}
+
 TEST(FsReason, IsTheSystemsText) {
   for (int err : {ENOSPC, EACCES, ENOTDIR}) EXPECT_STREQ(fs_reason(err), std::strerror(err)) << err;
   EXPECT_STRNE(fs_reason(987654), "");

@@ -424,19 +424,8 @@ int save_write(const char* path, const save_dir* dir, char* msg, std::size_t msg
 
 int save_read(const char* path, save_dir* dir, uint32_t* version, char* msg, std::size_t msg_size) {
   clear_dir(dir);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fs_open(path, "rb"), &std::fclose);
-  if (!file) return msg_fail(msg, msg_size, "cannot read %s", path);
-  const int64_t size = fs_size(file.get());
-  if (size < 0 || uint64_t(size) > SAVE_MAX_FILE_BYTES || fs_seek(file.get(), 0) != 0)
-    return msg_fail(msg, msg_size, "cannot read %s", path);
   std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    return msg_fail(msg, msg_size, "cannot read %s", path);
-  }
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-    return msg_fail(msg, msg_size, "cannot read %s", path);
+  if (fs_read_input(path, SAVE_MAX_FILE_BYTES, "a save file", &bytes, msg, msg_size) != 0) return -1;
   return save_decode(bytes.data(), bytes.size(), dir, version, msg, msg_size);
 }
 

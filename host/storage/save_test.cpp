@@ -737,7 +737,7 @@ TEST(SaveFile, ReadFailures) {
   };
 
   const std::string missing = tmp.file("missing.brcsave").string();
-  EXPECT_EQ(read(missing), "cannot read " + missing);
+  EXPECT_EQ(read(missing), "cannot read " + missing + ": No such file or directory");
   EXPECT_EQ(rc, -1);
   expect_no_files(*dir);
 
@@ -745,7 +745,7 @@ TEST(SaveFile, ReadFailures) {
   const std::string big = tmp.file("big.brcsave").string();
   brc_test::write_file(big, "");
   std::filesystem::resize_file(big, SAVE_MAX_FILE_BYTES + 1);
-  EXPECT_EQ(read(big), "cannot read " + big);
+  EXPECT_EQ(read(big), big + " is 67108865 bytes, more than the 64 MiB a save file may be");
   EXPECT_EQ(rc, -1);
   expect_no_files(*dir);
   std::filesystem::resize_file(big, SAVE_MAX_FILE_BYTES);
