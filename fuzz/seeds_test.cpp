@@ -326,7 +326,10 @@ TEST(FuzzSeeds, SettingsAndBindings) {
   EXPECT_STREQ(config_present(back), "mailbox");
   EXPECT_TRUE(config_analog(back, 0));
   config_free(back);
-  keep("settings", {{"brc.cfg", saved}, {"comments.cfg", text("# a comment\n\nbad line\nkey = value # not one\n")}});
+  const std::vector<seed> files = {{"brc.cfg", saved},
+                                   {"comments.cfg", text("# a comment\n\nbad line\nkey = value # not one\n")}};
+  keep("settings", files);
+  keep("settings_round_trip", files);
 
   std::vector<seed> lists = {{"mixed", text("key:Z, pad:south, pad:leftx+, joy:b3, joy:h0.up, joy:a1-")},
                              {"none", text("none")}};
@@ -668,14 +671,11 @@ TEST(FuzzSeeds, MemoryCards) {
       if (ps2mc_fixture::fat(card, n) & 0x80000000u) used = n;
     bytes image = c.plain_pages ? ps2mc_fixture::without_spare(card) : card->data;
     const uint64_t page = c.plain_pages ? 512 : 528;
-    uint32_t clusters = 8192;
-    if (!c.dirs.empty()) {
-      // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
-      // entries past its end left as they are.
-      clusters = card->alloc_offset + used + 1 + 64;
-      le_put_u32(image.data() + 0x30, clusters);
-      le_put_u32(image.data() + 0x38, clusters - card->alloc_offset);
-    }
+    // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
+    // entries past its end left as they are.
+    const uint32_t clusters = card->alloc_offset + used + 1 + 64;
+    le_put_u32(image.data() + 0x30, clusters);
+    le_put_u32(image.data() + 0x38, clusters - card->alloc_offset);
     image.resize((uint64_t(card->alloc_offset) + used + 1) * 2 * page);
     if (c.plain_pages) image[0x2E] |= 1;
     ps2mc_close(card);
@@ -695,11 +695,14 @@ TEST(FuzzSeeds, MemoryCards) {
       EXPECT_EQ(d.file_count, c.dirs[i]->file_count) << c.name;
       save_dir_free(&d);
     }
-    EXPECT_EQ(ps2mc_free_kb(card), c.dirs.empty() ? 8134 : 64) << c.name;
+    EXPECT_EQ(ps2mc_free_kb(card), 64) << c.name;
     ps2mc_close(card);
     seeds.push_back({c.name, image});
   }
   keep("ps2mc", seeds);
+  // The round trip starts from the same cards: each directory they hold is read, written to a new
+  // card and read back.
+  keep("ps2mc_round_trip", seeds);
 
   bytes game;
   for (int i = 0; i < sys->file_count; ++i) {
