@@ -648,6 +648,12 @@ TEST(FuzzSeeds, MemoryCards) {
   const std::string kr = save_system_dir(1);
   auto sys = brc_test::perfect_save(kr, 1);
   auto replay = brc_test::perfect_save(kr + "RP0", 2);
+  // The game's files with a small icon, so that the cards (and the fuzzer's inputs, which are their
+  // beginnings) stay small: the icon's bytes are only copied.
+  for (save_dir* d : {sys.get(), replay.get()}) {
+    ASSERT_GE(d->file_count, 2);
+    brc_test::put_file(d, d->files[1].name, pattern(1500, 8));
+  }
   save_dir many;
   save_dir_init(&many, save_system_dir(2));
   for (int i = 0; i < 16; ++i) brc_test::put_file(&many, "f" + std::to_string(i), pattern(std::size_t(i) * 300, i));

@@ -30,26 +30,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   char msg[256];
   snd_reader* r = snd_read_open(path.c_str(), nullptr, msg, sizeof msg);
   if (!r) return 0;
-  // Every input starts from the same booted driver: a copy of one booted once (booting clears the
-  // chip's memory, which would cost more than most inputs). The copy, 11 MB of driver state with the
-  // chip's decode cache, is now most of an input's time.
+  // Every input starts from the same booted driver: one booted once (booting clears the chip's
+  // memory, which would cost more than most inputs), copied into the driver the inputs use after
+  // each input that changed it. The copy, 11 MB of driver state with the chip's decode cache, is most
+  // of an input's time; made after the input rather than before, what the input's commands took is
+  // given back within its run, which is how libFuzzer tells a leak.
   static sndrv* const booted = sndrv_create(read_disc, nullptr);
-  static sndrv* const driver = sndrv_create(read_disc, nullptr);
-  if (!booted || !driver || sndrv_copy(driver, booted) != 0) __builtin_trap();
+  static sndrv* const driver = [] {
+    sndrv* d = sndrv_create(read_disc, nullptr);
+    if (!booted || !d || sndrv_copy(d, booted) != 0) __builtin_trap();
+    return d;
+  }();
   static int16_t out[2 * 2 * kSamplesPerVblank];
   snd_record rec;
   int records = 0, fields = 0;
+  bool changed = false;
   while (records++ < 256 && fields < 16 && snd_read_next(r, &rec) == 1) {
     if (rec.kind == SND_REC_CMD) {
       sndrv_command(driver, rec.id, rec.payload, rec.length);
+      changed = true;
     } else if (rec.kind == SND_REC_DISC) {
       sndrv_game_read(driver, rec.lsn, rec.sectors);
+      changed = true;
     } else if (rec.kind == SND_REC_FIELD) {
       ++fields;
       const uint32_t vblanks = rec.vblanks < 2 ? rec.vblanks : 2;
       sndrv_render(driver, out, vblanks * kSamplesPerVblank);
+      changed = true;
     }
   }
+  if (changed && sndrv_copy(driver, booted) != 0) __builtin_trap();
   snd_read_close(r);
   return 0;
 }

@@ -61,7 +61,7 @@ target_args() {
   local name="$1"
   case "$name" in
     gs_replay) echo "-max_len=16384" ;;            # a frame or two of GIF packets
-    ps2mc | ps2mc_round_trip) echo "-max_len=262144" ;;  # a card's first 250 clusters
+    ps2mc | ps2mc_round_trip) echo "-max_len=131072" ;;  # a card's first 124 clusters
   esac
   case "$name" in
     mc_card) name=save ;;
