@@ -33,6 +33,15 @@ say() { printf 'fuzz: %s\n' "$*"; }
 die() { printf 'fuzz: %s\n' "$*" >&2; exit 1; }
 
 targets() { (cd "$root/fuzz" && ls -- *_fuzz.cpp | sed 's/_fuzz\.cpp$//'); }
+# chosen <target|all>: that target, or every one.
+chosen() {
+  if [ "$1" = all ]; then
+    targets
+  else
+    [ -f "$root/fuzz/$1_fuzz.cpp" ] || die "no target $1; scripts/fuzz.sh --list names them."
+    echo "$1"
+  fi
+}
 
 # Memory beyond 1 GiB in one allocation or 2 GiB in all, and 10 s for one input, are faults.
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1)
@@ -159,13 +168,7 @@ case "${1:-all}" in
     exit 0
     ;;
   --keep)
-    which="${2:-all}"
-    if [ "$which" = all ]; then
-      list=$(targets)
-    else
-      [ -f "$root/fuzz/${which}_fuzz.cpp" ] || die "no target $which; scripts/fuzz.sh --list names them."
-      list="$which"
-    fi
+    list=$(chosen "${2:-all}")
     configure_and_build
     mkdir -p "$build/logs"
     scratch="$(mktemp -d)"
@@ -204,15 +207,9 @@ case "${1:-all}" in
     ;;
 esac
 
-which="${1:-all}"
 seconds="${2:-60}"
 case "$seconds" in '' | *[!0-9]*) die "the time is a whole number of seconds, not $seconds." ;; esac
-if [ "$which" = all ]; then
-  list=$(targets)
-else
-  [ -f "$root/fuzz/${which}_fuzz.cpp" ] || die "no target $which; scripts/fuzz.sh --list names them."
-  list="$which"
-fi
+list=$(chosen "${1:-all}")
 configure_and_build
 mkdir -p "$build/logs"
 bad=0
