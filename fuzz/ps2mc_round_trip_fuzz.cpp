@@ -2,12 +2,13 @@
 // (fuzz/fuzz_card.h). Every save directory the reader accepts is written, as `brc-save export` writes
 // it, into a new formatted card, which is saved to a file and opened again: the second card must
 // list the same directories, in the same order, each the same as first read (name, attribute, times,
-// every file's name, attribute, times and bytes). A difference stops the run.
+// every file's name, attribute, times and bytes; a time the first card did not have, all zeros, may
+// come back as whatever time the writer gave it). A difference stops the run.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_card.h"
@@ -28,32 +29,44 @@ constexpr int kCapacity = 512;
 }
 
 struct read_card {
-  int listed = -1;
-  std::vector<std::string> names;
-  std::vector<std::vector<uint8_t>> dirs;  // each directory's save file, or empty when it did not read
+  std::vector<std::string> names;  // as listed
+  std::vector<save_dir> dirs;      // those that read, in the list's order
 };
 
-// The card's directories as save files, which hold every field a directory read from a card has.
-read_card read_all(const ps2mc* card, std::vector<save_dir>* keep) {
+read_card read_all(const ps2mc* card) {
   static char names[kCapacity][32];
   read_card out;
-  out.listed = ps2mc_list(card, names, kCapacity);
+  const int listed = ps2mc_list(card, names, kCapacity);
   char msg[512];
-  for (int i = 0; i < out.listed; ++i) {
-    out.names.emplace_back(names[i], strnlen(names[i], 32));
+  for (int i = 0; i < listed; ++i) {
     save_dir dir;
     save_dir_init(&dir, nullptr);
-    std::vector<uint8_t> bytes;
-    if (ps2mc_read_dir(card, names[i], &dir, msg, sizeof msg) == 0 && save_encode(&dir, &bytes) != 0)
-      fault("a directory read could not be encoded");
-    out.dirs.push_back(std::move(bytes));
-    if (keep && !out.dirs.back().empty()) keep->push_back(std::move(dir));
+    if (ps2mc_read_dir(card, names[i], &dir, msg, sizeof msg) != 0) continue;
+    out.names.emplace_back(names[i], strnlen(names[i], 32));
+    out.dirs.push_back(std::move(dir));
   }
   return out;
 }
 
-int64_t fixed_clock() { return 1700000000; }
+bool no_time(const card_time& t) {
+  return t.zero == 0 && t.second == 0 && t.minute == 0 && t.hour == 0 && t.day == 0 && t.month == 0 && t.year == 0;
+}
 
+// The directory as a save file, which holds every field a directory read from a card has, with the
+// times it had none of taken from what it read back as.
+std::vector<uint8_t> encoded(save_dir dir, const save_dir& back) {
+  if (no_time(dir.created)) dir.created = back.created;
+  if (no_time(dir.modified)) dir.modified = back.modified;
+  for (int f = 0; f < dir.file_count && f < back.file_count; ++f) {
+    if (no_time(dir.files[f].created)) dir.files[f].created = back.files[f].created;
+    if (no_time(dir.files[f].modified)) dir.files[f].modified = back.files[f].modified;
+  }
+  std::vector<uint8_t> bytes;
+  if (save_encode(&dir, &bytes) != 0) fault("a directory read could not be encoded");
+  return bytes;
+}
+
+int64_t fixed_clock() { return 1700000000; }
 
 // A new formatted card cut to the clusters these directories take (the root's too) and a few more,
 // as a card of fewer clusters is formatted: the superblock's counts and the bytes of those clusters.
@@ -97,44 +110,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ps2mc* card = nullptr;
   char msg[512];
   if (ps2mc_open(&card, in_path.c_str(), msg, sizeof msg) != 0) return 0;
-  std::vector<save_dir> dirs;
-  const read_card first = read_all(card, &dirs);
+  read_card first = read_all(card);
   ps2mc_close(card);
 
-  ps2mc* fresh = new_card_for(*formatted, dirs);
+  ps2mc* fresh = new_card_for(*formatted, first.dirs);
   // Two directories of one name (a damaged root lists both) are one on the new card.
   bool written = true;
-  for (std::size_t i = 0; i < dirs.size() && written; ++i)
+  for (std::size_t i = 0; i < first.names.size() && written; ++i)
     for (std::size_t j = 0; j < i; ++j)
-      if (std::strncmp(dirs[i].name, dirs[j].name, 32) == 0) written = false;
+      if (first.names[i] == first.names[j]) written = false;
   // The new card has room for them unless they are more than a new 8 MB card holds (a larger input
   // card); then only "the card is full" is a reason to refuse them.
-  for (save_dir& d : dirs) {
-    if (written && ps2mc_write_dir(fresh, &d, 0, msg, sizeof msg) != 0) {
+  for (std::size_t i = 0; i < first.dirs.size() && written; ++i) {
+    if (ps2mc_write_dir(fresh, &first.dirs[i], 0, msg, sizeof msg) != 0) {
       if (fresh->clusters != formatted->clusters || std::strcmp(msg, "the card is full") != 0)
         fault("a directory that read was not written:", msg);
       written = false;
     }
-    save_dir_free(&d);
   }
   if (written) {
     if (ps2mc_save(fresh, out_path.c_str(), msg, sizeof msg) != 0) fault("the new card was not saved:", msg);
     ps2mc* again = nullptr;
     if (ps2mc_open(&again, out_path.c_str(), msg, sizeof msg) != 0) fault("the saved card does not open:", msg);
-    const read_card second = read_all(again, nullptr);
+    read_card second = read_all(again);
     ps2mc_close(again);
-    // Only the directories that read are written, so the second card lists exactly those.
-    std::vector<std::string> names;
-    std::vector<std::vector<uint8_t>> bytes;
+    // Only the directories that read were written, so the second card lists exactly those.
+    if (second.names != first.names) fault("the saved card lists other directories");
     for (std::size_t i = 0; i < first.dirs.size(); ++i)
-      if (!first.dirs[i].empty()) {
-        names.push_back(first.names[i]);
-        bytes.push_back(first.dirs[i]);
-      }
-    if (second.names != names) fault("the saved card lists other directories");
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (second.dirs[i] != bytes[i]) fault("a directory reads back otherwise:", names[i].c_str());
+      if (encoded(first.dirs[i], second.dirs[i]) != encoded(second.dirs[i], second.dirs[i]))
+        fault("a directory reads back otherwise:", first.names[i].c_str());
+    for (save_dir& d : second.dirs) save_dir_free(&d);
   }
+  for (save_dir& d : first.dirs) save_dir_free(&d);
   delete fresh;
   return 0;
 }
