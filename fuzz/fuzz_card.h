@@ -4,7 +4,9 @@
 // A card image is mostly erased clusters past its used ones, so an input is the image's beginning:
 // when it starts with a superblock, the image is as long as that superblock's cluster count asks
 // (528-byte pages, or 512-byte pages when bit 0 of byte 0x2E is set), the input's bytes followed by
-// zeros; otherwise, or when that length is below the input's or above 16 MiB, the image is the input.
+// zeros; otherwise, or when that length is below the input's or above 1 MiB, the image is the input.
+// (A card of about 1,000 clusters has every structure an 8 MB one has; reading and writing 8 MB for
+// each input was most of the card targets' time.)
 //
 // A folder card is a list of files: each record is a path (up to 64 bytes, ended by a NUL: a save
 // folder's name, "/", a file name; bytes outside [A-Za-z0-9._-] become "_"), a u32 length and that
@@ -26,7 +28,7 @@ inline uint64_t card_image_length(const uint8_t* data, std::size_t size) {
   if (size < 0x34 || std::memcmp(data, "Sony PS2 Memory Card Format ", 28) != 0) return size;
   const uint64_t page = (data[0x2E] & 1) ? 512 : 528;
   const uint64_t length = uint64_t(le_u32(data + 0x30)) * 2 * page;
-  return length < size || length > (16u << 20) ? size : length;
+  return length < size || length > (1u << 20) ? size : length;
 }
 
 struct card_file {

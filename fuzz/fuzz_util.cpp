@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,13 +70,30 @@ void write_file(const std::string& path, const uint8_t* data, std::size_t size) 
 }
 
 void write_pieces(const std::string& path, std::initializer_list<piece> pieces, uint64_t length) {
-  static std::map<std::string, int> open_files;
-  int& fd = open_files.try_emplace(path, -1).first->second;
-  if (fd < 0) fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) give_up("create", path);
-  if (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(length)) != 0) give_up("write", path);
-  for (const piece& p : pieces)
-    if (p.size && pwrite(fd, p.data, p.size, off_t(p.at)) != ssize_t(p.size)) give_up("write", path);
+  struct open_file {
+    int fd = -1;
+    std::vector<std::pair<uint64_t, uint64_t>> written;  // the last call's pieces: [at, end)
+  };
+  static std::map<std::string, open_file> open_files;
+  open_file& file = open_files[path];
+  if (file.fd < 0) file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (file.fd < 0) give_up("create", path);
+  // Everything but the last call's pieces is zeros already: those are zeroed (what lies past the new
+  // length is cut off), and the rest of the file, in the page cache, is not touched again.
+  if (ftruncate(file.fd, off_t(length)) != 0) give_up("write", path);
+  static const uint8_t zeros[65536] = {};
+  for (const auto& [at, end] : file.written) {
+    for (uint64_t from = at; from < end && from < length;) {
+      const uint64_t n = std::min<uint64_t>({end, length, from + sizeof zeros}) - from;
+      if (pwrite(file.fd, zeros, n, off_t(from)) != ssize_t(n)) give_up("write", path);
+      from += n;
+    }
+  }
+  file.written.clear();
+  for (const piece& p : pieces) {
+    if (p.size && pwrite(file.fd, p.data, p.size, off_t(p.at)) != ssize_t(p.size)) give_up("write", path);
+    file.written.emplace_back(p.at, p.at + p.size);
+  }
 }
 
 void clear_dir() { remove_files(temp_dir()); }

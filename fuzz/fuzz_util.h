@@ -24,8 +24,8 @@ struct piece {
   std::size_t size;
 };
 // Makes the file exactly `length` bytes long: the pieces at their offsets, zeros elsewhere. For files
-// that are mostly megabytes of zeros: the file stays open for the process and only the pieces are
-// written again, the zeros being made by cutting the file to nothing and growing it.
+// that are mostly megabytes of zeros: the file stays open for the process, and each call writes only
+// its pieces and zeros over the last call's, so the zeros stay in the page cache between inputs.
 void write_pieces(const std::string& path, std::initializer_list<piece> pieces, uint64_t length);
 
 // Removes every file the process's folder holds (not the folder), for targets that read folders.

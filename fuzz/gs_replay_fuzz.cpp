@@ -2,6 +2,8 @@
 // then the records. The GS memory (zeros) is put back between them in the file that is played, since
 // no check reads it and a mutation of it only changes pixels. The records go through the draw layer
 // as a replay does; at each vsync the last finished frame is looked at instead of being rendered.
+// Inputs are at most 64 KiB (scripts/fuzz.sh): a recording's records are GIF packets of a frame or
+// two, and longer ones only repeat what shorter ones reach.
 #include <cstdint>
 #include <string>
 
@@ -32,9 +34,13 @@ int look_at_frame(void*, dl_stream* stream, uint32_t) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string path = brc_fuzz::temp_path("recording.brcr");
   write_recording(path, data, size);
-  dl_stream* stream = dl_stream_new();
+  // One stream for the process, made again what a new one is after each input: making a new one maps
+  // and zeroes its 8 MiB of buffers again, which costs more than most recordings' records. (Reset
+  // after the input, not before, so that what the input took is given back within its run, which is
+  // how libFuzzer tells a leak.)
+  static dl_stream* const stream = dl_stream_new();
   if (!stream) __builtin_trap();
   replay_records(path.c_str(), stream, look_at_frame, nullptr);
-  dl_stream_free(stream);
+  dl_stream_reset(stream);
   return 0;
 }

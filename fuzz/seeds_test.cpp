@@ -326,7 +326,10 @@ TEST(FuzzSeeds, SettingsAndBindings) {
   EXPECT_STREQ(config_present(back), "mailbox");
   EXPECT_TRUE(config_analog(back, 0));
   config_free(back);
-  keep("settings", {{"brc.cfg", saved}, {"comments.cfg", text("# a comment\n\nbad line\nkey = value # not one\n")}});
+  const std::vector<seed> files = {{"brc.cfg", saved},
+                                   {"comments.cfg", text("# a comment\n\nbad line\nkey = value # not one\n")}};
+  keep("settings", files);
+  keep("settings_round_trip", files);
 
   std::vector<seed> lists = {{"mixed", text("key:Z, pad:south, pad:leftx+, joy:b3, joy:h0.up, joy:a1-")},
                              {"none", text("none")}};
@@ -645,6 +648,12 @@ TEST(FuzzSeeds, MemoryCards) {
   const std::string kr = save_system_dir(1);
   auto sys = brc_test::perfect_save(kr, 1);
   auto replay = brc_test::perfect_save(kr + "RP0", 2);
+  // The game's files with a small icon, so that the cards (and the fuzzer's inputs, which are their
+  // beginnings) stay small: the icon's bytes are only copied.
+  for (save_dir* d : {sys.get(), replay.get()}) {
+    ASSERT_GE(d->file_count, 2);
+    brc_test::put_file(d, d->files[1].name, pattern(1500, 8));
+  }
   save_dir many;
   save_dir_init(&many, save_system_dir(2));
   for (int i = 0; i < 16; ++i) brc_test::put_file(&many, "f" + std::to_string(i), pattern(std::size_t(i) * 300, i));
@@ -668,14 +677,11 @@ TEST(FuzzSeeds, MemoryCards) {
       if (ps2mc_fixture::fat(card, n) & 0x80000000u) used = n;
     bytes image = c.plain_pages ? ps2mc_fixture::without_spare(card) : card->data;
     const uint64_t page = c.plain_pages ? 512 : 528;
-    uint32_t clusters = 8192;
-    if (!c.dirs.empty()) {
-      // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
-      // entries past its end left as they are.
-      clusters = card->alloc_offset + used + 1 + 64;
-      le_put_u32(image.data() + 0x30, clusters);
-      le_put_u32(image.data() + 0x38, clusters - card->alloc_offset);
-    }
+    // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
+    // entries past its end left as they are.
+    const uint32_t clusters = card->alloc_offset + used + 1 + 64;
+    le_put_u32(image.data() + 0x30, clusters);
+    le_put_u32(image.data() + 0x38, clusters - card->alloc_offset);
     image.resize((uint64_t(card->alloc_offset) + used + 1) * 2 * page);
     if (c.plain_pages) image[0x2E] |= 1;
     ps2mc_close(card);
@@ -695,11 +701,14 @@ TEST(FuzzSeeds, MemoryCards) {
       EXPECT_EQ(d.file_count, c.dirs[i]->file_count) << c.name;
       save_dir_free(&d);
     }
-    EXPECT_EQ(ps2mc_free_kb(card), c.dirs.empty() ? 8134 : 64) << c.name;
+    EXPECT_EQ(ps2mc_free_kb(card), 64) << c.name;
     ps2mc_close(card);
     seeds.push_back({c.name, image});
   }
   keep("ps2mc", seeds);
+  // The round trip starts from the same cards: each directory they hold is read, written to a new
+  // card and read back.
+  keep("ps2mc_round_trip", seeds);
 
   bytes game;
   for (int i = 0; i < sys->file_count; ++i) {

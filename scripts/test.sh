@@ -59,7 +59,9 @@ cmake --build "$dir" -j "$jobs" --target brc_test_core
 BRC_OTHER_TEST_PROGRAM="$dir/programs/brc-test-core" "$build/programs/programs_test" \
   --gtest_filter='Program.TheOtherCompilersBuildWritesTheSameHashLog'
 
-# Every fuzz target over its seed corpus, then a few seconds each (scripts/fuzz.sh): a reader that a
-# change made crash, leak or hang on input it used to refuse fails the test command.
+# Every fuzz target over its checked-in corpus (seeds, regression inputs and the inputs kept from
+# earlier runs), then a few seconds each, several at a time (scripts/fuzz.sh): a reader that a change
+# made crash, leak or hang on input it used to refuse fails the test command, and each run explores
+# on from where the kept runs got to.
 echo "test: fuzzing each reader briefly (scripts/fuzz.sh --ci)"
 bash "$root/scripts/fuzz.sh" --ci

@@ -252,7 +252,8 @@ int read_root(const ps2mc* card, std::vector<uint8_t>* bytes, entry* dot) {
 int find_in_root(const std::vector<uint8_t>& root, uint32_t count, const char* name, entry* found) {
   for (uint32_t i = 2; i < count; ++i) {
     entry_decode(root.data() + uint64_t(i) * ENTRY_BYTES, found);
-    if (exists(*found) && std::strcmp(found->name, name) == 0) return int(i);
+    // An entry without a name is no directory a name could reach.
+    if (exists(*found) && found->name[0] != '\0' && std::strcmp(found->name, name) == 0) return int(i);
   }
   return -1;
 }
@@ -356,7 +357,7 @@ int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity, int* left_out
   for (uint32_t i = 2; i < dot.length; ++i) {
     entry e;
     entry_decode(root.data() + uint64_t(i) * ENTRY_BYTES, &e);
-    if (!exists(e) || !(e.mode & MODE_DIR)) continue;
+    if (!exists(e) || !(e.mode & MODE_DIR) || e.name[0] == '\0') continue;
     if (count < capacity)
       std::memcpy(names[count++], e.name, 32);
     else if (left_out)

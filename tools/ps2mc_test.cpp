@@ -141,6 +141,11 @@ TEST(Ps2mcRead, DirectoriesAsWritten) {
   le_put_u16(root_entry(card.get(), 2), 0x8497);
   EXPECT_EQ(read_dir(card.get(), kKR).rc, -1);
   EXPECT_EQ(ps2mc_list(card.get(), names, 8), 1);
+  // Nor is a directory without a name, which nothing could name to read it or write it back (it was
+  // listed as "" and read, and the card it was copied to refused it).
+  root_entry(card.get(), 3)[0x40] = 0;
+  EXPECT_EQ(ps2mc_list(card.get(), names, 8), 0);
+  EXPECT_EQ(read_dir(card.get(), "").rc, -1);
 }
 
 // Appends an existing, empty file entry to a directory's chain by hand (a 17th file, say).

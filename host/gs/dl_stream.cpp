@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "host/common/le.h"
 #include "host/gs/dl_internal.h"
@@ -59,6 +62,20 @@ dl_stream* dl_stream_new() {
   dl_tex_init(&s->textures);
   set_defaults(*s);
   return s;
+}
+
+void dl_stream_reset(dl_stream* s) {
+  // Every member back to its initialiser by building the stream anew in place; only the buffers are
+  // carried over (the texture reads' scratch holds nothing between reads).
+  gs_local gs = std::move(s->gs);
+  std::unique_ptr<uint8_t[]> scratch = std::move(s->scratch);
+  dl_tex_free(&s->textures);
+  s->~dl_stream();
+  new (s) dl_stream();
+  s->gs = std::move(gs);
+  s->scratch = std::move(scratch);
+  dl_tex_init(&s->textures);
+  set_defaults(*s);
 }
 
 void dl_stream_free(dl_stream* s) {

@@ -347,6 +347,11 @@ struct dl_stream {
 // nullptr when GS memory cannot be allocated.
 dl_stream* dl_stream_new();
 void dl_stream_free(dl_stream* s);  // null is fine
+// Makes the stream again what dl_stream_new made (every register, frame, surface, cache, counter and
+// hook as new) but for GS memory, which keeps its bytes: for a caller that plays many short streams
+// one after the other, each loading a whole GS memory image first (a recording's, a dump's), where
+// a new stream's cost would be mostly mapping and zeroing its 8 MiB of buffers.
+void dl_stream_reset(dl_stream* s);
 
 // Interprets one DMA send on the GIF channel: the chain at `addr` (bit 31: in the scratchpad), from
 // the game packet `tag`. The view's privileged-register block, when given, is copied first. A

@@ -1208,4 +1208,61 @@ TEST_F(GameField, StatisticsPrintInTheirFixedForm) {
             "draw layer: list 2 wrote register 0x4c 2 times\n");
 }
 
+// ---- Reset -----------------------------------------------------------------------------------------
+
+// A reset stream is a new one but for GS memory, which its caller loads: after a stream has drawn a
+// textured frame with a tap, its registers and privileged registers changed and GS memory written, a
+// reset leaves nothing else of it. With GS memory loaded, the same sends give exactly what they give
+// a new stream (a cached texture left behind would show as no new texture, a register as other
+// batches).
+TEST_F(DlStream, AResetStreamIsANewOne) {
+  int tapped = 0;
+  dl_stream_set_tap(s.get(), [](void* user, const uint8_t*, uint32_t) { ++*static_cast<int*>(user); }, &tapped);
+  put_texture(s.get(), 0x80);
+  packet used;
+  used.ad({{GS_TEX0_1, tex0_reg({.tbp0 = 0x3000})}, {GS_ALPHA_1, 0x8000000044}, {GS_SCISSOR_1, scissor(0, 99, 0, 99)}});
+  sprite(used, TEX_SPRITE, 0x80808080, xy(0, 0), xy(8, 8));
+  copy(used, {});
+  uint8_t priv[DMA_PRIV_SIZE] = {};
+  le_put_u64(priv + GS_PRIV_PMODE, 0x1);
+  send(DL_TAG_TEXT, used, priv);
+  // The same sends, on a stream that was used and reset and on a new one.
+  auto play = [&](dl_stream* st) {
+    put_texture(st, 0x80);  // the texels the used stream cached
+    packet p;
+    p.ad({{GS_TEX0_1, tex0_reg({.tbp0 = 0x3000})}});
+    sprite(p, TEX_SPRITE, 0x80808080, xy(0, 0), xy(8, 8));
+    sprite(p, PRIM_SPRITE, 0x80808080, xy(20, 0), xy(28, 8));
+    copy(p, {});
+    dl_stream_gif(st, p.b, p.qwc(), DL_TAG_TEXT);
+  };
+  ASSERT_EQ(stats().frames, 1u);
+  ASSERT_EQ(stats().tex_new, 1u);
+  dl_stream_reset(s.get());
+
+  stream_ptr fresh(dl_stream_new());
+  ASSERT_NE(fresh, nullptr);
+  const uint8_t* mem = dl_stream_gs_mem(s.get())->bytes.get();
+  EXPECT_NE(bytes(mem, mem + GS_MEM_SIZE), bytes(GS_MEM_SIZE, 0));  // kept
+  ASSERT_EQ(gs_mem_load(dl_stream_gs_mem(s.get()), bytes(GS_MEM_SIZE, 0)), 0);
+  EXPECT_EQ(std::memcmp(&s->regs, &fresh->regs, sizeof s->regs), 0);
+  EXPECT_EQ(std::memcmp(s->priv, fresh->priv, DMA_PRIV_SIZE), 0);
+  EXPECT_EQ(dl_stream_frame(s.get()), nullptr);
+  EXPECT_EQ(s->tap, nullptr);
+
+  play(s.get());
+  play(fresh.get());
+  EXPECT_EQ(std::memcmp(&s->stats, &fresh->stats, sizeof s->stats), 0);
+  EXPECT_EQ(stats().tex_new, 1u);
+  ASSERT_NE(dl_stream_frame(s.get()), nullptr);
+  const dl_frame& a = *dl_stream_frame(s.get());
+  const dl_frame& b = *dl_stream_frame(fresh.get());
+  EXPECT_EQ(a.number, b.number);
+  ASSERT_EQ(a.batches.count, b.batches.count);
+  ASSERT_EQ(a.vertices.count, b.vertices.count);
+  EXPECT_EQ(std::memcmp(a.vertices.data.get(), b.vertices.data.get(), a.vertices.count * sizeof(dl_vertex)), 0);
+  EXPECT_EQ(a.batches.count, 3u);  // a textured sprite, a plain one, the copy's marker
+  EXPECT_EQ(tapped, 1);  // the first stream's send only
+}
+
 }  // namespace
