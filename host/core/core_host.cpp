@@ -253,7 +253,9 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
     return -1;
 
   if (instantiate(host, msg, msg_size) != 0) return -1;
-  if (core_state_init(host, msg, msg_size) != 0) return -1;
+  // The memory was mapped just now; of the host's writes only the Core's data came before the state.
+  if (core_state_init(host, msg, msg_size, core_memory::fresh) != 0) return -1;
+  for (const core_data& d : core_module_linked().data) core_state_touch(host, d.addr, d.size);
 
   sha256(elf.data(), elf.size(), host->elf_sha256);
   char hex[65];
