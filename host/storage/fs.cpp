@@ -108,6 +108,8 @@ int fs_replace_synced(const char* from, const char* to) {
   return 0;
 }
 
+int fs_sync_folder_of(const char* path) { return platform_sync_folder(folder_of(path).c_str()); }
+
 int fs_commit(FILE* file, const char* temp, const char* path) {
   if (fs_close_synced(file) == 0 && fs_replace_synced(temp, path) == 0) return 0;
   const int err = errno;
