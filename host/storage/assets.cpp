@@ -134,6 +134,7 @@ bool in_place(const char* path, const release_item& item, char local[65]) {
 // does not grow with the disc.
 
 constexpr int kPieces = 32;
+constexpr uint64_t kWriteSoon = uint64_t(8) << 20;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 struct piece {
@@ -329,6 +330,7 @@ class copier {
 
   void write_loop() {
     FILE* f = nullptr;
+    uint64_t written = 0, handed = 0;  // of the open file: bytes written, and handed to the device
     std::unique_lock lock(m_);
     for (;;) {
       write_cv_.wait(lock, [&] { return !writes_.empty() || quit_; });
@@ -342,8 +344,16 @@ class copier {
       if (op.kind == write_op::open && !skip) {
         f = fs_open(part, "wb");
         if (!f) err = errno;
+        written = handed = 0;
       } else if (op.kind == write_op::data && f && !skip) {
         if (fs_write(f, op.p->bytes.data(), op.p->size) != 0) err = errno;
+        written += op.p->size;
+        // A large file starts on its way to the device while it is written, so that its sync, and the
+        // acceptance that waits for it, come soon after its last byte.
+        if (err == 0 && written - handed >= kWriteSoon) {
+          fs_write_soon(f, handed, written - handed);
+          handed = written;
+        }
       }
       if (err != 0 || (skip && f)) {
         if (f) std::fclose(f);

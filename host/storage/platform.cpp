@@ -45,3 +45,13 @@ int platform_sync_folder(const char* folder) {
   errno = err;
   return rc;
 }
+
+void platform_write_soon(int fd, uint64_t offset, uint64_t length) {
+#if defined(__linux__)
+  sync_file_range(fd, int64_t(offset), int64_t(length), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
