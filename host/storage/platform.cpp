@@ -1,6 +1,7 @@
 #include "host/storage/platform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,15 @@ void platform_write_soon(int fd, uint64_t offset, uint64_t length) {
 #else
   (void)fd;
   (void)offset;
+  (void)length;
+#endif
+}
+
+void platform_map_zero_pages(void* addr, std::size_t length) {
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+  madvise(addr, length, MADV_POPULATE_READ);
+#else
+  (void)addr;
   (void)length;
 #endif
 }

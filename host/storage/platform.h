@@ -2,6 +2,7 @@
 // file-system helpers (fs) and uses none of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Where the user's data folder lives, as two pieces whose concatenation is the folder that holds it:
@@ -20,3 +21,8 @@ int platform_sync_folder(const char* folder);
 // device now, without waiting, so that a later platform_sync finds less to do (sync_file_range on
 // Linux; nothing elsewhere). It promises nothing about durability.
 void platform_write_soon(int fd, uint64_t offset, uint64_t length);
+
+// Maps every page of [addr, addr + length), a private anonymous mapping, that has no page yet as the
+// system's shared zero page, in one call and without reading or allocating anything (madvise with
+// MADV_POPULATE_READ on Linux 5.14 and later; nothing elsewhere or where the system refuses it).
+void platform_map_zero_pages(void* addr, std::size_t length);
