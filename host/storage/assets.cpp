@@ -638,8 +638,7 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
         cause = failure::none;  // reported already
         break;
       }
-      keep = false;
-      moved = true;
+      keep = w.keep = false;
     } else if (!keep && !w.synced) {
       // Not reached while the threads work as they should; a file not known whole is never moved in.
       failed_at = i;
