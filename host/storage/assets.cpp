@@ -141,7 +141,7 @@ struct piece {
   std::vector<uint8_t> bytes;
   std::size_t size = 0;
   uint32_t item = 0;
-  int users = 0;  // the hashers and the writer each let go once
+  int users = 0;  // the hashers and the writer each let go once; 0: finished
 };
 
 enum class failure { none, stopped, read, write, digest, move };
@@ -195,17 +195,29 @@ class copier {
     return true;
   }
 
-  // A free piece to read into, waiting for one to come back.
+  // A free piece to read into, or nullptr while every piece is out.
   piece* take() {
-    std::unique_lock lock(m_);
-    main_cv_.wait(lock, [&] { return !free_.empty(); });
+    std::lock_guard lock(m_);
+    if (free_.empty()) return nullptr;
     piece* p = free_.back();
     free_.pop_back();
     return p;
   }
+  // Back among the free pieces: one read into in vain, or one finished and reported.
   void give_back(piece* p) {
     std::lock_guard lock(m_);
     free_.push_back(p);
+  }
+  // The oldest piece passed on, once hashed and written, in the order they were passed; nullptr when
+  // none is out, or (when `wait` is false) when the oldest is not finished yet.
+  piece* finished(bool wait) {
+    std::unique_lock lock(m_);
+    if (out_.empty()) return nullptr;
+    if (wait) main_cv_.wait(lock, [&] { return out_.front()->users == 0; });
+    if (out_.front()->users != 0) return nullptr;
+    piece* p = out_.front();
+    out_.pop_front();
+    return p;
   }
 
   // Item i's next piece, read: to the hashers, and to the writer when the item is written.
@@ -214,6 +226,7 @@ class copier {
     item_work& w = items_[i];
     p->item = i;
     p->users = w.keep ? 1 : 2;
+    out_.push_back(p);
     w.to_hash.push_back(p);
     hash_cv_.notify_one();
     if (!w.keep) {
@@ -283,11 +296,10 @@ class copier {
     write_cv_.notify_one();
   }
 
-  // Under the lock: the piece's user is done with it.
+  // Under the lock: the piece's user is done with it; the calling thread reports it when it is
+  // finished and the oldest.
   void let_go(piece* p) {
-    if (--p->users > 0) return;
-    free_.push_back(p);
-    main_cv_.notify_one();
+    if (--p->users == 0) main_cv_.notify_one();
   }
 
   // The item a hasher can take: pieces waiting, or read whole and ready for its digest.
@@ -407,6 +419,7 @@ class copier {
   std::mutex m_;
   std::condition_variable main_cv_, hash_cv_, write_cv_, sync_cv_;
   std::vector<piece*> free_;
+  std::deque<piece*> out_;  // passed on and not yet reported, oldest first
   std::deque<write_op> writes_;
   std::deque<std::pair<uint32_t, FILE*>> syncs_;
   bool quit_ = false;
@@ -571,45 +584,57 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
   });
 
   bool manifest_gone = false;
+  // The manifest goes before the first file it vouches for is replaced.
+  auto manifest_goes = [&] {
+    if (manifest_gone) return;
+    fs_remove(manifest.c_str());
+    manifest_gone = true;
+  };
+  // A piece is reported once hashed and written, in disc order, so that progress counts what is done
+  // and a stop asked in the middle of a file comes while that file is being written. No step is
+  // reported after a stop or a failure.
   uint64_t done = 0;
-  for (uint32_t i = 0; i < items && !copy.failed(); ++i) {
-    const release_item& item = r->items[i];
-    const bool keep = copy.item(i).keep;
-    // The manifest goes before the first file it vouches for is replaced.
-    if (!keep && !manifest_gone) {
-      fs_remove(manifest.c_str());
-      manifest_gone = true;
+  bool stopped = false;
+  auto report = [&](piece* p) {
+    const release_item& item = r->items[p->item];
+    if (!copy.item(p->item).keep) manifest_goes();
+    done += p->size;
+    if (watch && watch->progress) watch->progress(watch->user, item.name, done, total);
+    if (watch && watch->stop && watch->stop(watch->user)) {
+      copy.fail(p->item, failure::stopped);
+      stopped = true;
     }
-    if (!keep) {
+    copy.give_back(p);
+  };
+  for (uint32_t i = 0; i < items && !stopped && !copy.failed(); ++i) {
+    const release_item& item = r->items[i];
+    if (!copy.item(i).keep) {
       if (std::strchr(item.name, '/')) fs_mkdirs(targets[i].substr(0, targets[i].rfind('/')).c_str());
       copy.open(i);
     }
     uint64_t lba = where[i]->lba;
     uint64_t remaining = item.size;
     while (remaining > 0) {
+      piece* p = nullptr;
+      while (!stopped && !copy.failed() && !(p = copy.take())) report(copy.finished(true));
+      if (!p) break;
       const uint32_t sectors = uint32_t(std::min<uint64_t>((remaining + ISO_SECTOR - 1) / ISO_SECTOR, kChunkSectors));
-      piece* p = copy.take();
       if (lba + sectors > 0xFFFFFFFFu || disc_image_read(image.get(), uint32_t(lba), sectors, p->bytes.data()) != 0) {
         copy.give_back(p);
         copy.fail(i, failure::read);
         break;
       }
       p->size = std::size_t(std::min<uint64_t>(remaining, kChunkBytes));
-      const std::size_t take = p->size;
-      copy.pass(i, p);
-      done += take;
-      if (watch && watch->progress) watch->progress(watch->user, item.name, done, total);
-      if (watch && watch->stop && watch->stop(watch->user)) {
-        copy.fail(i, failure::stopped);
-        break;
-      }
       lba += sectors;
-      remaining -= take;
+      remaining -= p->size;
+      copy.pass(i, p);
+      for (piece* f; !stopped && (f = copy.finished(false));) report(f);
       copy.check_digests();
-      if (copy.failed()) break;
+      if (stopped || copy.failed()) break;
     }
     if (remaining == 0) copy.read_all(i);
   }
+  for (piece* f; !stopped && !copy.failed() && (f = copy.finished(true));) report(f);
   copy.finish();
   copy.check_digests();
 
@@ -627,11 +652,9 @@ int extract(const char* image_path, const char* data_dir, assets_result* result,
     bool keep = w.keep;
     // Without a digest in the build, a kept file must at least be what the image holds; one that
     // is not is written again from the image.
+    if (!keep) manifest_goes();  // an empty file had no piece to report
     if (keep && !item.sha256[0] && std::strcmp(w.local, w.hex) != 0) {
-      if (!manifest_gone) {
-        fs_remove(manifest.c_str());
-        manifest_gone = true;
-      }
+      manifest_goes();
       if (copy_again(image.get(), image_path, where[i]->lba, item, parts[i], targets[i], item_start, total, out) !=
           0) {
         failed_at = i;

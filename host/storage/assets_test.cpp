@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -348,6 +349,35 @@ INSTANTIATE_TEST_SUITE_P(Extract, FirstRun,
                                            form_case{"BinCue", form::bin_cue, "BIN (MODE2/2352)"},
                                            form_case{"Chd", form::chd, "CHD (CD, MODE2_RAW)"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Progress counts what is done: at every step of the large file, its .part already holds the bytes
+// reported (but for what the stream may still buffer), however far the reading has gone ahead.
+TEST_F(ExtractTest, ProgressCountsTheBytesWritten) {
+  struct seen {
+    std::string part;
+    uint64_t start = 0;  // the bytes of the items before the large file
+    std::vector<std::pair<uint64_t, uint64_t>> steps;  // (reported in the file, on disk)
+  } s{folder_ + "MUSIC.BIN.part", 70000, {}};
+  assets_watch w;
+  w.user = &s;
+  w.progress = [](void* u, const char* name, uint64_t done, uint64_t) {
+    auto* self = static_cast<seen*>(u);
+    if (std::strcmp(name, "MUSIC.BIN") != 0) return;
+    struct stat st {};
+    const uint64_t size = stat(self->part.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+    self->steps.emplace_back(done - self->start, size);
+  };
+  const fs_write_fn before = fs_set_write([](const void* bytes, std::size_t size, FILE* file) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the writer well behind the reading
+    return std::fwrite(bytes, 1, size, file);
+  });
+  const int rc = assets_extract_watched(iso_.c_str(), data_.c_str(), nullptr, nullptr, &w, tr_->table());
+  fs_set_write(before);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(s.steps.size(), 7u);
+  for (const auto& [reported, on_disk] : s.steps) EXPECT_GE(on_disk + 4096, reported) << "reported " << reported;
+  expect_files_equal_disc(folder_, *tr_);
+}
 
 // ---- Later runs over a folder that is complete or damaged --------------------------------------------
 
