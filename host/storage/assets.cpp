@@ -2,8 +2,9 @@
 // each file's SHA-256 as it streams past, and records the result in manifest.txt, written last.
 //
 // On disk the folder is either complete (a manifest that is true), or being replaced: the manifest is
-// deleted before the first byte is written, so an interrupted run never leaves a manifest vouching
-// for a half-written file. Files are written as "<name>.part" and moved into place when verified.
+// deleted before the first written piece is reported and before any file is moved over one it
+// vouches for, so an interrupted run never leaves a manifest vouching for a half-written file. Files
+// are written as "<name>.part" and moved into place when verified and on the storage device.
 #include "host/storage/assets.h"
 
 #include <algorithm>
