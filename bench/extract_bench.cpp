@@ -5,10 +5,15 @@
 //  - a run over a complete folder, which only verifies ("vs_sha256sum" goal 1.1),
 //  - opening the store over the complete folder, whose times all match the manifest, timed beside
 //    one stat per extracted file.
-// The disc is a synthetic release made once per run in a temporary folder; every read comes from
+//  - a first extraction of a disc shaped like the game's (58 files: one large archive, two dozen
+//    movies of a few MB, the boot file and small modules; 555 MB) beside `xorriso -osirrox` of the
+//    same image into an empty folder, alone and followed by `sync` (which puts its files on the
+//    storage device, as our extraction does before it accepts them).
+// The discs are synthetic releases made once per run in a temporary folder; every read comes from
 // the page cache after the first, as on a user's machine that has just copied the image.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -205,5 +210,113 @@ void BM_StoreOpenMatchingTimes(benchmark::State& state) {
   state.counters["vs_stats"] = v.ratio();
 }
 BENCHMARK(BM_StoreOpenMatchingTimes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// ---- Beside xorriso ------------------------------------------------------------------------------------
+
+// A release laid out as the game's discs are: the large archive and its table, the boot file, the IOP
+// image and modules, and movies and sound banks, 58 files in all (SYSTEM.CNF and the boot file are
+// added by the fixture).
+struct game_shaped_disc {
+  brc_test::temp_dir dir;
+  std::unique_ptr<brc_test::test_release> tr;
+  std::string iso, error;
+  uint64_t bytes = 0;
+
+  game_shaped_disc() {
+    try {
+      brc_test::test_release_options layout;
+      layout.boot_size = 7844099;
+      uint32_t seed = 100;
+      auto add = [&](const std::string& name, std::size_t size) {
+        layout.files.push_back({name, pattern(size, ++seed)});
+      };
+      add("CDDATA.BIN", std::size_t(400) << 20);
+      add("CDDATA.TBL", 14324);
+      add("IOPRP250.IMG", 264897);
+      const std::size_t modules[] = {35456, 90533, 43861, 7353, 6161, 25317};
+      const char* const module_names[] = {"SNDRV.IRX", "MCMAN.IRX", "PADMAN.IRX", "MCSERV.IRX", "SIO2MAN.IRX",
+                                          "LIBSD.IRX"};
+      for (int i = 0; i < 6; ++i) add(module_names[i], modules[i]);
+      char name[32];
+      for (int i = 0; i < 24; ++i) {
+        std::snprintf(name, sizeof name, "MOV_%02d.PSS", i);
+        add(name, 5800000 + std::size_t(i) * 37000);
+      }
+      for (int i = 0; i < 23; ++i) {
+        std::snprintf(name, sizeof name, "SE_%02d.BD", i);
+        add(name, 20000 + std::size_t(i) * 8123);
+      }
+      tr = std::make_unique<brc_test::test_release>(dir.file("game.iso"), std::move(layout));
+      fs::remove_all(dir.file("game.iso.tree"));
+      iso = tr->iso().string();
+      for (uint64_t i = 0; i < tr->get()->count; ++i) bytes += tr->get()->items[i].size;
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+};
+
+// Seconds of a shell command, or a negative value when it failed.
+double timed_command(const std::string& command) {
+  const auto start = bench_clock::now();
+  const bool ok = brc_bench::run_quiet(command);
+  const double t = seconds_since(start);
+  return ok ? t : -1;
+}
+
+// Every iteration starts from empty folders with nothing waiting to be written, then times our first
+// extraction, `xorriso -osirrox` of the same image and the `sync` after it. Counters: xorriso_s and
+// xorriso_sync_s (xorriso, and xorriso with the sync), speed_vs_xorriso_sync (their time over ours;
+// goal at least 1.0) and speed_vs_xorriso (plain xorriso's time over ours). `sync` covers the whole
+// system, so it also waits for what other programs wrote: the figure is kinder to us on a busy machine.
+void BM_ExtractBesideXorriso(benchmark::State& state) {
+  game_shaped_disc& d = brc_bench::made_once<game_shaped_disc>();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  if (!brc_test::have_tool("xorriso")) {
+    state.SkipWithError("xorriso is not installed");
+    return;
+  }
+  const std::string ours = d.dir.file("ours").string(), theirs = d.dir.file("xorriso").string();
+  const std::string xorriso = "xorriso -osirrox on -indev " + brc_test::quote(d.iso) + " -extract / " +
+                              brc_test::quote(theirs) + " >/dev/null 2>&1";
+  double ours_s = 0, plain_s = 0, synced_s = 0;
+  for (auto _ : state) {
+    std::error_code ec;
+    fs::remove_all(ours, ec);
+    fs::remove_all(theirs, ec);
+    brc_bench::run_quiet("sync");
+    const double t = [&] {
+      const auto start = bench_clock::now();
+      assets_result result;
+      const int rc = assets_extract(d.iso.c_str(), ours.c_str(), &result, nullptr, d.tr->table());
+      return rc == 0 ? seconds_since(start) : -1;
+    }();
+    brc_bench::run_quiet("sync");
+    const double x = timed_command(xorriso);
+    const double y = timed_command("sync");
+    if (t < 0 || x < 0 || y < 0) {
+      state.SkipWithError("our extraction, xorriso or sync failed");
+      return;
+    }
+    state.SetIterationTime(t);
+    ours_s += t;
+    plain_s += x;
+    synced_s += x + y;
+  }
+  const double n = double(state.iterations());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes));
+  state.counters["files"] = double(d.tr->get()->count);
+  state.counters["xorriso_s"] = plain_s / n;
+  state.counters["xorriso_sync_s"] = synced_s / n;
+  state.counters["speed_vs_xorriso"] = plain_s / ours_s;
+  state.counters["speed_vs_xorriso_sync"] = synced_s / ours_s;
+  std::error_code ec;
+  fs::remove_all(ours, ec);
+  fs::remove_all(theirs, ec);
+}
+BENCHMARK(BM_ExtractBesideXorriso)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -7,7 +7,9 @@
 //
 // Counters: fields_per_second, realtime_x (its ratio to the PS2's 59.94 fields a second; goal at
 // least 100), and the shares of the time: core_share (the Core's own work: the field but its GIF
-// sends), gs_share (the GS emulation inside the sends) and hash_share (the State Hash).
+// sends), gs_share (the GS emulation inside the sends) and hash_share (the State Hash). The first
+// State Hash of a process's Core is apart: first_hash_ms is it alone, and steady_field_us is a field
+// with its hash after the start-up jobs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,6 +30,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr uint32_t kFields = 3600;
+constexpr uint32_t kStartupFields = 16;  // the start-up jobs' fields, before the title
 constexpr double kFieldRate = 59.94;
 
 // The GIF hook with the time spent in it.
@@ -66,7 +69,7 @@ struct title_run {
 };
 
 void BM_GameBootToTitleFields(benchmark::State& state) {
-  double field_s = 0, gs_s = 0, hash_s = 0, total_s = 0;
+  double field_s = 0, gs_s = 0, hash_s = 0, total_s = 0, first_hash_s = 0, steady_s = 0;
   uint64_t fields = 0, run_hash = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -80,7 +83,7 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
       return;
     }
     run->gif.spent = {};
-    clock_type::duration in_fields{}, in_hash{};
+    clock_type::duration in_fields{}, in_hash{}, first_hash{}, steady{};
     uint64_t hash = 0;
     for (uint32_t f = 0; f < kFields; ++f) {
       const auto t0 = clock_type::now();
@@ -90,8 +93,11 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
       }
       const auto t1 = clock_type::now();
       hash ^= core_hash(&run->host);
+      const auto t2 = clock_type::now();
       in_fields += t1 - t0;
-      in_hash += clock_type::now() - t1;
+      in_hash += t2 - t1;
+      if (f == 0) first_hash = t2 - t1;
+      if (f >= kStartupFields) steady += t2 - t0;
     }
     const auto end = clock_type::now();
     benchmark::DoNotOptimize(hash);
@@ -105,6 +111,8 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
     gs_s += secs(run->gif.spent).count();
     hash_s += secs(in_hash).count();
     total_s += secs(end - begin).count();
+    first_hash_s += secs(first_hash).count();
+    steady_s += secs(steady).count();
     fields += kFields;
     state.PauseTiming();
     run.reset();
@@ -123,6 +131,8 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
   char label[32];
   std::snprintf(label, sizeof label, "hash %016llx", static_cast<unsigned long long>(run_hash));
   state.SetLabel(label);
+  state.counters["first_hash_ms"] = first_hash_s / double(state.iterations()) * 1e3;
+  state.counters["steady_field_us"] = steady_s / double(fields - kStartupFields * state.iterations()) * 1e6;
 }
 BENCHMARK(BM_GameBootToTitleFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 

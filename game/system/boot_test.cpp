@@ -21,6 +21,7 @@
 #include "game/system/pads.h"
 #include "game/system/sound_requests.h"
 #include "host/core/core_host.h"
+#include "host/core/core_state.h"
 #include "host/core/guest.h"
 #include "testing/capture.h"
 #include "testing/disc_fixture.h"
@@ -113,6 +114,28 @@ class BootUnderHost : public boot_kit::host_test {
 std::string sent(const char* buffer, bool wait) {
   const std::string sync = "f000000 sceDmaSync(GIF, 0, 0) = 0\n";
   return sync + "f000000 FlushCache(0)\nf000000 sceDmaSend(GIF, " + buffer + ")\n" + (wait ? sync : "");
+}
+
+// The first State Hash takes the pages nothing marked since the memory was mapped as zero pages
+// without reading them: with the game's own data in place at the open, and after the boot and a few
+// fields, it is what a state that reads every page gives.
+TEST_F(BootUnderHost, FirstHashOfUnwrittenPagesIsWhatReadingThemGives) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  for (const bool ran : {false, true}) {
+    SCOPED_TRACE(ran ? "after the boot and three fields" : "right after the open");
+    if (ran) {
+      ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(field(), 0) << msg_;
+    }
+    const uint64_t first = core_hash(&host_);
+    ASSERT_EQ(core_state_init(&host_, msg_, sizeof msg_), 0) << msg_;  // a state that reads every page
+    EXPECT_EQ(core_hash(&host_), first);
+    if (!ran) {
+      // Open again, so that the boot runs over a state made as the open makes it.
+      host_test::TearDown();
+      ASSERT_NO_FATAL_FAILURE(open());
+    }
+  }
 }
 
 TEST_F(BootUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {

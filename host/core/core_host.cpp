@@ -19,6 +19,7 @@
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
 #include "host/storage/iso9660.h"
+#include "host/storage/platform.h"
 #include "host/storage/sha256.h"
 
 // The boot executable's function names, sorted by address.
@@ -257,7 +258,14 @@ int core_host_open(core_host* host, const core_host_config& config, char* msg, s
     return -1;
 
   if (instantiate(host, msg, msg_size) != 0) return -1;
-  if (core_state_init(host, msg, msg_size) != 0) return -1;
+  // The memory was mapped just now; of the host's writes only the Core's data came before the state.
+  if (core_state_init(host, msg, msg_size, core_memory::fresh) != 0) return -1;
+  for (const core_data& d : core_module_linked().data) core_state_touch(host, d.addr, d.size);
+  // The pages the first hash no longer reads get their mappings all at once: without them every
+  // later field's State Hash measured about a fifth slower, and the one call costs about 3 ms where
+  // the first hash's reading of every page cost 11-17 ms (both in the boot benchmark).
+  for (uint32_t r = 0; r + 1 < CORE_REGIONS; ++r)
+    platform_map_zero_pages(host->mem + host->state->regions[r].base, host->state->regions[r].size);
 
   sha256(elf.data(), elf.size(), host->elf_sha256);
   char hex[65];

@@ -179,7 +179,14 @@ uint32_t mask_of(const uint32_t* ids, uint32_t count) {
 
 }  // namespace
 
-int core_state_init(core_host* host, char* msg, std::size_t msg_size) {
+uint64_t core_state_zero_hash(uint32_t size) {
+  static const uint8_t zeros[kPage] = {};
+  static const uint64_t page = xxh3_64(zeros, kPage);
+  if (size == kPage) return page;
+  return xxh3_64(zeros, size < kPage ? size : kPage);
+}
+
+int core_state_init(core_host* host, char* msg, std::size_t msg_size, core_memory memory) {
   core_state_free(host);
   const uint32_t sp = host->core.sp;
   // The own area ends at the stack pointer's page; it has to hold at least one byte and lie inside
@@ -223,6 +230,15 @@ int core_state_init(core_host* host, char* msg, std::size_t msg_size) {
     s->page_epoch.assign(s->total_pages, 0);
     s->page_hash.assign(s->total_pages, 0);
     s->page_dirty.assign(s->total_pages, 1);
+    if (memory == core_memory::fresh) {
+      // Every guest page holds zeros until a mark says otherwise; only the host words are made.
+      for (uint32_t r = 0; r < kHostRegion; ++r) {
+        const uint32_t first = s->first_page[r], count = s->page_count[r], size = regions[r].size;
+        std::fill_n(s->page_hash.begin() + first, count, core_state_zero_hash(kPage));
+        if (size % kPage != 0) s->page_hash[first + count - 1] = core_state_zero_hash(size % kPage);
+        std::fill_n(s->page_dirty.begin() + first, count, uint8_t(0));
+      }
+    }
     s->dirty_list.reserve(s->total_pages);
     for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
       const std::size_t input = kRegionHead + std::size_t(s->page_count[r]) * 8;

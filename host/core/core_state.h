@@ -57,9 +57,23 @@ struct core_state {
   xxh3_sums region_sums[CORE_REGIONS];
 };
 
-// Creates the state of a freshly instantiated Core (every page dirty, epoch 1) and sets own_end;
-// -1 on failure, with the reason in msg (a wrong stack pointer, or memory running out).
-int core_state_init(core_host* host, char* msg, std::size_t msg_size);
+// What the host can vouch for about guest memory when the state is made.
+enum class core_memory {
+  // Anything may have been written: the first hash reads every page.
+  unknown,
+  // Mapped as zero pages just before, with every write since marked (core_state_touch for what the
+  // host wrote before the state existed) and every later write going through the page marks: a
+  // page never marked hashes as the zero page without being read, which spares the first hash the
+  // first touch of some 8,500 pages. The hash is the same as reading them would give.
+  fresh,
+};
+
+// Creates the state of a freshly instantiated Core (every page dirty, or with fresh memory every
+// page but the host words' known to be zero; epoch 1) and sets own_end; -1 on failure, with the
+// reason in msg (a wrong stack pointer, or memory running out).
+int core_state_init(core_host* host, char* msg, std::size_t msg_size, core_memory memory = core_memory::unknown);
+// The page hash of `size` zero bytes (a page, or a region's short last page), made once.
+uint64_t core_state_zero_hash(uint32_t size);
 void core_state_free(core_host* host);
 // Moves the Core's page marks into the regions; marks outside every region stay in the map.
 void core_state_collect(core_host* host);

@@ -246,6 +246,50 @@ TEST_F(CoreState, FirstHashCoversEveryPage) {
   EXPECT_EQ(core_hash(&h), hash) << "nothing changed";
 }
 
+// Over fresh memory the first hash takes every page nobody marked as the zero page without reading
+// it (the upper half of RAM is unreadable while the hashes run), and every hash is what reading all
+// the pages gives, also for pages written and then zeroed again.
+TEST_F(CoreState, FreshMemoryHashesUnmarkedPagesUnread) {
+  constexpr uint32_t kLocked = 0x01000000, kLockedSize = 0x01000000;
+  const uint64_t zero_read = XXH3_64bits(mem + 0x00007000, 4096);  // a page of zeros, read
+  auto ref_all = [&] {
+    std::vector<std::pair<uint32_t, uint64_t>> all;
+    for (const region_ref& r : kRegions) all.emplace_back(r.id, ref_region(r.id));
+    return ref_state_hash(all);
+  };
+
+  std::memcpy(mem + 0x70010100, "own data", 8);  // written before the state exists, marked after
+  ASSERT_EQ(mprotect(mem + kLocked, kLockedSize, PROT_NONE), 0);
+  char msg[256] = "";
+  ASSERT_EQ(core_state_init(&h, msg, sizeof msg, core_memory::fresh), 0) << msg;
+  core_state_touch(&h, 0x70010100, 8);
+  h.core.st_u32(0x00005000, 0x12345678);
+  h.core.st_u32(0x00006000, 0x9ABCDEF0);  // written, then zeroed again before the hash
+  h.core.st_u32(0x00006000, 0);
+  h.core.st_u32(0x70000FFC, 0x0BADF00D);
+  const uint64_t first = core_hash(&h);
+  EXPECT_EQ(h.state->page_dirty, std::vector<uint8_t>(8520, 0));
+  EXPECT_EQ(h.state->page_hash[kLocked / 4096], zero_read) << "an untouched page's digest is the read one";
+  EXPECT_EQ(h.state->page_hash[6], zero_read);
+  EXPECT_NE(h.state->page_hash[5], zero_read);
+  EXPECT_EQ(h.state->page_hash[8230], XXH3_64bits(mem + 0x70010000, 4096)) << "the page marked by a touch";
+
+  // Zeroed in a later field: back to the zero page's digest.
+  h.core.st_u32(0x00005000, 0);
+  const uint64_t zeroed = core_hash(&h);
+  EXPECT_EQ(h.state->page_hash[5], zero_read);
+  EXPECT_NE(zeroed, first);
+
+  ASSERT_EQ(mprotect(mem + kLocked, kLockedSize, PROT_READ | PROT_WRITE), 0);
+  EXPECT_EQ(zeroed, ref_all());
+  // And a state that reads every page agrees.
+  ASSERT_EQ(core_state_init(&h, msg, sizeof msg), 0) << msg;
+  EXPECT_EQ(core_hash(&h), zeroed);
+  h.core.st_u32(0x00005000, 0x12345678);
+  EXPECT_EQ(core_hash(&h), first);
+  EXPECT_EQ(first, ref_all());
+}
+
 // A Core store and a host write report the same pages; collecting moves the store's marks over.
 TEST_F(CoreState, WritesMarkTheirPages) {
   struct {

@@ -15,6 +15,15 @@ constexpr uint32_t kBoundServer = 0x1F000;  // any non-zero server address marks
 constexpr uint32_t kClientServer = 36;     // the client record's server field
 constexpr uint32_t kFailed = uint32_t(-1);
 
+// An address as the Core log words it, formatted only when there is a log to write: the sound
+// driver's calls come several times a field, and wording them for no log cost about 5% of a field.
+// (Guest strings are still read in every run, as reading one checks its address, and a bad one
+// stops the run whether or not it is logged; those calls come only at the boot.)
+const char* addr_word(const core_host* host, uint32_t addr, char buf[16]) {
+  if (!host->log) return "";
+  return log_addr(addr, buf);
+}
+
 }  // namespace
 
 uint32_t w2c_env_sceSifInitRpc(w2c_env* env, uint32_t mode) {
@@ -44,7 +53,7 @@ uint32_t w2c_env_sceSifLoadModule(w2c_env* env, uint32_t path, uint32_t arg_len,
   const uint32_t id = host->next_module++;
   char quoted[300], at[16];
   return import_done(host, IMPORT_sceSifLoadModule, id, {path, arg_len, args}, "sceSifLoadModule(%s, %u, %s) = %u",
-                     log_str(host, path, quoted, sizeof quoted), arg_len, log_addr(args, at), id);
+                     log_str(host, path, quoted, sizeof quoted), arg_len, addr_word(host, args, at), id);
 }
 
 uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, uint32_t mode) {
@@ -52,7 +61,7 @@ uint32_t w2c_env_sceSifBindRpc(w2c_env* env, uint32_t client, uint32_t server, u
   ee_w32(host, client + kClientServer, kBoundServer);
   char at[16];
   return import_done(host, IMPORT_sceSifBindRpc, 0, {client, server, mode}, "sceSifBindRpc(%s, 0x%x, %u) = 0",
-                     log_addr(client, at), server, mode);
+                     addr_word(host, client, at), server, mode);
 }
 
 uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint32_t mode, uint32_t send,
@@ -67,14 +76,16 @@ uint32_t w2c_env_sceSifCallRpc(w2c_env* env, uint32_t client, uint32_t fn, uint3
   char c[16], s[16], r[16];
   return import_done(host, IMPORT_sceSifCallRpc, 0,
                      {client, fn, mode, send, send_size, receive, receive_size, end_fn, end_arg},
-                     "sceSifCallRpc(%s, 0x%02x, %u, %s, %u, %s, %u, 0x%x, 0x%x) = 0", log_addr(client, c), fn, mode,
-                     log_addr(send, s), send_size, log_addr(receive, r), receive_size, end_fn, end_arg);
+                     "sceSifCallRpc(%s, 0x%02x, %u, %s, %u, %s, %u, 0x%x, 0x%x) = 0", addr_word(host, client, c), fn,
+                     mode, addr_word(host, send, s), send_size, addr_word(host, receive, r), receive_size, end_fn,
+                     end_arg);
 }
 
 uint32_t w2c_env_sceSifCheckStatRpc(w2c_env* env, uint32_t client) {
   core_host* host = import_host(env, IMPORT_sceSifCheckStatRpc);
   char at[16];
-  return import_done(host, IMPORT_sceSifCheckStatRpc, 0, {client}, "sceSifCheckStatRpc(%s) = 0", log_addr(client, at));
+  return import_done(host, IMPORT_sceSifCheckStatRpc, 0, {client}, "sceSifCheckStatRpc(%s) = 0",
+                     addr_word(host, client, at));
 }
 
 uint32_t w2c_env_sceOpen(w2c_env* env, uint32_t path, uint32_t flags, uint32_t mode) {
@@ -88,7 +99,7 @@ uint32_t w2c_env_sceWrite(w2c_env* env, uint32_t fd, uint32_t buf, uint32_t coun
   core_host* host = import_host(env, IMPORT_sceWrite);
   char at[16];
   return import_done(host, IMPORT_sceWrite, kFailed, {fd, buf, count}, "sceWrite(%d, %s, %u) = -1", int32_t(fd),
-                     log_addr(buf, at), count);
+                     addr_word(host, buf, at), count);
 }
 
 uint32_t w2c_env_sceClose(w2c_env* env, uint32_t fd) {

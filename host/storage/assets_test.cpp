@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -349,6 +350,35 @@ INSTANTIATE_TEST_SUITE_P(Extract, FirstRun,
                                            form_case{"Chd", form::chd, "CHD (CD, MODE2_RAW)"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Progress counts what is done: at every step of the large file, its .part already holds the bytes
+// reported (but for what the stream may still buffer), however far the reading has gone ahead.
+TEST_F(ExtractTest, ProgressCountsTheBytesWritten) {
+  struct seen {
+    std::string part;
+    uint64_t start = 0;  // the bytes of the items before the large file
+    std::vector<std::pair<uint64_t, uint64_t>> steps;  // (reported in the file, on disk)
+  } s{folder_ + "MUSIC.BIN.part", 70000, {}};
+  assets_watch w;
+  w.user = &s;
+  w.progress = [](void* u, const char* name, uint64_t done, uint64_t) {
+    auto* self = static_cast<seen*>(u);
+    if (std::strcmp(name, "MUSIC.BIN") != 0) return;
+    struct stat st {};
+    const uint64_t size = stat(self->part.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+    self->steps.emplace_back(done - self->start, size);
+  };
+  const fs_write_fn before = fs_set_write([](const void* bytes, std::size_t size, FILE* file) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the writer well behind the reading
+    return std::fwrite(bytes, 1, size, file);
+  });
+  const int rc = assets_extract_watched(iso_.c_str(), data_.c_str(), nullptr, nullptr, &w, tr_->table());
+  fs_set_write(before);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(s.steps.size(), 7u);
+  for (const auto& [reported, on_disk] : s.steps) EXPECT_GE(on_disk + 4096, reported) << "reported " << reported;
+  expect_files_equal_disc(folder_, *tr_);
+}
+
 // ---- Later runs over a folder that is complete or damaged --------------------------------------------
 
 using ExtractAgain = ExtractTest;
@@ -502,6 +532,55 @@ TEST_F(ExtractAgain, ModifiedImageFailsOnTheDigestAndKeepsWhatWasThere) {
       EXPECT_TRUE(slurp(folder_ + "DATA.BIN") == tr_->data("DATA.BIN"));
     }
   }
+}
+
+// ---- Many files at once ----------------------------------------------------------------------------------
+
+// Twenty-eight files of odd sizes (as many as the store serves), some longer than a piece, so that several files are hashed, written and
+// synced at once: each comes out whole (no byte left in a buffer), every line and count is in disc
+// order, and a re-run over two damaged files far apart rewrites those two alone.
+TEST(ExtractManyFiles, EveryFileWholeAndOnlyTheDamagedOnesRewritten) {
+  BRC_REQUIRE_TOOL("xorriso");
+  test_release_options layout;
+  for (int i = 0; i < 28; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d.BIN", i);
+    const std::size_t size = i % 7 == 3 ? kChunk * 2 + 4097 * std::size_t(i) : 1 + 3001 * std::size_t(i * i % 97);
+    layout.files.push_back({name, pattern(size, uint32_t(100 + i))});
+  }
+  temp_dir dir;
+  const test_release tr(dir.file("many.iso"), std::move(layout));
+  const release* r = tr.get();
+  const std::string data = dir.file("data").string(), folder = data + "/assets/ts/";
+  auto expect_whole = [&] {
+    for (uint64_t i = 0; i < r->count; ++i)
+      EXPECT_TRUE(slurp(folder + r->items[i].name) == tr.data(r->items[i].name)) << r->items[i].name;
+    EXPECT_EQ(brc_test::read_text(folder + "manifest.txt"), expected_manifest(tr, folder, "ISO", tr.iso().string()));
+    EXPECT_EQ(listing(folder).size(), r->count + 1) << "the files and the manifest, no .part left";
+    EXPECT_TRUE(store_opens(data, r));
+  };
+  auto lines = [&](const std::set<std::string>& extracted) {
+    std::string log = header_line(tr.iso().string(), "ISO");
+    for (uint64_t i = 0; i < r->count; ++i)
+      log += item_line(r->items[i].name, extracted.count(r->items[i].name) ? "extracted" : "kept");
+    return log + summary_line(folder, int(extracted.size()), int(r->count - extracted.size()));
+  };
+
+  watcher w;
+  outcome o = extract(tr.iso().string(), data, tr.table(), &w.w);
+  ASSERT_EQ(o.rc, 0) << o.log;
+  std::set<std::string> all;
+  for (uint64_t i = 0; i < r->count; ++i) all.insert(r->items[i].name);
+  EXPECT_EQ(o.log, lines(all));
+  EXPECT_EQ(w.steps, expected_steps(r));
+  expect_whole();
+
+  damage(folder + "F03.BIN");
+  damage(folder + "F26.BIN");
+  o = extract(tr.iso().string(), data, tr.table());
+  ASSERT_EQ(o.rc, 0) << o.log;
+  EXPECT_EQ(o.log, lines({"F03.BIN", "F26.BIN"}));
+  expect_whole();
 }
 
 // ---- Where the assets go -------------------------------------------------------------------------------
@@ -719,7 +798,8 @@ TEST_F(ExtractRefusals, FolderCannotBeCreated) {
 }
 
 TEST_F(ExtractRefusals, FullDiskSaysSo) {
-  // Full at once: the first file cannot be written. Full once every file is in place: the manifest
+  // Full at once: the first file cannot be written. Full inside the large file, while the files
+  // after it are being read: it is the one named. Full once every file is in place: the manifest
   // cannot be, so the store does not take the folder.
   const release* r = tr_->get();
   struct row {
@@ -729,7 +809,9 @@ TEST_F(ExtractRefusals, FullDiskSaysSo) {
   };
   const std::string first = folder_ + r->items[0].name + ".part";
   const std::string manifest = folder_ + "manifest.txt";
-  for (const row& c : {row{0, first, first}, row{total_of(r), manifest, manifest + ".part"}}) {
+  const std::string music = folder_ + "MUSIC.BIN.part";  // full in the large file's second piece
+  for (const row& c : {row{0, first, first}, row{70000 + kChunk + 1000, music, music},
+                       row{total_of(r), manifest, manifest + ".part"}}) {
     SCOPED_TRACE(c.failed);
     fs::remove_all(data_);
     outcome o{};

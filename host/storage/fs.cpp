@@ -205,6 +205,12 @@ int fs_replace_synced(const char* from, const char* to) {
   return 0;
 }
 
+void fs_write_soon(FILE* file, uint64_t offset, uint64_t length) {
+  if (std::fflush(file) == 0) platform_write_soon(fileno(file), offset, length);
+}
+
+int fs_sync_folder_of(const char* path) { return platform_sync_folder(folder_of(path).c_str()); }
+
 int fs_commit(FILE* file, const char* temp, const char* path) {
   if (fs_close_synced(file) == 0 && fs_replace_synced(temp, path) == 0) return 0;
   const int err = errno;

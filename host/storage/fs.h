@@ -65,6 +65,13 @@ int fs_close_synced(FILE* file);
 // folder's sync is a best effort (some file systems refuse it), as the move has happened by then.
 // 0, or -1 with errno when the move failed.
 int fs_replace_synced(const char* from, const char* to);
+// Flushes what was written to the file and asks the system to start putting [offset, offset +
+// length) on the storage device without waiting (see platform_write_soon): a writer of a large file
+// calls it as it goes, so that the sync at its end has little left to wait for. No result.
+void fs_write_soon(FILE* file, uint64_t offset, uint64_t length);
+// Syncs the folder that holds `path`, so that moves into it made with fs_replace are kept: one sync
+// for many moves. 0, or -1 with errno (some file systems refuse it; callers treat it as best effort).
+int fs_sync_folder_of(const char* path);
 // fs_close_synced then fs_replace_synced; on failure the temporary file is deleted. 0, or -1 with
 // errno kept from the step that failed.
 int fs_commit(FILE* file, const char* temp, const char* path);

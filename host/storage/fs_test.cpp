@@ -310,6 +310,33 @@ TEST(FsSizeText, WholeUnitsOneDecimalOrBytes) {
     char out[32];
     EXPECT_STREQ(fs_size_text(r.bytes, out), r.text) << r.bytes;
   }
+
+// A large file's writer hands its bytes to the device as it goes: what the stream still buffered is
+// in the file afterwards (seen through another handle), and writing goes on after it.
+TEST(FsWriteSoon, FlushesTheStreamAndWritingGoesOn) {
+  temp_dir tmp;
+  const std::string path = tmp.file("big").string();
+  FILE* f = fs_open(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fs_write(f, "0123456789", 10), 0);
+  EXPECT_EQ(brc_test::read_text(path), "") << "still in the stream's buffer";
+  fs_write_soon(f, 0, 10);
+  EXPECT_EQ(brc_test::read_text(path), "0123456789");
+  ASSERT_EQ(fs_write(f, "abc", 3), 0);
+  EXPECT_EQ(fs_close_synced(f), 0);
+  EXPECT_EQ(brc_test::read_text(path), "0123456789abc");
+}
+
+// The folder's sync that keeps many moves into it: done for a folder that exists, and refused with
+// the system's reason for one that does not.
+TEST(FsSyncFolderOf, SyncsTheFolderThatHoldsThePath) {
+  temp_dir tmp;
+  const std::string file = tmp.file("a").string();
+  brc_test::write_file(file, "x");
+  EXPECT_EQ(fs_sync_folder_of(file.c_str()), 0);
+  errno = 0;
+  EXPECT_EQ(fs_sync_folder_of((tmp.path().string() + "/missing/a").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(FsReason, IsTheSystemsText) {

@@ -1,6 +1,7 @@
 #include "host/storage/platform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,4 +45,23 @@ int platform_sync_folder(const char* folder) {
   close(fd);
   errno = err;
   return rc;
+}
+
+void platform_write_soon(int fd, uint64_t offset, uint64_t length) {
+#if defined(__linux__)
+  sync_file_range(fd, int64_t(offset), int64_t(length), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
+void platform_map_zero_pages(void* addr, std::size_t length) {
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+  madvise(addr, length, MADV_POPULATE_READ);
+#else
+  (void)addr;
+  (void)length;
+#endif
 }
