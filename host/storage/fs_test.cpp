@@ -310,6 +310,7 @@ TEST(FsSizeText, WholeUnitsOneDecimalOrBytes) {
     char out[32];
     EXPECT_STREQ(fs_size_text(r.bytes, out), r.text) << r.bytes;
   }
+}
 
 // A large file's writer hands its bytes to the device as it goes: what the stream still buffered is
 // in the file afterwards (seen through another handle), and writing goes on after it.
