@@ -15,6 +15,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
 #include "game/system/game_lz.h"
+#include "game/system/rows/archive.h"
 #include "testing/core_fixture.h"
 #include "testing/game_archive.h"
 

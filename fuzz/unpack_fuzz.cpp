@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_core.h"
 #include "game/system/archive.h"
+#include "game/system/rows/archive.h"
 #include "testing/game_lz_in_place.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/runtime/core.h"
+#include "game/system/rows/game_info.h"
 #include "testing/elf_builder.h"
 
 namespace brc_test {

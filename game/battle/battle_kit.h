@@ -7,13 +7,22 @@
 #include <cstring>
 #include <vector>
 
-#include "game/battle/addresses.h"
 #include "game/battle/pools.h"
-#include "game/draw/addresses.h"
+#include "game/battle/rows/acts.h"
+#include "game/battle/rows/gcl.h"
+#include "game/battle/rows/guard.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/draw_kit.h"
-#include "game/menus/addresses.h"
-#include "game/modes/addresses.h"
-#include "game/system/addresses.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/play_param.h"
+#include "game/menus/rows/info.h"
+#include "game/modes/rows/info.h"
+#include "game/modes/rows/replay.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/jobs.h"
 #include "testing/core_fixture.h"
 
 namespace battle_kit {

@@ -1,8 +1,8 @@
 // Guard, the guard counter and faint.
 #include "game/battle/guard.h"
 
-#include "game/battle/addresses.h"
 #include "game/battle/objects.h"
+#include "game/battle/rows/guard.h"
 
 namespace {
 // The side's faint stars check themselves against the faint time left.

@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "game/battle/addresses.h"
 #include "game/battle/records.h"
+#include "game/battle/rows/player.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 

@@ -21,6 +21,14 @@
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
 #include "testing/host_fixture.h"
+#include "game/battle/rows/anime.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/screen.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 

@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/addresses.h"
+#include "game/battle/rows/player.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/packets.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/pxf_expand.h"
+#include "game/draw/rows/texture_sets.h"
+#include "game/draw/rows/textures.h"
 #include "game/draw/textures.h"
-#include "game/system/addresses.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "game/system/meter.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/meter.h"
 #include "testing/boot_image.h"
 
 namespace draw_kit {

@@ -3,7 +3,7 @@
 // the first module that reads them.
 #pragma once
 
-#include "game/draw/addresses.h"
+#include "game/draw/rows/play_param.h"
 #include "game/runtime/record.h"
 
 struct PlayParamRow {

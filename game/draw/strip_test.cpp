@@ -11,6 +11,8 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/frame.h"
 #include "game/draw/palettes.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"

@@ -13,8 +13,9 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
 #include "game/system/libc.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/libc.h"
 #include "host/core/core_host.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"

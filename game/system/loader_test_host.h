@@ -11,9 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "game/battle/addresses.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/menus/rows/scenes.h"
+#include "game/modes/rows/replay.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/pads.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "host/storage/disc_image.h"
 #include "testing/core_fixture.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/runtime/addresses.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/game_info.h"
 #include "host/common/le.h"
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
