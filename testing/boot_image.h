@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "game/runtime/core.h"
-#include "game/system/rows/game_info.h"
 #include "testing/elf_builder.h"
 
 namespace brc_test {

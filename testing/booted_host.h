@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "game/system/rows/jobs.h"
 #include "host/core/core_host.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"

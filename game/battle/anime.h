@@ -6,7 +6,6 @@
 #include <span>
 
 #include "game/battle/records.h"
-#include "game/battle/rows/anime.h"
 #include "game/runtime/functions.h"
 
 // The two sides' forced-stop timers (at brc_sym_ForceStopTime), in fields.

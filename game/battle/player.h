@@ -5,7 +5,6 @@
 #include <span>
 
 #include "game/battle/records.h"
-#include "game/battle/rows/player.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 

@@ -3,7 +3,6 @@
 // the first module that reads them.
 #pragma once
 
-#include "game/draw/rows/play_param.h"
 #include "game/runtime/record.h"
 
 struct PlayParamRow {

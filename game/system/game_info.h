@@ -5,7 +5,6 @@
 
 #include "game/battle/records.h"
 #include "game/runtime/record.h"
-#include "game/system/rows/game_info.h"
 
 struct GameInfo {
   static constexpr field<uint8_t> rounds{0x00};          // from the rounds setting's table

@@ -14,7 +14,6 @@
 #include "game/runtime/core.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/record.h"
-#include "game/system/rows/libc.h"
 
 // C error numbers of the game's library.
 inline constexpr uint32_t CLIB_ENOMEM = 12;

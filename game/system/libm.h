@@ -17,7 +17,6 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/soft_double.h"
-#include "game/system/rows/libc.h"
 
 // Values of the mode word.
 inline constexpr int32_t MATH_MODE_IEEE = -1;

@@ -9,7 +9,6 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
-#include "game/system/rows/memory_card.h"
 
 inline constexpr uint32_t MEMORY_NAME_BYTES = 24;     // a file name, a directory path
 inline constexpr uint32_t MEMORY_BUFFER_BYTES = 30720;  // the data file with its checksum byte

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "game/runtime/module.h"
-#include "game/system/rows/memory_card.h"
 
 inline constexpr uint32_t TEXT_POOL_BYTES = 1024;
 

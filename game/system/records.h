@@ -7,7 +7,6 @@
 #include <span>
 
 #include "game/runtime/functions.h"
-#include "game/system/rows/game_info.h"
 
 void HighScore_Clear(Core& c, uint32_t area);
 void HighScore_ClearSub(Core& c, uint32_t table);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "game/runtime/record.h"
-#include "game/system/rows/game_info.h"
 
 // One high-score row: a 3-letter name with its NUL, and the score.
 struct HighScoreRow {
