@@ -109,7 +109,7 @@ TEST(GameAddressRows, TheCheckCountsTheJpAddressesStillUnknownPerFolder) {
                          {"modes", "[set b]\nDelta 0x1010 ? u8\n"},
                          {"story", "[set c]\nEpsilon 0x1020 0x2020 u8\n"}});
   ASSERT_EQ(res.code, 0) << res.log;
-  EXPECT_NE(one_line(res.log).find("5 rows in 3 folders, names unique, no overlaps; JP addresses still unknown: 3 "
+  EXPECT_NE(one_line(res.log).find("5 rows, names unique, no overlaps; JP addresses still unknown: 3 "
                                    "(modes 1, system 2)"),
             std::string::npos)
       << res.log;
