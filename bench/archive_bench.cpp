@@ -85,7 +85,6 @@ struct staged {
   brc_test::test_core t;
   staged() {
     t.place(brc_sym_FileRequest, 0x258FC0);
-    t.place(brc_sym_FileLoader, 0x5CC614);
   }
   void stage(const std::vector<uint8_t>& packed, uint32_t unpacked) {
     Core& c = t.c;

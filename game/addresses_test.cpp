@@ -182,7 +182,8 @@ TEST(GameAddressRows, CoreAddrReadsEveryKindOfRow) {
   }
   EXPECT_EQ(t.place(unplaced, 0x123400), 0x123400u);
   EXPECT_EQ(core_addr(t.c, unplaced), 0x123400u);
-  EXPECT_EQ(t.place(brc_sym_HeapState, 0x5CD768), core_addr(t.c, brc_sym_HeapState));
+  const uint32_t heap = t.place(brc_sym_HeapState, 0x5CD768);  // the KR address, or bound there in JP
+  EXPECT_EQ(core_addr(t.c, brc_sym_HeapState), heap);
 }
 
 }  // namespace

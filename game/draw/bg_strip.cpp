@@ -7,6 +7,7 @@
 #include "game/draw/sprite_arg.h"
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/rows/heap.h"

@@ -4,6 +4,7 @@
 
 #include "game/draw/rows/fades.h"
 #include "game/draw/strip_tex.h"
+#include "game/runtime/addresses.h"
 #include "game/system/rows/heap.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "game/draw/packet.h"
 #include "game/draw/rows/debug_text.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 #include "game/system/module_text.h"
 

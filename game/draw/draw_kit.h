@@ -33,14 +33,8 @@ template <class Fixture>
 void place_textures(Fixture& t) {
   t.place(brc_sym_pxf_slots, 0x5CE840);
   t.place(brc_sym_pxf_resident, 0x55A5A0);
-  t.place(brc_sym_pxf_resident_count, 0x5CC7C8);
-  t.place(brc_sym_pxf_gs_next, 0x5CC7CC);
-  t.place(brc_sym_pxf_gs_gen, 0x5CC7D4);
   t.place(brc_sym_pxf_area, 0x2595A0);
   t.place(brc_sym_pal_used, 0x259520);
-  t.place(brc_sym_pal_search, 0x5CC7D0);
-  t.place(brc_sym_pal_override, 0x5CC7C0);
-  t.place(brc_sym_pal_pending, 0x5CC7B8);
   t.place(brc_sym_clut_stage, 0x5595A0);
   t.place(brc_sym_subpal_stage, 0x559DA0);
   t.place(brc_sym_fire_colours, 0x55E040);

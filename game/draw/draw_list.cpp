@@ -13,6 +13,7 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/strip.h"
 #include "game/draw/textures.h"
+#include "game/runtime/addresses.h"
 #include "game/system/libc.h"
 #include "game/system/meter.h"
 #include "game/system/module_text.h"

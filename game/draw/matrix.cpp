@@ -3,6 +3,7 @@
 
 #include "game/draw/rows/matrix.h"
 #include "game/draw/sine.h"
+#include "game/runtime/addresses.h"
 
 namespace {
 

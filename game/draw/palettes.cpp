@@ -5,6 +5,7 @@
 #include "game/draw/pxf_expand.h"
 #include "game/draw/textures.h"
 #include "game/battle/player.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 #include "game/system/archive.h"
 #include "game/system/userinfo.h"

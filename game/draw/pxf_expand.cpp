@@ -4,6 +4,7 @@
 #include "game/draw/pxf_expand.h"
 
 #include "game/draw/rows/pxf_expand.h"
+#include "game/runtime/addresses.h"
 #include "game/system/meter.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/draw/vertex_words.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game/draw/rows/palettes.h"
 #include "game/draw/rows/texture_sets.h"
 #include "game/draw/textures.h"
+#include "game/runtime/addresses.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"
 

@@ -9,6 +9,7 @@
 #include "game/draw/rows/palettes.h"
 #include "game/draw/rows/pxf_expand.h"
 #include "game/draw/rows/textures.h"
+#include "game/runtime/addresses.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"
 

@@ -121,7 +121,6 @@ class FightJobs : public ::testing::Test {
     t.place(brc_sym_StripEffectState, 0x5CD6D0);
     t.place(brc_sym_FileRequest, 0x258FC0);
     t.place(brc_sym_FileSlot, 0x259088);
-    t.place(brc_sym_FileLoader, 0x5CC614);
     t.place(brc_sym_se_packs, 0x598C00);
     t.place(brc_sym_se_pack_slots, 0x598D48);
     t.place(brc_sym_se_file_counts, 0x598968);

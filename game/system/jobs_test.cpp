@@ -69,7 +69,7 @@ class Jobs : public ::testing::Test {
     enter_state = t.place(brc_sym_EnterFightState, 0x5CCA98);
     enter_step = t.place(brc_sym_EnterFightStep, 0x5CCA9C);
     pal_used = t.place(brc_sym_pal_used, 0x259520);
-    pal_search = t.place(brc_sym_pal_search, 0x5CC7D0);
+    pal_search = brc_sym_pal_search;
     brc_test::write_data(c, brc_data_jobs);
   }
   void press(uint32_t port, uint32_t buttons) { c.st(PadPorts::port.at(port).in(pads), PadWork::pressed, buttons); }

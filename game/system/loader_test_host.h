@@ -44,8 +44,6 @@ void place_loader_rows(T& t) {
   t.place(brc_sym_SoundRequest, 0x598EE0);
   t.place(brc_sym_LoadTmp, 0x59FC70);
   t.place(brc_sym_IrxPrefix, IRX_PREFIX_AT);
-  t.place(brc_sym_IrxSuffix, IRX_SUFFIX_AT);
-  t.place(brc_sym_FileLoader, 0x5CC614);
   t.place(brc_sym_BgmTrack, 0x5CD6F0);
   t.place(brc_sym_IOPLockFlag, 0x5CD718);
   t.place(brc_sym_SoundDriver, 0x5CD71C);
@@ -58,7 +56,6 @@ void place_loader_rows(T& t) {
   t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
   t.place(brc_sym_PadWork, 0x218300);
   t.place(brc_sym_PadAll, 0x218340);
-  t.place(brc_sym_PadVibration, 0x5CC5D8);
   t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
   // The block words FileHeapClear forgets.
   t.place(brc_sym_CachedBlockPair, 0x2592B0);

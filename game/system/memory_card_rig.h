@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runtime/addresses.h"
 #include "game/runtime/imports.h"
 #include "game/system/archive.h"
 #include "game/system/memcard.h"
@@ -71,11 +72,6 @@ class rig {
     bind(l, brc_sym_volume_default, 0x5CC963);
     bind(l, brc_sym_JobStep, 0x5CC5BC);
     bind(l, brc_sym_JobTimer, 0x5CC5C0);
-    bind(l, brc_sym_AutoSaveState, 0x5CC798);
-    bind(l, brc_sym_AutoSaveCursor, 0x5CC79C);
-    bind(l, brc_sym_AutoSaveDeclined, 0x5CC7A0);
-    bind(l, brc_sym_AutoLoadStep, 0x5CC7A4);
-    bind(l, brc_sym_AutoLoadCursor, 0x5CC7A8);
     bind(l, brc_sym_AutoLoadPort, 0x5CDC50);
     bind(l, brc_sym_AutoSaveLastType, 0x5CDC54);
     for (std::span<const core_data> list : {brc_data_memory_card, brc_data_system_save})

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runtime/addresses.h"
 #include "game/runtime/symbols.h"
 #include "game/system/rows/game_info.h"
 #include "host/common/le.h"
