@@ -15,6 +15,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
 #include "game/system/game_lz.h"
+#include "game/system/rows/archive.h"
 #include "testing/core_fixture.h"
 #include "testing/game_archive.h"
 
@@ -84,7 +85,6 @@ struct staged {
   brc_test::test_core t;
   staged() {
     t.place(brc_sym_FileRequest, 0x258FC0);
-    t.place(brc_sym_FileLoader, 0x5CC614);
   }
   void stage(const std::vector<uint8_t>& packed, uint32_t unpacked) {
     Core& c = t.c;

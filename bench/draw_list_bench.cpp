@@ -15,6 +15,7 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/system/meter.h"
 #include "testing/core_fixture.h"
 #include "testing/host_fixture.h"

@@ -17,7 +17,12 @@
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
+#include "game/battle/rows/anime.h"
+#include "game/battle/rows/effects.h"
+#include "game/battle/rows/links.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/cells.h"
+#include "game/draw/rows/cells.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/draw/rows/packets.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "host/app/gs_replay.h"

@@ -15,6 +15,7 @@
 #include "game/effects/poly_effects.h"
 #include "game/runtime/symbols.h"
 #include "game/system/heap.h"
+#include "game/system/rows/heap.h"
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
 

@@ -15,6 +15,7 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"

@@ -15,10 +15,11 @@
 #include "game/draw/debug_text.h"
 #include "game/draw/packet.h"
 #include "game/runtime/module.h"
-#include "game/system/addresses.h"
 #include "game/system/libc.h"
 #include "host/core/core_host.h"
 #include "fuzz/fuzz_core.h"
+#include "game/draw/rows/debug_text.h"
+#include "game/draw/rows/packets.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_core.h"
 #include "game/system/archive.h"
+#include "game/system/rows/archive.h"
 #include "testing/game_lz_in_place.h"
 
 namespace {
@@ -19,13 +20,12 @@ constexpr uint32_t kDest = 0x1000000;
 constexpr uint32_t kMaxUnpacked = 1u << 20;
 constexpr uint32_t kRoom = kMaxUnpacked + 2048 + 16;
 constexpr uint32_t kRequests = 0x258FC0;  // where the KR executable has the ring
-constexpr uint32_t kLoader = 0x5CC614;    // and the loader's words
+constexpr uint32_t kLoader = brc_sym_FileLoader;  // and the loader's words
 
 // One guest memory for the process, its rows bound where the KR executable has them.
 struct guest : brc_fuzz::core_guest {
   guest() {
     brc_fuzz::bind(link, brc_sym_FileRequest, kRequests);
-    brc_fuzz::bind(link, brc_sym_FileLoader, kLoader);
   }
 };
 

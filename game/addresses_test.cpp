@@ -1,10 +1,17 @@
-// The address-row check (cmake/BrcAddresses.cmake run as a script) on tables of its own: it refuses
-// a repeated name, rows overlapping in either release without a view, and malformed rows, each with
-// its line, and accepts overlaps declared as views.
+// The address rows: the check (cmake/BrcAddresses.cmake run as a script) on row files of its own,
+// what it generates from them, and the rule that a row one release lacks is read only through
+// core_addr.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "game/runtime/addresses.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
+#include "testing/core_fixture.h"
 #include "testing/disc_fixture.h"
 
 namespace {
@@ -20,39 +27,72 @@ std::string one_line(const std::string& log) {
   return out;
 }
 
+using folder_files = std::vector<std::pair<std::string, std::string>>;  // folder, its addresses.txt
+
+// Writes the folders' row files under root and runs the check on them; with out, it generates too.
+brc_test::run_result check(const brc_test::fs::path& root, const folder_files& files, const brc_test::fs::path& out = {},
+                           int release = 1) {
+  for (const auto& [folder, text] : files) brc_test::write_file(root / folder / "addresses.txt", std::string_view(text));
+  std::string command = std::string(BRC_CMAKE_COMMAND) + " -DROOT=" + brc_test::quote(root);
+  if (!out.empty()) command += " -DOUT=" + brc_test::quote(out) + " -DRELEASE=" + std::to_string(release);
+  return brc_test::run(command + " -P " + brc_test::quote(BRC_ADDRESS_CHECK));
+}
+
 TEST(GameAddressRows, TheCheckRefusesBadTables) {
   struct check_case {
     const char* what;
-    const char* rows;
-    const char* finding;  // nullptr: the table passes
+    folder_files files;
+    const char* finding;  // nullptr: the rows pass
   };
   const check_case cases[] = {
-      {"distinct rows, an overlap declared a view, one JP address unknown",
-       "# name KR JP type folder\n"
-       "Alpha   0x1000  0x2000  u32  system\n"
-       "Beta    0x1004  ?       16   system\n"
-       "BetaLo  0x1004  0x2004  u8   system  view\n"
-       "Gamma   own     own     8    draw\n",
+      {"distinct rows, an overlap declared a view, own rows in their blocks",
+       {{"system",
+         "# name KR JP type\n[own 0x70020000 0x100]\n[set jobs]\n"
+         "Alpha   0x1000  0x2000  u32\n"
+         "Beta    0x1004  ?       16\n"
+         "BetaLo  0x1004  0x2004  u8   view\n"
+         "Gamma   own     own     8\n"},
+        {"draw", "[own 0x70020100 0x100]\n[set frame]\nDelta own own 0x100\n"}},
        nullptr},
-      {"a name twice", "Alpha 0x1000 0x2000 u32 system\nAlpha 0x3000 0x4000 u32 system\n", "Alpha has two rows"},
-      {"overlapping in KR", "Alpha 0x1000 0x2000 16 system\nBeta 0x100C 0x3000 u32 system\n",
-       "Beta and Alpha overlap in the KR release"},
-      {"overlapping in JP only", "Alpha 0x1000 0x2000 u64 system\nBeta 0x3000 0x2004 u16 system\n",
-       "Beta and Alpha overlap in the JP release"},
-      {"touching is not overlapping", "Alpha 0x1000 0x2000 u16 system\nBeta 0x1002 0x2002 s16 system\n", nullptr},
-      {"a type that is neither", "Alpha 0x1000 0x2000 u31 system\n", "Alpha: 'u31' is neither a type nor a size"},
-      {"an address that is not one", "Alpha 1000 0x2000 u32 system\n", "Alpha: '1000' is not an address"},
-      {"a column missing", "Alpha 0x1000 0x2000 u32\n", "a row needs name, KR, JP, type or size, folder"},
-      {"a word after the folder", "Alpha 0x1000 0x2000 u32 system alias\n",
-       "'alias' after the folder of Alpha: only 'view' may stand there"},
+      {"a name twice in two folder files",
+       {{"system", "[set jobs]\nAlpha 0x1000 0x2000 u32\n"}, {"draw", "[set frame]\n\nAlpha 0x3000 0x4000 u32\n"}},
+       "game/system/addresses.txt:2: Alpha has two rows (the other at game/draw/addresses.txt:3)"},
+      {"two fixed rows overlapping in KR",
+       {{"system", "[set jobs]\nAlpha 0x1000 0x2000 16\n"}, {"draw", "[set frame]\nBeta 0x100C 0x3000 u32\n"}},
+       "game/draw/addresses.txt:2: Beta and Alpha (game/system/addresses.txt:2) overlap in the KR release"},
+      {"overlapping in JP only", {{"system", "[set jobs]\nAlpha 0x1000 0x2000 u64\nBeta 0x3000 0x2004 u16\n"}},
+       "Beta and Alpha (game/system/addresses.txt:2) overlap in the JP release"},
+      {"an own row placed over a fixed own-area row",
+       {{"draw", "[set pass]\nFlashColours 0x70020010 0x70020010 64\n"},
+        {"system", "[own 0x70020000 0x4000]\n[set texts]\nTexts own own 32\n"}},
+       "FlashColours and Texts (game/system/addresses.txt:3) overlap in the KR release"},
+      {"own blocks of two folders overlapping once filled",
+       {{"battle", "[own 0x70020000 0x4000]\n[set pools]\nNames own own 0x20\n"},
+        {"draw", "[own 0x70020010 0x4000]\n[set cells]\nTexts own own 16\n"}},
+       "overlap in the KR release"},
+      {"touching is not overlapping", {{"system", "[set jobs]\nAlpha 0x1000 0x2000 u16\nBeta 0x1002 0x2002 s16\n"}},
+       nullptr},
+      {"an own row past its folder's block", {{"system", "[own 0x70020000 0x20]\n[set jobs]\nA own own 16\nB own own 17\n"}},
+       "game/system/addresses.txt:4: B does not fit in game/system's own block"},
+      {"an own row without a block", {{"menus", "[set gallery]\nA own own 16\n"}},
+       "A is 'own' but game/menus has no [own <base> <size>] line"},
+      {"own in one release only", {{"system", "[own 0x70020000 0x20]\n[set jobs]\nA own 0x1000 16\n"}},
+       "A: an own row is 'own' in both releases"},
+      {"a row before any set", {{"system", "Alpha 0x1000 0x2000 u32\n"}}, "Alpha stands before any [set <name>] line"},
+      {"a set started twice", {{"system", "[set a]\nA 0x1000 0x1000 u8\n[set b]\nB 0x2000 0x2000 u8\n[set a]\n"}},
+       "game/system/addresses.txt:5: the set 'a' was started above"},
+      {"a line in brackets that is neither", {{"system", "[sets a]\n"}}, "is neither [set <name>] nor [own <base> <size>]"},
+      {"a type that is neither", {{"system", "[set a]\nAlpha 0x1000 0x2000 u31\n"}},
+       "Alpha: 'u31' is neither a type nor a size"},
+      {"an address that is not one", {{"system", "[set a]\nAlpha 1000 0x2000 u32\n"}}, "Alpha: '1000' is not an address"},
+      {"a column missing", {{"system", "[set a]\nAlpha 0x1000 0x2000\n"}}, "a row needs name, KR, JP, type or size"},
+      {"a word after the type", {{"system", "[set a]\nAlpha 0x1000 0x2000 u32 alias\n"}},
+       "'alias' after the type of Alpha: only 'view' may stand there"},
   };
   brc_test::temp_dir tmp;
   int n = 0;
   for (const check_case& k : cases) {
-    const brc_test::fs::path rows = tmp.path() / (std::to_string(n++) + ".txt");
-    brc_test::write_file(rows, std::string_view(k.rows));
-    const brc_test::run_result res = brc_test::run(std::string(BRC_CMAKE_COMMAND) + " -DROWS=" + brc_test::quote(rows) +
-                                                   " -P " + brc_test::quote(BRC_ADDRESS_CHECK));
+    const brc_test::run_result res = check(tmp.path() / std::to_string(n++), k.files);
     if (k.finding) {
       EXPECT_NE(res.code, 0) << k.what << ":\n" << res.log;
       EXPECT_NE(one_line(res.log).find(k.finding), std::string::npos) << k.what << ":\n" << res.log;
@@ -62,17 +102,88 @@ TEST(GameAddressRows, TheCheckRefusesBadTables) {
   }
 }
 
-TEST(GameAddressRows, TheCheckListsTheJpAddressesStillUnknown) {
+TEST(GameAddressRows, TheCheckCountsTheJpAddressesStillUnknownPerFolder) {
   brc_test::temp_dir tmp;
-  const brc_test::fs::path rows = tmp.path() / "rows.txt";
-  brc_test::write_file(rows, std::string_view("Alpha 0x1000 ? u32 system\nBeta 0x1004 0x2004 u32 system\n"
-                                              "Gamma 0x1008 ? 4 modes\n"));
-  const brc_test::run_result res = brc_test::run(std::string(BRC_CMAKE_COMMAND) + " -DROWS=" + brc_test::quote(rows) +
-                                                 " -P " + brc_test::quote(BRC_ADDRESS_CHECK));
+  const brc_test::run_result res =
+      check(tmp.path(), {{"system", "[set a]\nAlpha 0x1000 ? u32\nBeta 0x1004 0x2004 u32\nGamma 0x1008 ? 4\n"},
+                         {"modes", "[set b]\nDelta 0x1010 ? u8\n"},
+                         {"story", "[set c]\nEpsilon 0x1020 0x2020 u8\n"}});
   ASSERT_EQ(res.code, 0) << res.log;
-  EXPECT_NE(one_line(res.log).find("3 rows, names unique, no overlaps; JP addresses still unknown: 2 Alpha Gamma "),
+  EXPECT_NE(one_line(res.log).find("5 rows, names unique, no overlaps; JP addresses still unknown: 3 "
+                                   "(modes 1, system 2)"),
             std::string::npos)
       << res.log;
+}
+
+// One header per set; a row added to one set rewrites no other set's header, a bound row's index
+// lives in the row table, and a set that is gone leaves no header behind.
+TEST(GameAddressRows, EachSetHasAHeaderWrittenOnlyWhenItChanges) {
+  brc_test::temp_dir tmp;
+  const brc_test::fs::path out = tmp.path() / "out";
+  const std::string system = "[own 0x70020000 0x100]\n[set jobs]\nJobWord 0x1000 0x2000 u32\nJobTable 0x1010 ? 16\n"
+                             "[set heap]\nHeapWord 0x1100 ? s32\nHeapTexts own own 32\n";
+  ASSERT_TRUE(check(tmp.path(), {{"system", system}}, out, 2).ok());
+  const brc_test::fs::path jobs = out / "game/system/rows/jobs.h";
+  const brc_test::fs::path heap = out / "game/system/rows/heap.h";
+  const std::string jobs_text = brc_test::read_text(jobs);
+  EXPECT_NE(jobs_text.find("inline constexpr uint32_t brc_sym_JobWord = 0x2000;"), std::string::npos) << jobs_text;
+  EXPECT_NE(jobs_text.find("inline constexpr core_bound brc_sym_JobTable{&brc_bound_JobTable, "
+                           "\"JobTable has no address in this release\"};"),
+            std::string::npos)
+      << jobs_text;
+  EXPECT_NE(brc_test::read_text(heap).find("inline constexpr uint32_t brc_sym_HeapTexts = 0x70020000;"),
+            std::string::npos);
+  std::string table = brc_test::read_text(out / "game/addresses.cpp");
+  EXPECT_NE(table.find("extern const uint32_t brc_bound_JobTable = 0;"), std::string::npos) << table;
+  EXPECT_NE(table.find("extern const uint32_t brc_bound_HeapWord = 1;"), std::string::npos) << table;
+
+  // A bound row ahead of the heap's in the jobs set: the heap's index moves in the table only.
+  const auto heap_time = brc_test::fs::last_write_time(heap);
+  const std::string heap_text = brc_test::read_text(heap);
+  std::string grown = system;
+  grown.insert(grown.find("[set heap]"), "JobMore 0x1020 ? u32\n");
+  ASSERT_TRUE(check(tmp.path(), {{"system", grown}}, out, 2).ok());
+  EXPECT_EQ(brc_test::fs::last_write_time(heap), heap_time) << "the heap's header was rewritten";
+  EXPECT_EQ(brc_test::read_text(heap), heap_text);
+  EXPECT_NE(brc_test::read_text(jobs).find("brc_sym_JobMore{&brc_bound_JobMore"), std::string::npos);
+  table = brc_test::read_text(out / "game/addresses.cpp");
+  EXPECT_NE(table.find("extern const uint32_t brc_bound_HeapWord = 2;"), std::string::npos) << table;
+
+  // In the KR build the rows JP lacks are given, not plain constants.
+  ASSERT_TRUE(check(tmp.path(), {{"system", grown}}, out, 1).ok());
+  EXPECT_NE(brc_test::read_text(jobs).find("inline constexpr core_given brc_sym_JobTable{0x1010};"), std::string::npos);
+
+  // The heap set renamed: its old header goes.
+  std::string renamed = grown;
+  renamed.replace(renamed.find("[set heap]"), 10, "[set arena]");
+  ASSERT_TRUE(check(tmp.path(), {{"system", renamed}}, out, 1).ok());
+  EXPECT_FALSE(brc_test::fs::exists(heap));
+  EXPECT_TRUE(brc_test::fs::exists(out / "game/system/rows/arena.h"));
+}
+
+// A row one release lacks does not convert to an address in either build; only core_addr reads it.
+template <class Row>
+constexpr bool bare_address = std::is_convertible_v<Row, uint32_t>;
+static_assert(bare_address<decltype(brc_sym_JobMode)>, "a row both releases give is a plain constant");
+static_assert(!bare_address<decltype(brc_sym_HeapState)>, "HeapState is '?' in JP: core_addr only");
+static_assert(!bare_address<core_given> && !bare_address<core_bound>);
+
+TEST(GameAddressRows, CoreAddrReadsEveryKindOfRow) {
+  brc_test::test_core t;
+  EXPECT_EQ(core_addr(t.c, brc_sym_JobMode), brc_sym_JobMode);
+  const uint32_t index = 3;
+  const core_bound unplaced{&index, "Row has no address in this release"};
+  EXPECT_EQ(core_addr(t.c, core_given{0x5CD768}), 0x5CD768u);
+  try {
+    (void)core_addr(t.c, unplaced);
+    ADD_FAILURE() << "an unplaced row was read";
+  } catch (const core_trap& trap) {
+    EXPECT_STREQ(trap.what, "Row has no address in this release");
+  }
+  EXPECT_EQ(t.place(unplaced, 0x123400), 0x123400u);
+  EXPECT_EQ(core_addr(t.c, unplaced), 0x123400u);
+  const uint32_t heap = t.place(brc_sym_HeapState, 0x5CD768);  // the KR address, or bound there in JP
+  EXPECT_EQ(core_addr(t.c, brc_sym_HeapState), heap);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "testing/game_fakes.h"
 #include "testing/import_recorder.h"
 #include "testing/test_release.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

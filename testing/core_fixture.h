@@ -27,9 +27,9 @@ class test_core {
   // The address of a row in this build: a given one as it is; a row bound at load is bound here to
   // `where` (a test's stand-in for what the executable's symbol table would say).
   uint32_t place(uint32_t known, uint32_t) { return known; }
+  uint32_t place(core_given row, uint32_t) { return row.addr; }
   uint32_t place(core_bound row, uint32_t where) {
-    if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-    link.bound[row.index] = where;
+    core_bind(link, row.index(), where);
     return where;
   }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/runtime/symbols.h"
+#include "game/system/rows/archive.h"
 #include "host/common/le.h"
 
 namespace brc_test {

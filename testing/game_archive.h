@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/system/rows/archive.h"
 #include "testing/boot_image.h"
 #include "testing/elf_builder.h"
 
@@ -27,10 +28,10 @@ struct archive_file {
   bool packed = false;  // stored packed, with its unpacked size in its row
 };
 
-// Where the KR boot executable keeps the IRX path's device prefix and suffix; a JP test binds the
-// rows there.
+// Where the boot executable keeps the IRX path's device prefix (the KR executable's place; a JP test
+// binds the row there) and suffix (its row, known in both releases).
 inline constexpr uint32_t IRX_PREFIX_AT = 0x5B9500;
-inline constexpr uint32_t IRX_SUFFIX_AT = 0x5CC610;
+inline constexpr uint32_t IRX_SUFFIX_AT = brc_sym_IrxSuffix;
 
 class game_archive {
  public:

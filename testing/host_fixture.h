@@ -28,9 +28,9 @@ class test_host {
   w2c_env* env() { return reinterpret_cast<w2c_env*>(&h.env); }
   // The address of a row in this build, as test_core::place: a row bound at load is bound to `where`.
   uint32_t place(uint32_t known, uint32_t) { return known; }
+  uint32_t place(core_given row, uint32_t) { return row.addr; }
   uint32_t place(core_bound row, uint32_t where) {
-    if (h.link.bound.size() <= row.index) h.link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-    h.link.bound[row.index] = where;
+    core_bind(h.link, row.index(), where);
     return where;
   }
   // Everything logged since the last call, then forgets it.

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "game/draw/rows/packets.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/game_info.h"
 #include "host/gs/dl_test_util.h"
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"

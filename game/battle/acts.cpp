@@ -15,10 +15,15 @@
 #include "game/modes/survival.h"
 #include "game/draw/packet.h"
 #include "game/story/story.h"
-#include "game/system/addresses.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/userinfo.h"
+#include "game/battle/rows/acts.h"
+#include "game/battle/rows/round.h"
+#include "game/draw/rows/play_param.h"
+#include "game/modes/rows/info.h"
+#include "game/story/rows/story.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

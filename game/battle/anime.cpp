@@ -9,9 +9,12 @@
 #include "game/battle/links.h"
 #include "game/battle/objects.h"
 #include "game/battle/pools.h"
+#include "game/battle/rows/anime.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/cells.h"
-#include "game/system/addresses.h"
+#include "game/draw/rows/cells.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

@@ -10,7 +10,12 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/objects.h"
+#include "game/battle/rows/anime.h"
+#include "game/battle/rows/links.h"
+#include "game/draw/rows/cells.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 #include "testing/boot_image.h"
 #include "testing/game_fakes.h"
 

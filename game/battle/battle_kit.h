@@ -7,13 +7,21 @@
 #include <cstring>
 #include <vector>
 
-#include "game/battle/addresses.h"
 #include "game/battle/pools.h"
-#include "game/draw/addresses.h"
+#include "game/battle/rows/acts.h"
+#include "game/battle/rows/gcl.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/draw_kit.h"
-#include "game/menus/addresses.h"
-#include "game/modes/addresses.h"
-#include "game/system/addresses.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/play_param.h"
+#include "game/menus/rows/info.h"
+#include "game/modes/rows/info.h"
+#include "game/modes/rows/replay.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/jobs.h"
 #include "testing/core_fixture.h"
 
 namespace battle_kit {
@@ -54,7 +62,6 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_EnterActTb, 0x565880);
   t.place(brc_sym_EnterChoiceTb, 0x5659B0);
   t.place(brc_sym_CpuState, 0x56F898);
-  t.place(brc_sym_PIYODeadProc, 0x140C08);
   t.place(brc_sym_ExCollisionWork, 0x55B018);
 }
 

@@ -2,7 +2,6 @@
 // added by the first module that needs them.
 #pragma once
 
-#include "game/battle/addresses.h"
 #include "game/runtime/record.h"
 
 struct CpuState {

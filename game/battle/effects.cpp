@@ -13,6 +13,8 @@
 #include "game/battle/objects.h"
 #include "game/battle/pools.h"
 #include "game/battle/relations.h"
+#include "game/battle/rows/effects.h"
+#include "game/battle/rows/round.h"
 #include "game/chars/ax_chain.h"
 #include "game/draw/cells.h"
 #include "game/runtime/frame.h"

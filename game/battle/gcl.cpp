@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "game/battle/addresses.h"
 #include "game/battle/random.h"
+#include "game/battle/rows/gcl.h"
 #include "game/battle/screen.h"
 #include "game/runtime/ee_float.h"
 

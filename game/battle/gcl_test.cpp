@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/round.h"
+#include "game/system/rows/jobs.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/key_data.h"
+#include "game/battle/rows/pools.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
 
 namespace {

@@ -7,10 +7,13 @@
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
 #include "game/battle/round.h"
+#include "game/battle/rows/links.h"
+#include "game/battle/rows/player.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/runtime/frame.h"
-#include "game/system/addresses.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

@@ -8,8 +8,14 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/player.h"
+#include "game/battle/rows/links.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/round.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 
 namespace {
 

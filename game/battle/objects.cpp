@@ -3,6 +3,7 @@
 
 #include "game/battle/acts.h"
 #include "game/battle/pools.h"
+#include "game/battle/rows/pools.h"
 
 // The record is cleared and free again, but keeps what its pool bound to it for good: its
 // parameter records, palette and texture slots.

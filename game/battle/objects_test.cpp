@@ -8,6 +8,7 @@
 
 #include "game/battle/acts.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/pools.h"
 
 namespace {
 

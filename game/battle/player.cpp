@@ -3,15 +3,19 @@
 #include "game/battle/player.h"
 
 #include "game/battle/pools.h"
+#include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
 #include "game/draw/play_param.h"
+#include "game/draw/rows/play_param.h"
 #include "game/menus/gallery.h"
+#include "game/menus/rows/info.h"
 #include "game/modes/replay.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
 #include "game/runtime/soft_double.h"
-#include "game/system/addresses.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 
 namespace {

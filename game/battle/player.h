@@ -4,7 +4,6 @@
 
 #include <span>
 
-#include "game/battle/addresses.h"
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"

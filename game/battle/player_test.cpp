@@ -7,13 +7,18 @@
 #include <utility>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
 #include "game/draw/play_param.h"
+#include "game/draw/rows/play_param.h"
 #include "game/menus/gallery.h"
+#include "game/menus/rows/info.h"
 #include "game/modes/replay.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
 

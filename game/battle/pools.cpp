@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "game/battle/acts.h"
-#include "game/battle/addresses.h"
 #include "game/battle/player.h"
-#include "game/draw/addresses.h"
+#include "game/battle/rows/pools.h"
 #include "game/draw/palettes.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
 #include "game/draw/textures.h"
 #include "game/system/archive.h"
 #include "game/system/heap.h"
 #include "game/system/module_text.h"
-#include "game/system/addresses.h"
 #include "game/system/userinfo.h"
 
 namespace {

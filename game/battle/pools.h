@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "game/battle/addresses.h"
 #include "game/battle/records.h"
+#include "game/battle/rows/pools.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 

@@ -10,9 +10,15 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
 #include "game/draw/textures.h"
 #include "game/runtime/module.h"
 #include "game/system/heap.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
 #include "game/system/userinfo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "game/battle/random.h"
 
 #include "game/battle/records.h"
-#include "game/system/addresses.h"
+#include "game/system/rows/jobs.h"
 
 namespace {
 uint32_t step(Core& c) {

@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/system/jobs.h"
+#include "game/system/rows/jobs.h"
 
 namespace {
 

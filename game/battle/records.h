@@ -7,7 +7,6 @@
 // ("elsewhere ...") so that a reader coming from them finds the field. The names here hold.
 #pragma once
 
-#include "game/battle/addresses.h"
 #include "game/runtime/record.h"
 
 // One work record, 284 bytes. Positions are s32 in 1/100 pixel (y grows downwards, the floor is 0);

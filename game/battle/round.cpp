@@ -1,8 +1,9 @@
 // The round's global words and their accessors.
 #include "game/battle/round.h"
 
-#include "game/system/addresses.h"
+#include "game/battle/rows/round.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 uint32_t screen_work(Core& c) { return c.ld_u32(core_addr(c, brc_sym_ScreenWork_ptr)); }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/round.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "game/battle/screen.h"
 
 #include "game/battle/records.h"
+#include "game/battle/rows/round.h"
 
 namespace {
 // Rounds toward minus infinity, so a point one unit left of the screen's edge is at pixel -1.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/round.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // whole texture.
 #include "game/draw/bg_strip.h"
 
-#include "game/draw/addresses.h"
 #include "game/draw/colour_state.h"
+#include "game/draw/rows/bg_strip.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
-#include "game/system/addresses.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 

@@ -9,11 +9,15 @@
 
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
+#include "game/draw/rows/bg_strip.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
+#include "game/system/rows/heap.h"
 #include "testing/host_fixture.h"
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/frame.h"
 #include "testing/core_fixture.h"
 
 namespace {

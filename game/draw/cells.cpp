@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "game/battle/addresses.h"
 #include "game/battle/records.h"
 #include "game/battle/player.h"
 #include "game/draw/fonts.h"
@@ -17,12 +16,18 @@
 #include "game/system/heap.h"
 #include "game/system/module_text.h"
 #include "game/system/userinfo.h"
+#include "game/battle/rows/anime.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/screen.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 
 constexpr std::string_view kTexts[] = {"InstTbWork"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/draw/addresses.txt");
 
 constexpr uint32_t kCharacters = 18;
 constexpr uint8_t kKindBit = 0x02;       // the colour-kind bit that sets two players of one character apart

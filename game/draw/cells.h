@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 
-#include "game/draw/addresses.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"

@@ -21,6 +21,14 @@
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
 #include "testing/host_fixture.h"
+#include "game/battle/rows/anime.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/screen.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 
@@ -468,7 +476,7 @@ TEST_F(CellMainTest, EachNewCellTakesTheRingsNextSlot) {
     EXPECT_EQ(s16(CharacterWork::cellheight), int16_t(32 + cell));
     EXPECT_EQ(s16(CharacterWork::celloffsetx), 150 - 128);
     EXPECT_EQ(s16(CharacterWork::celloffsety), int16_t(90 + 128 + 32 + cell - 256));
-    EXPECT_EQ(c.ld_u32(0x5CC7B8), image(cell)) << "the cell's own palette image";
+    EXPECT_EQ(c.ld_u32(brc_sym_pal_pending), image(cell)) << "the cell's own palette image";
     EXPECT_EQ(c.ld(kObj, CharacterWork::sphere), k.cell == 5 ? int32_t(image(5) + 4) : 0);
     EXPECT_EQ(c.ld_u16(0x5CDE50), k.min_w) << k.cell;
     EXPECT_EQ(c.ld_u16(0x5CDE52), k.min_h) << k.cell;
@@ -496,7 +504,7 @@ TEST_F(CellMainTest, ThePaletteIsTheCellsUnlessScaledOrMissing) {
     c.st_u32(0x5CC7E0, uint32_t(k.scale));
     c.st_u32(kCells + 4 * uint32_t(cell), k.entry);
     show(cell++);
-    EXPECT_EQ(c.ld_u32(0x5CC7B8), k.want) << k.scale << " " << k.entry;
+    EXPECT_EQ(c.ld_u32(brc_sym_pal_pending), k.want) << k.scale << " " << k.entry;
   }
 }
 
@@ -505,7 +513,7 @@ TEST_F(CellMainTest, AFixedBaseShowsTheCellFromItsSlotAndLoadsNothing) {
   PXF_Entry(c, image(4), 204, -1, 0);
   c.st(kObj, CharacterWork::cellbase, int16_t(200));
   c.st(kObj, CharacterWork::drawflags, DRAW_FREE_SLOTS);
-  c.st_u32(0x5CC7B8, 0xFEEDu);
+  c.st_u32(brc_sym_pal_pending, 0xFEEDu);
   show(4);
   EXPECT_EQ(s16(CharacterWork::slotno), 204);
   EXPECT_EQ(s16(CharacterWork::loadedcell), 4);
@@ -514,7 +522,7 @@ TEST_F(CellMainTest, AFixedBaseShowsTheCellFromItsSlotAndLoadsNothing) {
   EXPECT_EQ(s16(CharacterWork::celloffsety), int16_t(90 + 128 + 36 - 256));
   EXPECT_EQ(c.ld(kObj, CharacterWork::nextslot), 0);
   for (int32_t s = 40; s < 43; ++s) EXPECT_EQ(source(s), 0u) << s;
-  EXPECT_EQ(c.ld_u32(0x5CC7B8), 0xFEEDu) << "no palette chosen";
+  EXPECT_EQ(c.ld_u32(brc_sym_pal_pending), 0xFEEDu) << "no palette chosen";
   EXPECT_EQ(c.ld(kObj, CharacterWork::drawflags), DRAW_FREE_SLOTS) << "the ring is not freed";
 }
 

@@ -14,10 +14,13 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/sine.h"
 #include "game/draw/sine.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/effects/addresses.h"
+#include "game/effects/rows/poly_eff.h"
 #include "testing/host_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // value first, then k, then the channel or 255), since truncation makes the order part of the result.
 #include "game/draw/colour_state.h"
 
-#include "game/draw/addresses.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/strip_tex.h"
 #include "game/runtime/addresses.h"
-#include "game/system/addresses.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 

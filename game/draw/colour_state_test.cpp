@@ -7,8 +7,10 @@
 
 #include <functional>
 
+#include "game/draw/rows/fades.h"
 #include "game/draw/strip_tex.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/heap.h"
 #include "testing/core_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/draw/packet.h"
+#include "game/draw/rows/debug_text.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
 #include "game/system/module_text.h"
@@ -35,7 +36,7 @@ constexpr uint32_t TEXELS = 128;  // one glyph's 8 texels in 1/16 texel units
 enum text : uint32_t { kHexDigits, kCharTable };
 constexpr std::string_view kTexts[] = {"0123456789ABCDEF", " ABCDEFGHIJKLMNOPQRSTUVWXYZ,.0123456789!?&d>"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/draw/addresses.txt");
 constexpr uint32_t POWERS = 10;
 constexpr std::array<int32_t, POWERS> kPowers = {1000000000, 100000000, 10000000, 1000000, 100000,
                                                  10000,      1000,      100,      10,      1};

@@ -10,6 +10,7 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/debug_text.h"
 #include "testing/core_fixture.h"
 #include "testing/host_fixture.h"
 

@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/addresses.h"
+#include "game/battle/rows/player.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/packets.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/pxf_expand.h"
+#include "game/draw/rows/texture_sets.h"
+#include "game/draw/rows/textures.h"
 #include "game/draw/textures.h"
-#include "game/system/addresses.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "game/system/meter.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/meter.h"
 #include "testing/boot_image.h"
 
 namespace draw_kit {
@@ -27,14 +33,8 @@ template <class Fixture>
 void place_textures(Fixture& t) {
   t.place(brc_sym_pxf_slots, 0x5CE840);
   t.place(brc_sym_pxf_resident, 0x55A5A0);
-  t.place(brc_sym_pxf_resident_count, 0x5CC7C8);
-  t.place(brc_sym_pxf_gs_next, 0x5CC7CC);
-  t.place(brc_sym_pxf_gs_gen, 0x5CC7D4);
   t.place(brc_sym_pxf_area, 0x2595A0);
   t.place(brc_sym_pal_used, 0x259520);
-  t.place(brc_sym_pal_search, 0x5CC7D0);
-  t.place(brc_sym_pal_override, 0x5CC7C0);
-  t.place(brc_sym_pal_pending, 0x5CC7B8);
   t.place(brc_sym_clut_stage, 0x5595A0);
   t.place(brc_sym_subpal_stage, 0x559DA0);
   t.place(brc_sym_fire_colours, 0x55E040);

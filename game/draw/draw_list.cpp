@@ -10,13 +10,14 @@
 
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/draw/strip.h"
 #include "game/draw/textures.h"
 #include "game/runtime/addresses.h"
-#include "game/system/addresses.h"
 #include "game/system/libc.h"
 #include "game/system/meter.h"
 #include "game/system/module_text.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 
 namespace {
@@ -32,7 +33,7 @@ constexpr auto kBlendModeBytes = le_bytes(kBlendModes);
 enum text : uint32_t { kListFull, kBufferFull };
 constexpr std::string_view kTexts[] = {"Number of Sprite Overflow\n", "Sprite Buffer Overflow\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/draw/addresses.txt");
 
 uint32_t entry_at(int32_t i) { return brc_sym_DrawList + DrawEntry::bytes * uint32_t(i); }
 uint32_t qword_at(uint32_t q) { return brc_sym_ChunkBuffer + QWORD * q; }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/draw/addresses.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"

@@ -12,6 +12,7 @@
 #include "testing/dl_shape.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
+#include "game/draw/rows/draw_list.h"
 
 namespace {
 

@@ -10,8 +10,12 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/frame.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/frame.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/meter.h"
 #include "game/system/userinfo.h"
 #include "testing/host_fixture.h"
 

@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "game/battle/addresses.h"
 #include "game/battle/records.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/round.h"
 #include "game/chars/jy_card.h"
-#include "game/draw/addresses.h"
 #include "game/draw/boxes.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"
@@ -16,6 +16,9 @@
 #include "game/draw/fades.h"
 #include "game/draw/packet.h"
 #include "game/draw/palettes.h"
+#include "game/draw/rows/draw_pass.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/sprite_arg.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/sprite_draw.h"
 #include "game/draw/sprite_drawers.h"
@@ -23,8 +26,9 @@
 #include "game/effects/after_image.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
-#include "game/system/addresses.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

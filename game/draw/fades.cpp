@@ -3,6 +3,7 @@
 #include "game/draw/fades.h"
 
 #include "game/draw/colour_state.h"
+#include "game/draw/rows/fades.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
 

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "game/draw/colour_state.h"
+#include "game/draw/rows/fades.h"
 #include "game/runtime/symbols.h"
 #include "testing/core_fixture.h"
 

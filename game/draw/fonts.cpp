@@ -4,11 +4,12 @@
 #include <array>
 #include <string_view>
 
-#include "game/battle/addresses.h"
-#include "game/battle/addresses.h"
+#include "game/battle/rows/pools.h"
 #include "game/draw/cells.h"
 #include "game/draw/fades.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/fonts.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/sprite_draw.h"
 #include "game/draw/texture_sets.h"
@@ -25,7 +26,7 @@ namespace {
 enum text : uint32_t { kDanger, kDot };
 constexpr std::string_view kTexts[] = {"IST Load Danger\n", "."};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/addresses.txt");
 
 // ---- The credit font ---------------------------------------------------------------------------------
 
@@ -103,7 +104,7 @@ constexpr std::array<uint32_t, kTableWords> dc_table_words() {
   return w;
 }
 constexpr auto kTableBytes = le_bytes(dc_table_words());
-static_assert(kTableBytes.size() <= 576, "the tables outgrow their row in game/addresses.txt");
+static_assert(kTableBytes.size() <= 576, "the tables outgrow their row in game/draw/addresses.txt");
 
 uint32_t letter_entry(int32_t b, int32_t i) {
   return brc_sym_DcFontTables + 4 * uint32_t(b * kLetters + i);

@@ -16,6 +16,9 @@
 #include "game/draw/textures.h"
 #include "game/draw/gpu_kit.h"
 #include "testing/gpu_device.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/fonts.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/addresses.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/fades.h"
@@ -17,11 +16,17 @@
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
 #include "game/system/archive.h"
-#include "game/system/addresses.h"
 #include "game/system/startup_jobs.h"
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
 #include "testing/host_fixture.h"
+#include "game/battle/rows/pools.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/fonts.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/startup_jobs.h"
 
 namespace {
 

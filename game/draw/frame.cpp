@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/draw/packet.h"
+#include "game/draw/rows/frame.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 

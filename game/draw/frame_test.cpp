@@ -7,6 +7,7 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/frame.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "testing/host_fixture.h"

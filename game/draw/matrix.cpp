@@ -1,6 +1,7 @@
 // The current matrix and its rotations.
 #include "game/draw/matrix.h"
 
+#include "game/draw/rows/matrix.h"
 #include "game/draw/sine.h"
 #include "game/runtime/addresses.h"
 

@@ -6,7 +6,6 @@
 
 #include <span>
 
-#include "game/draw/addresses.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"

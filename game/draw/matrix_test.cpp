@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "game/draw/rows/matrix.h"
+#include "game/draw/rows/sine.h"
 #include "game/draw/sine.h"
 #include "testing/core_fixture.h"
 

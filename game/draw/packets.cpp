@@ -4,6 +4,7 @@
 // overwriting the heap behind it.
 #include "game/draw/packet.h"
 
+#include "game/draw/rows/packets.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"

@@ -4,12 +4,15 @@
 #include "game/draw/packet.h"
 #include "game/draw/pxf_expand.h"
 #include "game/draw/textures.h"
-#include "game/runtime/addresses.h"
 #include "game/battle/player.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/frame.h"
-#include "game/system/addresses.h"
 #include "game/system/archive.h"
 #include "game/system/userinfo.h"
+#include "game/battle/rows/player.h"
+#include "game/draw/rows/palettes.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <span>
 
 #include "game/battle/pools.h"
-#include "game/draw/addresses.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/draw/rows/palettes.h"
 #include "game/draw/texture_fixture.h"
 #include "game/draw/textures.h"
 #include "testing/core_fixture.h"
@@ -16,8 +17,8 @@ using words_t = std::vector<uint64_t>;
 constexpr uint32_t kStage = 0x5595A0;
 constexpr uint32_t kSubs = 0x559DA0;
 constexpr uint32_t kUsed = 0x259520;
-constexpr uint32_t kSearch = 0x5CC7D0;
-constexpr uint32_t kOverride = 0x5CC7C0;
+constexpr uint32_t kSearch = brc_sym_pal_search;
+constexpr uint32_t kOverride = brc_sym_pal_override;
 constexpr uint32_t kImage = 0x900000;
 
 class Palettes : public draw_kit::texture_fixture {

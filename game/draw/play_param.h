@@ -3,7 +3,6 @@
 // the first module that reads them.
 #pragma once
 
-#include "game/draw/addresses.h"
 #include "game/runtime/record.h"
 
 struct PlayParamRow {

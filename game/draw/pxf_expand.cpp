@@ -3,6 +3,7 @@
 // whole), but never past the end of the texture work area, where the palette staging begins.
 #include "game/draw/pxf_expand.h"
 
+#include "game/draw/rows/pxf_expand.h"
 #include "game/runtime/addresses.h"
 #include "game/system/meter.h"
 

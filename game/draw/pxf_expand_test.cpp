@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/draw/rows/pxf_expand.h"
 #include "game/system/meter.h"
+#include "game/system/rows/meter.h"
 #include "testing/core_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The sine table, built once at start-up from the C library's double sine, and its lookups.
 #include "game/draw/sine.h"
 
+#include "game/draw/rows/sine.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libm.h"

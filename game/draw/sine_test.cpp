@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/draw/rows/sine.h"
 #include "game/runtime/symbols.h"
 #include "testing/core_fixture.h"
 #include "testing/disc_fixture.h"

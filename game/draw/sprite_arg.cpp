@@ -5,13 +5,14 @@
 
 #include <utility>
 
-#include "game/battle/addresses.h"
 #include "game/battle/records.h"
-#include "game/draw/addresses.h"
+#include "game/battle/rows/camera.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/boxes.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/sprite_arg.h"
 #include "game/draw/sprite_draw.h"
 #include "game/draw/sprite_put.h"
 #include "game/draw/textures.h"
@@ -19,8 +20,8 @@
 #include "game/effects/stage_bg.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

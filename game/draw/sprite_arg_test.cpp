@@ -10,14 +10,20 @@
 #include <vector>
 
 #include "game/battle/records.h"
+#include "game/battle/rows/camera.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/sprite_arg.h"
 #include "game/draw/textures.h"
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
 #include "game/system/meter.h"
+#include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
 #include "testing/host_fixture.h"
 

@@ -5,9 +5,10 @@
 // the game forms it, since truncation makes the order part of the result.
 #include "game/draw/sprite_draw.h"
 
-#include "game/draw/addresses.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/matrix.h"
+#include "game/draw/rows/sine.h"
+#include "game/draw/rows/sprite_draw.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_quad.h"
 #include "game/draw/strip_tex.h"
@@ -15,8 +16,8 @@
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
 #include "game/system/libc.h"
+#include "game/system/rows/boot.h"
 
 namespace {
 

@@ -19,6 +19,12 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/gpu_kit.h"
 #include "testing/gpu_device.h"
+#include "game/draw/rows/bg_strip.h"
+#include "game/draw/rows/debug_text.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/matrix.h"
+#include "game/draw/rows/sine.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 

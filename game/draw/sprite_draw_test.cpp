@@ -13,8 +13,15 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/matrix.h"
+#include "game/draw/rows/sine.h"
+#include "game/draw/rows/sprite_draw.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/heap.h"
 #include "testing/host_fixture.h"
 
 namespace {

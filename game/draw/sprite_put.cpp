@@ -5,6 +5,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/strip.h"

@@ -14,6 +14,7 @@
 #include "game/draw/sprite_put.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
+#include "game/draw/rows/sine.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/sine.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "game/draw/addresses.h"
 #include "game/draw/colour_state.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
+#include "game/system/rows/heap.h"
 
 namespace sprite_quad {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/draw/packet.h"
+#include "game/draw/rows/staging.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/soft_double.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"host0:test%08d.raw"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/addresses.txt");
 
 constexpr int32_t BAND_LINES = 64;
 constexpr uint32_t CHCR_TTE = 0x40;

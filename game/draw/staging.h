@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <span>
 
-#include "game/draw/addresses.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"

@@ -2,10 +2,11 @@
 // takes the next entry; a refused call writes nothing.
 #include "game/draw/strip.h"
 
-#include "game/draw/addresses.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
 #include "game/draw/palettes.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/draw/vertex_words.h"

@@ -10,6 +10,7 @@
 
 #include "game/draw/frame.h"
 #include "game/draw/gs_kit.h"
+#include "game/draw/rows/strip.h"
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"

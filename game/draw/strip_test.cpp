@@ -11,6 +11,9 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/frame.h"
 #include "game/draw/palettes.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
@@ -276,7 +279,7 @@ TEST_F(Strip, TwoPassStripsWriteBothPasses) {
   int32_t n = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    c.st_u64(0x5CC7C0, r.palette);
+    c.st_u64(brc_sym_pal_override, r.palette);
     const int16_t before = uses(kSlot);
     r.call(c, 2, kVerts, kSlot);
     // Dimmed: each channel x 29493 >> 16 (255 -> 114, 0x80 -> 57, 0x40 -> 28).
@@ -332,7 +335,7 @@ TEST_F(Strip, BackgroundSpriteFromTheFirstToTheLastCorner) {
   int32_t n = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    c.st_u64(0x5CC7C0, r.palette);
+    c.st_u64(brc_sym_pal_override, r.palette);
     r.call(c, kVerts, kSlot);
     const words_t want = {0x1000000000000008, 0xE, r.palette, 0x06, kBlendMode2, 0x42, 0x15E, 0,
                           0x807F7F7F, 0x01,                  // channels halved, alpha 0x80
@@ -557,7 +560,7 @@ TEST_F(Strip, PaletteForwarders) {
   };
   for (const row& r : rows) {
     nlDispStripSetPalette(c, r.palette);
-    EXPECT_EQ(c.ld_u64(0x5CC7C0), r.word) << r.palette;
+    EXPECT_EQ(c.ld_u64(brc_sym_pal_override), r.word) << r.palette;
   }
   // Palette 3's entries start at 4 + 64 x 3 - 32 bytes into the CLUT staging; each 16-bit colour
   // (A1 R5 G5 B5) becomes a GS colour: each channel << 3, R in the low byte, A 0xFF.

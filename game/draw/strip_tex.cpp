@@ -4,16 +4,16 @@
 // anywhere and spill as draw_xyz2 says.
 #include "game/draw/strip_tex.h"
 
-#include "game/draw/addresses.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/draw/textures.h"
 #include "game/draw/vertex_words.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
 #include "game/system/heap.h"
+#include "game/system/rows/heap.h"
 
 namespace {
 

@@ -11,8 +11,11 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/palettes.h"
 #include "game/draw/textures.h"
 #include "game/system/heap.h"
+#include "game/system/rows/heap.h"
 #include "testing/core_fixture.h"
 #include "testing/host_fixture.h"
 

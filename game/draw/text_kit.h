@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "game/draw/addresses.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fonts.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fonts.h"
 #include "game/draw/textures.h"
 #include "game/runtime/core.h"
 #include "game/runtime/symbols.h"

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "game/draw/palettes.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/runtime/addresses.h"
 #include "game/system/libc.h"
@@ -13,7 +15,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"IST Load Danger\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/addresses.txt");
 
 constexpr int32_t RELOAD_EMPTY = -1, RELOAD_DONE = -2;
 constexpr uint32_t RELOAD_ENTRIES = 4;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/draw/palettes.h"
+#include "game/draw/rows/palettes.h"
 #include "game/draw/texture_fixture.h"
 #include "game/draw/textures.h"
 #include "testing/core_fixture.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr uint32_t kSlots = 0x5CE840;
-constexpr uint32_t kPending = 0x5CC7B8;
+constexpr uint32_t kPending = brc_sym_pal_pending;
 constexpr uint32_t kUsed = 0x259520;
 constexpr uint32_t kStack = 0x572648;
 constexpr uint32_t kEntry = 0x900000;  // the entry word

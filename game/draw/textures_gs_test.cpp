@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/draw/palettes.h"
+#include "game/draw/rows/palettes.h"
 #include "game/draw/texture_fixture.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
@@ -231,7 +232,7 @@ TEST_F(OnTheGs, AWidePaletteAndItsSubPalettesWithEntryZeroTransparent) {
   // A draw selecting sub-palette 3 of slot 16 loads, through the override's CLUT fields, a palette
   // whose entry 0 is transparent black.
   PXF_SetNextPalette(c, 16 + 3);
-  const uint64_t o = c.ld_u64(0x5CC7C0);
+  const uint64_t o = c.ld_u64(brc_sym_pal_override);
   const uint32_t cbp = (o >> 37) & 0x3FFF, cpsm = (o >> 51) & 0xF, csa = (o >> 56) & 0x1F;
   EXPECT_EQ(cbp, 0x234Au) << "sub-palette block 3 of slot 16";
   std::array<uint16_t, GS_CLUT_SIZE> clut{};

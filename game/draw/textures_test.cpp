@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "game/draw/rows/palettes.h"
+#include "game/draw/rows/textures.h"
 #include "game/draw/texture_fixture.h"
 #include "game/system/meter.h"
 #include "testing/core_fixture.h"
@@ -53,14 +55,14 @@ class Textures : public draw_kit::texture_fixture {
   }
   std::vector<int16_t> residents() const {
     std::vector<int16_t> out;
-    for (int32_t i = 0; i < ld32(0x5CC7C8); ++i) out.push_back(c.ld_s16(0x55A5A0 + 2 * uint32_t(i)));
+    for (int32_t i = 0; i < ld32(brc_sym_pxf_resident_count); ++i) out.push_back(c.ld_s16(0x55A5A0 + 2 * uint32_t(i)));
     return out;
   }
   // Every slot and the resident list as a fresh memory has them, for the next row of a table.
   void fresh() {
     PXF_SysSpriteClear(c);
     PXF_SpriteClear(c);
-    c.st_u32(0x5CC7C8, 0);
+    c.st_u32(brc_sym_pxf_resident_count, 0);
     PXF_Init(c);
   }
   // One field: the given slots drawn once each, then the transfer.
@@ -125,7 +127,7 @@ TEST_F(Textures, AnUnknownPixelFormatKeepsTheOldSizes) {
   field({40});
   const uint32_t before = write2();
   EXPECT_EQ(PXF_SendTexture(c, 40), 0u);
-  EXPECT_EQ(ld32(0x5CC7CC), PXF_GS_FIRST + 8);
+  EXPECT_EQ(ld32(brc_sym_pxf_gs_next), PXF_GS_FIRST + 8);
   EXPECT_EQ(c.ld(slot(40), PxfSlot::upload_gen), 0);
   EXPECT_EQ(draw_kit::words(c, before, write2()), (words_t{0x10000000, 0, 0x1000000000000001, 0xE, 0, 0x3F}));
 }
@@ -151,9 +153,9 @@ TEST_F(Textures, SetTextureCountsUsesAndGivesThePalettePart) {
   EXPECT_EQ(PXF_SetTexture(c, 40), uint64_t(0x11A) << 37);
   EXPECT_EQ(PXF_SetTexture(c, 40), uint64_t(0x11A) << 37);
   EXPECT_EQ(c.ld(slot(40), PxfSlot::uses), 2);
-  c.st_u64(0x5CC7C0, 0x3000046400000000);
+  c.st_u64(brc_sym_pal_override, 0x3000046400000000);
   EXPECT_EQ(PXF_SetTexture(c, 40), 0x3000046400000000u) << "the palette override wins";
-  c.st_u64(0x5CC7C0, 0);
+  c.st_u64(brc_sym_pal_override, 0);
   image(kImages + 0x100, 0x0000, 4, 4, 64, 4);
   PXF_Entry(c, kImages + 0x100, 41, 2, 0x11A);
   EXPECT_EQ(PXF_SetTexture(c, 41), 0u) << "a colour image has no palette";
@@ -294,7 +296,7 @@ TEST_F(Textures, UploadsWriteTheTransfersAndGiveTheirTex0) {
     const words_t flush = {0x10000000, 0, 0x1000000000000001, 0xE, 0, 0x3F};
     want.insert(want.end(), flush.begin(), flush.end());
     EXPECT_EQ(draw_kit::words(c, from, write2()), want) << std::hex << r.f;
-    EXPECT_EQ(ld32(0x5CC7CC), int32_t(b) + c.ld(slot(40), PxfSlot::gs_blocks)) << std::hex << r.f;
+    EXPECT_EQ(ld32(brc_sym_pxf_gs_next), int32_t(b) + c.ld(slot(40), PxfSlot::gs_blocks)) << std::hex << r.f;
   }
 }
 
@@ -328,16 +330,16 @@ TEST_F(Textures, AFullTextureAreaStartsANewGenerationBeforeTheGenerationTest) {
   ASSERT_EQ(c.ld(slot(41), PxfSlot::gs_blocks), 100);
   field({40, 41});
   EXPECT_EQ(PXF_SendTexture(c, 40) & 0x3FFF, 9058u);
-  c.st_u32(0x5CC7CC, 16290);
+  c.st_u32(brc_sym_pxf_gs_next, 16290);
   EXPECT_EQ(PXF_SendTexture(c, 41) & 0x3FFF, 9058u) << "wrapped";
-  EXPECT_EQ(ld32(0x5CC7D4), 1);
-  EXPECT_EQ(ld32(0x5CC7CC), 9158);
+  EXPECT_EQ(ld32(brc_sym_pxf_gs_gen), 1);
+  EXPECT_EQ(ld32(brc_sym_pxf_gs_next), 9158);
   EXPECT_EQ(PXF_SendTexture(c, 40) & 0x3FFF, 9158u) << "uploaded before the wrap, so again";
   // Already in this generation, but no longer fitting above the counter: a new generation.
-  c.st_u32(0x5CC7CC, 16290);
+  c.st_u32(brc_sym_pxf_gs_next, 16290);
   const uint32_t from = write2();
   EXPECT_EQ(PXF_SendTexture(c, 41) & 0x3FFF, 9058u);
-  EXPECT_EQ(ld32(0x5CC7D4), 2);
+  EXPECT_EQ(ld32(brc_sym_pxf_gs_gen), 2);
   EXPECT_GT(write2(), from);
 }
 
@@ -359,7 +361,7 @@ TEST_F(Textures, ClearsFreeAndSystemSprites) {
   image(kImages, 0x0000, 4, 4, 64, 4);
   for (int32_t s : {0, 31, 32, 1279}) PXF_Entry(c, kImages, s, -1, 0);
   for (int32_t p = 0; p < 32; ++p) c.st_u32(0x259520 + 4 * uint32_t(p), 1);
-  c.st_u32(0x5CC7D0, 9);
+  c.st_u32(brc_sym_pal_search, 9);
   PXF_Free(c, 31, -1);
   EXPECT_EQ(c.ld(slot(31), PxfSlot::source), 0u);
   EXPECT_EQ(ld32(0x259520 + 4 * 31), 1) << "no palette named";
@@ -370,7 +372,7 @@ TEST_F(Textures, ClearsFreeAndSystemSprites) {
   EXPECT_EQ(c.ld(slot(32), PxfSlot::source), 0u);
   EXPECT_EQ(c.ld(slot(1279), PxfSlot::area_offset), -1);
   for (int32_t p = 0; p < 32; ++p) EXPECT_EQ(ld32(0x259520 + 4 * uint32_t(p)), 0);
-  EXPECT_EQ(ld32(0x5CC7D0), 0);
+  EXPECT_EQ(ld32(brc_sym_pal_search), 0);
   PXF_SysSpriteClear(c);
   EXPECT_EQ(c.ld(slot(0), PxfSlot::source), 0u);
 

@@ -2,7 +2,6 @@
 // at gl_info. Fields are added by the first module that needs them.
 #pragma once
 
-#include "game/menus/addresses.h"
 #include "game/runtime/record.h"
 
 struct GalleryInfo {

@@ -2,7 +2,6 @@
 // 11 and up past the button rows). Fields are added by the first module that needs them.
 #pragma once
 
-#include "game/menus/addresses.h"
 #include "game/runtime/record.h"
 
 struct KeyConfigPos {

@@ -2,7 +2,6 @@
 // brc_sym_ReplayRecord). Fields are added by the first module that needs them.
 #pragma once
 
-#include "game/modes/addresses.h"
 #include "game/runtime/record.h"
 
 struct ReplayRecord {

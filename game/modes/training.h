@@ -2,7 +2,6 @@
 // its address is the word at tr_info. Fields are added by the first module that needs them.
 #pragma once
 
-#include "game/modes/addresses.h"
 #include "game/runtime/record.h"
 
 struct TrainingInfo {

@@ -1,15 +1,9 @@
-// The release's EE addresses: every game variable and boot-executable table is a row of
-// game/addresses.txt, generated into its folder's addresses.h (included here for the host and older
-// code); what is left here is what is not a variable of the game.
+// What differs between the releases and is not a variable of the game: every game variable and
+// boot-executable table is a row of its folder's addresses.txt, included from its set's header
+// (game/<folder>/rows/<set>.h) by the code that names it.
 #pragma once
 
 #include <cstdint>
-
-#include "game/draw/addresses.h"
-#include "game/menus/addresses.h"
-#include "game/modes/addresses.h"
-#include "game/story/addresses.h"
-#include "game/system/addresses.h"
 
 #if BRC_RELEASE_VALUE == 1
 inline constexpr bool BRC_KR = true;

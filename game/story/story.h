@@ -7,7 +7,6 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/record.h"
-#include "game/story/addresses.h"
 
 // A fighter's start position from the scene's settings (0 and 0 keep the default), in 1/100 pixel.
 struct StoryStart {

@@ -3,11 +3,14 @@
 // share the buffer with 2,048 bytes of slack and no copy is made.
 #include "game/system/archive.h"
 
+#include "game/menus/rows/scenes.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/heap.h"
 #include "game/system/libc.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "game/system/game_lz.h"
 #include "game/system/libc.h"
 #include "game/system/loader_test_host.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "host/common/le.h"
 #include "testing/core_fixture.h"

@@ -22,6 +22,9 @@
 #include "game/system/meter.h"
 #include "game/system/module_text.h"
 #include "game/system/pads.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/pads.h"
 #include "game/system/sound_requests.h"
 
 namespace {
@@ -32,7 +35,7 @@ constexpr std::string_view kTexts[] = {
     // The IOP modules, in the order they are loaded.
     "SIO2MAN.IRX", "MCMAN.IRX", "MCSERV.IRX", "PADMAN.IRX", "LIBSD.IRX", "SNDRV.IRX"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 160, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 160, "the texts outgrow their row in game/system/addresses.txt");
 
 uint32_t text_at(uint32_t t) { return brc_sym_BootTexts + kPool.off[t]; }
 

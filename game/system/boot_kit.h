@@ -13,8 +13,9 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
 #include "game/system/libc.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/libc.h"
 #include "host/core/core_host.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"
@@ -38,16 +39,13 @@ struct kr_row {
 inline constexpr kr_row kRows[] = {
     {"FieldHistoryWord", 0x1D4180, 80}, {"FieldHistory", 0x1D41D0, 1600}, {"BootClearedWord", 0x5CC584, 4},
     {"StripEffectState", 0x5CD6D0, 4}, {"field_counter", 0x5CC9B0, 4}, {"HeapState", 0x5CD768, 16},
-    {"FileRequest", 0x258FC0, 200}, {"FileSlot", 0x259088, 60}, {"FileLoader", 0x5CC614, 24},
-    {"IOPLockFlag", 0x5CD718, 4}, {"SoundDriver", 0x5CD71C, 24}, {"SoundQueue", 0x5CD738, 8},
-    {"SoundRequest", 0x598EE0, 17152}, {"SnDrvClient", 0x5E2100, 40}, {"SnDrvBuffer", 0x5E2180, 0x40050},
-    {"SongControl", 0x5E20D8, 12}, {"BgmTrack", 0x5CD6F0, 4}, {"PadWork", 0x218300, 64},
-    {"PadAll", 0x218340, 16}, {"PadVibration", 0x5CC5D8, 8}, {"meter_marks", 0x217AE0, 2048},
+    {"FileRequest", 0x258FC0, 200}, {"FileSlot", 0x259088, 60}, {"IOPLockFlag", 0x5CD718, 4},
+    {"SoundDriver", 0x5CD71C, 24}, {"SoundQueue", 0x5CD738, 8}, {"SoundRequest", 0x598EE0, 17152},
+    {"SnDrvClient", 0x5E2100, 40}, {"SnDrvBuffer", 0x5E2180, 0x40050}, {"SongControl", 0x5E20D8, 12},
+    {"BgmTrack", 0x5CD6F0, 4}, {"PadWork", 0x218300, 64}, {"PadAll", 0x218340, 16}, {"meter_marks", 0x217AE0, 2048},
     {"text_fonts", 0x216A80, 4176}, {"text_colour", 0x217AD0, 12}, {"ColorState", 0x5CDC58, 16},
     {"FadeState", 0x5CDC68, 24}, {"pxf_slots", 0x5CE840, 71680}, {"pxf_resident", 0x55A5A0, 2560},
-    {"pxf_resident_count", 0x5CC7C8, 4}, {"pxf_gs_next", 0x5CC7CC, 4}, {"pxf_gs_gen", 0x5CC7D4, 4},
-    {"pxf_area", 0x2595A0, 0x300000}, {"pal_used", 0x259520, 128}, {"pal_search", 0x5CC7D0, 4},
-    {"pal_override", 0x5CC7C0, 8}, {"pal_pending", 0x5CC7B8, 4}, {"clut_stage", 0x5595A0, 2048},
+    {"pxf_area", 0x2595A0, 0x300000}, {"pal_used", 0x259520, 128}, {"clut_stage", 0x5595A0, 2048},
     {"subpal_stage", 0x559DA0, 2048}, {"reload_stack", 0x572648, 32}, {"mc_info_type", 0x5CD754, 4},
     {"mc_info_free", 0x5CD758, 4}, {"mc_info_format", 0x5CD75C, 4}, {"mc_dir_table", 0x5A7480, 64},
     {"IconFiles", 0x5CD740, 20},

@@ -27,6 +27,10 @@
 #include "testing/disc_fixture.h"
 #include "testing/game_fakes.h"
 #include "testing/test_release.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/frame.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

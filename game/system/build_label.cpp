@@ -10,20 +10,24 @@
 #include "game/draw/fonts.h"
 #include "game/draw/sprite_arg.h"
 #include "game/menus/gallery.h"
+#include "game/menus/rows/info.h"
 #include "game/modes/replay.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
+#include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "game/system/module_text.h"
+#include "game/system/rows/build_label.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 
 namespace {
 
 constexpr std::string_view kTexts[] = {"BUILD UP"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/system/addresses.txt");
 
 constexpr ee_f32 kLabelLeft{0x42400000};  // 48: the label starts this far left of the work
 

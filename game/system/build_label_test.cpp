@@ -22,6 +22,13 @@
 #include "testing/core_fixture.h"
 #include "game/system/title_kit.h"
 #include "testing/game_fakes.h"
+#include "game/battle/rows/camera.h"
+#include "game/battle/rows/round.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/menus/rows/info.h"
+#include "game/story/rows/story.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 
 namespace {
 

@@ -52,12 +52,22 @@
 #include "game/system/sound_requests.h"
 #include "game/system/startup_jobs.h"
 #include "game/system/userinfo.h"
+#include "game/battle/rows/gcl.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/round.h"
+#include "game/menus/rows/info.h"
+#include "game/modes/rows/info.h"
+#include "game/story/rows/story.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/fight_jobs.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 
 constexpr std::string_view kTexts[] = {"NOW LOADING", "IST Load Danger\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/system/addresses.txt");
 enum : uint32_t { kNowLoading, kIstDanger };
 
 // The loaded-file slots of a fight's blocks.

@@ -55,6 +55,25 @@
 #include "game/system/title_kit.h"
 #include "testing/host_fixture.h"
 #include "testing/game_fakes.h"
+#include "game/battle/rows/gcl.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/round.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/frame.h"
+#include "game/menus/rows/info.h"
+#include "game/modes/rows/info.h"
+#include "game/story/rows/story.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/fight_jobs.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/pads.h"
+#include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 
 namespace {
 
@@ -102,7 +121,6 @@ class FightJobs : public ::testing::Test {
     t.place(brc_sym_StripEffectState, 0x5CD6D0);
     t.place(brc_sym_FileRequest, 0x258FC0);
     t.place(brc_sym_FileSlot, 0x259088);
-    t.place(brc_sym_FileLoader, 0x5CC614);
     t.place(brc_sym_se_packs, 0x598C00);
     t.place(brc_sym_se_pack_slots, 0x598D48);
     t.place(brc_sym_se_file_counts, 0x598968);

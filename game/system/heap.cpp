@@ -6,6 +6,8 @@
 #include "game/effects/poly_effects.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/libc.h"
 
 void heap_alloc(Core& c) {
   const uint32_t state = core_addr(c, brc_sym_HeapState);

@@ -9,6 +9,7 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/heap.h"
 
 // The arenas' state (at brc_sym_HeapState).
 struct HeapState {

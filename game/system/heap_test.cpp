@@ -7,6 +7,8 @@
 #include "game/effects/poly_effects.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/libc.h"
 #include "testing/core_fixture.h"
 #include "testing/game_fakes.h"
 

@@ -1,16 +1,23 @@
 // The job system and the game-information record.
 #include "game/system/jobs.h"
 
-#include "game/battle/addresses.h"
 #include "game/battle/referee.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/fades.h"
 #include "game/draw/palettes.h"
-#include "game/menus/addresses.h"
+#include "game/draw/rows/fades.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/entry.h"
+#include "game/modes/rows/replay.h"
 #include "game/runtime/symbols.h"
+#include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "game/system/pads.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/pads.h"
 #include "game/system/userinfo.h"
 
 namespace {

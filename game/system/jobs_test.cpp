@@ -8,18 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/addresses.h"
 #include "game/battle/referee.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/fades.h"
-#include "game/draw/addresses.h"
 #include "game/draw/palettes.h"
-#include "game/menus/addresses.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/palettes.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/entry.h"
+#include "game/modes/rows/replay.h"
 #include "game/runtime/symbols.h"
+#include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "game/system/pads.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/pads.h"
+#include "game/system/rows/system_save.h"
 #include "game/system/userinfo.h"
 #include "testing/boot_image.h"
 #include "testing/core_fixture.h"
@@ -61,7 +69,7 @@ class Jobs : public ::testing::Test {
     enter_state = t.place(brc_sym_EnterFightState, 0x5CCA98);
     enter_step = t.place(brc_sym_EnterFightStep, 0x5CCA9C);
     pal_used = t.place(brc_sym_pal_used, 0x259520);
-    pal_search = t.place(brc_sym_pal_search, 0x5CC7D0);
+    pal_search = brc_sym_pal_search;
     brc_test::write_data(c, brc_data_jobs);
   }
   void press(uint32_t port, uint32_t buttons) { c.st(PadPorts::port.at(port).in(pads), PadWork::pressed, buttons); }

@@ -3,6 +3,7 @@
 // game's does, so those bytes enter the state too), and the game's sprintf wrappers.
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/libc.h"
 
 namespace {
 

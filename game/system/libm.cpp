@@ -3,6 +3,7 @@
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/libc.h"
 
 // The routines follow the published fdlibm algorithms step by step; every double operation is one
 // soft-double call. Where both operands of an operation are themselves computed, the left one is

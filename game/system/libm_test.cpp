@@ -18,6 +18,7 @@
 #include "game/runtime/ee_float.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/libc.h"
 #include "testing/core_fixture.h"
 #include "testing/disc_fixture.h"
 

@@ -11,9 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "game/battle/addresses.h"
+#include "game/battle/rows/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/menus/rows/scenes.h"
+#include "game/modes/rows/replay.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/pads.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "host/storage/disc_image.h"
 #include "testing/core_fixture.h"
@@ -38,8 +44,6 @@ void place_loader_rows(T& t) {
   t.place(brc_sym_SoundRequest, 0x598EE0);
   t.place(brc_sym_LoadTmp, 0x59FC70);
   t.place(brc_sym_IrxPrefix, IRX_PREFIX_AT);
-  t.place(brc_sym_IrxSuffix, IRX_SUFFIX_AT);
-  t.place(brc_sym_FileLoader, 0x5CC614);
   t.place(brc_sym_BgmTrack, 0x5CD6F0);
   t.place(brc_sym_IOPLockFlag, 0x5CD718);
   t.place(brc_sym_SoundDriver, 0x5CD71C);
@@ -52,7 +56,6 @@ void place_loader_rows(T& t) {
   t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
   t.place(brc_sym_PadWork, 0x218300);
   t.place(brc_sym_PadAll, 0x218340);
-  t.place(brc_sym_PadVibration, 0x5CC5D8);
   t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
   // The block words FileHeapClear forgets.
   t.place(brc_sym_CachedBlockPair, 0x2592B0);

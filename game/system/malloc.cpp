@@ -5,6 +5,7 @@
 
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/libc.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
+#include "game/system/rows/libc.h"
 #include "testing/core_fixture.h"
 
 namespace {

@@ -9,10 +9,11 @@
 
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
-#include "game/system/addresses.h"
 #include "game/system/archive.h"
 #include "game/system/memcard.h"
 #include "game/system/module_text.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/memory_card.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ constexpr std::string_view kSystemDir = "BISLPS-28846BRC";
 enum text : uint32_t { kRoot, kIconSys, kSystemName };
 constexpr std::string_view kTexts[] = {"/", "icon.sys", kSystemDir};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/system/addresses.txt");
 uint32_t text_at(text t) { return brc_sym_MemoryTexts + kPool.off[t]; }
 
 uint32_t block(Core& c) { return core_addr(c, brc_sym_MemoryControl); }

@@ -14,10 +14,12 @@
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/imports.h"
-#include "game/system/addresses.h"
 #include "game/system/archive.h"
 #include "game/system/memcard.h"
 #include "game/system/memory_card.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/memory_card.h"
+#include "game/system/rows/system_save.h"
 #include "game/system/system_save.h"
 #include "game/system/title_kit.h"
 #include "host/storage/mc_card.h"
@@ -42,10 +44,8 @@ constexpr uint32_t kKrBlock = 0x59FB98;
 constexpr uint32_t kShift = brc_sym_MemoryControl - kKrBlock;
 
 inline void bind(core_link&, uint32_t, uint32_t) {}
-inline void bind(core_link& link, core_bound row, uint32_t kr_addr) {
-  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-  link.bound[row.index] = kr_addr + kShift;
-}
+inline void bind(core_link&, core_given, uint32_t) {}
+inline void bind(core_link& link, core_bound row, uint32_t kr_addr) { core_bind(link, row.index(), kr_addr + kShift); }
 
 inline std::string hex(uint32_t a) {
   char b[16];
@@ -72,11 +72,6 @@ class rig {
     bind(l, brc_sym_volume_default, 0x5CC963);
     bind(l, brc_sym_JobStep, 0x5CC5BC);
     bind(l, brc_sym_JobTimer, 0x5CC5C0);
-    bind(l, brc_sym_AutoSaveState, 0x5CC798);
-    bind(l, brc_sym_AutoSaveCursor, 0x5CC79C);
-    bind(l, brc_sym_AutoSaveDeclined, 0x5CC7A0);
-    bind(l, brc_sym_AutoLoadStep, 0x5CC7A4);
-    bind(l, brc_sym_AutoLoadCursor, 0x5CC7A8);
     bind(l, brc_sym_AutoLoadPort, 0x5CDC50);
     bind(l, brc_sym_AutoSaveLastType, 0x5CDC54);
     for (std::span<const core_data> list : {brc_data_memory_card, brc_data_system_save})

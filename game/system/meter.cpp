@@ -4,6 +4,7 @@
 #include "game/system/meter.h"
 
 #include "game/draw/packet.h"
+#include "game/system/rows/meter.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
-#include "game/system/addresses.h"
 
 inline constexpr uint32_t METER_MARKS = 256;
 

@@ -7,6 +7,7 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/packet.h"
+#include "game/system/rows/meter.h"
 #include "testing/core_fixture.h"
 #include "testing/host_fixture.h"
 
@@ -67,10 +68,8 @@ TEST_F(Meter, After256MarksTheArgumentComesBackAndNothingIsRecorded) {
 
 // A row the release gives needs no binding; one bound at load is bound here.
 [[maybe_unused]] void bind(core_link&, uint32_t, uint32_t) {}
-[[maybe_unused]] void bind(core_link& link, core_bound row, uint32_t where) {
-  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-  link.bound[row.index] = where;
-}
+[[maybe_unused]] void bind(core_link&, core_given, uint32_t) {}
+[[maybe_unused]] void bind(core_link& link, core_bound row, uint32_t where) { core_bind(link, row.index(), where); }
 
 // GS XYZ2 of a pixel position.
 uint64_t xyz(uint64_t x, uint64_t y) { return x << 4 | y << 20; }

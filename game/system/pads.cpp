@@ -4,11 +4,15 @@
 #include "game/system/pads.h"
 
 #include "game/battle/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/pads.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
 

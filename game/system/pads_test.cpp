@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "game/battle/player.h"
+#include "game/battle/rows/pools.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
 #include "game/system/loader_test_host.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/pads.h"
 #include "game/system/userinfo.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/runtime/symbols.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "testing/core_fixture.h"
 

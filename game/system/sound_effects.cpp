@@ -16,12 +16,16 @@
 #include "game/system/module_text.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
+#include "game/battle/rows/player.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 
 namespace {
 
 constexpr std::string_view kTexts[] = {"SEFile"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/system/addresses.txt");
 
 constexpr int32_t kHiddenPhase = 2;  // from this unlock level on the hidden pack replaces the voices
 constexpr int32_t kFileVoicesPlain0 = 294, kFileVoicesPlain1 = 314, kFileVoicesHidden = 290;

@@ -11,7 +11,6 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
-#include "game/system/addresses.h"
 
 // The six pack kinds: the common banks A and B, and per side its voices and its private bank (whose
 // data the driver holds, so only its count is kept here).

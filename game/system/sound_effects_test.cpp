@@ -20,6 +20,12 @@
 #include "game/system/userinfo.h"
 #include "host/common/le.h"
 #include "testing/game_fakes.h"
+#include "game/battle/rows/player.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 
 namespace {
 

@@ -4,11 +4,15 @@
 #include "game/system/sound_requests.h"
 
 #include "game/battle/player.h"
+#include "game/battle/rows/player.h"
 #include "game/modes/replay.h"
+#include "game/modes/rows/replay.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/system/userinfo.h"
 
 namespace {

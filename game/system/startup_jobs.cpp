@@ -4,11 +4,9 @@
 #include <iterator>
 #include <string_view>
 
-#include "game/battle/addresses.h"
 #include "game/battle/round.h"
 #include "game/battle/pools.h"
 #include "game/draw/bg_strip.h"
-#include "game/draw/addresses.h"
 #include "game/draw/fades.h"
 #include "game/draw/fonts.h"
 #include "game/draw/palettes.h"
@@ -17,7 +15,6 @@
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
 #include "game/runtime/symbols.h"
-#include "game/system/addresses.h"
 #include "game/system/archive.h"
 #include "game/system/fight.h"
 #include "game/system/heap.h"
@@ -27,13 +24,19 @@
 #include "game/system/sound_effects.h"
 #include "game/system/system_save.h"
 #include "game/system/userinfo.h"
+#include "game/battle/rows/round.h"
+#include "game/draw/rows/fonts.h"
+#include "game/system/rows/fight_jobs.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/startup_jobs.h"
+#include "game/system/rows/system_save.h"
 
 namespace {
 
 enum text : uint32_t { kCockpitName, kDCFontName, kEffectCmnName };
 constexpr std::string_view kTexts[] = {"CockpitFile", "DCFontFile", "EffectCmnFile"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 48, "the texts outgrow their row in game/system/addresses.txt");
 
 uint32_t text_at(text t) { return brc_sym_StartupTexts + kPool.off[t]; }
 

@@ -34,6 +34,13 @@
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
 #include "testing/game_fakes.h"
+#include "game/draw/rows/fonts.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/fight_jobs.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/startup_jobs.h"
 
 namespace {
 

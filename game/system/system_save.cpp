@@ -8,13 +8,14 @@
 #include "game/draw/fonts.h"
 #include "game/menus/memcard_mes.h"
 #include "game/runtime/frame.h"
-#include "game/system/addresses.h"
 #include "game/system/fight.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/module_text.h"
 #include "game/system/records.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/system_save.h"
 #include "game/system/userinfo.h"
 
 namespace {
@@ -60,7 +61,7 @@ constexpr std::string_view kTexts[] = {
     "AAAAAAAA",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 640, "the texts outgrow their row in game/addresses.txt");
+static_assert(kPool.size <= 640, "the texts outgrow their row in game/system/addresses.txt");
 uint32_t text_at(text t) { return brc_sym_SystemSaveTexts + kPool.off[t]; }
 
 constexpr uint32_t kUserInfoBytes = 5652;

@@ -91,27 +91,31 @@ inline const brc_test::game_archive& archive() {
 }
 
 // The rows a release leaves to the symbol table, with the KR executable's address and size from
-// game/addresses.txt (beside this kit).
+// the game folders' addresses.txt (beside this kit's folder).
 struct kr_row {
   std::string name;
   uint32_t addr;
   uint32_t size;
 };
 inline std::vector<kr_row> kr_rows_left_to_symbols() {
-  const std::filesystem::path rows = std::filesystem::path(__FILE__).parent_path().parent_path() / "addresses.txt";
-  std::ifstream in(rows);
+  const std::filesystem::path game = std::filesystem::path(__FILE__).parent_path().parent_path();
   std::vector<kr_row> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string name, kr, jp, type;
-    if (!(f >> name >> kr >> jp >> type) || name[0] == '#' || jp != "?" || kr.rfind("0x", 0) != 0) continue;
-    uint32_t size = 4;
-    if (type == "u8" || type == "s8") size = 1;
-    else if (type == "u16" || type == "s16") size = 2;
-    else if (type == "u64" || type == "s64") size = 8;
-    else if (type[0] == '0' || std::isdigit(static_cast<unsigned char>(type[0]))) size = uint32_t(std::stoul(type, nullptr, 0));
-    out.push_back({name, uint32_t(std::stoul(kr, nullptr, 16)), size});
+  for (const auto& folder : std::filesystem::directory_iterator(game)) {
+    std::ifstream in(folder.path() / "addresses.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream f(line);
+      std::string name, kr, jp, type;
+      if (!(f >> name >> kr >> jp >> type) || name[0] == '#' || name[0] == '[' || jp != "?" || kr.rfind("0x", 0) != 0)
+        continue;
+      uint32_t size = 4;
+      if (type == "u8" || type == "s8") size = 1;
+      else if (type == "u16" || type == "s16") size = 2;
+      else if (type == "u64" || type == "s64") size = 8;
+      else if (type[0] == '0' || std::isdigit(static_cast<unsigned char>(type[0])))
+        size = uint32_t(std::stoul(type, nullptr, 0));
+      out.push_back({name, uint32_t(std::stoul(kr, nullptr, 16)), size});
+    }
   }
   return out;
 }
@@ -135,7 +139,8 @@ void place_kr_rows(Fixture& t) {
   for (const kr_row& row : kr_rows_left_to_symbols()) {
     for (uint32_t i = 0; i < brc_address_row_count; ++i) {
       const core_addr_row& r = brc_address_rows[i];
-      if (r.bound >= 0 && row.name == r.name) t.place(core_bound{uint32_t(r.bound), r.name}, row.addr);
+      const uint32_t index = uint32_t(r.bound);
+      if (r.bound >= 0 && row.name == r.name) t.place(core_bound{&index, r.name}, row.addr);
     }
   }
 }

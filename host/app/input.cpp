@@ -8,6 +8,7 @@
 #include <new>
 
 #include "game/runtime/symbols.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "host/app/remap.h"
 #include "host/app/settings.h"

@@ -11,6 +11,7 @@
 #include "testing/input_fixture.h"
 #include "host/core/guest.h"
 #include "testing/host_fixture.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "host/sound/audio_host.h"
 #include "host/sound/audio_out.h"
 #include "host/storage/fs.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "host/core/core_state.h"
 #include "host/core/elf.h"
 #include "host/core/guest.h"

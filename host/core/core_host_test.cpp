@@ -15,6 +15,7 @@
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/game_info.h"
 #include "host/common/le.h"
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
@@ -134,13 +135,17 @@ TEST_F(Host, OpensBootsAndRunsFields) {
   EXPECT_EQ(notes_.text(), "") << "a release with its digests: nothing to report";
 }
 
+// The test module's bound row (testing/core_module): the first of its row table.
+const uint32_t kTestBoundVarIndex = 0;
+const core_bound kTestBoundVar{&kTestBoundVarIndex, "TestBoundVar has no address in this release"};
+
 TEST_F(Host, BindsUnknownAddressesByNameAndChecksTheKnownOnes) {
   // Data symbols count as well as functions; the known row's symbol disagrees with its address.
   open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}},
                           {{"TestBoundVar", 0x100600, 4, false}, {"TestKnownVar", TM_KNOWN_VAR + 4, 4, false}}));
   ASSERT_EQ(host_.link.bound.size(), 1u);
   EXPECT_EQ(host_.link.bound[0], 0x100600u);
-  EXPECT_EQ(core_addr(host_.core, core_bound{0, "TestBoundVar has no address in this release"}), 0x100600u);
+  EXPECT_EQ(core_addr(host_.core, kTestBoundVar), 0x100600u);
   const std::string log = log_.text();
   EXPECT_EQ(log.find("TestBoundVar"), std::string::npos) << log;
   const bool said = log.find("address of TestKnownVar: 0x00100500 here, 0x00100504 in the executable's symbol table") !=
@@ -156,9 +161,8 @@ TEST_F(Host, AnAddressNothingPlacesIsNamedOnceAndTrapsWhenUsed) {
   const std::string line = "address of TestBoundVar unknown: neither this release nor the executable gives it";
   ASSERT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << "named once";
-  const core_bound var{0, "TestBoundVar has no address in this release"};
   try {
-    (void)core_addr(host_.core, var);
+    (void)core_addr(host_.core, kTestBoundVar);
     ADD_FAILURE() << "no trap";
   } catch (const core_trap& t) {
     EXPECT_EQ(t.code, WASM_RT_TRAP_UNREACHABLE);

@@ -9,6 +9,7 @@
 
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/imports.h"
 #include "host/common/le.h"
 #include "host/core/guest.h"
 #include "testing/disc_fixture.h"

@@ -11,6 +11,7 @@
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/memcard.h"
+#include "game/system/rows/imports.h"
 #include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"

@@ -9,6 +9,7 @@
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/pad.h"
+#include "game/system/rows/pads.h"
 #include "host/core/guest.h"
 #include "host/core/imports_common.h"
 

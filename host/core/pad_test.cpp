@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "game/menus/key_config.h"
+#include "game/menus/rows/key_config.h"
+#include "game/modes/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/symbols.h"
+#include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "host/core/guest.h"
 #include "testing/host_fixture.h"
 

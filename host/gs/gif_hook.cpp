@@ -1,5 +1,6 @@
 #include "host/gs/gif_hook.h"
 
+#include "game/draw/rows/packets.h"
 #include "game/runtime/symbols.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"

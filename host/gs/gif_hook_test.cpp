@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "game/draw/rows/packets.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "host/core/guest.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/system/addresses.h"
+#include "game/system/rows/archive.h"
 #include "host/app/input.h"
 #include "host/app/remap.h"
 #include "host/common/le.h"

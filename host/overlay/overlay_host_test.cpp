@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/system/addresses.h"
+#include "game/system/rows/archive.h"
 #include "host/overlay/bind.h"
 #include "host/overlay/draw_text.h"
 #include "host/overlay/picture_fixture.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/addresses.h"
-#include "game/system/addresses.h"
+#include "game/menus/rows/password.h"
+#include "game/system/rows/game_info.h"
 #include "host/core/guest.h"
 #include "host/core/pad.h"
 #include "host/play/replay_file.h"

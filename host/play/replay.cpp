@@ -6,6 +6,7 @@
 
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "host/common/message.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"

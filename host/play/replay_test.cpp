@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/system/addresses.h"
+#include "game/system/rows/game_info.h"
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
 #include "host/play/play_test_util.h"

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/addresses.h"
-#include "game/system/addresses.h"
 #include "game/system/userinfo.h"
 #include "host/common/xxh.h"
 #include "host/core/core_state.h"
@@ -21,6 +19,9 @@
 #include "host/play/play_test_util.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
+#include "game/menus/rows/password.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "game/menus/addresses.h"
-#include "game/system/addresses.h"
+#include "game/menus/rows/password.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/addresses.h"
-#include "game/system/addresses.h"
+#include "game/menus/rows/password.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "host/core/guest.h"
 #include "host/play/play_test_util.h"

@@ -7,6 +7,7 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
+#include "game/system/rows/game_info.h"
 
 namespace {
 
