@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "game/runtime/addresses.h"
 #include "game/runtime/link.h"
 #include "game/runtime/symbols.h"
 
@@ -15,10 +16,8 @@ namespace brc_fuzz {
 
 // A row the release gives an address needs no binding; a row bound by name gets `where`.
 inline void bind(core_link&, uint32_t, uint32_t) {}
-[[maybe_unused]] inline void bind(core_link& link, core_bound row, uint32_t where) {
-  if (link.bound.size() <= row.index) link.bound.resize(row.index + 1, CORE_ADDR_UNBOUND);
-  link.bound[row.index] = where;
-}
+inline void bind(core_link&, core_given, uint32_t) {}
+[[maybe_unused]] inline void bind(core_link& link, core_bound row, uint32_t where) { core_bind(link, row.index(), where); }
 
 struct core_guest {
   Core c;
