@@ -5,7 +5,6 @@
 // commands whenever it is not busy, at any sample, and what the chip does with more samples of the
 // same voices is only more of the same (a whole field's samples were most of the time an input took,
 // with the same coverage of the seeds).
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,14 +22,6 @@ int read_disc(void*, uint32_t lsn, uint32_t sectors, uint8_t* dest) {
   return 0;
 }
 
-// The two state blocks alike but for the chip's write marks.
-bool same_state(const sndrv_state* a, const sndrv_state* b) {
-  const auto* x = reinterpret_cast<const uint8_t*>(a);
-  const auto* y = reinterpret_cast<const uint8_t*>(b);
-  const size_t marks = offsetof(sndrv_state, chip) + offsetof(spu2, written), after = marks + sizeof(spu2::written);
-  return std::memcmp(x, y, marks) == 0 && std::memcmp(x + after, y + after, sizeof(sndrv_state) - after) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -40,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   snd_reader* r = snd_read_open(path.c_str(), nullptr, msg, sizeof msg);
   if (!r) return 0;
   // Every input starts from the same booted driver: one booted once (booting clears the chip's
-  // memory, which would cost more than most inputs), copied back into the driver the inputs use after
-  // each input that changed it: of its 11 MB of state, the chip's sound RAM and decode cache only
-  // where the chip marked them written. Made after the input rather than before, what the input's
-  // commands took is given back within its run, which is how libFuzzer tells a leak.
+  // memory, which would cost more than most inputs), copied into the driver the inputs use after
+  // each input that changed it. The copy, 11 MB of driver state with the chip's decode cache, is most
+  // of an input's time; made after the input rather than before, what the input's commands took is
+  // given back within its run, which is how libFuzzer tells a leak.
   static sndrv* const booted = sndrv_create(read_disc, nullptr);
   static sndrv* const driver = [] {
     sndrv* d = sndrv_create(read_disc, nullptr);
@@ -68,13 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       changed = true;
     }
   }
-  if (changed) {
-    if (sndrv_copy_back(driver, booted) != 0) __builtin_trap();
-    // Now and then the whole block is checked: a write the chip did not mark would leak into the
-    // next inputs.
-    static unsigned copies = 0;
-    if (++copies % 64 == 1 && !same_state(sndrv_block(driver), sndrv_block(booted))) __builtin_trap();
-  }
+  if (changed && sndrv_copy(driver, booted) != 0) __builtin_trap();
   snd_read_close(r);
   return 0;
 }

@@ -3,7 +3,6 @@
 #include "host/sound/sndrv.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -519,32 +518,6 @@ int sndrv_copy(sndrv* dst, const sndrv* src) {
   }
   dst->pending.swap(pending);
   std::memcpy(dst->s.get(), src->s.get(), sizeof(sndrv_state));
-  dst->reader = src->reader;
-  dst->user = src->user;
-  return 0;
-}
-
-int sndrv_copy_back(sndrv* dst, const sndrv* src) {
-  static_assert(offsetof(sndrv_state, chip) == 0 && offsetof(spu2, ram) == 0);
-  if (dst == src) return 0;
-  std::deque<sndrv_node> pending;
-  try {
-    pending = src->pending;
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
-  dst->pending.swap(pending);
-  auto* to = reinterpret_cast<uint8_t*>(dst->s.get());
-  const auto* from = reinterpret_cast<const uint8_t*>(src->s.get());
-  const uint8_t* const marks = dst->s->chip.written;
-  for (size_t i = 0; i < sizeof(spu2::written); ++i) {
-    if (!marks[i]) continue;
-    const size_t at = i * 4096, n = std::min<size_t>(4096, SPU2_MARKED_BYTES - at);
-    std::memcpy(to + at, from + at, n);
-  }
-  std::memcpy(to + SPU2_MARKED_BYTES, from + SPU2_MARKED_BYTES, sizeof(sndrv_state) - SPU2_MARKED_BYTES);
-  // Equal to src again but for the marks, which now count from here.
-  std::memset(dst->s->chip.written, 0, sizeof(spu2::written));
   dst->reader = src->reader;
   dst->user = src->user;
   return 0;

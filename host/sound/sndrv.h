@@ -158,11 +158,6 @@ sndrv* sndrv_create_attached(sndrv_reader reader, void* user, sndrv_attach attac
 // dst becomes an exact copy of src, queue, reader and chip hooks included; 0, or -1 with dst
 // unchanged when memory runs out.
 int sndrv_copy(sndrv* dst, const sndrv* src);
-// The same for a dst last made a copy of src by either of these, with src unchanged since: the sound
-// RAM and decode cache are copied only in the 4 KB pieces dst's chip marked written since (most of
-// the 11 MB block is untouched after a short run), the rest of the block whole. dst's marks are then
-// cleared, the one difference from src left (the marks change nothing the chip does).
-int sndrv_copy_back(sndrv* dst, const sndrv* src);
 // Accepts nullptr.
 void sndrv_free(sndrv* driver);
 // Queues a command (nullptr data gives length 0); the queued node, or nullptr when memory runs out

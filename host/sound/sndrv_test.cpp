@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -439,48 +437,6 @@ TEST(SndrvCopy, ACopyRendersTheSameSamplesAsItsOriginal) {
   EXPECT_EQ(std::memcmp(a.s(), b.s(), sizeof(sndrv_state)), 0);
   EXPECT_TRUE(a.d->pending.empty());
   EXPECT_TRUE(b.d->pending.empty());
-}
-
-// The state block but for the chip's write marks, which a copy back clears.
-bool same_but_marks(const sndrv_state* a, const sndrv_state* b) {
-  const auto* x = reinterpret_cast<const uint8_t*>(a);
-  const auto* y = reinterpret_cast<const uint8_t*>(b);
-  const size_t marks = offsetof(sndrv_state, chip) + offsetof(spu2, written), after = marks + sizeof(spu2::written);
-  return std::memcmp(x, y, marks) == 0 && std::memcmp(x + after, y + after, sizeof(sndrv_state) - after) == 0;
-}
-
-// A copy made back after each kind of write the chip makes: uploads into sound RAM (wrapping past its
-// end), decoding into the cache, the capture buffers and the reverb work area as it renders, and the
-// driver's queue. Three times in a row, the later ones from the marks the copy back before cleared.
-TEST(SndrvCopy, ACopyBackUndoesWhatTheCopyDid) {
-  TestDriver a(false), b(false);
-  a.disc.files[3000] = bank_image(0x40, 0x4000, 0x8000);
-  a.cmd(SND_INIT, {});
-  a.cmd(SND_SE_LOAD_CD, {0, 3000, 0x8000});
-  a.cmd(SND_BGM_LOAD_CD, {0x1000, 64});
-  a.cmd(SND_BGM_START | SND_LAST, {1});
-  a.render(6000);
-  ASSERT_EQ(sndrv_copy(b.d.get(), a.d.get()), 0);
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    if (round == 1) {
-      // Rendering alone: the capture buffers and what the voices decode.
-      b.render(64);
-    } else {
-      b.render(round == 0 ? 6000 : 200);
-      const uint8_t words[4] = {1, 2, 3, 4};
-      spu2_write_ram(&b.s()->chip, SPU2_RAM_WORDS * 2 - 2, words, sizeof words);
-      b.send(SND_SE_TRANS | SND_LAST, trans_payload(9, 4096));
-    }
-    ASSERT_FALSE(same_but_marks(a.s(), b.s()));
-    ASSERT_EQ(sndrv_copy_back(b.d.get(), a.d.get()), 0);
-    EXPECT_TRUE(same_but_marks(a.s(), b.s()));
-    EXPECT_TRUE(b.d->pending.empty());
-    const uint8_t* marks = b.s()->chip.written;
-    EXPECT_TRUE(std::all_of(marks, marks + sizeof(spu2::written), [](uint8_t m) { return m == 0; }));
-  }
-  const std::vector<int16_t> out_a = a.render(4800), out_b = b.render(4800);
-  EXPECT_EQ(out_a, out_b);
 }
 
 }  // namespace

@@ -122,7 +122,6 @@ void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   }
   const int16_t h1 = int16_t(v.hist1), h2 = int16_t(v.hist2);
   spu2_adpcm_decode(&chip->ram[8 * b], &v.hist1, &v.hist2, v.block);
-  spu2_mark_cache(chip, b);
   std::memcpy(e.samples, v.block, sizeof e.samples);
   if (8 * b >= CACHE_FIRST_WORD) {
     e.valid = 1;
@@ -199,9 +198,7 @@ void voice_step(spu2* chip, int ci, int n, int32_t sums[4]) {
 
   if (chip->voice_hook) chip->voice_hook(chip->hook_user, chip, ci, n, v.output, pair);
   if (n == 1 || n == 3) {
-    const uint32_t w = CAPTURE_VOICE[ci][n >> 1] + chip->capture_pos;
-    spu2_mark_ram(chip, w);
-    chip->ram[w] = uint16_t(sounding ? v.output : 0);
+    chip->ram[CAPTURE_VOICE[ci][n >> 1] + chip->capture_pos] = uint16_t(sounding ? v.output : 0);
   }
 
   const uint32_t m = bit(n);
@@ -235,10 +232,8 @@ void core_mix(spu2* chip, int ci, const int32_t sums[4], int32_t il, int32_t ir,
   noise_step(c);
 
   const uint32_t p = chip->capture_pos;
-  for (uint32_t k = 0; k < 4; ++k) {
-    spu2_mark_ram(chip, CAPTURE_MIX[ci] + SPU2_CAPTURE_LEN * k + p);
+  for (uint32_t k = 0; k < 4; ++k)
     chip->ram[CAPTURE_MIX[ci] + SPU2_CAPTURE_LEN * k + p] = uint16_t(clamp16(sums[k]));
-  }
 
   const uint16_t mm = c.mix_mask;
   int32_t l = ((mm & 0x800) ? clamp16(sums[0]) : 0) + ((mm & 0x80) ? il : 0) + ((mm & 0x8) ? el : 0);
@@ -519,8 +514,6 @@ void spu2_adpcm_decode(const uint16_t block[8], int32_t* hist1, int32_t* hist2, 
 
 void spu2_reset(spu2* chip) {
   std::memset(static_cast<void*>(chip), 0, sizeof(spu2));
-  // Everything is new after a reset: all of it is marked.
-  std::memset(chip->written, 1, sizeof chip->written);
   for (uint32_t w = SPU2_LOOP_BLOCK; w < SPU2_LOOP_BLOCK + 8; ++w) chip->ram[w] = 0x0707;
   for (uint32_t w = 0xE870; w < 0xE878; ++w) chip->ram[w] = 0x0707;  // bytes 0x1D0E0..0x1D0EF
   for (spu2_core& c : chip->cores) {
@@ -574,17 +567,11 @@ void spu2_write_words(spu2* chip, uint32_t addr, const uint16_t* words, uint32_t
   if (chip->ram_hook) chip->ram_hook(chip->hook_user, chip, addr, words, count);
   if (count == 0) return;
   addr &= SPU2_RAM_MASK;
-  for (uint32_t i = 0; i < count; ++i) {
-    spu2_mark_ram(chip, addr + i);
-    chip->ram[(addr + i) & SPU2_RAM_MASK] = words[i];
-  }
+  for (uint32_t i = 0; i < count; ++i) chip->ram[(addr + i) & SPU2_RAM_MASK] = words[i];
   // Every block the words touched, wrapping with the addresses; never more than the whole cache.
   const uint64_t first = addr >> 3, end = (uint64_t(addr) + count + 7) >> 3;
   const uint64_t blocks = std::min<uint64_t>(end - first, SPU2_BLOCKS);
-  for (uint64_t i = 0; i < blocks; ++i) {
-    spu2_mark_cache(chip, uint32_t(first + i));
-    chip->cache[(first + i) & (SPU2_BLOCKS - 1)].valid = 0;
-  }
+  for (uint64_t i = 0; i < blocks; ++i) chip->cache[(first + i) & (SPU2_BLOCKS - 1)].valid = 0;
 }
 
 void spu2_write_ram(spu2* chip, uint32_t byte_addr, const uint8_t* bytes, uint32_t count) {
@@ -652,8 +639,6 @@ void spu2_tick(spu2* chip, int16_t out[2]) {
     m = mul(clamp16(l0), chip->cores[0].mvoll.level) >> 15;
     n = mul(clamp16(r0), chip->cores[0].mvolr.level) >> 15;
   }
-  spu2_mark_ram(chip, CAPTURE_CORE0_OUT_L + p);
-  spu2_mark_ram(chip, CAPTURE_CORE0_OUT_R + p);
   chip->ram[CAPTURE_CORE0_OUT_L + p] = uint16_t(m);
   chip->ram[CAPTURE_CORE0_OUT_R + p] = uint16_t(n);
 

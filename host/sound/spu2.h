@@ -15,7 +15,6 @@
 // addresses are word addresses (0..0xFFFFF) unless named as byte addresses.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -163,21 +162,8 @@ struct spu2 {
   spu2_mix_hook mix_hook;
   spu2_output_hook output_hook;
   void* hook_user;
-  // One mark per 4 KB of sound RAM and the decode cache (as one run of bytes, RAM first), set when
-  // the chip writes there: a copy made back into a chip that ran for a while need copy only those.
-  uint8_t written[(SPU2_RAM_WORDS * 2 + SPU2_BLOCKS * sizeof(spu2_cache_entry) + 4095) / 4096];
 };
 static_assert(std::is_trivially_copyable_v<spu2> && std::is_standard_layout_v<spu2>);
-inline constexpr size_t SPU2_MARKED_BYTES = offsetof(spu2, cores);  // what the marks cover
-static_assert(offsetof(spu2, cache) == SPU2_RAM_WORDS * 2 && SPU2_MARKED_BYTES <= sizeof(spu2::written) * 4096);
-
-// Marks sound-RAM word w (any word: the address is wrapped) and decode-cache entry b as written.
-inline void spu2_mark_ram(spu2* chip, uint32_t w) { chip->written[((w & SPU2_RAM_MASK) * 2) >> 12] = 1; }
-inline void spu2_mark_cache(spu2* chip, uint32_t b) {
-  const size_t at = SPU2_RAM_WORDS * 2 + size_t(b & (SPU2_BLOCKS - 1)) * sizeof(spu2_cache_entry);
-  chip->written[at >> 12] = 1;
-  chip->written[(at + sizeof(spu2_cache_entry) - 1) >> 12] = 1;
-}
 
 struct spu2_release {
   void operator()(spu2* chip) const;

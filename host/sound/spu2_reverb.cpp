@@ -119,7 +119,6 @@ void spu2_reverb(spu2* chip, int core_index, int32_t el, int32_t er, int32_t* wl
   const uint32_t apf1_write = addr(reg(APF1 + s) + now), apf2_write = addr(reg(APF2 + s) + now);
   if (c.attr & SPU2_ATTR_REVERB_WRITE) {
     // Written behind the decode cache's back, as the chip's captures are.
-    for (const uint32_t w : {same_write, diff_write, apf1_write, apf2_write}) spu2_mark_ram(chip, w);
     chip->ram[same_write] = uint16_t(clamp16(y1));
     chip->ram[diff_write] = uint16_t(clamp16(y2));
     chip->ram[apf1_write] = uint16_t(clamp16(y3));
