@@ -69,6 +69,9 @@ endfunction()
 function(brc_module_tests name program label files test_deps)
   add_executable(${program} ${files})
   target_link_libraries(${program} PRIVATE brc_${name} brc_testing ${test_deps} GTest::gtest_main)
+  # GoogleTest and the standard headers, parsed once for the program rather than once per file. A
+  # file compiled with options of its own sets SKIP_PRECOMPILE_HEADERS.
+  target_precompile_headers(${program} PRIVATE "${PROJECT_SOURCE_DIR}/testing/test_pch.h")
   set(properties TIMEOUT 600)
   if(label)
     list(APPEND properties LABELS ${label})
@@ -99,9 +102,29 @@ function(brc_game_folder)
   set(program ${folder}_test)
   add_executable(${program} ${tests})
   target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)
+  brc_game_test_pch()
+  target_precompile_headers(${program} REUSE_FROM brc_game_test_pch)
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS release)
   add_dependencies(brc_release_tests ${program})
   # A directory label: gtest_discover_tests takes one value per test property.
   set_property(DIRECTORY APPEND PROPERTY LABELS game)
   add_dependencies(brc_game_tests ${program})
+endfunction()
+
+# brc_game_test_pch(): the one precompiled header of the game folders' test programs
+# (testing/game_test_pch.h), made on first use. Nearly all of a game test file's preprocessed lines
+# are GoogleTest, the standard library, the Core and its fixtures: compiled once, not once per file.
+# The programs reuse it (REUSE_FROM), so their compile options must stay those of this target: a
+# folder that needs an option of its own for one file sets SKIP_PRECOMPILE_HEADERS on that file.
+function(brc_game_test_pch)
+  if(TARGET brc_game_test_pch)
+    return()
+  endif()
+  set(source "${CMAKE_BINARY_DIR}/generated/game_test_pch.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own compile (cmake/BrcModule.cmake).\n")
+  add_library(brc_game_test_pch OBJECT "${source}")
+  # What a game test program's files are compiled with: brc_game's and the test libraries' options.
+  target_include_directories(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(brc_game_test_pch PRIVATE brc_runtime brc_config brc_testing GTest::gtest_main)
+  target_precompile_headers(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}/testing/game_test_pch.h")
 endfunction()
