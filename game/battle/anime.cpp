@@ -301,13 +301,13 @@ void SetDamage(Core& c, uint32_t work, int32_t d) {
   auto w = c.record<CharacterWork>(work);
   const uint32_t side = w.ld(CharacterWork::side);
   if (w.ld(CharacterWork::animeflags) & ANIMEFLAG_FALLING_DAMAGE) {
-    const int32_t v = c.ld(player_works(c) + (side ^ 1u) * CharacterWork::bytes, CharacterWork::vital);
+    const int32_t v = c.ld(pool_work(player_works(c), side ^ 1u), CharacterWork::vital);
     const int32_t full = c.ld_s32(core_addr(c, brc_sym_FullHealth));
     if (v < full / 8) d = 0;
     else if (v < full / 4) d >>= 2;
     else if (v < full / 2) d >>= 1;
   }
-  const uint32_t player = c.ld(player_works(c) + side * CharacterWork::bytes, CharacterWork::player);
+  const uint32_t player = c.ld(pool_work(player_works(c), side), CharacterWork::player);
   if (player == 0) return;
   if (d != 0 && c.ld(player, PlayerData::halfdamage) != 0) d = d >> 1 > 1 ? d >> 1 : 1;
   w.st(CharacterWork::damage, uint8_t(d));

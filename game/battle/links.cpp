@@ -72,7 +72,7 @@ bool survives_damage(Core& c, uint32_t parent) {
   return c.ld(sv, SvInfo::opponent_rule) != 0;
 }
 
-uint32_t player_of_side(Core& c, uint32_t side) { return player_works(c) + side * CharacterWork::bytes; }
+uint32_t player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 }  // namespace
 

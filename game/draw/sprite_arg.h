@@ -16,7 +16,7 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 
-struct SpriteArg {
+struct SpriteArg : brc_record<SpriteArg> {
   static constexpr field<int32_t> slot{0};     // texture slot
   static constexpr field<ee_f32> x{4};         // the anchor point
   static constexpr field<ee_f32> y{8};
@@ -51,7 +51,7 @@ inline constexpr uint16_t SPRITE_LEFT_TOP_FLIP_Y = 37;
 inline constexpr uint16_t SPRITE_RIGHT_TOP_FLIP_XY = 55;
 
 // A point on the game screen (scr_pos, rect_anchor).
-struct ScreenPoint {
+struct ScreenPoint : brc_record<ScreenPoint> {
   static constexpr field<ee_f32> x{0};
   static constexpr field<ee_f32> y{4};
   static constexpr uint32_t bytes = 8;

@@ -21,7 +21,7 @@ inline constexpr uint32_t PXF_SOURCE_RESERVED = 4;     // a system-sprite slot h
 inline constexpr uint64_t PXF_TEX0_NO_SOURCE = 0x444004000;  // 2x2, 32 bits, block 0
 
 // One texture slot, 56 bytes.
-struct PxfSlot {
+struct PxfSlot : brc_record<PxfSlot> {
   static constexpr field<uint64_t> tex0{0};          // TEX0 of the last upload
   static constexpr field<int32_t> tbw{8};            // buffer width / 64, at least 1
   static constexpr field<int32_t> tw{12};            // log2 texture width

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Sample {
+struct Sample : brc_record<Sample> {
   static constexpr field<int16_t> vital{0};
   static constexpr field<uint8_t> flags{2};
   static constexpr field<ee_f32> speed{4};
@@ -45,7 +45,7 @@ TEST(Record, AnArrayIndexPastTheEndTraps) {
 }
 
 // A table indexed by game data: no bound of its own, so the accessor's check is what stops a bad index.
-struct Jobs {
+struct Jobs : brc_record<Jobs> {
   static constexpr field_table<uint32_t> job{4};
 };
 
@@ -98,12 +98,49 @@ TEST_F(RecordRef, LoadsMarkNothingAndTheSpanIsCheckedWhole) {
   EXPECT_EQ(brc_test::trap_of([&] { (void)c.record<Sample>(0xFFFFFFF0u); }), WASM_RT_TRAP_OOB);
 }
 
-TEST_F(RecordRef, AFieldOutsideTheRecordTraps) {
-  auto w = c.record<Sample>(0x3000);
-  EXPECT_EQ(brc_test::trap_of([&] { (void)w.ld(Jobs::job.at(4)); }), WASM_RT_TRAP_OOB) << "4 + 16 > 20";
-  EXPECT_EQ(brc_test::trap_of([&] { w.st(field<uint32_t>{18}, 1u); }), WASM_RT_TRAP_OOB);
-  EXPECT_EQ(c.ld_u32(0x3000 + 16), 0u) << "nothing written";
-  EXPECT_EQ(w.ld(Jobs::job.at(3)), 0u) << "4 + 12 + 4 fits";
+// A record whose last field is a table: an entry computed from game data can still lie past the
+// record's end, and that traps like an access outside the memory.
+struct Queue : brc_record<Queue> {
+  static constexpr field<uint32_t> count{0};
+  static constexpr field_table<uint32_t> slot{4};
+  static constexpr uint32_t bytes = 12;
+};
+
+TEST_F(RecordRef, ATableEntryOutsideTheRecordTraps) {
+  auto w = c.record<Queue>(0x3000);
+  EXPECT_EQ(brc_test::trap_of([&] { (void)w.ld(Queue::slot.at(2)); }), WASM_RT_TRAP_OOB) << "4 + 8 + 4 > 12";
+  EXPECT_EQ(brc_test::trap_of([&] { w.st(Queue::slot.at(2), 1u); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(c.ld_u32(0x3000 + 12), 0u) << "nothing written";
+  w.st(Queue::slot.at(1), 7u);
+  EXPECT_EQ(w.ld(Queue::slot.at(1)), 7u) << "4 + 4 + 4 fits";
+}
+
+// An opened record takes its own fields only: another record's field, or an owner-free one, does
+// not compile there, while the plain accessors take any field at any address.
+template <class F>
+concept core_takes = requires(Core& c, F f) { c.ld(0u, f); };
+struct Other : brc_record<Other> {
+  static constexpr field<int16_t> vital{0};  // Sample's name, offset and type, another owner
+  static constexpr view_array<uint8_t, 2> pair{0};
+  static constexpr uint32_t bytes = 4;
+};
+static_assert(record_takes<Sample, decltype(Sample::vital)>);
+static_assert(record_takes<Sample, decltype(Sample::slots.at(0))>);
+static_assert(record_takes<Sample, decltype(Sample::slot0_low)>);
+static_assert(record_takes<Queue, decltype(Queue::slot.at(0))>);
+static_assert(!record_takes<Sample, decltype(Other::vital)>);
+static_assert(!record_takes<Sample, decltype(Other::pair.at(0))>);
+static_assert(!record_takes<Sample, decltype(Jobs::job.at(0))>);
+static_assert(!record_takes<Other, decltype(Sample::vital)>);
+static_assert(!record_takes<Sample, field<int16_t>>, "an owner-free field is no record's");
+static_assert(core_takes<decltype(Other::vital)> && core_takes<decltype(Jobs::job.at(0))> && core_takes<field<int16_t>>);
+
+TEST(Record, AFieldConvertsToTheOwnerFreeForm) {
+  brc_test::test_core t;
+  const field<int16_t> any = Other::vital;  // a helper over several records' words takes this form
+  t.c.st(0x2000, Sample::vital, -5);
+  EXPECT_EQ(t.c.ld(0x2000, any), -5);
+  EXPECT_EQ(any.off, Other::vital.off);
 }
 
 TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {

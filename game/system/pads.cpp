@@ -108,7 +108,7 @@ uint32_t expand(Core& c, uint32_t player, uint32_t w) {
   return w;
 }
 
-int32_t check(Core& c, field<uint32_t> word, uint32_t mask) {
+int32_t check(Core& c, PadWork::field<uint32_t> word, uint32_t mask) {
   if (c.ld(port_work(c, 0), word) & mask) return 1;
   if (c.ld(port_work(c, 1), word) & mask) return 2;
   return 0;
@@ -154,10 +154,10 @@ void PadSetActuator(Core& c, int32_t port, int32_t motor, int32_t fields) {
 void SwDataConv(Core& c) {
   const uint32_t works = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
   for (uint32_t side = 0; side < 2; ++side) {
-    const uint32_t player = c.ld(works + side * CharacterWork::bytes, CharacterWork::player);
+    const uint32_t player = c.ld(pool_work(works, side), CharacterWork::player);
     auto w = c.record<PadWork>(port_work(c, side));
-    for (field<uint32_t> word : {PadWork::held, PadWork::pressed, PadWork::released, PadWork::prev_held,
-                                 PadWork::prev_pressed})
+    for (PadWork::field<uint32_t> word : {PadWork::held, PadWork::pressed, PadWork::released, PadWork::prev_held,
+                                          PadWork::prev_pressed})
       w.st(word, expand(c, player, w.ld(word)));
   }
 }
