@@ -397,7 +397,9 @@ inline constexpr uint8_t GCL_VRECT_SECOND = 6;  // drawn with the work's second 
 struct GclList : brc_record<GclList> {
   static constexpr field<int32_t> count{0};
   static constexpr field_table<GclEntry> entry{4};
+  static constexpr uint32_t bytes = 4;  // the count; the entries run on from it
 };
+BRC_RECORD(GclList, count);
 
 // Collision boxes (gcl.cpp): the kinds a box walk tells apart, after the marker rectangles, and the
 // pool of extra boxes a work can own one of.

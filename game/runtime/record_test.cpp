@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/core_fixture.h"
+#include "testing/disc_fixture.h"
 
 namespace {
 
@@ -158,6 +159,74 @@ TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {
       {{{0xFFFFFFFCu, 8, false}}, 8, false},        // no wrap-around
   };
   for (const Case& k : cases) EXPECT_EQ(record_fields_ok(k.size, k.spans), k.ok);
+}
+
+// ---- The records check of game code (cmake/CheckRecords.cmake) ------------------------------------
+
+TEST(RecordsCheck, FindsUnlistedFieldsAndRawOffsets) {
+  struct Case {
+    const char* what;
+    const char* check;
+    const char* file;
+    const char* text;
+    const char* finding;  // nullptr: the folder passes
+  };
+  const char* const listed =
+      "struct A : brc_record<A> {\n"
+      "  static constexpr field<uint32_t> x{0};\n"
+      "  static constexpr view_array<uint8_t, 4> x_bytes{0};\n"
+      "  static constexpr field_table<uint32_t> rest{4};  // a table is never listed\n"
+      "  struct Inner {\n"
+      "    static constexpr field<uint8_t> deep{0};\n"
+      "  };\n"
+      "  static constexpr uint32_t bytes = 4;\n"
+      "};\n"
+      "BRC_RECORD(A,\n           x, x_bytes);\n"
+      "uint32_t f(Core& c, uint32_t a) { return c.ld(a, A::x) + c.ld_u32(a) + c.ld_u32(a + n) + 4; }\n"
+      "// c.ld_u32(a + 4) in a comment\n";
+  const Case cases[] = {
+      {"every field listed, no raw offset", "all", "a.h", listed, nullptr},
+      {"a test file may count", "all", "a_test.cpp", "void t(Core& c) { c.st_u32(0x1000 + 12, 1); }\n", nullptr},
+      {"a field left out of the list", "lists", "b.h",
+       "struct B : brc_record<B> {\n  static constexpr field<uint32_t> x{0};\n"
+       "  static constexpr view<uint16_t> xlow{0};\n  static constexpr uint32_t bytes = 4;\n};\nBRC_RECORD(B, x);\n",
+       "b.h:3: B::xlow is not in BRC_RECORD(B, ...)"},
+      {"a name that only starts a listed one", "lists", "b.h",
+       "struct B : brc_record<B> {\n  static constexpr field<uint32_t> pos{0};\n"
+       "  static constexpr field<uint32_t> posx{4};\n  static constexpr uint32_t bytes = 8;\n};\nBRC_RECORD(B, posx);\n",
+       "b.h:2: B::pos is not in BRC_RECORD(B, ...)"},
+      {"another record's list does not count", "lists", "b.h",
+       "struct B : brc_record<B> {\n  static constexpr field<uint32_t> x{0};\n  static constexpr uint32_t bytes = 4;\n};\n"
+       "struct C : brc_record<C> {\n  static constexpr field<uint32_t> x{0};\n  static constexpr uint32_t bytes = 4;\n};\n"
+       "BRC_RECORD(C, x);\n",
+       "b.h:1: B has fields and no BRC_RECORD(B, ...)"},
+      {"the wrong owner", "lists", "b.h",
+       "struct B : brc_record<C> {\n  static constexpr field<uint32_t> x{0};\n  static constexpr uint32_t bytes = 4;\n};\n"
+       "BRC_RECORD(B, x);\n",
+       "b.h:1: B names another record as its owner: brc_record<C>"},
+      {"a load at + N", "offsets", "sub/c.cpp", "int a;\nuint8_t k = c.ld_u8(buf + 1) & 0xF0;\n",
+       "sub/c.cpp:2: an address with a raw offset: 'ld_u8(buf + 1'"},
+      {"a store at + 0x hex, address from a call", "offsets", "c.cpp",
+       "  c.st_u64(core_addr(c, brc_sym_X) + 0x10, v);\n", "c.cpp:1: an address with a raw offset"},
+      {"a typed store at + N", "offsets", "c.cpp", "c.st(out + 4u, Point::y, 1);\n",
+       "c.cpp:1: an address with a raw offset: 'st(out + 4'"},
+      {"a load through a record at + N", "offsets", "c.cpp", "x = w.ld(list + GclEntry::bytes * n + 12);\n",
+       "an address with a raw offset"},
+  };
+  brc_test::temp_dir tmp;
+  int n = 0;
+  for (const Case& k : cases) {
+    brc_test::fs::path root = tmp.path() / std::to_string(n++);
+    brc_test::write_file(root / k.file, std::string_view(k.text));
+    brc_test::run_result res = brc_test::run(std::string(BRC_CMAKE_COMMAND) + " -DROOT=" + brc_test::quote(root) +
+                                             " -DCHECK=" + k.check + " -P " + brc_test::quote(BRC_RECORDS_CHECK));
+    if (k.finding) {
+      EXPECT_NE(res.code, 0) << k.what << ":\n" << res.log;
+      EXPECT_NE(res.log.find(k.finding), std::string::npos) << k.what << ":\n" << res.log;
+    } else {
+      EXPECT_EQ(res.code, 0) << k.what << ":\n" << res.log;
+    }
+  }
 }
 
 }  // namespace
