@@ -154,7 +154,7 @@ void SetAnimeNo(Core& c, uint32_t work, int32_t n) {
   w.st(CharacterWork::blend2, uint8_t(0));
   w.st(CharacterWork::alpha, uint8_t(255));
   w.st(CharacterWork::alpha2, uint8_t(255));
-  if ((w.ld(CharacterWork::animestate) & ANIME_KEEP_SCALE) == 0) c.st_u32(CharacterWork::scalex.in(work), 0xFFFFFFFFu);
+  if ((w.ld(CharacterWork::animestate) & ANIME_KEEP_SCALE) == 0) c.st(work, CharacterWork::scales, 0xFFFFFFFFu);
   w.st(CharacterWork::hitlimit, kHitLimit);
   w.st(CharacterWork::altpalon, uint8_t(0));
   w.st(CharacterWork::actflags, uint8_t(0));
@@ -199,7 +199,8 @@ void SetImageNo(Core& c, uint32_t work) {
   const uint32_t list = c.ld_u32(w.ld(CharacterWork::gcltable) + 4u * w.ld(CharacterWork::imageno));
   if (list == kMissingImage) return;
   const uint32_t entries = c.ld_u8(list);
-  w.st(CharacterWork::cellno, int16_t(c.ld_u16(list + GclEntry::bytes * entries + 12)));
+  const uint32_t tail = GclList::entry.at(entries).in(list);
+  w.st(CharacterWork::cellno, int16_t(c.ld(tail, GclTail::cellno)));
 }
 
 void ExeAnime(Core& c, uint32_t work) {

@@ -56,8 +56,8 @@ void place_by_flags(Core& c, uint32_t child, uint32_t flags) {
     if (box == 0) return;
     guest_frame centre(c, 8, false);
     GetColliCenter(c, parent, box, centre.addr());
-    c.st(child, CharacterWork::posx, c.ld_s32(centre.addr()));
-    c.st(child, CharacterWork::posy, c.ld_s32(centre.addr() + 4));
+    c.st(child, CharacterWork::posx, c.ld(centre.addr(), ColliPoint::x));
+    c.st(child, CharacterWork::posy, c.ld(centre.addr(), ColliPoint::y));
   }
 }
 

@@ -48,6 +48,7 @@ struct CharacterWork : brc_record<CharacterWork> {
   static constexpr field<int16_t> celloffsety{70};
   static constexpr field<int16_t> scalex{72};        // 1/1000, 0 or below: none
   static constexpr field<int16_t> scaley{74};
+  static constexpr view<uint32_t> scales{72};       // both scales as one word (cleared to "none" at once)
   static constexpr field<uint32_t> vrect{76};        // the current image's box list
   static constexpr field<uint32_t> excollision{80};  // entry in the extra collision list, 0 none; the word
                                                      // before the entry marks it used (elsewhere `excolli`)
@@ -120,7 +121,8 @@ struct CharacterWork : brc_record<CharacterWork> {
 };
 BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextact, actno, actwork, acttime, vital,
            parent, parentact, byte_30, side, linkflags, guardflags, player, drawfunc, attackflags, cancelflags,
-           celltable, imageno, half_58, cellno, loadedcell, gcltable, celloffsetx, celloffsety, scalex, scaley, vrect,
+           celltable, imageno, half_58, cellno, loadedcell, gcltable, celloffsetx, celloffsety, scalex, scaley, scales,
+           vrect,
            excollision, stopkind, hitflag, damageflag, tensiongain, hitworks, damageworks, hitpos, hitrec, cellwidth,
            cellheight, gclcount, vrectno, shadowpriority, hitparam, damageparam, paltable, palno, altpalno, altpalon,
            byte_179, slottop, cellbase, slotcount, slotno, sphere, blendmode, blend2, nextslot, texsize, drawflags,
@@ -400,6 +402,16 @@ struct GclList : brc_record<GclList> {
   static constexpr uint32_t bytes = 4;  // the count; the entries run on from it
 };
 BRC_RECORD(GclList, count);
+
+// What follows a GCL list's last entry: the anchor point the cell is drawn from, and the image's
+// cell number.
+struct GclTail : brc_record<GclTail> {
+  static constexpr field<uint16_t> x{0};
+  static constexpr field<uint16_t> y{2};
+  static constexpr field<uint16_t> cellno{8};
+  static constexpr uint32_t bytes = 10;
+};
+BRC_RECORD(GclTail, x, y, cellno);
 
 // Collision boxes (gcl.cpp): the kinds a box walk tells apart, after the marker rectangles, and the
 // pool of extra boxes a work can own one of.

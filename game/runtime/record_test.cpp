@@ -187,6 +187,7 @@ TEST(RecordsCheck, FindsUnlistedFieldsAndRawOffsets) {
   const Case cases[] = {
       {"every field listed, no raw offset", "all", "a.h", listed, nullptr},
       {"a test file may count", "all", "a_test.cpp", "void t(Core& c) { c.st_u32(0x1000 + 12, 1); }\n", nullptr},
+      {"so may a test kit", "all", "sub/b_kit.h", "void t(Core& c) { c.st_u32(0x1000 + 12, 1); }\n", nullptr},
       {"a field left out of the list", "lists", "b.h",
        "struct B : brc_record<B> {\n  static constexpr field<uint32_t> x{0};\n"
        "  static constexpr view<uint16_t> xlow{0};\n  static constexpr uint32_t bytes = 4;\n};\nBRC_RECORD(B, x);\n",
