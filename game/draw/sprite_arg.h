@@ -58,10 +58,19 @@ struct ScreenPoint : brc_record<ScreenPoint> {
 };
 BRC_RECORD(ScreenPoint, x, y);
 
+// What ObjWorld2ScreenV writes: the work's point on the game screen and the camera's zoom.
+struct ProjectedPoint : brc_record<ProjectedPoint> {
+  static constexpr field<ee_f32> x{0};
+  static constexpr field<ee_f32> y{4};
+  static constexpr field<ee_f32> zoom{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(ProjectedPoint, x, y, zoom);
+
 // World position (1/100 pixel) to game screen pixels under the camera and its zoom.
 ee_f32 ObjWorld2ScreenX(Core& c, ee_f32 x);
 ee_f32 ObjWorld2ScreenY(Core& c, ee_f32 y);
-// The work's projected x and y and the zoom into out[0..2]; the result is the zoom.
+// The work's projected point and the zoom into out (a ProjectedPoint); the result is the zoom.
 ee_f32 ObjWorld2ScreenV(Core& c, uint32_t work, uint32_t out);
 ee_f32 GetObjScale(Core& c);  // the camera zoom
 
