@@ -55,6 +55,14 @@ struct SnDrvClient : brc_record<SnDrvClient> {
 };
 BRC_RECORD(SnDrvClient, server);
 
+// Command 13's arguments as its request carries them: the sound data's size and where it is.
+struct SeTransArgs : brc_record<SeTransArgs> {
+  static constexpr field<uint32_t> size{4};
+  static constexpr field<uint32_t> from{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(SeTransArgs, size, from);
+
 inline constexpr uint32_t SNDRV_DATA = 64;            // command 13's sound data starts here in the buffer
 inline constexpr uint32_t SNDRV_DATA_MAX = 0x40000;   // command 13 carries no more
 inline constexpr uint32_t SNDRV_ENTRY_MAX = 0x20000;  // SnDrvEntry queues no more
