@@ -98,14 +98,6 @@ bool is_vrect(Core& c, uint32_t entry) {
   return type == GCL_VRECT || type == GCL_VRECT_SECOND;
 }
 
-// The two words PXF_GetSize writes.
-struct SlotSize : brc_record<SlotSize> {
-  static constexpr field<int32_t> width{0};
-  static constexpr field<int32_t> height{4};
-  static constexpr uint32_t bytes = 8;
-};
-BRC_RECORD(SlotSize, width, height);
-
 // PXF_GetSize through its two out words, below the stack pointer.
 void slot_size(Core& c, int32_t slot, int32_t& width, int32_t& height) {
   guest_frame out(c, SlotSize::bytes, false);

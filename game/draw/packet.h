@@ -13,6 +13,22 @@
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
 
+// A GS quadword as its two 64-bit halves (a GIF tag; an A+D write: the value low, the register high).
+struct GsQword : brc_record<GsQword> {
+  static constexpr field<uint64_t> low{0};
+  static constexpr field<uint64_t> high{8};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(GsQword, low, high);
+
+// A register write as PacketPackRegsWithTag reads it: the register first, then its value.
+struct RegPair : brc_record<RegPair> {
+  static constexpr field<uint64_t> reg{0};
+  static constexpr field<uint64_t> value{8};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(RegPair, reg, value);
+
 inline constexpr uint32_t PACKET_COUNT = 4;
 
 // One packet record: its two buffers, written in turn from send to send.

@@ -45,6 +45,14 @@ BRC_RECORD(PxfSlot, tex0, tbw, tw, th, gs_blocks, palette, clut_bits, source, fo
 // The EE address of a slot's record; traps for a slot outside 0..1279.
 uint32_t pxf_slot_at(Core& c, int32_t slot);
 
+// The two words PXF_GetSize writes (a frame the caller reserves; each has its own out address).
+struct SlotSize : brc_record<SlotSize> {
+  static constexpr field<int32_t> width{0};
+  static constexpr field<int32_t> height{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(SlotSize, width, height);
+
 void PXF_Init(Core& c);
 void PXF_Entry(Core& c, uint32_t source, int32_t slot, int32_t palette, int32_t clut_bits);
 uint64_t PXF_SetTexture(Core& c, int32_t slot);
