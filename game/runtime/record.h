@@ -297,9 +297,9 @@ void Core::st(uint32_t base, field<T, V, O> f, std::type_identity_t<T> v) {
 // [r, r + Mover::bytes) lies in the linear memory, and then `w.ld(Mover::timer)` and
 // `w.st(Mover::timer, t - 1)` reach their fields with no check of their own (a store still marks its
 // page). Only R's own fields compile here: another record's field, or an owner-free one, is no
-// candidate (record_takes<R, F> below tells). An R field that still lies outside R (an element
-// of R's field_table) traps like an access outside the memory. This is how a function that works through a record field by field
-// pays one check instead of one per access.
+// candidate (record_takes<R, F> below tells). An R field that still lies outside R (an element of
+// R's field_table) traps like an access outside the memory. This is how a function that works
+// through a record field by field pays one check instead of one per access.
 template <class R>
 class record_ref {
  public:
