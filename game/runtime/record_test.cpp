@@ -106,6 +106,7 @@ struct Queue : brc_record<Queue> {
   static constexpr field_table<uint32_t> slot{4};
   static constexpr uint32_t bytes = 12;
 };
+BRC_RECORD(Queue, count);
 
 TEST_F(RecordRef, ATableEntryOutsideTheRecordTraps) {
   auto w = c.record<Queue>(0x3000);
@@ -125,6 +126,7 @@ struct Other : brc_record<Other> {
   static constexpr view_array<uint8_t, 2> pair{0};
   static constexpr uint32_t bytes = 4;
 };
+BRC_RECORD(Other, vital, pair);
 static_assert(record_takes<Sample, decltype(Sample::vital)>);
 static_assert(record_takes<Sample, decltype(Sample::slots.at(0))>);
 static_assert(record_takes<Sample, decltype(Sample::slot0_low)>);
