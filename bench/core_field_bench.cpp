@@ -20,7 +20,7 @@
 namespace {
 
 // The work record (284 bytes).
-struct Mover {
+struct Mover : brc_record<Mover> {
   static constexpr field_array<uint32_t, 3> pos{0x20};  // x, y, z
   static constexpr field_array<uint32_t, 3> vel{0x30};
   static constexpr field_array<int16_t, 3> drag{0x40};

@@ -39,7 +39,7 @@ constexpr auto kFAItemActBytes = le_bytes(kFAItemActs);
 
 uint32_t mode_word(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 
-uint32_t player_of_side(Core& c, uint32_t side) { return player_works(c) + side * CharacterWork::bytes; }
+uint32_t player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 // The neutral acts' reset of a player's movement state.
 void neutral_reset(Core& c, uint32_t work, uint32_t player) {

@@ -154,7 +154,7 @@ void SetAnimeNo(Core& c, uint32_t work, int32_t n) {
   w.st(CharacterWork::blend2, uint8_t(0));
   w.st(CharacterWork::alpha, uint8_t(255));
   w.st(CharacterWork::alpha2, uint8_t(255));
-  if ((w.ld(CharacterWork::animestate) & ANIME_KEEP_SCALE) == 0) c.st_u32(CharacterWork::scalex.in(work), 0xFFFFFFFFu);
+  if ((w.ld(CharacterWork::animestate) & ANIME_KEEP_SCALE) == 0) c.st(work, CharacterWork::scales, 0xFFFFFFFFu);
   w.st(CharacterWork::hitlimit, kHitLimit);
   w.st(CharacterWork::altpalon, uint8_t(0));
   w.st(CharacterWork::actflags, uint8_t(0));
@@ -199,7 +199,8 @@ void SetImageNo(Core& c, uint32_t work) {
   const uint32_t list = c.ld_u32(w.ld(CharacterWork::gcltable) + 4u * w.ld(CharacterWork::imageno));
   if (list == kMissingImage) return;
   const uint32_t entries = c.ld_u8(list);
-  w.st(CharacterWork::cellno, int16_t(c.ld_u16(list + GclEntry::bytes * entries + 12)));
+  const uint32_t tail = GclList::entry.at(entries).in(list);
+  w.st(CharacterWork::cellno, int16_t(c.ld(tail, GclTail::cellno)));
 }
 
 void ExeAnime(Core& c, uint32_t work) {
@@ -301,13 +302,13 @@ void SetDamage(Core& c, uint32_t work, int32_t d) {
   auto w = c.record<CharacterWork>(work);
   const uint32_t side = w.ld(CharacterWork::side);
   if (w.ld(CharacterWork::animeflags) & ANIMEFLAG_FALLING_DAMAGE) {
-    const int32_t v = c.ld(player_works(c) + (side ^ 1u) * CharacterWork::bytes, CharacterWork::vital);
+    const int32_t v = c.ld(pool_work(player_works(c), side ^ 1u), CharacterWork::vital);
     const int32_t full = c.ld_s32(core_addr(c, brc_sym_FullHealth));
     if (v < full / 8) d = 0;
     else if (v < full / 4) d >>= 2;
     else if (v < full / 2) d >>= 1;
   }
-  const uint32_t player = c.ld(player_works(c) + side * CharacterWork::bytes, CharacterWork::player);
+  const uint32_t player = c.ld(pool_work(player_works(c), side), CharacterWork::player);
   if (player == 0) return;
   if (d != 0 && c.ld(player, PlayerData::halfdamage) != 0) d = d >> 1 > 1 ? d >> 1 : 1;
   w.st(CharacterWork::damage, uint8_t(d));

@@ -9,7 +9,7 @@
 #include "game/runtime/functions.h"
 
 // The two sides' forced-stop timers (at brc_sym_ForceStopTime), in fields.
-struct ForceStopTimers {
+struct ForceStopTimers : brc_record<ForceStopTimers> {
   static constexpr field_array<uint16_t, 2> side{0};
   static constexpr uint32_t bytes = 4;
 };

@@ -80,7 +80,7 @@ inline void place_pools(Core& c) {
   c.st_u32(core_addr(c, brc_sym_BgWork_ptr), kBg);
 }
 
-constexpr uint32_t work(uint32_t pool, uint32_t i) { return pool + i * CharacterWork::bytes; }
+constexpr uint32_t work(uint32_t pool, uint32_t i) { return pool_work(pool, i); }
 
 // A record of a pool as the searches see it: its kind, act, side and status.
 inline void put_kind(Core& c, uint32_t at, uint16_t idno, uint16_t actno, uint8_t side, uint32_t status) {
@@ -94,8 +94,8 @@ inline void put_kind(Core& c, uint32_t at, uint16_t idno, uint16_t actno, uint8_
 struct image {
   std::vector<uint8_t> b;
   image(uint32_t size, uint8_t fill) : b(size, fill) {}
-  template <class T, bool V>
-  image& put(field<T, V> f, T v) {
+  template <class T, bool V, class O>
+  image& put(field<T, V, O> f, T v) {
     std::memcpy(b.data() + f.off, &v, sizeof v);
     return *this;
   }

@@ -4,7 +4,7 @@
 
 #include "game/runtime/record.h"
 
-struct CpuState {
+struct CpuState : brc_record<CpuState> {
   static constexpr field<uint32_t> status{8};  // CPU_* bits
   static constexpr uint32_t bytes = 44;
 };

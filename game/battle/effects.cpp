@@ -53,8 +53,7 @@ bool in_water(Core& c, uint32_t work) {
 
 uint32_t free_effect(Core& c) {
   const uint32_t pool = effect_works(c);
-  for (uint32_t i = 0; i < EFFECT_WORKS; ++i) {
-    const uint32_t w = pool + i * CharacterWork::bytes;
+  for (uint32_t w : pool_works(pool, EFFECT_WORKS)) {
     if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) return w;
   }
   return 0;
@@ -180,8 +179,7 @@ void RqHamon(Core& c, uint32_t work) {
 uint32_t SearchEffectWork(Core& c, uint32_t work, int32_t idno) {
   const uint32_t pool = effect_works(c);
   const uint8_t side = c.ld(work, CharacterWork::side);
-  for (uint32_t i = 0; i < EFFECT_WORKS; ++i) {
-    const uint32_t r = pool + i * CharacterWork::bytes;
+  for (uint32_t r : pool_works(pool, EFFECT_WORKS)) {
     if ((c.ld(r, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     if (c.ld(r, CharacterWork::idno) == uint16_t(idno) && c.ld(r, CharacterWork::side) == side) return r;
   }
@@ -199,8 +197,7 @@ uint32_t SearchObjectWorkActno(Core& c, uint32_t work, int32_t idno, int32_t act
 // The owner's linked objects go at once, not at their next run.
 void DeleteIttai(Core& c, uint32_t owner) {
   const uint32_t pool = object_works(c);
-  for (uint32_t i = 0; i < OBJECT_WORKS; ++i) {
-    const uint32_t r = pool + i * CharacterWork::bytes;
+  for (uint32_t r : pool_works(pool, OBJECT_WORKS)) {
     if ((c.ld(r, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     if (c.ld(r, CharacterWork::linkflags) == 0 || c.ld(r, CharacterWork::parent) != owner) continue;
     ObjectKill(c, r);
@@ -311,7 +308,7 @@ void effect_sweep(Core& c) {
   for (uint32_t i = 0; i < EFFECT_WORKS; ++i) {
     const uint32_t pool = effect_works(c);
     if (pool == 0) continue;
-    const uint32_t work = pool + i * CharacterWork::bytes;
+    const uint32_t work = pool_work(pool, i);  // the pool is read again after each work ran
     if (!unrun(c, work)) continue;
     ParentExe(c, work);
     take_requests(c, work);
@@ -331,8 +328,8 @@ void effect_sweep(Core& c) {
 bool any_unrun(Core& c) {
   const uint32_t pool = effect_works(c);
   if (pool == 0) return false;
-  for (uint32_t i = 0; i < EFFECT_WORKS; ++i)
-    if (unrun(c, pool + i * CharacterWork::bytes)) return true;
+  for (uint32_t work : pool_works(pool, EFFECT_WORKS))
+    if (unrun(c, work)) return true;
   return false;
 }
 
@@ -366,7 +363,7 @@ void outside(Core& c, uint32_t work, ee_f64 limit) {
 
 void EffectExecute(Core& c) {
   effect_sweep(c);
-  for (uint32_t side = 0; side < PLAYER_WORKS; ++side) chain(c, player_works(c) + side * CharacterWork::bytes);
+  for (uint32_t side = 0; side < PLAYER_WORKS; ++side) chain(c, pool_work(player_works(c), side));
   uint32_t repeats = 0;
   while (any_unrun(c)) {
     if (++repeats > EFFECT_PASS_REPEATS)
@@ -376,8 +373,7 @@ void EffectExecute(Core& c) {
   }
   int32_t alive = 0, counted = 0;
   const uint32_t pool = effect_works(c);
-  for (uint32_t i = 0; pool != 0 && i < EFFECT_WORKS; ++i) {
-    const uint32_t work = pool + i * CharacterWork::bytes;
+  for (uint32_t work : pool_works(pool, pool != 0 ? EFFECT_WORKS : 0)) {
     const uint32_t status = c.ld(work, CharacterWork::status);
     if ((status & STATUS_ALIVE) == 0) continue;
     ++alive;

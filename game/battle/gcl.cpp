@@ -131,24 +131,24 @@ void GetHitPos(Core& c, uint32_t out, uint32_t work_a, uint32_t box_a, uint32_t 
   const int32_t b_bottom = b_top + c.ld(box_b, GclEntry::height) * 100;
   const int32_t x = (std::min(a_right, b_right) + std::max(a_left, b_left)) / 2;
   const int32_t y = (std::min(a_bottom, b_bottom) + std::max(a_top, b_top)) / 2;
-  c.st_u32(out, uint32_t(x));
-  c.st_u32(out + 4, uint32_t(y));
+  c.st(out, ColliPoint::x, x);
+  c.st(out, ColliPoint::y, y);
 }
 
 void GetColliCenter(Core& c, uint32_t work, uint32_t box, uint32_t out) {
   const int32_t s = c.ld(work, CharacterWork::direction) == 1 ? -1 : 1;
   const int32_t cx = c.ld(box, GclEntry::x) + int32_t(c.ld(box, GclEntry::width) / 2u);
   const int32_t cy = c.ld(box, GclEntry::y) + int32_t(c.ld(box, GclEntry::height) / 2u);
-  c.st_u32(out, uint32_t(c.ld(work, CharacterWork::posx) + s * cx * 100));
-  c.st_u32(out + 4, uint32_t(c.ld(work, CharacterWork::posy) + cy * 100));
+  c.st(out, ColliPoint::x, c.ld(work, CharacterWork::posx) + s * cx * 100);
+  c.st(out, ColliPoint::y, c.ld(work, CharacterWork::posy) + cy * 100);
 }
 
 // The core point follows the last entry; no facing is applied to it.
 void GetGCLCoreXY(Core& c, uint32_t list, uint32_t out) {
   const uint32_t point = GclList::entry.at(c.ld_u32(list + GclList::count.off)).in(list);
   if (point == 0xFFFFFFFFu) return;  // "GetGCLCoreXY Danger(%x) %x %d\n" to the empty debug print
-  c.st_u16(out, c.ld_u16(point));
-  c.st_u16(out + 2, c.ld_u16(point + 2));
+  c.st(out, GclTail::x, c.ld(point, GclTail::x));  // out: the same two u16
+  c.st(out, GclTail::y, c.ld(point, GclTail::y));
 }
 
 uint32_t Get_GCLColli(Core& c, uint32_t work, uint32_t kind) { return nth_of_kind(c, work, kind, 0); }

@@ -10,6 +10,14 @@
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 
+// The point GetHitPos and GetColliCenter write: x, then y, in world units.
+struct ColliPoint : brc_record<ColliPoint> {
+  static constexpr field<int32_t> x{0};
+  static constexpr field<int32_t> y{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(ColliPoint, x, y);
+
 uint32_t GetCollisionTop(Core& c, uint32_t work);
 uint32_t GetColli(Core& c, uint32_t work, uint32_t iterator, uint32_t mask);
 void CollisionDirectionFilp(Core& c, uint32_t work, uint32_t entry, uint32_t out);

@@ -56,8 +56,8 @@ void place_by_flags(Core& c, uint32_t child, uint32_t flags) {
     if (box == 0) return;
     guest_frame centre(c, 8, false);
     GetColliCenter(c, parent, box, centre.addr());
-    c.st(child, CharacterWork::posx, c.ld_s32(centre.addr()));
-    c.st(child, CharacterWork::posy, c.ld_s32(centre.addr() + 4));
+    c.st(child, CharacterWork::posx, c.ld(centre.addr(), ColliPoint::x));
+    c.st(child, CharacterWork::posy, c.ld(centre.addr(), ColliPoint::y));
   }
 }
 
@@ -72,7 +72,7 @@ bool survives_damage(Core& c, uint32_t parent) {
   return c.ld(sv, SvInfo::opponent_rule) != 0;
 }
 
-uint32_t player_of_side(Core& c, uint32_t side) { return player_works(c) + side * CharacterWork::bytes; }
+uint32_t player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 }  // namespace
 

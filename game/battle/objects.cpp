@@ -37,8 +37,7 @@ uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t ac
     pool = pool_now();
     side = -1;
   };
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t r = pool + i * CharacterWork::bytes;
+  for (uint32_t r : pool_works(pool, count)) {
     const uint32_t status = c.ld(r, CharacterWork::status);
     if ((status & STATUS_ALIVE) == 0) continue;
     const uint16_t kind = c.ld(r, CharacterWork::idno);

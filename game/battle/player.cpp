@@ -129,7 +129,7 @@ void PlayerParaInit(Core& c) {
   const uint32_t works = player_works(c);
   const uint32_t params = core_addr(c, brc_sym_PlayParam);
   for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
-    const uint32_t work = works + s * CharacterWork::bytes;
+    const uint32_t work = pool_work(works, s);
     const uint32_t player = c.ld(work, CharacterWork::player);
     const int16_t faint_limit = c.ld(params, play_param(PLAY_PARAM_FAINT_LIMIT, s));
     c.st(g, GameInfo::player_work.at(s), work);
@@ -137,7 +137,7 @@ void PlayerParaInit(Core& c) {
     reset_work(c, work, s);
     const int32_t health = start_health(c, s);
     c.st(work, CharacterWork::vital, int16_t(health));
-    reset_player(c, player, s, health, faint_limit, works + (s ^ 1) * CharacterWork::bytes);
+    reset_player(c, player, s, health, faint_limit, pool_work(works, s ^ 1));
     copy_keys(c, player, s);
   }
   ScreenClear(c);

@@ -46,7 +46,6 @@ constexpr pool_def kPools[] = {
 };
 static_assert(std::size(kPools) == std::size(kLabels));
 
-uint32_t work_at(uint32_t pool, uint32_t i) { return pool + i * CharacterWork::bytes; }
 bool alive(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & STATUS_ALIVE) != 0; }
 void mark_deleted(Core& c, uint32_t work) {
   c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | STATUS_DELETE);
@@ -54,8 +53,8 @@ void mark_deleted(Core& c, uint32_t work) {
 
 // The lowest free record of a pool, or 0.
 uint32_t first_free(Core& c, uint32_t pool, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (!alive(c, work_at(pool, i))) return work_at(pool, i);
+  for (uint32_t w : pool_works(pool, count))
+    if (!alive(c, w)) return w;
   return 0;
 }
 
@@ -88,10 +87,8 @@ bool object_kind(uint16_t idno) { return idno >= IDNO_FIRST_OBJECT && idno <= ID
 // Marks every alive record of a pool that the test picks.
 template <class Pick>
 void eliminate(Core& c, uint32_t pool, uint32_t count, Pick pick) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t w = work_at(pool, i);
+  for (uint32_t w : pool_works(pool, count))
     if (alive(c, w) && pick(w)) mark_deleted(c, w);
-  }
 }
 
 }  // namespace
@@ -114,18 +111,18 @@ void AllCharacterWorkInitial(Core& c) {
   const uint32_t damages = c.ld_u32(core_addr(c, brc_sym_DamageParamWork_ptr));
   const uint32_t players = player_works(c);
   for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
-    const uint32_t w = work_at(players, s);
+    const uint32_t w = pool_work(players, s);
     bind_record(c, w, 2, hits + s * HitParam::bytes, damages + s * DamageParam::bytes);
     const int32_t palette = PXF_GetFreePaletteNum(c, 16);
     c.st(w, CharacterWork::palno, uint8_t(palette));
   }
   const uint32_t objects = object_works(c);
   for (uint32_t i = 0; i < OBJECT_WORKS; ++i)
-    bind_record(c, work_at(objects, i), 2, hits + (2 + i) * HitParam::bytes, damages + (2 + i) * DamageParam::bytes);
+    bind_record(c, pool_work(objects, i), 2, hits + (2 + i) * HitParam::bytes, damages + (2 + i) * DamageParam::bytes);
   const uint32_t effects = effect_works(c);
-  for (uint32_t i = 0; i < EFFECT_WORKS; ++i) bind_record(c, work_at(effects, i), 0, 0, 0);
+  for (uint32_t w : pool_works(effects, EFFECT_WORKS)) bind_record(c, w, 0, 0, 0);
   const uint32_t cockpit = cockpit_works(c);
-  for (uint32_t i = 0; i < COCKPIT_WORKS; ++i) bind_record(c, work_at(cockpit, i), 2, 0, 0);
+  for (uint32_t w : pool_works(cockpit, COCKPIT_WORKS)) bind_record(c, w, 2, 0, 0);
 
   // The four address tables lie one after another; the palette-number bytes keep their values.
   c.fill(core_addr(c, brc_sym_cell_top), 0, 4 * 4 * KIND_ENTRIES);
@@ -149,8 +146,8 @@ uint32_t CharacterWork_Initial(Core& c, int32_t kind, int32_t idno) {
     case WORK_PLAYER_ANY: {
       const uint32_t players = player_works(c);
       for (uint32_t s = 0; s < PLAYER_WORKS && work == 0; ++s)
-        if (!alive(c, work_at(players, s))) {
-          work = work_at(players, s);
+        if (!alive(c, pool_work(players, s))) {
+          work = pool_work(players, s);
           side = int32_t(s);
         }
       break;
@@ -158,7 +155,7 @@ uint32_t CharacterWork_Initial(Core& c, int32_t kind, int32_t idno) {
     case WORK_PLAYER_0:
     case WORK_PLAYER_1: {
       side = kind - WORK_PLAYER_0;
-      const uint32_t w = work_at(player_works(c), uint32_t(side));
+      const uint32_t w = pool_work(player_works(c), uint32_t(side));
       if (!alive(c, w)) work = w;
       break;
     }
@@ -235,8 +232,7 @@ void CharacterSpriteFree(Core& c, uint32_t work) { free_slots(c, work); }
 
 void EliminateTransfaObject(Core& c, uint32_t, int32_t side) {
   const uint32_t objects = object_works(c);
-  for (uint32_t i = 0; i < OBJECT_WORKS; ++i) {
-    const uint32_t w = work_at(objects, i);
+  for (uint32_t w : pool_works(objects, OBJECT_WORKS)) {
     if (!alive(c, w) || c.ld(w, CharacterWork::side) != side) continue;
     if ((c.ld(w, CharacterWork::linkflags) & LINK_TRANSFA) == 0) continue;
     free_slots(c, w);

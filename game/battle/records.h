@@ -11,7 +11,7 @@
 
 // One work record, 284 bytes. Positions are s32 in 1/100 pixel (y grows downwards, the floor is 0);
 // speeds are in the same unit per field.
-struct CharacterWork {
+struct CharacterWork : brc_record<CharacterWork> {
   static constexpr field<int32_t> actword{0};  // the whole act word last given to SetActNo (elsewhere
                                                // `act_value`; the practice judge reads and clears it)
   static constexpr field<uint16_t> idno{4};     // 1..18 fighter, 32..125 object/effect, 126-127 cockpit,
@@ -48,6 +48,7 @@ struct CharacterWork {
   static constexpr field<int16_t> celloffsety{70};
   static constexpr field<int16_t> scalex{72};        // 1/1000, 0 or below: none
   static constexpr field<int16_t> scaley{74};
+  static constexpr view<uint32_t> scales{72};       // both scales as one word (cleared to "none" at once)
   static constexpr field<uint32_t> vrect{76};        // the current image's box list
   static constexpr field<uint32_t> excollision{80};  // entry in the extra collision list, 0 none; the word
                                                      // before the entry marks it used (elsewhere `excolli`)
@@ -120,13 +121,44 @@ struct CharacterWork {
 };
 BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextact, actno, actwork, acttime, vital,
            parent, parentact, byte_30, side, linkflags, guardflags, player, drawfunc, attackflags, cancelflags,
-           celltable, imageno, half_58, cellno, loadedcell, gcltable, celloffsetx, celloffsety, scalex, scaley, vrect,
+           celltable, imageno, half_58, cellno, loadedcell, gcltable, celloffsetx, celloffsety, scalex, scaley, scales,
+           vrect,
            excollision, stopkind, hitflag, damageflag, tensiongain, hitworks, damageworks, hitpos, hitrec, cellwidth,
            cellheight, gclcount, vrectno, shadowpriority, hitparam, damageparam, paltable, palno, altpalno, altpalon,
            byte_179, slottop, cellbase, slotcount, slotno, sphere, blendmode, blend2, nextslot, texsize, drawflags,
            posx, posy, xspeed, yspeed, actvalue2, pushx, slidex, gravity, linkx, linky, angle, priority, insttb,
            animeflags, animeparam, damage, anime, frame, animestate, endact, animeno, frametime, frameduration,
            hitstop, guardtime, actflags, hitcount, hitlimit, alpha, alpha2, landact, workword);
+
+// Work i of a pool of character works (the player, object, effect and cockpit pools), in the
+// 32-bit address arithmetic the game uses.
+constexpr uint32_t pool_work(uint32_t pool, uint32_t i) { return pool + i * CharacterWork::bytes; }
+
+// The n works of a pool, in order: `for (uint32_t w : pool_works(pool, n))`. It only computes
+// addresses; each access through them is checked as usual.
+class pool_works {
+ public:
+  class iterator {
+   public:
+    constexpr explicit iterator(uint32_t at) : at_(at) {}
+    constexpr uint32_t operator*() const { return at_; }
+    constexpr iterator& operator++() {
+      at_ += CharacterWork::bytes;
+      return *this;
+    }
+    constexpr bool operator==(const iterator&) const = default;
+
+   private:
+    uint32_t at_;
+  };
+  constexpr pool_works(uint32_t pool, uint32_t n) : pool_(pool), n_(n) {}
+  constexpr iterator begin() const { return iterator(pool_); }
+  constexpr iterator end() const { return iterator(pool_work(pool_, n_)); }
+
+ private:
+  uint32_t pool_;
+  uint32_t n_;
+};
 
 // `status` (the pool searches take bit 0 as the in-use mark).
 inline constexpr uint32_t STATUS_ALIVE = 0x1;
@@ -212,7 +244,7 @@ inline constexpr int16_t PLAYER_AFTER_IMAGES = 0x7;      // `stateflags`: after-
 inline constexpr int16_t PLAYER_CARD_MODE = 0x800;       // `stateflags`: rectangles drawn by the card drawer
 
 // A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
-struct PlayerData {
+struct PlayerData : brc_record<PlayerData> {
   static constexpr field<int16_t> tension{0};         // 0..10,000
   static constexpr field<uint8_t> tensionmark{2};     // elsewhere `sp_tension`
   static constexpr field<uint8_t> nobackstep{3};
@@ -310,7 +342,7 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
 
 // The hit parameters of a record's own attack (its `hitparam`) and, in the same layout, the damage
 // parameters of the attack that struck it (its `damageparam`), 32 bytes each.
-struct HitParam {
+struct HitParam : brc_record<HitParam> {
   static constexpr field<int16_t> down_x{0};
   static constexpr field<int16_t> down_y{2};
   static constexpr field<int16_t> down_grav{4};
@@ -340,12 +372,12 @@ using DamageParam = HitParam;
 // A sound pack as loaded from the archive: u32 offsets from the pack's start, then the sound data.
 // Sound k is the bytes from offset k (rounded down to a multiple of 4) up to offset k + 1; the number
 // of sounds is kept outside the pack.
-struct SePack {
+struct SePack : brc_record<SePack> {
   static constexpr field_table<uint32_t> offset{0};
 };
 
 // One entry of a GCL list: a box or a point of a cell, in cell pixels.
-struct GclEntry {
+struct GclEntry : brc_record<GclEntry> {
   static constexpr field<int16_t> x{0};
   static constexpr field<int16_t> y{2};
   static constexpr field<uint16_t> width{4};
@@ -364,10 +396,22 @@ inline constexpr uint8_t GCL_VRECT = 3;
 inline constexpr uint8_t GCL_VRECT_SECOND = 6;  // drawn with the work's second depth, alpha and blend
 
 // A cell's GCL list: the count, the entries, then the anchor point (u16 x, u16 y) after the last one.
-struct GclList {
+struct GclList : brc_record<GclList> {
   static constexpr field<int32_t> count{0};
   static constexpr field_table<GclEntry> entry{4};
+  static constexpr uint32_t bytes = 4;  // the count; the entries run on from it
 };
+BRC_RECORD(GclList, count);
+
+// What follows a GCL list's last entry: the anchor point the cell is drawn from, and the image's
+// cell number.
+struct GclTail : brc_record<GclTail> {
+  static constexpr field<uint16_t> x{0};
+  static constexpr field<uint16_t> y{2};
+  static constexpr field<uint16_t> cellno{8};
+  static constexpr uint32_t bytes = 10;
+};
+BRC_RECORD(GclTail, x, y, cellno);
 
 // Collision boxes (gcl.cpp): the kinds a box walk tells apart, after the marker rectangles, and the
 // pool of extra boxes a work can own one of.
@@ -379,7 +423,7 @@ inline constexpr uint32_t EX_COLLISION_COUNT = 8;
 
 // One record of the extra-box pool (the ExCollisionWork row): the in-use word, then the box. A work's
 // `excollision` points at the box, so the in-use word is the one before it.
-struct ExCollisionWork {
+struct ExCollisionWork : brc_record<ExCollisionWork> {
   static constexpr field<uint32_t> used{0};  // 0 free, 1 taken
   static constexpr field<GclEntry> entry{4};
   static constexpr uint32_t bytes = 16;
@@ -387,7 +431,7 @@ struct ExCollisionWork {
 BRC_RECORD(ExCollisionWork, used, entry);
 
 // Effect creation (effects.cpp): the block a creation call reads, usually on the caller's stack.
-struct EffectCreateParam {
+struct EffectCreateParam : brc_record<EffectCreateParam> {
   static constexpr field<int32_t> flags{0};  // EFFECT_* bits; only the low 16 are read
   static constexpr field<int32_t> x{4};      // absolute (EFFECT_AT) or from the parent (EFFECT_FROM_PARENT)
   static constexpr field<int32_t> y{8};
@@ -415,14 +459,14 @@ inline constexpr uint32_t EFFECT_ANGLE = 0x1000;
 
 // One animation command id's row of AfCommandTable (at brc_sym_AfCommandTable): the handler's code
 // address and the command's length, whose low two bits the walkers ignore.
-struct AfCommand {
+struct AfCommand : brc_record<AfCommand> {
   static constexpr field<uint32_t> handler{0};
   static constexpr field<uint32_t> length{4};
   static constexpr uint32_t bytes = 8;
 };
 BRC_RECORD(AfCommand, handler, length);
 
-struct AfCommandTable {
+struct AfCommandTable : brc_record<AfCommandTable> {
   static constexpr field_table<AfCommand> command{0};
 };
 
@@ -433,7 +477,7 @@ struct AfCommandTable {
 using AfHandlerFn = void(uint32_t work, uint32_t command);
 
 // An animation: this header, then its frame records, then the end code.
-struct AnimeHeader {
+struct AnimeHeader : brc_record<AnimeHeader> {
   static constexpr field<uint32_t> animeflags{0};  // ANIMEFLAG_* and the collision code's bits
   static constexpr field<uint32_t> animeparam{4};  // bits 0-3 hit-voice classes, 16-23 base damage
   static constexpr uint32_t bytes = 8;
@@ -445,7 +489,7 @@ inline constexpr uint32_t ANIMEFLAG_TENSION = 0x2000;     // an attack that give
 inline constexpr uint32_t ANIMEFLAG_FALLING_DAMAGE = 0x8000;  // damage falls with the defender's health
 
 // A frame record; its frame commands follow from +4 up to the next frame record or the end code.
-struct AnimeFrame {
+struct AnimeFrame : brc_record<AnimeFrame> {
   static constexpr field<uint8_t> start{0};     // INST_FRAME (cells.h); INST_END here: no frame
   static constexpr field<uint8_t> duration{1};  // fields
   static constexpr field<int16_t> imageno{2};
@@ -454,7 +498,7 @@ struct AnimeFrame {
 BRC_RECORD(AnimeFrame, start, duration, imageno);
 
 // The end code after an animation's last frame.
-struct AnimeEnd {
+struct AnimeEnd : brc_record<AnimeEnd> {
   static constexpr field<uint8_t> mark{0};  // INST_END
   static constexpr field<uint8_t> mode{1};  // ANIME_MODE_*; any other value stops on the last frame
   static constexpr field<int16_t> act{2};   // the act ANIME_MODE_ACT requests
@@ -475,7 +519,7 @@ inline constexpr uint8_t AF_JUMP = 39;
 
 // The link block ParentFlagSet reads: the create command's words +8 and +12, or the 16-byte block a
 // creation call builds.
-struct LinkBlock {
+struct LinkBlock : brc_record<LinkBlock> {
   static constexpr field<uint32_t> flags{8};        // LINKF_* and, in a create command, CREATE_* bits
   static constexpr field<int16_t> childflags{12};  // bits 0-2 become `linkflags` bits 0-2
   static constexpr uint32_t bytes = 16;
@@ -483,7 +527,7 @@ struct LinkBlock {
 BRC_RECORD(LinkBlock, flags, childflags);
 
 // Command 25: make an object or an effect linked to the work (a LinkBlock at the same offsets).
-struct AfCreate {
+struct AfCreate : brc_record<AfCreate> {
   static constexpr field<uint8_t> id{0};           // AF_CREATE
   static constexpr field<uint16_t> act{2};         // the new record's act, also the uniqueness test's
   static constexpr field<uint16_t> idno{4};
@@ -501,7 +545,7 @@ inline constexpr uint32_t CREATE_UNIQUE = 0x800;           // only if no equal r
 inline constexpr uint32_t CREATE_IF_ATTACK_BIT19 = 0x8000;  // only while `attackflags` bit 19 is set
 
 // Command 39: jump to a frame of the current animation.
-struct AfJump {
+struct AfJump : brc_record<AfJump> {
   static constexpr field<uint8_t> id{0};       // AF_JUMP
   static constexpr field<uint8_t> mode{1};     // 0 always; 1 when the side's variant is `variant`
   static constexpr field<uint8_t> variant{2};
@@ -522,7 +566,7 @@ inline constexpr uint32_t LINKF_POINT_N = 0x3000;  // extra point (flags >> 12) 
 inline constexpr uint32_t LINKF_ANGLE = 0x4000;
 
 // The enemy-position data a fighter's `posbyenemy` points to (1/100 pixel offsets).
-struct PosByEnemy {
+struct PosByEnemy : brc_record<PosByEnemy> {
   static constexpr field<int16_t> x{2};
   static constexpr field<int16_t> y{4};
   static constexpr field<uint8_t> flags{6};  // POSBYENEMY_* bits
@@ -537,7 +581,7 @@ inline constexpr uint8_t POSBYENEMY_KEEP = 0x2;
 
 // One stage-background record, 60 bytes: the words AllBgWork_Clear zeroes; the rest belongs to the
 // stage code.
-struct BgWork {
+struct BgWork : brc_record<BgWork> {
   static constexpr field_array<int32_t, 4> head{0};
   static constexpr field<int16_t> half_18{18};
   static constexpr field_array<int32_t, 4> words{20};
@@ -546,7 +590,7 @@ struct BgWork {
 BRC_RECORD(BgWork, head, half_18, words);
 
 // The battle camera's record (its address is the word at ScreenWork_ptr), 52 bytes.
-struct ScreenWork {
+struct ScreenWork : brc_record<ScreenWork> {
   static constexpr field<ee_f32> scale_y{16};   // the works' drawing scale: the zoom
   static constexpr field<uint8_t> settled{21};  // non-zero once the zoom has reached its target
   static constexpr field<int32_t> flags{24};    // the screen flags
@@ -555,7 +599,7 @@ struct ScreenWork {
 BRC_RECORD(ScreenWork, scale_y, settled, flags);
 
 // The screen rectangle in world units (at ScreenRect).
-struct ScreenRect {
+struct ScreenRect : brc_record<ScreenRect> {
   static constexpr field<int32_t> left{0};
   static constexpr field<int32_t> top{4};  // the y origin of the world-to-screen conversion
   static constexpr field<int32_t> width{8};

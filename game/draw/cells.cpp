@@ -100,11 +100,19 @@ bool is_vrect(Core& c, uint32_t entry) {
 
 // PXF_GetSize through its two out words, below the stack pointer.
 void slot_size(Core& c, int32_t slot, int32_t& width, int32_t& height) {
-  guest_frame out(c, 8, false);
-  PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
-  width = c.ld_s32(out.addr());
-  height = c.ld_s32(out.addr() + 4);
+  guest_frame out(c, SlotSize::bytes, false);
+  PXF_GetSize(c, slot, SlotSize::width.in(out.addr()), SlotSize::height.in(out.addr()));
+  width = c.ld(out.addr(), SlotSize::width);
+  height = c.ld(out.addr(), SlotSize::height);
 }
+
+// An instruction stream's extra-information block: its mark byte, then its kind.
+struct InstExtInfo : brc_record<InstExtInfo> {
+  static constexpr field<uint8_t> mark{0};
+  static constexpr field<uint8_t> kind{1};
+  static constexpr uint32_t bytes = 2;
+};
+BRC_RECORD(InstExtInfo, mark, kind);
 
 // The minimum texture size of a work's size code: a square up to 15, else width and height apart.
 void min_size(Core& c, uint8_t code) {
@@ -217,8 +225,8 @@ uint32_t GetInstTb(Core& c, uint32_t stream) {
 }
 
 uint32_t SkipInstExtInfo(Core& c, uint32_t stream) {
-  if (c.ld_u8(stream) != kPlayDataMark) return stream;
-  const uint8_t kind = c.ld_u8(stream + 1);
+  if (c.ld(stream, InstExtInfo::mark) != kPlayDataMark) return stream;
+  const uint8_t kind = c.ld(stream, InstExtInfo::kind);
   return stream + (kind >= 3 && kind <= 128 ? kPlayDataLong : kPlayDataShort);
 }
 
@@ -291,8 +299,8 @@ void Set_GCL(Core& c, uint32_t work) {
   if (c.ld(work, CharacterWork::gcltable) == 0) return;  // "Set_GCL Danger2"
   const uint32_t list = gcl_list(c, work);
   const uint32_t anchor = GclList::entry.at(c.ld_u32(list + GclList::count.off)).in(list);
-  c.st(work, CharacterWork::celloffsetx, int16_t(c.ld_u16(anchor) - kAnchorBias));
-  c.st(work, CharacterWork::celloffsety, int16_t(c.ld_u16(anchor + 2) + kAnchorBias));
+  c.st(work, CharacterWork::celloffsetx, int16_t(c.ld(anchor, GclTail::x) - kAnchorBias));
+  c.st(work, CharacterWork::celloffsety, int16_t(c.ld(anchor, GclTail::y) + kAnchorBias));
 }
 
 int32_t Set_GCLVRect(Core& c, uint32_t work) {

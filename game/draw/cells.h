@@ -21,7 +21,7 @@ inline constexpr uint8_t INST_FRAME = 0;           // the command that begins a 
 inline constexpr uint32_t INST_HEADER = 8;         // an animation's bytes before its first command
 
 // One of the four per-id tables (cell_top, gcl_top, pal_top, inst_top).
-struct ObjTable {
+struct ObjTable : brc_record<ObjTable> {
   static constexpr field_array<uint32_t, OBJ_IDS> entry{0};
   static constexpr uint32_t bytes = OBJ_IDS * 4;
 };

@@ -16,7 +16,7 @@
 #include "game/runtime/record.h"
 
 // The radius record: two 16-byte points, of which the drawers read the first 24 bytes.
-struct CircleRadii {
+struct CircleRadii : brc_record<CircleRadii> {
   static constexpr field<ee_f32> inner_x{0};  // the ellipse's inner x radius
   static constexpr field<ee_f32> inner{4};    // the circles' inner radius, the ellipse's inner y radius
   static constexpr field<ee_f32> z{8};        // the shape's depth
@@ -27,7 +27,7 @@ struct CircleRadii {
 BRC_RECORD(CircleRadii, inner_x, inner, z, outer_x, outer);
 
 // A shape's centre.
-struct CirclePoint {
+struct CirclePoint : brc_record<CirclePoint> {
   static constexpr field<ee_f32> x{0};
   static constexpr field<ee_f32> y{4};
   static constexpr uint32_t bytes = 8;

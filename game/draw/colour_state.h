@@ -6,7 +6,7 @@
 #include "game/runtime/ee_float.h"
 #include "game/runtime/record.h"
 
-struct ColorState {
+struct ColorState : brc_record<ColorState> {
   static constexpr field<uint32_t> current{0};     // 0xAARRGGBB
   static constexpr field<uint32_t> pushed{4};      // the one level gColPush saves
   static constexpr field<int32_t> offset_flag{8};  // 0 or 1: the offset strips draw their flash pass

@@ -46,12 +46,12 @@ uint32_t colour(Core& c) { return core_addr(c, brc_sym_text_colour); }
 
 // Writes pairs of (register, value) words in a frame and packs them with one A+D tag.
 void pack_regs(Core& c, std::initializer_list<std::pair<uint64_t, uint64_t>> regs) {
-  guest_frame pairs(c, 16 * uint32_t(regs.size()));
+  guest_frame pairs(c, RegPair::bytes * uint32_t(regs.size()));
   uint32_t at = pairs.addr();
   for (const auto& [reg, value] : regs) {
-    c.st_u64(at, reg);
-    c.st_u64(at + 8, value);
-    at += 16;
+    c.st(at, RegPair::reg, reg);
+    c.st(at, RegPair::value, value);
+    at += RegPair::bytes;
   }
   PacketPackRegsWithTag(c, kPacket, pairs.addr(), int32_t(regs.size()));
 }

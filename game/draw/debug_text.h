@@ -13,7 +13,7 @@
 
 // One font image of the list at text_fonts (the boot executable's); the image follows the header.
 // The next record starts at +size with its lowest bit cleared; a size of 0 ends the list.
-struct FontImage {
+struct FontImage : brc_record<FontImage> {
   static constexpr field<uint32_t> size{0};   // bytes, the header included
   static constexpr field<uint32_t> dpsm{4};   // GS pixel format of the image
   static constexpr field<uint32_t> block{8};  // destination GS block, counted from block 1280
@@ -24,7 +24,7 @@ struct FontImage {
 BRC_RECORD(FontImage, size, dpsm, block, width, height);
 
 // The text colour (text_colour): each word 0..255.
-struct TextColour {
+struct TextColour : brc_record<TextColour> {
   static constexpr field<int32_t> red{0};
   static constexpr field<int32_t> green{4};
   static constexpr field<int32_t> blue{8};

@@ -20,7 +20,7 @@ inline constexpr int32_t DRAW_LIST_ENTRIES = 1200;
 inline constexpr int32_t CHUNK_QWORDS = 16000;
 
 // One draw-list entry.
-struct DrawEntry {
+struct DrawEntry : brc_record<DrawEntry> {
   static constexpr field<ee_f32> key{0};        // > 0 to be drawn; larger is drawn earlier
   static constexpr field<uint16_t> first{4};    // first quadword of the chunk in the chunk buffer
   static constexpr field<uint16_t> qwords{6};   // the chunk's length
@@ -30,7 +30,7 @@ struct DrawEntry {
 BRC_RECORD(DrawEntry, key, first, qwords, slot);
 
 // The vertex of the untextured strips and fans.
-struct StripVertex {
+struct StripVertex : brc_record<StripVertex> {
   static constexpr field<ee_f32> x{0};          // game screen pixels, 640 wide
   static constexpr field<ee_f32> y{4};          // game screen pixels, 480 high, growing downwards
   static constexpr field<ee_f32> z{8};          // the first vertex's is the entry's key; the others unused

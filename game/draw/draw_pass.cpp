@@ -94,8 +94,7 @@ bool callback_or(Core& c, uint32_t work, Draw standard) {
 
 // The objects or the effects (the pool's first work): each drawn, a callback followed by a colour clear.
 void draw_pool(Core& c, uint32_t pool, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t work = pool + CharacterWork::bytes * i;
+  for (uint32_t work : pool_works(pool, count)) {
     PXF_PalReset(c);
     if (!drawn(c, work)) continue;
     if (callback_or(c, work, GraphicExecute)) gCurrentColorClear(c);
@@ -140,7 +139,7 @@ void draw_shadow(Core& c, uint32_t work, uint32_t r, bool card) {
 // The other fighter of a fighter's pool.
 uint32_t other_fighter(Core& c, uint32_t work) {
   const uint32_t pool = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
-  return pool + CharacterWork::bytes * uint32_t(1 - int32_t(c.ld(work, CharacterWork::side)));
+  return pool_work(pool, uint32_t(1 - int32_t(c.ld(work, CharacterWork::side))));
 }
 
 // The fire or lightning colours of this field into the fighter's sub-palettes.
@@ -151,7 +150,7 @@ void palette_effect(Core& c, int32_t slot, uint16_t character, uint32_t table) {
   PXF_SetPaletteMain(c);
 }
 
-uint32_t cycle_colour(Core& c, const field_array<uint32_t, 8>& cycle) {
+uint32_t cycle_colour(Core& c, const DrawColourCycles::field_array<uint32_t, 8>& cycle) {
   return c.ld(brc_sym_DrawColourCycles, cycle.at(uint32_t(field_counter(c) & 7)));
 }
 
@@ -251,7 +250,7 @@ void GraphicExecuteRoot(Core& c) {
   const uint32_t fighters = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
   if (fighters != 0 && drawn(c, fighters)) GraphicExecute_Player(c, fighters);
   PXF_PalReset(c);
-  const uint32_t second = fighters + CharacterWork::bytes;
+  const uint32_t second = pool_work(fighters, 1);
   if (drawn(c, second)) GraphicExecute_Player(c, second);
   gCurrentColorClear(c);
   draw_pool(c, c.ld_u32(core_addr(c, brc_sym_ObjectWork_ptr)), PASS_OBJECTS);
@@ -259,8 +258,7 @@ void GraphicExecuteRoot(Core& c) {
   gCurrentColorClear(c);
   if ((game_flags(c) & GAME_FLAG_NO_HUD) == 0 && c.ld(brc_sym_g_info, GameInfo::demo) == 0) {
     const uint32_t hud = c.ld_u32(core_addr(c, brc_sym_CockpitWork_ptr));
-    for (uint32_t i = 0; i < PASS_HUD; ++i) {
-      const uint32_t work = hud + CharacterWork::bytes * i;
+    for (uint32_t work : pool_works(hud, PASS_HUD)) {
       PXF_PalReset(c);
       // The HUD is drawn while in use, visible or not.
       if ((c.ld(work, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
@@ -426,8 +424,7 @@ void SetFlashOut(Core& c, int32_t fields) { c.st_u32(core_addr(c, brc_sym_flash_
 int32_t GetBGObjCnt(Core& c) {
   const uint32_t pool = c.ld_u32(core_addr(c, brc_sym_EffectWork_ptr));
   int32_t n = 0;
-  for (uint32_t i = 0; i < PASS_EFFECTS; ++i) {
-    const uint32_t work = pool + CharacterWork::bytes * i;
+  for (uint32_t work : pool_works(pool, PASS_EFFECTS)) {
     if ((c.ld(work, CharacterWork::status) & STATUS_ALIVE) != 0 &&
         (c.ld(work, CharacterWork::drawflags) & DRAW_BG_OBJECT) != 0)
       ++n;

@@ -18,7 +18,7 @@ inline constexpr uint32_t PASS_HUD = 16;
 
 // The colour-offset cycles A, B and C (at brc_sym_DrawColourCycles), eight colours each, stepped by
 // the field counter.
-struct DrawColourCycles {
+struct DrawColourCycles : brc_record<DrawColourCycles> {
   static constexpr field_array<uint32_t, 8> a{0};
   static constexpr field_array<uint32_t, 8> b{32};
   static constexpr field_array<uint32_t, 8> c{64};
@@ -27,7 +27,7 @@ struct DrawColourCycles {
 BRC_RECORD(DrawColourCycles, a, b, c);
 
 // The after-images' and the aura's colours and colour offsets (at brc_sym_AfterImageColours).
-struct AfterImageColours {
+struct AfterImageColours : brc_record<AfterImageColours> {
   static constexpr field<uint32_t> first{0};
   static constexpr field<uint32_t> first_offset{4};
   static constexpr field<uint32_t> second{8};
@@ -40,10 +40,10 @@ BRC_RECORD(AfterImageColours, first, first_offset, second, second_offset, aura, 
 
 // The flash's colours (0xAARRGGBB, at brc_sym_FlashColours) and depths (at brc_sym_FlashDepths), chosen
 // by the high and the low byte of the flash code. Nothing bounds either index.
-struct FlashColours {
+struct FlashColours : brc_record<FlashColours> {
   static constexpr field_table<uint32_t> colour{0};
 };
-struct FlashDepths {
+struct FlashDepths : brc_record<FlashDepths> {
   static constexpr field_table<int32_t> depth{0};
 };
 

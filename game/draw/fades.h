@@ -9,7 +9,7 @@
 #include "game/runtime/record.h"
 
 // The fade's words after its state word (FadeMode: FADE_NONE, FADE_IN, FADE_OUT).
-struct FadeState {
+struct FadeState : brc_record<FadeState> {
   static constexpr field<ee_f32> value{0};  // 0.0 black .. 1.0 full brightness
   static constexpr field<int32_t> length{8};  // fields
   static constexpr field<int32_t> end_command{0xC};  // non-zero: the state returns to FADE_NONE at the end

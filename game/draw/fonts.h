@@ -20,14 +20,14 @@ inline constexpr int32_t DC_FONTS = 3;
 inline constexpr int32_t DC_FONT_SLOTS = 5;  // the slot table's entries: the most sets the DC font file may list
 
 // The credit font's three texture slots, in the boot executable's data.
-struct CreditFontSlots {
+struct CreditFontSlots : brc_record<CreditFontSlots> {
   static constexpr field_array<int16_t, CREDIT_FONT_TEXTURES> slot{0};
   static constexpr uint32_t bytes = 6;
 };
 BRC_RECORD(CreditFontSlots, slot);
 
 // One DC font's cell geometry, three of them in the boot executable's data.
-struct DcFontInfo {
+struct DcFontInfo : brc_record<DcFontInfo> {
   static constexpr field<ee_f32> width{0};       // a glyph cell in pixels (and texels)
   static constexpr field<ee_f32> height{4};
   static constexpr field<ee_f32> space{12};      // the advance of a space
@@ -40,7 +40,7 @@ BRC_RECORD(DcFontInfo, width, height, space, per_row, digit_row, sign_row);
 
 // The DC fonts' texture slots, one entry per picture set of the DC font file; font b draws from
 // entry b.
-struct DcFontSlots {
+struct DcFontSlots : brc_record<DcFontSlots> {
   static constexpr field_array<int32_t, 2 * DC_FONT_SLOTS> word{0};  // entry k's slot is word 2k
   static constexpr uint32_t bytes = 8 * DC_FONT_SLOTS;
   static uint32_t slot_at(uint32_t table, int32_t k) { return word.at(uint32_t(2 * k)).in(table); }

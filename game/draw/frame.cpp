@@ -111,9 +111,9 @@ void GraphBegin(Core& c) {
 void MakeFullBuffer(Core& c) {
   frame_registers(c);
   const uint32_t p = PacketRoom(c, 0, 48);
-  c.st_u64(p, CLEAR_GIF_LOW);
-  c.st_u64(p + 8, CLEAR_GIF_HIGH);
-  clear_sprite_at(c, p + 16);
+  c.st(p, GsQword::low, CLEAR_GIF_LOW);
+  c.st(p, GsQword::high, CLEAR_GIF_HIGH);
+  clear_sprite_at(c, p + GsQword::bytes);
 }
 
 void MakeFrameBuffer(Core&) {}

@@ -12,7 +12,7 @@
 #include "game/runtime/record.h"
 
 // The display environment (graph_disp_env) as sceGsSetDefDispEnv fills it.
-struct DispEnv {
+struct DispEnv : brc_record<DispEnv> {
   static constexpr field<uint64_t> pmode{0};
   static constexpr field<uint64_t> smode2{8};
   static constexpr field<uint64_t> dispfb{16};
@@ -25,7 +25,7 @@ BRC_RECORD(DispEnv, pmode, smode2, dispfb, display, display_low, bgcolor);
 
 // The draw environment (graph_draw_env): eight {value, register number} pairs as sceGsSetDefDrawEnv
 // fills them, in the order of DrawEnvReg.
-struct DrawEnv {
+struct DrawEnv : brc_record<DrawEnv> {
   static constexpr field_array<uint64_t, 16> word{0};
   static constexpr field<uint64_t> value(uint32_t pair) { return word.at(2 * pair); }
   static constexpr field<uint64_t> reg(uint32_t pair) { return word.at(2 * pair + 1); }
@@ -35,7 +35,7 @@ BRC_RECORD(DrawEnv, word);
 enum DrawEnvReg : uint32_t { ENV_FRAME, ENV_ZBUF, ENV_XYOFFSET, ENV_SCISSOR, ENV_PRMODECONT, ENV_COLCLAMP, ENV_DTHE, ENV_TEST };
 
 // The screen-position setting (graph_offset).
-struct ScreenOffset {
+struct ScreenOffset : brc_record<ScreenOffset> {
   static constexpr field<int32_t> x{0};   // pixels
   static constexpr field<int32_t> y{4};   // lines
   static constexpr field<int32_t> dw{8};  // display width, in display clocks
@@ -45,7 +45,7 @@ struct ScreenOffset {
 BRC_RECORD(ScreenOffset, x, y, dw, dh);
 
 // The GS privileged registers (GS_priv), stored as u64 words.
-struct GsPriv {
+struct GsPriv : brc_record<GsPriv> {
   static constexpr field<uint64_t> pmode{0x00};
   static constexpr field<uint64_t> dispfb1{0x70};
   static constexpr field<uint64_t> display1{0x80};
@@ -57,7 +57,7 @@ struct GsPriv {
 BRC_RECORD(GsPriv, pmode, dispfb1, display1, dispfb2, display2, extwrite);
 
 // The final copy's four {register, value} pairs (graph_copy_template, module data).
-struct CopyPairs {
+struct CopyPairs : brc_record<CopyPairs> {
   static constexpr field<uint64_t> bitbltbuf{8};
   static constexpr field<uint64_t> trxpos{24};
   static constexpr field<uint64_t> trxreg{40};

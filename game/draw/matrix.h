@@ -11,7 +11,7 @@
 #include "game/runtime/record.h"
 
 // The current matrix (nl_matrix): four rows of four.
-struct Matrix {
+struct Matrix : brc_record<Matrix> {
   static constexpr field_array<ee_f32, 16> element{0};
   static constexpr field<ee_f32> at(uint32_t row, uint32_t k) { return element.at(4 * row + k); }
   static constexpr uint32_t row(uint32_t r) { return 16 * r; }  // a row's offset
@@ -20,7 +20,7 @@ struct Matrix {
 BRC_RECORD(Matrix, element);
 
 // A point: three singles; a fourth word after them is neither read nor written.
-struct Point3 {
+struct Point3 : brc_record<Point3> {
   static constexpr field<ee_f32> x{0};
   static constexpr field<ee_f32> y{4};
   static constexpr field<ee_f32> z{8};

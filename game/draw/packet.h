@@ -13,10 +13,26 @@
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
 
+// A GS quadword as its two 64-bit halves (a GIF tag; an A+D write: the value low, the register high).
+struct GsQword : brc_record<GsQword> {
+  static constexpr field<uint64_t> low{0};
+  static constexpr field<uint64_t> high{8};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(GsQword, low, high);
+
+// A register write as PacketPackRegsWithTag reads it: the register first, then its value.
+struct RegPair : brc_record<RegPair> {
+  static constexpr field<uint64_t> reg{0};
+  static constexpr field<uint64_t> value{8};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(RegPair, reg, value);
+
 inline constexpr uint32_t PACKET_COUNT = 4;
 
 // One packet record: its two buffers, written in turn from send to send.
-struct PacketBuffer {
+struct PacketBuffer : brc_record<PacketBuffer> {
   static constexpr field_array<uint32_t, 2> buffer{0};  // EE addresses of the two buffers
   static constexpr field<uint32_t> write{8};            // next byte to write, a multiple of 8
   static constexpr field<uint32_t> open_tag{12};        // the cnt tag whose count is still open, or 0
@@ -28,21 +44,21 @@ BRC_RECORD(PacketBuffer, buffer, write, open_tag, index, channel);
 
 // handle_list: the record address of each packet; packet_records (the executable's table) has the
 // same shape and is where PacketInit finds them.
-struct HandleList {
+struct HandleList : brc_record<HandleList> {
   static constexpr field_array<uint32_t, PACKET_COUNT> packet{0};
   static constexpr uint32_t bytes = 4 * PACKET_COUNT;
 };
 BRC_RECORD(HandleList, packet);
 
 // packet_sizes (module data): the bytes of each of a packet's two buffers.
-struct PacketSizes {
+struct PacketSizes : brc_record<PacketSizes> {
   static constexpr field_array<uint32_t, PACKET_COUNT> size{0};
   static constexpr uint32_t bytes = 4 * PACKET_COUNT;
 };
 BRC_RECORD(PacketSizes, size);
 
 // The DMA environment record sceDmaGetEnv fills and sceDmaPutEnv writes back.
-struct DmaEnv {
+struct DmaEnv : brc_record<DmaEnv> {
   static constexpr field<uint16_t> notify{6};  // one bit per channel
   static constexpr uint32_t bytes = 24;
 };

@@ -163,10 +163,10 @@ uint32_t PacketPackRegsWithTag(Core& c, int32_t n, uint32_t pairs, int32_t count
   put(c, n, rec, {GIF_AD_TAG | uint64_t(int64_t(count)), GIF_REG_AD});
   uint32_t at = w + 16;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t pair = pairs + 16 * uint32_t(i);
-    c.st_u64(at, c.ld_u64(pair + 8));
-    c.st_u64(at + 8, c.ld_u64(pair));
-    at += 16;
+    const uint32_t pair = pairs + RegPair::bytes * uint32_t(i);
+    c.st(at, GsQword::low, c.ld(pair, RegPair::value));
+    c.st(at, GsQword::high, c.ld(pair, RegPair::reg));
+    at += GsQword::bytes;
   }
   c.st(rec, PacketBuffer::write, at);
   return at;

@@ -18,7 +18,7 @@ inline constexpr uint32_t CLUT_WHITE = 0x2360;    // GS block of the white palet
 // pal_top: per kind id (characters and objects), the address of the kind's palette table, a list of
 // u32 addresses of palette images.
 inline constexpr int32_t KIND_LAST_FIGHTER = 18;  // kind ids 1..18 are the fighters
-struct PalTop {
+struct PalTop : brc_record<PalTop> {
   static constexpr field_array<uint32_t, KIND_ENTRIES> table{0};
   static constexpr uint32_t bytes = 4 * KIND_ENTRIES;
 };

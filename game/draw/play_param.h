@@ -5,13 +5,13 @@
 
 #include "game/runtime/record.h"
 
-struct PlayParamRow {
+struct PlayParamRow : brc_record<PlayParamRow> {
   static constexpr field_array<int16_t, 4> slot{0};
   static constexpr uint32_t bytes = 8;
 };
 BRC_RECORD(PlayParamRow, slot);
 
-struct PlayParam {
+struct PlayParam : brc_record<PlayParam> {
   static constexpr field_array<uint32_t, 2> chain{0};
   static constexpr field_array<PlayParamRow, 40> rows{8};
   static constexpr uint32_t bytes = 328;
@@ -21,7 +21,7 @@ BRC_RECORD(PlayParam, chain, rows);
 inline constexpr uint32_t PLAY_PARAM_FAINT_LIMIT = 23;  // the round start's faint limit
 
 // The side's slot of a row.
-constexpr field<int16_t> play_param(uint32_t row, uint32_t side) {
+constexpr field<int16_t, false, PlayParam> play_param(uint32_t row, uint32_t side) {
   return {PlayParam::rows.at(row).off + PlayParamRow::slot.at(side).off};
 }
 

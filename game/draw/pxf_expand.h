@@ -10,7 +10,7 @@
 #include "game/runtime/record.h"
 
 // The 16-byte header of a PXF image.
-struct PxfHeader {
+struct PxfHeader : brc_record<PxfHeader> {
   static constexpr field<uint16_t> format{0};  // pixel format bits 0-7, palette 8-11, scheme 12-13, RLE 14
   static constexpr field<uint16_t> width{2};
   static constexpr field<uint16_t> height{4};

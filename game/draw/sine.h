@@ -10,7 +10,7 @@
 
 // SinTable: entry i is sin(i x 2pi / 65,536) x 16,384, truncated toward zero.
 inline constexpr uint32_t SIN_ENTRIES = 65536;
-struct SinTable {
+struct SinTable : brc_record<SinTable> {
   static constexpr field_table<int32_t> entry{0};  // Sin and the singles index it unreduced
 };
 

@@ -267,11 +267,11 @@ ee_f32 ObjWorld2ScreenY(Core& c, ee_f32 y) {
 ee_f32 ObjWorld2ScreenV(Core& c, uint32_t work, uint32_t out) {
   auto w = c.record<CharacterWork>(work);
   const ee_f32 x = ObjWorld2ScreenX(c, f32_of(w.ld(CharacterWork::posx)));
-  c.st_f32(out, x);
+  c.st(out, ProjectedPoint::x, x);
   const ee_f32 y = ObjWorld2ScreenY(c, f32_of(w.ld(CharacterWork::posy)));
-  c.st_f32(out + 4, y);
+  c.st(out, ProjectedPoint::y, y);
   const ee_f32 z = zoom(c);
-  c.st_f32(out + 8, z);
+  c.st(out, ProjectedPoint::zoom, z);
   return z;
 }
 

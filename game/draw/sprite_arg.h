@@ -16,7 +16,7 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 
-struct SpriteArg {
+struct SpriteArg : brc_record<SpriteArg> {
   static constexpr field<int32_t> slot{0};     // texture slot
   static constexpr field<ee_f32> x{4};         // the anchor point
   static constexpr field<ee_f32> y{8};
@@ -51,17 +51,26 @@ inline constexpr uint16_t SPRITE_LEFT_TOP_FLIP_Y = 37;
 inline constexpr uint16_t SPRITE_RIGHT_TOP_FLIP_XY = 55;
 
 // A point on the game screen (scr_pos, rect_anchor).
-struct ScreenPoint {
+struct ScreenPoint : brc_record<ScreenPoint> {
   static constexpr field<ee_f32> x{0};
   static constexpr field<ee_f32> y{4};
   static constexpr uint32_t bytes = 8;
 };
 BRC_RECORD(ScreenPoint, x, y);
 
+// What ObjWorld2ScreenV writes: the work's point on the game screen and the camera's zoom.
+struct ProjectedPoint : brc_record<ProjectedPoint> {
+  static constexpr field<ee_f32> x{0};
+  static constexpr field<ee_f32> y{4};
+  static constexpr field<ee_f32> zoom{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(ProjectedPoint, x, y, zoom);
+
 // World position (1/100 pixel) to game screen pixels under the camera and its zoom.
 ee_f32 ObjWorld2ScreenX(Core& c, ee_f32 x);
 ee_f32 ObjWorld2ScreenY(Core& c, ee_f32 y);
-// The work's projected x and y and the zoom into out[0..2]; the result is the zoom.
+// The work's projected point and the zoom into out (a ProjectedPoint); the result is the zoom.
 ee_f32 ObjWorld2ScreenV(Core& c, uint32_t work, uint32_t out);
 ee_f32 GetObjScale(Core& c);  // the camera zoom
 

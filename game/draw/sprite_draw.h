@@ -13,7 +13,7 @@
 
 // The record of gSpriteDrawWH: SpriteArg's first 40 bytes with the rectangle in whole texels, then
 // the alpha and a flag word.
-struct SpriteArgWH {
+struct SpriteArgWH : brc_record<SpriteArgWH> {
   static constexpr field<int32_t> slot{0};
   static constexpr field<ee_f32> x{4};       // the top-left corner
   static constexpr field<ee_f32> y{8};

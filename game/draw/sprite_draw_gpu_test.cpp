@@ -130,7 +130,7 @@ TEST_F(SpriteDrawGpu, BackgroundSpritesAndTextOnTheFrame) {
                  int32_t slot) {
     auto r = c.record<SpriteArg>(kRecord);
     r.st(SpriteArg::slot, slot);
-    const std::pair<field<ee_f32>, float> words[] = {
+    const std::pair<SpriteArg::field<ee_f32>, float> words[] = {
         {SpriteArg::x, x},   {SpriteArg::y, y},   {SpriteArg::z, z},   {SpriteArg::size_x, sx},
         {SpriteArg::size_y, sy}, {SpriteArg::u0, u0}, {SpriteArg::v0, v0}, {SpriteArg::u1, u1},
         {SpriteArg::v1, v1}, {SpriteArg::alpha, 1.0f}};

@@ -13,14 +13,14 @@
 #include "game/runtime/record.h"
 
 // A position record {f32 x, y, z} and a size record {s16 width, height}, as gStripDrawTop reads them.
-struct StripTopPos {
+struct StripTopPos : brc_record<StripTopPos> {
   static constexpr field<ee_f32> x{0};
   static constexpr field<ee_f32> y{4};
   static constexpr field<ee_f32> z{8};
   static constexpr uint32_t bytes = 12;
 };
 BRC_RECORD(StripTopPos, x, y, z);
-struct StripTopSize {
+struct StripTopSize : brc_record<StripTopSize> {
   static constexpr field<int16_t> width{0};
   static constexpr field<int16_t> height{2};
   static constexpr uint32_t bytes = 4;

@@ -45,8 +45,8 @@ void offsets(uint32_t a, ee_f32 e, ee_f32& lo, ee_f32& hi) {
 }
 
 void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
-  c.st_u64(at, low);
-  c.st_u64(at + 8, high);
+  c.st(at, GsQword::low, low);
+  c.st(at, GsQword::high, high);
 }
 
 void put(Core& c, uint32_t arg, bool fractions) {

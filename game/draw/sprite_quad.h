@@ -42,9 +42,9 @@ struct tex_size {
   ee_f32 w{0}, h{0};
 };
 inline tex_size slot_size(Core& c, int32_t slot) {
-  guest_frame out(c, 8, false);
-  PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
-  return {ee_fpu_cvt_s_w(c.ld_s32(out.addr())), ee_fpu_cvt_s_w(c.ld_s32(out.addr() + 4))};
+  guest_frame out(c, SlotSize::bytes, false);
+  PXF_GetSize(c, slot, SlotSize::width.in(out.addr()), SlotSize::height.in(out.addr()));
+  return {ee_fpu_cvt_s_w(c.ld(out.addr(), SlotSize::width)), ee_fpu_cvt_s_w(c.ld(out.addr(), SlotSize::height))};
 }
 
 // A quad: the two columns (x0 on the record's side), the two rows, and their texture coordinates.

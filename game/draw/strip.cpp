@@ -20,8 +20,8 @@ constexpr uint64_t NO_TEXTURE = ~uint64_t(0);
 constexpr ee_f32 kRange{0x44D48000u};  // 1700.0
 
 void st_quad(Core& c, uint32_t at, uint64_t low, uint64_t high) {
-  c.st_u64(at, low);
-  c.st_u64(at + 8, high);
+  c.st(at, GsQword::low, low);
+  c.st(at, GsQword::high, high);
 }
 
 // The vertex-by-vertex form: each vertex is read after the words before it are stored, which matters
@@ -83,9 +83,9 @@ struct tex_size {
   ee_f32 w, h;
 };
 tex_size texture_size(Core& c, int32_t slot) {
-  guest_frame out(c, 8, false);  // PXF_GetSize's two out words, below the stack pointer
-  PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
-  return {ee_fpu_cvt_s_w(c.ld_s32(out.addr())), ee_fpu_cvt_s_w(c.ld_s32(out.addr() + 4))};
+  guest_frame out(c, SlotSize::bytes, false);  // below the stack pointer
+  PXF_GetSize(c, slot, SlotSize::width.in(out.addr()), SlotSize::height.in(out.addr()));
+  return {ee_fpu_cvt_s_w(c.ld(out.addr(), SlotSize::width)), ee_fpu_cvt_s_w(c.ld(out.addr(), SlotSize::height))};
 }
 
 uint32_t open_count_at(Core& c) { return core_addr(c, brc_sym_OpenStripCount); }

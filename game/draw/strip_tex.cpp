@@ -30,11 +30,11 @@ struct uv_scale {
 uv_scale scale_of(Core& c, int32_t slot, tex_coords coords) {
   uv_scale s;
   if (coords == tex_coords::texels) return s;
-  guest_frame out(c, 8, false);  // PXF_GetSize's two out words, below the stack pointer
-  PXF_GetSize(c, slot, out.addr(), out.addr() + 4);
+  guest_frame out(c, SlotSize::bytes, false);  // below the stack pointer
+  PXF_GetSize(c, slot, SlotSize::width.in(out.addr()), SlotSize::height.in(out.addr()));
   s.fractions = true;
-  s.w = ee_fpu_cvt_s_w(c.ld_s32(out.addr()));
-  s.h = ee_fpu_cvt_s_w(c.ld_s32(out.addr() + 4));
+  s.w = ee_fpu_cvt_s_w(c.ld(out.addr(), SlotSize::width));
+  s.h = ee_fpu_cvt_s_w(c.ld(out.addr(), SlotSize::height));
   return s;
 }
 

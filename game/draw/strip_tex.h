@@ -10,7 +10,7 @@
 
 inline constexpr uint32_t VERTEX03_VERTICES = 32;
 
-struct TexStripVertex {
+struct TexStripVertex : brc_record<TexStripVertex> {
   static constexpr field<ee_f32> x{0};   // game screen pixels, 640 wide
   static constexpr field<ee_f32> y{4};   // game screen pixels, growing downwards
   static constexpr field<ee_f32> z{8};   // depth; the first vertex's is the entry's key

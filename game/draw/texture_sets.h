@@ -11,7 +11,7 @@
 #include "game/runtime/record.h"
 
 // The reload request stack: four ids (-1 empty, -2 handled), then their kinds (0 reload, 1 sprite).
-struct ReloadStack {
+struct ReloadStack : brc_record<ReloadStack> {
   static constexpr field_array<int32_t, 4> id{0};
   static constexpr field_array<int32_t, 4> kind{16};
   static constexpr uint32_t bytes = 32;
@@ -19,7 +19,7 @@ struct ReloadStack {
 BRC_RECORD(ReloadStack, id, kind);
 
 // The minimum texture size.
-struct PvrMinSize {
+struct PvrMinSize : brc_record<PvrMinSize> {
   static constexpr field<uint16_t> width{0};
   static constexpr field<uint16_t> height{2};
   static constexpr uint32_t bytes = 4;

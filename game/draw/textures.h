@@ -21,7 +21,7 @@ inline constexpr uint32_t PXF_SOURCE_RESERVED = 4;     // a system-sprite slot h
 inline constexpr uint64_t PXF_TEX0_NO_SOURCE = 0x444004000;  // 2x2, 32 bits, block 0
 
 // One texture slot, 56 bytes.
-struct PxfSlot {
+struct PxfSlot : brc_record<PxfSlot> {
   static constexpr field<uint64_t> tex0{0};          // TEX0 of the last upload
   static constexpr field<int32_t> tbw{8};            // buffer width / 64, at least 1
   static constexpr field<int32_t> tw{12};            // log2 texture width
@@ -44,6 +44,14 @@ BRC_RECORD(PxfSlot, tex0, tbw, tw, th, gs_blocks, palette, clut_bits, source, fo
 
 // The EE address of a slot's record; traps for a slot outside 0..1279.
 uint32_t pxf_slot_at(Core& c, int32_t slot);
+
+// The two words PXF_GetSize writes (a frame the caller reserves; each has its own out address).
+struct SlotSize : brc_record<SlotSize> {
+  static constexpr field<int32_t> width{0};
+  static constexpr field<int32_t> height{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(SlotSize, width, height);
 
 void PXF_Init(Core& c);
 void PXF_Entry(Core& c, uint32_t source, int32_t slot, int32_t palette, int32_t clut_bits);

@@ -4,7 +4,7 @@
 
 #include "game/runtime/record.h"
 
-struct GalleryInfo {
+struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field<int32_t> side{0};                  // the gallery player's side
   static constexpr field<int32_t> pict{1036};                // the picture the viewer shows
   static constexpr field_array<int32_t, 2> kind{0x418};     // the sides' character kinds, negative none

@@ -4,7 +4,7 @@
 
 #include "game/runtime/record.h"
 
-struct KeyConfigPos {
+struct KeyConfigPos : brc_record<KeyConfigPos> {
   static constexpr field_array<int32_t, 2> row{0};  // by side
   static constexpr uint32_t bytes = 8;
 };

@@ -4,7 +4,7 @@
 
 #include "game/runtime/record.h"
 
-struct ReplayRecord {
+struct ReplayRecord : brc_record<ReplayRecord> {
   static constexpr field<int8_t> side{8};  // the recorded side, -1 none
   static constexpr field<uint8_t> music_track{0x11};  // the fight's music, kept for the playback
   static constexpr uint32_t bytes = 20;

@@ -4,7 +4,7 @@
 
 #include "game/runtime/record.h"
 
-struct SvInfo {
+struct SvInfo : brc_record<SvInfo> {
   static constexpr field<int32_t> side{0};         // the survival player's side
   static constexpr field<int32_t> keep_health{4};  // non-zero: the next round starts at kept_health
   static constexpr field<uint16_t> kept_health{8};

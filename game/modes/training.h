@@ -4,7 +4,7 @@
 
 #include "game/runtime/record.h"
 
-struct TrainingInfo {
+struct TrainingInfo : brc_record<TrainingInfo> {
   static constexpr field<int32_t> side{0};  // the trainee's side: both fighters take its keys
   static constexpr field<uint8_t> page{4};  // the training pause menu's current page
   static constexpr field<uint8_t> dummy_vibration{36};  // 2: the dummy's hits vibrate like a player's

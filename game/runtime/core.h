@@ -18,7 +18,7 @@
 
 struct w2c_env;            // the host, as the Core's imports receive it
 class core_functions;      // the function table (functions.h)
-template <class T, bool View>
+template <class T, bool View, class Owner>
 struct field;              // a typed field of a game record (record.h)
 template <class R>
 class record_ref;          // one record, checked once (record.h)
@@ -147,10 +147,11 @@ struct Core {
   static constexpr uint32_t COPY_UP_SHORT = 32;
 
   // A typed field of the record at base: c.ld(work, CharacterWork::vital) (defined in record.h).
-  template <class T, bool V>
-  T ld(uint32_t base, field<T, V> f) const;
-  template <class T, bool V>
-  void st(uint32_t base, field<T, V> f, std::type_identity_t<T> v);
+  // Any record's field, or an owner-free one, at any address.
+  template <class T, bool V, class O>
+  T ld(uint32_t base, field<T, V, O> f) const;
+  template <class T, bool V, class O>
+  void st(uint32_t base, field<T, V, O> f, std::type_identity_t<T> v);
   // The record of type R at base, its span checked once here (record.h).
   template <class R>
   record_ref<R> record(uint32_t base);

@@ -1,11 +1,11 @@
 // Game records as typed fields: each field carries its offset and its type together, so a read or a
 // store has the field's width and signedness and nobody writes a numeric offset.
 //
-//   struct HighScoreTable {
+//   struct HighScoreTable : brc_record<HighScoreTable> {  // the owner of the fields below
 //     static constexpr field_array<HighScoreRow, 5> rows{0};  // a nested record, 5 of them
 //     static constexpr uint32_t bytes = 40;
 //   };
-//   struct HighScoreRow {
+//   struct HighScoreRow : brc_record<HighScoreRow> {
 //     static constexpr field_array<uint8_t, 4> name{0};
 //     static constexpr field<uint32_t> score{4};
 //     static constexpr uint32_t bytes = 8;
@@ -41,17 +41,28 @@ struct field_span {
   bool view;
 };
 
-template <class T, bool View = false>
+// A field belongs to the record that declares it (Owner); a record declares its owner once, by
+// deriving from brc_record<Self>, and its field declarations pick the owner up from there. Owner is
+// void for an owner-free field (a local table, a test's probe): Core::ld/st take any field, while a
+// record opened with c.record<R>() takes only R's own (record_ref below).
+template <class T, bool View = false, class Owner = void>
 struct field {
   uint32_t off;
   constexpr field_span span() const { return {off, field_bytes<T>(), View}; }
   // The address of this field in the record at base (for copies, fills and nested records).
   constexpr uint32_t in(uint32_t base) const { return base + off; }
+  // Any record's field may stand where an owner-free one is taken (a helper over several records'
+  // words of one type).
+  constexpr operator field<T, View, void>() const
+    requires(!std::is_void_v<Owner>)
+  {
+    return {off};
+  }
 };
-template <class T>
-using view = field<T, true>;
+template <class T, class Owner = void>
+using view = field<T, true, Owner>;
 
-template <class T, uint32_t N, bool View = false>
+template <class T, uint32_t N, bool View = false, class Owner = void>
 struct field_array {
   uint32_t off;
   static constexpr uint32_t count = N;
@@ -60,24 +71,40 @@ struct field_array {
   constexpr field_span span() const { return {off, bytes, View}; }
   constexpr uint32_t in(uint32_t base) const { return base + off; }
   // Element i; an index past the array is a fault in game data and traps.
-  constexpr field<T, View> at(uint32_t i) const {
+  constexpr field<T, View, Owner> at(uint32_t i) const {
     if (i >= N) core_raise_what(WASM_RT_TRAP_OOB, "a record's array was indexed past its end");
     return {off + i * stride};
   }
 };
-template <class T, uint32_t N>
-using view_array = field_array<T, N, true>;
+template <class T, uint32_t N, class Owner = void>
+using view_array = field_array<T, N, true, Owner>;
 
 // A table the game indexes by a value from its data with no bound of its own (the job table by the
 // job number): entry i lies at off + i * stride in 32-bit address arithmetic, and the access through
 // it is checked like any other. It has no size, so it is the last field of its record and not listed
 // in BRC_RECORD.
-template <class T>
+template <class T, class Owner = void>
 struct field_table {
   uint32_t off;
   static constexpr uint32_t stride = field_bytes<T>();
   constexpr uint32_t in(uint32_t base) const { return base + off; }
-  constexpr field<T> at(uint32_t i) const { return {off + i * stride}; }
+  constexpr field<T, false, Owner> at(uint32_t i) const { return {off + i * stride}; }
+};
+
+// The base of every record: `struct HeapState : brc_record<HeapState> {` makes the field
+// declarations inside it (`static constexpr field<uint32_t> base{0};`) HeapState's fields.
+template <class R>
+struct brc_record {
+  template <class T>
+  using field = ::field<T, false, R>;
+  template <class T>
+  using view = ::field<T, true, R>;
+  template <class T, uint32_t N>
+  using field_array = ::field_array<T, N, false, R>;
+  template <class T, uint32_t N>
+  using view_array = ::field_array<T, N, true, R>;
+  template <class T>
+  using field_table = ::field_table<T, R>;
 };
 
 // A record's fields lie inside its size, and two of them overlap only when one is a view.
@@ -251,15 +278,15 @@ constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span>
 #define BRC_RS_128(f, ...) record_type::f.span(), BRC_RS_127(__VA_ARGS__)
 
 // Typed loads and stores of a field of the record at base (Core::ld, Core::st).
-template <class T, bool V>
-T Core::ld(uint32_t base, field<T, V> f) const {
+template <class T, bool V, class O>
+T Core::ld(uint32_t base, field<T, V, O> f) const {
   if constexpr (std::is_same_v<T, ee_f32>)
     return ee_f32{load<uint32_t>(base + f.off)};
   else
     return load<T>(base + f.off);
 }
-template <class T, bool V>
-void Core::st(uint32_t base, field<T, V> f, std::type_identity_t<T> v) {
+template <class T, bool V, class O>
+void Core::st(uint32_t base, field<T, V, O> f, std::type_identity_t<T> v) {
   if constexpr (std::is_same_v<T, ee_f32>)
     store<uint32_t>(base + f.off, v.bits);
   else
@@ -269,9 +296,10 @@ void Core::st(uint32_t base, field<T, V> f, std::type_identity_t<T> v) {
 // One record, its whole span checked once: `auto w = c.record<Mover>(r);` traps unless
 // [r, r + Mover::bytes) lies in the linear memory, and then `w.ld(Mover::timer)` and
 // `w.st(Mover::timer, t - 1)` reach their fields with no check of their own (a store still marks its
-// page). A field must lie inside R: one that does not (another record's, a table's) traps like an
-// access outside the memory. This is how a function that works through a record field by field
-// pays one check instead of one per access.
+// page). Only R's own fields compile here: another record's field, or an owner-free one, is no
+// candidate (record_takes<R, F> below tells). An R field that still lies outside R (an element of
+// R's field_table) traps like an access outside the memory. This is how a function that works
+// through a record field by field pays one check instead of one per access.
 template <class R>
 class record_ref {
  public:
@@ -281,8 +309,9 @@ class record_ref {
   }
   uint32_t addr() const { return base_; }
 
-  template <class T, bool V>
-  T ld(field<T, V> f) const {
+  template <class T, bool V, class O>
+    requires std::is_same_v<O, R>
+  T ld(field<T, V, O> f) const {
     inside<T>(f);
     if constexpr (std::is_same_v<T, ee_f32>) {
       uint32_t bits;
@@ -294,8 +323,9 @@ class record_ref {
       return v;
     }
   }
-  template <class T, bool V>
-  void st(field<T, V> f, std::type_identity_t<T> v) {
+  template <class T, bool V, class O>
+    requires std::is_same_v<O, R>
+  void st(field<T, V, O> f, std::type_identity_t<T> v) {
     inside<T>(f);
     auto* at = reinterpret_cast<guest_byte*>(p_ + f.off);
     if constexpr (std::is_same_v<T, ee_f32>)
@@ -307,8 +337,8 @@ class record_ref {
 
  private:
   // Known at compile time for a named field, so it costs nothing there.
-  template <class T, bool V>
-  static void inside(field<T, V> f) {
+  template <class T, bool V, class O>
+  static void inside(field<T, V, O> f) {
     if (uint64_t(f.off) + field_bytes<T>() > R::bytes) core_raise(WASM_RT_TRAP_OOB);
   }
 
@@ -320,3 +350,8 @@ template <class R>
 record_ref<R> Core::record(uint32_t base) {
   return record_ref<R>(*this, base);
 }
+
+// Whether a record opened as R takes field F (for the checks that another record's field does not
+// compile there).
+template <class R, class F>
+concept record_takes = requires(record_ref<R> r, F f) { r.ld(f); };

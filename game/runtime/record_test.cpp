@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "testing/core_fixture.h"
+#include "testing/disc_fixture.h"
 
 namespace {
 
-struct Sample {
+struct Sample : brc_record<Sample> {
   static constexpr field<int16_t> vital{0};
   static constexpr field<uint8_t> flags{2};
   static constexpr field<ee_f32> speed{4};
@@ -45,7 +46,7 @@ TEST(Record, AnArrayIndexPastTheEndTraps) {
 }
 
 // A table indexed by game data: no bound of its own, so the accessor's check is what stops a bad index.
-struct Jobs {
+struct Jobs : brc_record<Jobs> {
   static constexpr field_table<uint32_t> job{4};
 };
 
@@ -98,12 +99,51 @@ TEST_F(RecordRef, LoadsMarkNothingAndTheSpanIsCheckedWhole) {
   EXPECT_EQ(brc_test::trap_of([&] { (void)c.record<Sample>(0xFFFFFFF0u); }), WASM_RT_TRAP_OOB);
 }
 
-TEST_F(RecordRef, AFieldOutsideTheRecordTraps) {
-  auto w = c.record<Sample>(0x3000);
-  EXPECT_EQ(brc_test::trap_of([&] { (void)w.ld(Jobs::job.at(4)); }), WASM_RT_TRAP_OOB) << "4 + 16 > 20";
-  EXPECT_EQ(brc_test::trap_of([&] { w.st(field<uint32_t>{18}, 1u); }), WASM_RT_TRAP_OOB);
-  EXPECT_EQ(c.ld_u32(0x3000 + 16), 0u) << "nothing written";
-  EXPECT_EQ(w.ld(Jobs::job.at(3)), 0u) << "4 + 12 + 4 fits";
+// A record whose last field is a table: an entry computed from game data can still lie past the
+// record's end, and that traps like an access outside the memory.
+struct Queue : brc_record<Queue> {
+  static constexpr field<uint32_t> count{0};
+  static constexpr field_table<uint32_t> slot{4};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(Queue, count);
+
+TEST_F(RecordRef, ATableEntryOutsideTheRecordTraps) {
+  auto w = c.record<Queue>(0x3000);
+  EXPECT_EQ(brc_test::trap_of([&] { (void)w.ld(Queue::slot.at(2)); }), WASM_RT_TRAP_OOB) << "4 + 8 + 4 > 12";
+  EXPECT_EQ(brc_test::trap_of([&] { w.st(Queue::slot.at(2), 1u); }), WASM_RT_TRAP_OOB);
+  EXPECT_EQ(c.ld_u32(0x3000 + 12), 0u) << "nothing written";
+  w.st(Queue::slot.at(1), 7u);
+  EXPECT_EQ(w.ld(Queue::slot.at(1)), 7u) << "4 + 4 + 4 fits";
+}
+
+// An opened record takes its own fields only: another record's field, or an owner-free one, does
+// not compile there, while the plain accessors take any field at any address.
+template <class F>
+concept core_takes = requires(Core& c, F f) { c.ld(0u, f); };
+struct Other : brc_record<Other> {
+  static constexpr field<int16_t> vital{0};  // Sample's name, offset and type, another owner
+  static constexpr view_array<uint8_t, 2> pair{0};
+  static constexpr uint32_t bytes = 4;
+};
+BRC_RECORD(Other, vital, pair);
+static_assert(record_takes<Sample, decltype(Sample::vital)>);
+static_assert(record_takes<Sample, decltype(Sample::slots.at(0))>);
+static_assert(record_takes<Sample, decltype(Sample::slot0_low)>);
+static_assert(record_takes<Queue, decltype(Queue::slot.at(0))>);
+static_assert(!record_takes<Sample, decltype(Other::vital)>);
+static_assert(!record_takes<Sample, decltype(Other::pair.at(0))>);
+static_assert(!record_takes<Sample, decltype(Jobs::job.at(0))>);
+static_assert(!record_takes<Other, decltype(Sample::vital)>);
+static_assert(!record_takes<Sample, field<int16_t>>, "an owner-free field is no record's");
+static_assert(core_takes<decltype(Other::vital)> && core_takes<decltype(Jobs::job.at(0))> && core_takes<field<int16_t>>);
+
+TEST(Record, AFieldConvertsToTheOwnerFreeForm) {
+  brc_test::test_core t;
+  const field<int16_t> any = Other::vital;  // a helper over several records' words takes this form
+  t.c.st(0x2000, Sample::vital, -5);
+  EXPECT_EQ(t.c.ld(0x2000, any), -5);
+  EXPECT_EQ(any.off, Other::vital.off);
 }
 
 TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {
@@ -121,6 +161,75 @@ TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {
       {{{0xFFFFFFFCu, 8, false}}, 8, false},        // no wrap-around
   };
   for (const Case& k : cases) EXPECT_EQ(record_fields_ok(k.size, k.spans), k.ok);
+}
+
+// ---- The records check of game code (cmake/CheckRecords.cmake) ------------------------------------
+
+TEST(RecordsCheck, FindsUnlistedFieldsAndRawOffsets) {
+  struct Case {
+    const char* what;
+    const char* check;
+    const char* file;
+    const char* text;
+    const char* finding;  // nullptr: the folder passes
+  };
+  const char* const listed =
+      "struct A : brc_record<A> {\n"
+      "  static constexpr field<uint32_t> x{0};\n"
+      "  static constexpr view_array<uint8_t, 4> x_bytes{0};\n"
+      "  static constexpr field_table<uint32_t> rest{4};  // a table is never listed\n"
+      "  struct Inner {\n"
+      "    static constexpr field<uint8_t> deep{0};\n"
+      "  };\n"
+      "  static constexpr uint32_t bytes = 4;\n"
+      "};\n"
+      "BRC_RECORD(A,\n           x, x_bytes);\n"
+      "uint32_t f(Core& c, uint32_t a) { return c.ld(a, A::x) + c.ld_u32(a) + c.ld_u32(a + n) + 4; }\n"
+      "// c.ld_u32(a + 4) in a comment\n";
+  const Case cases[] = {
+      {"every field listed, no raw offset", "all", "a.h", listed, nullptr},
+      {"a test file may count", "all", "a_test.cpp", "void t(Core& c) { c.st_u32(0x1000 + 12, 1); }\n", nullptr},
+      {"so may a test kit", "all", "sub/b_kit.h", "void t(Core& c) { c.st_u32(0x1000 + 12, 1); }\n", nullptr},
+      {"a field left out of the list", "lists", "b.h",
+       "struct B : brc_record<B> {\n  static constexpr field<uint32_t> x{0};\n"
+       "  static constexpr view<uint16_t> xlow{0};\n  static constexpr uint32_t bytes = 4;\n};\nBRC_RECORD(B, x);\n",
+       "b.h:3: B::xlow is not in BRC_RECORD(B, ...)"},
+      {"a name that only starts a listed one", "lists", "b.h",
+       "struct B : brc_record<B> {\n  static constexpr field<uint32_t> pos{0};\n"
+       "  static constexpr field<uint32_t> posx{4};\n  static constexpr uint32_t bytes = 8;\n};\nBRC_RECORD(B, posx);\n",
+       "b.h:2: B::pos is not in BRC_RECORD(B, ...)"},
+      {"another record's list does not count", "lists", "b.h",
+       "struct B : brc_record<B> {\n  static constexpr field<uint32_t> x{0};\n  static constexpr uint32_t bytes = 4;\n};\n"
+       "struct C : brc_record<C> {\n  static constexpr field<uint32_t> x{0};\n  static constexpr uint32_t bytes = 4;\n};\n"
+       "BRC_RECORD(C, x);\n",
+       "b.h:1: B has fields and no BRC_RECORD(B, ...)"},
+      {"the wrong owner", "lists", "b.h",
+       "struct B : brc_record<C> {\n  static constexpr field<uint32_t> x{0};\n  static constexpr uint32_t bytes = 4;\n};\n"
+       "BRC_RECORD(B, x);\n",
+       "b.h:1: B names another record as its owner: brc_record<C>"},
+      {"a load at + N", "offsets", "sub/c.cpp", "int a;\nuint8_t k = c.ld_u8(buf + 1) & 0xF0;\n",
+       "sub/c.cpp:2: an address with a raw offset: 'ld_u8(buf + 1'"},
+      {"a store at + 0x hex, address from a call", "offsets", "c.cpp",
+       "  c.st_u64(core_addr(c, brc_sym_X) + 0x10, v);\n", "c.cpp:1: an address with a raw offset"},
+      {"a typed store at + N", "offsets", "c.cpp", "c.st(out + 4u, Point::y, 1);\n",
+       "c.cpp:1: an address with a raw offset: 'st(out + 4'"},
+      {"a load through a record at + N", "offsets", "c.cpp", "x = w.ld(list + GclEntry::bytes * n + 12);\n",
+       "an address with a raw offset"},
+  };
+  brc_test::temp_dir tmp;
+  int n = 0;
+  for (const Case& k : cases) {
+    brc_test::fs::path root = tmp.path() / std::to_string(n++);
+    brc_test::write_file(root / k.file, std::string_view(k.text));
+    brc_test::run_result res = brc_test::run(std::string(BRC_CMAKE_COMMAND) + " -DROOT=" + brc_test::quote(root) +
+                                             " -DCHECK=" + k.check + " -P " + brc_test::quote(BRC_RECORDS_CHECK));
+    if (k.finding) {
+      EXPECT_NE(res.code, 0) << k.what << ":\n" << res.log;
+      EXPECT_NE(res.log.find(k.finding), std::string::npos) << k.what << ":\n" << res.log;
+    } else {
+      EXPECT_EQ(res.code, 0) << k.what << ":\n" << res.log;
+    }
+  }
 }
 
 }  // namespace

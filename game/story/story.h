@@ -9,14 +9,14 @@
 #include "game/runtime/record.h"
 
 // A fighter's start position from the scene's settings (0 and 0 keep the default), in 1/100 pixel.
-struct StoryStart {
+struct StoryStart : brc_record<StoryStart> {
   static constexpr field<int32_t> x{0};
   static constexpr field<int32_t> y{4};
   static constexpr uint32_t bytes = 8;
 };
 BRC_RECORD(StoryStart, x, y);
 
-struct StoryProgress {
+struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<int32_t> side{0};           // the pad side that plays the story
   static constexpr field<int32_t> losses{4};
   static constexpr field<int32_t> won{8};            // 1: the story player won the last fight
@@ -37,7 +37,7 @@ BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, directio
            repeated_time);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
-struct StorySetting {
+struct StorySetting : brc_record<StorySetting> {
   static constexpr field<int32_t> kind{0};
   static constexpr field<int32_t> value{4};
   static constexpr field<int32_t> value2{8};

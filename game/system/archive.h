@@ -13,19 +13,19 @@
 #include "game/runtime/record.h"
 
 // One row of seekpos per archive file; a file's sectors run up to the next row's first sector.
-struct SeekRow {
+struct SeekRow : brc_record<SeekRow> {
   static constexpr field<uint32_t> sector{0};  // relative to the archive's first sector
   static constexpr field<uint32_t> size{4};    // unpacked size in bytes; 0: stored as is
   static constexpr uint32_t bytes = 8;
 };
 BRC_RECORD(SeekRow, sector, size);
 
-struct SeekTable {
+struct SeekTable : brc_record<SeekTable> {
   static constexpr field_table<SeekRow> row{0};
 };
 
 // One queued read. A destination of 1, 2 or 3 is sound bank 0, 1 or 2 of the sound driver.
-struct FileRequest {
+struct FileRequest : brc_record<FileRequest> {
   static constexpr field<int32_t> file{0};
   static constexpr field<uint32_t> dest{4};
   static constexpr field<uint32_t> src{8};    // unpacking: the next packed byte
@@ -37,14 +37,14 @@ BRC_RECORD(FileRequest, file, dest, src, out, left);
 
 inline constexpr uint32_t FILE_RING = 10;
 
-struct FileRequestRing {
+struct FileRequestRing : brc_record<FileRequestRing> {
   static constexpr field_array<FileRequest, FILE_RING> entry{0};
   static constexpr uint32_t bytes = 200;
 };
 BRC_RECORD(FileRequestRing, entry);
 
 // The loader's words. The ring is empty when read = write.
-struct FileLoader {
+struct FileLoader : brc_record<FileLoader> {
   static constexpr field<int32_t> read{0};
   static constexpr field<int32_t> write{4};
   static constexpr field<int32_t> state{8};   // FILE_IDLE ...
@@ -62,7 +62,7 @@ inline constexpr int32_t FILE_RECOVERING = 4;
 
 // The seven named load buffers of a fight, allocated once by FileInit.
 inline constexpr uint32_t FILE_SLOTS = 7;
-struct FileSlot {
+struct FileSlot : brc_record<FileSlot> {
   static constexpr field_array<int32_t, FILE_SLOTS> file{0};       // the file it holds, -1 none
   static constexpr field_array<uint32_t, FILE_SLOTS> buffer{0x20};
   static constexpr uint32_t bytes = 0x3C;
@@ -70,7 +70,7 @@ struct FileSlot {
 BRC_RECORD(FileSlot, file, buffer);
 
 // The memory-card list icons, files 155 and 156, loaded once.
-struct IconFiles {
+struct IconFiles : brc_record<IconFiles> {
   static constexpr field_array<uint32_t, 2> addr{0};
   static constexpr field_array<uint32_t, 2> size{12};
   static constexpr uint32_t bytes = 20;

@@ -15,7 +15,7 @@
 inline constexpr uint32_t FIELD_HISTORY = 20;
 inline constexpr uint32_t FIELD_RECORD_BYTES = 80;
 
-struct FieldHistoryWords {
+struct FieldHistoryWords : brc_record<FieldHistoryWords> {
   static constexpr field_array<uint32_t, FIELD_HISTORY> word{0};
   static constexpr uint32_t bytes = 4 * FIELD_HISTORY;
 };

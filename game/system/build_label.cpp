@@ -51,11 +51,11 @@ uint8_t new_kind(Core& c, uint32_t side) {
 }  // namespace
 
 void Print_Build(Core& c, uint32_t work) {
-  guest_frame screen(c, 12, false);  // x, y and the camera's zoom
+  guest_frame screen(c, ProjectedPoint::bytes, false);
   ObjWorld2ScreenV(c, work, screen.addr());
   SetBlendingMode(c, c.ld(work, CharacterWork::blendmode));
-  const ee_f32 x = c.ld_f32(screen.addr());
-  const ee_f32 y = c.ld_f32(screen.addr() + 4);
+  const ee_f32 x = c.ld(screen.addr(), ProjectedPoint::x);
+  const ee_f32 y = c.ld(screen.addr(), ProjectedPoint::y);
   FontDraw(c, brc_sym_BuildLabelTexts + kPool.off[0], ee_fpu_cvt_w_s(x - kLabelLeft), ee_fpu_cvt_w_s(y),
            c.ld(work, CharacterWork::alpha), ee_fpu_cvt_s_w(c.ld(work, CharacterWork::priority)));
 }

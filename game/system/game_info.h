@@ -6,7 +6,7 @@
 #include "game/battle/records.h"
 #include "game/runtime/record.h"
 
-struct GameInfo {
+struct GameInfo : brc_record<GameInfo> {
   static constexpr field<uint8_t> rounds{0x00};          // from the rounds setting's table
   static constexpr field<uint8_t> health_setting{0x01};  // copy of the userinfo setting
   static constexpr field<int8_t> time_unit{0x02};        // the remaining time is divided by it
@@ -80,7 +80,7 @@ inline constexpr uint32_t GAME_MODE_STORY = 0x2000;
 inline constexpr uint32_t GAME_MODE_REPLAY = 0x4000;
 inline constexpr uint32_t GAME_MODE_GALLERY = 0x8000;
 
-struct SystemControl {
+struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> entry_side{1};  // side + 1 of a challenger that joined
   static constexpr field<uint8_t> event{2};       // OR-ed with the unlock phase by IsEvent
   static constexpr field<uint8_t> soft_reset{3};  // 1: the last soft-reset check fired, 0: it did not
@@ -112,6 +112,6 @@ inline constexpr uint8_t REPLAY_PLAYBACK = 2;
 
 // jobfunc, the job table of the boot executable: the code address of a void() job function per job
 // number. The game indexes it by JobMode and nothing bounds it.
-struct JobTable {
+struct JobTable : brc_record<JobTable> {
   static constexpr field_table<uint32_t> job{0};
 };

@@ -12,7 +12,7 @@
 #include "game/system/rows/heap.h"
 
 // The arenas' state (at brc_sym_HeapState).
-struct HeapState {
+struct HeapState : brc_record<HeapState> {
   static constexpr field<uint32_t> base{0};     // the main arena, from the C library
   static constexpr field<uint32_t> current{4};  // its next free byte
   static constexpr field<uint32_t> end{8};      // base + HEAP_ARENA_SIZE

@@ -12,7 +12,7 @@
 using JobFn = void();
 
 // JobMode and the two words that follow it: the running job's own sub-state and field counter.
-struct JobState {
+struct JobState : brc_record<JobState> {
   static constexpr field<int32_t> mode{0};
   static constexpr field<int32_t> step{4};
   static constexpr field<int32_t> timer{8};

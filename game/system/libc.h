@@ -22,7 +22,7 @@ inline constexpr uint32_t CLIB_ERANGE = 34;
 
 // The C library's per-program record; its address is the word at brc_sym_impure_ptr. Only the
 // fields the game's code touches are named.
-struct ReentRecord {
+struct ReentRecord : brc_record<ReentRecord> {
   static constexpr field<uint32_t> error{0};       // the C error number
   static constexpr field<uint32_t> rand_seed{88};  // the seed of rand
   static constexpr uint32_t bytes = 92;
@@ -31,7 +31,7 @@ BRC_RECORD(ReentRecord, error, rand_seed);
 
 // The allocator's chunk: a size word just below the user block, the previous chunk's size below that
 // (valid while the previous chunk is free), and two links while the chunk itself is free.
-struct MallocChunk {
+struct MallocChunk : brc_record<MallocChunk> {
   static constexpr field<uint32_t> prev_size{0};
   static constexpr field<uint32_t> size{4};  // bit 0: the chunk below is in use
   static constexpr field<uint32_t> fd{8};    // the user block starts here
@@ -45,7 +45,7 @@ BRC_RECORD(MallocChunk, prev_size, size, fd, bk);
 // link words (bin i's links are words 2i and 2i + 1 of `links`, its chunk starts 8 bytes before
 // them), where bin 0's forward link is the top chunk and its size word the map of marked bin blocks;
 // then the tuning words and the statistics.
-struct MallocState {
+struct MallocState : brc_record<MallocState> {
   static constexpr field<uint32_t> head{0};         // bin 0's unused size-of-previous word, 0
   static constexpr field<uint32_t> binblocks{4};    // bit b: bins 4b to 4b + 3 may hold chunks
   static constexpr field_array<uint32_t, 256> links{8};

@@ -20,14 +20,14 @@ inline constexpr uint32_t MC_NAME_BYTES = 32;  // a card name field: at most 31 
 inline constexpr uint32_t MC_FILE_SLOTS = 8;
 
 // A port's current directory: a save directory's name without slash, empty for the root.
-struct McCurrentDir {
+struct McCurrentDir : brc_record<McCurrentDir> {
   static constexpr field_array<uint8_t, 64> name{0};
   static constexpr uint32_t bytes = 64;
 };
 BRC_RECORD(McCurrentDir, name);
 
 // An open-file slot, all zero while free; its number is the descriptor sceMcOpen returned.
-struct McFileSlot {
+struct McFileSlot : brc_record<McFileSlot> {
   static constexpr field<uint32_t> in_use{0};
   static constexpr field<uint32_t> port{4};
   static constexpr field<uint32_t> mode{8};     // as the game passed it: 1 read, 2 write, 0x200 create
@@ -39,7 +39,7 @@ struct McFileSlot {
 };
 BRC_RECORD(McFileSlot, in_use, port, mode, pos, written, dir, file);
 
-struct McPwd {
+struct McPwd : brc_record<McPwd> {
   static constexpr field_array<McCurrentDir, 2> cwd{0};  // by port
   static constexpr field_array<McFileSlot, MC_FILE_SLOTS> slot{128};
   static constexpr uint32_t bytes = 896;

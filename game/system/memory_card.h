@@ -42,7 +42,7 @@ inline constexpr int32_t MEMORY_ERR_FORMAT = -7;
 inline constexpr int32_t MEMORY_ERR_CALL = -8;
 
 // One of the three files of a save directory: the data file, the list icon, "icon.sys".
-struct MemoryFile {
+struct MemoryFile : brc_record<MemoryFile> {
   static constexpr field_array<uint8_t, MEMORY_NAME_BYTES> name{0};
   static constexpr field<uint32_t> addr{24};
   static constexpr field<uint32_t> size{28};
@@ -51,7 +51,7 @@ struct MemoryFile {
 BRC_RECORD(MemoryFile, name, addr, size);
 
 // What the layer knows of a port.
-struct MemoryPortStatus {
+struct MemoryPortStatus : brc_record<MemoryPortStatus> {
   static constexpr field<int32_t> type{0};
   static constexpr field<int32_t> free{4};     // KB, as the card reported
   static constexpr field<int32_t> present{8};  // the save's data file: -1 not learnt, 0 no, 1 yes
@@ -59,7 +59,7 @@ struct MemoryPortStatus {
 };
 BRC_RECORD(MemoryPortStatus, type, free, present);
 
-struct MemoryControl {
+struct MemoryControl : brc_record<MemoryControl> {
   static constexpr field<uint32_t> poll{0};  // 1: poll the ports while idle
   static constexpr field<int32_t> state{4};  // 0 idle or done, 1-7 working, negative an error
   static constexpr field<uint32_t> active{8};  // the command in progress

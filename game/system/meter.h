@@ -12,7 +12,7 @@ inline constexpr uint32_t METER_MARKS = 256;
 
 // meter_marks: each mark's colour (red bits 16-23, green 8-15, blue 0-7; negative: not drawn) and
 // the timer count at its end.
-struct MeterMarks {
+struct MeterMarks : brc_record<MeterMarks> {
   static constexpr field_array<uint32_t, METER_MARKS> colour{0};
   static constexpr field_array<uint32_t, METER_MARKS> end{0x400};
   static constexpr uint32_t bytes = 0x800;

@@ -6,7 +6,7 @@
 
 #include "game/runtime/record.h"
 
-struct PadDmaBuffer {
+struct PadDmaBuffer : brc_record<PadDmaBuffer> {
   static constexpr field<uint32_t> window_start{248};
   static constexpr field<uint32_t> window_end{252};
   static constexpr uint32_t bytes = 256;
@@ -14,7 +14,7 @@ struct PadDmaBuffer {
 BRC_RECORD(PadDmaBuffer, window_start, window_end);
 
 // pad_read_buf: the buffers of ports 0 and 1.
-struct PadReadBuf {
+struct PadReadBuf : brc_record<PadReadBuf> {
   static constexpr field_array<PadDmaBuffer, 2> port{0};
   static constexpr uint32_t bytes = 512;
 };

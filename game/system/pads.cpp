@@ -27,6 +27,20 @@ constexpr uint8_t kStickLow = 0x30;
 constexpr uint8_t kStickHigh = 0xD0;
 constexpr int32_t kHeavyDamage = 50;
 
+// The start of a pad's reply as scePadRead leaves it: a status byte (0 when read), the reply kind in
+// the next byte's high nibble, the buttons as two active-low bytes (the high one first), then the
+// right stick and the left stick.
+struct PadReply : brc_record<PadReply> {
+  static constexpr field<uint8_t> status{0};
+  static constexpr field<uint8_t> kind{1};
+  static constexpr field<uint8_t> buttons_high{2};
+  static constexpr field<uint8_t> buttons_low{3};
+  static constexpr field<uint8_t> left_x{6};
+  static constexpr field<uint8_t> left_y{7};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(PadReply, status, kind, buttons_high, buttons_low, left_x, left_y);
+
 uint32_t port_work(Core& c, uint32_t port) { return PadPorts::port.at(port).in(core_addr(c, brc_sym_PadWork)); }
 uint32_t motors(Core& c, uint32_t port) { return PadVibration::port.at(port).in(core_addr(c, brc_sym_PadVibration)); }
 
@@ -37,13 +51,15 @@ uint32_t read_port(Core& c, uint32_t port, uint32_t buf) {
   const uint32_t w = port_work(c, port);
   if (SnDrvRpcCheck(c) != 0) return c.ld(w, PadWork::held);
   const uint32_t ready = SystemControl::pad_ready.at(port).in(brc_sym_sc);
-  if (w2c_env_scePadRead(c.env, port, 0, buf) == 0 || c.ld_u8(buf) != 0 ||
+  if (w2c_env_scePadRead(c.env, port, 0, buf) == 0 || c.ld(buf, PadReply::status) != 0 ||
       w2c_env_scePadGetReqState(c.env, port, 0) != 0) {
     if (w2c_env_scePadGetReqState(c.env, port, 0) == 0) c.st_u8(ready, 0);
     return 0;
   }
-  uint32_t h = (uint32_t(uint8_t(~c.ld_u8(buf + 2))) << 8 | uint8_t(~c.ld_u8(buf + 3))) & 0xFFFF;
-  const uint8_t kind = c.ld_u8(buf + 1) & 0xF0;
+  const uint32_t high = uint8_t(~c.ld(buf, PadReply::buttons_high));
+  const uint32_t low = uint8_t(~c.ld(buf, PadReply::buttons_low));
+  uint32_t h = (high << 8 | low) & 0xFFFF;
+  const uint8_t kind = c.ld(buf, PadReply::kind) & 0xF0;
   if (kind == kReplyDigital || kind == kReplyAnalog || kind == kReplyAnalogOther) {
     if (c.ld_u8(ready) != 1) {
       align(c, port);
@@ -52,8 +68,8 @@ uint32_t read_port(Core& c, uint32_t port, uint32_t buf) {
     }
     if (kind != kReplyDigital) {
       // The left stick gives the directions; the direction buttons are ignored.
-      const uint8_t x = c.ld_u8(buf + 6);
-      const uint8_t y = c.ld_u8(buf + 7);
+      const uint8_t x = c.ld(buf, PadReply::left_x);
+      const uint8_t y = c.ld(buf, PadReply::left_y);
       h &= ~PAD_DIRECTIONS;
       if (x < kStickLow) h |= PAD_LEFT;
       if (x > kStickHigh) h |= PAD_RIGHT;
@@ -108,7 +124,7 @@ uint32_t expand(Core& c, uint32_t player, uint32_t w) {
   return w;
 }
 
-int32_t check(Core& c, field<uint32_t> word, uint32_t mask) {
+int32_t check(Core& c, PadWork::field<uint32_t> word, uint32_t mask) {
   if (c.ld(port_work(c, 0), word) & mask) return 1;
   if (c.ld(port_work(c, 1), word) & mask) return 2;
   return 0;
@@ -154,10 +170,10 @@ void PadSetActuator(Core& c, int32_t port, int32_t motor, int32_t fields) {
 void SwDataConv(Core& c) {
   const uint32_t works = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
   for (uint32_t side = 0; side < 2; ++side) {
-    const uint32_t player = c.ld(works + side * CharacterWork::bytes, CharacterWork::player);
+    const uint32_t player = c.ld(pool_work(works, side), CharacterWork::player);
     auto w = c.record<PadWork>(port_work(c, side));
-    for (field<uint32_t> word : {PadWork::held, PadWork::pressed, PadWork::released, PadWork::prev_held,
-                                 PadWork::prev_pressed})
+    for (PadWork::field<uint32_t> word : {PadWork::held, PadWork::pressed, PadWork::released, PadWork::prev_held,
+                                          PadWork::prev_pressed})
       w.st(word, expand(c, player, w.ld(word)));
   }
 }

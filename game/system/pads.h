@@ -16,7 +16,7 @@
 #include "game/system/pad.h"
 
 // One port's words.
-struct PadWork {
+struct PadWork : brc_record<PadWork> {
   static constexpr field<uint32_t> held{0x00};
   static constexpr field<uint32_t> pressed{0x04};        // down now and not in the previous field
   static constexpr field<uint32_t> released{0x08};       // down in the previous field and not now
@@ -28,14 +28,14 @@ struct PadWork {
 };
 BRC_RECORD(PadWork, held, pressed, released, repeat, count, prev_held, prev_pressed);
 
-struct PadPorts {
+struct PadPorts : brc_record<PadPorts> {
   static constexpr field_array<PadWork, 2> port{0};
   static constexpr uint32_t bytes = 64;
 };
 BRC_RECORD(PadPorts, port);
 
 // Both ports together (the word at +8 is not written).
-struct PadAll {
+struct PadAll : brc_record<PadAll> {
   static constexpr field<uint32_t> held{0};
   static constexpr field<uint32_t> pressed{4};
   static constexpr field<uint32_t> repeat{12};
@@ -44,14 +44,14 @@ struct PadAll {
 BRC_RECORD(PadAll, held, pressed, repeat);
 
 // Fields of vibration left, per port: the small motor (motor 0) and the large one.
-struct PadMotors {
+struct PadMotors : brc_record<PadMotors> {
   static constexpr field<uint16_t> small{0};
   static constexpr field<uint16_t> large{2};
   static constexpr uint32_t bytes = 4;
 };
 BRC_RECORD(PadMotors, small, large);
 
-struct PadVibration {
+struct PadVibration : brc_record<PadVibration> {
   static constexpr field_array<PadMotors, 2> port{0};
   static constexpr uint32_t bytes = 8;
 };

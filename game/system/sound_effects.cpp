@@ -89,9 +89,9 @@ int32_t character(Core& c, uint32_t work) { return c.ld(work, CharacterWork::idn
 int32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
 
 // A byte of one of the per-character tables.
-uint8_t table_byte(Core& c, field_table<uint8_t> table, uint32_t index) { return c.ld(tables(c), table.at(index)); }
+uint8_t table_byte(Core& c, SeTables::field_table<uint8_t> table, uint32_t index) { return c.ld(tables(c), table.at(index)); }
 // The table of a kind 0, 1 or other, 24 bytes apart.
-uint8_t kind_byte(Core& c, field_table<uint8_t> table, uint8_t kind, int32_t ch) {
+uint8_t kind_byte(Core& c, SeTables::field_table<uint8_t> table, uint8_t kind, int32_t ch) {
   const uint32_t row = kind < 2 ? kind : 2;
   return table_byte(c, table, row * SE_TABLE_STRIDE + uint32_t(ch));
 }

@@ -26,7 +26,7 @@ enum : int32_t {
 inline constexpr int32_t SE_FREE = -1;  // a channel owner: nobody
 
 // The packs' addresses and their numbers of sounds (at brc_sym_se_packs).
-struct SePacks {
+struct SePacks : brc_record<SePacks> {
   static constexpr field_array<uint32_t, SE_PACK_KINDS> addr{0};
   static constexpr field_array<int32_t, SE_PACK_KINDS> count{24};
   static constexpr uint32_t bytes = 48;
@@ -34,7 +34,7 @@ struct SePacks {
 BRC_RECORD(SePacks, addr, count);
 
 // The FileSlot number each pack kind loads into (at brc_sym_se_pack_slots).
-struct SePackSlots {
+struct SePackSlots : brc_record<SePackSlots> {
   static constexpr field_array<int32_t, SE_PACK_KINDS> slot{0};
   static constexpr uint32_t bytes = 24;
 };
@@ -43,14 +43,14 @@ BRC_RECORD(SePackSlots, slot);
 inline constexpr uint32_t SE_CHANNELS = 16;  // played on 1..16
 inline constexpr uint32_t SE_OWNERS = 24;
 
-struct SeChannelOwner {
+struct SeChannelOwner : brc_record<SeChannelOwner> {
   static constexpr field_array<int32_t, SE_OWNERS> owner{0};
   static constexpr uint32_t bytes = 96;
 };
 BRC_RECORD(SeChannelOwner, owner);
 
 // Per side: the voice index 4 c + v - 3 and the private base 4 c (c the character, v the voice set).
-struct SeVoice {
+struct SeVoice : brc_record<SeVoice> {
   static constexpr field_array<int32_t, 2> voice{0};
   static constexpr field_array<int32_t, 2> private_base{8};
   static constexpr uint32_t bytes = 16;
@@ -59,18 +59,18 @@ BRC_RECORD(SeVoice, voice, private_base);
 
 // The boot executable's sound numbers per archive file, indexed by file number (at
 // brc_sym_se_file_counts).
-struct SeFileCounts {
+struct SeFileCounts : brc_record<SeFileCounts> {
   static constexpr field_table<uint32_t> count{0};
 };
 
 // The bank-A sound of each common sound id (at brc_sym_se_bank_a_map).
-struct SeBankAMap {
+struct SeBankAMap : brc_record<SeBankAMap> {
   static constexpr field_table<uint32_t> sound{0};
 };
 
 // The boot executable's effect and voice bytes (at brc_sym_se_tables), indexed by character id (255:
 // none). A knock-out entry is 5 bytes: n, choice 0, choice 1, special voice, special opponent.
-struct SeTables {
+struct SeTables : brc_record<SeTables> {
   static constexpr field_table<uint8_t> jump{0x00};
   static constexpr field_table<uint8_t> jump_land{0x18};
   static constexpr field_table<uint8_t> dash{0x30};

@@ -148,9 +148,9 @@ void SnDrvMain(Core& c) {
     c.copy(b, SoundRequest::payload.in(e), uint32_t(size));
     if (command == SND_SE_TRANS) {
       c.st(q, SoundQueue::read, next);
-      const uint32_t bytes = c.ld_u32(b + 4);
+      const uint32_t bytes = c.ld(b, SeTransArgs::size);
       if (bytes > SNDRV_DATA_MAX) continue;  // too much sound data: dropped
-      const uint32_t from = c.ld_u32(b + 8);
+      const uint32_t from = c.ld(b, SeTransArgs::from);
       for (uint32_t w = 0; w < bytes / 4; ++w) c.st_u32(b + SNDRV_DATA + 4 * w, c.ld_u32(from + 4 * w));
       call(c, uint32_t(command) | SND_LAST, 1, bytes + SNDRV_DATA + 16, 0);
       return;

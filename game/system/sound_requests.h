@@ -15,7 +15,7 @@ inline constexpr uint32_t SOUND_PAYLOAD = 256;
 inline constexpr uint32_t SOUND_QUEUE = 64;
 
 // One queued request.
-struct SoundRequest {
+struct SoundRequest : brc_record<SoundRequest> {
   static constexpr field<int32_t> command{0};
   static constexpr field_array<uint8_t, SOUND_PAYLOAD> payload{4};
   static constexpr field<int32_t> size{260};
@@ -23,13 +23,13 @@ struct SoundRequest {
 };
 BRC_RECORD(SoundRequest, command, payload, size);
 
-struct SoundRequestQueue {
+struct SoundRequestQueue : brc_record<SoundRequestQueue> {
   static constexpr field_array<SoundRequest, SOUND_QUEUE> entry{0};
   static constexpr uint32_t bytes = SOUND_QUEUE * SoundRequest::bytes;
 };
 BRC_RECORD(SoundRequestQueue, entry);
 
-struct SoundQueue {
+struct SoundQueue : brc_record<SoundQueue> {
   static constexpr field<int32_t> read{0};   // the next entry to send
   static constexpr field<int32_t> write{4};  // the next free entry
   static constexpr uint32_t bytes = 8;
@@ -37,7 +37,7 @@ struct SoundQueue {
 BRC_RECORD(SoundQueue, read, write);
 
 // The driver's words as the game keeps them.
-struct SoundDriver {
+struct SoundDriver : brc_record<SoundDriver> {
   static constexpr field<int32_t> polling{0};   // music-status polling on
   static constexpr field<int32_t> status{4};    // nonzero while music streams from the disc
   static constexpr field<int32_t> wait{8};      // bank-load wait count
@@ -49,11 +49,19 @@ struct SoundDriver {
 BRC_RECORD(SoundDriver, polling, status, wait, volume, mode, last_key);
 
 // The RPC client: the SDK's client data; its server word is nonzero once bound.
-struct SnDrvClient {
+struct SnDrvClient : brc_record<SnDrvClient> {
   static constexpr field<uint32_t> server{36};
   static constexpr uint32_t bytes = 40;
 };
 BRC_RECORD(SnDrvClient, server);
+
+// Command 13's arguments as its request carries them: the sound data's size and where it is.
+struct SeTransArgs : brc_record<SeTransArgs> {
+  static constexpr field<uint32_t> size{4};
+  static constexpr field<uint32_t> from{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(SeTransArgs, size, from);
 
 inline constexpr uint32_t SNDRV_DATA = 64;            // command 13's sound data starts here in the buffer
 inline constexpr uint32_t SNDRV_DATA_MAX = 0x40000;   // command 13 carries no more
@@ -62,7 +70,7 @@ inline constexpr uint32_t SNDRV_SERVER = 0x01010101;
 inline constexpr int32_t SNDRV_WAIT = 3;
 
 // The music fades.
-struct SongControl {
+struct SongControl : brc_record<SongControl> {
   static constexpr field<int16_t> state{0};    // SONG_IDLE ...
   static constexpr field<uint16_t> down{2};    // fields per step down
   static constexpr field<uint16_t> up{4};      // fields per step up

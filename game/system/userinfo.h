@@ -5,7 +5,7 @@
 #include "game/runtime/record.h"
 
 // One high-score row: a 3-letter name with its NUL, and the score.
-struct HighScoreRow {
+struct HighScoreRow : brc_record<HighScoreRow> {
   static constexpr field_array<uint8_t, 4> name{0};
   static constexpr field<uint32_t> score{4};
   static constexpr uint32_t bytes = 8;
@@ -13,7 +13,7 @@ struct HighScoreRow {
 BRC_RECORD(HighScoreRow, name, score);
 
 // One table: 5 rows, best first.
-struct HighScoreTable {
+struct HighScoreTable : brc_record<HighScoreTable> {
   static constexpr field_array<HighScoreRow, 5> rows{0};
   static constexpr uint32_t bytes = 40;
 };
@@ -21,7 +21,7 @@ BRC_RECORD(HighScoreTable, rows);
 
 // One versus record: the last 128 results of a pair of characters, a 128-bit little-endian number
 // whose top bit is the newest; a 1 is a win of the lower id.
-struct VersusRecord {
+struct VersusRecord : brc_record<VersusRecord> {
   static constexpr field_array<uint8_t, 16> history{0};
   static constexpr uint32_t bytes = 16;
 };
@@ -31,7 +31,7 @@ inline constexpr uint32_t VERSUS_PAIRS = 153;      // every pair of the ids 1-18
 inline constexpr uint32_t HIGH_SCORE_TABLES = 19;  // all play, then one per character
 
 // A player's key configuration: the pad bits of the P, K, S and HS attacks, ..., the vibration setting.
-struct KeyConfig {
+struct KeyConfig : brc_record<KeyConfig> {
   static constexpr field_array<uint32_t, 4> attack{0};
   static constexpr field<uint32_t> vibration{40};  // pads.cpp: 0 = the pad never vibrates
   // The whole configuration as its 11 pad-button masks (the defaults are written this way).
@@ -44,7 +44,7 @@ inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per charac
 inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags
 
 // The system save data's own fields (the defaults, the signature): one record per character id.
-struct CharacterSave {
+struct CharacterSave : brc_record<CharacterSave> {
   static constexpr field<uint32_t> id{0};
   static constexpr field_array<uint8_t, 48> data{4};
   static constexpr uint32_t bytes = 52;
@@ -53,7 +53,7 @@ BRC_RECORD(CharacterSave, id, data);
 inline constexpr uint32_t SAVE_CHARACTERS = 18;
 inline constexpr uint32_t USERINFO_CHECK_WORD = 0xE5E6E7E8;
 
-struct UserInfo {
+struct UserInfo : brc_record<UserInfo> {
   static constexpr field_array<KeyConfig, 2> keys{0};
   // The system save data's settings (memory-card layer): picture offsets, screen margins (22, -22),
   // time limit, rounds, game level and two more rule bytes before the unlock level, the sound mode,
