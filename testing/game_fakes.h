@@ -1,4 +1,4 @@
-// Fakes for the game's functions that are not built yet (game/not_built.cpp), one Core at a time: a
+// Fakes for the game's functions that are not built yet (each folder's not_built.cpp), one Core at a time: a
 // test observes the calls a built function makes to them, or feeds it their results.
 //
 //   int calls = 0;
