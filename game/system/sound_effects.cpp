@@ -348,7 +348,9 @@ void ReqCmnVoice_Guard(Core& c, uint32_t work) {
   if (c.ld(work, CharacterWork::player) == 0) return;
   const uint32_t damage = c.ld(work, CharacterWork::damageparam);
   if (!chance_holds(c.ld(damage, DamageParam::guardvoice_chance), r)) return;
-  play_voice(c, work, kind_byte(c, SeTables::guard, c.ld(damage, DamageParam::guardvoice), character(c, work)));
+  const uint8_t kind = c.ld(damage, DamageParam::guardvoice);
+  const int32_t ch = character(c, work);
+  play_voice(c, work, kind_byte(c, SeTables::guard, kind, ch));
 }
 
 void ReqBKVoice_EntryC(Core& c, uint32_t work) {
