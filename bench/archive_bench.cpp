@@ -16,7 +16,7 @@
 #include "game/system/archive.h"
 #include "game/system/game_lz.h"
 #include "game/system/rows/archive.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_archive.h"
 
 namespace {

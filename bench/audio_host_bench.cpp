@@ -18,7 +18,7 @@
 #include "bench/bench_util.h"
 #include "host/common/le.h"
 #include "host/sound/audio_host.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

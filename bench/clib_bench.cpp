@@ -13,7 +13,7 @@
 
 #include "bench/bench_util.h"
 #include "game/system/libc.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "bench/beside_plain.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

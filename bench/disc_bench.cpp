@@ -12,7 +12,7 @@
 
 #include "bench/bench_util.h"
 #include "host/storage/disc_image.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "game/draw/packet.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/system/meter.h"
-#include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

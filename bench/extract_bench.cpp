@@ -23,7 +23,7 @@
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
 #include "host/storage/sha256.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
 namespace {

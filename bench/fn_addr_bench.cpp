@@ -12,7 +12,7 @@
 
 #include "bench/bench_util.h"
 #include "game/runtime/functions.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "host/common/le.h"
 #include "host/core/guest.h"
 #include "host/gs/gif_hook.h"
-#include "testing/disc_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

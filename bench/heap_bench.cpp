@@ -16,7 +16,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/heap.h"
 #include "game/system/rows/heap.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
 namespace {

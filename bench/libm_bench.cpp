@@ -13,7 +13,7 @@
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libm.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/storage/mc_card.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "host/gs/dl_tex.h"
 #include "host/overlay/bind.h"
 #include "host/overlay/draw_text.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "testing/disc_fixture.h"
-#include "testing/save_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/save_kit.h"
 #include "tools/ps2mc.h"
-#include "tools/ps2mc_fixture.h"
+#include "tools/ps2mc_kit.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct full_card {
         saves.push_back(brc_test::perfect_save(name, uint32_t(saves.size())));
         dirs.push_back(saves.back().get());
       }
-    ps2mc* card = ps2mc_fixture::card_with(dirs);
+    ps2mc* card = ps2mc_kit::card_with(dirs);
     char msg[256] = "";
     if (!card || ps2mc_save(card, path.c_str(), msg, sizeof msg) != 0) std::fprintf(stderr, "full card: %s\n", msg);
     ps2mc_close(card);

@@ -20,9 +20,9 @@
 #include "host/app/run.h"
 #include "host/core/core_host.h"
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/pin_libraries.h"
-#include "testing/program_fixture.h"
+#include "testing/program_kit.h"
 
 namespace {
 

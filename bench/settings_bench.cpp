@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/app/settings.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

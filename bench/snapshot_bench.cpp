@@ -19,7 +19,7 @@
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
 #include "host/core/snapshot.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
-#include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

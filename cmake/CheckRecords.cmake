@@ -35,7 +35,7 @@ string(ASCII 3 close_stand_in)
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false
      "${ROOT}/*.h" "${ROOT}/*.hpp" "${ROOT}/*.inc" "${ROOT}/*.c" "${ROOT}/*.cc" "${ROOT}/*.cpp")
-list(FILTER sources EXCLUDE REGEX "(_test\\.cpp|_kit\\.h|_rig\\.h|_fixture\\.h|_test_util\\.h|_test_host\\.h)$")
+list(FILTER sources EXCLUDE REGEX "(_test\\.cpp|_kit\\.h)$")
 list(SORT sources)
 
 # The address argument of a load or store: anything but a comma, or one level of parentheses

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_util.h"
 #include "host/common/le.h"
 #include "host/common/xxh.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "host/play/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -28,7 +28,7 @@
 #include "host/gs/dl_dma.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gs_dump.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "host/play/replay_file.h"
 #include "host/overlay/game_files.h"
 #include "host/overlay/text_file.h"
@@ -43,12 +43,12 @@
 #include "host/storage/save.h"
 #include "host/sound/snd_log.h"
 #include "host/sound/sndrv.h"
-#include "host/sound/sndrv_fixture.h"
-#include "testing/disc_fixture.h"
+#include "host/sound/sndrv_kit.h"
+#include "testing/disc_kit.h"
 #include "testing/elf_builder.h"
-#include "testing/save_fixture.h"
+#include "testing/save_kit.h"
 #include "tools/ps2mc.h"
-#include "tools/ps2mc_fixture.h"
+#include "tools/ps2mc_kit.h"
 #include "testing/trace_file.h"
 
 namespace {
@@ -670,12 +670,12 @@ TEST(FuzzSeeds, MemoryCards) {
   std::vector<seed> seeds;
   for (const card_seed& c : cards) {
     std::string failure;
-    ps2mc* card = ps2mc_fixture::card_with(c.dirs, &failure);
+    ps2mc* card = ps2mc_kit::card_with(c.dirs, &failure);
     ASSERT_NE(card, nullptr) << c.name << ": " << failure;
     uint32_t used = card->root_cluster;
     for (uint32_t n = 0; n < card->alloc_end; ++n)
-      if (ps2mc_fixture::fat(card, n) & 0x80000000u) used = n;
-    bytes image = c.plain_pages ? ps2mc_fixture::without_spare(card) : card->data;
+      if (ps2mc_kit::fat(card, n) & 0x80000000u) used = n;
+    bytes image = c.plain_pages ? ps2mc_kit::without_spare(card) : card->data;
     const uint64_t page = c.plain_pages ? 512 : 528;
     // A smaller card, so that each input reads fast: the used clusters and 64 free ones, the FAT
     // entries past its end left as they are.

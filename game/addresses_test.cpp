@@ -11,8 +11,8 @@
 #include "game/runtime/addresses.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

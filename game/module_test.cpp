@@ -9,7 +9,7 @@
 #include "game/runtime/module.h"
 #include "game/menus/credit.h"
 #include "game/system/libc.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
 namespace {

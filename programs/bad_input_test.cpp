@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/measured_run.h"
-#include "testing/program_fixture.h"
+#include "testing/program_kit.h"
 
 namespace {
 

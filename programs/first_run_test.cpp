@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/stored_png.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "testing/boot_image.h"
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
-#include "testing/program_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/program_kit.h"
 #include "testing/stored_png.h"
 #include "testing/trace_recorder.h"
 

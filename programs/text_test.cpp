@@ -13,9 +13,9 @@
 #include "host/overlay/draw_text.h"
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/pin_libraries.h"
-#include "testing/program_fixture.h"
+#include "testing/program_kit.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
-#include "testing/program_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/program_kit.h"
 #include "testing/stored_png.h"
 #include "testing/xvfb.h"
 

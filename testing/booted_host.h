@@ -17,7 +17,7 @@
 #include "host/core/core_host.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
 namespace brc_test {

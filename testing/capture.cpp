@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/stored_png.h"
 #include "testing/test_release.h"
 

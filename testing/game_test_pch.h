@@ -30,6 +30,6 @@
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
 #include "game/runtime/symbols.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_fakes.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"

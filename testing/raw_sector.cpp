@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 

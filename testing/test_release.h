@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/storage/release.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 

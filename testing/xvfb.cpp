@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 namespace {

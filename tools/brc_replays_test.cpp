@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "host/play/replay_file.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/measured_run.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/disc_fixture.h"
-#include "testing/save_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/save_kit.h"
 #include "tools/ps2mc.h"
-#include "tools/ps2mc_fixture.h"
+#include "tools/ps2mc_kit.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ TEST(BrcSaveTool, CardsWithoutTheGamesSaves) {
   save_dir other;
   save_dir_init(&other, "BESLES-55555OTHER");
   brc_test::put_file(&other, "data", bytes(100, 1));
-  ps2mc* card = ps2mc_fixture::card_with({&other});
+  ps2mc* card = ps2mc_kit::card_with({&other});
   ASSERT_NE(card, nullptr);
   const std::string image = (tmp.path() / "other.ps2").string();
   char msg[512] = "";

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "host/common/le.h"
-#include "testing/disc_fixture.h"
-#include "testing/save_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/save_kit.h"
 #include "tools/ps2mc.h"
-#include "tools/ps2mc_fixture.h"
+#include "tools/ps2mc_kit.h"
 
 namespace {
 
 using brc_test::bytes;
 using brc_test::pattern;
-using namespace ps2mc_fixture;
+using namespace ps2mc_kit;
 
 constexpr char kKR[] = "BKSLPM-70913BRC";
 

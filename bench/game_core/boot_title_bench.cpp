@@ -23,7 +23,7 @@
 #include "host/core/core_state.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gif_hook.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/modes/rows/replay.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace battle_kit {
 

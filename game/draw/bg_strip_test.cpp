@@ -18,7 +18,7 @@
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
 #include "game/system/rows/heap.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/frame.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/effects/rows/poly_eff.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

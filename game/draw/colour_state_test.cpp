@@ -11,7 +11,7 @@
 #include "game/draw/strip_tex.h"
 #include "game/runtime/symbols.h"
 #include "game/system/rows/heap.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/packet.h"
 #include "game/draw/rows/debug_text.h"
-#include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

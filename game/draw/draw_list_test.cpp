@@ -17,7 +17,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/meter.h"
 #include "game/system/userinfo.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

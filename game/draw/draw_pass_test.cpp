@@ -34,9 +34,9 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_fakes.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/rows/fades.h"
 #include "game/runtime/symbols.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/draw/rows/frame.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

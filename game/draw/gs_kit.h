@@ -10,7 +10,7 @@
 #include "game/draw/frame.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gif_hook.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace draw_kit {
 

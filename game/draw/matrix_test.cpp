@@ -9,7 +9,7 @@
 #include "game/draw/rows/matrix.h"
 #include "game/draw/rows/sine.h"
 #include "game/draw/sine.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/draw/draw_kit.h"
-#include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

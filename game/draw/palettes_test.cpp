@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/draw/rows/palettes.h"
-#include "game/draw/texture_fixture.h"
+#include "game/draw/texture_kit.h"
 #include "game/draw/textures.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

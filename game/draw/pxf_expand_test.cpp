@@ -9,7 +9,7 @@
 #include "game/draw/rows/pxf_expand.h"
 #include "game/system/meter.h"
 #include "game/system/rows/meter.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

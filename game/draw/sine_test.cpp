@@ -12,8 +12,8 @@
 
 #include "game/draw/rows/sine.h"
 #include "game/runtime/symbols.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "game/system/meter.h"
 #include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

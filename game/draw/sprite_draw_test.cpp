@@ -22,7 +22,7 @@
 #include "game/draw/textures.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/heap.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

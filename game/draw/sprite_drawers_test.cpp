@@ -22,7 +22,7 @@
 #include "game/menus/rows/gallery.h"
 #include "game/menus/rows/info.h"
 #include "game/system/rows/heap.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

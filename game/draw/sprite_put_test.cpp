@@ -15,7 +15,7 @@
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/draw/packet.h"
 #include "game/draw/textures.h"
 #include "game/runtime/imports.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

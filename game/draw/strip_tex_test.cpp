@@ -16,8 +16,8 @@
 #include "game/draw/textures.h"
 #include "game/system/heap.h"
 #include "game/system/rows/heap.h"
-#include "testing/core_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

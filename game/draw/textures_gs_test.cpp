@@ -8,7 +8,7 @@
 
 #include "game/draw/palettes.h"
 #include "game/draw/rows/palettes.h"
-#include "game/draw/texture_fixture.h"
+#include "game/draw/texture_kit.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
 #include "host/gs/dl_stream.h"

@@ -8,9 +8,9 @@
 
 #include "game/draw/rows/palettes.h"
 #include "game/draw/rows/textures.h"
-#include "game/draw/texture_fixture.h"
+#include "game/draw/texture_kit.h"
 #include "game/system/meter.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "game/runtime/ee_float.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "game/runtime/frame.h"
 #include "game/runtime/functions.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace example {
 
@@ -34,7 +34,7 @@ const core_fn_def brc_fns_example[] = {
 
 // A fresh guest memory, the variables the function reads, then the bytes it leaves.
 TEST(CoreExample, TimerRunsItsCallbackAtZero) {
-  brc_test::test_core t;  // testing/core_fixture.h: a fresh guest memory
+  brc_test::test_core t;  // testing/core_kit.h: a fresh guest memory
   t.register_fn(brc_fns_example[0]);
   t.c.st_u32(0x1000 + TimerWork::count, 2);
   t.c.st_u32(0x1000 + TimerWork::on_end, core_fn_addr(t.c, TimerEnd));  // 0x123450 here

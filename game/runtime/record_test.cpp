@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

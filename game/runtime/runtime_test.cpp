@@ -10,7 +10,7 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/link.h"
 #include "game/runtime/module.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 // What the Core reported before its last indirect-call trap (the host's report, recorded here).
 static uint32_t g_bad_addr = 0;

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

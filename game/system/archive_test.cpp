@@ -11,12 +11,12 @@
 #include "game/runtime/symbols.h"
 #include "game/system/game_lz.h"
 #include "game/system/libc.h"
-#include "game/system/loader_test_host.h"
+#include "game/system/loader_kit.h"
 #include "game/system/rows/archive.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "host/common/le.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_lz_in_place.h"
 
 namespace {

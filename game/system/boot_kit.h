@@ -19,8 +19,8 @@
 #include "host/core/core_host.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 #include "testing/game_archive.h"
 #include "testing/test_release.h"
 

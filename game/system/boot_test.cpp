@@ -24,7 +24,7 @@
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/game_fakes.h"
 #include "testing/test_release.h"
 #include "game/draw/rows/draw_list.h"

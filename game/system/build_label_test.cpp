@@ -19,7 +19,7 @@
 #include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "game/system/userinfo.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "game/system/title_kit.h"
 #include "testing/game_fakes.h"
 #include "game/battle/rows/camera.h"

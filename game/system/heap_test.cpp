@@ -9,7 +9,7 @@
 #include "game/system/libc.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/libc.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "game/system/rows/system_save.h"
 #include "game/system/userinfo.h"
 #include "testing/boot_image.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/system/functions.h"
 #include "game/system/libc.h"
 #include "game/system/rows/libc.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "game/system/rows/libc.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "game/runtime/imports.h"
 #include "game/system/memory_card.h"
-#include "game/system/memory_card_rig.h"
+#include "game/system/memory_card_kit.h"
 #include "game/system/rows/memory_card.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 #include "testing/import_recorder.h"
 
 namespace {

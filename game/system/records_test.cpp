@@ -8,7 +8,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
-#include "game/system/loader_test_host.h"
+#include "game/system/loader_kit.h"
 #include "game/system/libc.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"

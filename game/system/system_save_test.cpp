@@ -26,7 +26,7 @@
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
-#include "game/system/memory_card_rig.h"
+#include "game/system/memory_card_kit.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/memory_card.h"
@@ -37,7 +37,7 @@
 #include "game/system/startup_jobs.h"
 #include "game/system/system_save.h"
 #include "game/system/userinfo.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/game_fakes.h"
 #include "testing/import_recorder.h"
 

@@ -9,7 +9,7 @@
 
 #include "host/app/settings.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

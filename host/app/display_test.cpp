@@ -20,7 +20,7 @@
 #include "host/app/settings.h"
 #include "host/gs/dl_gpu.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/gpu_device.h"
 #include "testing/pin_libraries.h"
 #include "testing/xvfb.h"

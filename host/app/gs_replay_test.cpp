@@ -14,9 +14,9 @@
 #include <string>
 
 #include "host/common/le.h"
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/gpu_device.h"
 #include "testing/gpu_renderer.h"
 #include "testing/stored_png.h"

@@ -8,9 +8,9 @@
 
 #include "game/runtime/symbols.h"
 #include "game/system/userinfo.h"
-#include "testing/input_fixture.h"
+#include "testing/input_kit.h"
 #include "host/core/guest.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 #include "game/system/rows/game_info.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/input_fixture.h"
+#include "testing/input_kit.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "host/storage/fs.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
 namespace {

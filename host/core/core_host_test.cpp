@@ -24,7 +24,7 @@
 #include "host/storage/sha256.h"
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/elf_builder.h"
 #include "testing/test_release.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/common/le.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/elf_builder.h"
 
 namespace {

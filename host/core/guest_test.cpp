@@ -12,8 +12,8 @@
 
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
-#include "testing/disc_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "game/system/rows/imports.h"
 #include "host/common/le.h"
 #include "host/core/guest.h"
-#include "testing/disc_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

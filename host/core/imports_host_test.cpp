@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/runtime/imports.h"
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "host/core/guest.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
-#include "testing/disc_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

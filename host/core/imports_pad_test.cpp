@@ -14,7 +14,7 @@
 #include "game/system/rows/pads.h"
 #include "host/core/guest.h"
 #include "host/core/pad.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "host/core/guest.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

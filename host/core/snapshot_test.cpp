@@ -18,9 +18,9 @@
 #include "host/core/guest.h"
 #include "testing/capture.h"
 #include "testing/core_module/test_module.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/elf_builder.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 #include "testing/test_release.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/common/le.h"
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 
 namespace {
 

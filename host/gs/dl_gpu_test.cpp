@@ -26,7 +26,7 @@
 
 #include "host/app/png.h"
 #include "host/gs/shaders/shaders.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/gpu_device.h"
 #include "testing/gpu_renderer.h"
 #include "testing/stored_png.h"

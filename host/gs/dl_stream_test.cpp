@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 #include "testing/capture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 
 namespace {
 

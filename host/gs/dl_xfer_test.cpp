@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 
 namespace {
 

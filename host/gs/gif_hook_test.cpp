@@ -12,9 +12,9 @@
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "host/core/guest.h"
-#include "host/gs/dl_test_util.h"
-#include "testing/disc_fixture.h"
-#include "testing/host_fixture.h"
+#include "host/gs/dl_kit.h"
+#include "testing/disc_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "host/common/le.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
-#include "testing/host_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/host_kit.h"
 
 namespace {
 

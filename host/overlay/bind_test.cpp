@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/common/message.h"
-#include "host/overlay/picture_fixture.h"
+#include "host/overlay/picture_kit.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

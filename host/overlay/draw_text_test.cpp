@@ -12,8 +12,8 @@
 
 #include "host/overlay/bind.h"
 #include "host/overlay/fonts.h"
-#include "host/overlay/picture_fixture.h"
-#include "testing/disc_fixture.h"
+#include "host/overlay/picture_kit.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

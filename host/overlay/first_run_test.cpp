@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/overlay/first_run_fixture.h"
+#include "host/overlay/first_run_kit.h"
 #include "host/overlay/first_run_page.h"
 #include "testing/capture.h"
 #include "testing/stored_png.h"

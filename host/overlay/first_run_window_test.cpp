@@ -13,7 +13,7 @@
 
 #include "host/app/display.h"
 #include "host/overlay/first_run.h"
-#include "host/overlay/first_run_fixture.h"
+#include "host/overlay/first_run_kit.h"
 #include "host/overlay/first_run_page.h"
 #include "host/storage/fs.h"
 #include "testing/capture.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/common/le.h"
-#include "host/gs/dl_test_util.h"
-#include "host/overlay/picture_fixture.h"
+#include "host/gs/dl_kit.h"
+#include "host/overlay/picture_kit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/overlay/first_run_fixture.h"
+#include "host/overlay/first_run_kit.h"
 #include "testing/capture.h"
 
 namespace {

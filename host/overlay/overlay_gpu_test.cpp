@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host/gs/dl_gpu.h"
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 #include "host/overlay/draw_text.h"
-#include "host/overlay/picture_fixture.h"
+#include "host/overlay/picture_kit.h"
 #include "host/overlay/prompts.h"
 #include "testing/gpu_device.h"
 #include "testing/gpu_renderer.h"

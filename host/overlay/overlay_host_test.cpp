@@ -11,7 +11,7 @@
 #include "game/system/rows/archive.h"
 #include "host/overlay/bind.h"
 #include "host/overlay/draw_text.h"
-#include "host/overlay/picture_fixture.h"
+#include "host/overlay/picture_kit.h"
 #include "testing/booted_host.h"
 #include "testing/capture.h"
 

@@ -12,8 +12,8 @@
 
 #include "host/core/guest.h"
 #include "host/play/unlocks.h"
-#include "testing/host_fixture.h"
-#include "testing/input_fixture.h"
+#include "testing/host_kit.h"
+#include "testing/input_kit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "host/common/le.h"
 #include "host/common/xxh.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
 namespace {

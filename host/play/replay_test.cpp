@@ -9,7 +9,7 @@
 #include "game/system/rows/game_info.h"
 #include "host/core/core_state.h"
 #include "host/core/guest.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "host/play/unlocks.h"
 #include "host/storage/save.h"
 #include "testing/booted_host.h"

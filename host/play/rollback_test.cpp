@@ -8,7 +8,7 @@
 
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/core/pad.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

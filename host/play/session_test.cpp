@@ -16,7 +16,7 @@
 #include "host/play/unlocks.h"
 #include "host/storage/fs.h"
 #include "host/storage/save.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
 #include "game/menus/rows/password.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/trace_file.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "host/core/guest.h"
-#include "host/play/play_test_util.h"
+#include "host/play/play_kit.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

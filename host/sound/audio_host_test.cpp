@@ -14,11 +14,11 @@
 #include "host/common/xxh.h"
 #include "host/core/guest.h"
 #include "host/sound/snd_log.h"
-#include "host/sound/sndrv_fixture.h"
+#include "host/sound/sndrv_kit.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace {
 

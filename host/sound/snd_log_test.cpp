@@ -10,7 +10,7 @@
 
 #include "host/common/le.h"
 #include "host/sound/sndrv.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

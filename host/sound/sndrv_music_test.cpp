@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/sound/sndrv_fixture.h"
+#include "host/sound/sndrv_kit.h"
 
 namespace {
 

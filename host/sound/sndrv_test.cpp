@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/common/le.h"
-#include "host/sound/sndrv_fixture.h"
+#include "host/sound/sndrv_kit.h"
 
 namespace {
 

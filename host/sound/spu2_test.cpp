@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/common/le.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
 namespace {

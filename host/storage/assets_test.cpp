@@ -22,7 +22,7 @@
 #include "host/storage/disc_image.h"
 #include "host/storage/sha256.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 #include "testing/test_release.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/storage/iso9660.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/storage/assets.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
 namespace {

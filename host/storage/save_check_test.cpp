@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/storage/save.h"
-#include "testing/disc_fixture.h"
-#include "testing/save_fixture.h"
+#include "testing/disc_kit.h"
+#include "testing/save_kit.h"
 
 namespace {
 

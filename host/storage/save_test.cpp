@@ -20,7 +20,7 @@
 #include "host/common/xxh.h"
 #include "host/storage/mc_card.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
 namespace {

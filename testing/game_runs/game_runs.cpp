@@ -24,7 +24,7 @@
 #include "host/core/core_state.h"
 #include "host/core/pad.h"
 #include "host/storage/fs.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

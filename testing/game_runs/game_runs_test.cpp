@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace {
 

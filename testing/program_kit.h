@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test::program {
 

@@ -10,7 +10,7 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/packet.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 namespace draw_kit {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/storage/save.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 

@@ -1,4 +1,4 @@
-#include "testing/program_fixture.h"
+#include "testing/program_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "game/draw/rows/packets.h"
 #include "game/runtime/symbols.h"
 #include "game/system/rows/game_info.h"
-#include "host/gs/dl_test_util.h"
+#include "host/gs/dl_kit.h"
 #include "host/storage/assets.h"
 #include "host/storage/fs.h"
 #include "host/storage/release.h"

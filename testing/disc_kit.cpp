@@ -1,4 +1,4 @@
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -17,7 +17,7 @@
 #include "host/app/input.h"
 #include "host/app/settings.h"
 #include "testing/capture.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace brc_test {
 

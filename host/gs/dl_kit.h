@@ -16,7 +16,7 @@
 #include "host/common/le.h"
 #include "host/gs/dl_internal.h"
 #include "host/gs/dl_stream.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace dl_test {
 

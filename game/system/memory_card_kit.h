@@ -25,7 +25,7 @@
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
 #include "testing/boot_image.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 #include "testing/import_recorder.h"
 
 namespace mc_rig {

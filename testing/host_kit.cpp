@@ -1,4 +1,4 @@
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 
 #include <sys/mman.h>
 

@@ -13,7 +13,7 @@
 #include "host/overlay/bind.h"
 #include "host/overlay/game_files.h"
 #include "host/overlay/text_file.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 
 namespace overlay_test {
 

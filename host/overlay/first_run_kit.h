@@ -10,7 +10,7 @@
 
 #include "host/overlay/handover.h"
 #include "host/storage/assets.h"
-#include "testing/disc_fixture.h"
+#include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
 namespace brc_test {

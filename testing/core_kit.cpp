@@ -1,4 +1,4 @@
-#include "testing/core_fixture.h"
+#include "testing/core_kit.h"
 
 #include <sys/mman.h>
 

@@ -13,7 +13,7 @@
 #include "tools/ps2mc.h"
 #include "tools/ps2mc_internal.h"
 
-namespace ps2mc_fixture {
+namespace ps2mc_kit {
 
 struct card_closer {
   void operator()(ps2mc* card) const { ps2mc_close(card); }
@@ -97,4 +97,4 @@ inline std::vector<uint8_t> without_spare(const ps2mc* card) {
   return out;
 }
 
-}  // namespace ps2mc_fixture
+}  // namespace ps2mc_kit

@@ -1,4 +1,4 @@
-#include "testing/save_fixture.h"
+#include "testing/save_kit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -22,10 +22,10 @@
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "host/storage/disc_image.h"
-#include "testing/core_fixture.h"
-#include "testing/disc_fixture.h"
+#include "testing/core_kit.h"
+#include "testing/disc_kit.h"
 #include "testing/game_archive.h"
-#include "testing/host_fixture.h"
+#include "testing/host_kit.h"
 #include "testing/import_recorder.h"
 
 namespace brc_test {
