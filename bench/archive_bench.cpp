@@ -84,7 +84,7 @@ file_view file_of(const benchmark::State& state) {
 struct staged {
   brc_test::test_core t;
   staged() {
-    t.place(brc_sym_FileRequest, 0x258FC0);
+    t.place(brc_sym_FileRequest);
   }
   void stage(const std::vector<uint8_t>& packed, uint32_t unpacked) {
     Core& c = t.c;

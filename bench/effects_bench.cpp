@@ -72,15 +72,15 @@ struct battle_field {
   battle_field() {
     battle_kit::place_rows(t);
     battle_kit::place_pools(c);
-    t.place(brc_sym_LinkPointCounter, 0x5CDCA0);
-    t.place(brc_sym_EffectLiveCount, 0x5CC940);
-    t.place(brc_sym_EffectCount98, 0x5CC944);
-    t.place(brc_sym_LastAfCommand, 0x5CCA54);
+    t.place(brc_sym_LinkPointCounter);
+    t.place(brc_sym_EffectLiveCount);
+    t.place(brc_sym_EffectCount98);
+    t.place(brc_sym_LastAfCommand);
     t.register_fn(kBounceFn);
     c.st_u32(core_addr(c, brc_sym_StageNumber), 1);
-    c.st_u32(t.place(brc_sym_ActTb_50, 0x597F80), kBounce);
+    c.st_u32(t.place(brc_sym_ActTb_50), kBounce);
     // The command table: only frames (id 0, 4 bytes) are stepped over.
-    const uint32_t commands = t.place(brc_sym_AfCommandTable, 0x55DBA0);
+    const uint32_t commands = t.place(brc_sym_AfCommandTable);
     c.fill(commands, 0, 148 * AfCommand::bytes);
     c.st(commands, AfCommand::length, 4u);
 

@@ -57,8 +57,8 @@ void BM_HeapSmallocClear(benchmark::State& state) {
   constexpr int kPairs = 1000000;
   brc_test::test_core t;
   Core& c = t.c;
-  const uint32_t s = t.place(brc_sym_HeapState, 0x5CD768);
-  t.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+  const uint32_t s = t.place(brc_sym_HeapState);
+  t.place(brc_sym_Vertex03Work_ptr);
   c.st(s, HeapState::base, 0x800000);
   c.st(s, HeapState::end, 0x830000);
   brc_test::fake(c, &PolyEffInit, [](Core&) {});

@@ -1,7 +1,8 @@
 # The address rows: one file per game folder, game/<folder>/addresses.txt (docs/core.md, "Addresses as
 # data"). At configure time game/CMakeLists.txt calls brc_addresses, which reads and checks every
 # folder's rows and writes one header per row set, <out>/game/<folder>/rows/<set>.h, and
-# <out>/game/addresses.cpp with the release's row table for binding at load. Run as a script
+# <out>/game/addresses.cpp with the release's row table for binding at load (and, for the test kits
+# only, <out>/testing/rows_both.cpp: every row with both releases' addresses). Run as a script
 # (-DROOT=<folder holding the game folders> -P) it is the CTest check; with -DOUT=<folder>
 # -DRELEASE=1|2 it also generates, as a configure does (the check's tests use it).
 #
@@ -79,6 +80,7 @@ function(brc_addresses root)
   set(folder_sets "")
   set(rows "")
   set(slots "")
+  set(both "")
   set(bound 0)
   set(i 0)
   foreach(file IN LISTS files)
@@ -166,6 +168,19 @@ function(brc_addresses root)
       # The release's header line: a plain constant where both releases give the row, a core_given
       # where only this one does, a core_bound (its index a symbol of the row table) where it does not.
       if(generate)
+        # Both releases' addresses for the test kits' table (CORE_ADDR_UNBOUND where a release has none).
+        set(both_kr ${a_1})
+        set(both_jp ${a_2})
+        foreach(v both_kr both_jp)
+          if(${v} STREQUAL "?")
+            set(${v} CORE_ADDR_UNBOUND)
+          endif()
+        endforeach()
+        set(both_bound -1)
+        if(a_${arg_RELEASE} STREQUAL "?")
+          set(both_bound ${bound})
+        endif()
+        string(APPEND both "    {\"${name}\", ${both_kr}, ${both_jp}, ${size}, ${both_bound}},\n")
         set(addr ${a_${arg_RELEASE}})
         if(addr STREQUAL "?")
           string(APPEND text_${folder}_${set}
@@ -243,6 +258,15 @@ function(brc_addresses root)
     string(APPEND text "extern const uint32_t brc_address_row_count = sizeof brc_address_rows / sizeof brc_address_rows[0];\n")
     string(APPEND text "extern const uint32_t brc_address_bound_count = ${bound};\n\n${slots}")
     brc_addresses_write("${out}/game/addresses.cpp" "${text}")
+    # For the test kits only (linked into brc_testing, never into a program): every row with both
+    # releases' addresses, so a kit places a row from its row, not from an address written out again.
+    set(text "// Generated from game/*/addresses.txt by cmake/BrcAddresses.cmake: every row with both releases'\n")
+    string(APPEND text "// addresses, its size and its index in core_link::bound in this build (-1 where this release\n")
+    string(APPEND text "// gives it), for the test kits (testing/core_kit.h: brc_test::row_addr).\n")
+    string(APPEND text "#include \"testing/core_kit.h\"\n\nnamespace brc_test {\n\n")
+    string(APPEND text "extern const row_both kRowsBoth[] = {\n${both}};\n")
+    string(APPEND text "extern const uint32_t kRowsBothCount = sizeof kRowsBoth / sizeof kRowsBoth[0];\n\n}  // namespace brc_test\n")
+    brc_addresses_write("${out}/testing/rows_both.cpp" "${text}")
   endif()
 
   list(JOIN unknown ", " unknown)

@@ -3,6 +3,8 @@
 // core_addr.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,7 +16,12 @@
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
+extern const core_addr_row brc_address_rows[];
+extern const uint32_t brc_address_row_count;
+
 namespace {
+
+using brc_test::row_addr;
 
 // The check's output with every run of white space as one space: cmake wraps its error messages.
 std::string one_line(const std::string& log) {
@@ -161,6 +168,71 @@ TEST(GameAddressRows, EachSetHasAHeaderWrittenOnlyWhenItChanges) {
   EXPECT_TRUE(brc_test::fs::exists(out / "game/system/rows/arena.h"));
 }
 
+// The kits' table (testing/rows_both.cpp): every row with both releases' addresses, its size and its
+// bound index in the generated release, own rows where they are placed.
+TEST(GameAddressRows, TheKitsTableHoldsBothReleasesAddresses) {
+  brc_test::temp_dir tmp;
+  const brc_test::fs::path out = tmp.path() / "out";
+  const std::string system = "[own 0x70020000 0x100]\n[set jobs]\nJobWord 0x1000 0x2000 u32\nJobTable 0x1010 ? 16\n"
+                             "JobHalf 0x1020 0x2020 s16\n[set heap]\nHeapWord 0x1100 ? s32\nHeapTexts own own 32\n";
+  const char* const jp_rows[] = {
+      "{\"JobWord\", 0x1000, 0x2000, 4, -1},",
+      "{\"JobTable\", 0x1010, CORE_ADDR_UNBOUND, 16, 0},",
+      "{\"JobHalf\", 0x1020, 0x2020, 2, -1},",
+      "{\"HeapWord\", 0x1100, CORE_ADDR_UNBOUND, 4, 1},",
+      "{\"HeapTexts\", 0x70020000, 0x70020000, 32, -1},",
+  };
+  ASSERT_TRUE(check(tmp.path(), {{"system", system}}, out, 2).ok());
+  std::string table = brc_test::read_text(out / "testing/rows_both.cpp");
+  std::size_t at = 0;
+  for (const char* row : jp_rows) {
+    const std::size_t found = table.find(row);
+    EXPECT_NE(found, std::string::npos) << row << " in\n" << table;
+    if (found == std::string::npos) continue;
+    EXPECT_GT(found, at) << row << ": the rows stand in file order";
+    at = found;
+  }
+  // In KR nothing is bound: the same addresses, no index.
+  ASSERT_TRUE(check(tmp.path(), {{"system", system}}, out, 1).ok());
+  table = brc_test::read_text(out / "testing/rows_both.cpp");
+  EXPECT_NE(table.find("{\"JobTable\", 0x1010, CORE_ADDR_UNBOUND, 16, -1},"), std::string::npos) << table;
+  EXPECT_NE(table.find("{\"HeapWord\", 0x1100, CORE_ADDR_UNBOUND, 4, -1},"), std::string::npos) << table;
+}
+
+// The build's own kits' table agrees with the release's row table, row by row: the same names in
+// the same order, a given row at the address the host binds, a bound row at the same index.
+TEST(GameAddressRows, TheKitsTableAgreesWithTheReleasesRowTable) {
+  const std::span<const brc_test::row_both> both = brc_test::rows_both();
+  ASSERT_EQ(both.size(), brc_address_row_count);
+  for (uint32_t i = 0; i < brc_address_row_count; ++i) {
+    const core_addr_row& r = brc_address_rows[i];
+    const brc_test::row_both& b = both[i];
+    ASSERT_STREQ(b.name, r.name) << "row " << i;
+    EXPECT_EQ(b.bound, r.bound) << r.name;
+    if (r.bound < 0) EXPECT_EQ(b.here(), r.addr) << r.name;
+    else EXPECT_EQ(b.here(), CORE_ADDR_UNBOUND) << r.name << " is bound, yet the table gives it an address here";
+    EXPECT_GT(b.size, 0u) << r.name;
+  }
+}
+
+// A kit places a row from its row: where the release gives it, there; where the release binds it
+// at load, at the other release's address, which core_addr then reads.
+TEST(GameAddressRows, AKitPlacesARowFromItsRow) {
+  brc_test::test_core t;
+  EXPECT_EQ(t.place(brc_sym_JobMode), brc_sym_JobMode);
+  EXPECT_EQ(row_addr(brc_sym_JobMode), brc_sym_JobMode);
+  const brc_test::row_both& heap = brc_test::row_named("HeapState");
+  EXPECT_EQ(heap.size, 16u);
+  const uint32_t kr = heap.kr;
+  EXPECT_EQ(row_addr(brc_sym_HeapState), kr) << "HeapState: KR gives it, JP leaves it to the symbols";
+  EXPECT_EQ(t.place(brc_sym_HeapState), kr);
+  EXPECT_EQ(core_addr(t.c, brc_sym_HeapState), kr);
+  EXPECT_THROW((void)brc_test::row_named("NoSuchRow"), std::out_of_range);
+  const uint32_t index = 1u << 30;
+  const core_bound unknown{&index, "Row has no address in this release"};
+  EXPECT_THROW((void)row_addr(unknown), std::out_of_range) << "no row has that index";
+}
+
 // A row one release lacks does not convert to an address in either build; only core_addr reads it.
 template <class Row>
 constexpr bool bare_address = std::is_convertible_v<Row, uint32_t>;
@@ -182,7 +254,7 @@ TEST(GameAddressRows, CoreAddrReadsEveryKindOfRow) {
   }
   EXPECT_EQ(t.place(unplaced, 0x123400), 0x123400u);
   EXPECT_EQ(core_addr(t.c, unplaced), 0x123400u);
-  const uint32_t heap = t.place(brc_sym_HeapState, 0x5CD768);  // the KR address, or bound there in JP
+  const uint32_t heap = t.place(brc_sym_HeapState);  // the KR address, or bound there in JP
   EXPECT_EQ(core_addr(t.c, brc_sym_HeapState), heap);
 }
 

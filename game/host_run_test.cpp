@@ -32,7 +32,7 @@ brc_test::boot_image boot_executable() {
   brc_test::boot_image img;
   img.words("jobfunc", brc_sym_jobfunc, {0, 0x100300}).words("JobMode", brc_sym_JobMode, {1});
   img.function("main", 0x1001D8);
-  for (const boot_kit::kr_row& r : boot_kit::kRows) img.symbol(r.name, r.addr, r.size);
+  boot_kit::row_symbols(img);
   img.symbol("IrxPrefix", brc_test::IRX_PREFIX_AT, 9).symbol("IrxSuffix", brc_test::IRX_SUFFIX_AT, 4);
   return img;
 }

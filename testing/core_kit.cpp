@@ -8,6 +8,23 @@
 
 namespace brc_test {
 
+extern const row_both kRowsBoth[];
+extern const uint32_t kRowsBothCount;
+
+std::span<const row_both> rows_both() { return {kRowsBoth, kRowsBothCount}; }
+
+const row_both& row_named(std::string_view name) {
+  for (const row_both& r : rows_both())
+    if (name == r.name) return r;
+  throw std::out_of_range("no address row is named " + std::string(name));
+}
+
+uint32_t row_addr(core_bound row) {
+  for (const row_both& r : rows_both())
+    if (r.bound >= 0 && uint32_t(r.bound) == row.index()) return r.other();
+  throw std::out_of_range(std::string("no address row has that index: ") + row.what);
+}
+
 test_core::test_core() {
   void* m = mmap(nullptr, CORE_MEM_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (m == MAP_FAILED) throw std::runtime_error("test_core: cannot map the guest memory");

@@ -5,14 +5,39 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/link.h"
 #include "game/runtime/module.h"
+#include "game/runtime/symbols.h"
 
 namespace brc_test {
+
+// One address row of the game folders as its row file gives it, in both releases (CORE_ADDR_UNBOUND
+// where a release leaves it to the symbol table), with its size in bytes and its index in
+// core_link::bound in this build (-1 where this release gives it). Generated from game/*/addresses.txt.
+struct row_both {
+  const char* name;
+  uint32_t kr, jp, size;
+  int32_t bound;
+  uint32_t here() const { return BRC_KR ? kr : jp; }
+  uint32_t other() const { return BRC_KR ? jp : kr; }
+  // Where a kit puts it in this build (row_addr below).
+  uint32_t at() const { return here() != CORE_ADDR_UNBOUND ? here() : other(); }
+};
+std::span<const row_both> rows_both();
+// The row of that name; throws std::out_of_range naming it when no row has it.
+const row_both& row_named(std::string_view name);
+
+// Where a kit puts a row in this build: where this release gives it, its address; where this release
+// binds it at load, the other release's address (as an executable laid out like the other release's
+// would bind it), or CORE_ADDR_UNBOUND where neither release gives one.
+constexpr uint32_t row_addr(uint32_t known) { return known; }
+constexpr uint32_t row_addr(core_given row) { return row.addr; }
+uint32_t row_addr(core_bound row);
 
 class test_core {
  public:
@@ -31,6 +56,12 @@ class test_core {
   uint32_t place(core_bound row, uint32_t where) {
     core_bind(link, row.index(), where);
     return where;
+  }
+  // The same at the row's own place (row_addr): a row neither release gives stays unbound, so the
+  // first access traps naming it.
+  template <class Row>
+  uint32_t place(Row row) {
+    return place(row, row_addr(row));
   }
 
   Core c;

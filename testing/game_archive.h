@@ -14,6 +14,7 @@
 
 #include "game/system/rows/archive.h"
 #include "testing/boot_image.h"
+#include "testing/core_kit.h"
 #include "testing/elf_builder.h"
 
 namespace brc_test {
@@ -28,9 +29,9 @@ struct archive_file {
   bool packed = false;  // stored packed, with its unpacked size in its row
 };
 
-// Where the boot executable keeps the IRX path's device prefix (the KR executable's place; a JP test
-// binds the row there) and suffix (its row, known in both releases).
-inline constexpr uint32_t IRX_PREFIX_AT = 0x5B9500;
+// Where the boot executable keeps the IRX path's device prefix and suffix: their rows' places
+// (row_addr: a JP test binds the prefix's row where the KR executable has it).
+inline const uint32_t IRX_PREFIX_AT = row_addr(brc_sym_IrxPrefix);
 inline constexpr uint32_t IRX_SUFFIX_AT = brc_sym_IrxSuffix;
 
 class game_archive {

@@ -9,6 +9,7 @@
 #include "game/runtime/addresses.h"
 #include "host/core/core_host.h"
 #include "testing/capture.h"
+#include "testing/core_kit.h"
 
 namespace brc_test {
 
@@ -32,6 +33,11 @@ class test_host {
   uint32_t place(core_bound row, uint32_t where) {
     core_bind(h.link, row.index(), where);
     return where;
+  }
+  // At the row's own place (row_addr, testing/core_kit.h).
+  template <class Row>
+  uint32_t place(Row row) {
+    return place(row, row_addr(row));
   }
   // Everything logged since the last call, then forgets it.
   std::string take_log();

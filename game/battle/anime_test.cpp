@@ -11,7 +11,10 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/objects.h"
 #include "game/battle/rows/anime.h"
+#include "game/battle/rows/gcl.h"
 #include "game/battle/rows/links.h"
+#include "game/battle/rows/pools.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/rows/cells.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
@@ -21,7 +24,9 @@
 
 namespace {
 
-constexpr uint32_t kCommands = 0x55DBA0;
+using brc_test::row_addr;
+
+const uint32_t kCommands = row_addr(brc_sym_AfCommandTable);
 constexpr uint32_t kInst = 0x900000;     // the kind's animation table
 constexpr uint32_t kScripts = 0x901000;  // the animations
 constexpr uint32_t kGcl = 0x910000;      // the kind's GCL table
@@ -31,10 +36,10 @@ constexpr uint32_t kPlayerData = 0x930000;
 constexpr uint32_t kLog = 0x940000;      // the logging handler's calls: count, then (work, command) pairs
 constexpr uint32_t kLogFn = 0x140000;
 constexpr uint32_t kSpeedFn = 0x140100;
-constexpr uint32_t kLastCommand = 0x5CCA54;
-constexpr uint32_t kForceStop = 0x5CCA5C;
-constexpr uint32_t kSearchProc = 0x5CC948;
-constexpr uint32_t kFullHealth = 0x5CC9AC;
+const uint32_t kLastCommand = row_addr(brc_sym_LastAfCommand);
+const uint32_t kForceStop = row_addr(brc_sym_ForceStopTime);
+const uint32_t kSearchProc = row_addr(brc_sym_SearchProc);
+const uint32_t kFullHealth = row_addr(brc_sym_FullHealth);
 constexpr uint32_t kWork = battle_kit::work(battle_kit::kObjects, 0);
 
 // Command ids of the fixture's table: 1 logs, 2 sets `xspeed` (8 bytes), 3 does nothing, 4 has a
@@ -127,10 +132,10 @@ class Anime : public ::testing::Test {
 
   void SetUp() override {
     battle_kit::place_rows(t);
-    t.place(brc_sym_AfCommandTable, kCommands);
-    t.place(brc_sym_LastAfCommand, kLastCommand);
-    t.place(brc_sym_ForceStopTime, kForceStop);
-    t.place(brc_sym_LinkPointCounter, 0x5CDCA0);
+    t.place(brc_sym_AfCommandTable);
+    t.place(brc_sym_LastAfCommand);
+    t.place(brc_sym_ForceStopTime);
+    t.place(brc_sym_LinkPointCounter);
     battle_kit::place_pools(c);
     brc_test::bytes table(148 * AfCommand::bytes, 0);
     auto row = [&](uint8_t id, uint32_t handler, uint32_t length) {
@@ -385,7 +390,7 @@ TEST_F(Anime, SetAnimeNoResetsTheAttackStateOfTheRecord) {
   const uint32_t anim = s.begin(3, 0x2000 | 0x40, 0x51170006);
   s.frame(1, 0);
   s.end(0);
-  const uint32_t ex = 0x55B018;  // an extra box the record owns
+  const uint32_t ex = row_addr(brc_sym_ExCollisionWork);  // an extra box the record owns
   for (uint16_t old : {uint16_t(0x5A5A), uint16_t(0x1A5A)}) {
     c.fill(kWork, 0x5A, CharacterWork::bytes);
     c.fill(kHit, 0xAA, HitParam::bytes);

@@ -48,7 +48,7 @@ class Effects : public ::testing::Test {
  protected:
   void SetUp() override {
     battle_kit::place_rows(t);
-    t.place(brc_sym_LinkPointCounter, 0x5CDCA0);
+    t.place(brc_sym_LinkPointCounter);
     battle_kit::place_pools(c);
     t.register_fn(kTestFns[0]);
     // The parent: side 1's player at (50,000, -2,000) facing left, in act 3, itself a child.
@@ -473,16 +473,16 @@ class Pass : public Effects {
     c.st_u32(kLog, 0);
     c.st_u32(core_addr(c, brc_sym_StageNumber), 1);
     // Kind 50's acts: 0 notes, 1 spawns once, 2 respawns, 3 names no function.
-    const uint32_t table = t.place(brc_sym_ActTb_50, 0x597F80);
+    const uint32_t table = t.place(brc_sym_ActTb_50);
     c.st_u32(table, kNoteWork);
     c.st_u32(table + 4, kActSpawnOnce);
     c.st_u32(table + 8, kActRespawn);
     c.st_u32(table + 12, 0x1F0F00);
-    c.st_u32(t.place(brc_sym_ActTb_98, 0x570488), kNoteWork);
-    c.st_u32(t.place(brc_sym_ActTb_77, 0x594C00), kNoteWork);
-    c.st_u32(t.place(brc_sym_ActTb_77, 0x594C00) + 4, kNoteWork);
-    t.place(brc_sym_EffectLiveCount, 0x5CC940);
-    t.place(brc_sym_EffectCount98, 0x5CC944);
+    c.st_u32(t.place(brc_sym_ActTb_98), kNoteWork);
+    c.st_u32(t.place(brc_sym_ActTb_77), kNoteWork);
+    c.st_u32(t.place(brc_sym_ActTb_77) + 4, kNoteWork);
+    t.place(brc_sym_EffectLiveCount);
+    t.place(brc_sym_EffectCount98);
   }
   uint32_t effect(uint32_t i, uint16_t idno, uint16_t act) {
     const uint32_t w = work(kEffects, i);
@@ -558,7 +558,7 @@ TEST_F(Pass, MarkedRecordsActOnceAndHitStopHoldsMovement) {
 
 // Kind 129 has an act table on stage 3 but none on stage 2, where it only moves and animates.
 TEST_F(Pass, AStageKindActsOnlyOnStagesWithATable) {
-  c.st_u32(t.place(brc_sym_StageActTb_129_3, 0x572D48), kNoteWork);
+  c.st_u32(t.place(brc_sym_StageActTb_129_3), kNoteWork);
   struct Case {
     int32_t stage;
     bool acts;
@@ -640,11 +640,11 @@ TEST_F(Pass, TheDispatchFindsEachKindsTable) {
     uint32_t table;  // 0: the kind has none
   };
   const Case cases[] = {
-      {86, 1, t.place(brc_sym_ActTb_41, 0x596818)},     {41, 1, t.place(brc_sym_ActTb_41, 0x596818)},
-      {107, 1, t.place(brc_sym_ActTb_106, 0x570338)},   {97, 1, t.place(brc_sym_ActTbCommon, 0x5702F0)},
-      {109, 1, t.place(brc_sym_ActTbCommon, 0x5702F0)}, {126, 1, t.place(brc_sym_ActTb_126, 0x5944E0)},
-      {128, 11, t.place(brc_sym_StageActTb_128_11, 0x572ED8)},
-      {130, 8, t.place(brc_sym_StageActTb_130_8, 0x572E68)}, {131, 8, t.place(brc_sym_StageActTb_131_8, 0x572E80)},
+      {86, 1, t.place(brc_sym_ActTb_41)},     {41, 1, t.place(brc_sym_ActTb_41)},
+      {107, 1, t.place(brc_sym_ActTb_106)},   {97, 1, t.place(brc_sym_ActTbCommon)},
+      {109, 1, t.place(brc_sym_ActTbCommon)}, {126, 1, t.place(brc_sym_ActTb_126)},
+      {128, 11, t.place(brc_sym_StageActTb_128_11)},
+      {130, 8, t.place(brc_sym_StageActTb_130_8)}, {131, 8, t.place(brc_sym_StageActTb_131_8)},
       {88, 1, 0},  {101, 1, 0}, {113, 1, 0}, {118, 1, 0}, {120, 1, 0}, {125, 1, 0}, {31, 1, 0},
       {128, 12, 0}, {128, 0, 0}, {129, 2, 0}, {130, 9, 0}, {131, 11, 0}, {132, 8, 0},
   };
@@ -679,7 +679,7 @@ TEST_F(Pass, EffectMainTakesRequestsThenActs) {
       {-1, 3, STATUS_ALIVE, 2, 0, 5, 3},                    // in hit-stop: neither landing nor time
       {1, -1, STATUS_ALIVE, 2, 1, 0, -1},                   // a pending act is taken in hit-stop too
   };
-  c.st_u32(t.place(brc_sym_ActTb_50, 0x597F80) + 12, kNoteWork);
+  c.st_u32(t.place(brc_sym_ActTb_50) + 12, kNoteWork);
   for (const Case& k : cases) {
     const uint32_t w = effect(0, 50, 0);
     c.st(w, CharacterWork::status, k.status);

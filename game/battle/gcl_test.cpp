@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/gcl.h"
 #include "game/battle/rows/round.h"
 #include "game/system/rows/jobs.h"
 
@@ -418,7 +419,7 @@ TEST_F(Gcl, CorePointFollowsTheLastEntry) {
 }
 
 TEST_F(Gcl, TheExtraBoxPoolHoldsEightAndFreesByTheWordBeforeTheBox) {
-  const uint32_t pool = 0x55B018;
+  const uint32_t pool = brc_test::row_addr(brc_sym_ExCollisionWork);
   for (uint32_t i = 0; i < 8; ++i) {
     EXPECT_EQ(GetExCollisionWork(c), pool + 16 * i + 4) << i;
     EXPECT_EQ(c.ld_u32(pool + 16 * i), 1u) << i;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kGcl = 0x910000;   // the parent's GCL table
 constexpr uint32_t kList = 0x911000;  // the GCL list of the parent's image 0
-constexpr uint32_t kCounter = 0x5CDCA0;
+const uint32_t kCounter = brc_test::row_addr(brc_sym_LinkPointCounter);
 constexpr uint32_t kSvInfo = 0x950000;
 constexpr uint32_t kParent = battle_kit::work(battle_kit::kPlayers, 0);
 constexpr uint32_t kChild = battle_kit::work(battle_kit::kEffects, 4);
@@ -34,7 +34,7 @@ class Links : public ::testing::Test {
 
   void SetUp() override {
     battle_kit::place_rows(t);
-    t.place(brc_sym_LinkPointCounter, kCounter);
+    t.place(brc_sym_LinkPointCounter);
     battle_kit::place_pools(c);
     // Image 0: an attack box, extra point 0 at (10, -20), a damage box, extra points 1 and 2.
     struct Entry {
@@ -276,8 +276,8 @@ TEST_F(Links, TheSurvivalOpponentsChildrenOutliveItsDamage) {
       {GAME_MODE_VERSUS, 0, 1, 9, 1, true},    {GAME_MODE_SURVIVAL, 0, 0, 9, 1, true},
       {GAME_MODE_SURVIVAL, 0, 1, 8, 1, true},  {GAME_MODE_SURVIVAL, 0, 1, 9, 0, true},
   };
-  t.place(brc_sym_sv_info, 0x5CC954);
-  c.st_u32(0x5CC954, kSvInfo);
+  t.place(brc_sym_sv_info);
+  c.st_u32(brc_test::row_addr(brc_sym_sv_info), kSvInfo);
   for (const Case& k : cases) {
     fresh_child();
     c.st(kChild, CharacterWork::parentact, int16_t(21));

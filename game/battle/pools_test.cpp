@@ -10,6 +10,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
+#include "game/battle/rows/gcl.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/draw/rows/cells.h"
@@ -355,7 +356,7 @@ TEST_F(KindTables, TheCellAndGclTablesAreRelocatedOnce) {
 
 TEST_F(Records, ObjectKillKeepsThePoolsBindingsAndFreesTheRest) {
   const uint32_t w = work(battle_kit::kObjects, 7);
-  const uint32_t box = 0x55B018 + 16 + 4;  // an extra collision entry; its used mark before it
+  const uint32_t box = brc_test::row_addr(brc_sym_ExCollisionWork) + 16 + 4;  // an extra collision entry; its used mark before it
   c.st_u32(box - 4, 1);
   c.fill(w, 0xA5, CharacterWork::bytes);
   c.st(w, CharacterWork::excollision, box);
@@ -457,7 +458,7 @@ TEST_F(Records, BackgroundClearLeavesTheStageCodesBytes) {
 }
 
 TEST_F(Records, TheSparkTrailsAre256BytesApart) {
-  EXPECT_EQ(GetWorkPointer(c, 0), 0x570C80u);
+  EXPECT_EQ(GetWorkPointer(c, 0), brc_test::row_addr(brc_sym_SparkTrail));
   EXPECT_EQ(GetWorkPointer(c, 3), 0x570F80u);
 }
 

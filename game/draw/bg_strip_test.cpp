@@ -24,7 +24,7 @@ namespace {
 
 using words_t = std::vector<uint64_t>;
 
-constexpr uint32_t kQuad = 0x5CE7C0;
+const uint32_t kQuad = brc_test::row_addr(brc_sym_BgQuad);
 constexpr uint32_t kBuffer = 0x700000;  // Vertex03Work
 constexpr uint32_t kRecord = 0x900000;
 constexpr uint32_t kImages = 0xA00000;
@@ -69,9 +69,9 @@ class BgStrip : public ::testing::Test {
   void SetUp() override {
     draw_kit::prepare(c);
     draw_kit::place_textures(t);
-    t.place(brc_sym_BgQuad, kQuad);
-    t.place(brc_sym_ColorState, 0x5CDC58);
-    const uint32_t ptr = t.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+    t.place(brc_sym_BgQuad);
+    t.place(brc_sym_ColorState);
+    const uint32_t ptr = t.place(brc_sym_Vertex03Work_ptr);
     c.st_u32(ptr, kBuffer);
     MeterReset(c);
     PacketInit(c);

@@ -8,31 +8,36 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/records.h"
 #include "game/battle/player.h"
-#include "game/draw/draw_kit.h"
-#include "game/draw/fonts.h"
-#include "game/draw/packet.h"
-#include "game/draw/play_param.h"
-#include "game/draw/texture_sets.h"
-#include "game/draw/textures.h"
-#include "game/system/heap.h"
-#include "game/system/userinfo.h"
-#include "testing/core_kit.h"
-#include "testing/game_fakes.h"
-#include "testing/host_kit.h"
+#include "game/battle/records.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/screen.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/fonts.h"
+#include "game/draw/packet.h"
+#include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
 #include "game/draw/rows/palettes.h"
+#include "game/draw/rows/sprite_arg.h"
+#include "game/draw/rows/texture_sets.h"
+#include "game/draw/rows/textures.h"
+#include "game/draw/texture_sets.h"
+#include "game/draw/textures.h"
+#include "game/system/heap.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
+#include "game/system/userinfo.h"
+#include "testing/core_kit.h"
+#include "testing/game_fakes.h"
+#include "testing/host_kit.h"
 
 namespace {
 
-constexpr uint32_t kCommands = 0x55DBA0;
+using brc_test::row_addr;
+
+const uint32_t kCommands = row_addr(brc_sym_AfCommandTable);
 constexpr uint32_t kWork = 0x600000;     // the animation-table work
 constexpr uint32_t kStream = 0x610000;
 constexpr uint32_t kFile = 0x620000;
@@ -43,8 +48,8 @@ constexpr uint32_t kGcls = 0x642000;     // its GCL table
 constexpr uint32_t kList = 0x642100;     // the GCL list of image 2
 constexpr uint32_t kImages = 0x650000;   // cell c's picture at kImages + 0x100 c
 constexpr uint32_t kPalette = 0x660000;  // the work's default palette image
-constexpr uint32_t kSlots = 0x5CE840;
-constexpr uint32_t kTables[] = {0x55B5E0, 0x55B820, 0x55BA60, 0x55BCA0};  // cell, gcl, pal, inst
+const uint32_t kSlots = row_addr(brc_sym_pxf_slots);
+const uint32_t kTables[] = {row_addr(brc_sym_cell_top), row_addr(brc_sym_gcl_top), row_addr(brc_sym_pal_top), row_addr(brc_sym_inst_top)};  // cell, gcl, pal, inst
 
 // The command table's lengths: 0 a frame (8 bytes), 1 four bytes, 2 twelve (its low bits ignored), 3
 // and 4 lengths that would not move a walk on.
@@ -83,40 +88,40 @@ class Cells : public ::testing::Test {
   void SetUp() override {
     draw_kit::prepare(c);
     draw_kit::place_textures(t);
-    t.place(brc_sym_pal_top, 0x55BA60);
-    t.place(brc_sym_cell_top, 0x55B5E0);
-    t.place(brc_sym_gcl_top, 0x55B820);
-    t.place(brc_sym_inst_top, 0x55BCA0);
-    t.place(brc_sym_ObjIdLists, 0x55B2C8);
-    t.place(brc_sym_ObjIdListDefault, 0x55B310);
-    t.place(brc_sym_LastAfCommand, 0x5CCA54);
-    t.place(brc_sym_InstTbTop, 0x5CCA58);
-    t.place(brc_sym_InstTbNext, 0x5CCA60);
-    t.place(brc_sym_InstTbIndex, 0x5CDCA4);
-    t.place(brc_sym_InstTbStart, 0x5CDCA8);
-    t.place(brc_sym_AfCommandTable, kCommands);
-    t.place(brc_sym_ScreenScaleFlag, 0x5CC7E0);
-    t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
-    t.place(brc_sym_HeapState, 0x5CD768);
+    t.place(brc_sym_pal_top);
+    t.place(brc_sym_cell_top);
+    t.place(brc_sym_gcl_top);
+    t.place(brc_sym_inst_top);
+    t.place(brc_sym_ObjIdLists);
+    t.place(brc_sym_ObjIdListDefault);
+    t.place(brc_sym_LastAfCommand);
+    t.place(brc_sym_InstTbTop);
+    t.place(brc_sym_InstTbNext);
+    t.place(brc_sym_InstTbIndex);
+    t.place(brc_sym_InstTbStart);
+    t.place(brc_sym_AfCommandTable);
+    t.place(brc_sym_ScreenScaleFlag);
+    t.place(brc_sym_PlayerCharacterId);
+    t.place(brc_sym_HeapState);
     PacketInit(c);
     PacketBegin(c);
     brc_test::boot_image img;
     img.words("AfCommandTable", kCommands, {0x100000, kLength[0], 0x100010, kLength[1], 0x100020, kLength[2], 0,
                                             kLength[3], 0, kLength[4]});
-    img.words("", 0x55B2C8, {0, 0, kLists + 0x40});  // kind 2's list
-    img.words("", 0x55B310, {60, 61, 62});            // the default list
+    img.words("", row_addr(brc_sym_ObjIdLists), {0, 0, kLists + 0x40});  // kind 2's list
+    img.words("", row_addr(brc_sym_ObjIdListDefault), {60, 61, 62});            // the default list
     img.words("", kLists + 0x40, {40, 7});
     img.write(c);
-    c.st_u32(0x5CCA58, kWork);
-    c.st_u32(0x5CCA60, kWork);
+    c.st_u32(row_addr(brc_sym_InstTbTop), kWork);
+    c.st_u32(row_addr(brc_sym_InstTbNext), kWork);
     brc_test::fake(c, &set_PlayDat, [&](Core&, int32_t side, uint32_t stream) { play.push_back({side, stream}); });
-    t.place(brc_sym_cell_base, 0x55BEE0);
-    t.place(brc_sym_kind_palno, 0x55C000);
-    t.place(brc_sym_SlotCounter, 0x5CDC9C);
-    c.st_u16(0x5CDC9C, 400);
+    t.place(brc_sym_cell_base);
+    t.place(brc_sym_kind_palno);
+    t.place(brc_sym_SlotCounter);
+    c.st_u16(row_addr(brc_sym_sprite_id_top), 400);
   }
 
-  uint32_t next() { return c.ld_u32(0x5CCA60); }
+  uint32_t next() { return c.ld_u32(row_addr(brc_sym_InstTbNext)); }
   std::vector<uint32_t> words(uint32_t at, uint32_t n) {
     std::vector<uint32_t> out;
     for (uint32_t i = 0; i < n; ++i) out.push_back(c.ld_u32(at + 4 * i));
@@ -141,8 +146,8 @@ class Cells : public ::testing::Test {
   }
   // Both sides on one character, their colour-kind bytes as given.
   void same_character(int16_t id, uint8_t kind0, uint8_t kind1) {
-    c.st_u16(0x5CC9A0, uint16_t(id));
-    c.st_u16(0x5CC9A2, uint16_t(id));
+    c.st_u16(row_addr(brc_sym_PlayerCharacterId), uint16_t(id));
+    c.st(row_addr(brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1), int16_t(id));
     c.st(brc_sym_userinfo, UserInfo::player_kind.at(2), kind0);
     c.st(brc_sym_userinfo, UserInfo::player_kind.at(3), kind1);
   }
@@ -192,7 +197,7 @@ class Cells : public ::testing::Test {
   std::vector<int32_t> fixed() {
     std::vector<int32_t> out;
     for (uint32_t id = 0; id < OBJ_IDS; ++id)
-      if (c.ld_u8(0x55C000 + id) == 0xFF) out.push_back(int32_t(id));
+      if (c.ld_u8(row_addr(brc_sym_kind_palno) + id) == 0xFF) out.push_back(int32_t(id));
     return out;
   }
 };
@@ -217,9 +222,9 @@ TEST_F(Cells, GetInstTbListsAStreamsAnimationsPastItsPlayData) {
     EXPECT_EQ(GetInstTb(c, kStream), before) << k.skip;
     EXPECT_EQ(words(before, 3), (std::vector<uint32_t>{a0, a1, a2})) << k.skip;
     EXPECT_EQ(next(), before + 12);
-    EXPECT_EQ(c.ld_s32(0x5CCA54), 1) << "the last command with a length";
-    EXPECT_EQ(c.ld_u32(0x5CDCA4), 2u);
-    EXPECT_EQ(c.ld_u32(0x5CDCA8), a2);
+    EXPECT_EQ(c.ld_s32(row_addr(brc_sym_LastAfCommand)), 1) << "the last command with a length";
+    EXPECT_EQ(c.ld_u32(row_addr(brc_sym_InstTbIndex)), 2u);
+    EXPECT_EQ(c.ld_u32(row_addr(brc_sym_InstTbStart)), a2);
   }
   // A stream of no animations adds nothing.
   c.st_u32(next(), 0xDEADBEEF);
@@ -267,10 +272,10 @@ TEST_F(Cells, GetInstTbTrapsOnALengthlessCommandTooManyAnimationsOrAFullWork) {
   w.anim({});
   w.anim({});
   w.u16(INST_STREAM_END);
-  c.st_u32(0x5CCA60, kWork + INST_TB_WORK - 12);
+  c.st_u32(row_addr(brc_sym_InstTbNext), kWork + INST_TB_WORK - 12);
   EXPECT_EQ(GetInstTb(c, kStream), kWork + INST_TB_WORK - 12);
   EXPECT_EQ(next(), kWork + INST_TB_WORK);
-  c.st_u32(0x5CCA60, kWork + INST_TB_WORK - 8);
+  c.st_u32(row_addr(brc_sym_InstTbNext), kWork + INST_TB_WORK - 8);
   c.st_u32(kWork + INST_TB_WORK - 8, 0xDEADBEEF);
   EXPECT_EQ(brc_test::trap_what([&] { GetInstTb(c, kStream); }),
             "GetInstTb: 3 animations of the stream at " + draw_kit::hex(kStream) +
@@ -280,12 +285,12 @@ TEST_F(Cells, GetInstTbTrapsOnALengthlessCommandTooManyAnimationsOrAFullWork) {
 }
 
 TEST_F(Cells, GetInstSizeAndGetCellBeginAddr) {
-  c.st_u32(0x5CCA54, uint32_t(-7));
+  c.st_u32(row_addr(brc_sym_LastAfCommand), uint32_t(-7));
   EXPECT_EQ(GetInstSize(c, 3), 0);
-  EXPECT_EQ(c.ld_s32(0x5CCA54), -7) << "a zero length is not recorded";
+  EXPECT_EQ(c.ld_s32(row_addr(brc_sym_LastAfCommand)), -7) << "a zero length is not recorded";
   EXPECT_EQ(GetInstSize(c, 255), 4);
   EXPECT_EQ(GetInstSize(c, 2), 0x0E) << "the length word as it is";
-  EXPECT_EQ(c.ld_s32(0x5CCA54), 2);
+  EXPECT_EQ(c.ld_s32(row_addr(brc_sym_LastAfCommand)), 2);
 
   writer w{c, kStream};
   const uint32_t anim = w.anim({0, 1, 0, 2, 0});
@@ -371,7 +376,7 @@ TEST_F(Cells, SideOnesCopyOfACharacterGoesToEntryNineteen) {
   for (const Case& k : cases) {
     clear_tables();
     same_character(int16_t(k.id), k.kind0, k.kind1);
-    c.st_u16(0x5CC9A2, uint16_t(k.other));
+    c.st(row_addr(brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1), int16_t(k.other));
     ObjLinkSub(c, f.sub[0], k.side, k.id);
     const std::string what = std::to_string(k.side) + "/" + std::to_string(k.id);
     for (uint32_t table = 0; table < 4; ++table) {
@@ -408,12 +413,12 @@ TEST_F(Cells, AnIdPastTheTablesTrapsBeforeAnyTableChanges) {
 }
 
 TEST_F(Cells, InstTbInitTakesTheWorkFromTheArena) {
-  c.st(0x5CD768, HeapState::current, uint32_t(0x800000));
-  c.st(0x5CD768, HeapState::end, uint32_t(0x830000));
+  c.st(row_addr(brc_sym_HeapState), HeapState::current, uint32_t(0x800000));
+  c.st(row_addr(brc_sym_HeapState), HeapState::end, uint32_t(0x830000));
   InstTbInit(c);
-  EXPECT_EQ(c.ld_u32(0x5CCA58), 0x800000u);
+  EXPECT_EQ(c.ld_u32(row_addr(brc_sym_InstTbTop)), 0x800000u);
   EXPECT_EQ(next(), 0x800000u);
-  EXPECT_EQ(c.ld(0x5CD768, HeapState::current), 0x810000u);
+  EXPECT_EQ(c.ld(row_addr(brc_sym_HeapState), HeapState::current), 0x810000u);
 }
 
 // A work with a cell table of cells 4..7, a GCL list for image 2 with its anchor at (150, 90), and a
@@ -478,8 +483,8 @@ TEST_F(CellMainTest, EachNewCellTakesTheRingsNextSlot) {
     EXPECT_EQ(s16(CharacterWork::celloffsety), int16_t(90 + 128 + 32 + cell - 256));
     EXPECT_EQ(c.ld_u32(brc_sym_pal_pending), image(cell)) << "the cell's own palette image";
     EXPECT_EQ(c.ld(kObj, CharacterWork::sphere), k.cell == 5 ? int32_t(image(5) + 4) : 0);
-    EXPECT_EQ(c.ld_u16(0x5CDE50), k.min_w) << k.cell;
-    EXPECT_EQ(c.ld_u16(0x5CDE52), k.min_h) << k.cell;
+    EXPECT_EQ(c.ld(row_addr(brc_sym_pvr_min_size), PvrMinSize::width), k.min_w) << k.cell;
+    EXPECT_EQ(c.ld(row_addr(brc_sym_pvr_min_size), PvrMinSize::height), k.min_h) << k.cell;
   }
   EXPECT_EQ(source(41), image(6));
   EXPECT_EQ(source(42), image(5));
@@ -501,7 +506,7 @@ TEST_F(CellMainTest, ThePaletteIsTheCellsUnlessScaledOrMissing) {
   } cases[] = {{0, image(5), image(5)}, {1, image(5), kPalette}, {0, 0, kPalette}};
   int16_t cell = 4;
   for (const Case& k : cases) {
-    c.st_u32(0x5CC7E0, uint32_t(k.scale));
+    c.st_u32(row_addr(brc_sym_ScreenScaleFlag), uint32_t(k.scale));
     c.st_u32(kCells + 4 * uint32_t(cell), k.entry);
     show(cell++);
     EXPECT_EQ(c.ld_u32(brc_sym_pal_pending), k.want) << k.scale << " " << k.entry;
@@ -530,7 +535,7 @@ TEST_F(CellMainTest, FlagBitEightFreesTheRingsOtherSlots) {
   c.st(kObj, CharacterWork::slotcount, int16_t(4));
   c.st(kObj, CharacterWork::nextslot, uint8_t(2));
   for (int32_t s = 40; s < 44; ++s) PXF_Entry(c, image(7), s, -1, 0);
-  c.st_u32(0x259520, 1);  // palette slot 0 taken
+  c.st_u32(row_addr(brc_sym_pal_used), 1);  // palette slot 0 taken
   c.st(kObj, CharacterWork::drawflags, DRAW_FREE_SLOTS | 0x5);
   show(6);
   EXPECT_EQ(s16(CharacterWork::slotno), 2);
@@ -540,7 +545,7 @@ TEST_F(CellMainTest, FlagBitEightFreesTheRingsOtherSlots) {
     EXPECT_EQ(c.ld(kSlots + PxfSlot::bytes * uint32_t(s), PxfSlot::area_offset), -1) << s;
   }
   EXPECT_EQ(c.ld(kObj, CharacterWork::drawflags), 0x5u);
-  EXPECT_EQ(c.ld_u32(0x259520), 0u);
+  EXPECT_EQ(c.ld_u32(row_addr(brc_sym_pal_used)), 0u);
   // Without the bit the ring stays.
   PXF_Entry(c, image(7), 40, -1, 0);
   show(5);

@@ -61,7 +61,7 @@ class Circles : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::ready_list(t, c);
-    c.st_u32(t.place(brc_sym_PolyEffVertex, 0x5CCE90), kArea);
+    c.st_u32(t.place(brc_sym_PolyEffVertex), kArea);
     SetBlendingMode(c, 3);
     for (uint32_t k = 0; k < 32; ++k) c.st(brc_sym_SinTable, SinTable::entry.at(0x800 * k), kSines[k]);
     for (uint32_t w = 0; w < 4 * POLY_EFF_VERTICES; ++w) c.st_u32(kArea + 4 * w, marker(w));
@@ -237,7 +237,7 @@ TEST_F(Circles, HalfCirclePointsEvery45Degrees) {
 // goes in unconverted and the textured strip halves it. Always the one-pass strip, even with the
 // colour offset on.
 TEST_F(Circles, TexturedRingCoordinates) {
-  const uint32_t colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
+  const uint32_t colour_state = t.place(brc_sym_ColorState);
   draw_kit::plain_image(c, kImage, 6, 5);
   PXF_Entry(c, kImage, kSlot, -1, 0);
   c.st(colour_state, ColorState::offset_flag, 1);

@@ -24,8 +24,8 @@ constexpr uint32_t kVertices = 0x300000;
 class ColourState : public ::testing::Test {
  protected:
   void SetUp() override {
-    state = t.place(brc_sym_ColorState, 0x5CDC58);
-    const uint32_t ptr = t.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+    state = t.place(brc_sym_ColorState);
+    const uint32_t ptr = t.place(brc_sym_Vertex03Work_ptr);
     c.st_u32(ptr, kVertices);
   }
   // The record before a call: the fade value given, the other words marked.

@@ -19,7 +19,7 @@ namespace {
 using words_t = std::vector<uint64_t>;
 using brc_test::bytes;
 
-constexpr uint32_t kFonts = 0x216A80, kColour = 0x217AD0;
+const uint32_t kFonts = brc_test::row_addr(brc_sym_text_fonts), kColour = brc_test::row_addr(brc_sym_text_colour);
 constexpr uint64_t kTex0 = 0x301460059D40A301;
 constexpr uint64_t kImageTag = 0x0800000000000000 | 0x8000;  // IMAGE with EOP; NLOOP added
 
@@ -209,9 +209,9 @@ TEST_F(DebugText, ReadTrapsOnASizeThatCannotBeAnImage) {
   };
   const Case cases[] = {
       {"size 1 after a good record", cat({font_record(80, 0x14, 0, 32, 4, 64), font_record(1, 0, 0, 0, 0, 0)}),
-       "TextRead: the font record at 0x00216ad0 gives size 1, less than its header"},
+       "TextRead: the font record at " + draw_kit::hex(kFonts + 80) + " gives size 1, less than its header"},
       {"size 15 first", font_record(15, 0, 0, 0, 0, 0),
-       "TextRead: the font record at 0x00216a80 gives size 15, less than its header"},
+       "TextRead: the font record at " + draw_kit::hex(kFonts) + " gives size 15, less than its header"},
       {"an image larger than the packet", font_record(16 + 0x10000, 0, 0, 256, 256, 0x10000),
        "packet 3: a write would pass the end of its 65536-byte buffer"},
       {"an image of 2 GiB, a negative count as a signed word", font_record(0x80000010, 0, 0, 256, 256, 0),

@@ -31,22 +31,22 @@ namespace draw_kit {
 // release leaves them to the symbol table (the tests write those addresses directly).
 template <class Fixture>
 void place_textures(Fixture& t) {
-  t.place(brc_sym_pxf_slots, 0x5CE840);
-  t.place(brc_sym_pxf_resident, 0x55A5A0);
-  t.place(brc_sym_pxf_area, 0x2595A0);
-  t.place(brc_sym_pal_used, 0x259520);
-  t.place(brc_sym_clut_stage, 0x5595A0);
-  t.place(brc_sym_subpal_stage, 0x559DA0);
-  t.place(brc_sym_fire_colours, 0x55E040);
-  t.place(brc_sym_lightning_colours, 0x55E080);
-  t.place(brc_sym_field_counter, 0x5CC9B0);
-  t.place(brc_sym_pvr_min_size, 0x5CDE50);
-  t.place(brc_sym_reload_stack, 0x572648);
-  t.place(brc_sym_decode_size, 0x5CDE48);
-  t.place(brc_sym_ist_dual_load, 0x5CCF54);
-  t.place(brc_sym_meter_marks, 0x217AE0);
-  t.place(brc_sym_pal_top, 0x55BA60);
-  t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
+  t.place(brc_sym_pxf_slots);
+  t.place(brc_sym_pxf_resident);
+  t.place(brc_sym_pxf_area);
+  t.place(brc_sym_pal_used);
+  t.place(brc_sym_clut_stage);
+  t.place(brc_sym_subpal_stage);
+  t.place(brc_sym_fire_colours);
+  t.place(brc_sym_lightning_colours);
+  t.place(brc_sym_field_counter);
+  t.place(brc_sym_pvr_min_size);
+  t.place(brc_sym_reload_stack);
+  t.place(brc_sym_decode_size);
+  t.place(brc_sym_ist_dual_load);
+  t.place(brc_sym_meter_marks);
+  t.place(brc_sym_pal_top);
+  t.place(brc_sym_PlayerCharacterId);
 }
 
 inline constexpr uint32_t kRecords = 0x5C0000;  // the four packet records, 0x20 apart (clear of the draw list)

@@ -12,6 +12,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/frame.h"
+#include "game/draw/rows/textures.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
 #include "game/system/rows/game_info.h"
@@ -25,7 +26,7 @@ using words_t = std::vector<uint64_t>;
 
 constexpr uint32_t kVerts = 0x900000;   // vertex arrays the tests pass
 constexpr uint32_t kImages = 0xA00000;  // PXF images, 0x1000 apart
-constexpr uint32_t kSlots = 0x5CE840;
+const uint32_t kSlots = brc_test::row_addr(brc_sym_pxf_slots);
 constexpr uint64_t kNoTexture = ~uint64_t(0);
 
 // EE singles by their bits.

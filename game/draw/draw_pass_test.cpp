@@ -24,6 +24,7 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/draw_pass.h"
 #include "game/draw/rows/fades.h"
+#include "game/draw/rows/palettes.h"
 #include "game/draw/rows/sprite_arg.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/strip_tex.h"
@@ -32,6 +33,7 @@
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
+#include "game/system/rows/boot.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
@@ -39,6 +41,8 @@
 #include "testing/host_kit.h"
 
 namespace {
+
+using brc_test::row_addr;
 
 constexpr uint32_t kImage = 0xA00000;
 constexpr uint32_t kCells = 0xA01000;     // a cell table (only tested against 0)
@@ -91,33 +95,33 @@ class DrawPass : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::ready_list(t, c);
-    colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
-    t.place(brc_sym_FadeState, 0x5CDC68);
-    t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
-    t.place(brc_sym_ObjectWork_ptr, 0x5CC91C);
-    t.place(brc_sym_EffectWork_ptr, 0x5CC920);
-    t.place(brc_sym_CockpitWork_ptr, 0x5CC924);
-    t.place(brc_sym_RefereeState, 0x5CC910);
-    t.place(brc_sym_ScreenWork_ptr, 0x5CC7F0);
-    t.place(brc_sym_obj_scale, 0x5CCF58);
-    t.place(brc_sym_rect_anchor, 0x5CDE60);
-    t.place(brc_sym_scr_pos, 0x5CDE70);
-    t.place(brc_sym_camera_x, 0x55B008);
-    t.place(brc_sym_camera_y, 0x55B00C);
-    t.place(brc_sym_flash_out, 0x5CDDD8);
-    t.place(brc_sym_ScreenScaleFlag, 0x5CC7E0);
+    colour_state = t.place(brc_sym_ColorState);
+    t.place(brc_sym_FadeState);
+    t.place(brc_sym_PlayerWork_ptr);
+    t.place(brc_sym_ObjectWork_ptr);
+    t.place(brc_sym_EffectWork_ptr);
+    t.place(brc_sym_CockpitWork_ptr);
+    t.place(brc_sym_RefereeState);
+    t.place(brc_sym_ScreenWork_ptr);
+    t.place(brc_sym_obj_scale);
+    t.place(brc_sym_rect_anchor);
+    t.place(brc_sym_scr_pos);
+    t.place(brc_sym_camera_x);
+    t.place(brc_sym_camera_y);
+    t.place(brc_sym_flash_out);
+    t.place(brc_sym_ScreenScaleFlag);
     c.table = &t.h.functions;  // the test's own functions only
     t.h.functions.add(kCallback, &kTestDraw);
     t.h.functions.add(kNotADrawer.addr, &kNotADrawer);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
-    c.st_u32(0x5CC918, kFighters);
-    c.st_u32(0x5CC91C, kObjects);
-    c.st_u32(0x5CC920, kEffects);
-    c.st_u32(0x5CC924, kHud);
-    c.st_u32(0x5CC7F0, kScreen);
+    c.st_u32(row_addr(brc_sym_PlayerWork_ptr), kFighters);
+    c.st_u32(row_addr(brc_sym_ObjectWork_ptr), kObjects);
+    c.st_u32(row_addr(brc_sym_EffectWork_ptr), kEffects);
+    c.st_u32(row_addr(brc_sym_CockpitWork_ptr), kHud);
+    c.st_u32(row_addr(brc_sym_ScreenWork_ptr), kScreen);
     c.st(kScreen, ScreenWork::scale_y, ee_f32{kOne});
     c.st(colour_state, ColorState::fade_value, ee_f32{kOne});
-    c.st_u32(0x5CCF58, kOne);  // obj_scale, for the works drawn without the pass
+    c.st_u32(row_addr(brc_sym_obj_scale), kOne);  // obj_scale, for the works drawn without the pass
     gCurrentColorClear(c);
     draw_kit::plain_image(c, kImage, 6, 5);  // 64 x 32
     c.st_u32(kGcl, kGclList);
@@ -195,7 +199,7 @@ class DrawPass : public ::testing::Test {
   // The fighter pass of one field: the list emptied, the counter set.
   void field(int32_t counter) {
     SpriteInit(c);
-    c.st_u32(0x5CC9B0, uint32_t(counter));
+    c.st_u32(row_addr(brc_sym_field_counter), uint32_t(counter));
     GraphicExecuteRoot(c);
   }
 
@@ -331,8 +335,8 @@ TEST_F(DrawPass, PulsingAlphaFollowsTheFieldCounter) {
 TEST_F(DrawPass, FirePaletteFillsTheFightersSubPalettes) {
   // Distinct fire and lightning colours; the CLUT stage marked before each pass.
   for (uint32_t i = 0; i < 32; ++i) {
-    c.st_u16(0x55E040 + 2 * i, uint16_t(0x8000 | i));
-    c.st_u16(0x55E080 + 2 * i, uint16_t(0x8000 | i << 5));
+    c.st_u16(row_addr(brc_sym_fire_colours) + 2 * i, uint16_t(0x8000 | i));
+    c.st_u16(row_addr(brc_sym_lightning_colours) + 2 * i, uint16_t(0x8000 | i << 5));
   }
   struct row {
     const char* what;
@@ -342,14 +346,14 @@ TEST_F(DrawPass, FirePaletteFillsTheFightersSubPalettes) {
     int32_t palettes;
   };
   const row rows[] = {
-      {"fire, character 3", 3, DRAW_FIRE, 0x55E040, 4},
-      {"fire, character 11", 11, DRAW_FIRE, 0x55E040, 2},
-      {"lightning, character 3", 3, DRAW_LIGHTNING, 0x55E080, 4},
-      {"lightning, character 11", 11, DRAW_LIGHTNING, 0x55E080, 2},
+      {"fire, character 3", 3, DRAW_FIRE, row_addr(brc_sym_fire_colours), 4},
+      {"fire, character 11", 11, DRAW_FIRE, row_addr(brc_sym_fire_colours), 2},
+      {"lightning, character 3", 3, DRAW_LIGHTNING, row_addr(brc_sym_lightning_colours), 4},
+      {"lightning, character 11", 11, DRAW_LIGHTNING, row_addr(brc_sym_lightning_colours), 2},
   };
   constexpr int32_t k = 4;
   constexpr int32_t counter = 21;  // colours 5..19
-  const uint32_t stage = 0x5595A0;
+  const uint32_t stage = row_addr(brc_sym_clut_stage);
   for (const row& r : rows) {
     for (uint32_t i = 0; i < 512; ++i) c.st_u32(stage + 4 * i, 0xEEEEEEEE);
     fighter_work(0, 10, 50, DRAW_SCREEN | r.flags, r.id);
@@ -424,7 +428,7 @@ TEST_F(DrawPass, AfterImagesLieBehindTheFighter) {
 TEST_F(DrawPass, InstantKillAurasTakeTurnsWhenBothAreReady) {
   fighter_work(0, 10, 100, DRAW_NO_SHADOW);
   fighter_work(1, 11, 150, DRAW_NO_SHADOW);
-  c.st_u32(0x5CC910, 2);
+  c.st_u32(row_addr(brc_sym_RefereeState), 2);
   auto aura_keys = [&] {
     std::vector<float> out;
     for (const entry& e : entries())
@@ -452,7 +456,7 @@ TEST_F(DrawPass, InstantKillAurasTakeTurnsWhenBothAreReady) {
     EXPECT_EQ(aura_keys(), (std::vector<float>{118, 118})) << f;
   }
   // Not while the referee is not fighting.
-  c.st_u32(0x5CC910, 3);
+  c.st_u32(row_addr(brc_sym_RefereeState), 3);
   field(0);
   EXPECT_TRUE(aura_keys().empty());
 }
@@ -471,7 +475,7 @@ TEST_F(DrawPass, AuraGrowsAndBlendsAndPutsTheWorkBack) {
       {21, -1, 0, 1062, 128},         // no scale counts as 1000; 0.048 - 0.015
       {24, 2000, DRAW_AURA_ONE_ALPHA, 2108, 0},
   };
-  c.st_u32(0x5CC910, 2);
+  c.st_u32(row_addr(brc_sym_RefereeState), 2);
   c.st(player(0), PlayerData::itigekimode, uint8_t(1));
   for (const row& r : rows) {
     fighter_work(0, 10, 100, DRAW_NO_SHADOW | r.flags);
@@ -590,7 +594,7 @@ TEST_F(DrawPass, CallbackThatIsNoDrawerTraps) {
     fighter_work(0, 10, 50, DRAW_SCREEN);
     work(object(2), 20, 50, DRAW_SCREEN);
     c.st(object(2), CharacterWork::drawfunc, addr);
-    c.st_u32(0x5CC9B0, 0);
+    c.st_u32(row_addr(brc_sym_field_counter), 0);
     EXPECT_EQ(brc_test::trap_of([&] { GraphicExecuteRoot(c); }), WASM_RT_TRAP_CALL_INDIRECT) << draw_kit::hex(addr);
     EXPECT_EQ(slots(), (std::vector<int32_t>{10})) << "the fighter was drawn before";
     t.take_log();

@@ -18,8 +18,8 @@ constexpr uint32_t kNone = 0x7FC0DEADu;  // a word no fade hands over
 class Fades : public ::testing::Test {
  protected:
   void SetUp() override {
-    fade = t.place(brc_sym_FadeState, 0x5CDC68);
-    colour = t.place(brc_sym_ColorState, 0x5CDC58);
+    fade = t.place(brc_sym_FadeState);
+    colour = t.place(brc_sym_ColorState);
     FadeInit(c);
     handed();
   }

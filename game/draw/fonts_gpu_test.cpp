@@ -56,8 +56,8 @@ TEST_F(FontsGpu, CreditAndDcTextReachTheFrame) {
   ASSERT_NE(rig.s, nullptr);
   Core& c = rig.c;
   draw_kit::place_textures(rig.t);
-  const uint32_t colour_state = rig.t.place(brc_sym_ColorState, 0x5CDC58);
-  const uint32_t dc_slots = rig.t.place(brc_sym_DcFontSlots, 0x55B0F8);
+  const uint32_t colour_state = rig.t.place(brc_sym_ColorState);
+  const uint32_t dc_slots = rig.t.place(brc_sym_DcFontSlots);
   c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
 
   // The credit font: 4 rows of 5 cells of 12 x 16 in each picture.

@@ -9,26 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/rows/pools.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"
-#include "game/draw/fades.h"
 #include "game/draw/draw_kit.h"
+#include "game/draw/fades.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/fonts.h"
+#include "game/draw/rows/sprite_arg.h"
 #include "game/draw/text_kit.h"
 #include "game/draw/textures.h"
 #include "game/system/archive.h"
+#include "game/system/rows/archive.h"
+#include "game/system/rows/heap.h"
+#include "game/system/rows/startup_jobs.h"
 #include "game/system/startup_jobs.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
-#include "game/battle/rows/pools.h"
-#include "game/draw/rows/cells.h"
-#include "game/draw/rows/fades.h"
-#include "game/draw/rows/fonts.h"
-#include "game/system/rows/archive.h"
-#include "game/system/rows/heap.h"
-#include "game/system/rows/startup_jobs.h"
 
 namespace {
+
+using brc_test::row_addr;
 
 constexpr uint32_t kVertex03 = 0x880000;
 constexpr uint32_t kText = 0x900000;
@@ -62,8 +65,8 @@ class Fonts : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::ready_list(t, c);
-    colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
-    dc_slots = t.place(brc_sym_DcFontSlots, 0x55B0F8);
+    colour_state = t.place(brc_sym_ColorState);
+    dc_slots = t.place(brc_sym_DcFontSlots);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     c.st(colour_state, ColorState::current, kCurrent);
     brc_test::boot_image img;
@@ -75,7 +78,7 @@ class Fonts : public ::testing::Test {
         for (int i = 0; i < 4; ++i) info.push_back(uint8_t(x >> (8 * i)));
     }
     img.data("", brc_sym_DcFontInfo, info);
-    img.words("", 0x55B0F8, {uint32_t(kDcSlots[0]), 0, uint32_t(kDcSlots[1]), 0, uint32_t(kDcSlots[2]), 0,
+    img.words("", row_addr(brc_sym_DcFontSlots), {uint32_t(kDcSlots[0]), 0, uint32_t(kDcSlots[1]), 0, uint32_t(kDcSlots[2]), 0,
                              uint32_t(kDcSlots[3]), 0, uint32_t(kDcSlots[4]), 0});
     img.write(c);
     for (uint32_t k = 0; k < 3; ++k) {
@@ -255,11 +258,11 @@ class Loaders : public Fonts {
  protected:
   void SetUp() override {
     Fonts::SetUp();
-    dc_file = t.place(brc_sym_DCFontFile, 0x5CC80C);
-    t.place(brc_sym_cell_top, 0x55B5E0);
-    t.place(brc_sym_cell_base, 0x55BEE0);
-    t.place(brc_sym_kind_palno, 0x55C000);
-    t.place(brc_sym_SlotCounter, 0x5CDC9C);
+    dc_file = t.place(brc_sym_DCFontFile);
+    t.place(brc_sym_cell_top);
+    t.place(brc_sym_cell_base);
+    t.place(brc_sym_kind_palno);
+    t.place(brc_sym_SlotCounter);
   }
   // A file as loaded: a table of offsets ended by -1, then one picture per set, 0x100 apart.
   std::vector<uint32_t> make_file(uint32_t at, uint32_t sets) {
@@ -303,8 +306,8 @@ TEST_F(Loaders, ASixthDcFontSetTrapsAfterFiveLoads) {
 }
 
 TEST_F(Loaders, MessageSetsGoToConsecutiveSlotsFromAFreshSystemSprite) {
-  const uint32_t file_slots = t.place(brc_sym_FileSlot, 0x259088);
-  const uint32_t message_file = t.place(brc_sym_MessageFile, 0x5CC808);
+  const uint32_t file_slots = t.place(brc_sym_FileSlot);
+  const uint32_t message_file = t.place(brc_sym_MessageFile);
   // Load buffer 1 holds the message file already: nothing is read, its buffer is the file.
   c.st(file_slots, FileSlot::buffer.at(1), kFile);
   c.st(file_slots, FileSlot::file.at(1), 184);
@@ -324,18 +327,18 @@ TEST_F(Loaders, ObjectPicturesTakeConsecutiveSlotsEachTime) {
   constexpr int32_t kObject = 77;
   constexpr uint32_t kTable = 0xC00000;
   const std::vector<uint32_t> pictures = make_file(kTable, 2);
-  c.st_u32(0x55B5E0 + 4 * kObject, kTable);
-  c.st_u16(0x5CDC9C, 300);
+  c.st_u32(row_addr(brc_sym_cell_top) + 4 * kObject, kTable);
+  c.st_u16(row_addr(brc_sym_sprite_id_top), 300);
   LoadFrameBufferObject(c, kObject);
   EXPECT_EQ(c.ld_u32(kTable), pictures[0]);
   EXPECT_EQ(c.ld_u32(kTable + 4), pictures[1]);
   EXPECT_EQ(c.ld_u32(kTable + 8), 0u);
   EXPECT_EQ(source(300), pictures[0]);
   EXPECT_EQ(source(301), pictures[1]);
-  EXPECT_EQ(c.ld_s16(0x5CDC9C), 302);
-  EXPECT_EQ(c.ld_s16(0x55BEE0 + 2 * kObject), 300);
-  EXPECT_EQ(c.ld_u8(0x55C000 + kObject), 0xFF);
-  EXPECT_EQ(c.ld_u8(0x55C000 + kObject + 1), 0) << "only its own marker";
+  EXPECT_EQ(c.ld_s16(row_addr(brc_sym_sprite_id_top)), 302);
+  EXPECT_EQ(c.ld_s16(row_addr(brc_sym_cell_base) + 2 * kObject), 300);
+  EXPECT_EQ(c.ld_u8(row_addr(brc_sym_kind_palno) + kObject), 0xFF);
+  EXPECT_EQ(c.ld_u8(row_addr(brc_sym_kind_palno) + kObject + 1), 0) << "only its own marker";
 
   // Again: the table holds addresses now and stays as it is, but the pictures take new slots.
   LoadFrameBufferObject(c, kObject);
@@ -343,14 +346,14 @@ TEST_F(Loaders, ObjectPicturesTakeConsecutiveSlotsEachTime) {
   EXPECT_EQ(c.ld_u32(kTable + 4), pictures[1]);
   EXPECT_EQ(source(302), pictures[0]);
   EXPECT_EQ(source(303), pictures[1]);
-  EXPECT_EQ(c.ld_s16(0x5CDC9C), 304);
-  EXPECT_EQ(c.ld_s16(0x55BEE0 + 2 * kObject), 302);
+  EXPECT_EQ(c.ld_s16(row_addr(brc_sym_sprite_id_top)), 304);
+  EXPECT_EQ(c.ld_s16(row_addr(brc_sym_cell_base) + 2 * kObject), 302);
 }
 
 TEST_F(Loaders, FontLoadClearsTheSlotsAndFadeThenLoadsTheCockpitAndCreditFont) {
-  const uint32_t fade = t.place(brc_sym_FadeState, 0x5CDC68);
-  const uint32_t cockpit = t.place(brc_sym_CockpitFile, 0x5CCE98);
-  const uint32_t first_slot = t.place(brc_sym_CockpitFirstSlot, 0x5CCF50);
+  const uint32_t fade = t.place(brc_sym_FadeState);
+  const uint32_t cockpit = t.place(brc_sym_CockpitFile);
+  const uint32_t first_slot = t.place(brc_sym_CockpitFirstSlot);
   PXF_Entry(c, kImages, 200, -1, 0);
   PXF_Entry(c, kImages, 7, -1, 0);  // a system slot: kept
   c.st(fade, FadeState::value, f32(0.25f));

@@ -74,8 +74,8 @@ TEST_F(Frame, InitMakesItsSdkCallsInOrder) {
       "f000000 sceDmaGetEnv(core) = 0\n"
       "f000000 sceDmaPutEnv(core) = 0\n"
       "f000000 sceGsResetGraph(0, 1, 2, 0)\n"
-      "f000000 sceGsSetDefDispEnv(0x001d4810, 0, 640, 448, 0, 0)\n"
-      "f000000 sceGsSetDefDrawEnv(0x001d4840, 0, 640, 224, 0, 0)\n"
+      "f000000 sceGsSetDefDispEnv(" + hex(brc_sym_graph_disp_env) + ", 0, 640, 448, 0, 0)\n"
+      "f000000 sceGsSetDefDrawEnv(" + hex(brc_sym_graph_draw_env) + ", 0, 640, 224, 0, 0)\n"
       // The set-up in packet 0, no wait.
       "f000000 sceDmaSync(GIF, 0, 0) = 0\n"
       "f000000 FlushCache(0)\n"
@@ -94,7 +94,7 @@ TEST_F(Frame, InitMakesItsSdkCallsInOrder) {
       "f000000 sceDmaSync(GIF, 0, 0) = 0\n"
       "f000000 sceGsSyncPath(0, 0) = 0\n"
       "f000000 FlushCache(0)\n"
-      "f000000 sceGsPutDispEnv(0x001d4810) pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
+      "f000000 sceGsPutDispEnv(" + hex(brc_sym_graph_disp_env) + ") pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
       "bgcolor=0x0\n";
   EXPECT_EQ(log, want);
   EXPECT_EQ(c.sp, sp);
@@ -149,7 +149,7 @@ TEST_F(Frame, TheScreenOffsetMovesTheDisplayAndTheCopy) {
     SCOPED_TRACE(testing::Message() << k.x << ", " << k.y);
     GraphSetOffset(c, k.x, k.y);
     GS_runtime_preset(c);
-    EXPECT_EQ(c.ld_u64(0x12000000), 0x7F27u);
+    EXPECT_EQ(c.ld_u64(brc_sym_GS_priv), 0x7F27u);
     EXPECT_EQ(c.ld_u64(0x12000070), 0x1400u);
     EXPECT_EQ(c.ld_u64(0x12000090), 0x1400u);
     EXPECT_EQ(c.ld_u64(0x12000080), k.display1);

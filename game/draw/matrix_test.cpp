@@ -13,8 +13,10 @@
 
 namespace {
 
-constexpr uint32_t kMatrix = 0x5A74C0;
-constexpr uint32_t kSin = 0x5CE03C, kCos = 0x5CE040;
+using brc_test::row_addr;
+
+const uint32_t kMatrix = row_addr(brc_sym_nl_matrix);
+const uint32_t kSin = row_addr(brc_sym_nl_sin), kCos = row_addr(brc_sym_nl_cos);
 constexpr uint32_t kPoint = 0x100000;
 
 // Single-precision words.
@@ -26,7 +28,7 @@ constexpr rows_t kIdentity = {ONE, P0, P0, P0, P0, ONE, P0, P0, P0, P0, ONE, P0,
 class MatrixTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.place(brc_sym_nl_matrix, kMatrix);
+    t.place(brc_sym_nl_matrix);
     t.place(brc_sym_nl_sin, kSin);
     t.place(brc_sym_nl_cos, kCos);
     // The table's entries at the quarter points, as SinMake leaves them.

@@ -5,18 +5,25 @@
 
 #include <vector>
 
+#include "game/battle/player.h"
+#include "game/battle/rows/player.h"
 #include "game/draw/rows/palettes.h"
 #include "game/draw/texture_kit.h"
 #include "game/draw/textures.h"
+#include "game/system/rows/boot.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/userinfo.h"
 #include "testing/core_kit.h"
 
 namespace {
 
+using brc_test::row_addr;
+
 using words_t = std::vector<uint64_t>;
 
-constexpr uint32_t kStage = 0x5595A0;
-constexpr uint32_t kSubs = 0x559DA0;
-constexpr uint32_t kUsed = 0x259520;
+const uint32_t kStage = row_addr(brc_sym_clut_stage);
+const uint32_t kSubs = row_addr(brc_sym_subpal_stage);
+const uint32_t kUsed = row_addr(brc_sym_pal_used);
 constexpr uint32_t kSearch = brc_sym_pal_search;
 constexpr uint32_t kOverride = brc_sym_pal_override;
 constexpr uint32_t kImage = 0x900000;
@@ -143,10 +150,10 @@ TEST_F(Palettes, SetPaletteWritesConvertedColoursFromEntryOne) {
 }
 
 TEST_F(Palettes, LoadersPickTheirColours) {
-  c.st_u32(0x5CC9B0, 0x23);  // phase 3
+  c.st_u32(row_addr(brc_sym_field_counter), 0x23);  // phase 3
   for (uint32_t i = 0; i < 32; ++i) {
-    c.st_u16(0x55E040 + 2 * i, uint16_t(0x8000 | i));
-    c.st_u16(0x55E080 + 2 * i, uint16_t(i << 10));
+    c.st_u16(row_addr(brc_sym_fire_colours) + 2 * i, uint16_t(0x8000 | i));
+    c.st_u16(row_addr(brc_sym_lightning_colours) + 2 * i, uint16_t(i << 10));
   }
   FirePalette_Load(c, 1);
   EXPECT_EQ(c.ld_u32(kStage + 36), pal_colour32(0x8003));
@@ -200,13 +207,13 @@ TEST_F(Palettes, WhiteAndMainUploads) {
 
 // Both sides' character ids and colour kinds, as the character select leaves them.
 void players(Core& c, int16_t id0, int16_t id1, uint8_t kind0, uint8_t kind1) {
-  c.st_u16(0x5CC9A0, uint16_t(id0));
-  c.st_u16(0x5CC9A2, uint16_t(id1));
-  c.st_u8(0x55C50E, kind0);
-  c.st_u8(0x55C50F, kind1);
+  c.st(row_addr(brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0), id0);
+  c.st(row_addr(brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1), id1);
+  c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind0);
+  c.st(brc_sym_userinfo, UserInfo::character_kind.at(1), kind1);
 }
 
-constexpr uint32_t kPalTop = 0x55BA60;
+const uint32_t kPalTop = row_addr(brc_sym_pal_top);
 constexpr uint32_t kWork = 0x910000;
 constexpr uint32_t kTable = 0x920000;
 

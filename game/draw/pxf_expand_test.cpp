@@ -16,7 +16,7 @@ namespace {
 using bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kSource = 0x100000;
-constexpr uint32_t kStage = 0x2595A0;
+const uint32_t kStage = brc_test::row_addr(brc_sym_pxf_area);
 constexpr uint32_t kStageEnd = kStage + 0x300000;
 constexpr uint32_t kDest = kStage + 0x1000;
 
@@ -49,8 +49,8 @@ bytes le16(std::initializer_list<uint16_t> values) {
 class Pxf : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.place(brc_sym_pxf_area, kStage);
-    t.place(brc_sym_meter_marks, 0x217AE0);
+    t.place(brc_sym_pxf_area);
+    t.place(brc_sym_meter_marks);
     MeterReset(c);
   }
   void image(uint16_t format, uint16_t w, uint16_t h, const bytes& data) {
@@ -147,7 +147,7 @@ TEST_F(Pxf, TheExpansionIsOneMarkOnTheLoadMeter) {
   c.st_u32(brc_sym_T0_COUNT, 20);
   image(0x1000, 1, 1, {1, 2, 3});
   PXF_Uncompress(c, kDest, kSource);
-  const uint32_t marks = 0x217AE0;
+  const uint32_t marks = brc_test::row_addr(brc_sym_meter_marks);
   EXPECT_EQ(c.ld_s32(brc_sym_meter_count), 3);
   EXPECT_EQ(c.ld(marks, MeterMarks::colour.at(2)), 0x00FF00u) << "the expansion's own mark";
   EXPECT_EQ(c.ld(marks, MeterMarks::colour.at(3)), 0xFFFF00u) << "the mark it interrupted goes on";

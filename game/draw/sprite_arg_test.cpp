@@ -50,15 +50,15 @@ class SpriteRecords : public ::testing::Test {
   void SetUp() override {
     draw_kit::prepare(c);
     draw_kit::place_textures(t);
-    t.place(brc_sym_obj_scale, 0x5CCF58);
-    t.place(brc_sym_rect_anchor, 0x5CDE60);
-    t.place(brc_sym_scr_pos, 0x5CDE70);
-    t.place(brc_sym_sprite_id_top, 0x5CDC9C);
-    t.place(brc_sym_sprite_id_top_bg, 0x5CDC9E);
-    t.place(brc_sym_camera_x, 0x55B008);
-    t.place(brc_sym_camera_y, 0x55B00C);
-    t.place(brc_sym_ScreenWork_ptr, 0x5CC7F0);
-    t.place(brc_sym_ColorState, 0x5CDC58);
+    t.place(brc_sym_obj_scale);
+    t.place(brc_sym_rect_anchor);
+    t.place(brc_sym_scr_pos);
+    t.place(brc_sym_sprite_id_top);
+    t.place(brc_sym_sprite_id_top_bg);
+    t.place(brc_sym_camera_x);
+    t.place(brc_sym_camera_y);
+    t.place(brc_sym_ScreenWork_ptr);
+    t.place(brc_sym_ColorState);
     c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kScreen);
     camera(0, 0, f(1.0f));
     c.st_f32(core_addr(c, brc_sym_obj_scale), f(3.0f));

@@ -43,7 +43,7 @@ constexpr rgb kTopLeft{0xF0, 0x10, 0x10}, kTopRight{0x10, 0xF0, 0x10}, kBottomLe
 // block 0x1E00), a 128 x 64 4-bit image of 16 x 8 glyphs of 8 x 8 texels (block 0x1E01), an empty
 // record. The digits' glyph cells are fully lit, digit d with palette entry 1 + d; every other cell
 // uses entry 0, which is clear (alpha 0: the blend keeps what lies behind).
-constexpr uint32_t kFonts = 0x216A80, kTextColour = 0x217AD0;
+const uint32_t kFonts = brc_test::row_addr(brc_sym_text_fonts), kTextColour = brc_test::row_addr(brc_sym_text_colour);
 constexpr uint32_t kPaletteRecord = 16 + 32, kGlyphRecord = 16 + 128 * 64 / 2;
 // Digit d's ink as a 16-bit colour: 5 bits a channel, the top bit for alpha 0x80 (the frame's TEXA).
 uint16_t ink16(uint32_t d) { return uint16_t(0x8000 | (3 * d + 2) | (31 - 3 * d) << 5 | (8 + d) << 10); }
@@ -95,11 +95,11 @@ TEST_F(SpriteDrawGpu, BackgroundSpritesAndTextOnTheFrame) {
   ASSERT_NE(rig.s, nullptr);
   Core& c = rig.c;
   draw_kit::place_textures(rig.t);
-  const uint32_t colour_state = rig.t.place(brc_sym_ColorState, 0x5CDC58);
-  rig.t.place(brc_sym_BgQuad, 0x5CE7C0);
-  rig.t.place(brc_sym_nl_matrix, 0x5A74C0);
-  rig.t.place(brc_sym_nl_sin, 0x5CE03C);
-  rig.t.place(brc_sym_nl_cos, 0x5CE040);
+  const uint32_t colour_state = rig.t.place(brc_sym_ColorState);
+  rig.t.place(brc_sym_BgQuad);
+  rig.t.place(brc_sym_nl_matrix);
+  rig.t.place(brc_sym_nl_sin);
+  rig.t.place(brc_sym_nl_cos);
   rig.t.place(brc_sym_text_fonts, kFonts);
   rig.t.place(brc_sym_text_colour, kTextColour);
   write_font(c);

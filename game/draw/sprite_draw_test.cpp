@@ -53,11 +53,11 @@ class SpriteDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::ready_list(t, c);
-    colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
-    field_counter = t.place(brc_sym_field_counter, 0x5CC9B0);
-    t.place(brc_sym_nl_matrix, 0x5A74C0);
-    t.place(brc_sym_nl_sin, 0x5CE03C);
-    t.place(brc_sym_nl_cos, 0x5CE040);
+    colour_state = t.place(brc_sym_ColorState);
+    field_counter = t.place(brc_sym_field_counter);
+    t.place(brc_sym_nl_matrix);
+    t.place(brc_sym_nl_sin);
+    t.place(brc_sym_nl_cos);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     draw_kit::plain_image(c, kImage, 6, 5);  // 64 x 32
     PXF_Entry(c, kImage, kSlot, -1, 0);

@@ -64,12 +64,12 @@ class SpriteDrawersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     draw_kit::ready_list(t, c);
-    colour_state = t.place(brc_sym_ColorState, 0x5CDC58);
-    gl_info = t.place(brc_sym_gl_info, 0x5CC958);
-    slide = t.place(brc_sym_gallery_slide, 0x5A8398);
-    zoom = t.place(brc_sym_gallery_zoom, 0x5CD990);
-    pos_x = t.place(brc_sym_gallery_pos_x, 0x5CD994);
-    pos_y = t.place(brc_sym_gallery_pos_y, 0x5CD998);
+    colour_state = t.place(brc_sym_ColorState);
+    gl_info = t.place(brc_sym_gl_info);
+    slide = t.place(brc_sym_gallery_slide);
+    zoom = t.place(brc_sym_gallery_zoom);
+    pos_x = t.place(brc_sym_gallery_pos_x);
+    pos_y = t.place(brc_sym_gallery_pos_y);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     draw_kit::plain_image(c, kImage, 6, 5);  // 64 x 32
     PXF_Entry(c, kImage, kSlot, -1, 0);

@@ -9,13 +9,17 @@
 
 #include "game/draw/draw_kit.h"
 #include "game/draw/packet.h"
+#include "game/draw/rows/pxf_expand.h"
+#include "game/draw/rows/textures.h"
 #include "game/draw/textures.h"
 #include "game/runtime/imports.h"
 #include "testing/host_kit.h"
 
 namespace {
 
-constexpr uint32_t kSlots = 0x5CE840, kArea = 0x2595A0, kResident = 0x55A5A0;
+using brc_test::row_addr;
+
+const uint32_t kSlots = row_addr(brc_sym_pxf_slots), kArea = row_addr(brc_sym_pxf_area), kResident = row_addr(brc_sym_pxf_resident);
 constexpr uint32_t kChcr1 = 0x10009000;  // channel 1's register block
 
 // The DMA environment record as sceDmaPutEnv receives it.

@@ -36,8 +36,8 @@ TEST(StripOnTheGs, AFieldOfStripsFansAndASprite) {
   Core& c = rig.c;
   dl_stream* s = rig.s.get();
   draw_kit::place_textures(rig.t);
-  rig.t.place(brc_sym_OpenStripCount, 0x5CDA00);
-  rig.t.place(brc_sym_OpenStripWrite, 0x5CDA04);
+  rig.t.place(brc_sym_OpenStripCount);
+  rig.t.place(brc_sym_OpenStripWrite);
 
   // An 8x8 32-bit texture in slot 40.
   draw_kit::pxf_header_32(c, kImage, 8, 8, 3, 3);

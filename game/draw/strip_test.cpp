@@ -17,15 +17,18 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
+#include "game/system/rows/game_info.h"
 #include "testing/host_kit.h"
 
 namespace {
+
+using brc_test::row_addr;
 
 using words_t = std::vector<uint64_t>;
 
 constexpr uint32_t kVerts = 0x900000;   // the vertex arrays the tests pass
 constexpr uint32_t kImages = 0xA00000;  // PXF images, 0x4000 apart
-constexpr uint32_t kJobfunc = 0x2169A0; // the first byte after the chunk buffer
+constexpr uint32_t kJobfunc = brc_sym_jobfunc; // the first byte after the chunk buffer
 constexpr int32_t kSlot = 40;           // holds a 64 x 32 texture
 constexpr int32_t kEmptySlot = 41;      // holds none
 
@@ -87,8 +90,8 @@ class Strip : public ::testing::Test {
   void SetUp() override {
     draw_kit::prepare(c);
     draw_kit::place_textures(t);
-    t.place(brc_sym_OpenStripCount, 0x5CDA00);
-    t.place(brc_sym_OpenStripWrite, 0x5CDA04);
+    t.place(brc_sym_OpenStripCount);
+    t.place(brc_sym_OpenStripWrite);
     MeterReset(c);
     PacketInit(c);
     PacketBegin(c);
@@ -223,8 +226,8 @@ TEST_F(Strip, OpenStripInThreeCalls) {
   SetBlendingMode(c, 2);
   nlcDispStrip(c, 1, kVerts);  // the open strip starts behind this 5-quadword chunk
   nl1DispStripTrnsl(c, f(k2));
-  EXPECT_EQ(c.ld_s32(0x5CDA00), 2);
-  EXPECT_EQ(c.ld_u32(0x5CDA04), qword(7));
+  EXPECT_EQ(c.ld_s32(row_addr(brc_sym_OpenStripCount)), 2);
+  EXPECT_EQ(c.ld_u32(row_addr(brc_sym_OpenStripWrite)), qword(7));
   EXPECT_EQ(count(c), 1u) << "the entry is not counted before the chunk closes";
   nl2DispStripTrnsl(c, 4, kVerts);
   // Six vertices: the four, then the two at +0x100.
@@ -247,8 +250,8 @@ TEST_F(Strip, OpenStripInThreeCalls) {
   expect_entry(1, k2, 5, 18, -1);
   EXPECT_EQ(count(c), 2u);
   EXPECT_EQ(used(c), 23u);
-  EXPECT_EQ(c.ld_s32(0x5CDA00), 18);
-  EXPECT_EQ(c.ld_u32(0x5CDA04), qword(23));
+  EXPECT_EQ(c.ld_s32(row_addr(brc_sym_OpenStripCount)), 18);
+  EXPECT_EQ(c.ld_u32(row_addr(brc_sym_OpenStripWrite)), qword(23));
 }
 
 // ---- Textured two-pass strips and the background sprite ---------------------------------------------
@@ -506,19 +509,19 @@ TEST_F(Strip, OpenStripStaysInsideTheListAndBuffer) {
     SCOPED_TRACE(std::to_string(r[0]) + " entries, fill " + std::to_string(r[1]));
     c.st_u32(brc_sym_DrawCount, r[0]);
     c.st_u32(brc_sym_ChunkUsed, r[1]);
-    c.st_u32(0x5CDA00, 99);
-    c.st_u32(0x5CDA04, qword(5));
+    c.st_u32(row_addr(brc_sym_OpenStripCount), 99);
+    c.st_u32(row_addr(brc_sym_OpenStripWrite), qword(5));
     const words_t buffer_before = draw_kit::words(c, qword(15990), kJobfunc + 8);
     const words_t head_before = draw_kit::words(c, qword(0), qword(2));
     nl1DispStripTrnsl(c, f(k1));
-    EXPECT_EQ(c.ld_s32(0x5CDA00), 0) << "refused: no strip open";
+    EXPECT_EQ(c.ld_s32(row_addr(brc_sym_OpenStripCount)), 0) << "refused: no strip open";
     nl2DispStripTrnsl(c, 4, kVerts);
     nl3DispStripTrnsl(c);
     EXPECT_EQ(count(c), r[0]);
     EXPECT_EQ(used(c), r[1]);
     EXPECT_EQ(draw_kit::words(c, qword(15990), kJobfunc + 8), buffer_before);
     EXPECT_EQ(draw_kit::words(c, qword(0), qword(2)), head_before);
-    EXPECT_EQ(c.ld_u32(0x5CDA04), qword(5));
+    EXPECT_EQ(c.ld_u32(row_addr(brc_sym_OpenStripWrite)), qword(5));
   }
 
   // From 15,980: 2 + 7 fit, a strip of 8 (11 quadwords) would reach 16,000 and is skipped, one of 7
@@ -528,7 +531,7 @@ TEST_F(Strip, OpenStripStaysInsideTheListAndBuffer) {
   nl1DispStripTrnsl(c, f(k2));
   nl2DispStripTrnsl(c, 4, kVerts);
   nl2DispStripTrnsl(c, 8, kVerts + 0x100);
-  EXPECT_EQ(c.ld_s32(0x5CDA00), 9);
+  EXPECT_EQ(c.ld_s32(row_addr(brc_sym_OpenStripCount)), 9);
   nl2DispStripTrnsl(c, 7, kVerts + 0x100);
   nl3DispStripTrnsl(c);
   EXPECT_EQ(used(c), 15999u);
@@ -539,7 +542,7 @@ TEST_F(Strip, OpenStripStaysInsideTheListAndBuffer) {
 
   // Without an opening call nothing is appended or entered.
   SpriteInit(c);
-  c.st_u32(0x5CDA00, 0);
+  c.st_u32(row_addr(brc_sym_OpenStripCount), 0);
   nl2DispStripTrnsl(c, 4, kVerts);
   nl3DispStripTrnsl(c);
   EXPECT_EQ(count(c), 0u);
@@ -564,7 +567,7 @@ TEST_F(Strip, PaletteForwarders) {
   }
   // Palette 3's entries start at 4 + 64 x 3 - 32 bytes into the CLUT staging; each 16-bit colour
   // (A1 R5 G5 B5) becomes a GS colour: each channel << 3, R in the low byte, A 0xFF.
-  constexpr uint32_t stage = 0x5595A0;
+  const uint32_t stage = row_addr(brc_sym_clut_stage);
   c.st_u16(kVerts, 0x801F);
   c.st_u16(kVerts + 2, 0x7C00);
   c.st_u32(stage + 172, 0xCAFE);

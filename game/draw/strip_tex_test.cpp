@@ -15,6 +15,7 @@
 #include "game/draw/rows/palettes.h"
 #include "game/draw/textures.h"
 #include "game/system/heap.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
@@ -196,7 +197,7 @@ TEST_F(StripTex, AdmissionAndRange) {
       {"a count no buffer holds", two, 0x7FFFFFFF, 0, 0, 0, 0, kSlot, 0, 0},
       {"a slot without texture", one, 3, 0, 0, 0, 0, kEmptySlot, 0, 0},
   };
-  constexpr uint32_t kFrom = 0x1D4960, kTo = 0x2169A0 + 16;  // the list, the chunk buffer, the word after
+  constexpr uint32_t kFrom = brc_sym_DrawList, kTo = brc_sym_jobfunc + 16;  // the list, the chunk buffer, the word after
   for (const row& r : rows) {
     SpriteInit(c);
     for (uint32_t a = kFrom; a < kTo; a += 4) c.st_u32(a, 0xC0DE0000 + (a >> 4));
@@ -216,7 +217,7 @@ TEST_F(StripTex, AdmissionAndRange) {
       const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * uint32_t(r.count + r.added_entries - 1);
       EXPECT_EQ(c.ld(e, DrawEntry::first), uint32_t(r.fill + r.added_qwords / r.added_entries * (r.added_entries - 1)))
           << r.what;
-      EXPECT_EQ(c.ld_u32(0x2169A0), 0xC0DE0000u + (0x2169A0 >> 4)) << r.what << ": the word after the buffer";
+      EXPECT_EQ(c.ld_u32(brc_sym_jobfunc), 0xC0DE0000u + (brc_sym_jobfunc >> 4)) << r.what << ": the word after the buffer";
     }
   }
   EXPECT_EQ(c.ld_u64(pxf_slot_at(c, kEmptySlot)), PXF_TEX0_NO_SOURCE) << "the texture manager's own refusal";
@@ -227,8 +228,8 @@ TEST_F(StripTex, AdmissionAndRange) {
 TEST(StripTexInit, Vertex03WorkFromTheWorkAreas) {
   brc_test::test_core t;
   Core& c = t.c;
-  const uint32_t state = t.place(brc_sym_HeapState, 0x5CD768);
-  const uint32_t ptr = t.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+  const uint32_t state = t.place(brc_sym_HeapState);
+  const uint32_t ptr = t.place(brc_sym_Vertex03Work_ptr);
   struct row {
     const char* what;
     uint32_t scratch, current, end;

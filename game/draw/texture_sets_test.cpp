@@ -7,16 +7,20 @@
 
 #include "game/draw/palettes.h"
 #include "game/draw/rows/palettes.h"
+#include "game/draw/rows/texture_sets.h"
+#include "game/draw/rows/textures.h"
 #include "game/draw/texture_kit.h"
 #include "game/draw/textures.h"
 #include "testing/core_kit.h"
 
 namespace {
 
-constexpr uint32_t kSlots = 0x5CE840;
+using brc_test::row_addr;
+
+const uint32_t kSlots = row_addr(brc_sym_pxf_slots);
 constexpr uint32_t kPending = brc_sym_pal_pending;
-constexpr uint32_t kUsed = 0x259520;
-constexpr uint32_t kStack = 0x572648;
+const uint32_t kUsed = row_addr(brc_sym_pal_used);
+const uint32_t kStack = row_addr(brc_sym_reload_stack);
 constexpr uint32_t kEntry = 0x900000;  // the entry word
 constexpr uint32_t kImage = 0x900100;  // its image
 constexpr uint32_t kPalette = 0x900800;
@@ -95,7 +99,7 @@ TEST_F(TextureSets, DoubledTextureSizes) {
   EXPECT_EQ(brc_test::trap_what([&] { GetDCTexSize(c, 32769, 1); }),
             "GetDCTexSize: doubling never reaches a size of 32769");
   SetPVRMinSize(c, 0x10005, 3);  // kept in 16 bits: 5
-  EXPECT_EQ(c.ld_u16(0x5CDE50), 5);
+  EXPECT_EQ(c.ld_u16(row_addr(brc_sym_pvr_min_size)), 5);
 }
 
 TEST_F(TextureSets, TheReloadStack) {
@@ -142,11 +146,11 @@ TEST_F(TextureSets, OptionalBlockBehindAnImage) {
 }
 
 TEST_F(TextureSets, SmallOperations) {
-  EXPECT_EQ(Get_Decode_Size(c), 0x5CDE48u);
+  EXPECT_EQ(Get_Decode_Size(c), row_addr(brc_sym_decode_size));
   for (int32_t m : {1, 2, 0, -1}) {
-    c.st_u32(0x5CCF54, 7);
+    c.st_u32(row_addr(brc_sym_ist_dual_load), 7);
     ISTSetDualLoad(c, m);
-    EXPECT_EQ(c.ld_u32(0x5CCF54), m == 1 ? 1u : 0u) << m;
+    EXPECT_EQ(c.ld_u32(row_addr(brc_sym_ist_dual_load)), m == 1 ? 1u : 0u) << m;
   }
   EXPECT_EQ(IST_Load_Bt(c) | PVR_Load(c) | PVR_ReLoad(c), 0);
 }

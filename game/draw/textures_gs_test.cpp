@@ -266,8 +266,8 @@ TEST_F(OnTheGs, SmallWhiteAndStagedPalettes) {
 
   // A one-colour fill of the second buffer's sub-palette 1 reaches the GS with the buffers.
   const bytes_t pal = palette(256, false);
-  put(0x5595A0, pal);
-  put(0x5595A0 + 1024, pal);
+  put(brc_test::row_addr(brc_sym_clut_stage), pal);
+  put(brc_test::row_addr(brc_sym_clut_stage) + 1024, pal);
   ColorPalette_Load(c, 0x83E0, 1);  // opaque green
   PXF_SetPaletteMain(c);
   std::vector<uint32_t> want = words_of(pal, 4);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/draw/rows/palettes.h"
+#include "game/draw/rows/pxf_expand.h"
 #include "game/draw/rows/textures.h"
 #include "game/draw/texture_kit.h"
 #include "game/system/meter.h"
@@ -14,10 +15,12 @@
 
 namespace {
 
+using brc_test::row_addr;
+
 using words_t = std::vector<uint64_t>;
 
-constexpr uint32_t kSlots = 0x5CE840;
-constexpr uint32_t kArea = 0x2595A0;
+const uint32_t kSlots = row_addr(brc_sym_pxf_slots);
+const uint32_t kArea = row_addr(brc_sym_pxf_area);
 constexpr uint32_t kImages = 0x900000;  // small test images, 0x10000 apart
 constexpr uint32_t kBig = 0x1000000;    // room for an image of 3 MiB
 
@@ -55,7 +58,7 @@ class Textures : public draw_kit::texture_fixture {
   }
   std::vector<int16_t> residents() const {
     std::vector<int16_t> out;
-    for (int32_t i = 0; i < ld32(brc_sym_pxf_resident_count); ++i) out.push_back(c.ld_s16(0x55A5A0 + 2 * uint32_t(i)));
+    for (int32_t i = 0; i < ld32(brc_sym_pxf_resident_count); ++i) out.push_back(c.ld_s16(row_addr(brc_sym_pxf_resident) + 2 * uint32_t(i)));
     return out;
   }
   // Every slot and the resident list as a fresh memory has them, for the next row of a table.
@@ -360,18 +363,18 @@ TEST_F(Textures, TheUnfittableTextureAndBadSlotsTrap) {
 TEST_F(Textures, ClearsFreeAndSystemSprites) {
   image(kImages, 0x0000, 4, 4, 64, 4);
   for (int32_t s : {0, 31, 32, 1279}) PXF_Entry(c, kImages, s, -1, 0);
-  for (int32_t p = 0; p < 32; ++p) c.st_u32(0x259520 + 4 * uint32_t(p), 1);
+  for (int32_t p = 0; p < 32; ++p) c.st_u32(row_addr(brc_sym_pal_used) + 4 * uint32_t(p), 1);
   c.st_u32(brc_sym_pal_search, 9);
   PXF_Free(c, 31, -1);
   EXPECT_EQ(c.ld(slot(31), PxfSlot::source), 0u);
-  EXPECT_EQ(ld32(0x259520 + 4 * 31), 1) << "no palette named";
+  EXPECT_EQ(ld32(row_addr(brc_sym_pal_used) + 4 * 31), 1) << "no palette named";
   PXF_Free(c, 31, 3);
-  EXPECT_EQ(ld32(0x259520 + 12), 0);
+  EXPECT_EQ(ld32(row_addr(brc_sym_pal_used) + 12), 0);
   PXF_SpriteClear(c);
   EXPECT_EQ(c.ld(slot(0), PxfSlot::source), kImages) << "system slots stay";
   EXPECT_EQ(c.ld(slot(32), PxfSlot::source), 0u);
   EXPECT_EQ(c.ld(slot(1279), PxfSlot::area_offset), -1);
-  for (int32_t p = 0; p < 32; ++p) EXPECT_EQ(ld32(0x259520 + 4 * uint32_t(p)), 0);
+  for (int32_t p = 0; p < 32; ++p) EXPECT_EQ(ld32(row_addr(brc_sym_pal_used) + 4 * uint32_t(p)), 0);
   EXPECT_EQ(ld32(brc_sym_pal_search), 0);
   PXF_SysSpriteClear(c);
   EXPECT_EQ(c.ld(slot(0), PxfSlot::source), 0u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/rows/scenes.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_lz.h"
@@ -20,6 +21,8 @@
 #include "testing/game_lz_in_place.h"
 
 namespace {
+
+using brc_test::row_addr;
 
 using brc_test::bytes;
 
@@ -507,13 +510,13 @@ TEST(ArchiveModules, FileHeapClearClearsExactlyTheCachedBlockWords) {
     uint32_t at, bytes;
   };
   const Span cleared[] = {
-      {0x2592B0, 12},                     // the pair and the word after it
-      {sym(0x5CC630, 0x5CAFB0), 4},       // the opening's file
-      {sym(0x5CC6F0, 0x5CB070), 4},       // the stage select's file
-      {0x5CC810, 8},                      // the PLAYER1 and PLAYER2 blocks
-      {0x5CCCC8, 4},                      // the profile file
-      {0x5CD400, 8},                      // the winner file and its common pictures
-      {0x5CD544, 8},                      // the ending's pictures and font
+      {row_addr(brc_sym_CachedBlockPair), 12},    // the pair and the word after it
+      {brc_sym_op_file, 4},                                 // the opening's file
+      {brc_sym_StgSelFile, 4},                              // the stage select's file
+      {row_addr(brc_sym_Player1Block), 8},        // the PLAYER1 and PLAYER2 blocks
+      {row_addr(brc_sym_ProfileFile), 4},         // the profile file
+      {row_addr(brc_sym_WinnerFile), 8},          // the winner file and its common pictures
+      {row_addr(brc_sym_EndingPictureBlock), 8},  // the ending's pictures and font
   };
   const Span around[] = {{0x259200, 0x100}, {0x5CAE00, 0x2800}};
   auto byte_at = [](uint32_t a) { return uint8_t(a * 13 + 7) | 0x10; };  // never 0

@@ -30,27 +30,28 @@ namespace boot_kit {
 inline constexpr uint32_t kJobs = 0x100300;
 inline constexpr const char* kJobNames[] = {"TestJob0", "TestStripJob", "TestJob2", "TestJob3"};
 
-// The rows the boot and a field reach that a release may leave to the symbol table, at the KR
-// executable's addresses (in the KR build the symbols agree with the given addresses).
-struct kr_row {
-  const char* name;
-  uint32_t addr, size;
-};
-inline constexpr kr_row kRows[] = {
-    {"FieldHistoryWord", 0x1D4180, 80}, {"FieldHistory", 0x1D41D0, 1600}, {"BootClearedWord", 0x5CC584, 4},
-    {"StripEffectState", 0x5CD6D0, 4}, {"field_counter", 0x5CC9B0, 4}, {"HeapState", 0x5CD768, 16},
-    {"FileRequest", 0x258FC0, 200}, {"FileSlot", 0x259088, 60}, {"IOPLockFlag", 0x5CD718, 4},
-    {"SoundDriver", 0x5CD71C, 24}, {"SoundQueue", 0x5CD738, 8}, {"SoundRequest", 0x598EE0, 17152},
-    {"SnDrvClient", 0x5E2100, 40}, {"SnDrvBuffer", 0x5E2180, 0x40050}, {"SongControl", 0x5E20D8, 12},
-    {"BgmTrack", 0x5CD6F0, 4}, {"PadWork", 0x218300, 64}, {"PadAll", 0x218340, 16}, {"meter_marks", 0x217AE0, 2048},
-    {"text_fonts", 0x216A80, 4176}, {"text_colour", 0x217AD0, 12}, {"ColorState", 0x5CDC58, 16},
-    {"FadeState", 0x5CDC68, 24}, {"pxf_slots", 0x5CE840, 71680}, {"pxf_resident", 0x55A5A0, 2560},
-    {"pxf_area", 0x2595A0, 0x300000}, {"pal_used", 0x259520, 128}, {"clut_stage", 0x5595A0, 2048},
-    {"subpal_stage", 0x559DA0, 2048}, {"reload_stack", 0x572648, 32}, {"mc_info_type", 0x5CD754, 4},
-    {"mc_info_free", 0x5CD758, 4}, {"mc_info_format", 0x5CD75C, 4}, {"mc_dir_table", 0x5A7480, 64},
-    {"IconFiles", 0x5CD740, 20},
+// The rows the boot and a field reach that a release may leave to the symbol table: the kit's
+// executable names each where this build places it (brc_test::row_addr: in the KR build the symbols
+// agree with the given addresses), with its row's size.
+inline constexpr const char* kRowNames[] = {
+    "FieldHistoryWord", "FieldHistory", "BootClearedWord", "StripEffectState", "field_counter", "HeapState",
+    "FileRequest",      "FileSlot",     "IOPLockFlag",     "SoundDriver",      "SoundQueue",    "SoundRequest",
+    "SnDrvClient",      "SnDrvBuffer",  "SongControl",     "BgmTrack",         "PadWork",       "PadAll",
+    "meter_marks",      "text_fonts",   "text_colour",     "ColorState",       "FadeState",     "pxf_slots",
+    "pxf_resident",     "pxf_area",     "pal_used",        "clut_stage",       "subpal_stage",  "reload_stack",
+    "mc_info_type",     "mc_info_free", "mc_info_format",  "mc_dir_table",     "IconFiles",
 };
 
+// A symbol for each of those rows in img.
+inline void row_symbols(brc_test::boot_image& img) {
+  for (const char* name : kRowNames) {
+    const brc_test::row_both& row = brc_test::row_named(name);
+    img.symbol(row.name, row.at(), row.size);
+  }
+}
+
+// Where the tests' C library keeps its re-entrancy record and starts its heap: room the kit chooses,
+// clear of every row the tests write.
 inline constexpr uint32_t kReent = 0x5B0000, kBreak = 0x640000;
 
 // The kit's archive: one stored file of one sector.
@@ -89,7 +90,7 @@ inline brc_test::boot_image executable(const brc_test::game_archive& files, std:
     if (jobs[k].name) img.function(jobs[k].name, jobs[k].addr);
   }
   img.data("jobfunc", brc_sym_jobfunc, table);
-  for (const kr_row& r : kRows) img.symbol(r.name, r.addr, r.size);
+  row_symbols(img);
   return img;
 }
 

@@ -18,6 +18,7 @@
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
+#include "game/system/pad.h"
 #include "game/system/pads.h"
 #include "game/system/sound_requests.h"
 #include "host/core/core_host.h"
@@ -31,6 +32,7 @@
 #include "game/draw/rows/frame.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/game_info.h"
+#include "game/system/rows/pads.h"
 
 namespace {
 
@@ -174,8 +176,8 @@ TEST_F(BootUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {
       "f000000 sceDmaGetEnv(core) = 0\n"
       "f000000 sceDmaPutEnv(core) = 0\n"
       "f000000 sceGsResetGraph(0, 1, 2, 0)\n"
-      "f000000 sceGsSetDefDispEnv(0x001d4810, 0, 640, 448, 0, 0)\n"
-      "f000000 sceGsSetDefDrawEnv(0x001d4840, 0, 640, 224, 0, 0)\n" +
+      "f000000 sceGsSetDefDispEnv(" + draw_kit::hex(brc_sym_graph_disp_env) + ", 0, 640, 448, 0, 0)\n"
+      "f000000 sceGsSetDefDrawEnv(" + draw_kit::hex(brc_sym_graph_draw_env) + ", 0, 640, 224, 0, 0)\n" +
       sent("0x00640010", false);
   // Its first frame: GraphBegin sends packet 0 from its other buffer; GraphEnd finds every packet
   // empty, waits for the vertical blank (the first: parity 1) and sends the copy in packet 3.
@@ -187,15 +189,15 @@ TEST_F(BootUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {
           "f000000 FlushCache(0)\n"
           // NTSC interlaced field mode, 640x448: DISPFB width 10; DISPLAY magnification 4, DX 636,
           // DY 50, DW 2559, DH 447.
-          "f000000 sceGsPutDispEnv(0x001d4810) pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
+          "f000000 sceGsPutDispEnv(" + draw_kit::hex(brc_sym_graph_disp_env) + ") pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
           "bgcolor=0x0\n";
   // TextRead: the kit has no font, so packet 3 holds only its count tag, sent from buffer 1.
   want += sent("0x007b0080", true);
   // PadReadInit, then MemoryInit; FileInit, FadeInit, MeterInit and heap_alloc call no SDK.
   want +=
       "f000000 scePadInit(0) = 1\n"
-      "f000000 scePadPortOpen(0, 0, 0x00218380) = 1\n"
-      "f000000 scePadPortOpen(1, 0, 0x00218480) = 1\n"
+      "f000000 scePadPortOpen(0, 0, " + draw_kit::hex(PadReadBuf::port.at(0).in(brc_sym_pad_read_buf)) + ") = 1\n"
+      "f000000 scePadPortOpen(1, 0, " + draw_kit::hex(PadReadBuf::port.at(1).in(brc_sym_pad_read_buf)) + ") = 1\n"
       "f000000 sceMcInit() = 0\n";
   // The wait for a vertical blank: the second gives parity 0 and is asked again.
   want +=

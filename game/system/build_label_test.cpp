@@ -49,8 +49,8 @@ class BuildLabel : public ::testing::Test {
 TEST_F(BuildLabel, TheLabelTakesTheWorksBlendAndStandsLeftOfIt) {
   // The camera at the origin with zoom 1: a work at world (x, y) stands on screen at
   // ((x + 32000) / 100, (y + 44000) / 100), a negative sum taken 99 lower.
-  t.place(brc_sym_camera_x, 0x55B008);
-  t.place(brc_sym_camera_y, 0x55B00C);
+  t.place(brc_sym_camera_x);
+  t.place(brc_sym_camera_y);
   constexpr uint32_t kScreen = 0x802000;
   c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kScreen);
   c.st(kScreen, ScreenWork::scale_y, ee_f32{0x3F800000});

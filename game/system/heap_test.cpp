@@ -20,8 +20,8 @@ constexpr uint32_t kBreak = 0x640000;
 class Heap : public ::testing::Test {
  protected:
   void SetUp() override {
-    state = t.place(brc_sym_HeapState, 0x5CD768);
-    vertex_ptr = t.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+    state = t.place(brc_sym_HeapState);
+    vertex_ptr = t.place(brc_sym_Vertex03Work_ptr);
     clib_initial_data(c, kRecord, kBreak);
     brc_test::fake(c, &PolyEffInit, [this](Core&) { calls += "PolyEffInit "; });
     brc_test::fake(c, &Screen_MemKeep, [this](Core&) { calls += "Screen_MemKeep "; });
@@ -104,8 +104,8 @@ TEST_F(Heap, HeapClearResetsBothArenasAndMakesTheSceneAreasAgain) {
 
 TEST_F(Heap, HeapClearStopsAtTheFirstFunctionNotBuilt) {
   brc_test::test_core bare;
-  bare.place(brc_sym_HeapState, 0x5CD768);
-  bare.place(brc_sym_Vertex03Work_ptr, 0x5CC7B0);
+  bare.place(brc_sym_HeapState);
+  bare.place(brc_sym_Vertex03Work_ptr);
   EXPECT_EQ(brc_test::trap_what([&] { heap_clear(bare.c); }), "PolyEffInit is not built yet");
 }
 

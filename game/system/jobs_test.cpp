@@ -53,22 +53,22 @@ const core_fn_def kTestJobs[] = {CORE_FN_AS(JobFn, TestJobA, kJobA), CORE_FN_AS(
 class Jobs : public ::testing::Test {
  protected:
   void SetUp() override {
-    fade = t.place(brc_sym_FadeState, 0x5CDC68);
-    colour = t.place(brc_sym_ColorState, 0x5CDC58);
-    cancel = t.place(brc_sym_CancelFlag, 0x5CDDD4);
-    joining = t.place(brc_sym_RannyuuFlag, 0x5CCAA0);
-    pads = t.place(brc_sym_PadWork, 0x218300);
-    characters = t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
-    replay = t.place(brc_sym_ReplayRecord, 0x55E288);
-    health_table = t.place(brc_sym_GameHealthTable, 0x55D700);
-    time_unit = t.place(brc_sym_GameTimeUnit, 0x55D7BC);
-    round_table = t.place(brc_sym_GameRoundTable, 0x55D7F8);
-    stage = t.place(brc_sym_StageNumber, 0x5CC970);
-    health = t.place(brc_sym_FullHealth, 0x5CC9AC);
-    referee = t.place(brc_sym_RefereeState, 0x5CC910);
-    enter_state = t.place(brc_sym_EnterFightState, 0x5CCA98);
-    enter_step = t.place(brc_sym_EnterFightStep, 0x5CCA9C);
-    pal_used = t.place(brc_sym_pal_used, 0x259520);
+    fade = t.place(brc_sym_FadeState);
+    colour = t.place(brc_sym_ColorState);
+    cancel = t.place(brc_sym_CancelFlag);
+    joining = t.place(brc_sym_RannyuuFlag);
+    pads = t.place(brc_sym_PadWork);
+    characters = t.place(brc_sym_PlayerCharacterId);
+    replay = t.place(brc_sym_ReplayRecord);
+    health_table = t.place(brc_sym_GameHealthTable);
+    time_unit = t.place(brc_sym_GameTimeUnit);
+    round_table = t.place(brc_sym_GameRoundTable);
+    stage = t.place(brc_sym_StageNumber);
+    health = t.place(brc_sym_FullHealth);
+    referee = t.place(brc_sym_RefereeState);
+    enter_state = t.place(brc_sym_EnterFightState);
+    enter_step = t.place(brc_sym_EnterFightStep);
+    pal_used = t.place(brc_sym_pal_used);
     pal_search = brc_sym_pal_search;
     brc_test::write_data(c, brc_data_jobs);
   }

@@ -39,34 +39,34 @@ struct rpc_call {
 // Every row of the loader and the sound driver, at the KR executable's addresses (a no-op in KR).
 template <class T>
 void place_loader_rows(T& t) {
-  t.place(brc_sym_FileRequest, 0x258FC0);
-  t.place(brc_sym_FileSlot, 0x259088);
-  t.place(brc_sym_SoundRequest, 0x598EE0);
-  t.place(brc_sym_LoadTmp, 0x59FC70);
-  t.place(brc_sym_IrxPrefix, IRX_PREFIX_AT);
-  t.place(brc_sym_BgmTrack, 0x5CD6F0);
-  t.place(brc_sym_IOPLockFlag, 0x5CD718);
-  t.place(brc_sym_SoundDriver, 0x5CD71C);
-  t.place(brc_sym_SoundQueue, 0x5CD738);
-  t.place(brc_sym_IconFiles, 0x5CD740);
-  t.place(brc_sym_SongControl, 0x5E20D8);
-  t.place(brc_sym_SnDrvClient, 0x5E2100);
-  t.place(brc_sym_SnDrvBuffer, 0x5E2180);
-  t.place(brc_sym_ReplayRecord, 0x55E288);
-  t.place(brc_sym_PlayerCharacterId, 0x5CC9A0);
-  t.place(brc_sym_PadWork, 0x218300);
-  t.place(brc_sym_PadAll, 0x218340);
-  t.place(brc_sym_PlayerWork_ptr, 0x5CC918);
+  t.place(brc_sym_FileRequest);
+  t.place(brc_sym_FileSlot);
+  t.place(brc_sym_SoundRequest);
+  t.place(brc_sym_LoadTmp);
+  t.place(brc_sym_IrxPrefix);
+  t.place(brc_sym_BgmTrack);
+  t.place(brc_sym_IOPLockFlag);
+  t.place(brc_sym_SoundDriver);
+  t.place(brc_sym_SoundQueue);
+  t.place(brc_sym_IconFiles);
+  t.place(brc_sym_SongControl);
+  t.place(brc_sym_SnDrvClient);
+  t.place(brc_sym_SnDrvBuffer);
+  t.place(brc_sym_ReplayRecord);
+  t.place(brc_sym_PlayerCharacterId);
+  t.place(brc_sym_PadWork);
+  t.place(brc_sym_PadAll);
+  t.place(brc_sym_PlayerWork_ptr);
   // The block words FileHeapClear forgets.
-  t.place(brc_sym_CachedBlockPair, 0x2592B0);
-  t.place(brc_sym_CachedBlock, 0x2592B8);
-  t.place(brc_sym_Player1Block, 0x5CC810);
-  t.place(brc_sym_Player2Block, 0x5CC814);
-  t.place(brc_sym_ProfileFile, 0x5CCCC8);
-  t.place(brc_sym_WinnerFile, 0x5CD400);
-  t.place(brc_sym_WinnerCommonBlock, 0x5CD404);
-  t.place(brc_sym_EndingPictureBlock, 0x5CD544);
-  t.place(brc_sym_EndingFontBlock, 0x5CD548);
+  t.place(brc_sym_CachedBlockPair);
+  t.place(brc_sym_CachedBlock);
+  t.place(brc_sym_Player1Block);
+  t.place(brc_sym_Player2Block);
+  t.place(brc_sym_ProfileFile);
+  t.place(brc_sym_WinnerFile);
+  t.place(brc_sym_WinnerCommonBlock);
+  t.place(brc_sym_EndingPictureBlock);
+  t.place(brc_sym_EndingFontBlock);
 }
 
 class loader_host {

@@ -39,13 +39,14 @@ constexpr uint32_t kReplayIconSize = 700;
 constexpr uint32_t kNames = 0x260000;  // the replay directory names the table points to
 constexpr const char* kIconName = "LIST.ICO";
 constexpr const char* kReplayIconName = "REPLAY.ICO";
-// Where the KR executable has the control block; the JP one moves the tables around it with it.
-constexpr uint32_t kKrBlock = 0x59FB98;
-constexpr uint32_t kShift = brc_sym_MemoryControl - kKrBlock;
+// How far this release's executable moves the control block from the KR one's; the JP one moves
+// the tables around it with it (0 in KR).
+inline const uint32_t kShift = brc_sym_MemoryControl - brc_test::row_named("MemoryControl").kr;
 
-inline void bind(core_link&, uint32_t, uint32_t) {}
-inline void bind(core_link&, core_given, uint32_t) {}
-inline void bind(core_link& link, core_bound row, uint32_t kr_addr) { core_bind(link, row.index(), kr_addr + kShift); }
+// A row this release binds at load goes where the KR executable has it, moved with the block.
+inline void bind(core_link&, uint32_t) {}
+inline void bind(core_link&, core_given) {}
+inline void bind(core_link& link, core_bound row) { core_bind(link, row.index(), brc_test::row_addr(row) + kShift); }
 
 inline std::string hex(uint32_t a) {
   char b[16];
@@ -61,19 +62,19 @@ class rig {
     c().link = &t.h.link;
     title_kit::place_kr_rows(t);
     core_link& l = t.h.link;
-    bind(l, brc_sym_mc_info_type, 0x5CD754);
-    bind(l, brc_sym_mc_info_free, 0x5CD758);
-    bind(l, brc_sym_mc_info_format, 0x5CD75C);
-    bind(l, brc_sym_mc_dir_table, 0x5A7480);
-    bind(l, brc_sym_IconFiles, 0x5CD740);
-    bind(l, brc_sym_icon_sys_system, 0x59D200);
-    bind(l, brc_sym_icon_sys_replay, 0x59D5C8);
-    bind(l, brc_sym_replay_dir_names, 0x59FB70);
-    bind(l, brc_sym_volume_default, 0x5CC963);
-    bind(l, brc_sym_JobStep, 0x5CC5BC);
-    bind(l, brc_sym_JobTimer, 0x5CC5C0);
-    bind(l, brc_sym_AutoLoadPort, 0x5CDC50);
-    bind(l, brc_sym_AutoSaveLastType, 0x5CDC54);
+    bind(l, brc_sym_mc_info_type);
+    bind(l, brc_sym_mc_info_free);
+    bind(l, brc_sym_mc_info_format);
+    bind(l, brc_sym_mc_dir_table);
+    bind(l, brc_sym_IconFiles);
+    bind(l, brc_sym_icon_sys_system);
+    bind(l, brc_sym_icon_sys_replay);
+    bind(l, brc_sym_replay_dir_names);
+    bind(l, brc_sym_volume_default);
+    bind(l, brc_sym_JobStep);
+    bind(l, brc_sym_JobTimer);
+    bind(l, brc_sym_AutoLoadPort);
+    bind(l, brc_sym_AutoSaveLastType);
     for (std::span<const core_data> list : {brc_data_memory_card, brc_data_system_save})
       for (const core_data& d : list) std::memcpy(t.h.mem + d.addr, d.bytes, d.size);
     boot().write(c());

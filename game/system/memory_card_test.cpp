@@ -74,7 +74,7 @@ class calls {
 
  private:
   static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-  static std::string table() { return hex(0x5A7480 + mc_rig::kShift); }
+  static std::string table() { return hex(brc_test::row_named("mc_dir_table").kr + mc_rig::kShift); }
   calls& moved(const char* fn, uint32_t at, uint32_t n, uint32_t cmd) {
     const std::string count = std::to_string(n);
     return call(std::string(fn) + "(0, " + hex(at) + ", " + count + ") = 0 -> " + count).ended(cmd, int32_t(n));

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr uint32_t kMarks = 0x217AE0;
+const uint32_t kMarks = brc_test::row_addr(brc_sym_meter_marks);
 
 class Meter : public ::testing::Test {
  protected:
-  void SetUp() override { t.place(brc_sym_meter_marks, kMarks); }
+  void SetUp() override { t.place(brc_sym_meter_marks); }
   uint32_t colour(uint32_t k) { return c.ld(kMarks, MeterMarks::colour.at(k)); }
   uint32_t end(uint32_t k) { return c.ld(kMarks, MeterMarks::end.at(k)); }
   void at(uint32_t count) { c.st_u32(brc_sym_T0_COUNT, count); }

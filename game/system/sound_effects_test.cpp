@@ -29,11 +29,13 @@
 
 namespace {
 
+using brc_test::row_addr;
+
 constexpr uint32_t kPackA = 0x700000, kPackB = 0x710000, kVoice0 = 0x720000, kVoice1 = 0x730000;
 constexpr uint32_t kWork0 = 0x740000, kWork1 = kWork0 + CharacterWork::bytes;
 constexpr uint32_t kPlayer0 = 0x741000, kPlayer1 = 0x741100;
 constexpr uint32_t kDamage0 = 0x742000, kDamage1 = 0x742020;
-constexpr uint32_t kTables = 0x598A78;
+const uint32_t kTables = row_addr(brc_sym_se_tables);
 
 // One request as the driver is asked: the command and its payload words.
 struct sent {
@@ -75,15 +77,15 @@ uint32_t seed_after(uint32_t s, size_t n) {
 class SoundEffects : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.t.place(brc_sym_se_file_counts, 0x598968);
-    h.t.place(brc_sym_se_tables, kTables);
-    h.t.place(brc_sym_se_packs, 0x598C00);
-    h.t.place(brc_sym_se_bank_a_map, 0x598C30);
-    h.t.place(brc_sym_se_pack_slots, 0x598D48);
-    h.t.place(brc_sym_se_channel_owner, 0x598E80);
-    h.t.place(brc_sym_se_common_loaded, 0x5CD6E0);
-    h.t.place(brc_sym_se_voice, 0x5CD700);
-    h.t.place(brc_sym_se_channel, 0x5CD710);
+    h.t.place(brc_sym_se_file_counts);
+    h.t.place(brc_sym_se_tables);
+    h.t.place(brc_sym_se_packs);
+    h.t.place(brc_sym_se_bank_a_map);
+    h.t.place(brc_sym_se_pack_slots);
+    h.t.place(brc_sym_se_channel_owner);
+    h.t.place(brc_sym_se_common_loaded);
+    h.t.place(brc_sym_se_voice);
+    h.t.place(brc_sym_se_channel);
     sound_Init(c());
     SnDrvReqClear(c());
     h.rpc.clear();
@@ -181,7 +183,7 @@ TEST_F(SoundEffects, SeventeenSoundsTakeChannelsOneToSixteenThenOneAndStopTheNex
 }
 
 TEST_F(SoundEffects, BankASoundsGoThroughTheIdMap) {
-  c().st_u32(0x598C30 + 4 * 5, 41);
+  c().st_u32(row_addr(brc_sym_se_bank_a_map) + 4 * 5, 41);
   sound_request(c(), 5);
   EXPECT_EQ(requests(), (std::vector<sent>{{SND_SE_TRANS, {1, 4, sound_at(kPackA, 60, 4, 41)}}, {SND_STOP, {2}}}));
   EXPECT_EQ(owners()[1], SE_BANK_A);
@@ -400,7 +402,7 @@ TEST_F(SoundEffects, CommonEffectsByCharacter) {
                            SeTables::down_land.off};
   const uint8_t ids[] = {40, 41, 42, 0, 43};
   for (uint32_t i = 0; i < 5; ++i) c().st_u8(kTables + rows[i] + 3, ids[i]);
-  for (uint32_t id = 1; id < 60; ++id) c().st_u32(0x598C30 + 4 * id, id);  // bank A sound = id
+  for (uint32_t id = 1; id < 60; ++id) c().st_u32(row_addr(brc_sym_se_bank_a_map) + 4 * id, id);  // bank A sound = id
   struct Case {
     void (*fn)(Core&, uint32_t);
     uint8_t jumpkind;
@@ -461,27 +463,27 @@ class SoundLoads : public ::testing::Test {
     return out;
   }
   void SetUp() override {
-    h.t.place(brc_sym_se_file_counts, 0x598968);
-    h.t.place(brc_sym_se_packs, 0x598C00);
-    h.t.place(brc_sym_se_pack_slots, 0x598D48);
-    h.t.place(brc_sym_se_common_loaded, 0x5CD6E0);
-    h.t.place(brc_sym_se_voice, 0x5CD700);
+    h.t.place(brc_sym_se_file_counts);
+    h.t.place(brc_sym_se_packs);
+    h.t.place(brc_sym_se_pack_slots);
+    h.t.place(brc_sym_se_common_loaded);
+    h.t.place(brc_sym_se_voice);
     clib_initial_data(c(), 0x5B0000, 0x640000);
     SnDrvInit(c());
     // Pack kinds 2 and 4 load into FileSlots 5 and 6; those buffers lie at 0x900000 and 0x910000.
-    c().st_u32(0x598D48 + 4 * 2, 5);
-    c().st_u32(0x598D48 + 4 * 4, 6);
+    c().st_u32(row_addr(brc_sym_se_pack_slots) + 4 * 2, 5);
+    c().st_u32(row_addr(brc_sym_se_pack_slots) + 4 * 4, 6);
     c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::buffer.at(5), 0x900000u);
     c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::buffer.at(6), 0x910000u);
     for (uint32_t i = 0; i < FILE_SLOTS; ++i) c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::file.at(i), -1);
-    for (uint32_t file : {259u, 261u, 290u, 294u, 314u}) c().st_u32(0x598968 + 4 * file, file - 250);
+    for (uint32_t file : {259u, 261u, 290u, 294u, 314u}) c().st_u32(row_addr(brc_sym_se_file_counts) + 4 * file, file - 250);
     key(77);
   }
   Core& c() { return h.c(); }
   void key(int32_t k) { c().st(core_addr(c(), brc_sym_SoundDriver), SoundDriver::last_key, k); }
   int32_t key() { return c().ld(core_addr(c(), brc_sym_SoundDriver), SoundDriver::last_key); }
-  uint32_t pack(int32_t kind) { return c().ld(0x598C00, SePacks::addr.at(uint32_t(kind))); }
-  int32_t count(int32_t kind) { return c().ld(0x598C00, SePacks::count.at(uint32_t(kind))); }
+  uint32_t pack(int32_t kind) { return c().ld(row_addr(brc_sym_se_packs), SePacks::addr.at(uint32_t(kind))); }
+  int32_t count(int32_t kind) { return c().ld(row_addr(brc_sym_se_packs), SePacks::count.at(uint32_t(kind))); }
   // The reads queued since the last call: (file, destination).
   std::vector<std::pair<int32_t, uint32_t>> reads() {
     std::vector<std::pair<int32_t, uint32_t>> out;
@@ -523,8 +525,8 @@ TEST_F(SoundLoads, VoiceLoadTakesTheSidesVoiceFileAndPrivateBank) {
   EXPECT_EQ(pack(SE_VOICE_1), 0x910000u);
   EXPECT_EQ(count(SE_VOICE_1), 9);
   EXPECT_EQ(count(SE_PRIVATE_1), 11);
-  EXPECT_EQ(c().ld_s32(0x5CD704), 6);
-  EXPECT_EQ(c().ld_s32(0x5CD70C), 8);
+  EXPECT_EQ(c().ld(core_addr(c(), brc_sym_se_voice), SeVoice::voice.at(1)), 6);
+  EXPECT_EQ(c().ld(core_addr(c(), brc_sym_se_voice), SeVoice::private_base.at(1)), 8);
   EXPECT_EQ(key(), -1);
   VoiceLoad(c(), 1);
   EXPECT_EQ(reads(), (std::vector<std::pair<int32_t, uint32_t>>{{261, 2}})) << "the slot holds the voices";
@@ -543,7 +545,7 @@ TEST_F(SoundLoads, TheUnlockPhaseChoosesTheHiddenPack) {
   };
   for (const Case& k : cases) {
     for (uint32_t i = 5; i < 7; ++i) c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::file.at(i), -1);
-    c().st(0x598C00, SePacks::count.at(4), 0);
+    c().st(row_addr(brc_sym_se_packs), SePacks::count.at(4), 0);
     c().st(brc_sym_userinfo, UserInfo::phase, uint8_t(k.phase));
     c().st(brc_sym_sc, SystemControl::hidden_pack, uint8_t(7));
     kakusi_packload(c());

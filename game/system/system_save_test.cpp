@@ -224,8 +224,8 @@ struct screen {
     core = &c;
     c.st(brc_sym_JobMode, JobState::mode, kMark);
     draw_kit::place_textures(r.t);
-    r.t.place(brc_sym_ColorState, 0x5CDC58);
-    r.t.place(brc_sym_FadeState, 0x5CDC68);
+    r.t.place(brc_sym_ColorState);
+    r.t.place(brc_sym_FadeState);
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     credit_font(c);
     SpriteInit(c);
@@ -247,15 +247,15 @@ struct screen {
     brc_test::fake(c, &BG_End, [](Core&) {});
     brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
     core_link& l = *c.link;
-    mc_rig::bind(l, brc_sym_SoundDriver, 0x5CD71C);
-    mc_rig::bind(l, brc_sym_SoundQueue, 0x5CD738);
-    mc_rig::bind(l, brc_sym_SoundRequest, 0x598EE0);
-    mc_rig::bind(l, brc_sym_BgmTrack, 0x5CD6F0);
-    mc_rig::bind(l, brc_sym_se_packs, 0x598C00);
+    mc_rig::bind(l, brc_sym_SoundDriver);
+    mc_rig::bind(l, brc_sym_SoundQueue);
+    mc_rig::bind(l, brc_sym_SoundRequest);
+    mc_rig::bind(l, brc_sym_BgmTrack);
+    mc_rig::bind(l, brc_sym_se_packs);
     // The cockpit block, linked, whose entries 67 to 69 are the credit font's pictures: the font
     // loader takes them again into the same slots (the cockpit's base 320, + 20).
-    const uint32_t cockpit = r.t.place(brc_sym_CockpitFile, 0x5CCE98);
-    r.t.place(brc_sym_CockpitFirstSlot, 0x5CCF50);
+    const uint32_t cockpit = r.t.place(brc_sym_CockpitFile);
+    r.t.place(brc_sym_CockpitFirstSlot);
     for (uint32_t e = 0; e < 70; ++e)
       c.st_u32(kCockpitBlock + 4 * e, kFontPictures + (e >= 67 ? 0x10000 * (e - 67) : 0));
     c.st_u32(cockpit, kCockpitBlock);

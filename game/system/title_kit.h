@@ -5,14 +5,12 @@
 // (host_run: the benchmark's and the compilers' comparison's runs).
 #pragma once
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/battle/screen.h"
@@ -29,9 +27,6 @@
 #include "testing/game_archive.h"
 #include "testing/game_fakes.h"
 #include "testing/test_release.h"
-
-extern const core_addr_row brc_address_rows[];
-extern const uint32_t brc_address_row_count;
 
 namespace title_kit {
 
@@ -90,33 +85,12 @@ inline const brc_test::game_archive& archive() {
   return archive;
 }
 
-// The rows a release leaves to the symbol table, with the KR executable's address and size from
-// the game folders' addresses.txt (beside this kit's folder).
-struct kr_row {
-  std::string name;
-  uint32_t addr;
-  uint32_t size;
-};
-inline std::vector<kr_row> kr_rows_left_to_symbols() {
-  const std::filesystem::path game = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::vector<kr_row> out;
-  for (const auto& folder : std::filesystem::directory_iterator(game)) {
-    std::ifstream in(folder.path() / "addresses.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream f(line);
-      std::string name, kr, jp, type;
-      if (!(f >> name >> kr >> jp >> type) || name[0] == '#' || name[0] == '[' || jp != "?" || kr.rfind("0x", 0) != 0)
-        continue;
-      uint32_t size = 4;
-      if (type == "u8" || type == "s8") size = 1;
-      else if (type == "u16" || type == "s16") size = 2;
-      else if (type == "u64" || type == "s64") size = 8;
-      else if (type[0] == '0' || std::isdigit(static_cast<unsigned char>(type[0])))
-        size = uint32_t(std::stoul(type, nullptr, 0));
-      out.push_back({name, uint32_t(std::stoul(kr, nullptr, 16)), size});
-    }
-  }
+// The rows JP leaves to the symbol table (every one KR gives: no row is left to it by KR), from the
+// rows themselves (brc_test::rows_both).
+inline std::vector<brc_test::row_both> kr_rows_left_to_symbols() {
+  std::vector<brc_test::row_both> out;
+  for (const brc_test::row_both& row : brc_test::rows_both())
+    if (row.jp == CORE_ADDR_UNBOUND && row.kr != CORE_ADDR_UNBOUND) out.push_back(row);
   return out;
 }
 
@@ -124,10 +98,10 @@ inline std::vector<kr_row> kr_rows_left_to_symbols() {
 // JP build binds them from these symbols as it would from its own executable's. Rows the boot kit
 // names already keep its symbols.
 inline void kr_symbols(brc_test::boot_image& img) {
-  for (const kr_row& row : kr_rows_left_to_symbols()) {
+  for (const brc_test::row_both& row : kr_rows_left_to_symbols()) {
     bool named = false;
-    for (const boot_kit::kr_row& r : boot_kit::kRows) named = named || row.name == r.name;
-    if (!named) img.symbol(row.name, row.addr, row.size);
+    for (const char* name : boot_kit::kRowNames) named = named || std::string_view(row.name) == name;
+    if (!named) img.symbol(row.name, row.kr, row.size);
   }
 }
 
@@ -136,12 +110,10 @@ inline void kr_symbols(brc_test::boot_image& img) {
 // those rows are known addresses. A fixture places its own rows after this.
 template <class Fixture>
 void place_kr_rows(Fixture& t) {
-  for (const kr_row& row : kr_rows_left_to_symbols()) {
-    for (uint32_t i = 0; i < brc_address_row_count; ++i) {
-      const core_addr_row& r = brc_address_rows[i];
-      const uint32_t index = uint32_t(r.bound);
-      if (r.bound >= 0 && row.name == r.name) t.place(core_bound{&index, r.name}, row.addr);
-    }
+  for (const brc_test::row_both& row : kr_rows_left_to_symbols()) {
+    if (row.bound < 0) continue;
+    const uint32_t index = uint32_t(row.bound);
+    t.place(core_bound{&index, row.name}, row.kr);
   }
 }
 
