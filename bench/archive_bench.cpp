@@ -83,9 +83,7 @@ file_view file_of(const benchmark::State& state) {
 // A Core with the loader's rows and the packed file placed as the read leaves it, set up to unpack.
 struct staged {
   brc_test::test_core t;
-  staged() {
-    t.place(brc_sym_FileRequest);
-  }
+  staged() { t.place(brc_sym_FileRequest); }
   void stage(const std::vector<uint8_t>& packed, uint32_t unpacked) {
     Core& c = t.c;
     const uint32_t sectors = uint32_t((packed.size() + 2047) / 2048);

@@ -356,7 +356,8 @@ TEST_F(KindTables, TheCellAndGclTablesAreRelocatedOnce) {
 
 TEST_F(Records, ObjectKillKeepsThePoolsBindingsAndFreesTheRest) {
   const uint32_t w = work(battle_kit::kObjects, 7);
-  const uint32_t box = brc_test::row_addr(brc_sym_ExCollisionWork) + 16 + 4;  // an extra collision entry; its used mark before it
+  // An extra collision entry; its used mark before it.
+  const uint32_t box = brc_test::row_addr(brc_sym_ExCollisionWork) + 16 + 4;
   c.st_u32(box - 4, 1);
   c.fill(w, 0xA5, CharacterWork::bytes);
   c.st(w, CharacterWork::excollision, box);

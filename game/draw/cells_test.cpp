@@ -49,7 +49,8 @@ constexpr uint32_t kList = 0x642100;     // the GCL list of image 2
 constexpr uint32_t kImages = 0x650000;   // cell c's picture at kImages + 0x100 c
 constexpr uint32_t kPalette = 0x660000;  // the work's default palette image
 const uint32_t kSlots = row_addr(brc_sym_pxf_slots);
-const uint32_t kTables[] = {row_addr(brc_sym_cell_top), row_addr(brc_sym_gcl_top), row_addr(brc_sym_pal_top), row_addr(brc_sym_inst_top)};  // cell, gcl, pal, inst
+const uint32_t kTables[] = {row_addr(brc_sym_cell_top), row_addr(brc_sym_gcl_top), row_addr(brc_sym_pal_top),
+                            row_addr(brc_sym_inst_top)};  // cell, gcl, pal, inst
 
 // The command table's lengths: 0 a frame (8 bytes), 1 four bytes, 2 twelve (its low bits ignored), 3
 // and 4 lengths that would not move a walk on.
@@ -109,7 +110,7 @@ class Cells : public ::testing::Test {
     img.words("AfCommandTable", kCommands, {0x100000, kLength[0], 0x100010, kLength[1], 0x100020, kLength[2], 0,
                                             kLength[3], 0, kLength[4]});
     img.words("", row_addr(brc_sym_ObjIdLists), {0, 0, kLists + 0x40});  // kind 2's list
-    img.words("", row_addr(brc_sym_ObjIdListDefault), {60, 61, 62});            // the default list
+    img.words("", row_addr(brc_sym_ObjIdListDefault), {60, 61, 62});     // the default list
     img.words("", kLists + 0x40, {40, 7});
     img.write(c);
     c.st_u32(row_addr(brc_sym_InstTbTop), kWork);

@@ -78,8 +78,9 @@ class Fonts : public ::testing::Test {
         for (int i = 0; i < 4; ++i) info.push_back(uint8_t(x >> (8 * i)));
     }
     img.data("", brc_sym_DcFontInfo, info);
-    img.words("", row_addr(brc_sym_DcFontSlots), {uint32_t(kDcSlots[0]), 0, uint32_t(kDcSlots[1]), 0, uint32_t(kDcSlots[2]), 0,
-                             uint32_t(kDcSlots[3]), 0, uint32_t(kDcSlots[4]), 0});
+    img.words("", row_addr(brc_sym_DcFontSlots),
+              {uint32_t(kDcSlots[0]), 0, uint32_t(kDcSlots[1]), 0, uint32_t(kDcSlots[2]), 0, uint32_t(kDcSlots[3]), 0,
+               uint32_t(kDcSlots[4]), 0});
     img.write(c);
     for (uint32_t k = 0; k < 3; ++k) {
       c.st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(k), kCreditSlots[k]);

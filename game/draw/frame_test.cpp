@@ -94,7 +94,8 @@ TEST_F(Frame, InitMakesItsSdkCallsInOrder) {
       "f000000 sceDmaSync(GIF, 0, 0) = 0\n"
       "f000000 sceGsSyncPath(0, 0) = 0\n"
       "f000000 FlushCache(0)\n"
-      "f000000 sceGsPutDispEnv(" + hex(brc_sym_graph_disp_env) + ") pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
+      "f000000 sceGsPutDispEnv(" + hex(brc_sym_graph_disp_env) +
+      ") pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
       "bgcolor=0x0\n";
   EXPECT_EQ(log, want);
   EXPECT_EQ(c.sp, sp);

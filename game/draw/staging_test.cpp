@@ -19,7 +19,8 @@ namespace {
 
 using brc_test::row_addr;
 
-const uint32_t kSlots = row_addr(brc_sym_pxf_slots), kArea = row_addr(brc_sym_pxf_area), kResident = row_addr(brc_sym_pxf_resident);
+const uint32_t kSlots = row_addr(brc_sym_pxf_slots), kArea = row_addr(brc_sym_pxf_area),
+               kResident = row_addr(brc_sym_pxf_resident);
 constexpr uint32_t kChcr1 = 0x10009000;  // channel 1's register block
 
 // The DMA environment record as sceDmaPutEnv receives it.

@@ -197,7 +197,8 @@ TEST_F(StripTex, AdmissionAndRange) {
       {"a count no buffer holds", two, 0x7FFFFFFF, 0, 0, 0, 0, kSlot, 0, 0},
       {"a slot without texture", one, 3, 0, 0, 0, 0, kEmptySlot, 0, 0},
   };
-  constexpr uint32_t kFrom = brc_sym_DrawList, kTo = brc_sym_jobfunc + 16;  // the list, the chunk buffer, the word after
+  // The list, the chunk buffer, the word after.
+  constexpr uint32_t kFrom = brc_sym_DrawList, kTo = brc_sym_jobfunc + 16;
   for (const row& r : rows) {
     SpriteInit(c);
     for (uint32_t a = kFrom; a < kTo; a += 4) c.st_u32(a, 0xC0DE0000 + (a >> 4));
@@ -217,7 +218,8 @@ TEST_F(StripTex, AdmissionAndRange) {
       const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * uint32_t(r.count + r.added_entries - 1);
       EXPECT_EQ(c.ld(e, DrawEntry::first), uint32_t(r.fill + r.added_qwords / r.added_entries * (r.added_entries - 1)))
           << r.what;
-      EXPECT_EQ(c.ld_u32(brc_sym_jobfunc), 0xC0DE0000u + (brc_sym_jobfunc >> 4)) << r.what << ": the word after the buffer";
+      EXPECT_EQ(c.ld_u32(brc_sym_jobfunc), 0xC0DE0000u + (brc_sym_jobfunc >> 4))
+          << r.what << ": the word after the buffer";
     }
   }
   EXPECT_EQ(c.ld_u64(pxf_slot_at(c, kEmptySlot)), PXF_TEX0_NO_SOURCE) << "the texture manager's own refusal";

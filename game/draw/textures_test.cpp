@@ -58,7 +58,8 @@ class Textures : public draw_kit::texture_fixture {
   }
   std::vector<int16_t> residents() const {
     std::vector<int16_t> out;
-    for (int32_t i = 0; i < ld32(brc_sym_pxf_resident_count); ++i) out.push_back(c.ld_s16(row_addr(brc_sym_pxf_resident) + 2 * uint32_t(i)));
+    for (int32_t i = 0; i < ld32(brc_sym_pxf_resident_count); ++i)
+      out.push_back(c.ld_s16(row_addr(brc_sym_pxf_resident) + 2 * uint32_t(i)));
     return out;
   }
   // Every slot and the resident list as a fresh memory has them, for the next row of a table.

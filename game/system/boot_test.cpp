@@ -189,7 +189,8 @@ TEST_F(BootUnderHost, BootLogsTheStartUpCallsInOrderAndHandsOverToJobOne) {
           "f000000 FlushCache(0)\n"
           // NTSC interlaced field mode, 640x448: DISPFB width 10; DISPLAY magnification 4, DX 636,
           // DY 50, DW 2559, DH 447.
-          "f000000 sceGsPutDispEnv(" + draw_kit::hex(brc_sym_graph_disp_env) + ") pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
+          "f000000 sceGsPutDispEnv(" + draw_kit::hex(brc_sym_graph_disp_env) +
+          ") pmode=0x66 smode2=0x1 dispfb=0x1400 display=0x1bf9ff0183227c "
           "bgcolor=0x0\n";
   // TextRead: the kit has no font, so packet 3 holds only its count tag, sent from buffer 1.
   want += sent("0x007b0080", true);

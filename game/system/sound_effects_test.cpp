@@ -476,7 +476,8 @@ class SoundLoads : public ::testing::Test {
     c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::buffer.at(5), 0x900000u);
     c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::buffer.at(6), 0x910000u);
     for (uint32_t i = 0; i < FILE_SLOTS; ++i) c().st(core_addr(c(), brc_sym_FileSlot), FileSlot::file.at(i), -1);
-    for (uint32_t file : {259u, 261u, 290u, 294u, 314u}) c().st_u32(row_addr(brc_sym_se_file_counts) + 4 * file, file - 250);
+    for (uint32_t file : {259u, 261u, 290u, 294u, 314u})
+      c().st_u32(row_addr(brc_sym_se_file_counts) + 4 * file, file - 250);
     key(77);
   }
   Core& c() { return h.c(); }
