@@ -17,8 +17,8 @@ using bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kSource = 0x100000;
 const uint32_t kStage = brc_test::row_addr(brc_sym_pxf_area);
-constexpr uint32_t kStageEnd = kStage + 0x300000;
-constexpr uint32_t kDest = kStage + 0x1000;
+const uint32_t kStageEnd = kStage + 0x300000;
+const uint32_t kDest = kStage + 0x1000;
 
 bytes cat(std::initializer_list<bytes> parts) {
   bytes out;
