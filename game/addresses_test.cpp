@@ -233,6 +233,54 @@ TEST(GameAddressRows, AKitPlacesARowFromItsRow) {
   EXPECT_THROW((void)row_addr(unknown), std::out_of_range) << "no row has that index";
 }
 
+// Tests and kits take the game's addresses from the rows: the check finds an address a row holds,
+// in either release, written out in a test or a kit, and leaves the rest alone.
+TEST(GameAddressRows, TheKitCheckFindsAddressesWrittenOutAgain) {
+  struct check_case {
+    const char* what;
+    const char* file;  // below the game folder
+    const char* text;
+    const char* finding;  // nullptr: the check passes
+  };
+  const check_case cases[] = {
+      {"a kit placing a row at its KR address", "battle/moves_kit.h",
+       "inline void place(T& t) {\n  t.place(brc_sym_Alpha, 0x5CD768);\n}\n",
+       "battle/moves_kit.h:2: 0x5CD768 is where the row Alpha lies"},
+      {"a test writing at a JP address, in lower case", "system/jobs_test.cpp", "c.st_u32(0x5cb070, 1);\n",
+       "system/jobs_test.cpp:1: 0x5cb070 is where the row Beta lies"},
+      {"an expected log line naming a row's address", "draw/frame_test.cpp",
+       "const char* want = \"sceGsPutDispEnv(0x005CD768)\";\n", "draw/frame_test.cpp:1: 0x005CD768"},
+      {"the row's own spelling", "battle/moves_test.cpp", "c.st_u32(brc_test::row_addr(brc_sym_Alpha), 1);\n",
+       nullptr},
+      {"an address inside a row, past its start", "battle/moves_test.cpp", "c.st_u32(0x5CD76C, 1);\n", nullptr},
+      {"room a test picks, no row's", "battle/moves_test.cpp", "constexpr uint32_t kPool = 0x800000;\n", nullptr},
+      {"a hardware register's address, which is also a common value", "draw/packets_test.cpp",
+       "const words_t want = {0x10000000, 0};\n", nullptr},
+      {"a comment", "battle/moves_test.cpp", "// Alpha lies at 0x5CD768 in KR\n", nullptr},
+      {"game code, which names rows through core_addr anyway", "battle/moves.cpp", "c.ld_u32(0x5CD768);\n",
+       nullptr},
+      {"a file left to mend", "battle/battle_kit.h", "t.place(brc_sym_Alpha, 0x5CD768);\n", nullptr},
+  };
+  brc_test::temp_dir tmp;
+  int n = 0;
+  for (const check_case& k : cases) {
+    const brc_test::fs::path root = tmp.path() / std::to_string(n++);
+    brc_test::write_file(root / "system/addresses.txt",
+                         std::string_view("[set a]\nAlpha 0x5CD768 ? 16\nBeta 0x5CC6F0 0x5CB070 u32\n"
+                                          "T0_COUNT 0x10000000 0x10000000 u32\n"));
+    brc_test::write_file(root / k.file, std::string_view(k.text));
+    const brc_test::run_result res =
+        brc_test::run(std::string(BRC_CMAKE_COMMAND) + " -DROOT=" + brc_test::quote(root) +
+                      " \"-DLEFT=^battle/battle_kit\\.h$\" -P " + brc_test::quote(BRC_KIT_ADDRESS_CHECK));
+    if (k.finding) {
+      EXPECT_NE(res.code, 0) << k.what << ":\n" << res.log;
+      EXPECT_NE(one_line(res.log).find(k.finding), std::string::npos) << k.what << ":\n" << res.log;
+    } else {
+      EXPECT_EQ(res.code, 0) << k.what << ":\n" << res.log;
+    }
+  }
+}
+
 // A row one release lacks does not convert to an address in either build; only core_addr reads it.
 template <class Row>
 constexpr bool bare_address = std::is_convertible_v<Row, uint32_t>;
@@ -245,7 +293,7 @@ TEST(GameAddressRows, CoreAddrReadsEveryKindOfRow) {
   EXPECT_EQ(core_addr(t.c, brc_sym_JobMode), brc_sym_JobMode);
   const uint32_t index = 3;
   const core_bound unplaced{&index, "Row has no address in this release"};
-  EXPECT_EQ(core_addr(t.c, core_given{0x5CD768}), 0x5CD768u);
+  EXPECT_EQ(core_addr(t.c, core_given{0x123450}), 0x123450u);
   try {
     (void)core_addr(t.c, unplaced);
     ADD_FAILURE() << "an unplaced row was read";
