@@ -244,29 +244,29 @@ TEST(GameAddressRows, TheKitCheckFindsAddressesWrittenOutAgain) {
   };
   const check_case cases[] = {
       {"a kit placing a row at its KR address", "battle/moves_kit.h",
-       "inline void place(T& t) {\n  t.place(brc_sym_Alpha, 0x5CD768);\n}\n",
-       "battle/moves_kit.h:2: 0x5CD768 is where the row Alpha lies"},
-      {"a test writing at a JP address, in lower case", "system/jobs_test.cpp", "c.st_u32(0x5cb070, 1);\n",
-       "system/jobs_test.cpp:1: 0x5cb070 is where the row Beta lies"},
+       "inline void place(T& t) {\n  t.place(brc_sym_Alpha, 0x7A5000);\n}\n",
+       "battle/moves_kit.h:2: 0x7A5000 is where the row Alpha lies"},
+      {"a test writing at a JP address, in lower case", "system/jobs_test.cpp", "c.st_u32(0x7a7000, 1);\n",
+       "system/jobs_test.cpp:1: 0x7a7000 is where the row Beta lies"},
       {"an expected log line naming a row's address", "draw/frame_test.cpp",
-       "const char* want = \"sceGsPutDispEnv(0x005CD768)\";\n", "draw/frame_test.cpp:1: 0x005CD768"},
+       "const char* want = \"sceGsPutDispEnv(0x007A5000)\";\n", "draw/frame_test.cpp:1: 0x007A5000"},
       {"the row's own spelling", "battle/moves_test.cpp", "c.st_u32(brc_test::row_addr(brc_sym_Alpha), 1);\n",
        nullptr},
-      {"an address inside a row, past its start", "battle/moves_test.cpp", "c.st_u32(0x5CD76C, 1);\n", nullptr},
+      {"an address inside a row, past its start", "battle/moves_test.cpp", "c.st_u32(0x7A5004, 1);\n", nullptr},
       {"room a test picks, no row's", "battle/moves_test.cpp", "constexpr uint32_t kPool = 0x800000;\n", nullptr},
       {"a hardware register's address, which is also a common value", "draw/packets_test.cpp",
        "const words_t want = {0x10000000, 0};\n", nullptr},
-      {"a comment", "battle/moves_test.cpp", "// Alpha lies at 0x5CD768 in KR\n", nullptr},
-      {"game code, which names rows through core_addr anyway", "battle/moves.cpp", "c.ld_u32(0x5CD768);\n",
+      {"a comment", "battle/moves_test.cpp", "// Alpha lies at 0x7A5000 in KR\n", nullptr},
+      {"game code, which names rows through core_addr anyway", "battle/moves.cpp", "c.ld_u32(0x7A5000);\n",
        nullptr},
-      {"a file left to mend", "battle/battle_kit.h", "t.place(brc_sym_Alpha, 0x5CD768);\n", nullptr},
+      {"a file left to mend", "battle/battle_kit.h", "t.place(brc_sym_Alpha, 0x7A5000);\n", nullptr},
   };
   brc_test::temp_dir tmp;
   int n = 0;
   for (const check_case& k : cases) {
     const brc_test::fs::path root = tmp.path() / std::to_string(n++);
     brc_test::write_file(root / "system/addresses.txt",
-                         std::string_view("[set a]\nAlpha 0x5CD768 ? 16\nBeta 0x5CC6F0 0x5CB070 u32\n"
+                         std::string_view("[set a]\nAlpha 0x7A5000 ? 16\nBeta 0x7A6000 0x7A7000 u32\n"
                                           "T0_COUNT 0x10000000 0x10000000 u32\n"));
     brc_test::write_file(root / k.file, std::string_view(k.text));
     const brc_test::run_result res =
