@@ -34,6 +34,17 @@ std::string one_line(const std::string& log) {
   return out;
 }
 
+// A check's run against its case: with a finding, it fails and says so (its log read as one line);
+// without, it passes.
+void expect_check(const brc_test::run_result& res, const char* finding, const char* what) {
+  if (finding) {
+    EXPECT_NE(res.code, 0) << what << ":\n" << res.log;
+    EXPECT_NE(one_line(res.log).find(finding), std::string::npos) << what << ":\n" << res.log;
+  } else {
+    EXPECT_EQ(res.code, 0) << what << ":\n" << res.log;
+  }
+}
+
 using folder_files = std::vector<std::pair<std::string, std::string>>;  // folder, its addresses.txt
 
 // Writes the folders' row files under root and runs the check on them; with out, it generates too.
@@ -100,12 +111,7 @@ TEST(GameAddressRows, TheCheckRefusesBadTables) {
   int n = 0;
   for (const check_case& k : cases) {
     const brc_test::run_result res = check(tmp.path() / std::to_string(n++), k.files);
-    if (k.finding) {
-      EXPECT_NE(res.code, 0) << k.what << ":\n" << res.log;
-      EXPECT_NE(one_line(res.log).find(k.finding), std::string::npos) << k.what << ":\n" << res.log;
-    } else {
-      EXPECT_EQ(res.code, 0) << k.what << ":\n" << res.log;
-    }
+    expect_check(res, k.finding, k.what);
   }
 }
 
@@ -272,12 +278,7 @@ TEST(GameAddressRows, TheKitCheckFindsAddressesWrittenOutAgain) {
     const brc_test::run_result res =
         brc_test::run(std::string(BRC_CMAKE_COMMAND) + " -DROOT=" + brc_test::quote(root) +
                       " \"-DLEFT=^battle/battle_kit\\.h$\" -P " + brc_test::quote(BRC_KIT_ADDRESS_CHECK));
-    if (k.finding) {
-      EXPECT_NE(res.code, 0) << k.what << ":\n" << res.log;
-      EXPECT_NE(one_line(res.log).find(k.finding), std::string::npos) << k.what << ":\n" << res.log;
-    } else {
-      EXPECT_EQ(res.code, 0) << k.what << ":\n" << res.log;
-    }
+    expect_check(res, k.finding, k.what);
   }
 }
 
