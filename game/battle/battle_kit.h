@@ -163,8 +163,11 @@ struct fight {
   brc_test::test_core t;
   Core& c = t.c;
   std::vector<std::string> calls;
+  std::vector<std::string> notes;  // the lines the Core gave its log (core_note)
 
   explicit fight(int16_t character0 = 1, int16_t character1 = 2) {
+    t.link.note = [](void* user, const char* line) { static_cast<fight*>(user)->notes.push_back(line); };
+    t.link.note_user = this;
     place_rows(t);
     place_pools(c);
     c.st_u32(core_addr(c, brc_sym_FullHealth), uint32_t(kFullHealth));
@@ -214,6 +217,8 @@ struct fight {
     c.st(player(s), CharacterWork::yspeed, y);
   }
   void camera_flags(int32_t flags) { c.st(kScreenWork, ScreenWork::flags, flags); }
+  fight(const fight&) = delete;
+  fight& operator=(const fight&) = delete;
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }
   void set_param(uint32_t row, uint32_t s, int16_t v) { c.st(core_addr(c, brc_sym_PlayParam), play_param(row, s), v); }
