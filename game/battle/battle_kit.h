@@ -217,8 +217,6 @@ struct fight {
     c.st(player(s), CharacterWork::yspeed, y);
   }
   void camera_flags(int32_t flags) { c.st(kScreenWork, ScreenWork::flags, flags); }
-  fight(const fight&) = delete;
-  fight& operator=(const fight&) = delete;
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }
   void set_param(uint32_t row, uint32_t s, int16_t v) { c.st(core_addr(c, brc_sym_PlayParam), play_param(row, s), v); }
