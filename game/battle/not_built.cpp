@@ -10,7 +10,7 @@
 #include "game/battle/screen.h"
 #include "game/battle/referee.h"
 #include "game/battle/collision.h"
-#include "game/battle/relations.h"
+#include "game/battle/throws.h"
 #include "game/battle/buttons.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
@@ -31,8 +31,8 @@
   NOT_BUILT(int32_t, IsBattleDecision)                            \
   NOT_BUILT(void, CollisionExecute)                               \
   NOT_BUILT(void, HitStopTimeExeRoot)                             \
-  /* game/battle/relations.h */                                   \
-  NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                   \
+  /* game/battle/throws.h */                                      \
+  NOT_BUILT(void, SetThrowDist, int32_t)                          \
   /* game/battle/buttons.h */                                     \
   NOT_BUILT(int32_t, IsPG, uint32_t)                              \
   /* game/battle/key_data.h */                                    \
