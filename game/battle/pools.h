@@ -10,6 +10,16 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 
+// One stage-background record, 60 bytes: the words AllBgWork_Clear zeroes; the rest belongs to the
+// stage code.
+struct BgWork : brc_record<BgWork> {
+  static constexpr field_array<int32_t, 4> head{0};
+  static constexpr field<int16_t> half_18{18};
+  static constexpr field_array<int32_t, 4> words{20};
+  static constexpr uint32_t bytes = 60;
+};
+BRC_RECORD(BgWork, head, half_18, words);
+
 inline constexpr uint32_t PLAYER_WORKS = 2;
 inline constexpr uint32_t OBJECT_WORKS = 48;
 inline constexpr uint32_t EFFECT_WORKS = 160;
