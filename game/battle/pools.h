@@ -6,7 +6,6 @@
 #include <span>
 
 #include "game/battle/records.h"
-#include "game/battle/rows/pools.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 
@@ -56,13 +55,6 @@ void EliminateRoundEnd(Core& c);
 void EliminateChildEffect(Core& c);
 void AllBgWork_Clear(Core& c);
 uint32_t GetWorkPointer(Core& c, int32_t n);
-
-// The pool's first record (the word at its pointer row). Inline: the passes over a pool read it again
-// for every record, as anything a record runs may move it.
-inline uint32_t player_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)); }
-inline uint32_t object_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_ObjectWork_ptr)); }
-inline uint32_t effect_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_EffectWork_ptr)); }
-inline uint32_t cockpit_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_CockpitWork_ptr)); }
 
 extern const std::span<const core_data> brc_data_pools;
 extern const std::span<const core_fn_def> brc_fns_pools;
