@@ -1,6 +1,6 @@
 # Checks how game code declares and reaches its records (game/runtime/record.h).
 #
-#   cmake -DROOT=<folder> [-DCHECK=lists|offsets|all] [-DOFFSETS_LEFT=<regex>] -P CheckRecords.cmake
+#   cmake -DROOT=<folder> [-DCHECK=lists|offsets|all] -P CheckRecords.cmake
 #
 # Every C/C++ source and header under ROOT is read, except tests (*_test.cpp) and the test kits
 # beside them (*_kit.h and the like), which write bytes by offset on purpose. Two checks, each finding reported with its file and line:
@@ -11,8 +11,7 @@
 #   finding too. A field_table has no size and is never listed.
 # - offsets: a load or store (`ld`, `st`, `ld_u32`, `st_u64` ...) whose address is written as
 #   something `+ N` with a numeric literal N: a record's field is named, not counted.
-# OFFSETS_LEFT names, as a regex over paths below ROOT, the files whose raw offsets are not mended
-# yet: the offsets check skips them (the list only shrinks). Line comments are ignored; block comments and string literals are read as code (game code keeps
+# Line comments are ignored; block comments and string literals are read as code (game code keeps
 # neither around these forms).
 
 cmake_minimum_required(VERSION 3.25)
@@ -62,7 +61,7 @@ foreach(source IN LISTS sources)
   foreach(line IN LISTS lines)
     math(EXPR line_no "${line_no} + 1")
     string(REGEX REPLACE "//.*" "" line "${line}")
-    if((CHECK STREQUAL "offsets" OR CHECK STREQUAL "all") AND (NOT DEFINED OFFSETS_LEFT OR NOT name MATCHES "${OFFSETS_LEFT}"))
+    if(CHECK STREQUAL "offsets" OR CHECK STREQUAL "all")
       if(line MATCHES "${raw_offset}")
         string(REGEX MATCH "(ld|st)(_[a-z0-9]+)?\\(${address_part}\\+ *(0[xX][0-9A-Fa-f]+|[0-9]+)" shown "${line}")
         string(REPLACE "${semicolon_stand_in}" "\\;" shown "${shown}")

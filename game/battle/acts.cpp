@@ -9,6 +9,7 @@
 #include "game/battle/guard.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
 #include "game/draw/play_param.h"

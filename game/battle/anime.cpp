@@ -8,6 +8,7 @@
 #include "game/battle/gcl.h"
 #include "game/battle/links.h"
 #include "game/battle/objects.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/round.h"

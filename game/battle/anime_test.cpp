@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/links.h"
 #include "game/battle/objects.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"

@@ -2,9 +2,11 @@
 #include "game/battle/bounds.h"
 
 #include "game/battle/gcl.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/relations.h"
 #include "game/battle/round.h"
+#include "game/battle/screen.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/throws.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/gcl.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/bounds.h"
 

@@ -11,6 +11,7 @@
 #include "game/battle/links.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/relations.h"
 #include "game/battle/rows/effects.h"

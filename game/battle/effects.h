@@ -10,6 +10,33 @@
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 
+// Effect creation: the block a creation call reads, usually on the caller's stack.
+struct EffectCreateParam : brc_record<EffectCreateParam> {
+  static constexpr field<int32_t> flags{0};  // EFFECT_* bits; only the low 16 are read
+  static constexpr field<int32_t> x{4};      // absolute (EFFECT_AT) or from the parent (EFFECT_FROM_PARENT)
+  static constexpr field<int32_t> y{8};
+  static constexpr field<int32_t> actvalue2{12};
+  static constexpr field<int32_t> pushx{16};
+  static constexpr field<uint16_t> act{20};
+  static constexpr field<int16_t> actwork{22};
+  static constexpr field<int16_t> angle{24};
+  static constexpr uint32_t bytes = 32;  // what EffectCreate_ActNo builds when given none
+};
+BRC_RECORD(EffectCreateParam, flags, x, y, actvalue2, pushx, act, actwork, angle);
+
+inline constexpr uint32_t EFFECT_AT = 0x1;
+inline constexpr uint32_t EFFECT_FROM_PARENT = 0x2;   // the x offset mirrored for a record facing left
+inline constexpr uint32_t EFFECT_ACT = 0x4;
+inline constexpr uint32_t EFFECT_REUSE = 0x8;         // an alive effect of the kind and side is returned
+inline constexpr uint32_t EFFECT_ACTWORK = 0x20;
+inline constexpr uint32_t EFFECT_VALUES = 0x40;       // actvalue2 and pushx
+inline constexpr uint32_t EFFECT_FACE_AWAY = 0x80;
+inline constexpr uint32_t EFFECT_FIRST_POINT = 0x100;
+inline constexpr uint32_t EFFECT_RANDOM_POINT = 0x200;
+inline constexpr uint32_t EFFECT_FOLLOW = 0x400;
+inline constexpr uint32_t EFFECT_GRANDPARENT = 0x800;  // the parent's parent becomes the parent
+inline constexpr uint32_t EFFECT_ANGLE = 0x1000;
+
 // The kinds of the common dust and the stage's water splash, and where the water begins.
 inline constexpr int32_t EFFECT_DUST = 97;
 inline constexpr int32_t EFFECT_SPLASH = 129;

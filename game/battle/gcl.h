@@ -10,6 +10,23 @@
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 
+// The kinds a box walk tells apart, after the marker rectangles, and the pool of extra boxes a work
+// can own one of.
+inline constexpr uint32_t GCL_PUSH = 4;         // the whole word: the body extent for pushing apart
+inline constexpr uint32_t GCL_EXTRA_POINT = 5;  // the whole word: a point that places effects and children
+inline constexpr uint32_t GCL_ATTACK = 0x1;     // a bit: an attack box (so is the word 0)
+inline constexpr uint32_t GCL_DAMAGE = 0x2;     // a bit: a damage box, the part that can be hit
+inline constexpr uint32_t EX_COLLISION_COUNT = 8;
+
+// One record of the extra-box pool (the ExCollisionWork row): the in-use word, then the box. A work's
+// `excollision` points at the box, so the in-use word is the one before it.
+struct ExCollisionWork : brc_record<ExCollisionWork> {
+  static constexpr field<uint32_t> used{0};  // 0 free, 1 taken
+  static constexpr field<GclEntry> entry{4};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(ExCollisionWork, used, entry);
+
 // The point GetHitPos and GetColliCenter write: x, then y, in world units.
 struct ColliPoint : brc_record<ColliPoint> {
   static constexpr field<int32_t> x{0};

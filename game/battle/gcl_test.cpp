@@ -12,6 +12,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/round.h"
+#include "game/battle/screen.h"
 #include "game/system/rows/jobs.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "game/battle/acts.h"
 #include "game/battle/gcl.h"
 #include "game/battle/player.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/links.h"

@@ -6,6 +6,7 @@
 #include "game/battle/pools.h"
 #include "game/battle/relations.h"
 #include "game/battle/round.h"
+#include "game/battle/screen.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/play_param.h"
 #include "game/draw/sine.h"

@@ -2,6 +2,7 @@
 #include "game/battle/objects.h"
 
 #include "game/battle/acts.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/pools.h"
 

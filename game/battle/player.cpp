@@ -2,6 +2,7 @@
 // the values a round begins with.
 #include "game/battle/player.h"
 
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/screen.h"

@@ -6,9 +6,18 @@
 #include <span>
 
 #include "game/battle/records.h"
-#include "game/battle/rows/pools.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
+
+// One stage-background record, 60 bytes: the words AllBgWork_Clear zeroes; the rest belongs to the
+// stage code.
+struct BgWork : brc_record<BgWork> {
+  static constexpr field_array<int32_t, 4> head{0};
+  static constexpr field<int16_t> half_18{18};
+  static constexpr field_array<int32_t, 4> words{20};
+  static constexpr uint32_t bytes = 60;
+};
+BRC_RECORD(BgWork, head, half_18, words);
 
 inline constexpr uint32_t PLAYER_WORKS = 2;
 inline constexpr uint32_t OBJECT_WORKS = 48;
@@ -46,13 +55,6 @@ void EliminateRoundEnd(Core& c);
 void EliminateChildEffect(Core& c);
 void AllBgWork_Clear(Core& c);
 uint32_t GetWorkPointer(Core& c, int32_t n);
-
-// The pool's first record (the word at its pointer row). Inline: the passes over a pool read it again
-// for every record, as anything a record runs may move it.
-inline uint32_t player_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)); }
-inline uint32_t object_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_ObjectWork_ptr)); }
-inline uint32_t effect_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_EffectWork_ptr)); }
-inline uint32_t cockpit_works(Core& c) { return c.ld_u32(core_addr(c, brc_sym_CockpitWork_ptr)); }
 
 extern const std::span<const core_data> brc_data_pools;
 extern const std::span<const core_fn_def> brc_fns_pools;

@@ -1,7 +1,9 @@
-// The battle engine's records: the work record of every fighter, object, effect, cockpit mark and
-// stage creature (CharacterWork), the fighter's own record (PlayerData), the hit and damage
-// parameters bound to players and objects, the stage-background records, the camera record and the
-// screen rectangle, with the bit words the engine shares.
+// The battle's shared records, the ones several modules read: the work record of every fighter,
+// object, effect, cockpit mark and stage creature (CharacterWork) with its pool walk, the fighter's own
+// record (PlayerData), the hit and damage parameters bound to players and objects, the cells' GCL
+// lists, with the bit words the engine shares. A record or a bit word one module owns lives in that
+// module's header (the animation scripts' in anime.h, the links' in links.h, the effect creation
+// block in effects.h, the camera's in screen.h, the drawing pass's bits in game/draw/draw_pass.h).
 //
 // Other parts of the game name some offsets differently; each field's comment gives those names
 // ("elsewhere ...") so that a reader coming from them finds the field. The names here hold.
@@ -223,25 +225,8 @@ inline constexpr uint32_t DRAW_ROUND_CLEARED = 0x40000;  // cleared at round sta
 inline constexpr uint32_t DRAW_SHADOW = 0x200000;
 inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
 
-// The object drawing pass (game/draw/draw_pass.cpp): the draw callback's type, the `drawflags` bits
-// it reads (some are bits the battle engine names above by their battle use), the palette switches
-// of `altpalon` and the bits of a fighter's `stateflags` it tests.
-using ActFn = void(uint32_t);  // also an act function and a search procedure: called with the work
-inline constexpr uint32_t DRAW_PALETTE_CHANGED = 0x400;  // an effect changed the palette: reload it
-inline constexpr uint32_t DRAW_FIRE = 0x1000;            // the fire palette
-inline constexpr uint32_t DRAW_LIGHTNING = 0x2000;       // the lightning palette
-inline constexpr uint32_t DRAW_CYCLE_A = 0x4000;         // a red colour-offset cycle
-inline constexpr uint32_t DRAW_WHITE = 0x8000;           // drawn in white
-inline constexpr uint32_t DRAW_PULSE = 0x10000;          // the alpha pulses over 32 fields
-inline constexpr uint32_t DRAW_NO_SHADOW = 0x20000;      // the same bit as DRAW_CAUGHT
-inline constexpr uint32_t DRAW_BLACK = 0x40000;          // drawn in black; the same bit as DRAW_ROUND_CLEARED
-inline constexpr uint32_t DRAW_CYCLE_B = 0x80000;        // a blue colour-offset cycle
-inline constexpr uint32_t DRAW_CYCLE_C = 0x100000;       // a violet colour-offset cycle
-inline constexpr uint32_t DRAW_AURA_ONE_ALPHA = 0x400000;  // the aura without its second alpha
-inline constexpr uint32_t DRAW_GREY = 0x800000;          // the grey colour offset, as DRAW_FADE_COLOUR
-inline constexpr uint8_t ALTPAL_OTHER_FIGHTER = 0x2;     // a fighter drawn with the other's palette slot
-inline constexpr int16_t PLAYER_AFTER_IMAGES = 0x7;      // `stateflags`: after-images wanted
-inline constexpr int16_t PLAYER_CARD_MODE = 0x800;       // `stateflags`: rectangles drawn by the card drawer
+// An act function, a search procedure and a work's draw callback: called with the work.
+using ActFn = void(uint32_t);
 
 // A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
 struct PlayerData : brc_record<PlayerData> {
@@ -367,15 +352,8 @@ BRC_RECORD(HitParam, down_x, down_y, down_grav, down_time, faint, downflag, kezu
            guardse, guardsemode, dmgvoice, dmgvoice_chance, guardvoice, guardvoice_chance, damint);
 using DamageParam = HitParam;
 
-// The sound layer's and the cells' records: sound packs, GCL lists and their entries, and the
-// animation command table.
-
-// A sound pack as loaded from the archive: u32 offsets from the pack's start, then the sound data.
-// Sound k is the bytes from offset k (rounded down to a multiple of 4) up to offset k + 1; the number
-// of sounds is kept outside the pack.
-struct SePack : brc_record<SePack> {
-  static constexpr field_table<uint32_t> offset{0};
-};
+// The cells' GCL lists and their entries (the cells, the collision boxes, the animations and the
+// links read them).
 
 // One entry of a GCL list: a box or a point of a cell, in cell pixels.
 struct GclEntry : brc_record<GclEntry> {
@@ -413,197 +391,3 @@ struct GclTail : brc_record<GclTail> {
   static constexpr uint32_t bytes = 10;
 };
 BRC_RECORD(GclTail, x, y, cellno);
-
-// Collision boxes (gcl.cpp): the kinds a box walk tells apart, after the marker rectangles, and the
-// pool of extra boxes a work can own one of.
-inline constexpr uint32_t GCL_PUSH = 4;         // the whole word: the body extent for pushing apart
-inline constexpr uint32_t GCL_EXTRA_POINT = 5;  // the whole word: a point that places effects and children
-inline constexpr uint32_t GCL_ATTACK = 0x1;     // a bit: an attack box (so is the word 0)
-inline constexpr uint32_t GCL_DAMAGE = 0x2;     // a bit: a damage box, the part that can be hit
-inline constexpr uint32_t EX_COLLISION_COUNT = 8;
-
-// One record of the extra-box pool (the ExCollisionWork row): the in-use word, then the box. A work's
-// `excollision` points at the box, so the in-use word is the one before it.
-struct ExCollisionWork : brc_record<ExCollisionWork> {
-  static constexpr field<uint32_t> used{0};  // 0 free, 1 taken
-  static constexpr field<GclEntry> entry{4};
-  static constexpr uint32_t bytes = 16;
-};
-BRC_RECORD(ExCollisionWork, used, entry);
-
-// Effect creation (effects.cpp): the block a creation call reads, usually on the caller's stack.
-struct EffectCreateParam : brc_record<EffectCreateParam> {
-  static constexpr field<int32_t> flags{0};  // EFFECT_* bits; only the low 16 are read
-  static constexpr field<int32_t> x{4};      // absolute (EFFECT_AT) or from the parent (EFFECT_FROM_PARENT)
-  static constexpr field<int32_t> y{8};
-  static constexpr field<int32_t> actvalue2{12};
-  static constexpr field<int32_t> pushx{16};
-  static constexpr field<uint16_t> act{20};
-  static constexpr field<int16_t> actwork{22};
-  static constexpr field<int16_t> angle{24};
-  static constexpr uint32_t bytes = 32;  // what EffectCreate_ActNo builds when given none
-};
-BRC_RECORD(EffectCreateParam, flags, x, y, actvalue2, pushx, act, actwork, angle);
-
-inline constexpr uint32_t EFFECT_AT = 0x1;
-inline constexpr uint32_t EFFECT_FROM_PARENT = 0x2;   // the x offset mirrored for a record facing left
-inline constexpr uint32_t EFFECT_ACT = 0x4;
-inline constexpr uint32_t EFFECT_REUSE = 0x8;         // an alive effect of the kind and side is returned
-inline constexpr uint32_t EFFECT_ACTWORK = 0x20;
-inline constexpr uint32_t EFFECT_VALUES = 0x40;       // actvalue2 and pushx
-inline constexpr uint32_t EFFECT_FACE_AWAY = 0x80;
-inline constexpr uint32_t EFFECT_FIRST_POINT = 0x100;
-inline constexpr uint32_t EFFECT_RANDOM_POINT = 0x200;
-inline constexpr uint32_t EFFECT_FOLLOW = 0x400;
-inline constexpr uint32_t EFFECT_GRANDPARENT = 0x800;  // the parent's parent becomes the parent
-inline constexpr uint32_t EFFECT_ANGLE = 0x1000;
-
-// One animation command id's row of AfCommandTable (at brc_sym_AfCommandTable): the handler's code
-// address and the command's length, whose low two bits the walkers ignore.
-struct AfCommand : brc_record<AfCommand> {
-  static constexpr field<uint32_t> handler{0};
-  static constexpr field<uint32_t> length{4};
-  static constexpr uint32_t bytes = 8;
-};
-BRC_RECORD(AfCommand, handler, length);
-
-struct AfCommandTable : brc_record<AfCommandTable> {
-  static constexpr field_table<AfCommand> command{0};
-};
-
-// Animation scripts and parent links (anime, links) ----------------------------------------------
-
-// A frame-command handler named in AfCommandTable: (work, address of the command); its result is not
-// used.
-using AfHandlerFn = void(uint32_t work, uint32_t command);
-
-// An animation: this header, then its frame records, then the end code.
-struct AnimeHeader : brc_record<AnimeHeader> {
-  static constexpr field<uint32_t> animeflags{0};  // ANIMEFLAG_* and the collision code's bits
-  static constexpr field<uint32_t> animeparam{4};  // bits 0-3 hit-voice classes, 16-23 base damage
-  static constexpr uint32_t bytes = 8;
-};
-BRC_RECORD(AnimeHeader, animeflags, animeparam);
-
-inline constexpr uint32_t ANIMEFLAG_MAX_TENSION = 0x4;    // with ANIMEFLAG_TENSION: the largest gain
-inline constexpr uint32_t ANIMEFLAG_TENSION = 0x2000;     // an attack that gives tension
-inline constexpr uint32_t ANIMEFLAG_FALLING_DAMAGE = 0x8000;  // damage falls with the defender's health
-
-// A frame record; its frame commands follow from +4 up to the next frame record or the end code.
-struct AnimeFrame : brc_record<AnimeFrame> {
-  static constexpr field<uint8_t> start{0};     // INST_FRAME (cells.h); INST_END here: no frame
-  static constexpr field<uint8_t> duration{1};  // fields
-  static constexpr field<int16_t> imageno{2};
-  static constexpr uint32_t bytes = 4;
-};
-BRC_RECORD(AnimeFrame, start, duration, imageno);
-
-// The end code after an animation's last frame.
-struct AnimeEnd : brc_record<AnimeEnd> {
-  static constexpr field<uint8_t> mark{0};  // INST_END
-  static constexpr field<uint8_t> mode{1};  // ANIME_MODE_*; any other value stops on the last frame
-  static constexpr field<int16_t> act{2};   // the act ANIME_MODE_ACT requests
-  static constexpr uint32_t bytes = 4;
-};
-BRC_RECORD(AnimeEnd, mark, mode, act);
-
-inline constexpr uint8_t ANIME_MODE_LOOP = 3;
-inline constexpr uint8_t ANIME_MODE_ACT = 4;
-inline constexpr uint8_t ANIME_MODE_DELETE = 5;
-inline constexpr uint8_t ANIME_MODE_DROP = 6;   // requests act 8
-inline constexpr uint8_t ANIME_MODE_STAND = 7;  // requests act 0
-inline constexpr uint8_t ANIME_MODE_SIT = 8;    // requests act 1
-
-// The frame commands the interpreter runs itself (their AfCommandTable handler is 0).
-inline constexpr uint8_t AF_CREATE = 25;
-inline constexpr uint8_t AF_JUMP = 39;
-
-// The link block ParentFlagSet reads: the create command's words +8 and +12, or the 16-byte block a
-// creation call builds.
-struct LinkBlock : brc_record<LinkBlock> {
-  static constexpr field<uint32_t> flags{8};        // LINKF_* and, in a create command, CREATE_* bits
-  static constexpr field<int16_t> childflags{12};  // bits 0-2 become `linkflags` bits 0-2
-  static constexpr uint32_t bytes = 16;
-};
-BRC_RECORD(LinkBlock, flags, childflags);
-
-// Command 25: make an object or an effect linked to the work (a LinkBlock at the same offsets).
-struct AfCreate : brc_record<AfCreate> {
-  static constexpr field<uint8_t> id{0};           // AF_CREATE
-  static constexpr field<uint16_t> act{2};         // the new record's act, also the uniqueness test's
-  static constexpr field<uint16_t> idno{4};
-  static constexpr field<int16_t> actwork{6};      // 0: leave the new record's `actwork`
-  static constexpr field<uint32_t> flags{8};
-  static constexpr field<int16_t> childflags{12};
-  static constexpr field<int16_t> pool{14};        // non-zero: the effect pool, else the object pool
-  static constexpr uint32_t bytes = 16;
-};
-BRC_RECORD(AfCreate, id, act, idno, actwork, flags, childflags, pool);
-
-inline constexpr uint32_t CREATE_UNLESS_NO_ATTACK = 0x10;  // only while `status` lacks STATUS_NO_ATTACK
-inline constexpr uint32_t CREATE_FANG = 0x80;              // SetActFANG picks the new record's act
-inline constexpr uint32_t CREATE_UNIQUE = 0x800;           // only if no equal record is alive
-inline constexpr uint32_t CREATE_IF_ATTACK_BIT19 = 0x8000;  // only while `attackflags` bit 19 is set
-
-// Command 39: jump to a frame of the current animation.
-struct AfJump : brc_record<AfJump> {
-  static constexpr field<uint8_t> id{0};       // AF_JUMP
-  static constexpr field<uint8_t> mode{1};     // 0 always; 1 when the side's variant is `variant`
-  static constexpr field<uint8_t> variant{2};
-  static constexpr field<uint8_t> target{3};   // frame index, 0 the first
-  static constexpr uint32_t bytes = 4;
-};
-BRC_RECORD(AfJump, id, mode, variant, target);
-
-// Link flags of a LinkBlock.
-inline constexpr uint32_t LINKF_FOLLOW = 0x2;
-inline constexpr uint32_t LINKF_FACE_AWAY = 0x8;
-inline constexpr uint32_t LINKF_FIRST_POINT = 0x20;
-inline constexpr uint32_t LINKF_RANDOM_POINT = 0x40;
-inline constexpr uint32_t LINKF_NEXT_POINT = 0x100;
-inline constexpr uint32_t LINKF_HITSTOP = 0x200;
-inline constexpr uint32_t LINKF_BOX_CENTRE = 0x400;
-inline constexpr uint32_t LINKF_POINT_N = 0x3000;  // extra point (flags >> 12) & 3
-inline constexpr uint32_t LINKF_ANGLE = 0x4000;
-
-// The enemy-position data a fighter's `posbyenemy` points to (1/100 pixel offsets).
-struct PosByEnemy : brc_record<PosByEnemy> {
-  static constexpr field<int16_t> x{2};
-  static constexpr field<int16_t> y{4};
-  static constexpr field<uint8_t> flags{6};  // POSBYENEMY_* bits
-  static constexpr uint32_t bytes = 8;
-};
-BRC_RECORD(PosByEnemy, x, y, flags);
-
-inline constexpr uint8_t POSBYENEMY_FACE_AWAY = 0x1;
-inline constexpr uint8_t POSBYENEMY_KEEP = 0x2;
-
-// End of animation scripts and parent links -----------------------------------------------------
-
-// One stage-background record, 60 bytes: the words AllBgWork_Clear zeroes; the rest belongs to the
-// stage code.
-struct BgWork : brc_record<BgWork> {
-  static constexpr field_array<int32_t, 4> head{0};
-  static constexpr field<int16_t> half_18{18};
-  static constexpr field_array<int32_t, 4> words{20};
-  static constexpr uint32_t bytes = 60;
-};
-BRC_RECORD(BgWork, head, half_18, words);
-
-// The battle camera's record (its address is the word at ScreenWork_ptr), 52 bytes.
-struct ScreenWork : brc_record<ScreenWork> {
-  static constexpr field<ee_f32> scale_y{16};   // the works' drawing scale: the zoom
-  static constexpr field<uint8_t> settled{21};  // non-zero once the zoom has reached its target
-  static constexpr field<int32_t> flags{24};    // the screen flags
-  static constexpr uint32_t bytes = 52;
-};
-BRC_RECORD(ScreenWork, scale_y, settled, flags);
-
-// The screen rectangle in world units (at ScreenRect).
-struct ScreenRect : brc_record<ScreenRect> {
-  static constexpr field<int32_t> left{0};
-  static constexpr field<int32_t> top{4};  // the y origin of the world-to-screen conversion
-  static constexpr field<int32_t> width{8};
-  static constexpr uint32_t bytes = 12;
-};
-BRC_RECORD(ScreenRect, left, top, width);

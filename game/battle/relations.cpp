@@ -2,6 +2,7 @@
 #include "game/battle/relations.h"
 
 #include "game/battle/player.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
 #include "game/battle/rows/player.h"

@@ -2,6 +2,7 @@
 #include "game/battle/round.h"
 
 #include "game/battle/rows/round.h"
+#include "game/battle/screen.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 

@@ -1,7 +1,6 @@
 // The battle camera. Built so far: world positions to screen pixels, which every overlap test uses.
 #include "game/battle/screen.h"
 
-#include "game/battle/records.h"
 #include "game/battle/rows/round.h"
 
 namespace {

@@ -8,6 +8,25 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/record.h"
+
+// The battle camera's record (its address is the word at ScreenWork_ptr), 52 bytes.
+struct ScreenWork : brc_record<ScreenWork> {
+  static constexpr field<ee_f32> scale_y{16};   // the works' drawing scale: the zoom
+  static constexpr field<uint8_t> settled{21};  // non-zero once the zoom has reached its target
+  static constexpr field<int32_t> flags{24};    // the screen flags
+  static constexpr uint32_t bytes = 52;
+};
+BRC_RECORD(ScreenWork, scale_y, settled, flags);
+
+// The screen rectangle in world units (at ScreenRect).
+struct ScreenRect : brc_record<ScreenRect> {
+  static constexpr field<int32_t> left{0};
+  static constexpr field<int32_t> top{4};  // the y origin of the world-to-screen conversion
+  static constexpr field<int32_t> width{8};
+  static constexpr uint32_t bytes = 12;
+};
+BRC_RECORD(ScreenRect, left, top, width);
 
 void Screen_MemKeep(Core& c);
 void ScreenClear(Core& c);

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "game/battle/anime.h"
 #include "game/battle/records.h"
 #include "game/battle/player.h"
 #include "game/draw/fonts.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/anime.h"
 #include "game/battle/player.h"
 #include "game/battle/records.h"
 #include "game/battle/rows/anime.h"

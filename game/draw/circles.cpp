@@ -155,12 +155,13 @@ void EllipseDraw(Core& c, uint32_t radii, uint32_t inner, uint32_t outer, uint32
 
 void CircleDrawTex(Core& c, uint32_t radii, uint32_t colour, uint32_t centre, int32_t slot) {
   // The texture's size below the vertices, both words 0 until PXF_GetSize fills them.
-  guest_frame f(c, 16 + kRingVertices * TexStripVertex::bytes, true);
+  constexpr uint32_t size_room = (SlotSize::bytes + 15) / 16 * 16;  // the vertices stay 16-byte aligned
+  guest_frame f(c, size_room + kRingVertices * TexStripVertex::bytes, true);
   const uint32_t size = f.addr();
-  const uint32_t area = f.addr(16);
-  PXF_GetSize(c, slot, size, size + 4);
-  const ee_f32 tw = ee_fpu_cvt_s_w(c.ld_s32(size));
-  const ee_f32 th = ee_fpu_cvt_s_w(c.ld_s32(size + 4));
+  const uint32_t area = f.addr(size_room);
+  PXF_GetSize(c, slot, SlotSize::width.in(size), SlotSize::height.in(size));
+  const ee_f32 tw = ee_fpu_cvt_s_w(c.ld(size, SlotSize::width));
+  const ee_f32 th = ee_fpu_cvt_s_w(c.ld(size, SlotSize::height));
   auto rr = c.record<CircleRadii>(radii);
   const ee_f32 r = rr.ld(CircleRadii::inner);
   const ee_f32 big = rr.ld(CircleRadii::outer);

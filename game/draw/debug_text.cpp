@@ -25,7 +25,16 @@ constexpr uint64_t TEX0_FONT = 0x301460059D40A301;       // 128x64 4-bit texels,
 constexpr uint64_t GIF_IMAGE = 0x0800000000000000;       // IMAGE mode
 constexpr uint64_t GIF_GLYPHS = 0x4400000000000000;      // REGLIST mode (FLG 1), 4 registers
 constexpr uint64_t GLYPH_REGS = 0x5353;                  // UV, XYZ2, UV, XYZ2
-constexpr uint32_t GLYPH_BYTES = 32;
+
+// One glyph's loop of the REGLIST tag: the texel rectangle's and the cell's two corners.
+struct GlyphWords : brc_record<GlyphWords> {
+  static constexpr field<uint64_t> uv_first{0};
+  static constexpr field<uint64_t> xyz_first{8};
+  static constexpr field<uint64_t> uv_second{16};
+  static constexpr field<uint64_t> xyz_second{24};
+  static constexpr uint32_t bytes = 32;
+};
+BRC_RECORD(GlyphWords, uv_first, xyz_first, uv_second, xyz_second);
 
 // Cells in 1/16 pixels; their depth.
 constexpr int32_t CELL = 256, CELL_X0 = 0x6C00, CELL_Y0 = 0x7900;
@@ -41,6 +50,14 @@ constexpr uint32_t POWERS = 10;
 constexpr std::array<int32_t, POWERS> kPowers = {1000000000, 100000000, 10000000, 1000000, 100000,
                                                  10000,      1000,      100,      10,      1};
 constexpr auto kPowerBytes = le_bytes(kPowers);
+
+// The powers of ten as they lie at TextPowers.
+struct PowerTable : brc_record<PowerTable> {
+  static constexpr field_array<int32_t, POWERS> power{0};
+  static constexpr uint32_t bytes = 4 * POWERS;
+};
+BRC_RECORD(PowerTable, power);
+static_assert(PowerTable::bytes == kPowerBytes.size());
 
 uint32_t colour(Core& c) { return core_addr(c, brc_sym_text_colour); }
 
@@ -72,16 +89,16 @@ uint64_t xyz(int32_t x, int32_t y) { return uint64_t(uint16_t(x)) | uint64_t(uin
 
 // One glyph: its texel rectangle's corners and the cell's.
 void glyph(Core& c, int32_t column, int32_t row, int32_t code) {
-  const uint32_t p = PacketRoom(c, kPacket, GLYPH_BYTES);
+  const uint32_t p = PacketRoom(c, kPacket, GlyphWords::bytes);
   const uint64_t uv0 = uint64_t(uint32_t(code & 15) * TEXELS) | uint64_t(uint32_t((code >> 4) & 15) * TEXELS) << 16;
   const uint64_t uv1 = uv0 + TEXELS + (uint64_t(TEXELS) << 16);
   const int32_t x = column * CELL + CELL_X0;
   const int32_t y = row * CELL + CELL_Y0;
-  c.st_u64(p, uv0);
-  c.st_u64(p + 8, xyz(x, y));
-  c.st_u64(p + 16, uv1);
-  c.st_u64(p + 24, xyz(x + CELL, y + CELL));
-  PacketPointerSet(c, kPacket, p + GLYPH_BYTES);
+  c.st(p, GlyphWords::uv_first, uv0);
+  c.st(p, GlyphWords::xyz_first, xyz(x, y));
+  c.st(p, GlyphWords::uv_second, uv1);
+  c.st(p, GlyphWords::xyz_second, xyz(x + CELL, y + CELL));
+  PacketPointerSet(c, kPacket, p + GlyphWords::bytes);
 }
 
 }  // namespace
@@ -167,7 +184,7 @@ void set_char2num(Core& c, int32_t value, uint32_t dest, int32_t mode) {
   int32_t v = int32_t(value < 0 ? 0u - uint32_t(value) : uint32_t(value));
   bool started = false;
   for (uint32_t i = 0; i + 1 < POWERS; ++i) {
-    const int32_t p = c.ld_s32(brc_sym_TextPowers + 4 * i);
+    const int32_t p = c.ld(brc_sym_TextPowers, PowerTable::power.at(i));
     if (v >= p) {
       c.st_u8(at++, uint8_t('0' + core_div_s32(v, p)));
       v = core_rem_s32(v, p);

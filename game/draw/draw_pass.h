@@ -11,6 +11,25 @@
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
 
+// The `drawflags` bits the pass reads (some are bits the battle engine names in
+// game/battle/records.h by their battle use), the palette switches of `altpalon` and the bits of a
+// fighter's `stateflags` it tests.
+inline constexpr uint32_t DRAW_PALETTE_CHANGED = 0x400;  // an effect changed the palette: reload it
+inline constexpr uint32_t DRAW_FIRE = 0x1000;            // the fire palette
+inline constexpr uint32_t DRAW_LIGHTNING = 0x2000;       // the lightning palette
+inline constexpr uint32_t DRAW_CYCLE_A = 0x4000;         // a red colour-offset cycle
+inline constexpr uint32_t DRAW_WHITE = 0x8000;           // drawn in white
+inline constexpr uint32_t DRAW_PULSE = 0x10000;          // the alpha pulses over 32 fields
+inline constexpr uint32_t DRAW_NO_SHADOW = 0x20000;      // the same bit as DRAW_CAUGHT
+inline constexpr uint32_t DRAW_BLACK = 0x40000;          // drawn in black; the same bit as DRAW_ROUND_CLEARED
+inline constexpr uint32_t DRAW_CYCLE_B = 0x80000;        // a blue colour-offset cycle
+inline constexpr uint32_t DRAW_CYCLE_C = 0x100000;       // a violet colour-offset cycle
+inline constexpr uint32_t DRAW_AURA_ONE_ALPHA = 0x400000;  // the aura without its second alpha
+inline constexpr uint32_t DRAW_GREY = 0x800000;          // the grey colour offset, as DRAW_FADE_COLOUR
+inline constexpr uint8_t ALTPAL_OTHER_FIGHTER = 0x2;     // a fighter drawn with the other's palette slot
+inline constexpr int16_t PLAYER_AFTER_IMAGES = 0x7;      // `stateflags`: after-images wanted
+inline constexpr int16_t PLAYER_CARD_MODE = 0x800;       // `stateflags`: rectangles drawn by the card drawer
+
 inline constexpr uint32_t PASS_FIGHTERS = 2;
 inline constexpr uint32_t PASS_OBJECTS = 48;
 inline constexpr uint32_t PASS_EFFECTS = 160;

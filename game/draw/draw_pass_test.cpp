@@ -16,6 +16,7 @@
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/screen.h"
+#include "game/battle/screen.h"
 #include "game/chars/jy_card.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"

@@ -23,7 +23,7 @@ constexpr uint64_t SCISSOR_FULL = 0x01BF0000027F0000;      // x 0..639, y 0..447
 constexpr uint64_t ALPHA_OPAQUE = 0x80000000A8;            // source colour times FIX 0x80
 constexpr uint64_t ALPHA_COPY = 0x8000000064;
 constexpr uint64_t CLEAR_GIF_LOW = 0x4400000000000001;     // REGLIST, one loop, four registers
-constexpr uint64_t CLEAR_GIF_HIGH = 0x5510;                // PRIM, RGBAQ, XYZ2, XYZ2
+constexpr uint64_t CLEAR_GIF_HIGH = PrimTwoVertices::regs;
 constexpr uint64_t CLEAR_PRIM = 0x146;                     // sprite, alpha blending, UV
 constexpr uint64_t CLEAR_TOP_LEFT = 0x79006C00;            // (1728, 1936)
 constexpr uint64_t CLEAR_BOTTOM_RIGHT = 0x95009400;        // (2368, 2384)
@@ -43,11 +43,11 @@ void frame_registers(Core& c) {
 
 // The clear sprite's four register words at p, and the write pointer past them.
 void clear_sprite_at(Core& c, uint32_t p) {
-  c.st_u64(p, CLEAR_PRIM);
-  c.st_u64(p + 8, c.ld_u64(brc_sym_graph_back_color));
-  c.st_u64(p + 16, CLEAR_TOP_LEFT);
-  c.st_u64(p + 24, CLEAR_BOTTOM_RIGHT);
-  PacketPointerSet(c, 0, p + 32);
+  c.st(p, PrimTwoVertices::prim, CLEAR_PRIM);
+  c.st(p, PrimTwoVertices::rgbaq, c.ld_u64(brc_sym_graph_back_color));
+  c.st(p, PrimTwoVertices::xyz_first, CLEAR_TOP_LEFT);
+  c.st(p, PrimTwoVertices::xyz_second, CLEAR_BOTTOM_RIGHT);
+  PacketPointerSet(c, 0, p + PrimTwoVertices::bytes);
 }
 
 }  // namespace
@@ -103,14 +103,14 @@ void GraphBegin(Core& c) {
   PacketBegin(c);
   frame_registers(c);
   PacketGifTag(c, 0, CLEAR_GIF_LOW, CLEAR_GIF_HIGH);
-  clear_sprite_at(c, PacketRoom(c, 0, 32));
+  clear_sprite_at(c, PacketRoom(c, 0, PrimTwoVertices::bytes));
   PacketEnd(c, 1);
   PacketBegin(c);
 }
 
 void MakeFullBuffer(Core& c) {
   frame_registers(c);
-  const uint32_t p = PacketRoom(c, 0, 48);
+  const uint32_t p = PacketRoom(c, 0, GsQword::bytes + PrimTwoVertices::bytes);
   c.st(p, GsQword::low, CLEAR_GIF_LOW);
   c.st(p, GsQword::high, CLEAR_GIF_HIGH);
   clear_sprite_at(c, p + GsQword::bytes);

@@ -28,6 +28,17 @@ struct Point3 : brc_record<Point3> {
 };
 BRC_RECORD(Point3, x, y, z);
 
+// A point in a 16-byte slot, as arrays of points handed to nlCalcPoint lie: a Point3 and a fourth word.
+struct Point4 : brc_record<Point4> {
+  static constexpr field<ee_f32> x{0};
+  static constexpr field<ee_f32> y{4};
+  static constexpr field<ee_f32> z{8};
+  static constexpr field<uint32_t> w{12};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(Point4, x, y, z, w);
+static_assert(Point4::x.off == Point3::x.off && Point4::y.off == Point3::y.off && Point4::z.off == Point3::z.off);
+
 void nlUnitMatrix(Core& c);
 void nlRotateAX(Core& c, uint32_t angle);  // rows 1 and 2
 void nlRotateAY(Core& c, uint32_t angle);  // rows 2 and 0

@@ -29,6 +29,18 @@ struct RegPair : brc_record<RegPair> {
 };
 BRC_RECORD(RegPair, reg, value);
 
+// One loop of a REGLIST GIF tag over PRIM, RGBAQ, XYZ2, XYZ2 (register word 0x5510): a two-vertex
+// primitive in one colour (the frame clear's sprite, the load meter's bars and lines).
+struct PrimTwoVertices : brc_record<PrimTwoVertices> {
+  static constexpr field<uint64_t> prim{0};
+  static constexpr field<uint64_t> rgbaq{8};
+  static constexpr field<uint64_t> xyz_first{16};
+  static constexpr field<uint64_t> xyz_second{24};
+  static constexpr uint32_t bytes = 32;
+  static constexpr uint64_t regs = 0x5510;  // the GIF tag's register word
+};
+BRC_RECORD(PrimTwoVertices, prim, rgbaq, xyz_first, xyz_second);
+
 inline constexpr uint32_t PACKET_COUNT = 4;
 
 // One packet record: its two buffers, written in turn from send to send.

@@ -47,8 +47,17 @@ class stage_writer {
 constexpr const char* kUncompressPast = "PXF_Uncompress: an image would be written past the texture work area";
 constexpr const char* kReadPix8Past = "read_pix8: index bytes would be written past the texture work area";
 
+// A palette colour of the 24-bit formats: three bytes, red first.
+struct Rgb24 : brc_record<Rgb24> {
+  static constexpr field<uint8_t> red{0};
+  static constexpr field<uint8_t> green{1};
+  static constexpr field<uint8_t> blue{2};
+  static constexpr uint32_t bytes = 3;
+};
+BRC_RECORD(Rgb24, red, green, blue);
+
 uint32_t rgb24(const Core& c, uint32_t p) {
-  return uint32_t(c.ld_u8(p)) | uint32_t(c.ld_u8(p + 1)) << 8 | uint32_t(c.ld_u8(p + 2)) << 16;
+  return uint32_t(c.ld(p, Rgb24::red)) | uint32_t(c.ld(p, Rgb24::green)) << 8 | uint32_t(c.ld(p, Rgb24::blue)) << 16;
 }
 
 // The index bytes: run-length coded or whole words.
@@ -86,7 +95,7 @@ void bitmap(Core& c, stage_writer& out, uint32_t d, uint32_t p, int32_t n, uint3
       uint32_t texel = 0;
       if (bits & (0x80 >> b)) {
         texel = (Size == 4 ? rgb24(c, colours) : c.ld_u16(colours)) | set;
-        colours += Size == 4 ? 3 : 2;
+        colours += Size == 4 ? Rgb24::bytes : 2;
       }
       if (Size == 4)
         out.u32(d, texel);
@@ -109,7 +118,7 @@ void expand(Core& c, uint32_t d, uint32_t source) {
       if (scheme == 0) {
         out.copy(d, p, uint32_t(n) * 4);
       } else if (scheme == 1) {
-        for (int32_t i = 0; i < n; ++i, p += 3, d += 4) out.u32(d, rgb24(c, p) | 0x80000000u);
+        for (int32_t i = 0; i < n; ++i, p += Rgb24::bytes, d += 4) out.u32(d, rgb24(c, p) | 0x80000000u);
       } else if (scheme == 2) {
         bitmap<4>(c, out, d, p, n, 0x80000000u);
       } else {
@@ -119,7 +128,7 @@ void expand(Core& c, uint32_t d, uint32_t source) {
           uint32_t texel = 0;
           if (alpha != 0) {
             texel = rgb24(c, colours) | alpha << 24;
-            colours += 3;
+            colours += Rgb24::bytes;
           }
           out.u32(d, texel);
         }

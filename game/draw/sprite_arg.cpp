@@ -8,6 +8,7 @@
 #include "game/battle/records.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/round.h"
+#include "game/battle/screen.h"
 #include "game/draw/boxes.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"

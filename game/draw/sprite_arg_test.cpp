@@ -12,6 +12,7 @@
 #include "game/battle/records.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/round.h"
+#include "game/battle/screen.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"

@@ -126,23 +126,23 @@ void gSpriteDrawUVAngle(Core& c, uint32_t arg, uint32_t pivot, uint32_t angle) {
   put_quad(c, q, z, colour, colour);
 
   // The corners about the pivot, as four points (x, y, z, 0) in the frame, turned by the matrix.
-  const ee_f32 px = c.ld_f32(pivot);
-  const ee_f32 py = c.ld_f32(pivot + 4);
-  guest_frame points(c, 4 * 16, false);
+  const ee_f32 px = c.ld(pivot, ScreenPoint::x);
+  const ee_f32 py = c.ld(pivot, ScreenPoint::y);
+  guest_frame points(c, QUAD * Point4::bytes, false);
   const ee_f32 xs[2] = {q.x0 + -px, q.x1 + -px};
   const ee_f32 ys[2] = {q.y0 + -py, q.y1 + -py};
   for (uint32_t i = 0; i < QUAD; ++i) {
-    const uint32_t p = points.addr(16 * i);
-    c.st(p, Point3::x, xs[i & 1]);
-    c.st(p, Point3::y, ys[i >> 1]);
-    c.st(p, Point3::z, z);
-    c.st_u32(p + 12, 0);
+    auto p = c.record<Point4>(points.addr(Point4::bytes * i));
+    p.st(Point4::x, xs[i & 1]);
+    p.st(Point4::y, ys[i >> 1]);
+    p.st(Point4::z, z);
+    p.st(Point4::w, 0);
   }
   nlUnitMatrix(c);
   nlRotateAZ(c, flip ? (0u - angle) & 0xFFFF : angle & 0xFFFF);
   for (uint32_t i = 0; i < QUAD; ++i) {
     const uint32_t v = vertex_at(c, i);
-    nlCalcPoint(c, points.addr(16 * i), v);
+    nlCalcPoint(c, points.addr(Point4::bytes * i), v);
     c.st(v, TexStripVertex::x, c.ld(v, TexStripVertex::x) + px);
     c.st(v, TexStripVertex::y, c.ld(v, TexStripVertex::y) + py);
   }

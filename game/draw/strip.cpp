@@ -127,13 +127,13 @@ void draw_bg_sprite(Core& c, uint32_t v, int32_t slot, bool whole_texture) {
 // ---- Conversions ------------------------------------------------------------------------------------
 
 uint64_t XYConv(Core&, ee_f32 x, ee_f32 y) { return draw_xyz2(x, y); }
-uint64_t XYConvP(Core& c, uint32_t xy) { return draw_xyz2(c.ld_f32(xy), c.ld_f32(xy + 4)); }
+uint64_t XYConvP(Core& c, uint32_t xy) { return draw_xyz2(c.ld(xy, XYPair::x), c.ld(xy, XYPair::y)); }
 int32_t XYCheck(Core&, ee_f32 x, ee_f32 y) {
   return x < -kRange || x > kRange || y < -kRange || y > kRange ? 1 : 0;
 }
 uint64_t UVConv(Core&, ee_f32 u, ee_f32 v) { return draw_uv(u, v); }
 uint64_t UVConvP(Core& c, uint32_t uv) {
-  return draw_uv(c.ld_f32(uv), c.ld_f32(uv + 4));
+  return draw_uv(c.ld(uv, UVPair::u), c.ld(uv, UVPair::v));
 }
 uint64_t nlSprPut_XYConv(Core& c, ee_f32 x, ee_f32 y) { return XYConv(c, x, y); }
 uint64_t nlsSprPut_XYConv(Core& c, ee_f32 x, ee_f32 y) { return XYConv(c, x, y); }

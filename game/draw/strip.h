@@ -23,6 +23,22 @@ void draw_bg_sprite(Core& c, uint32_t vertices, int32_t slot, bool whole_texture
 
 // ---- The game's functions ----------------------------------------------------------------------
 
+// The two singles XYConvP reads: a point in screen pixels.
+struct XYPair : brc_record<XYPair> {
+  static constexpr field<ee_f32> x{0};
+  static constexpr field<ee_f32> y{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(XYPair, x, y);
+
+// The two singles UVConvP reads: texel coordinates.
+struct UVPair : brc_record<UVPair> {
+  static constexpr field<ee_f32> u{0};
+  static constexpr field<ee_f32> v{4};
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(UVPair, u, v);
+
 uint64_t XYConv(Core& c, ee_f32 x, ee_f32 y);
 uint64_t XYConvP(Core& c, uint32_t xy);
 int32_t XYCheck(Core& c, ee_f32 x, ee_f32 y);

@@ -35,6 +35,15 @@ static_assert(kNames[name_at(kFileMem)] == 'F' && kNames[name_at(kFirstSlotName 
 
 constexpr uint32_t kSlotBytes[FILE_SLOTS] = {0x870000, 0x870000, 0x282000, 0xBE000, 0xBE000, 51200, 51200};
 
+// The packed data's back reference: a token byte (bit 7 set, bits 3-6 the length less 3, bits 0-2 the
+// distance's high bits) and the distance's low byte; the distance counts from 1.
+struct BackReference : brc_record<BackReference> {
+  static constexpr field<uint8_t> token{0};
+  static constexpr field<uint8_t> distance_low{1};
+  static constexpr uint32_t bytes = 2;
+};
+BRC_RECORD(BackReference, token, distance_low);
+
 constexpr uint32_t kRamEnd = 0x2000000;
 constexpr uint32_t kLinked = 0xFFFFFFFFu;  // the end mark of an offset table
 constexpr int32_t kIconFile = 155;
@@ -266,8 +275,8 @@ void FileUncompress(Core& c) {
       } else {
         n = ((uint32_t(token) >> 3) & 15) + 3;
         if (n > left) n = left;
-        c.copy_up(out, out - (((uint32_t(token) & 7) << 8 | c.ld_u8(src + 1)) + 1), n);
-        src += 2;
+        c.copy_up(out, out - (((uint32_t(token) & 7) << 8 | c.ld(src, BackReference::distance_low)) + 1), n);
+        src += BackReference::bytes;
       }
       out += n;
       if (n >= left) break;

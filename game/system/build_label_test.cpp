@@ -9,6 +9,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/records.h"
+#include "game/battle/screen.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fonts.h"
 #include "game/draw/text_kit.h"

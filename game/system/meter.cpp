@@ -16,19 +16,18 @@ constexpr uint32_t LEFT = 1748, TOP = 2012, ROW = 4, BOTTOM = 2384;
 
 constexpr uint64_t PRIM_LINE = 1, PRIM_SPRITE = 6;
 constexpr uint64_t REGLIST_4 = uint64_t(1) << 58 | uint64_t(4) << 60;  // PRIM, RGBAQ, XYZ2, XYZ2
-constexpr uint64_t REGS_PRIM_RGBAQ_XYZ2_XYZ2 = 0x5510;
 
 uint64_t xyz(uint32_t x, uint32_t y) { return uint64_t(x) << 4 | uint64_t(y) << 20; }
 
 // One primitive of two vertices in packet 3.
 void prim(Core& c, uint64_t type, uint64_t rgbaq, uint64_t a, uint64_t b) {
-  PacketGifTag(c, 3, REGLIST_4 | 1, REGS_PRIM_RGBAQ_XYZ2_XYZ2);
-  const uint32_t p = PacketRoom(c, 3, 32);
-  c.st_u64(p, type);
-  c.st_u64(p + 8, rgbaq);
-  c.st_u64(p + 16, a);
-  c.st_u64(p + 24, b);
-  PacketPointerSet(c, 3, p + 32);
+  PacketGifTag(c, 3, REGLIST_4 | 1, PrimTwoVertices::regs);
+  const uint32_t p = PacketRoom(c, 3, PrimTwoVertices::bytes);
+  c.st(p, PrimTwoVertices::prim, type);
+  c.st(p, PrimTwoVertices::rgbaq, rgbaq);
+  c.st(p, PrimTwoVertices::xyz_first, a);
+  c.st(p, PrimTwoVertices::xyz_second, b);
+  PacketPointerSet(c, 3, p + PrimTwoVertices::bytes);
 }
 
 // The bar of one mark, from timer count `from` to `to`, split at the rows it crosses.

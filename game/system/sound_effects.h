@@ -12,6 +12,13 @@
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
 
+// A sound pack as loaded from the archive: u32 offsets from the pack's start, then the sound data.
+// Sound k is the bytes from offset k (rounded down to a multiple of 4) up to offset k + 1; the number
+// of sounds is kept outside the pack.
+struct SePack : brc_record<SePack> {
+  static constexpr field_table<uint32_t> offset{0};
+};
+
 // The six pack kinds: the common banks A and B, and per side its voices and its private bank (whose
 // data the driver holds, so only its count is kept here).
 inline constexpr uint32_t SE_PACK_KINDS = 6;
