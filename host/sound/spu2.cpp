@@ -106,7 +106,9 @@ void voice_stop(spu2_voice& v) {
   v.level = 0;
 }
 
-void envelope_step(spu2_voice& v) {
+// Inlined by force, as gauss below: with the sample step built twice (tracked or not), the compiler
+// would otherwise call them, which costs the step a few per cent.
+[[gnu::always_inline]] inline void envelope_step(spu2_voice& v) {
   const spu2_env_phase& e = v.env[v.phase - 1];
   const int s = e.shift;
   int32_t delta = e.step * (int32_t(1) << std::max(11 - s, 0));
@@ -144,7 +146,9 @@ void key_on_voice(spu2_core& c, int n) {
 }
 
 // Fills voice.block with the samples of block b, from the cache when an entry decoded from the
-// voice's own histories is there.
+// voice's own histories is there. A tracked chip (kTracked: it has write marks) marks the entry it
+// fills; the sample step is built both ways so that a chip nobody tracks never tests for marks.
+template <bool kTracked>
 void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   spu2_cache_entry& e = chip->cache[b];
   if (e.valid && e.hist1 == v.hist1 && e.hist2 == v.hist2) {
@@ -156,7 +160,7 @@ void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   const int16_t h1 = int16_t(v.hist1), h2 = int16_t(v.hist2);
   spu2_adpcm_decode(&chip->ram[8 * b], &v.hist1, &v.hist2, v.block);
   std::memcpy(e.samples, v.block, sizeof e.samples);
-  if (chip->write_marks) spu2_mark_bytes(chip, &e, sizeof e);
+  if constexpr (kTracked) mark_cache(chip, b, 1);
   if (8 * b >= CACHE_FIRST_WORD) {
     e.valid = 1;
     e.hist1 = h1;
@@ -164,7 +168,7 @@ void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   }
 }
 
-int32_t gauss(const spu2_voice& v) {
+[[gnu::always_inline]] inline int32_t gauss(const spu2_voice& v) {
   const uint32_t i = (v.fraction >> 4) & 0xFF, r = v.ring_read;
   const int16_t* ring = v.ring;
   return (SPU2_GAUSS[0xFF - i] * ring[r & 31] >> 15) + (SPU2_GAUSS[0x1FF - i] * ring[(r + 1) & 31] >> 15) +
@@ -172,6 +176,7 @@ int32_t gauss(const spu2_voice& v) {
 }
 
 // One voice's sample; adds its stereo output to the core's sums (dry L, dry R, wet L, wet R).
+template <bool kTracked>
 void voice_step(spu2* chip, int ci, int n, int32_t sums[4]) {
   spu2_core& c = chip->cores[ci];
   spu2_voice& v = c.voices[n];
@@ -187,7 +192,7 @@ void voice_step(spu2* chip, int ci, int n, int32_t sums[4]) {
   if (int32_t(v.ring_write - v.ring_read) <= 12) {
     if (v.phase != SPU2_OFF) {
       if (v.decoded == -1) {
-        decode_for_voice(chip, v, b);
+        decode_for_voice<kTracked>(chip, v, b);
         v.decoded = int32_t(b);
       }
       uint32_t first = (a * 4 + 28) & 28;
@@ -665,7 +670,10 @@ void spu2_key_off(spu2* chip, int core, uint32_t mask) {
   }
 }
 
-void spu2_tick(spu2* chip, int16_t out[2]) {
+namespace {
+
+template <bool kTracked>
+void tick(spu2* chip, int16_t out[2]) {
   chip->tick += 1;
   for (int ci = 0; ci < 2; ++ci) {
     spu2_core& c = chip->cores[ci];
@@ -691,7 +699,7 @@ void spu2_tick(spu2* chip, int16_t out[2]) {
 
   int32_t sums[2][4] = {};
   for (int ci = 0; ci < 2; ++ci)
-    for (int n = 0; n < SPU2_VOICES; ++n) voice_step(chip, ci, n, sums[ci]);
+    for (int n = 0; n < SPU2_VOICES; ++n) voice_step<kTracked>(chip, ci, n, sums[ci]);
 
   int32_t l0, r0;
   core_mix(chip, 0, sums[0], in[0][0], in[0][1], 0, 0, &l0, &r0);
@@ -714,4 +722,13 @@ void spu2_tick(spu2* chip, int16_t out[2]) {
   }
   chip->capture_pos = (p + 1) & (SPU2_CAPTURE_LEN - 1);
   if (chip->output_hook) chip->output_hook(chip->hook_user, chip, out);
+}
+
+}  // namespace
+
+void spu2_tick(spu2* chip, int16_t out[2]) {
+  if (chip->write_marks)
+    tick<true>(chip, out);
+  else
+    tick<false>(chip, out);
 }

@@ -168,8 +168,9 @@ struct spu2 {
   // (the chip's own, or the sound driver's block), set for each page the chip writes other than its
   // own registers and voices, so that an owner that puts the record back to an earlier copy copies
   // only the pages marked (sndrv_restore). Null for a chip nobody tracks. Kept out of the sample
-  // loop: transfers and decode-cache fills mark what they write, and the places every sample
-  // writes (the captures and the reverb work areas) are marked at once by spu2_mark_sample_areas.
+  // loop: transfers mark what they write, the places every sample writes (the captures and the
+  // reverb work areas) are marked at once by spu2_mark_sample_areas, and only a second build of the
+  // sample step, run for a tracked chip, marks the decode-cache entries it fills.
   uint64_t* write_marks;
 };
 static_assert(std::is_trivially_copyable_v<spu2> && std::is_standard_layout_v<spu2>);
