@@ -345,8 +345,9 @@ std::vector<iso_record> iso_records(std::span<const uint8_t> iso) {
 
 void verify_chd(const fs::path& chd) { run_or_throw("chdman verify -i " + quote(chd), "chdman"); }
 
-void make_chd_cd(const fs::path& cue, const fs::path& chd) {
-  run_or_throw("chdman createcd -i " + quote(cue) + " -o " + quote(chd) + " -f", "chdman");
+void make_chd_cd(const fs::path& cue, const fs::path& chd, uint32_t hunk_frames) {
+  const std::string hunk = hunk_frames ? " -hs " + std::to_string(hunk_frames * 2448) : "";
+  run_or_throw("chdman createcd -i " + quote(cue) + " -o " + quote(chd) + hunk + " -f", "chdman");
   verify_chd(chd);
 }
 

@@ -337,3 +337,10 @@ void gs_clut_read(std::span<const uint16_t, GS_CLUT_SIZE> clut, uint32_t psm, ui
     }
   }
 }
+
+void gs_alpha_to_unorm(uint8_t* rgba, size_t pixels, uint32_t psm) {
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t a = rgba[4 * i + 3];
+    rgba[4 * i + 3] = psm == GS_PSMCT24 || a >= 128 ? 255 : uint8_t((a * 255 + 64) >> 7);
+  }
+}

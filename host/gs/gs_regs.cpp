@@ -165,11 +165,7 @@ int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bo
   if (!pixels) std::abort();
   ensure(s, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H);
   gs_read_rect(&s.gs, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H, {pixels.get(), bytes});
-  // The GPU target keeps alpha as 0..255 with 255 opaque; GS alpha is 0..128 (PSMCT24 has none).
-  for (size_t i = 3; i < bytes; i += 4) {
-    const uint32_t a = pixels[i];
-    pixels[i] = psm == GS_PSMCT24 || a >= 128 ? 255 : uint8_t((a * 255 + 64) >> 7);
-  }
+  gs_alpha_to_unorm(pixels.get(), bytes / 4, psm);
   const uint32_t index = s.surface_count++;
   s.surfaces[index] = {base, uint8_t(width), uint8_t(psm), pixels.get()};
   s.surface_pixels[index] = std::move(pixels);
