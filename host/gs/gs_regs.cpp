@@ -166,13 +166,15 @@ int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bo
   if (!pixels) std::abort();
   ensure(s, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H);
   // The screen's pages are DL_SURFACE_BLOCKS blocks in a row from the base: over zeroed memory (a
-  // stream's first frames, before anything was drawn there) the pixels are zero without the read.
+  // stream's first frames, before anything was drawn there) the pixels are zero without the read,
+  // and so is their alpha unless the framebuffer has none (opaque).
   static_assert(DL_SURFACE_BLOCKS == DL_SCREEN_H / 32 * DL_SURFACE_WIDTH * GS_PAGE_BLOCKS);
-  if (gs_blocks_zero(&s.gs, base, DL_SURFACE_BLOCKS))
+  const bool zero = gs_blocks_zero(&s.gs, base, DL_SURFACE_BLOCKS);
+  if (zero)
     std::memset(pixels.get(), 0, bytes);
   else
     gs_read_rect(&s.gs, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H, {pixels.get(), bytes});
-  gs_alpha_to_unorm(pixels.get(), bytes / 4, psm);
+  if (!zero || psm == GS_PSMCT24) gs_alpha_to_unorm(pixels.get(), bytes / 4, psm);
   const uint32_t index = s.surface_count++;
   s.surfaces[index] = {base, uint8_t(width), uint8_t(psm), pixels.get()};
   s.surface_pixels[index] = std::move(pixels);
