@@ -1,10 +1,13 @@
 // GS recordings ("BRCR"): the input is a recording without its 4 MiB of GS memory: the 8-byte header,
 // then the records. The GS memory (zeros) is put back between them in the file that is played, since
-// no check reads it and a mutation of it only changes pixels. The records go through the draw layer
+// no check reads it and a mutation of it only changes pixels; the stream already holds those zeros,
+// so the play passes over them (replay_records_held) and only the blocks an input wrote are zeroed
+// again after it. The records go through the draw layer
 // as a replay does; at each vsync the last finished frame is looked at instead of being rendered.
 // Inputs are at most 64 KiB (scripts/fuzz.sh): a recording's records are GIF packets of a frame or
 // two, and longer ones only repeat what shorter ones reach.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_util.h"
@@ -40,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // how libFuzzer tells a leak.)
   static dl_stream* const stream = dl_stream_new();
   if (!stream) __builtin_trap();
-  replay_records(path.c_str(), stream, look_at_frame, nullptr);
+  replay_records_held(path.c_str(), stream, look_at_frame, nullptr);
+  uint32_t first = 0, blocks = 0;
+  dl_stream_gs_written(stream, &first, &blocks);
+  std::memset(stream->gs.bytes.get() + size_t(first) * GS_BLOCK_SIZE, 0, size_t(blocks) * GS_BLOCK_SIZE);
   dl_stream_reset(stream);
   return 0;
 }

@@ -123,9 +123,17 @@ TEST(FuzzSeeds, DiscImages) {
                          "\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:00:02\r\n")});
   const path padded = seed_disc(dir, true);
   const path cue = brc_test::make_bin_cue(padded, dir.file("disc.bin"), sector_format::mode2_2352);
-  brc_test::make_chd_cd(cue, dir.file("cd.chd"));
-  brc_test::make_chd_dvd(padded, dir.file("dvd.chd"), 4096);
-  for (const char* name : {"cd.chd", "dvd.chd"}) chd.push_back({name, brc_test::read_file(dir.file(name))});
+  // Hunks of one sector: the chd target reads the first two sectors and the last, and each hunk
+  // read is decompressed whole (a CD's with every sector's error codes made again). chdman picks a
+  // codec per hunk, so those few hunks would reach few codecs: a seed per codec has them all.
+  brc_test::make_chd_cd(cue, dir.file("cd.chd"), 1);
+  brc_test::make_chd_cd(cue, dir.file("cd_deflate.chd"), 1, "cdzl");
+  brc_test::make_chd_dvd(padded, dir.file("dvd.chd"), 2048);
+  for (const char* codec : {"zlib", "lzma", "huff", "flac"})
+    brc_test::make_chd_dvd(padded, dir.file(std::string("dvd_") + codec + ".chd"), 2048, codec);
+  for (const char* name :
+       {"cd.chd", "cd_deflate.chd", "dvd.chd", "dvd_zlib.chd", "dvd_lzma.chd", "dvd_huff.chd", "dvd_flac.chd"})
+    chd.push_back({name, brc_test::read_file(dir.file(name))});
   for (const seed& s : chd) disc.push_back(s);
 
   // Every seed but the CUE sheets (whose BIN only the target makes) opens, and the images read as

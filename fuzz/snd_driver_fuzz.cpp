@@ -31,14 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   snd_reader* r = snd_read_open(path.c_str(), nullptr, msg, sizeof msg);
   if (!r) return 0;
   // Every input starts from the same booted driver: one booted once (booting clears the chip's
-  // memory, which would cost more than most inputs), copied into the driver the inputs use after
-  // each input that changed it. The copy, 11 MB of driver state with the chip's decode cache, is most
-  // of an input's time; made after the input rather than before, what the input's commands took is
-  // given back within its run, which is how libFuzzer tells a leak.
+  // memory, which would cost more than most inputs), put back into the driver the inputs use after
+  // each input that changed it. The driver tracks the pages of its 11 MB of state it writes, so
+  // putting it back copies only those (a whole copy was most of an input's time); done after the
+  // input rather than before, what the input's commands took is given back within its run, which is
+  // how libFuzzer tells a leak.
   static sndrv* const booted = sndrv_create(read_disc, nullptr);
   static sndrv* const driver = [] {
     sndrv* d = sndrv_create(read_disc, nullptr);
-    if (!booted || !d || sndrv_copy(d, booted) != 0) __builtin_trap();
+    if (!booted || !d || sndrv_track_writes(d) != 0 || sndrv_restore(d, booted) != 0) __builtin_trap();
     return d;
   }();
   static int16_t out[2 * 2 * kSamplesPerVblank];
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       changed = true;
     }
   }
-  if (changed && sndrv_copy(driver, booted) != 0) __builtin_trap();
+  if (changed && sndrv_restore(driver, booted) != 0) __builtin_trap();
   snd_read_close(r);
   return 0;
 }

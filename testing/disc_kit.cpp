@@ -345,15 +345,18 @@ std::vector<iso_record> iso_records(std::span<const uint8_t> iso) {
 
 void verify_chd(const fs::path& chd) { run_or_throw("chdman verify -i " + quote(chd), "chdman"); }
 
-void make_chd_cd(const fs::path& cue, const fs::path& chd) {
-  run_or_throw("chdman createcd -i " + quote(cue) + " -o " + quote(chd) + " -f", "chdman");
+void make_chd_cd(const fs::path& cue, const fs::path& chd, uint32_t hunk_frames, const std::string& codec) {
+  const std::string hunk = hunk_frames ? " -hs " + std::to_string(hunk_frames * 2448) : "";
+  const std::string codecs = codec.empty() ? "" : " -c " + codec;
+  run_or_throw("chdman createcd -i " + quote(cue) + " -o " + quote(chd) + hunk + codecs + " -f", "chdman");
   verify_chd(chd);
 }
 
-void make_chd_dvd(const fs::path& iso, const fs::path& chd, uint32_t hunk_bytes) {
+void make_chd_dvd(const fs::path& iso, const fs::path& chd, uint32_t hunk_bytes, const std::string& codec) {
   if (hunk_bytes == 0 || hunk_bytes % 2048 != 0) fail("hunk bytes must be a multiple of 2048");
+  const std::string codecs = codec.empty() ? "" : " -c " + codec;
   run_or_throw("chdman createraw -i " + quote(iso) + " -o " + quote(chd) + " -us 2048 -hs " +
-                   std::to_string(hunk_bytes) + " -f",
+                   std::to_string(hunk_bytes) + codecs + " -f",
                "chdman");
   verify_chd(chd);
 }

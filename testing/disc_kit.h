@@ -220,11 +220,12 @@ fs::path make_bin_cue(const fs::path& iso, const fs::path& bin, sector_format fo
 
 // `chdman createcd` with its default CD codecs (cdlz, cdzl, cdfl): 2,448-byte units (the sector as
 // the BIN holds it, zero-padded to 2,352, then 96 subcode bytes), 8 per hunk, one CHT2 metadata
-// entry per track.
-void make_chd_cd(const fs::path& cue, const fs::path& chd);
+// entry per track. `hunk_frames` units a hunk instead, when not 0, and only the codec `codec` when
+// one is named.
+void make_chd_cd(const fs::path& cue, const fs::path& chd, uint32_t hunk_frames = 0, const std::string& codec = "");
 // `chdman createraw` of an ISO: 2,048-byte units, `hunk_bytes` (a multiple of 2,048) per hunk, no
-// track metadata.
-void make_chd_dvd(const fs::path& iso, const fs::path& chd, uint32_t hunk_bytes = 8192);
+// track metadata; only the codec `codec` when one is named.
+void make_chd_dvd(const fs::path& iso, const fs::path& chd, uint32_t hunk_bytes = 8192, const std::string& codec = "");
 // Both makers end with this: throws unless `chdman verify` reads the whole image back.
 void verify_chd(const fs::path& chd);
 // The output of `chdman info -v`, with the metadata lines.

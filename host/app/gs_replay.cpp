@@ -1,6 +1,7 @@
 #include "host/app/gs_replay.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,12 @@ struct reader {
     const uint64_t got = n ? std::fread(out, 1, size_t(n), file) : 0;
     at += got;
     return got;
+  }
+  // Passes over n bytes, which the caller checked are there.
+  bool skip(uint64_t n) {
+    if (n > uint64_t(LONG_MAX) || std::fseek(file, long(n), SEEK_CUR) != 0) return false;
+    at += n;
+    return true;
   }
 };
 
@@ -69,7 +76,10 @@ int write_vsync(dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pix
 
 }  // namespace
 
-int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user) {
+namespace {
+
+// replay_records, reading the recording's GS memory into the stream unless the stream holds it.
+int play_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user, bool held) {
   uint64_t size = 0;
   char why[1200];
   std::unique_ptr<FILE, file_close> file(fs_open_input(path, UINT64_MAX, "a GS recording", &size, why, sizeof why));
@@ -87,7 +97,16 @@ int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, v
   if (std::memcmp(head, "BRCR", 4) != 0 || (head[4] != 1 && head[4] != 2) || head[5] || head[6] || head[7])
     return not_a_replay(path);
   gs_local* gs = dl_stream_gs_mem(stream);
-  if (const uint64_t got = in.read(gs->bytes.get(), GS_MEM_SIZE); got != GS_MEM_SIZE) {
+  if (held) {
+    if (in.left() < GS_MEM_SIZE) {
+      stops_inside(path, "its GS memory", in.left(), GS_MEM_SIZE);
+      return not_a_replay(path);
+    }
+    if (!in.skip(GS_MEM_SIZE)) {
+      std::fprintf(stderr, "brc: cannot read %s\n", path);
+      return 1;
+    }
+  } else if (const uint64_t got = in.read(gs->bytes.get(), GS_MEM_SIZE); got != GS_MEM_SIZE) {
     stops_inside(path, "its GS memory", got, GS_MEM_SIZE);
     return not_a_replay(path);
   }
@@ -141,6 +160,16 @@ int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, v
     n += 1;
     if (vsync(user, stream, n) != 0) return 1;
   }
+}
+
+}  // namespace
+
+int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user) {
+  return play_records(path, stream, vsync, user, false);
+}
+
+int replay_records_held(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user) {
+  return play_records(path, stream, vsync, user, true);
 }
 
 int replay(const char* path, dl_stream* stream, dl_gpu* gpu, const char* folder, uint8_t* pixels) {

@@ -43,3 +43,8 @@ using replay_vsync_fn = int (*)(void* user, dl_stream* stream, uint32_t n);
 // replay with the vsyncs handed to `vsync` instead of being rendered: the same reading, checks and
 // messages, and the same result.
 int replay_records(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user);
+// replay_records for a stream whose GS memory already holds the recording's: the file's GS memory is
+// checked to be there and passed over unread. For a caller that plays recordings of one memory
+// image again and again, putting back after each what the play wrote over it (dl_stream_gs_written)
+// instead of reading 4 MiB each time.
+int replay_records_held(const char* path, dl_stream* stream, replay_vsync_fn vsync, void* user);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/common/le.h"
 #include "host/gs/dl_kit.h"
@@ -161,7 +162,74 @@ TEST_F(GsReplay, BadAndTruncatedFiles) {
     const replay_run run = play(c.b);
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(run.err, c.err);
+    // Played by a stream that holds the GS memory: the same checks, messages and result.
+    replay_run held{};
+    held.err = brc_test::stderr_of([&] {
+      held.result = replay_records_held(file.c_str(), s.get(), [](void*, dl_stream*, uint32_t) { return 0; }, nullptr);
+    });
+    EXPECT_EQ(held.result, c.result);
+    EXPECT_EQ(held.err, c.err);
   }
+}
+
+// What each vsync of a play saw: its number, and the last finished frame's vertex and batch counts.
+struct vsyncs_seen {
+  std::vector<std::array<uint64_t, 3>> seen;
+  static int note(void* user, dl_stream* s, uint32_t n) {
+    const dl_frame* f = dl_stream_frame(s);
+    static_cast<vsyncs_seen*>(user)->seen.push_back({n, f ? f->vertices.count : 0, f ? f->batches.count : 0});
+    return 0;
+  }
+};
+
+// A stream that already holds the recording's GS memory plays it as one that reads it does, and the
+// blocks the play wrote into GS memory all lie where the stream says it wrote.
+TEST_F(GsReplay, AStreamHoldingTheMemoryPlaysAlikeAndNamesWhatItWrote) {
+  const bytes mem = pattern(GS_MEM_SIZE, 1);
+  packet p;
+  // Whole blocks (written into GS memory when read), then parts of blocks (written at once).
+  upload(p, {.dbp = 0x2000, .dbw = 2, .w = 64, .h = 32}, pattern(packed_bytes(0, 64, 32), 2));
+  upload(p, {.dbp = 0x3000, .dbw = 1, .x = 3, .y = 5, .w = 20, .h = 9}, pattern(packed_bytes(0, 20, 9), 3));
+  sprite(p, PRIM_SPRITE, rgba(1, 2, 3, 0x80), xy(0, 0), xy(8, 8));
+  const bytes rec = brcr(mem).gif(clear_packet(0x80102030)).gif(p).vsync().gif(clear_packet(0x80FFFFFF)).vsync().b;
+  brc_test::write_file(file, rec);
+
+  stream_ptr held{dl_stream_new()};
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(gs_mem_load(dl_stream_gs_mem(held.get()), mem), 0);
+  vsyncs_seen read_seen, held_seen;
+  int read_result = -1, held_result = -1;
+  const std::string read_err =
+      brc_test::stderr_of([&] { read_result = replay_records(file.c_str(), s.get(), &vsyncs_seen::note, &read_seen); });
+  const std::string held_err = brc_test::stderr_of(
+      [&] { held_result = replay_records_held(file.c_str(), held.get(), &vsyncs_seen::note, &held_seen); });
+  EXPECT_EQ(read_result, 0);
+  EXPECT_EQ(held_result, 0);
+  EXPECT_EQ(read_err, held_err);
+  ASSERT_EQ(read_seen.seen.size(), 2u);
+  EXPECT_EQ(read_seen.seen, held_seen.seen);
+  EXPECT_EQ(std::memcmp(&s->stats, &held->stats, sizeof s->stats), 0);
+  EXPECT_EQ(s->stats.uploads, 2u);
+  const uint8_t* read_mem = dl_stream_gs_mem(s.get())->bytes.get();
+  EXPECT_EQ(std::memcmp(read_mem, dl_stream_gs_mem(held.get())->bytes.get(), GS_MEM_SIZE), 0);
+
+  uint32_t first = 0, blocks = 0;
+  dl_stream_gs_written(s.get(), &first, &blocks);
+  uint32_t changed = 0;
+  for (uint32_t b = 0; b < GS_BLOCKS; ++b) {
+    if (std::memcmp(read_mem + size_t(b) * GS_BLOCK_SIZE, mem.data() + size_t(b) * GS_BLOCK_SIZE, GS_BLOCK_SIZE) == 0)
+      continue;
+    ++changed;
+    EXPECT_TRUE(b >= first && b - first < blocks) << "block " << b << " outside " << first << " + " << blocks;
+  }
+  EXPECT_GE(changed, 8u + 2u);  // the whole 64 x 32 picture's blocks and the other's two or more
+  // From the first upload's first block to within the second's page.
+  EXPECT_EQ(first, 0x2000u);
+  EXPECT_LE(first + blocks, 0x3000u + GS_PAGE_BLOCKS);
+  // Made new again, the stream has written nothing.
+  dl_stream_reset(s.get());
+  dl_stream_gs_written(s.get(), &first, &blocks);
+  EXPECT_EQ(blocks, 0u);
 }
 
 // ---- Pictures -------------------------------------------------------------------------------------

@@ -327,6 +327,9 @@ struct dl_stream {
   uint32_t pos[GS_BLOCKS] = {};
   uint8_t pending[GS_BLOCKS] = {};
   uint32_t upload_at_base[GS_BLOCKS] = {};
+  // The lowest and highest block uploads have claimed since the stream was made or reset: the only
+  // blocks of GS memory the stream writes (none while written_first > written_last).
+  uint32_t written_first = GS_BLOCKS, written_last = 0;
   dl_frame frames[2];
   uint32_t cur = 0;  // the frame being built
   uint32_t begun = 0;
@@ -372,6 +375,10 @@ void dl_stream_print_stats(const dl_stream* s, FILE* out);
 // is written, every upload stops counting as the memory's content, and the memory generation is
 // raised, so nothing drawn afterwards relies on what was there before.
 gs_local* dl_stream_gs_mem(dl_stream* s);
+// The blocks of GS memory the stream has written or may still write since it was made or reset:
+// `*blocks` blocks from block `*first` on (none when *blocks is 0). Everything else of GS memory
+// holds what was loaded into it.
+void dl_stream_gs_written(const dl_stream* s, uint32_t* first, uint32_t* blocks);
 
 void dl_stream_set_tap(dl_stream* s, dl_tap_fn tap, void* user);
 // Installing a substitution hook gives every texture taken from an upload a new key, so each is

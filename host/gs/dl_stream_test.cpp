@@ -886,6 +886,56 @@ TEST_F(DlStream, SurfacesStartFromGsMemory) {
   EXPECT_EQ(s->surfaces[1].base, 280u * 32);
 }
 
+// Over GS memory that is zero but for one word, a surface shows that word wherever it lies in the
+// screen's blocks (the zeroed memory is not read pixel by pixel); one just outside them leaves the
+// surface zero, and opaque for a 24-bit framebuffer.
+TEST_F(DlStream, OneWordInZeroedMemoryShowsWhereItLiesInASurface) {
+  constexpr uint32_t base = 280 * 32;
+  const struct {
+    const char* what;
+    uint32_t psm, x, y;  // the word's pixel in the framebuffer, or its block outside it
+    int32_t outside;     // 0: the pixel; -1: the block before the screen's; 1: the one after them
+  } cases[] = {
+      {"first pixel", GS_PSMCT32, 0, 0, 0},       {"last pixel", GS_PSMCT32, 639, 447, 0},
+      {"middle", GS_PSMCT24, 321, 200, 0},         {"block before", GS_PSMCT32, 0, 0, -1},
+      {"block after", GS_PSMCT24, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.reset(dl_stream_new());
+    ASSERT_NE(s, nullptr);
+    gs_local* mem = dl_stream_gs_mem(s.get());
+    ASSERT_TRUE(gs_blocks_zero(mem, 0, GS_BLOCKS));
+    const uint32_t word = 0x40332211;
+    if (c.outside == 0) {
+      bytes px(4);
+      le_put_u32(px.data(), word);
+      ASSERT_EQ(gs_write_rect(mem, GS_PSMCT32, base, 10, c.x, c.y, 1, 1, px), 0);
+    } else {
+      const uint32_t block = c.outside < 0 ? base - 1 : base + DL_SURFACE_BLOCKS;
+      le_put_u32(mem->bytes.get() + size_t(block) * GS_BLOCK_SIZE + GS_BLOCK_SIZE - 4, word);
+    }
+    EXPECT_FALSE(gs_blocks_zero(mem, 0, GS_BLOCKS));
+    packet p;
+    p.ad({{GS_FRAME_1, frame_reg(280, 10, c.psm)}});
+    p.append(one_sprite());
+    send(DL_TAG_LIST, p);
+    ASSERT_EQ(s->surface_count, 1u);
+    const uint8_t* pixels = s->surfaces[0].pixels;
+    const uint8_t alpha = c.psm == GS_PSMCT24 ? 255 : 0;
+    uint32_t other = 0;
+    for (uint32_t i = 0; i < DL_SCREEN_W * DL_SCREEN_H; ++i) {
+      const uint8_t* q = pixels + 4 * size_t(i);
+      if (c.outside == 0 && i == c.y * DL_SCREEN_W + c.x) {
+        EXPECT_EQ(le_u32(q), (word & 0xFFFFFF) | uint32_t(c.psm == GS_PSMCT24 ? 255 : 128) << 24);
+        continue;
+      }
+      other += q[0] != 0 || q[1] != 0 || q[2] != 0 || q[3] != alpha;
+    }
+    EXPECT_EQ(other, 0u);
+  }
+}
+
 // Up to four 640-wide 32- or 24-bit framebuffers that do not overlap become surfaces; drawing into
 // any other framebuffer is not reproduced.
 TEST_F(DlStream, WhichFramebuffersBecomeSurfaces) {

@@ -309,6 +309,8 @@ void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
     uint32_t col = 0;
     for (uint64_t bx = x0; bx < x_end; bx += bs.w, ++col) {
       const uint32_t b = gs_block_of(u.psm, u.base, u.width, uint32_t(bx), uint32_t(by));
+      s.written_first = std::min(s.written_first, b);
+      s.written_last = std::max(s.written_last, b);
       const bool whole = can_cover && bx >= u.x && by >= u.y && bx + bs.w <= x_end && by + bs.h <= y_end;
       // A block covered in part keeps the rest of the old owner's data; a whole one drops it.
       if (s.pending[b] && !whole) write_pending(s, b);
@@ -323,6 +325,12 @@ void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
 }
 
 }  // namespace dl_detail
+
+void dl_stream_gs_written(const dl_stream* s, uint32_t* first, uint32_t* blocks) {
+  const bool any = s->written_first <= s->written_last;
+  *first = any ? s->written_first : 0;
+  *blocks = any ? s->written_last - s->written_first + 1 : 0;
+}
 
 gs_local* dl_stream_gs_mem(dl_stream* s) {
   for (uint32_t b = 0; b < GS_BLOCKS; ++b)

@@ -337,3 +337,30 @@ void gs_clut_read(std::span<const uint16_t, GS_CLUT_SIZE> clut, uint32_t psm, ui
     }
   }
 }
+
+void gs_alpha_to_unorm(uint8_t* rgba, size_t pixels, uint32_t psm) {
+  // Word by word without a branch, so that the loop runs in vector lanes: a whole screen a surface.
+  // 128 * 255 + 64 >> 7 is 255, so clamping at 128 makes every opaque alpha 255.
+  const uint32_t opaque = psm == GS_PSMCT24 ? 0xFF000000u : 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t w = le_u32(rgba + 4 * i);
+    const uint32_t a = std::min(w >> 24, 128u);
+    le_put_u32(rgba + 4 * i, (w & 0x00FFFFFFu) | ((a * 255 + 64) >> 7) << 24 | opaque);
+  }
+}
+
+bool gs_blocks_zero(const gs_local* gs, uint32_t first, uint32_t count) {
+  if (!gs || !gs->bytes) return false;
+  const uint8_t* mem = gs->bytes.get();
+  for (uint32_t i = 0; i < std::min(count, GS_BLOCKS); ++i) {
+    const uint8_t* block = mem + size_t((first + i) & (GS_BLOCKS - 1)) * GS_BLOCK_SIZE;
+    uint64_t any = 0;
+    for (uint32_t k = 0; k < GS_BLOCK_SIZE; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, block + k, 8);
+      any |= word;
+    }
+    if (any) return false;
+  }
+  return true;
+}

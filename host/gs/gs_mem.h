@@ -11,6 +11,7 @@
 // what it names changes nothing and gives -1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -88,6 +89,13 @@ uint32_t gs_read_bytes(uint32_t psm);
 // (dst untouched) for the same reasons as a write, dst too small among them.
 int gs_read_rect(const gs_local* gs, uint32_t psm, uint32_t base, uint32_t width, uint32_t x,
                  uint32_t y, uint32_t w, uint32_t h, std::span<uint8_t> dst);
+// Whether the `count` blocks from block `first` on (wrapping at the end of GS memory) are all zero
+// bytes; false when the memory is missing.
+bool gs_blocks_zero(const gs_local* gs, uint32_t first, uint32_t count);
+// Makes the alpha bytes of `pixels` 32-bit pixels read from GS memory, where alpha runs 0..128 with
+// 128 (and above) opaque, run 0..255 with 255 opaque, as the GPU takes them; every alpha becomes 255
+// for PSMCT24, which has none. RGB stays.
+void gs_alpha_to_unorm(uint8_t* rgba, size_t pixels, uint32_t psm);
 
 // A 16-bit colour as RGBA (R in the low byte): the 5-bit channels shifted up by 3 (low bits 0),
 // alpha TA1 when bit 15 is set, else TA0.

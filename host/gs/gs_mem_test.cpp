@@ -297,6 +297,24 @@ TEST_F(GsMem, Ct24KeepsTheAlphaByte) {
   EXPECT_EQ(read(GS_PSMCT24, 0, 1, 3, 2, 1, 1), (bytes{0xAA, 0xBB, 0xCC, 0x44}));
 }
 
+// GS alpha 0..128 (128 and above opaque) as the GPU's 0..255, rounded to nearest; PSMCT24 has no
+// alpha and comes out opaque. Colour bytes stay.
+TEST(GsAlpha, TurnsGsAlphaIntoTheGpusRange) {
+  const struct {
+    uint8_t gs, gpu;
+  } cases[] = {{0, 0}, {1, 2}, {2, 4}, {63, 126}, {64, 128}, {65, 129}, {127, 253}, {128, 255}, {129, 255}, {255, 255}};
+  bytes pixels;
+  for (const auto& c : cases) pixels.insert(pixels.end(), {0x12, 0x34, 0x56, c.gs});
+  for (const uint32_t psm : {GS_PSMCT32, GS_PSMCT24}) {
+    bytes got = pixels;
+    gs_alpha_to_unorm(got.data(), std::size(cases), psm);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(got[4 * i + 3], psm == GS_PSMCT24 ? 255 : cases[i].gpu) << "psm " << psm << " alpha " << int(cases[i].gs);
+      EXPECT_EQ(std::memcmp(&got[4 * i], &pixels[4 * i], 3), 0) << i;
+    }
+  }
+}
+
 TEST_F(GsMem, T4WriteChangesOnlyItsNibble) {
   // Pixels (0, 0) and (1, 0) are nibble units 0 and 8: different bytes.
   std::memset(mem(), 0x5A, 8);

@@ -1,6 +1,7 @@
 // GS register writes: the registers the draw layer keeps, CLUT loads on TEX0, framebuffer surfaces
 // and copies between them.
 #include <algorithm>
+#include <cstring>
 
 #include "host/gs/dl_internal.h"
 
@@ -164,12 +165,16 @@ int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bo
   std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
   if (!pixels) std::abort();
   ensure(s, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H);
-  gs_read_rect(&s.gs, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H, {pixels.get(), bytes});
-  // The GPU target keeps alpha as 0..255 with 255 opaque; GS alpha is 0..128 (PSMCT24 has none).
-  for (size_t i = 3; i < bytes; i += 4) {
-    const uint32_t a = pixels[i];
-    pixels[i] = psm == GS_PSMCT24 || a >= 128 ? 255 : uint8_t((a * 255 + 64) >> 7);
-  }
+  // The screen's pages are DL_SURFACE_BLOCKS blocks in a row from the base: over zeroed memory (a
+  // stream's first frames, before anything was drawn there) the pixels are zero without the read,
+  // and so is their alpha unless the framebuffer has none (opaque).
+  static_assert(DL_SURFACE_BLOCKS == DL_SCREEN_H / 32 * DL_SURFACE_WIDTH * GS_PAGE_BLOCKS);
+  const bool zero = gs_blocks_zero(&s.gs, base, DL_SURFACE_BLOCKS);
+  if (zero)
+    std::memset(pixels.get(), 0, bytes);
+  else
+    gs_read_rect(&s.gs, psm, base, width, 0, 0, DL_SCREEN_W, DL_SCREEN_H, {pixels.get(), bytes});
+  if (!zero || psm == GS_PSMCT24) gs_alpha_to_unorm(pixels.get(), bytes / 4, psm);
   const uint32_t index = s.surface_count++;
   s.surfaces[index] = {base, uint8_t(width), uint8_t(psm), pixels.get()};
   s.surface_pixels[index] = std::move(pixels);

@@ -3,6 +3,8 @@
 #include "host/sound/sndrv.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +78,7 @@ void write_pairs(sndrv_state* s, std::initializer_list<reg_pair> pairs) {
 
 void chip_steps(sndrv_state* s, int n) {
   int16_t scratch[2];
+  spu2_mark_sample_areas(&s->chip);
   for (int i = 0; i < n; ++i) spu2_tick(&s->chip, scratch);
 }
 
@@ -239,6 +242,7 @@ void se_upload(sndrv_state* s, se_entry& e, int64_t len) {
   uint8_t* data = s->scratch + 64;
   data[size - 16] = 0x00;
   data[size - 15] = 0x01;
+  spu2_mark_bytes(&s->chip, data + size - 16, 2);
   if (int8_t(data[0]) < 0) return;
   transfer_setup(s, 0, address);
   spu2_write_ram(&s->chip, address, data, uint32_t(size));
@@ -321,8 +325,10 @@ void se_load_cd(sndrv* d, const se_entry& e) {
   const bool bank1 = e.d[0] != 0;
   const uint32_t sectors = std::min(e.d[2] / SNDRV_SECTOR, bank1 ? 128u : 256u);
   const int32_t lsn = int32_t(e.d[1]);
-  if (lsn >= 0 && sectors >= 1 && d->reader &&
-      d->reader(d->user, uint32_t(lsn), sectors, s->data + (bank1 ? SNDRV_BANK1 : 0)) == 0) {
+  uint8_t* const dest = s->data + (bank1 ? SNDRV_BANK1 : 0);
+  // A failed read may have written some of the bank too.
+  if (lsn >= 0 && sectors >= 1 && d->reader) spu2_mark_bytes(&s->chip, dest, size_t(sectors) * SNDRV_SECTOR);
+  if (lsn >= 0 && sectors >= 1 && d->reader && d->reader(d->user, uint32_t(lsn), sectors, dest) == 0) {
     cd_own_read(s, uint32_t(lsn), sectors);
     s->load_state = 0;
     s->ring_next = s->cd_busy;
@@ -387,6 +393,7 @@ void run_command(sndrv* d, const sndrv_node& node) {
   const int64_t len = int64_t(node.payload.size());
   const size_t n = std::min<size_t>(node.payload.size(), SNDRV_SCRATCH);
   if (n) std::memcpy(s->scratch, node.payload.data(), n);
+  spu2_mark_bytes(&s->chip, s->scratch, n);
   s->status = 0;
   s->extra_busy = 0;
   switch (const uint32_t cmd = id & 0x7F) {
@@ -517,7 +524,55 @@ int sndrv_copy(sndrv* dst, const sndrv* src) {
     return -1;
   }
   dst->pending.swap(pending);
+  spu2* const chip = &dst->s->chip;
+  uint64_t* const marks = chip->write_marks;
   std::memcpy(dst->s.get(), src->s.get(), sizeof(sndrv_state));
+  chip->write_marks = marks;
+  spu2_mark_bytes(chip, dst->s.get(), sizeof(sndrv_state));
+  dst->reader = src->reader;
+  dst->user = src->user;
+  return 0;
+}
+
+int sndrv_track_writes(sndrv* driver) {
+  if (!driver->write_marks.empty()) return 0;
+  constexpr size_t pages = (sizeof(sndrv_state) + SPU2_MARK_PAGE - 1) / SPU2_MARK_PAGE;
+  try {
+    driver->write_marks.assign((pages + 63) / 64, ~uint64_t(0));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  driver->s->chip.write_marks = driver->write_marks.data();
+  return 0;
+}
+
+int sndrv_restore(sndrv* dst, const sndrv* src) {
+  if (dst->write_marks.empty()) return sndrv_copy(dst, src);
+  if (dst == src) return 0;
+  std::deque<sndrv_node> pending;
+  try {
+    pending = src->pending;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  dst->pending.swap(pending);
+  auto* to = reinterpret_cast<uint8_t*>(dst->s.get());
+  const auto* from = reinterpret_cast<const uint8_t*>(src->s.get());
+  const auto copy = [&](size_t begin, size_t end) { std::memcpy(to + begin, from + begin, end - begin); };
+  // What every sample writes, and the small parts of the driver its commands write all over: the
+  // chip's registers and voices (from its cores on, hooks included), the driver's fields but for
+  // its command scratch and data area (whose writes are marked where they are made).
+  copy(offsetof(sndrv_state, chip) + offsetof(spu2, cores), offsetof(sndrv_state, scratch));
+  copy(offsetof(sndrv_state, staging), sizeof(sndrv_state));
+  std::vector<uint64_t>& marks = dst->write_marks;
+  for (size_t w = 0; w < marks.size(); ++w) {
+    for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
+      const size_t begin = (64 * w + size_t(std::countr_zero(bits))) * SPU2_MARK_PAGE;
+      if (begin < sizeof(sndrv_state)) copy(begin, std::min(begin + SPU2_MARK_PAGE, sizeof(sndrv_state)));
+    }
+    marks[w] = 0;
+  }
+  dst->s->chip.write_marks = marks.data();
   dst->reader = src->reader;
   dst->user = src->user;
   return 0;
@@ -538,6 +593,7 @@ sndrv_node* sndrv_game_read(sndrv* driver, uint32_t lsn, uint32_t sectors) {
 
 void sndrv_render(sndrv* driver, int16_t* out, uint32_t n) {
   sndrv_state* s = driver->s.get();
+  if (n) spu2_mark_sample_areas(&s->chip);
   for (uint32_t i = 0; i < n; ++i) {
     iop_tick(driver);
     spu2_tick(&s->chip, out + 2 * size_t(i));

@@ -12,7 +12,9 @@
 // All driver state, sound RAM and chip included, is one flat record without pointers
 // (`sndrv_state`); only the queue of commands not yet run and the disc reader live in the handle.
 // A copy of a driver is a copy of that queue and one block copy: the rollback follower keeps a
-// second driver that way. Nothing the driver computes flows back into the game.
+// second driver that way. A driver put back to the same state again and again (the fuzz target's
+// booted one) can note the pages of its block it writes instead, and copy back only those
+// (sndrv_track_writes, sndrv_restore). Nothing the driver computes flows back into the game.
 #pragma once
 
 #include <cstddef>
@@ -132,7 +134,7 @@ struct sndrv_state {
 };
 static_assert(std::is_trivially_copyable_v<sndrv_state> && std::is_standard_layout_v<sndrv_state>);
 static_assert(offsetof(sndrv_state, chip) == 0);
-// The driver's own part of the block; with the chip's 10,238,192 bytes the block is 11,059,936.
+// The driver's own part of the block; with the chip's 10,238,200 bytes the block is 11,059,944.
 static_assert(sizeof(sndrv_state) - sizeof(spu2) == 821744);
 
 // A command or a game disc read waiting to run. A disc read carries {u32 lsn, u32 sectors}.
@@ -141,7 +143,7 @@ struct sndrv_node {
   std::vector<uint8_t> payload;
 };
 
-// The handle: the block, the reader, and the queue.
+// The handle: the block, the reader, the queue, and the write marks when they are kept.
 struct sndrv_block_free {
   void operator()(sndrv_state* s) const;
 };
@@ -150,6 +152,9 @@ struct sndrv {
   sndrv_reader reader = nullptr;
   void* user = nullptr;
   std::deque<sndrv_node> pending;
+  // A bit per SPU2_MARK_PAGE bytes of the block (the chip's write_marks point here); empty when
+  // writes are not tracked.
+  std::vector<uint64_t> write_marks;
 };
 
 // A booted driver, or nullptr when memory runs out.
@@ -158,6 +163,14 @@ sndrv* sndrv_create_attached(sndrv_reader reader, void* user, sndrv_attach attac
 // dst becomes an exact copy of src, queue, reader and chip hooks included; 0, or -1 with dst
 // unchanged when memory runs out.
 int sndrv_copy(sndrv* dst, const sndrv* src);
+// From now on the driver notes the pages of its block it writes (every page at first, and after each
+// sndrv_copy into it); 0, or -1 when memory runs out.
+int sndrv_track_writes(sndrv* driver);
+// dst becomes an exact copy of src, as by sndrv_copy, by copying the pages dst noted since its last
+// restore (and the small parts every sample writes), then clears its notes. Correct only when dst was
+// src's copy at its last restore and src has not changed since; a driver without notes is copied
+// whole. 0, or -1 with dst unchanged when memory runs out.
+int sndrv_restore(sndrv* dst, const sndrv* src);
 // Accepts nullptr.
 void sndrv_free(sndrv* driver);
 // Queues a command (nullptr data gives length 0); the queued node, or nullptr when memory runs out

@@ -1,10 +1,12 @@
 // The sound driver's commands: creation, effect uploads and their timing, the key-on batch, bank
-// loads, command descriptions and copies.
+// loads, command descriptions, copies and restores by write marks.
 #include "host/sound/sndrv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,163 @@ TEST(SndrvCopy, ACopyRendersTheSameSamplesAsItsOriginal) {
   EXPECT_EQ(std::memcmp(a.s(), b.s(), sizeof(sndrv_state)), 0);
   EXPECT_TRUE(a.d->pending.empty());
   EXPECT_TRUE(b.d->pending.empty());
+}
+
+// Where two drivers' blocks first differ, ignoring the chip's write-marks pointer (each driver keeps
+// its own); -1 when they are equal.
+int64_t first_difference(const sndrv* a, const sndrv* b) {
+  const auto* x = reinterpret_cast<const uint8_t*>(a->s.get());
+  const auto* y = reinterpret_cast<const uint8_t*>(b->s.get());
+  const size_t marks = offsetof(sndrv_state, chip) + offsetof(spu2, write_marks), after = marks + sizeof(uint64_t*);
+  if (std::memcmp(x, y, marks) == 0 && std::memcmp(x + after, y + after, sizeof(sndrv_state) - after) == 0) return -1;
+  for (size_t i = 0; i < sizeof(sndrv_state); ++i)
+    if (x[i] != y[i] && (i < marks || i >= marks + sizeof(uint64_t*))) return int64_t(i);
+  return -1;
+}
+
+// Core 1's reverb on over a 64 K-word work area at word `esa`, fed by every voice of the core.
+void reverb_on(spu2* chip, uint32_t esa) {
+  for (uint32_t reg : {SPU2_VMIXEL_LO, SPU2_VMIXER_LO}) spu2_write(chip, spu2_core_reg(1, reg), 0xFFFF);
+  spu2_write(chip, spu2_core_reg(1, SPU2_MMIX), 0x0FFC);
+  spu2_write(chip, spu2_core_reg(1, SPU2_ESA_HI), uint16_t(esa >> 16));
+  spu2_write(chip, spu2_core_reg(1, SPU2_ESA_LO), uint16_t(esa));
+  spu2_write(chip, spu2_core_reg(1, SPU2_EEA_HI), uint16_t(esa >> 16));
+  spu2_write(chip, spu2_core_reg(1, SPU2_ATTR), uint16_t(spu2_read(chip, spu2_core_reg(1, SPU2_ATTR)) | SPU2_ATTR_REVERB_WRITE));
+  for (uint32_t k : {0u, 8u, 9u}) spu2_write(chip, spu2_reverb_coef_reg(1, k), 0x7000);  // reflection, inputs
+  // The all-pass stages write after the reflections: away from them, so that those stay.
+  for (uint32_t t = 18; t < 22; ++t) spu2_write(chip, spu2_reverb_addr_reg(1, t) + 2, uint16_t(0x1000 * (t - 17)));
+}
+
+// Effects on core 1 voices 1 to 3, uploaded by the command.
+void three_effects(TestDriver& t) {
+  t.send(SND_SE_TRANS, trans_payload(1, 1024, 1));
+  t.send(SND_SE_TRANS, trans_payload(2, 4096, 2));
+  t.send(SND_SE_TRANS | SND_LAST, trans_payload(3, 1024, 3));
+}
+
+// A driver that tracks its writes, put back to a booted one after each kind of input, must be its
+// exact copy again: every place the input wrote was marked.
+TEST(SndrvRestore, PuttingBackTheMarkedPagesGivesTheBaselineByteForByte) {
+  struct Case {
+    const char* what;
+    std::function<void(TestDriver&)> prepare;  // done to the baseline before it is copied
+    std::function<void(TestDriver&)> input;    // done to the tracked copy
+    size_t begin, end;                         // part of the block the input must change
+  };
+  constexpr size_t ram = offsetof(sndrv_state, chip) + offsetof(spu2, ram), ram_end = ram + sizeof(spu2::ram);
+  constexpr size_t cache = offsetof(sndrv_state, chip) + offsetof(spu2, cache), cache_end = cache + sizeof(spu2::cache);
+  const std::vector<uint8_t> bank = bank_image(0x40, 0x4000, 0x8000);
+  const Case cases[] = {
+      {"effect uploads, their decoding and the captures", nullptr,
+       [](TestDriver& t) {
+         t.cmd(SND_INIT, {});
+         three_effects(t);
+         t.render(3000);
+       },
+       cache, cache_end},
+      // The copy reads through the baseline's disc (a copy takes its reader).
+      {"a bank read from the disc into the data area and uploaded",
+       [&](TestDriver& base) { base.disc.files[3000] = bank; },
+       [](TestDriver& t) {
+         t.cmd(SND_SE_LOAD_CD, {1, 3000, 0x8000});
+         t.render(1);
+         t.cmd(SND_SE_BANK | SND_LAST, {4, 1, 0});
+         t.render(2000);
+       },
+       offsetof(sndrv_state, data), offsetof(sndrv_state, data) + SNDRV_DATA},
+      {"music streamed from the disc through the staging chunk", nullptr,
+       [](TestDriver& t) {
+         t.cmd(SND_INIT, {});
+         t.cmd(SND_BGM_LOAD_CD, {0x1000, 64});
+         t.cmd(SND_BGM_START | SND_LAST, {1});
+         t.render(9000);
+       },
+       ram, ram_end},
+      {"a command longer than the command scratch", nullptr,
+       [](TestDriver& t) {
+         t.send(SND_SE_TRANS | SND_LAST, trans_payload(2, SNDRV_SCRATCH + 100, 5));
+         t.render(400);
+       },
+       offsetof(sndrv_state, scratch), offsetof(sndrv_state, scratch) + SNDRV_SCRATCH},
+      {"a voice decoding what sound RAM held before the baseline",
+       [](TestDriver& base) {
+         std::vector<uint16_t> adpcm(0x800);
+         for (uint32_t i = 0; i < adpcm.size(); ++i) adpcm[i] = i % 8 == 0 ? 0x0004 : uint16_t(i * 0x9E37);
+         spu2_write_words(base.chip(), 0x40000, adpcm.data(), uint32_t(adpcm.size()));
+       },
+       [](TestDriver& t) {
+         spu2* chip = t.chip();
+         spu2_write(chip, spu2_addr_reg(1, 5, SPU2_SSA_HI), 0x4);
+         spu2_write(chip, spu2_addr_reg(1, 5, SPU2_SSA_LO), 0);
+         spu2_write(chip, spu2_voice_reg(1, 5, SPU2_PITCH), 0x1000);
+         spu2_write(chip, spu2_core_reg(1, SPU2_KON_LO), 1 << 5);
+         t.render(3000);
+       },
+       cache, cache_end},
+      {"reverb over a work area set before the baseline",
+       [](TestDriver& t) {
+         t.cmd(SND_INIT, {});
+         t.render(1);
+         reverb_on(t.chip(), 0x60000);
+       },
+       [](TestDriver& t) {
+         three_effects(t);
+         t.render(3000);
+       },
+       ram + 2 * 0x60000, ram + 2 * 0x70000},
+      {"reverb over a work area moved during a render", nullptr,
+       [](TestDriver& t) {
+         t.cmd(SND_INIT, {});
+         three_effects(t);
+         t.render(200);
+         reverb_on(t.chip(), 0x30000);
+         // Moved again in the middle of a render, as a command run at a sample moves it.
+         static int samples;
+         samples = 0;
+         t.chip()->output_hook = [](void*, spu2* chip, const int16_t*) {
+           if (++samples == 1500) reverb_on(chip, 0x90000);
+         };
+         t.render(3000);
+       },
+       ram + 2 * 0x30000, ram + 2 * 0xA0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDriver base(false), t(false);
+    if (c.prepare) c.prepare(base);
+    ASSERT_EQ(sndrv_track_writes(t.d.get()), 0);
+    ASSERT_EQ(sndrv_copy(t.d.get(), base.d.get()), 0);
+    // The copy marked everything: the first restore copies the whole block.
+    ASSERT_EQ(sndrv_restore(t.d.get(), base.d.get()), 0);
+    ASSERT_EQ(first_difference(t.d.get(), base.d.get()), -1);
+    for (int round = 0; round < 2; ++round) {
+      c.input(t);
+      // The input changed the part it is about, so the check below is not passed by an input that
+      // did nothing there.
+      const auto* changed = reinterpret_cast<const uint8_t*>(t.s());
+      const auto* baseline = reinterpret_cast<const uint8_t*>(base.s());
+      ASSERT_NE(std::memcmp(changed + c.begin, baseline + c.begin, c.end - c.begin), 0);
+      sndrv_game_read(t.d.get(), 4000, 2);  // left queued: the queue is put back too
+      ASSERT_EQ(sndrv_restore(t.d.get(), base.d.get()), 0);
+      EXPECT_EQ(first_difference(t.d.get(), base.d.get()), -1) << "round " << round;
+      EXPECT_TRUE(t.d->pending.empty());
+    }
+  }
+}
+
+// The reverb cases above must have written their work areas: otherwise they would show nothing.
+TEST(SndrvRestore, TheReverbCasesWriteTheirWorkAreas) {
+  for (const uint32_t esa : {0x30000u, 0x60000u}) {
+    TestDriver t(false);
+    t.cmd(SND_INIT, {});
+    t.render(1);
+    reverb_on(t.chip(), esa);
+    three_effects(t);
+    t.render(3000);
+    uint32_t written = 0;
+    for (uint32_t w = esa; w < esa + 0x10000; ++w) written += t.chip()->ram[w] != 0;
+    EXPECT_GT(written, 100u) << std::hex << esa;
+  }
 }
 
 }  // namespace

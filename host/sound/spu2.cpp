@@ -24,6 +24,9 @@ constexpr uint32_t CAPTURE_MIX[2] = {0x1000, 0x1800};  // dry L, dry R, wet L, w
 constexpr uint32_t INPUT_L[2] = {0x2000, 0x2400}, INPUT_R[2] = {0x2200, 0x2600};
 // Blocks below this word address are decoded afresh every time: the captures write there.
 constexpr uint32_t CACHE_FIRST_WORD = 0x2800;
+// The words the captures write, all of them in one span for the write marks.
+constexpr uint32_t CAPTURE_FIRST = 0x400, CAPTURE_END = 0x2000;
+static_assert(CAPTURE_VOICE[0][0] == CAPTURE_FIRST && CAPTURE_MIX[1] + 4 * SPU2_CAPTURE_LEN == CAPTURE_END);
 
 constexpr uint16_t FLAG_END = 0x100, FLAG_REPEAT = 0x200, FLAG_START = 0x400;
 
@@ -36,6 +39,36 @@ inline uint32_t bit(int n) { return uint32_t(1) << (n & 31); }
 inline uint32_t set_lo(uint32_t word, uint16_t v) { return (word & 0xFFFF0000u) | v; }
 inline uint32_t set_hi(uint32_t word, uint16_t v) { return (word & 0xFFFFu) | uint32_t(v) << 16; }
 inline uint16_t half(uint32_t word, bool high) { return uint16_t(high ? word >> 16 : word); }
+
+// Write marks over count sound-RAM words from word address addr on, wrapping at the end.
+void mark_ram(spu2* chip, uint32_t addr, uint64_t count) {
+  if (count >= SPU2_RAM_WORDS) {
+    spu2_mark_bytes(chip, chip->ram, sizeof chip->ram);
+    return;
+  }
+  addr &= SPU2_RAM_MASK;
+  const uint64_t before_end = std::min<uint64_t>(count, SPU2_RAM_WORDS - addr);
+  spu2_mark_bytes(chip, &chip->ram[addr], 2 * before_end);
+  spu2_mark_bytes(chip, chip->ram, 2 * (count - before_end));
+}
+
+// The same over count decode-cache entries from entry first on.
+void mark_cache(spu2* chip, uint64_t first, uint64_t count) {
+  first &= SPU2_BLOCKS - 1;
+  count = std::min<uint64_t>(count, SPU2_BLOCKS);
+  const uint64_t before_end = std::min<uint64_t>(count, SPU2_BLOCKS - first);
+  spu2_mark_bytes(chip, &chip->cache[first], sizeof(spu2_cache_entry) * before_end);
+  spu2_mark_bytes(chip, chip->cache, sizeof(spu2_cache_entry) * (count - before_end));
+}
+
+// The words a core's reverb writes while its registers stay as they are: it runs only when ESA is
+// below EEA, and its addresses are ESA plus an offset reduced modulo the work area's size (not
+// reduced at all when that size is 0).
+void mark_reverb_area(spu2* chip, const spu2_core& c) {
+  if (!(c.esa < c.eea)) return;
+  const uint32_t size = spu2_reverb_size(&c);
+  mark_ram(chip, c.esa, size == 0 ? SPU2_RAM_WORDS : size);
+}
 
 void sweep_step(spu2_vol& v) {
   const uint32_t r = v.reg;
@@ -73,7 +106,9 @@ void voice_stop(spu2_voice& v) {
   v.level = 0;
 }
 
-void envelope_step(spu2_voice& v) {
+// Inlined by force, as gauss below: with the sample step built twice (tracked or not), the compiler
+// would otherwise call them, which costs the step a few per cent.
+[[gnu::always_inline]] inline void envelope_step(spu2_voice& v) {
   const spu2_env_phase& e = v.env[v.phase - 1];
   const int s = e.shift;
   int32_t delta = e.step * (int32_t(1) << std::max(11 - s, 0));
@@ -111,7 +146,9 @@ void key_on_voice(spu2_core& c, int n) {
 }
 
 // Fills voice.block with the samples of block b, from the cache when an entry decoded from the
-// voice's own histories is there.
+// voice's own histories is there. A tracked chip (kTracked: it has write marks) marks the entry it
+// fills; the sample step is built both ways so that a chip nobody tracks never tests for marks.
+template <bool kTracked>
 void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   spu2_cache_entry& e = chip->cache[b];
   if (e.valid && e.hist1 == v.hist1 && e.hist2 == v.hist2) {
@@ -123,6 +160,7 @@ void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   const int16_t h1 = int16_t(v.hist1), h2 = int16_t(v.hist2);
   spu2_adpcm_decode(&chip->ram[8 * b], &v.hist1, &v.hist2, v.block);
   std::memcpy(e.samples, v.block, sizeof e.samples);
+  if constexpr (kTracked) mark_cache(chip, b, 1);
   if (8 * b >= CACHE_FIRST_WORD) {
     e.valid = 1;
     e.hist1 = h1;
@@ -130,7 +168,7 @@ void decode_for_voice(spu2* chip, spu2_voice& v, uint32_t b) {
   }
 }
 
-int32_t gauss(const spu2_voice& v) {
+[[gnu::always_inline]] inline int32_t gauss(const spu2_voice& v) {
   const uint32_t i = (v.fraction >> 4) & 0xFF, r = v.ring_read;
   const int16_t* ring = v.ring;
   return (SPU2_GAUSS[0xFF - i] * ring[r & 31] >> 15) + (SPU2_GAUSS[0x1FF - i] * ring[(r + 1) & 31] >> 15) +
@@ -138,6 +176,7 @@ int32_t gauss(const spu2_voice& v) {
 }
 
 // One voice's sample; adds its stereo output to the core's sums (dry L, dry R, wet L, wet R).
+template <bool kTracked>
 void voice_step(spu2* chip, int ci, int n, int32_t sums[4]) {
   spu2_core& c = chip->cores[ci];
   spu2_voice& v = c.voices[n];
@@ -153,7 +192,7 @@ void voice_step(spu2* chip, int ci, int n, int32_t sums[4]) {
   if (int32_t(v.ring_write - v.ring_read) <= 12) {
     if (v.phase != SPU2_OFF) {
       if (v.decoded == -1) {
-        decode_for_voice(chip, v, b);
+        decode_for_voice<kTracked>(chip, v, b);
         v.decoded = int32_t(b);
       }
       uint32_t first = (a * 4 + 28) & 28;
@@ -411,15 +450,17 @@ void write_core_reg(spu2* chip, int ci, uint32_t off, uint16_t value) {
     case SPU2_TSA_LO: c.tsa = set_lo(c.tsa, value); return;
     case SPU2_DATA: c.tsa = (c.tsa + 1) & SPU2_RAM_MASK; return;
     case SPU2_ADMAS: c.admas = value; return;
-    case SPU2_ESA_HI: c.esa = set_hi(c.esa, value); return;
-    case SPU2_ESA_LO: c.esa = set_lo(c.esa, value); return;
-    case SPU2_EEA_HI: c.eea = set_hi(c.eea, value); return;
+    // The reverb's work area moves: the sample step writes the new one from now on.
+    case SPU2_ESA_HI: c.esa = set_hi(c.esa, value); break;
+    case SPU2_ESA_LO: c.esa = set_lo(c.esa, value); break;
+    case SPU2_EEA_HI: c.eea = set_hi(c.eea, value); break;
     case SPU2_ENDX_LO: c.endx &= 0xFFFF0000u; return;
     case SPU2_ENDX_HI: c.endx &= 0x0000FFFFu; return;
     case SPU2_EEA_LO:
     case SPU2_STATX: return;
     default: c.mirror[(off >> 1) & (std::size(c.mirror) - 1)] = value; return;
   }
+  if (chip->write_marks) mark_reverb_area(chip, c);
 }
 
 uint16_t read_core_reg(const spu2* chip, int ci, uint32_t off) {
@@ -477,7 +518,25 @@ spu2_ptr spu2_new() {
 }
 
 void spu2_copy(spu2* dst, const spu2* src) {
-  if (dst != src) std::memcpy(dst, src, sizeof(spu2));
+  if (dst == src) return;
+  uint64_t* const marks = dst->write_marks;
+  std::memcpy(dst, src, sizeof(spu2));
+  dst->write_marks = marks;
+  spu2_mark_bytes(dst, dst, sizeof(spu2));
+}
+
+void spu2_mark_bytes(spu2* chip, const void* at, size_t bytes) {
+  uint64_t* const marks = chip->write_marks;
+  if (!marks || bytes == 0) return;
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(at) - reinterpret_cast<uintptr_t>(chip);
+  const uintptr_t last = (offset + bytes - 1) / SPU2_MARK_PAGE;
+  for (uintptr_t page = offset / SPU2_MARK_PAGE; page <= last; ++page) marks[page / 64] |= uint64_t(1) << (page % 64);
+}
+
+void spu2_mark_sample_areas(spu2* chip) {
+  if (!chip->write_marks) return;
+  mark_ram(chip, CAPTURE_FIRST, CAPTURE_END - CAPTURE_FIRST);
+  for (const spu2_core& c : chip->cores) mark_reverb_area(chip, c);
 }
 
 void spu2_vol_set(spu2_vol* vol, uint16_t value) {
@@ -513,7 +572,10 @@ void spu2_adpcm_decode(const uint16_t block[8], int32_t* hist1, int32_t* hist2, 
 }
 
 void spu2_reset(spu2* chip) {
+  uint64_t* const marks = chip->write_marks;
   std::memset(static_cast<void*>(chip), 0, sizeof(spu2));
+  chip->write_marks = marks;
+  spu2_mark_bytes(chip, chip, sizeof(spu2));
   for (uint32_t w = SPU2_LOOP_BLOCK; w < SPU2_LOOP_BLOCK + 8; ++w) chip->ram[w] = 0x0707;
   for (uint32_t w = 0xE870; w < 0xE878; ++w) chip->ram[w] = 0x0707;  // bytes 0x1D0E0..0x1D0EF
   for (spu2_core& c : chip->cores) {
@@ -572,6 +634,10 @@ void spu2_write_words(spu2* chip, uint32_t addr, const uint16_t* words, uint32_t
   const uint64_t first = addr >> 3, end = (uint64_t(addr) + count + 7) >> 3;
   const uint64_t blocks = std::min<uint64_t>(end - first, SPU2_BLOCKS);
   for (uint64_t i = 0; i < blocks; ++i) chip->cache[(first + i) & (SPU2_BLOCKS - 1)].valid = 0;
+  if (chip->write_marks) {
+    mark_ram(chip, addr, count);
+    mark_cache(chip, first, blocks);
+  }
 }
 
 void spu2_write_ram(spu2* chip, uint32_t byte_addr, const uint8_t* bytes, uint32_t count) {
@@ -604,7 +670,10 @@ void spu2_key_off(spu2* chip, int core, uint32_t mask) {
   }
 }
 
-void spu2_tick(spu2* chip, int16_t out[2]) {
+namespace {
+
+template <bool kTracked>
+void tick(spu2* chip, int16_t out[2]) {
   chip->tick += 1;
   for (int ci = 0; ci < 2; ++ci) {
     spu2_core& c = chip->cores[ci];
@@ -630,7 +699,7 @@ void spu2_tick(spu2* chip, int16_t out[2]) {
 
   int32_t sums[2][4] = {};
   for (int ci = 0; ci < 2; ++ci)
-    for (int n = 0; n < SPU2_VOICES; ++n) voice_step(chip, ci, n, sums[ci]);
+    for (int n = 0; n < SPU2_VOICES; ++n) voice_step<kTracked>(chip, ci, n, sums[ci]);
 
   int32_t l0, r0;
   core_mix(chip, 0, sums[0], in[0][0], in[0][1], 0, 0, &l0, &r0);
@@ -653,4 +722,13 @@ void spu2_tick(spu2* chip, int16_t out[2]) {
   }
   chip->capture_pos = (p + 1) & (SPU2_CAPTURE_LEN - 1);
   if (chip->output_hook) chip->output_hook(chip->hook_user, chip, out);
+}
+
+}  // namespace
+
+void spu2_tick(spu2* chip, int16_t out[2]) {
+  if (chip->write_marks)
+    tick<true>(chip, out);
+  else
+    tick<false>(chip, out);
 }

@@ -9,12 +9,14 @@
 //
 // The whole chip is one plain record without pointers into itself (`spu2`, about 10 MB): a snapshot
 // is a copy of the record (`spu2_copy`, or assignment between two allocated records) and restoring is
-// the copy back. The observer hooks and their user pointer are copied with it.
+// the copy back. The observer hooks and their user pointer are copied with it; the write marks
+// (below) belong to the record's owner and stay with the destination of `spu2_copy`.
 //
 // Register numbers are byte offsets in the chip's register window, named in spu2_regs.h. Sound-RAM
 // addresses are word addresses (0..0xFFFFF) unless named as byte addresses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -162,6 +164,14 @@ struct spu2 {
   spu2_mix_hook mix_hook;
   spu2_output_hook output_hook;
   void* hook_user;
+  // Write marks: one bit per SPU2_MARK_PAGE bytes of the record that holds the chip at its start
+  // (the chip's own, or the sound driver's block), set for each page the chip writes other than its
+  // own registers and voices, so that an owner that puts the record back to an earlier copy copies
+  // only the pages marked (sndrv_restore). Null for a chip nobody tracks. Kept out of the sample
+  // loop: transfers mark what they write, the places every sample writes (the captures and the
+  // reverb work areas) are marked at once by spu2_mark_sample_areas, and only a second build of the
+  // sample step, run for a tracked chip, marks the decode-cache entries it fills.
+  uint64_t* write_marks;
 };
 static_assert(std::is_trivially_copyable_v<spu2> && std::is_standard_layout_v<spu2>);
 
@@ -170,13 +180,24 @@ struct spu2_release {
 };
 using spu2_ptr = std::unique_ptr<spu2, spu2_release>;
 
+inline constexpr uint32_t SPU2_MARK_PAGE = 4096;
+
 // A chip on the heap, already reset; null when the memory cannot be had.
 spu2_ptr spu2_new();
-// Snapshot and restore: dst becomes an exact copy of src (hooks included).
+// Snapshot and restore: dst becomes an exact copy of src (hooks included) but for its write marks,
+// which note the whole record.
 void spu2_copy(spu2* dst, const spu2* src);
 
-// Zeroes the record (hooks included) and sets the chip's power-on state.
+// Zeroes the record (hooks included, write marks not: they note the whole record) and sets the
+// chip's power-on state.
 void spu2_reset(spu2* chip);
+// Marks the pages of [at, at + bytes), an address inside the record that holds the chip at its
+// start; nothing for a chip without write marks.
+void spu2_mark_bytes(spu2* chip, const void* at, size_t bytes);
+// Marks what the sample step writes at fixed places: the capture buffers, and each core's reverb
+// work area as its registers set it now (a write to those registers marks the new area itself).
+// Called by a tracked chip's owner before it runs samples; one call covers any number of them.
+void spu2_mark_sample_areas(spu2* chip);
 // A register write: the register hook, then its effect.
 void spu2_write(spu2* chip, uint32_t reg, uint16_t value);
 uint16_t spu2_read(const spu2* chip, uint32_t reg);
