@@ -14,7 +14,7 @@
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace addresses_test {
 
 // The check's output with every run of white space as one space: cmake wraps its error messages.
 std::string one_line(const std::string& log) {
@@ -186,4 +186,4 @@ TEST(GameAddressRows, CoreAddrReadsEveryKindOfRow) {
   EXPECT_EQ(core_addr(t.c, brc_sym_HeapState), heap);
 }
 
-}  // namespace
+}  // namespace addresses_test

@@ -19,7 +19,7 @@
 #include "testing/boot_image.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace anime_test {
 
 constexpr uint32_t kCommands = 0x55DBA0;
 constexpr uint32_t kInst = 0x900000;     // the kind's animation table
@@ -778,4 +778,4 @@ TEST_F(Anime, ScriptFaultsTrap) {
   }
 }
 
-}  // namespace
+}  // namespace anime_test

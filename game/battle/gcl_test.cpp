@@ -13,7 +13,7 @@
 #include "game/battle/rows/round.h"
 #include "game/system/rows/jobs.h"
 
-namespace {
+namespace gcl_test {
 
 using battle_kit::work;
 
@@ -477,4 +477,4 @@ TEST_F(Gcl, HitRegistrationWords) {
   }
 }
 
-}  // namespace
+}  // namespace gcl_test

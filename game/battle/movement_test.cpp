@@ -7,7 +7,7 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 
-namespace {
+namespace movement_test {
 
 using battle_kit::work;
 
@@ -120,4 +120,4 @@ TEST_F(Movement, SetHitBackXSpeedGrowsWithTheCount) {
   EXPECT_EQ(c.ld(obj, CharacterWork::actvalue2), 55);
 }
 
-}  // namespace
+}  // namespace movement_test

@@ -21,7 +21,7 @@
 #include "game/system/rows/heap.h"
 #include "game/system/userinfo.h"
 
-namespace {
+namespace pools_test {
 
 using battle_kit::image;
 using battle_kit::work;
@@ -473,4 +473,4 @@ TEST(BattleModule, EveryBuiltFunctionIsRegistered) {
     EXPECT_EQ(names.count(name), 1u) << name;
 }
 
-}  // namespace
+}  // namespace pools_test

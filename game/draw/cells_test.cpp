@@ -30,7 +30,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 
-namespace {
+namespace cells_test {
 
 constexpr uint32_t kCommands = 0x55DBA0;
 constexpr uint32_t kWork = 0x600000;     // the animation-table work
@@ -601,4 +601,4 @@ TEST_F(CellMainTest, TheVisibleRectangleWalk) {
   EXPECT_EQ(Set_GCLVRectNext(c, kObj), 0);
 }
 
-}  // namespace
+}  // namespace cells_test

@@ -38,7 +38,7 @@
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace draw_pass_test {
 
 constexpr uint32_t kImage = 0xA00000;
 constexpr uint32_t kCells = 0xA01000;     // a cell table (only tested against 0)
@@ -679,4 +679,4 @@ TEST_F(DrawPass, ParentDrawnInTheChildsPlace) {
   EXPECT_TRUE(entries().empty());
 }
 
-}  // namespace
+}  // namespace draw_pass_test

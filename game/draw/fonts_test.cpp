@@ -28,7 +28,7 @@
 #include "game/system/rows/heap.h"
 #include "game/system/rows/startup_jobs.h"
 
-namespace {
+namespace fonts_test {
 
 constexpr uint32_t kVertex03 = 0x880000;
 constexpr uint32_t kText = 0x900000;
@@ -375,4 +375,4 @@ TEST_F(Loaders, FontLoadClearsTheSlotsAndFadeThenLoadsTheCockpitAndCreditFont) {
   }
 }
 
-}  // namespace
+}  // namespace fonts_test

@@ -11,7 +11,7 @@
 #include "game/draw/sine.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace matrix_test {
 
 constexpr uint32_t kMatrix = 0x5A74C0;
 constexpr uint32_t kSin = 0x5CE03C, kCos = 0x5CE040;
@@ -183,4 +183,4 @@ TEST_F(MatrixTest, CalcPointInPlaceAfterAQuarterTurn) {
       << "(-2, 1, 3): turned a quarter about z";
 }
 
-}  // namespace
+}  // namespace matrix_test

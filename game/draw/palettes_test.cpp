@@ -10,7 +10,7 @@
 #include "game/draw/textures.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace palettes_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -302,4 +302,4 @@ TEST_F(Palettes, IndexesOutsideTheTablesTrap) {
             "GetCommonPaletteAddr: kind id 144 outside 0-143");
 }
 
-}  // namespace
+}  // namespace palettes_test

@@ -13,7 +13,7 @@
 #include "game/runtime/imports.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace staging_test {
 
 constexpr uint32_t kSlots = 0x5CE840, kArea = 0x2595A0, kResident = 0x55A5A0;
 constexpr uint32_t kChcr1 = 0x10009000;  // channel 1's register block
@@ -225,4 +225,4 @@ TEST_F(Staging, ArcTangentsInSixtyFiveThousandthsOfATurn) {
   for (const Case& k : cases) EXPECT_EQ(nlArcTan2(c, k.a, k.b), k.angle) << k.a << ", " << k.b;
 }
 
-}  // namespace
+}  // namespace staging_test

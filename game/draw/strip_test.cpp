@@ -19,7 +19,7 @@
 #include "game/system/meter.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace strip_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -574,4 +574,4 @@ TEST_F(Strip, PaletteForwarders) {
   EXPECT_EQ(c.ld_u32(stage + 172), 0xCAFEu);
 }
 
-}  // namespace
+}  // namespace strip_test

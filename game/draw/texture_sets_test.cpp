@@ -11,7 +11,7 @@
 #include "game/draw/textures.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace texture_sets_test {
 
 constexpr uint32_t kSlots = 0x5CE840;
 constexpr uint32_t kPending = brc_sym_pal_pending;
@@ -151,4 +151,4 @@ TEST_F(TextureSets, SmallOperations) {
   EXPECT_EQ(IST_Load_Bt(c) | PVR_Load(c) | PVR_ReLoad(c), 0);
 }
 
-}  // namespace
+}  // namespace texture_sets_test

@@ -12,7 +12,7 @@
 #include "game/system/meter.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace textures_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -389,4 +389,4 @@ TEST_F(Textures, ClearsFreeAndSystemSprites) {
   EXPECT_EQ(ld32(0x700004), 200);
 }
 
-}  // namespace
+}  // namespace textures_test

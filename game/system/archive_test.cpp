@@ -19,7 +19,7 @@
 #include "testing/core_kit.h"
 #include "testing/game_lz_in_place.h"
 
-namespace {
+namespace archive_test {
 
 using brc_test::bytes;
 
@@ -529,4 +529,4 @@ TEST(ArchiveModules, FileHeapClearClearsExactlyTheCachedBlockWords) {
   }
 }
 
-}  // namespace
+}  // namespace archive_test

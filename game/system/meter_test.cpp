@@ -11,7 +11,7 @@
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace meter_test {
 
 constexpr uint32_t kMarks = 0x217AE0;
 
@@ -108,4 +108,4 @@ TEST(MeterDraw, DrawsTheScaleAndOneBarPerColouredMarkRowByRow) {
   EXPECT_EQ(draw_kit::words(c, b, b + 8 * uint32_t(want.size())), want);
 }
 
-}  // namespace
+}  // namespace meter_test

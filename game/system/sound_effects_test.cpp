@@ -27,7 +27,7 @@
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
 
-namespace {
+namespace sound_effects_test {
 
 constexpr uint32_t kPackA = 0x700000, kPackB = 0x710000, kVoice0 = 0x720000, kVoice1 = 0x730000;
 constexpr uint32_t kWork0 = 0x740000, kWork1 = kWork0 + CharacterWork::bytes;
@@ -572,4 +572,4 @@ TEST_F(SoundLoads, SEFileReadByKind) {
   EXPECT_EQ(count(SE_BANK_B), 33);
 }
 
-}  // namespace
+}  // namespace sound_effects_test
