@@ -11,7 +11,7 @@
 #include "host/common/le.h"
 #include "host/sound/sndrv_kit.h"
 
-namespace {
+namespace sndrv_driver_test {
 
 using namespace sndrv_test;
 
@@ -439,4 +439,4 @@ TEST(SndrvCopy, ACopyRendersTheSameSamplesAsItsOriginal) {
   EXPECT_TRUE(b.d->pending.empty());
 }
 
-}  // namespace
+}  // namespace sndrv_driver_test
