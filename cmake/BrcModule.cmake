@@ -76,10 +76,7 @@ function(brc_module_tests name program label files test_deps)
   if(label)
     list(APPEND properties LABELS ${label})
   endif()
-  file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(where MATCHES "^game/")
-    brc_test_unity(${program})
-  endif()
+  brc_test_unity(${program})
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
@@ -138,7 +135,7 @@ endfunction()
 # batch one source that includes them. The inline functions and templates the files share
 # (GoogleTest's, the kits', the Core's accessors) are then generated once per batch rather than once
 # per file, which is most of a sanitized test file's compile. The files of one folder must therefore
-# compile together: each game test file keeps its helpers and tests in a namespace named after the
+# compile together: each test file keeps its helpers and tests in a namespace named after the
 # file (`namespace textures_test {`), not an anonymous one, which a batch's files would share; none
 # leaves a `using namespace` or a macro behind for the next. A file compiled with options of its own
 # sets SKIP_UNITY_BUILD_INCLUSION beside its options. -DBRC_TEST_UNITY_BATCH=0 compiles each file on

@@ -4,13 +4,14 @@
 # clash, or, with different parameters, quietly become one overload set in which a call can reach the
 # other file's helper. Each test file keeps its names in a namespace of its own, named after it.
 #
-#   cmake -DROOT=<folder> -P CheckTestNamespaces.cmake
+#   cmake -DROOT=<folder> [-DFOLDERS=game,host] -P CheckTestNamespaces.cmake
 #
-# Every test file (`*_test.cpp`) below ROOT is read. Each of these is an error, reported with its
+# Every test file (`*_test.cpp`) below the named folders of ROOT (all of ROOT when none is named) is
+# read. Each of these is an error, reported with its
 # file and line:
 # - an anonymous namespace opened at the start of a line (`namespace {`);
-# - a namespace at the start of a line that another test file below ROOT also opens there (a file
-#   copied with its namespace).
+# - a namespace at the start of a line that another test file read also opens there (a file copied
+#   with its namespace).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,9 +19,20 @@ if(NOT DEFINED ROOT OR NOT IS_DIRECTORY "${ROOT}")
   message(FATAL_ERROR "CheckTestNamespaces: ROOT must name a folder (got '${ROOT}')")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+if(NOT DEFINED FOLDERS)
+  set(FOLDERS .)
+endif()
+string(REPLACE "," ";" FOLDERS "${FOLDERS}")
 
-file(GLOB_RECURSE tests LIST_DIRECTORIES false "${ROOT}/*_test.cpp")
+set(tests "")
+foreach(folder IN LISTS FOLDERS)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false "${ROOT}/${folder}/*_test.cpp")
+  list(APPEND tests ${found})
+endforeach()
 list(SORT tests)
+if(NOT tests)
+  message(FATAL_ERROR "CheckTestNamespaces: no test file below ${ROOT} (${FOLDERS})")
+endif()
 
 set(errors "")
 set(opened "")
