@@ -76,6 +76,7 @@ function(brc_module_tests name program label files test_deps)
   if(label)
     list(APPEND properties LABELS ${label})
   endif()
+  brc_test_unity(${program})
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
@@ -104,6 +105,7 @@ function(brc_game_folder)
   target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)
   brc_game_test_pch()
   target_precompile_headers(${program} REUSE_FROM brc_game_test_pch)
+  brc_test_unity(${program})
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS release)
   add_dependencies(brc_release_tests ${program})
   # A directory label: gtest_discover_tests takes one value per test property.
@@ -127,4 +129,19 @@ function(brc_game_test_pch)
   target_include_directories(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(brc_game_test_pch PRIVATE brc_runtime brc_config brc_testing GTest::gtest_main)
   target_precompile_headers(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}/testing/game_test_pch.h")
+endfunction()
+
+# brc_test_unity(<program>): the test program's files compiled BRC_TEST_UNITY_BATCH at a time, each
+# batch one source that includes them. The inline functions and templates the files share
+# (GoogleTest's, the kits', the Core's accessors) are then generated once per batch rather than once
+# per file, which is most of a sanitized test file's compile. The files of one folder must therefore
+# compile together: each test file keeps its helpers and tests in a namespace named after the
+# file (`namespace textures_test {`), not an anonymous one, which a batch's files would share; none
+# leaves a `using namespace` or a macro behind for the next. A file compiled with options of its own
+# sets SKIP_UNITY_BUILD_INCLUSION beside its options. -DBRC_TEST_UNITY_BATCH=0 compiles each file on
+# its own (quicker to rebuild while editing one test file).
+function(brc_test_unity program)
+  if(BRC_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRC_TEST_UNITY_BATCH})
+  endif()
 endfunction()

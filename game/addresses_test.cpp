@@ -19,7 +19,7 @@
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;
 
-namespace {
+namespace addresses_test {
 
 using brc_test::row_addr;
 
@@ -307,4 +307,4 @@ TEST(GameAddressRows, CoreAddrReadsEveryKindOfRow) {
   EXPECT_EQ(core_addr(t.c, brc_sym_HeapState), heap);
 }
 
-}  // namespace
+}  // namespace addresses_test

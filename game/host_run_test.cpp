@@ -22,7 +22,7 @@
 #include "testing/test_release.h"
 #include "game/system/rows/game_info.h"
 
-namespace {
+namespace host_run_test {
 
 class GameUnderHost : public boot_kit::host_test {};
 
@@ -94,4 +94,4 @@ TEST_F(GameUnderHost, TheRecorderKeepsTheSdkCallsInOrderWithTheirArguments) {
   EXPECT_EQ(rec.calls.back(), (brc_test::import_call{1, 1, {0}})) << "ending with the vertical blank it waited for";
 }
 
-}  // namespace
+}  // namespace host_run_test

@@ -12,7 +12,7 @@
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace module_test {
 
 TEST(GameModule, FunctionNamesAndAddressesAreUnique) {
   const core_module& m = core_module_linked();
@@ -85,4 +85,4 @@ TEST(GameModule, ListedFunctionsAreTheNotBuiltOnes) {
   }
 }
 
-}  // namespace
+}  // namespace module_test

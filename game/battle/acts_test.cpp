@@ -28,7 +28,7 @@
 #include "testing/boot_image.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace acts_test {
 
 using battle_kit::work;
 
@@ -906,4 +906,4 @@ TEST_F(Acts, SetActFANGDrawsTheItem) {
   }
 }
 
-}  // namespace
+}  // namespace acts_test

@@ -23,7 +23,7 @@
 #include "testing/boot_image.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace anime_test {
 
 using brc_test::row_addr;
 
@@ -784,4 +784,4 @@ TEST_F(Anime, ScriptFaultsTrap) {
   }
 }
 
-}  // namespace
+}  // namespace anime_test

@@ -22,7 +22,7 @@
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace effects_test {
 
 using battle_kit::kEffects;
 using battle_kit::kObjects;
@@ -715,4 +715,4 @@ TEST_F(Pass, OutsideTheWorldIsMarkedForDeletion) {
   }
 }
 
-}  // namespace
+}  // namespace effects_test

@@ -15,7 +15,7 @@
 #include "game/battle/screen.h"
 #include "game/system/rows/jobs.h"
 
-namespace {
+namespace gcl_test {
 
 using battle_kit::work;
 
@@ -479,4 +479,4 @@ TEST_F(Gcl, HitRegistrationWords) {
   }
 }
 
-}  // namespace
+}  // namespace gcl_test

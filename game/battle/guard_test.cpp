@@ -12,7 +12,7 @@
 #include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace guard_test {
 
 using battle_kit::work;
 
@@ -71,4 +71,4 @@ TEST(Guard, FaintClearSendsTheSidesStarsToTheirCheck) {
   EXPECT_EQ(c.ld(pds[1], PlayerData::faint), 0);
 }
 
-}  // namespace
+}  // namespace guard_test

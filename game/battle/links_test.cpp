@@ -17,7 +17,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 
-namespace {
+namespace links_test {
 
 constexpr uint32_t kGcl = 0x910000;   // the parent's GCL table
 constexpr uint32_t kList = 0x911000;  // the GCL list of the parent's image 0
@@ -391,4 +391,4 @@ TEST_F(Links, SetBitAliveEndsWithTimeStopsOrTheParentsDefeat) {
   }
 }
 
-}  // namespace
+}  // namespace links_test

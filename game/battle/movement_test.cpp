@@ -14,7 +14,7 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 
-namespace {
+namespace movement_test {
 
 using battle_kit::work;
 
@@ -127,7 +127,7 @@ TEST_F(Movement, SetHitBackXSpeedGrowsWithTheCount) {
   EXPECT_EQ(c.ld(obj, CharacterWork::actvalue2), 55);
 }
 
-}  // namespace
+}  // namespace movement_test
 
 // The rest of movement on a fight in progress ----------------------------------------------------
 

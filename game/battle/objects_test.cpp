@@ -10,7 +10,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/rows/pools.h"
 
-namespace {
+namespace objects_test {
 
 using battle_kit::work;
 
@@ -100,4 +100,4 @@ TEST(Objects, SearchCharacterExecuteFindsMarksOrVisitsByMode) {
   }
 }
 
-}  // namespace
+}  // namespace objects_test

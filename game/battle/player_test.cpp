@@ -22,7 +22,7 @@
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace player_test {
 
 using battle_kit::kPlayers;
 using battle_kit::work;
@@ -213,4 +213,4 @@ TEST_F(RoundStart, TheFightersStandAtTheirMarksWhateverTheyWere) {
   EXPECT_EQ(c.ld(work(kPlayers, 1), CharacterWork::status), 0xCu);
 }
 
-}  // namespace
+}  // namespace player_test

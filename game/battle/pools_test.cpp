@@ -22,7 +22,7 @@
 #include "game/system/rows/heap.h"
 #include "game/system/userinfo.h"
 
-namespace {
+namespace pools_test {
 
 using battle_kit::image;
 using battle_kit::work;
@@ -475,4 +475,4 @@ TEST(BattleModule, EveryBuiltFunctionIsRegistered) {
     EXPECT_EQ(names.count(name), 1u) << name;
 }
 
-}  // namespace
+}  // namespace pools_test

@@ -9,7 +9,7 @@
 #include "game/system/jobs.h"
 #include "game/system/rows/jobs.h"
 
-namespace {
+namespace random_test {
 
 class Random_ : public ::testing::Test {
  protected:
@@ -85,4 +85,4 @@ TEST_F(Random_, RangesThatAreNoPowerOfTwoReachOnlySomeOffsets) {
   }
 }
 
-}  // namespace
+}  // namespace random_test

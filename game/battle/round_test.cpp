@@ -9,7 +9,7 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 
-namespace {
+namespace round_test {
 
 class Round : public ::testing::Test {
  protected:
@@ -62,4 +62,4 @@ TEST_F(Round, TheCameraRecordsFlagsAndSettledByte) {
   EXPECT_EQ(IsDemoBattle(c), 1);
 }
 
-}  // namespace
+}  // namespace round_test

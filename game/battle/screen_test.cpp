@@ -6,7 +6,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/rows/round.h"
 
-namespace {
+namespace screen_test {
 
 // Pixels are floor((position - edge) / 100): a point left of or above the edge rounds down.
 TEST(Screen, WorldToScreenRoundsTowardMinusInfinity) {
@@ -30,4 +30,4 @@ TEST(Screen, WorldToScreenRoundsTowardMinusInfinity) {
   }
 }
 
-}  // namespace
+}  // namespace screen_test

@@ -20,7 +20,7 @@
 #include "game/system/rows/heap.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace bg_strip_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -237,4 +237,4 @@ TEST_F(BgStrip, AdmissionAndRange) {
   }
 }
 
-}  // namespace
+}  // namespace bg_strip_test

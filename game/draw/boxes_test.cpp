@@ -13,7 +13,7 @@
 #include "game/draw/rows/frame.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace boxes_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -229,4 +229,4 @@ TEST_F(Boxes, SetBackColor) {
   }
 }
 
-}  // namespace
+}  // namespace boxes_test

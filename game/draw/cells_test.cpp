@@ -35,7 +35,7 @@
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace cells_test {
 
 using brc_test::row_addr;
 
@@ -634,4 +634,4 @@ TEST_F(CellMainTest, TheVisibleRectangleWalk) {
   EXPECT_EQ(Set_GCLVRectNext(c, kObj), 0);
 }
 
-}  // namespace
+}  // namespace cells_test

@@ -23,7 +23,7 @@
 #include "game/effects/rows/poly_eff.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace circles_test {
 
 constexpr uint32_t kArea = 0x880000;
 constexpr uint32_t kRadii = 0x900000;
@@ -295,4 +295,4 @@ TEST_F(Circles, ClearAndFillPoints) {
   }
 }
 
-}  // namespace
+}  // namespace circles_test

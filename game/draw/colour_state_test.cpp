@@ -13,7 +13,7 @@
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace colour_state_test {
 
 constexpr uint32_t kOne = 0x3F800000u, kHalf = 0x3F000000u, kQuarter = 0x3E800000u, kOneAndAHalf = 0x3FC00000u;
 constexpr uint32_t kMinusHalf = 0xBF000000u, kMinusOne = 0xBF800000u, kThree = 0x40400000u;
@@ -148,4 +148,4 @@ TEST_F(ColourState, OffsetColourFillsTheFourOffsetWords) {
   }
 }
 
-}  // namespace
+}  // namespace colour_state_test

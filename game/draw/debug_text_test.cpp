@@ -14,7 +14,7 @@
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace debug_text_test {
 
 using words_t = std::vector<uint64_t>;
 using brc_test::bytes;
@@ -256,4 +256,4 @@ TEST_F(DebugText, CharacterTable) {
   for (auto [i, ch] : cases) EXPECT_EQ(getchardatabycode(c, i), ch) << i;
 }
 
-}  // namespace
+}  // namespace debug_text_test

@@ -14,7 +14,7 @@
 #include "game/system/meter.h"
 #include "game/draw/rows/draw_list.h"
 
-namespace {
+namespace draw_list_gs_test {
 
 constexpr uint32_t kVerts = 0x900000;
 constexpr uint32_t kImage = 0xA00000;
@@ -150,4 +150,4 @@ TEST(DrawListOnTheGs, AFieldsStripsAreDrawnInKeyOrder) {
   brc_test::expect_nothing_after(f, next);
 }
 
-}  // namespace
+}  // namespace draw_list_gs_test

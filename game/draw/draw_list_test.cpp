@@ -20,7 +20,7 @@
 #include "game/system/userinfo.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace draw_list_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -465,4 +465,4 @@ TEST(DrawListOrder, AFullListWithRepeatedKeysSendsWhatTheScanSends) {
   EXPECT_EQ(draw_kit::words(x, m, m + 0x800), draw_kit::words(y, m, m + 0x800));
 }
 
-}  // namespace
+}  // namespace draw_list_test

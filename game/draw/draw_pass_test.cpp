@@ -41,7 +41,7 @@
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace draw_pass_test {
 
 using brc_test::row_addr;
 
@@ -684,4 +684,4 @@ TEST_F(DrawPass, ParentDrawnInTheChildsPlace) {
   EXPECT_TRUE(entries().empty());
 }
 
-}  // namespace
+}  // namespace draw_pass_test

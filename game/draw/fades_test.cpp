@@ -10,7 +10,7 @@
 #include "game/runtime/symbols.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace fades_test {
 
 constexpr uint32_t kOne = 0x3F800000u, kZero = 0;
 constexpr uint32_t kNone = 0x7FC0DEADu;  // a word no fade hands over
@@ -168,4 +168,4 @@ TEST_F(Fades, FadeColourScalesTheChannelsByTheCurrentGrey) {
   }
 }
 
-}  // namespace
+}  // namespace fades_test

@@ -20,7 +20,7 @@
 #include "game/draw/rows/fonts.h"
 #include "game/system/rows/heap.h"
 
-namespace {
+namespace fonts_gpu_test {
 
 constexpr uint32_t kVertex03 = 0x880000;
 constexpr uint32_t kText = 0x900000;
@@ -135,4 +135,4 @@ TEST_F(FontsGpu, CreditAndDcTextReachTheFrame) {
   draw_kit::expect_pixels(picture, probes, "fonts_gpu.png");
 }
 
-}  // namespace
+}  // namespace fonts_gpu_test

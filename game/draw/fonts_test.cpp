@@ -29,7 +29,7 @@
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace fonts_test {
 
 using brc_test::row_addr;
 
@@ -379,4 +379,4 @@ TEST_F(Loaders, FontLoadClearsTheSlotsAndFadeThenLoadsTheCockpitAndCreditFont) {
   }
 }
 
-}  // namespace
+}  // namespace fonts_test

@@ -7,7 +7,7 @@
 #include "game/draw/frame.h"
 #include "game/draw/gs_kit.h"
 
-namespace {
+namespace frame_gs_test {
 
 TEST(FrameOnTheGs, AFieldEndsAFrameThatClearsAndCopiesTheDrawnBuffer) {
   draw_kit::gs_rig rig;
@@ -61,4 +61,4 @@ TEST(FrameOnTheGs, AFieldEndsAFrameThatClearsAndCopiesTheDrawnBuffer) {
   EXPECT_EQ(copy.h, 448);
 }
 
-}  // namespace
+}  // namespace frame_gs_test

@@ -12,7 +12,7 @@
 #include "game/runtime/imports.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace frame_test {
 
 using draw_kit::hex;
 using words_t = std::vector<uint64_t>;
@@ -205,4 +205,4 @@ TEST_F(Frame, TheFrameCounterCountsGraphEnd) {
   EXPECT_EQ(c.ld_s32(brc_sym_graph_frame_count), 2);
 }
 
-}  // namespace
+}  // namespace frame_test

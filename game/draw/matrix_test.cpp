@@ -11,7 +11,7 @@
 #include "game/draw/sine.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace matrix_test {
 
 using brc_test::row_addr;
 
@@ -185,4 +185,4 @@ TEST_F(MatrixTest, CalcPointInPlaceAfterAQuarterTurn) {
       << "(-2, 1, 3): turned a quarter about z";
 }
 
-}  // namespace
+}  // namespace matrix_test

@@ -10,7 +10,7 @@
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace packets_test {
 
 using draw_kit::buffer_of;
 using draw_kit::index_of;
@@ -224,4 +224,4 @@ TEST_F(Packets, AWritePastTheBufferEndTraps) {
   }
 }
 
-}  // namespace
+}  // namespace packets_test

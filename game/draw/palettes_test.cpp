@@ -15,7 +15,7 @@
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace palettes_test {
 
 using brc_test::row_addr;
 
@@ -309,4 +309,4 @@ TEST_F(Palettes, IndexesOutsideTheTablesTrap) {
             "GetCommonPaletteAddr: kind id 144 outside 0-143");
 }
 
-}  // namespace
+}  // namespace palettes_test

@@ -11,7 +11,7 @@
 #include "game/system/rows/meter.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace pxf_expand_test {
 
 using bytes = std::vector<uint8_t>;
 
@@ -183,4 +183,4 @@ TEST_F(Pxf, AWritePastTheWorkAreaTraps) {
   }
 }
 
-}  // namespace
+}  // namespace pxf_expand_test

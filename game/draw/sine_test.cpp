@@ -15,7 +15,7 @@
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace sine_test {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +120,4 @@ TEST_F(Sine, EveryEntryMatchesTheReferenceSine) {
   EXPECT_EQ(differ, 0u);
 }
 
-}  // namespace
+}  // namespace sine_test

@@ -28,7 +28,7 @@
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace sprite_arg_test {
 
 constexpr uint32_t b(float v) { return std::bit_cast<uint32_t>(v); }
 constexpr ee_f32 f(float v) { return ee_f32{b(v)}; }
@@ -633,4 +633,4 @@ TEST_F(SpriteRecordDraws, ReversesTheWholePicture) {
   }
 }
 
-}  // namespace
+}  // namespace sprite_arg_test

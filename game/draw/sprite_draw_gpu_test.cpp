@@ -26,7 +26,7 @@
 #include "game/draw/rows/sine.h"
 #include "game/system/rows/heap.h"
 
-namespace {
+namespace sprite_draw_gpu_test {
 
 constexpr uint32_t kBgImage = 0xA00000, kQuadImage = 0xA10000;
 constexpr int32_t kBgSlot = 40, kQuadSlot = 41;
@@ -189,4 +189,4 @@ TEST_F(SpriteDrawGpu, BackgroundSpritesAndTextOnTheFrame) {
   draw_kit::expect_pixels(picture, pixels, "sprite_draw_gpu.png");
 }
 
-}  // namespace
+}  // namespace sprite_draw_gpu_test

@@ -24,7 +24,7 @@
 #include "game/system/rows/heap.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace sprite_drawers_test {
 
 constexpr uint32_t kImage = 0xA00000;
 constexpr uint32_t kVertex03 = 0x880000;
@@ -487,4 +487,4 @@ TEST_F(SpriteDrawersTest, BareStripCallsUseTheVerticesLeft) {
   }
 }
 
-}  // namespace
+}  // namespace sprite_drawers_test

@@ -16,7 +16,7 @@
 #include "game/system/meter.h"
 #include "game/draw/rows/sine.h"
 
-namespace {
+namespace sprite_put_gs_test {
 
 constexpr uint32_t kArg = 0x900000;
 constexpr uint32_t kImage = 0xA00000;
@@ -114,4 +114,4 @@ TEST(BoxesAndSpritesOnTheGs, AFieldIsDrawnInKeyOrder) {
   brc_test::expect_nothing_after(f, next);
 }
 
-}  // namespace
+}  // namespace sprite_put_gs_test

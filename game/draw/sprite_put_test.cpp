@@ -17,7 +17,7 @@
 #include "game/system/meter.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace sprite_put_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -260,4 +260,4 @@ TEST_F(SpritePut, RefusalsWriteNothing) {
   }
 }
 
-}  // namespace
+}  // namespace sprite_put_test

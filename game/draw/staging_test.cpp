@@ -15,7 +15,7 @@
 #include "game/runtime/imports.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace staging_test {
 
 using brc_test::row_addr;
 
@@ -230,4 +230,4 @@ TEST_F(Staging, ArcTangentsInSixtyFiveThousandthsOfATurn) {
   for (const Case& k : cases) EXPECT_EQ(nlArcTan2(c, k.a, k.b), k.angle) << k.a << ", " << k.b;
 }
 
-}  // namespace
+}  // namespace staging_test

@@ -16,7 +16,7 @@
 #include "game/draw/textures.h"
 #include "game/system/meter.h"
 
-namespace {
+namespace strip_gs_test {
 
 constexpr uint32_t kVerts = 0x900000;
 constexpr uint32_t kImage = 0xA00000;
@@ -150,4 +150,4 @@ TEST(StripOnTheGs, AFieldOfStripsFansAndASprite) {
   }
 }
 
-}  // namespace
+}  // namespace strip_gs_test

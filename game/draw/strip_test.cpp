@@ -20,7 +20,7 @@
 #include "game/system/rows/game_info.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace strip_test {
 
 using brc_test::row_addr;
 
@@ -577,4 +577,4 @@ TEST_F(Strip, PaletteForwarders) {
   EXPECT_EQ(c.ld_u32(stage + 172), 0xCAFEu);
 }
 
-}  // namespace
+}  // namespace strip_test

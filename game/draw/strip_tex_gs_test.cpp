@@ -11,7 +11,7 @@
 #include "game/draw/textures.h"
 #include "testing/dl_shape.h"
 
-namespace {
+namespace strip_tex_gs_test {
 
 constexpr uint32_t kVerts = 0x900000;
 constexpr uint32_t kImage = 0xA00000;
@@ -80,4 +80,4 @@ TEST(StripTexOnTheGs, OneAndTwoPassStripsReachTheFrame) {
   brc_test::expect_nothing_after(f, next);
 }
 
-}  // namespace
+}  // namespace strip_tex_gs_test

@@ -20,7 +20,7 @@
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace strip_tex_test {
 
 using words_t = std::vector<uint64_t>;
 
@@ -256,4 +256,4 @@ TEST(StripTexInit, Vertex03WorkFromTheWorkAreas) {
   }
 }
 
-}  // namespace
+}  // namespace strip_tex_test

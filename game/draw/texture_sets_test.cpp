@@ -13,7 +13,7 @@
 #include "game/draw/textures.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace texture_sets_test {
 
 using brc_test::row_addr;
 
@@ -155,4 +155,4 @@ TEST_F(TextureSets, SmallOperations) {
   EXPECT_EQ(IST_Load_Bt(c) | PVR_Load(c) | PVR_ReLoad(c), 0);
 }
 
-}  // namespace
+}  // namespace texture_sets_test

@@ -14,7 +14,7 @@
 #include "host/gs/dl_stream.h"
 #include "host/gs/gif_hook.h"
 
-namespace {
+namespace textures_gs_test {
 
 using bytes_t = std::vector<uint8_t>;
 
@@ -276,4 +276,4 @@ TEST_F(OnTheGs, SmallWhiteAndStagedPalettes) {
   EXPECT_EQ(words_of(rect(0, 0x2340, 1, 16, 16), 4), want);
 }
 
-}  // namespace
+}  // namespace textures_gs_test

@@ -13,7 +13,7 @@
 #include "game/system/meter.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace textures_test {
 
 using brc_test::row_addr;
 
@@ -393,4 +393,4 @@ TEST_F(Textures, ClearsFreeAndSystemSprites) {
   EXPECT_EQ(ld32(0x700004), 200);
 }
 
-}  // namespace
+}  // namespace textures_test

@@ -10,7 +10,7 @@
 #include "game/draw/strip_tex.h"
 #include "game/runtime/ee_float.h"
 
-namespace {
+namespace vertex_words_test {
 
 // Every sign and exponent (zeros, denormals, exponent 255, the saturation edges) with edge and
 // middling fractions, plus the texel edge 1024 (a U of 0x4000) and -1 (a conversion of -1, which a
@@ -140,4 +140,4 @@ TEST(VertexWords, TakenOnlyForAnArrayApartFromItsChunk) {
         << r.what;
 }
 
-}  // namespace
+}  // namespace vertex_words_test

@@ -19,7 +19,7 @@
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace ee_float_test {
 
 constexpr uint32_t MAX = 0x7F7FFFFFu, NEG_MAX = 0xFF7FFFFFu, INF = 0x7F800000u, NEG_INF = 0xFF800000u;
 constexpr uint32_t QNAN = 0x7FC00000u, NEG_ZERO = 0x80000000u;
@@ -653,4 +653,4 @@ TEST(HostFloatCheck, FindsHostFloatingPointAndNothingElse) {
   }
 }
 
-}  // namespace
+}  // namespace ee_float_test

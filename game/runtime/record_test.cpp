@@ -10,7 +10,7 @@
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace record_test {
 
 struct Sample : brc_record<Sample> {
   static constexpr field<int16_t> vital{0};
@@ -232,4 +232,4 @@ TEST(RecordsCheck, FindsUnlistedFieldsAndRawOffsets) {
   }
 }
 
-}  // namespace
+}  // namespace record_test

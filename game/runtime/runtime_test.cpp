@@ -20,7 +20,7 @@ void brc_core_bad_indirect(uint32_t addr, int no_function) {
   g_bad_flag = no_function;
 }
 
-namespace {
+namespace runtime_test {
 
 using brc_test::trap_of;
 
@@ -394,4 +394,4 @@ TEST(ModuleDataRefs, WordsFollowTheTableAndTrapAtTheFirstUseOfAnUnboundName) {
   EXPECT_EQ(brc_test::trap_what([&] { (void)t.c.ld_u32(0x70200000); }), "") << "other addresses trap as before";
 }
 
-}  // namespace
+}  // namespace runtime_test

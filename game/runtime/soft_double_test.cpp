@@ -15,7 +15,7 @@
 
 #include "testing/core_kit.h"
 
-namespace {
+namespace soft_double_test {
 
 uint64_t bits_of(double d) { return std::bit_cast<uint64_t>(d); }
 double double_of(uint64_t b) { return std::bit_cast<double>(b); }
@@ -357,4 +357,4 @@ TEST_F(SoftDouble, EntriesLeaveTheirFrameBelowTheStackPointer) {
       << "the last addition's second operand: the low word 0x89ABCDEF with the sticky bit, 0x89ABC800";
 }
 
-}  // namespace
+}  // namespace soft_double_test

@@ -20,7 +20,7 @@
 #include "testing/core_kit.h"
 #include "testing/game_lz_in_place.h"
 
-namespace {
+namespace archive_test {
 
 using brc_test::row_addr;
 
@@ -532,4 +532,4 @@ TEST(ArchiveModules, FileHeapClearClearsExactlyTheCachedBlockWords) {
   }
 }
 
-}  // namespace
+}  // namespace archive_test

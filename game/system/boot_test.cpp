@@ -34,7 +34,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/pads.h"
 
-namespace {
+namespace boot_test {
 
 // The kit's jobs: job k's function lies at kJobs + 16 k and leaves k + 1 in kRan.
 using boot_kit::kJobs;
@@ -372,4 +372,4 @@ TEST_P(SoftReset, FollowsTheRelease) {
 INSTANTIATE_TEST_SUITE_P(Rows, SoftReset, ::testing::ValuesIn(kResetRows),
                          [](const ::testing::TestParamInfo<reset_row>& info) { return info.param.what; });
 
-}  // namespace
+}  // namespace boot_test

@@ -31,7 +31,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 
-namespace {
+namespace build_label_test {
 
 constexpr uint32_t kWork = 0x800000;
 constexpr uint32_t kGallery = 0x701000;
@@ -157,4 +157,4 @@ TEST_F(BuildLabel, ARandomOptionStepsTheSeedOncePerRandomSide) {
   EXPECT_EQ(c.ld(brc_sym_userinfo, UserInfo::character_kind.at(0)), 0u) << "38178 is even";
 }
 
-}  // namespace
+}  // namespace build_label_test

@@ -76,7 +76,7 @@
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
 
-namespace {
+namespace fight_jobs_test {
 
 constexpr uint32_t kReent = 0x5B0000, kBreak = 0x640000;
 constexpr uint32_t kSurvival = 0x700000, kGallery = 0x701000;
@@ -738,4 +738,4 @@ TEST_F(FightJobs, TheSkillBlocksRegisterTheirPicturesUnderTwoSystemSprites) {
   EXPECT_EQ(c.ld(pxf_slot_at(c, second), PxfSlot::source), PXF_SOURCE_RESERVED) << "taken, nothing registered";
 }
 
-}  // namespace
+}  // namespace fight_jobs_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace game_lz_test {
 
 using bytes = std::vector<uint8_t>;
 
@@ -73,4 +73,4 @@ constexpr bool unpacks_at_compile_time() {
 }
 static_assert(unpacks_at_compile_time());
 
-}  // namespace
+}  // namespace game_lz_test

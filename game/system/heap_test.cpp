@@ -12,7 +12,7 @@
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace heap_test {
 
 constexpr uint32_t kRecord = 0x5B0000;  // the re-entrancy record
 constexpr uint32_t kBreak = 0x640000;
@@ -125,4 +125,4 @@ TEST_F(Heap, MemcopyCopiesWholeWordsSourceFirst) {
   }
 }
 
-}  // namespace
+}  // namespace heap_test

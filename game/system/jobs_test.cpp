@@ -33,7 +33,7 @@
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
-namespace {
+namespace jobs_test {
 
 constexpr uint32_t kStart = 0x0800, kCircle = 0x0020, kR2 = 0x0002, kCross = 0x0040;
 
@@ -398,4 +398,4 @@ TEST_F(Jobs, SkipIsStartOnTheStorysPort) {
   }
 }
 
-}  // namespace
+}  // namespace jobs_test

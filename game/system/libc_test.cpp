@@ -10,7 +10,7 @@
 #include "game/system/rows/libc.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace libc_test {
 
 using brc_test::trap_of;
 
@@ -377,4 +377,4 @@ TEST_F(Clib, EveryFunctionIsRegisteredUnderItsOwnName) {
       << "rand takes no argument";
 }
 
-}  // namespace
+}  // namespace libc_test

@@ -22,7 +22,7 @@
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace libm_test {
 
 namespace fs = std::filesystem;
 
@@ -410,4 +410,4 @@ TEST_F(Libm, AgreesWithTheFdlibmReference) {
   std::printf("%zu calls, %d pow results below the normal range read as zero\n", queries.size(), denormal);
 }
 
-}  // namespace
+}  // namespace libm_test

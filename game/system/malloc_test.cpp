@@ -10,7 +10,7 @@
 #include "game/system/rows/libc.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace malloc_test {
 
 constexpr uint32_t kRecord = 0x610000;
 const uint32_t kAv = brc_sym_malloc_av;
@@ -330,4 +330,4 @@ TEST_F(Malloc, AnArenaWithoutItsInitialDataTraps) {
   }
 }
 
-}  // namespace
+}  // namespace malloc_test

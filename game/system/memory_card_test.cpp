@@ -16,7 +16,7 @@
 #include "testing/disc_kit.h"
 #include "testing/import_recorder.h"
 
-namespace {
+namespace memory_card_test {
 
 using mc_rig::hex;
 using mc_rig::kData;
@@ -473,4 +473,4 @@ TEST(MemoryCardScripted, SyncWithNothingPendingIsAFailedCall) {
   EXPECT_EQ(r.state(), MEMORY_ERR_CALL);
 }
 
-}  // namespace
+}  // namespace memory_card_test

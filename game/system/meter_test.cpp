@@ -11,7 +11,7 @@
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace meter_test {
 
 const uint32_t kMarks = brc_test::row_addr(brc_sym_meter_marks);
 
@@ -108,4 +108,4 @@ TEST(MeterDraw, DrawsTheScaleAndOneBarPerColouredMarkRowByRow) {
   EXPECT_EQ(draw_kit::words(c, b, b + 8 * uint32_t(want.size())), want);
 }
 
-}  // namespace
+}  // namespace meter_test

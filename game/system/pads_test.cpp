@@ -18,7 +18,7 @@
 #include "game/system/rows/pads.h"
 #include "game/system/userinfo.h"
 
-namespace {
+namespace pads_test {
 
 constexpr uint16_t kCross = 0x0040, kCircle = 0x0020, kLeft = 0x8000, kR1 = 0x0008;
 
@@ -250,4 +250,4 @@ TEST_F(Pads, TheChecksNameTheFirstPortWithTheButton) {
   EXPECT_EQ(iodat_chk(c, kCross | kCircle), 1);
 }
 
-}  // namespace
+}  // namespace pads_test

@@ -10,7 +10,7 @@
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace records_test {
 
 class Records : public ::testing::Test {
  protected:
@@ -109,4 +109,4 @@ TEST_F(Records, RatingBandsMirrorAroundSixtyFour) {
   }
 }
 
-}  // namespace
+}  // namespace records_test

@@ -28,7 +28,7 @@
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
 
-namespace {
+namespace sound_effects_test {
 
 using brc_test::row_addr;
 
@@ -577,4 +577,4 @@ TEST_F(SoundLoads, SEFileReadByKind) {
   EXPECT_EQ(count(SE_BANK_B), 33);
 }
 
-}  // namespace
+}  // namespace sound_effects_test

@@ -20,7 +20,7 @@
 #include "game/system/userinfo.h"
 #include "host/common/le.h"
 
-namespace {
+namespace sound_requests_test {
 
 using brc_test::bytes;
 
@@ -279,4 +279,4 @@ TEST_F(Sound, TheFightMusicFollowsThePairAndTheReplay) {
   EXPECT_EQ(brc_test::trap_what([&] { brc_bgm_start(c()); }), "brc_bgm_start: character id 19 outside 0-18");
 }
 
-}  // namespace
+}  // namespace sound_requests_test

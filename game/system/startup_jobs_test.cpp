@@ -42,7 +42,7 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/startup_jobs.h"
 
-namespace {
+namespace startup_jobs_test {
 
 constexpr int32_t kSeed = 334576;
 
@@ -404,4 +404,4 @@ TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   EXPECT_EQ(c().ld_s32(brc_sym_RandomSeed), kHasReset ? kSeed : 5);
 }
 
-}  // namespace
+}  // namespace startup_jobs_test

@@ -41,7 +41,7 @@
 #include "testing/game_fakes.h"
 #include "testing/import_recorder.h"
 
-namespace {
+namespace system_save_test {
 
 using mc_rig::rig;
 
@@ -665,4 +665,4 @@ TEST(SystemSaveRoundTrip, SaveThenLoadGivesBackTheRecord) {
   EXPECT_EQ(BauckUpChkChank(r.c()), 0u);
 }
 
-}  // namespace
+}  // namespace system_save_test

@@ -11,7 +11,7 @@
 #include "testing/capture.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace cli_test {
 
 using brc_test::scoped_env;
 using brc_test::temp_dir;
@@ -422,4 +422,4 @@ TEST(JobLists, ForbidMatchesWholeItemsOnly) {
     EXPECT_EQ(job_listed(c.list, c.name), c.listed) << (c.list ? c.list : "(null)") << " / " << c.name;
 }
 
-}  // namespace
+}  // namespace cli_test

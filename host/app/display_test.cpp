@@ -26,7 +26,7 @@
 #include "testing/xvfb.h"
 
 
-namespace {
+namespace display_test {
 
 // What `body` reported through the record's notes.
 std::string noted(display_state& ds, const std::function<void()>& body) {
@@ -639,4 +639,4 @@ TEST_F(DisplayOffscreen, DisplayChangeEventsUpdateOnlyOnAChange) {
   EXPECT_EQ(display_event(&ds_, &e, msg, sizeof msg), 0);
 }
 
-}  // namespace
+}  // namespace display_test

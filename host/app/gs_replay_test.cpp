@@ -23,7 +23,7 @@
 #include "testing/stored_png.h"
 
 
-namespace {
+namespace gs_replay_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -326,4 +326,4 @@ TEST_F(GsReplayGpu, APictureThatCannotBeWrittenEndsThePlay) {
                          ": No such file or directory\n");
 }
 
-}  // namespace
+}  // namespace gs_replay_test

@@ -13,7 +13,7 @@
 #include "testing/host_kit.h"
 #include "game/system/rows/game_info.h"
 
-namespace {
+namespace input_test {
 
 class Input : public brc_test::input_test {};
 using brc_test::kPlainStick;
@@ -711,4 +711,4 @@ TEST_F(Input, SwapGivesEveryDeviceTheOtherPlayerAndDescribesThem) {
   EXPECT_EQ(pads().second.buttons, CROSS);
 }
 
-}  // namespace
+}  // namespace input_test

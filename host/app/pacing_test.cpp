@@ -10,7 +10,7 @@
 
 #include "testing/capture.h"
 
-namespace {
+namespace pacing_test {
 
 using brc_test::captured_notes;
 
@@ -677,4 +677,4 @@ TEST(DisplayPacing, ASourceThatGivesUpStopsPacing) {
   EXPECT_EQ(src, nullptr);
 }
 
-}  // namespace
+}  // namespace pacing_test

@@ -11,7 +11,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace png_test {
 
 namespace fs = std::filesystem;
 using brc_test::bytes;
@@ -237,4 +237,4 @@ TEST(PngChunk, LengthTypeDataCrc) {
   EXPECT_EQ(read_file(path), expected);
 }
 
-}  // namespace
+}  // namespace png_test

@@ -12,7 +12,7 @@
 
 #include "testing/input_kit.h"
 
-namespace {
+namespace remap_test {
 
 // The remap tests run on the same SDL fixture as the input tests.
 class Remap : public brc_test::input_test {};
@@ -364,4 +364,4 @@ TEST_F(Remap, ForcedFamiliesAndRebindings) {
   EXPECT_EQ(letters_of(in, 0), (letters{'A', 'B', 0, 0}));
 }
 
-}  // namespace
+}  // namespace remap_test

@@ -15,7 +15,7 @@
 #include "testing/disc_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace run_log_test {
 
 using brc_test::captured_log;
 using brc_test::read_text;
@@ -143,4 +143,4 @@ TEST(VblankLog, HeaderFieldAndFrameRows) {
   EXPECT_EQ(vblank_log_open(dir.file("absent/v.csv").c_str(), 1), nullptr);
 }
 
-}  // namespace
+}  // namespace run_log_test

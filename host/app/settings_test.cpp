@@ -20,7 +20,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace settings_test {
 
 namespace fs = std::filesystem;
 using brc_test::captured_notes;
@@ -420,4 +420,4 @@ TEST(ConfigKeys, PlayerKeysBindingsAndDevices) {
   EXPECT_STREQ(key, "");
 }
 
-}  // namespace
+}  // namespace settings_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace message_test {
 
 void keep(void* user, const char* line) { static_cast<std::vector<std::string>*>(user)->push_back(line); }
 
@@ -56,4 +56,4 @@ TEST(Message, NullSinksDropTheLine) {
   msg_note(&empty, "dropped %d", 2);  // no function: nothing to call, nothing crashes
 }
 
-}  // namespace
+}  // namespace message_test

@@ -9,7 +9,7 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
-namespace {
+namespace xxh_sums_test {
 
 void read_bytes(const void* user, std::size_t offset, std::size_t size, uint8_t* out) {
   std::memcpy(out, static_cast<const std::vector<uint8_t>*>(user)->data() + offset, size);
@@ -52,4 +52,4 @@ TEST(Xxh3Sums, DigestEqualsOneCallAfterEveryChange) {
   }
 }
 
-}  // namespace
+}  // namespace xxh_sums_test

@@ -28,7 +28,7 @@
 #include "testing/elf_builder.h"
 #include "testing/test_release.h"
 
-namespace {
+namespace core_host_test {
 
 using brc_test::bytes;
 using brc_test::elf_segment;
@@ -584,4 +584,4 @@ TEST(HostNames, CardKinds) {
   EXPECT_EQ(core_host_card_kind(""), -1);
 }
 
-}  // namespace
+}  // namespace core_host_test

@@ -17,7 +17,7 @@
 #include "host/core/guest.h"
 #include "host/core/snapshot.h"
 
-namespace {
+namespace core_state_test {
 
 constexpr uint64_t kMemSize = 0x70200000;
 constexpr uint32_t kSp = 0x70130A10;
@@ -635,4 +635,4 @@ TEST_F(CoreState, EpochWrapStartsANewGeneration) {
   EXPECT_EQ(s->generation, 1u);
 }
 
-}  // namespace
+}  // namespace core_state_test

@@ -13,7 +13,7 @@
 #include "testing/disc_kit.h"
 #include "testing/elf_builder.h"
 
-namespace {
+namespace elf_test {
 
 using brc_test::bytes;
 using brc_test::elf_contents;
@@ -450,4 +450,4 @@ TEST(ElfFunctions, DamagedTables) {
   }
 }
 
-}  // namespace
+}  // namespace elf_test

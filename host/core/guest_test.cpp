@@ -15,7 +15,7 @@
 #include "testing/disc_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace guest_test {
 
 // A host record over a lazily mapped guest memory, without a Core module: enough for the accessors
 // and the log.
@@ -178,4 +178,4 @@ TEST_F(Guest, LogFoldsRepeats) {
   EXPECT_EQ(log_text().substr(log_text().size() - 520), "f000008 " + std::string(511, 'z') + "\n") << "cut at 511 characters";
 }
 
-}  // namespace
+}  // namespace guest_test

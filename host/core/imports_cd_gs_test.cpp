@@ -15,7 +15,7 @@
 #include "testing/disc_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace imports_cd_gs_test {
 
 using brc_test::bytes;
 using brc_test::test_host;
@@ -282,4 +282,4 @@ TEST(ImportsCd, HugeReadIsOutOfRange) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
-}  // namespace
+}  // namespace imports_cd_gs_test

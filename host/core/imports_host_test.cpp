@@ -8,7 +8,7 @@
 #include "game/runtime/imports.h"
 #include "testing/core_kit.h"
 
-namespace {
+namespace imports_host_test {
 
 struct import_case {
   const char* name;
@@ -87,4 +87,4 @@ TEST(ImportsWithoutAHost, EveryImportTrapsNamingItself) {
   }
 }
 
-}  // namespace
+}  // namespace imports_host_test

@@ -20,7 +20,7 @@
 #include "testing/disc_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace imports_mc_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -726,4 +726,4 @@ TEST(McImports, LogLines) {
   }
 }
 
-}  // namespace
+}  // namespace imports_mc_test

@@ -16,7 +16,7 @@
 #include "host/core/pad.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace imports_pad_test {
 
 constexpr uint32_t kData = 0x100000;  // scratch guest addresses, clear of the game's variables
 constexpr uint32_t kPath = 0x100100;
@@ -383,4 +383,4 @@ TEST(PadSifImports, EveryCallGoesToTheTrace) {
   EXPECT_TRUE(g_traced.empty());
 }
 
-}  // namespace
+}  // namespace imports_pad_test

@@ -18,7 +18,7 @@
 #include "host/core/guest.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace pad_test {
 
 using bytes32 = std::array<uint8_t, 32>;
 
@@ -328,4 +328,4 @@ TEST(PadMenuConfirms, GuestStates) {
   }
 }
 
-}  // namespace
+}  // namespace pad_test

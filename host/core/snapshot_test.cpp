@@ -23,7 +23,7 @@
 #include "testing/host_kit.h"
 #include "testing/test_release.h"
 
-namespace {
+namespace snapshot_test {
 
 using brc_test::bytes;
 
@@ -545,4 +545,4 @@ TEST(SnapshotPoison, GapBelowTheLowestRegion) {
   }
 }
 
-}  // namespace
+}  // namespace snapshot_test

@@ -10,7 +10,7 @@
 #include "host/common/le.h"
 #include "host/gs/dl_kit.h"
 
-namespace {
+namespace dl_dma_test {
 
 using bytes = std::vector<uint8_t>;
 using dl_test::case_name;
@@ -514,4 +514,4 @@ TEST(Dma, BlocksOfAChainFormOneGifStream) {
                                             R(0x40, 5)}));
 }
 
-}  // namespace
+}  // namespace dl_dma_test

@@ -32,7 +32,7 @@
 #include "testing/stored_png.h"
 
 
-namespace {
+namespace dl_gpu_test {
 
 using bytes = std::vector<uint8_t>;
 constexpr uint32_t W = DL_SCREEN_W, H = DL_SCREEN_H;
@@ -991,4 +991,4 @@ TEST_F(DlGpuTest, FrameAsPng) {
   }
 }
 
-}  // namespace
+}  // namespace dl_gpu_test

@@ -7,7 +7,7 @@
 #include "host/gs/dl_kit.h"
 #include "testing/capture.h"
 
-namespace {
+namespace dl_stream_test {
 
 using namespace dl_detail;
 using namespace dl_test;
@@ -1315,4 +1315,4 @@ TEST_F(DlStream, AResetStreamIsANewOne) {
   EXPECT_EQ(tapped, 1);  // the first stream's send only
 }
 
-}  // namespace
+}  // namespace dl_stream_test

@@ -8,7 +8,7 @@
 
 #include "host/gs/dl_kit.h"
 
-namespace {
+namespace dl_tex_test {
 
 using namespace dl_detail;
 using namespace dl_test;
@@ -482,4 +482,4 @@ TEST_P(FormatDecode, MatchesTheMemoryReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(DlTex, FormatDecode, testing::ValuesIn(FORMATS), case_name{});
 
-}  // namespace
+}  // namespace dl_tex_test

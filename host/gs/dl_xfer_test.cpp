@@ -10,7 +10,7 @@
 
 #include "host/gs/dl_kit.h"
 
-namespace {
+namespace dl_xfer_test {
 
 using namespace dl_detail;
 using namespace dl_test;
@@ -402,4 +402,4 @@ TEST_F(Xfer, ATransferOpenWhenAFrameBeginsIsRecordedInTheNewList) {
   EXPECT_EQ(first_diff_block(s->gs, ref), -1);
 }
 
-}  // namespace
+}  // namespace dl_xfer_test

@@ -16,7 +16,7 @@
 #include "testing/disc_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace gif_hook_test {
 
 using namespace dl_detail;
 using namespace dl_test;
@@ -190,4 +190,4 @@ TEST(GifHook, DumpRecordsBlocksAndFinishedFramesInOrder) {
   EXPECT_EQ(d.vsyncs, 2u);
 }
 
-}  // namespace
+}  // namespace gif_hook_test

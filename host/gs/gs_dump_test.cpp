@@ -11,7 +11,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace gs_dump_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -191,4 +191,4 @@ TEST_F(GsDump, AFullDiskLeavesNoDumpAndSaysWhy) {
   EXPECT_FALSE(brc_test::fs::exists(out));
 }
 
-}  // namespace
+}  // namespace gs_dump_test

@@ -9,7 +9,7 @@
 
 #include "host/common/le.h"
 
-namespace {
+namespace gs_mem_test {
 
 using bytes = std::vector<uint8_t>;
 
@@ -573,4 +573,4 @@ TEST_F(GsClut, ReadPicksTheRightSlots) {
   EXPECT_EQ(rgba[255], gs_ct16_rgba(clut[239], 0x30, 0xA0));
 }
 
-}  // namespace
+}  // namespace gs_mem_test

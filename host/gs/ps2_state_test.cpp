@@ -10,7 +10,7 @@
 #include "testing/disc_kit.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace ps2_state_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -98,4 +98,4 @@ TEST(ReadExact, APathTooLongIsNotRead) {
   EXPECT_EQ(err, "brc: cannot read " + folder + "/x.bin\n");
 }
 
-}  // namespace
+}  // namespace ps2_state_test

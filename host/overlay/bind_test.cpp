@@ -13,7 +13,7 @@
 #include "testing/capture.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace bind_test {
 
 using namespace overlay_test;
 
@@ -110,4 +110,4 @@ TEST_F(Bind, IndexGrowsWithTheEntries) {
   EXPECT_EQ(tl_find(t.get(), key_of(a), TL_PSMT8, 4, 2), 0);
 }
 
-}  // namespace
+}  // namespace bind_test

@@ -15,7 +15,7 @@
 #include "host/overlay/picture_kit.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace draw_text_test {
 
 using overlay_test::bytes;
 
@@ -371,4 +371,4 @@ TEST_F(DrawText, EnglishIsCutAt512CodePoints) {
   }
 }
 
-}  // namespace
+}  // namespace draw_text_test

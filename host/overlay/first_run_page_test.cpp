@@ -8,7 +8,7 @@
 
 #include "host/app/display.h"
 
-namespace {
+namespace first_run_page_test {
 
 struct rgb {
   int r, g, b;
@@ -225,4 +225,4 @@ TEST(PictureRect, FitAndIntegerPlacement) {
   for (const auto& c : cases) EXPECT_EQ(picture_rect(c.w, c.h, c.integer), c.want) << c.w << "x" << c.h;
 }
 
-}  // namespace
+}  // namespace first_run_page_test

@@ -12,7 +12,7 @@
 #include "testing/capture.h"
 #include "testing/stored_png.h"
 
-namespace {
+namespace first_run_test {
 
 namespace fs = std::filesystem;
 using brc_test::first_run_world;
@@ -230,4 +230,4 @@ TEST(FirstRunMessages, GamepadLabels) {
   }
 }
 
-}  // namespace
+}  // namespace first_run_test

@@ -20,7 +20,7 @@
 #include "testing/pin_libraries.h"
 #include "testing/xvfb.h"
 
-namespace {
+namespace first_run_window_test {
 
 namespace fs = std::filesystem;
 using brc_test::first_run_world;
@@ -297,4 +297,4 @@ TEST_F(FirstRunWindow, ShownPageReachesTheTexture) {
   SDL_DestroyGPUDevice(device);
 }
 
-}  // namespace
+}  // namespace first_run_window_test

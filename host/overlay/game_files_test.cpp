@@ -13,7 +13,7 @@
 #include "host/gs/dl_kit.h"
 #include "host/overlay/picture_kit.h"
 
-namespace {
+namespace game_files_test {
 
 using namespace overlay_test;
 
@@ -301,4 +301,4 @@ TEST_F(PictureKey, MatchesTheUploadHash) {
   }
 }
 
-}  // namespace
+}  // namespace game_files_test

@@ -13,7 +13,7 @@
 #include "host/overlay/first_run_kit.h"
 #include "testing/capture.h"
 
-namespace {
+namespace handover_test {
 
 using brc_test::first_run_world;
 
@@ -105,4 +105,4 @@ TEST(FirstRunHandoff, MissingSiblingComesBackWithItsName) {
   EXPECT_EQ(std::string(msg), "cannot start " + world.sibling() + ": No such file or directory");
 }
 
-}  // namespace
+}  // namespace handover_test

@@ -20,7 +20,7 @@
 #include "testing/gpu_device.h"
 #include "testing/gpu_renderer.h"
 
-namespace {
+namespace overlay_gpu_test {
 
 using dl_test::packet;
 using dl_test::xy;
@@ -215,4 +215,4 @@ TEST_F(OverlayGpu, OneFontPictureShowsThreeLetterSetsInOneFrame) {
   }
 }
 
-}  // namespace
+}  // namespace overlay_gpu_test

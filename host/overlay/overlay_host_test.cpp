@@ -15,7 +15,7 @@
 #include "testing/booted_host.h"
 #include "testing/capture.h"
 
-namespace {
+namespace overlay_host_test {
 
 using namespace overlay_test;
 
@@ -121,4 +121,4 @@ TEST_F(OpenText, DiscWithoutTheArchive) {
   EXPECT_EQ(tl_host_picture(&b.h, 0, "000", &p), -1);
 }
 
-}  // namespace
+}  // namespace overlay_host_test

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace prompts_test {
 
 uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
@@ -199,4 +199,4 @@ TEST_F(Prompts, TextIsMagnifiedAndClipped) {
   EXPECT_EQ(image, before);
 }
 
-}  // namespace
+}  // namespace prompts_test

@@ -15,7 +15,7 @@
 #include "testing/host_kit.h"
 #include "testing/input_kit.h"
 
-namespace {
+namespace settings_overlay_test {
 
 constexpr uint16_t kCircle = 0x20, kCross = 0x40, kSelect = 0x100, kStart = 0x800;
 constexpr uint16_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
@@ -336,4 +336,4 @@ TEST_F(SettingsOverlay, WithoutTheFontKeysStillWork) {
   EXPECT_FALSE(settings_is_open(s));
 }
 
-}  // namespace
+}  // namespace settings_overlay_test

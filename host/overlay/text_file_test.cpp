@@ -11,7 +11,7 @@
 
 #include "testing/disc_kit.h"
 
-namespace {
+namespace text_file_test {
 
 struct text_deleter {
   void operator()(tl_text* t) const { tl_free(t); }
@@ -247,4 +247,4 @@ TEST(ShippedText, MainFileReads) {
   tl_free(t);
 }
 
-}  // namespace
+}  // namespace text_file_test

@@ -13,7 +13,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace replay_file_test {
 
 using brc_test::bytes;
 using brc_test::replay_image;
@@ -433,4 +433,4 @@ TEST(ReplayFile, ReplayFolder) {
   EXPECT_EQ(rp_dir(out, sizeof out, nullptr), -1);
 }
 
-}  // namespace
+}  // namespace replay_file_test

@@ -15,7 +15,7 @@
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
 
-namespace {
+namespace replay_test {
 
 using brc_test::replay_ptr;
 using brc_test::sample_build;
@@ -305,4 +305,4 @@ TEST_F(Replay, PlaysBackAsRecorded) {
   }
 }
 
-}  // namespace
+}  // namespace replay_test

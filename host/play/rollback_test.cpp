@@ -12,7 +12,7 @@
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
 
-namespace {
+namespace rollback_test {
 
 using played = brc_test::played_session;
 
@@ -212,4 +212,4 @@ TEST_F(Rollback, ManyMispredictionsMatchAStraightRun) {
   }
 }
 
-}  // namespace
+}  // namespace rollback_test

@@ -10,7 +10,7 @@
 #include "host/core/pad.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace script_test {
 
 constexpr uint16_t L2 = 0x01, R1 = 0x08, TRI = 0x10, CIRCLE = 0x20, CROSS = 0x40, SQUARE = 0x80;
 constexpr uint16_t SELECT = 0x100, START = 0x800, UP = 0x1000, RIGHT = 0x2000, DOWN = 0x4000, LEFT = 0x8000;
@@ -317,4 +317,4 @@ TEST(Script, LoadReadsFilesAndRefusesWhatItCannotRead) {
   EXPECT_EQ(std::string(msg), big + " is larger than 64 MB: too large for an input script");
 }
 
-}  // namespace
+}  // namespace script_test

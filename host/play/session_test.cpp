@@ -23,7 +23,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 
-namespace {
+namespace session_test {
 
 using brc_test::log_lines;
 using brc_test::unlock_change;
@@ -404,4 +404,4 @@ TEST_F(Session, AFailedSaveMakesTheStateUnusableUntilTheNextSave) {
   EXPECT_EQ(mc_card_hash(b.h.cards[1]), card2);
 }
 
-}  // namespace
+}  // namespace session_test

@@ -23,7 +23,7 @@
 #include "testing/trace_file.h"
 #include "testing/trace_recorder.h"
 
-namespace {
+namespace trace_compare_test {
 
 using brc_test::trace_file;
 using brc_test::trace_file_call;
@@ -302,4 +302,4 @@ TEST_F(TraceCompare, CallReportMarksThePosition) {
                 std::to_string(int32_t(t->calls[1].result)) + "\n");
 }
 
-}  // namespace
+}  // namespace trace_compare_test

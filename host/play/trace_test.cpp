@@ -9,7 +9,7 @@
 #include "testing/disc_kit.h"
 #include "testing/trace_file.h"
 
-namespace {
+namespace trace_test {
 
 using brc_test::trace_file;
 using brc_test::trace_file_call;
@@ -274,4 +274,4 @@ TEST_F(TraceRead, SymbolMap) {
   EXPECT_STREQ(syms_at(none, 0x70000010, text), "70000010");
 }
 
-}  // namespace
+}  // namespace trace_test

@@ -17,7 +17,7 @@
 #include "testing/core_module/test_module.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace unlocks_test {
 
 constexpr uint32_t kInfo = brc_sym_userinfo;
 
@@ -276,4 +276,4 @@ TEST_F(PasswordHook, FiresOnlyWhenTheGameRejectsMirekOnItsPasswordScreen) {
   EXPECT_EQ(unlock_after(&b.h), 0) << "the flag is used up";
 }
 
-}  // namespace
+}  // namespace unlocks_test

@@ -20,7 +20,7 @@
 #include "testing/fs_fault.h"
 #include "testing/host_kit.h"
 
-namespace {
+namespace audio_host_test {
 
 using brc_test::bytes;
 using sndrv_test::trans_payload;
@@ -581,4 +581,4 @@ TEST_F(follower, WindowAndConfirmedHashes) {
   EXPECT_EQ(w.counts.size(), calls);
 }
 
-}  // namespace
+}  // namespace audio_host_test

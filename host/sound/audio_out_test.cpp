@@ -10,7 +10,7 @@
 
 #include "testing/capture.h"
 
-namespace {
+namespace audio_out_test {
 
 // SDL reads the environment once, so the driver is chosen through its hint (the same setting as
 // SDL_AUDIO_DRIVER) for the length of a scope.
@@ -157,4 +157,4 @@ TEST(AudioOut, DummyDeviceSmoke) {
   EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
 
-}  // namespace
+}  // namespace audio_out_test

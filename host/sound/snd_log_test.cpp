@@ -12,7 +12,7 @@
 #include "host/sound/sndrv.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace snd_log_test {
 
 using brc_test::bytes;
 
@@ -259,4 +259,4 @@ TEST(SndLog, DescribeUsesTheDriversWords) {
   EXPECT_EQ(std::string(line), "field 4: end of field, 2 vblanks");
 }
 
-}  // namespace
+}  // namespace snd_log_test

@@ -9,7 +9,7 @@
 
 #include "host/sound/sndrv_kit.h"
 
-namespace {
+namespace sndrv_music_test {
 
 using namespace sndrv_test;
 
@@ -224,4 +224,4 @@ TEST(SndrvMusic, MusicFromTheDataAreaPlaysAndWrapsAtTheAreasEnd) {
   EXPECT_TRUE(t.disc.reads.empty());
 }
 
-}  // namespace
+}  // namespace sndrv_music_test

@@ -13,7 +13,7 @@
 #include "host/common/le.h"
 #include "host/sound/sndrv_kit.h"
 
-namespace {
+namespace sndrv_driver_test {
 
 using namespace sndrv_test;
 
@@ -598,4 +598,4 @@ TEST(SndrvRestore, TheReverbCasesWriteTheirWorkAreas) {
   }
 }
 
-}  // namespace
+}  // namespace sndrv_driver_test

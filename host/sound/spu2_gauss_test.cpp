@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace spu2_gauss_test {
 
 TEST(Spu2Gauss, BuiltInTableEqualsTheDataFile) {
   std::ifstream in(BRC_SPU2_GAUSS_FILE);
@@ -37,4 +37,4 @@ TEST(Spu2Gauss, EveryPhasesFourTapsSumToJustUnder0x8000) {
   EXPECT_EQ(SPU2_GAUSS[0x1FF], 0x59B3);
 }
 
-}  // namespace
+}  // namespace spu2_gauss_test

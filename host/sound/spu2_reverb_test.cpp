@@ -7,7 +7,7 @@
 
 #include "host/sound/spu2.h"
 
-namespace {
+namespace spu2_reverb_test {
 
 constexpr uint32_t ESA = 0x80000, AREA = 0x10000;  // the work area the tests set up
 
@@ -324,4 +324,4 @@ TEST(Spu2Reverb, ReverbIsSkippedWhenEsaIsNotBelowEea) {
   EXPECT_EQ(c->cores[0].rev_pos, 1u);
 }
 
-}  // namespace
+}  // namespace spu2_reverb_test

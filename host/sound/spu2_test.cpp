@@ -15,7 +15,7 @@
 #include "host/common/le.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace spu2_test {
 
 constexpr uint16_t END = 0x01, REPEAT = 0x02, START = 0x04;
 
@@ -954,4 +954,4 @@ TEST_F(Spu2, ASineEncodedAsAdpcmPlaysAtItsPitchAndLevel) {
   }
 }
 
-}  // namespace
+}  // namespace spu2_test

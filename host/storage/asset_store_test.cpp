@@ -17,7 +17,7 @@
 #include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
-namespace {
+namespace asset_store_test {
 
 using brc_test::bytes;
 using brc_test::fs::path;
@@ -313,4 +313,4 @@ TEST(StoreLimits, FolderTooLongOrTooManyItems) {
   EXPECT_EQ(too_many.log, "brc: T has 33 files, more than the 32 the extracted-file store serves\n");
 }
 
-}  // namespace
+}  // namespace asset_store_test

@@ -26,7 +26,7 @@
 #include "testing/fs_fault.h"
 #include "testing/test_release.h"
 
-namespace {
+namespace assets_test {
 
 namespace fs = std::filesystem;
 using brc_test::bytes;
@@ -926,4 +926,4 @@ TEST_F(ExtractKilled, ManifestNeverVouchesForAPartialFile) {
   }
 }
 
-}  // namespace
+}  // namespace assets_test

@@ -12,7 +12,7 @@
 #include "host/storage/iso9660.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace disc_image_test {
 
 using brc_test::bytes;
 using brc_test::fs::path;
@@ -557,4 +557,4 @@ TEST_F(HandMadeChd, HeaderIsCheckedBeforeLibchdrReadsIt) {
   }
 }
 
-}  // namespace
+}  // namespace disc_image_test

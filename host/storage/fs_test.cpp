@@ -16,7 +16,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace fs_test {
 
 using brc_test::scoped_env;
 using brc_test::temp_dir;
@@ -345,4 +345,4 @@ TEST(FsReason, IsTheSystemsText) {
   EXPECT_STRNE(fs_reason(987654), "");
 }
 
-}  // namespace
+}  // namespace fs_test

@@ -9,7 +9,7 @@
 #include "testing/disc_kit.h"
 #include "testing/test_release.h"
 
-namespace {
+namespace identify_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -176,4 +176,4 @@ TEST_F(Identify, MessageIsCutToTheBuffer) {
   disc_image_close(img);
 }
 
-}  // namespace
+}  // namespace identify_test

@@ -9,7 +9,7 @@
 #include "host/common/le.h"
 #include "testing/disc_kit.h"
 
-namespace {
+namespace iso9660_test {
 
 using brc_test::bytes;
 using brc_test::disc_tree;
@@ -316,4 +316,4 @@ TEST(IsoList, DirectoriesReachedTwiceAreRefused) {
   EXPECT_LE(loop.reads, 1 + uint64_t(root_size) / ISO_SECTOR + 1) << "the volume descriptor and the root, once";
 }
 
-}  // namespace
+}  // namespace iso9660_test

@@ -14,7 +14,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace mc_card_test {
 
 using brc_test::bytes;
 using brc_test::fs::path;
@@ -330,4 +330,4 @@ TEST(McCard, CloneAssignAndHash) {
   EXPECT_TRUE(brc_test::fs::exists(tmp.file("saves") / (std::string(kKr) + ".brcsave")));
 }
 
-}  // namespace
+}  // namespace mc_card_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace release_test {
 
 const release* const kr = &brc_releases[0];
 const release* const jp = &brc_releases[1];
@@ -160,4 +160,4 @@ TEST(Release, List) {
   EXPECT_STREQ(out, "  Test Disc, TEST-001\n");
 }
 
-}  // namespace
+}  // namespace release_test

@@ -10,7 +10,7 @@
 #include "testing/disc_kit.h"
 #include "testing/save_kit.h"
 
-namespace {
+namespace save_check_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -190,4 +190,4 @@ TEST(SaveCheck, ExportFaults) {
   EXPECT_EQ(check(save_check_layout, *dir), "ok");
 }
 
-}  // namespace
+}  // namespace save_check_test

@@ -23,7 +23,7 @@
 #include "testing/disc_kit.h"
 #include "testing/fs_fault.h"
 
-namespace {
+namespace save_test {
 
 using brc_test::bytes;
 using brc_test::pattern;
@@ -858,4 +858,4 @@ TEST(SaveStore, PathOfADirectory) {
   EXPECT_STREQ(out, "");
 }
 
-}  // namespace
+}  // namespace save_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sha256_test {
 
 std::string hex_of(const uint8_t digest[32]) {
   char text[65];
@@ -184,4 +184,4 @@ TEST(Sha256, AgreesWithSha256sumProgram) {
   EXPECT_EQ(digest_text(data.data(), data.size()), std::string(line, 64) + '\0');
 }
 
-}  // namespace
+}  // namespace sha256_test
