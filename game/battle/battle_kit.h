@@ -9,7 +9,9 @@
 
 #include "game/battle/pools.h"
 #include "game/battle/rows/acts.h"
+#include "game/battle/rows/commands.h"
 #include "game/battle/rows/gcl.h"
+#include "game/battle/rows/keys.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/round.h"
@@ -61,8 +63,46 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ReplayRecord, 0x55E288);
   t.place(brc_sym_EnterActTb, 0x565880);
   t.place(brc_sym_EnterChoiceTb, 0x5659B0);
-  t.place(brc_sym_CpuState, 0x56F898);
+  t.place(brc_sym_CpuState, 0x56F890);
   t.place(brc_sym_ExCollisionWork, 0x55B018);
+  // The sides' keys, their histories and the command tables.
+  t.place(brc_sym_KeyState, 0x565FE8);
+  t.place(brc_sym_KeyHoldCounter, 0x5E0790);
+  t.place(brc_sym_RendaHistory, 0x5E07A0);
+  t.place(brc_sym_RendaSlot, 0x5CDE10);
+  t.place(brc_sym_DirectionHistory, 0x5E0710);
+  t.place(brc_sym_DirectionIndex, 0x5CDE08);
+  t.place(brc_sym_CmdTb_Hadou, 0x565D38);
+  t.place(brc_sym_CmdTb_Hadoux2, 0x565D48);
+  t.place(brc_sym_CmdTb_Syoryu, 0x565D60);
+  t.place(brc_sym_CmdTb_Tatsumaki, 0x565D70);
+  t.place(brc_sym_CmdTb_Tatsumakix2, 0x565D80);
+  t.place(brc_sym_CmdTb_GyakuSyoryu, 0x565D98);
+  t.place(brc_sym_CmdTb_Yoga, 0x565DA8);
+  t.place(brc_sym_CmdTb_GyakuYoga, 0x565DC0);
+  t.place(brc_sym_CmdTb_Yogax2, 0x565DD8);
+  t.place(brc_sym_CmdTb_GyakuYogax2, 0x565DF8);
+  t.place(brc_sym_CmdTb_FireWheel, 0x565E18);
+  t.place(brc_sym_CmdTb_GyakuHaouSyoko, 0x565E58);
+  t.place(brc_sym_CmdTb_Geiza, 0x565E78);
+  t.place(brc_sym_CmdTb_Kaen, 0x565E90);
+  t.place(brc_sym_CmdTb_GRAY, 0x565EA8);
+  t.place(brc_sym_CmdTb_Hard1, 0x565EC8);
+  t.place(brc_sym_CmdTb_KRK, 0x565F08);
+  t.place(brc_sym_CmdTb_SitaSita, 0x565F20);
+  t.place(brc_sym_CmdTb_Sita, 0x565F30);
+  t.place(brc_sym_CmdTb_LeftTAMERight, 0x565F40);
+  t.place(brc_sym_CmdTb_DownTAMEUp, 0x565F50);
+  t.place(brc_sym_CmdTb_LeftRight, 0x565F60);
+  t.place(brc_sym_CmdTb_LeftTAMERight45, 0x565F70);
+  t.place(brc_sym_CmdTb_DownTAMEUp45, 0x565F80);
+  t.place(brc_sym_CmdTb_LeftTAMERight60, 0x565F90);
+  t.place(brc_sym_CmdTb_DownTAMEUp60, 0x565FA0);
+  t.place(brc_sym_CmdTb_GCancel, 0x565FB0);
+  t.place(brc_sym_CmdTb_HighJump, 0x565FC0);
+  t.place(brc_sym_CmdTb_StdRight, 0x565FD0);
+  t.place(brc_sym_CmdTb_StdLeft, 0x565FD8);
+  t.place(brc_sym_CmdTb_SitRight, 0x565FE0);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
