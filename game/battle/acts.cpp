@@ -31,7 +31,6 @@ namespace {
 constexpr uint32_t kStatusKept = 0xFE4BBF3F;
 constexpr uint16_t kGuardKept = 0xE3FF;  // bits 10-12 go with the act
 constexpr uint32_t kCancelEntry = 0xC05F;
-constexpr uint32_t PLAY_PARAM_GRAVITY = 27;  // the side's default gravity
 
 // What FA's thrown item becomes, by the low four bits of a draw.
 constexpr std::array<int32_t, 16> kFAItemActs = {2, 2, 3, 3, 5, 6, 6, 6, 1, 1, 1, 1, 4, 4, 4, 4};

@@ -3,28 +3,50 @@
 // of a record built field by field.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "game/battle/buttons.h"
+#include "game/battle/cpu.h"
+#include "game/battle/player.h"
 #include "game/battle/pools.h"
+#include "game/battle/round.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/commands.h"
+#include "game/battle/rows/bounds.h"
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
+#include "game/battle/rows/relations.h"
 #include "game/battle/rows/round.h"
+#include "game/battle/screen.h"
+#include "game/battle/throws.h"
 #include "game/draw/draw_kit.h"
+#include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
 #include "game/draw/rows/palettes.h"
 #include "game/draw/rows/play_param.h"
+#include "game/menus/gallery.h"
 #include "game/menus/rows/info.h"
+#include "game/modes/replay.h"
 #include "game/modes/rows/info.h"
 #include "game/modes/rows/replay.h"
+#include "game/modes/survival.h"
+#include "game/modes/training.h"
+#include "game/story/rows/story.h"
+#include "game/story/story.h"
+#include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/pads.h"
+#include "game/system/rows/pads.h"
 #include "testing/core_kit.h"
+#include "testing/game_fakes.h"
 
 namespace battle_kit {
 
@@ -103,6 +125,16 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_CmdTb_StdRight, 0x565FD0);
   t.place(brc_sym_CmdTb_StdLeft, 0x565FD8);
   t.place(brc_sym_CmdTb_SitRight, 0x565FE0);
+  // Relations, bounds and the round words a fight reads.
+  t.place(brc_sym_EntryPairs, 0x5656A0);
+  t.place(brc_sym_LoseActs, 0x565C10);
+  t.place(brc_sym_CenterHeights, 0x5702D8);
+  t.place(brc_sym_BodyTables, 0x5656F0);
+  t.place(brc_sym_TouchWord, 0x5CDE18);
+  t.place(brc_sym_ThrowDist, 0x5CDE20);
+  t.place(brc_sym_RefereeState, 0x5CC910);
+  t.place(brc_sym_BattleTime, 0x5CCA8C);
+  t.place(brc_sym_PadWork, 0x218300);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
@@ -154,5 +186,169 @@ inline std::vector<uint32_t> differ(const std::vector<uint8_t>& got, const std::
     if (got[i] != want[i]) out.push_back(i);
   return out;
 }
+
+// A fight in progress on a fresh guest memory: the rows and pools placed, both fighters made alive
+// and linked to their records in g_info with their character as idno, each side's play data handed
+// to set_PlayDat, the round start run (PlayerParaInit, its camera reset faked), the camera record and
+// the screen rectangle, full health 420, the referee fighting (state 2), the battle time and the
+// mode word, and the mode records behind their pointer words. Every fake the kit gives a function not
+// built yet writes one line into `calls`, in the order the calls come.
+struct fight {
+  // Where the kit puts what the fight points at.
+  static constexpr uint32_t kScreenWork = 0x850000;
+  static constexpr uint32_t kTraining = 0x851000;
+  static constexpr uint32_t kSurvival = 0x852000;
+  static constexpr uint32_t kGallery = 0x853000;
+  static constexpr uint32_t kPlayDat = 0x860000;  // side s's play data at kPlayDat + 0x100 s
+  static constexpr int32_t kScreenLeft = -32000;  // a 640-pixel screen about the stage centre
+  static constexpr int32_t kScreenWidth = 64000;
+  static constexpr int32_t kFullHealth = 420;
+  static constexpr int32_t kBattleTime = 99 * 60;
+  static constexpr uint32_t kMode = 0x1;  // an arcade fight of side 0's player
+
+  brc_test::test_core t;
+  Core& c = t.c;
+  std::vector<std::string> calls;
+
+  explicit fight(int16_t character0 = 1, int16_t character1 = 2) {
+    place_rows(t);
+    place_pools(c);
+    c.st_u32(core_addr(c, brc_sym_FullHealth), uint32_t(kFullHealth));
+    c.st_u32(core_addr(c, brc_sym_sv_info), kSurvival);
+    c.st_u32(core_addr(c, brc_sym_gl_info), kGallery);
+    c.st_u32(core_addr(c, brc_sym_tr_info), kTraining);
+    c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kScreenWork);
+    c.st(brc_sym_g_info, GameInfo::mode, kMode);
+    const uint32_t rect = core_addr(c, brc_sym_ScreenRect);
+    c.st(rect, ScreenRect::left, kScreenLeft);
+    c.st(rect, ScreenRect::width, kScreenWidth);
+    const int16_t characters[2] = {character0, character1};
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      const uint32_t w = player(s);
+      c.st(w, CharacterWork::status, STATUS_ALIVE);
+      c.st(w, CharacterWork::idno, uint16_t(characters[s]));
+      c.st(w, CharacterWork::player, data(s));
+      c.st(w, CharacterWork::nextact, -1);
+      c.st(w, CharacterWork::landact, -1);
+      c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), characters[s]);
+      play_data(s);
+      set_PlayDat(c, int32_t(s), play_dat(s));
+    }
+    log(&ScreenClear, "ScreenClear");
+    log(&SetThrowDist, "SetThrowDist");
+    PlayerParaInit(c);
+    c.st_u32(core_addr(c, brc_sym_RefereeState), 2);
+    c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(kBattleTime));
+    calls.clear();
+  }
+
+  static constexpr uint32_t player(uint32_t s) { return work(kPlayers, s); }
+  static constexpr uint32_t data(uint32_t s) { return GameInfo::players.at(s).in(brc_sym_g_info); }
+  static constexpr uint32_t play_dat(uint32_t s) { return kPlayDat + 0x100 * s; }
+
+  // Setters by name.
+  void place(uint32_t s, int32_t x, int32_t y = 0) {
+    c.st(player(s), CharacterWork::posx, x);
+    c.st(player(s), CharacterWork::posy, y);
+  }
+  void face(uint32_t s, uint8_t direction) { c.st(player(s), CharacterWork::direction, direction); }
+  void status(uint32_t s, uint32_t set, uint32_t clear = 0) {
+    c.st(player(s), CharacterWork::status, (c.ld(player(s), CharacterWork::status) & ~clear) | set);
+  }
+  void speed(uint32_t s, int32_t x, int32_t y = 0) {
+    c.st(player(s), CharacterWork::xspeed, x);
+    c.st(player(s), CharacterWork::yspeed, y);
+  }
+  void camera_flags(int32_t flags) { c.st(kScreenWork, ScreenWork::flags, flags); }
+  // A side's game keys of the field (directions relative to its facing), and the pad words of its
+  // port (absolute).
+  void keys(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {
+    const uint32_t at = core_addr(c, brc_sym_KeyState) + s * KeyState::bytes;
+    c.st(at, KeyState::held, held);
+    c.st(at, KeyState::pressed, pressed);
+    c.st(at, KeyState::released, released);
+  }
+  void pad(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {
+    const uint32_t at = PadPorts::port.at(s).in(core_addr(c, brc_sym_PadWork));
+    c.st(at, PadWork::held, held);
+    c.st(at, PadWork::pressed, pressed);
+    c.st(at, PadWork::released, released);
+  }
+  // A side's direction ring: the entries newest first, the newest at ring index `newest`, the older
+  // ones wrapping below index 0; the rest cleared ({0xFF, 0}).
+  struct entry {
+    uint8_t code, count;
+  };
+  void ring(uint32_t s, const std::vector<entry>& newest_first, uint32_t newest = 5) {
+    const uint32_t base = core_addr(c, brc_sym_DirectionHistory) + s * DIRECTION_RING * DirectionEntry::bytes;
+    for (uint32_t i = 0; i < DIRECTION_RING; ++i) {
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::code, uint8_t(0xFF));
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::count, uint8_t(0));
+    }
+    c.st_u32(core_addr(c, brc_sym_DirectionIndex) + 4 * s, newest);
+    uint32_t i = newest;
+    for (const entry& e : newest_first) {
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::code, e.code);
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::count, e.count);
+      i = (i + DIRECTION_RING - 1) % DIRECTION_RING;
+    }
+  }
+  // A side's hold counters and press history (Punch, Kick, Slash, High Slash) with its slot counter.
+  void hold(uint32_t s, std::array<int16_t, HISTORY_BUTTONS> counts) {
+    const uint32_t at = core_addr(c, brc_sym_KeyHoldCounter) + s * KeyHoldCounter::bytes;
+    for (uint32_t b = 0; b < HISTORY_BUTTONS; ++b) c.st(at, KeyHoldCounter::counts.at(b), counts[b]);
+  }
+  void mash(uint32_t s, std::array<uint32_t, HISTORY_BUTTONS> words, int32_t slot = 0) {
+    const uint32_t at = core_addr(c, brc_sym_RendaHistory) + s * RendaHistory::bytes;
+    for (uint32_t b = 0; b < HISTORY_BUTTONS; ++b) c.st(at, RendaHistory::presses.at(b), words[b]);
+    c.st_u32(core_addr(c, brc_sym_RendaSlot) + 4 * s, uint32_t(slot));
+  }
+  // Hands a side to the computer with its move and command words.
+  void cpu(uint32_t s, int32_t move, int32_t command) {
+    c.st(data(s), PlayerData::cpu, uint8_t(1));
+    const uint32_t at = core_addr(c, brc_sym_CpuState) + s * CpuState::bytes;
+    c.st(at, CpuState::move, move);
+    c.st(at, CpuState::command, command);
+  }
+  // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
+  int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }
+  void set_param(uint32_t row, uint32_t s, int16_t v) { c.st(core_addr(c, brc_sym_PlayParam), play_param(row, s), v); }
+
+  // Gives a listed function a fake that logs "name" or "name(a, b)" (and returns `result`).
+  template <class... A>
+  void log(void (*fn)(Core&, A...), const std::string& name) {
+    brc_test::fake(c, fn, [this, name](Core&, A... a) { calls.push_back(call_text(name, a...)); });
+  }
+  template <class R, class... A>
+  void log_result(R (*fn)(Core&, A...), const std::string& name, R result) {
+    brc_test::fake(c, fn, [this, name, result](Core&, A... a) {
+      calls.push_back(call_text(name, a...));
+      return result;
+    });
+  }
+  template <class... A>
+  static std::string call_text(const std::string& name, A... a) {
+    if constexpr (sizeof...(A) == 0) {
+      return name;
+    } else {
+      std::string out = name + "(";
+      const char* sep = "";
+      ((out += sep + std::to_string(a), sep = ", "), ...);
+      return out + ")";
+    }
+  }
+
+  // A plain character's play data: every value distinct (side s's value k is 100 (s + 1) + k), the
+  // type 4 (a full character), and a chain table of distinct words.
+  void play_data(uint32_t s) {
+    const uint32_t b = play_dat(s);
+    c.st(b, PlayDat::marker, PLAY_DAT_MARKER);
+    c.st(b, PlayDat::type, uint8_t(PLAY_DAT_SIMPLE + 1));
+    for (uint32_t k = 0; k < PlayDat::values.count; ++k)
+      c.st(b, PlayDat::values.at(k), int16_t(100 * (s + 1) + k));
+    for (uint32_t k = 0; k < ChainTable::flags.count; ++k)
+      c.st(PlayDat::chain.in(b), ChainTable::flags.at(k), int32_t(0x1000 * (s + 1) + k));
+  }
+};
 
 }  // namespace battle_kit

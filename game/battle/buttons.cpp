@@ -5,6 +5,7 @@
 
 #include "game/battle/cpu.h"
 #include "game/battle/rows/acts.h"
+#include "game/battle/rows/bounds.h"
 #include "game/battle/rows/keys.h"
 
 uint32_t key_state_of(Core& c, uint32_t work) {
@@ -136,6 +137,8 @@ int32_t GetTensionVal(Core& c, uint32_t work) {
   return c.ld(player, PlayerData::tension);
 }
 
+int32_t GetThrowDist(Core& c) { return c.ld_s32(core_addr(c, brc_sym_ThrowDist)); }
+
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(IsTrgPunch, 0),      CORE_FN(IsTrgKick, 0),        CORE_FN(IsTrgSlash, 0),
@@ -151,6 +154,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(IsDustAt, 0),        CORE_FN(IsThrow, 0),          CORE_FN(IsPG, 0),
     CORE_FN(GetRenda, 0),        CORE_FN(IsRendaPunch, 0),     CORE_FN(IsRendaKick, 0),
     CORE_FN(IsRendaSlash, 0),    CORE_FN(IsRendaHighSlash, 0), CORE_FN(GetTensionVal, 0),
+    CORE_FN(GetThrowDist, 0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_buttons = kFunctions;

@@ -89,6 +89,9 @@ int32_t IsRendaKick(Core& c, uint32_t work);
 int32_t IsRendaSlash(Core& c, uint32_t work);
 int32_t IsRendaHighSlash(Core& c, uint32_t work);
 int32_t GetTensionVal(Core& c, uint32_t work);  // the tension, 0 in instant-kill mode
+// The gap between the two players' bodies that the push-apart pass left (negative while they
+// overlap).
+int32_t GetThrowDist(Core& c);
 
 // The records of the work's side (CharacterWork::side).
 uint32_t key_state_of(Core& c, uint32_t work);

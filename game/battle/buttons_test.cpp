@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/cpu.h"
 #include "game/battle/rows/acts.h"
+#include "game/battle/rows/bounds.h"
 #include "game/battle/rows/keys.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
@@ -21,31 +23,14 @@ constexpr std::array<uint32_t, 5> kMasks{0x400, 0x40, 0x1, 0x20000, 0x100};
 class Buttons : public ::testing::Test {
  protected:
   void SetUp() override {
-    battle_kit::place_rows(t);
-    battle_kit::place_pools(c);
-    for (uint32_t s = 0; s < 2; ++s) {
-      const uint32_t w = player(s);
-      c.st(w, CharacterWork::side, uint8_t(s));
-      c.st(w, CharacterWork::player, pd(s));
+    for (uint32_t s = 0; s < 2; ++s)
       for (uint32_t b = 0; b < kMasks.size(); ++b) c.st(pd(s), PlayerData::keymask.at(b), kMasks[b]);
-    }
   }
-  static uint32_t player(uint32_t s) { return battle_kit::work(battle_kit::kPlayers, s); }
-  static uint32_t pd(uint32_t s) { return GameInfo::players.at(s).in(brc_sym_g_info); }
-  uint32_t keys(uint32_t s) const { return core_addr(c, brc_sym_KeyState) + s * KeyState::bytes; }
-  void set_keys(uint32_t s, uint32_t held, uint32_t pressed, uint32_t released) {
-    c.st(keys(s), KeyState::held, held);
-    c.st(keys(s), KeyState::pressed, pressed);
-    c.st(keys(s), KeyState::released, released);
-  }
-  void hold(uint32_t s, std::array<int16_t, 4> counts) {
-    const uint32_t at = core_addr(c, brc_sym_KeyHoldCounter) + s * KeyHoldCounter::bytes;
-    for (uint32_t b = 0; b < 4; ++b) c.st(at, KeyHoldCounter::counts.at(b), counts[b]);
-  }
-  void cpu(uint32_t s, int32_t command) {
-    c.st(pd(s), PlayerData::cpu, uint8_t(1));
-    c.st(core_addr(c, brc_sym_CpuState) + s * CpuState::bytes, CpuState::command, command);
-  }
+  static uint32_t player(uint32_t s) { return battle_kit::fight::player(s); }
+  static uint32_t pd(uint32_t s) { return battle_kit::fight::data(s); }
+  void set_keys(uint32_t s, uint32_t held, uint32_t pressed, uint32_t released) { f.keys(s, held, pressed, released); }
+  void hold(uint32_t s, std::array<int16_t, 4> counts) { f.hold(s, counts); }
+  void cpu(uint32_t s, int32_t command) { f.cpu(s, 0, command); }
   // One field of the key-data save's press history for a side, as the game keeps it: the pressed
   // buttons' bits at the slot, then the slot counter steps on and, from an odd counter, the next
   // slot is cleared for reuse.
@@ -63,8 +48,8 @@ class Buttons : public ::testing::Test {
         c.st(words, RendaHistory::presses.at(b), c.ld(words, RendaHistory::presses.at(b)) & ~(1u << ((next / 2) & 31)));
   }
 
-  brc_test::test_core t;
-  Core& c = t.c;
+  battle_kit::fight f;
+  Core& c = f.c;
 };
 
 enum Word { HELD, PRESSED, RELEASED, CHANGED };
@@ -242,9 +227,8 @@ TEST_F(Buttons, MashCountsPressesOfTheLast64Fields) {
   for (uint32_t b = 0; b < 4; ++b) {
     for (uint32_t start : {5u, 6u}) {
       SCOPED_TRACE(testing::Message() << "button " << b << ", first press on slot counter " << start);
-      c.fill(core_addr(c, brc_sym_RendaHistory), 0, 32);
-      c.st_u32(core_addr(c, brc_sym_RendaSlot) + 4, start);
-      c.st_u32(core_addr(c, brc_sym_RendaSlot), start);
+      f.mash(0, {0, 0, 0, 0}, int32_t(start));
+      f.mash(1, {0, 0, 0, 0}, int32_t(start));
       uint32_t field = 0;
       auto run = [&](uint32_t until, uint32_t press_every) {
         for (; field < until; ++field) {
@@ -278,7 +262,7 @@ TEST_F(Buttons, MashCountsPressesOfTheLast64Fields) {
 TEST_F(Buttons, AComputerSideMashesByItsCommand) {
   using Test = int32_t (*)(Core&, uint32_t);
   const uint32_t w = player(1);
-  c.fill(core_addr(c, brc_sym_RendaHistory) + RendaHistory::bytes, 0xFF, RendaHistory::bytes);
+  f.mash(1, {~0u, ~0u, ~0u, ~0u});
   for (int32_t command : {22, 0x1216, 21, 0}) {
     cpu(1, command);
     for (Test test : {IsRendaPunch, IsRendaKick, IsRendaSlash, IsRendaHighSlash})
@@ -296,6 +280,14 @@ TEST_F(Buttons, TensionUnlessInstantKill) {
     c.st(pd(1), PlayerData::tension, k.tension);
     c.st(pd(1), PlayerData::itigekimode, k.mode);
     EXPECT_EQ(GetTensionVal(c, player(1)), k.want) << k.tension << " " << int(k.mode);
+  }
+}
+
+// The distance the push-apart pass stored, read back as a signed word.
+TEST_F(Buttons, ThrowDistanceAsStored) {
+  for (int32_t d : {0, 7400, -120, INT32_MIN}) {
+    c.st_u32(core_addr(c, brc_sym_ThrowDist), uint32_t(d));
+    EXPECT_EQ(GetThrowDist(c), d);
   }
 }
 

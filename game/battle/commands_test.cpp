@@ -23,9 +23,7 @@ struct step {
   uint16_t flags;
   int16_t window;
 };
-struct entry {
-  uint8_t code, count;
-};
+using entry = battle_kit::fight::entry;
 
 constexpr uint32_t kTable = 0x900000;  // a test's own command table
 constexpr uint8_t L = 0x00, R = 0x10, N = 0x20;  // horizontal parts; OR DIR_DOWN / DIR_UP
@@ -33,40 +31,19 @@ constexpr uint8_t L = 0x00, R = 0x10, N = 0x20;  // horizontal parts; OR DIR_DOW
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    battle_kit::place_rows(t);
-    battle_kit::place_pools(c);
     for (uint32_t s = 0; s < 2; ++s) {
-      const uint32_t w = player(s);
-      c.st(w, CharacterWork::side, uint8_t(s));
-      c.st(w, CharacterWork::status, STATUS_ALIVE);
-      c.st(w, CharacterWork::player, pd(s));
-      c.st(w, CharacterWork::keydirection, uint8_t(1));
-      c.st(w, CharacterWork::direction, uint8_t(1));
-      clear_ring(s);
+      c.st(player(s), CharacterWork::keydirection, uint8_t(1));
+      c.st(player(s), CharacterWork::direction, uint8_t(1));
+      f.status(s, 0, STATUS_AIRBORNE);
+      f.ring(s, {});
     }
   }
-  static uint32_t player(uint32_t s) { return battle_kit::work(battle_kit::kPlayers, s); }
-  static uint32_t pd(uint32_t s) { return GameInfo::players.at(s).in(brc_sym_g_info); }
+  static uint32_t player(uint32_t s) { return battle_kit::fight::player(s); }
 
-  // Every entry {0xFF, 0} and the index 0, as a round start leaves the ring.
-  void clear_ring(uint32_t s) {
-    for (uint32_t i = 0; i < DIRECTION_RING; ++i) put_entry(s, i, {0xFF, 0});
-    c.st_u32(core_addr(c, brc_sym_DirectionIndex) + 4 * s, 0);
-  }
   void put_entry(uint32_t s, uint32_t i, entry e) {
     const uint32_t at = core_addr(c, brc_sym_DirectionHistory) + 64 * s + 2 * i;
     c.st(at, DirectionEntry::code, e.code);
     c.st(at, DirectionEntry::count, e.count);
-  }
-  // The entries newest first, the newest at ring index `newest`; older ones wrap below index 0.
-  void ring(uint32_t s, const std::vector<entry>& entries, uint32_t newest = 5) {
-    clear_ring(s);
-    c.st_u32(core_addr(c, brc_sym_DirectionIndex) + 4 * s, newest);
-    uint32_t i = newest;
-    for (const entry& e : entries) {
-      put_entry(s, i, e);
-      i = (i + DIRECTION_RING - 1) % DIRECTION_RING;
-    }
   }
   void table(uint32_t at, const std::vector<step>& steps) {
     for (const step& st : steps) {
@@ -76,15 +53,9 @@ class Commands : public ::testing::Test {
     }
     c.st(at, CommandStep::flags, uint16_t(CMD_END));
   }
-  void cpu(uint32_t s, int32_t move, int32_t command) {
-    c.st(pd(s), PlayerData::cpu, uint8_t(1));
-    const uint32_t state = core_addr(c, brc_sym_CpuState) + s * CpuState::bytes;
-    c.st(state, CpuState::move, move);
-    c.st(state, CpuState::command, command);
-  }
 
-  brc_test::test_core t;
-  Core& c = t.c;
+  battle_kit::fight f;
+  Core& c = f.c;
 };
 
 // The matcher over one table and one ring, for side 1 (key facing 1: screen right is forward, unless
@@ -140,10 +111,10 @@ TEST_F(Commands, IsCommandCases) {
   for (const Case& k : cases) {
     for (uint32_t newest : {5u, 1u}) {
       table(kTable, k.steps);
-      ring(1, k.entries, newest);
+      f.ring(1, k.entries, newest);
       c.st(w, CharacterWork::keydirection, k.keydirection);
       c.st(w, CharacterWork::direction, k.direction);
-      c.st(w, CharacterWork::status, STATUS_ALIVE | (k.airborne ? STATUS_AIRBORNE : 0u));
+      f.status(1, k.airborne ? STATUS_AIRBORNE : 0u, STATUS_AIRBORNE);
       EXPECT_EQ(IsCommand(c, w, kTable), k.want) << k.what << " (newest at " << newest << ")";
     }
   }
@@ -218,7 +189,7 @@ TEST_F(Commands, DashAndBackStepTaps) {
   };
   const uint32_t w = player(0);
   for (const Case& k : cases) {
-    ring(0, k.entries, 3);
+    f.ring(0, k.entries, 3);
     c.st(w, CharacterWork::keydirection, k.keydirection);
     c.st_u8(UserInfo::character_kind.at(0).in(brc_sym_userinfo), k.kind);
     c.st_u8(UserInfo::character_kind.at(1).in(brc_sym_userinfo), uint8_t(k.kind ^ 1));
@@ -268,7 +239,7 @@ TEST_F(Commands, NamedTestsReadTheirTables) {
       {"IsGCancel", IsGCancel, core_addr(c, brc_sym_CmdTb_GCancel)},
       {"IsHighJump", IsHighJump, core_addr(c, brc_sym_CmdTb_HighJump)},
   };
-  ring(0, {{N, 3}});
+  f.ring(0, {{N, 3}});
   for (const Named& on : named) {
     // A class above 14 fails once its window of 1 runs out.
     for (const Named& n : named) table(n.table, {{15, 1}});
@@ -318,10 +289,10 @@ TEST_F(Commands, AComputerSideAnswersFromItsChoice) {
   for (uint32_t at = core_addr(c, brc_sym_CmdTb_Hadou); at < core_addr(c, brc_sym_KeyState); at += 4)
     c.st(at, CommandStep::flags, uint16_t(CMD_END));
   table(kTable, {});
-  ring(1, {{N, 3}});
+  f.ring(1, {{N, 3}});
   const uint32_t w = player(1);
   for (int32_t number : {1, 15, 16, 17, 22, 0x7A0F, 0x12345610}) {
-    cpu(1, 0, number);
+    f.cpu(1, 0, number);
     for (const Named& n : named)
       EXPECT_EQ(n.test(c, w), (number & 0xFF) == n.number ? -1 : 0) << n.name << " on " << number;
     EXPECT_EQ(IsCommand(c, w, kTable), 0);
@@ -333,9 +304,9 @@ TEST_F(Commands, AComputerSideAnswersFromItsChoice) {
 
 TEST_F(Commands, AComputerSideTapsAndLeansByItsMoveAndKeys) {
   const uint32_t w = player(1);
-  ring(1, {{R, 1}, {N, 2}, {R, 2}});  // a dash in the ring, which a computer side never reads
+  f.ring(1, {{R, 1}, {N, 2}, {R, 2}});  // a dash in the ring, which a computer side never reads
   for (int32_t move : {0, 1, 4, 5, 6}) {
-    cpu(1, move, 0);
+    f.cpu(1, move, 0);
     EXPECT_EQ(IsDash(c, w), move == CPU_MOVE_DASH ? 1 : 0) << move;
     EXPECT_EQ(IsBackStep(c, w), move == CPU_MOVE_BACK_STEP ? 1 : 0) << move;
   }
@@ -343,10 +314,9 @@ TEST_F(Commands, AComputerSideTapsAndLeansByItsMoveAndKeys) {
     uint32_t held;
     int32_t std_right, sit_right;
   };
-  const uint32_t keys = core_addr(c, brc_sym_KeyState) + KeyState::bytes;
   for (const Lean& k : {Lean{KEY_FORWARD, 1, 0}, Lean{KEY_FORWARD | KEY_DOWN, 0, 1}, Lean{KEY_DOWN, 0, 0},
                         Lean{KEY_FORWARD | KEY_UP | 0x40, 1, 0}, Lean{KEY_BACK, 0, 0}, Lean{0, 0, 0}}) {
-    c.st(keys, KeyState::held, k.held);
+    f.keys(1, k.held);
     EXPECT_EQ(IsStdRight(c, w), k.std_right) << std::hex << k.held;
     EXPECT_EQ(IsSitRight(c, w), k.sit_right) << std::hex << k.held;
   }

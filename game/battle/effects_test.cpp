@@ -425,12 +425,7 @@ TEST_F(Effects, DeleteIttaiReleasesTheOwnersLinkedObjectsAtOnce) {
 TEST_F(Effects, TheInstantKillClearsTheOpponentsSide) {
   const uint32_t killer = work(kPlayers, 0);
   c.st(killer, CharacterWork::side, uint8_t(0));
-  int asked = 0;
-  brc_test::fake(c, &GetEnemyPlayer, [&](Core&, uint32_t w) {
-    ++asked;
-    EXPECT_EQ(w, killer);
-    return parent;
-  });
+  ASSERT_EQ(GetEnemyPlayer(c, killer), parent) << "side 1's fighter is the one that lost";
   const uint16_t effect_kinds[] = {72, 52, 46, 43, 74, 65, 82, 50, 33, 97, 40};
   for (uint32_t i = 0; i < 11; ++i) alive(work(kEffects, i), effect_kinds[i], 1);
   alive(work(kEffects, 11), 72, 0);
@@ -441,7 +436,6 @@ TEST_F(Effects, TheInstantKillClearsTheOpponentsSide) {
   c.st(work(kObjects, 4), CharacterWork::side, uint8_t(1));  // free
   SetSearchExecProcAddr(c, kNoteWork);
   DeleteEffectByItigeki(c, killer);
-  EXPECT_EQ(asked, 1);
   EXPECT_EQ(marked(kEffects, 12), "0 1 2 3 4 5");
   EXPECT_EQ(marked(kObjects, 5), "0 2 3") << "every alive object of side 1 whatever its kind";
   EXPECT_EQ(search_word(), 0u);

@@ -10,7 +10,7 @@
 #include "game/battle/screen.h"
 #include "game/battle/referee.h"
 #include "game/battle/collision.h"
-#include "game/battle/relations.h"
+#include "game/battle/throws.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
@@ -30,8 +30,8 @@
   NOT_BUILT(int32_t, IsBattleDecision)                            \
   NOT_BUILT(void, CollisionExecute)                               \
   NOT_BUILT(void, HitStopTimeExeRoot)                             \
-  /* game/battle/relations.h */                                   \
-  NOT_BUILT(uint32_t, GetEnemyPlayer, uint32_t)                   \
+  /* game/battle/throws.h */                                      \
+  NOT_BUILT(void, SetThrowDist, int32_t)                          \
   /* game/battle/key_data.h */                                    \
   NOT_BUILT_AT(sym(0x140C08, 0), void, PIYODeadProc, uint32_t)    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \

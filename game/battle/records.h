@@ -318,6 +318,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<int16_t> tbalance{186};
   static constexpr field<int16_t> negcount{188};
   static constexpr field<int16_t> negtime{190};
+  static constexpr field<int32_t> pushorder{192};     // who gives way when both fighters stand at an edge
   static constexpr field<int16_t> showtension{196};
   static constexpr field<uint8_t> attack_lock{198};
   static constexpr field<uint8_t> touchtime{199};
@@ -337,7 +338,7 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
            faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_byte2,
            chr_word, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
-           afterimage, key_hook, damagevital, tbalance, negcount, negtime, showtension, attack_lock, touchtime,
+           afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);
 
 // A side's game keys of the field, 32 bytes a side at the KeyState row: the pad's words turned so

@@ -8,6 +8,10 @@
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 
+// The camera record's flags (ScreenWork::flags) that switch the stage bounds off.
+inline constexpr int32_t SCREEN_NO_SCREEN_BOUNDS = 0x20;
+inline constexpr int32_t SCREEN_NO_WORLD_BOUNDS = 0x2000;
+
 uint8_t IsDemoBattle(Core& c);
 void SetBattleTimeStopFlag(Core& c, int32_t n);
 uint32_t GetBattleTimeStopFlag(Core& c, int32_t n);  // bit n, or the whole word when n is negative

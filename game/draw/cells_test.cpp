@@ -1,6 +1,6 @@
 // Animation cells and tables, proved by the per-id tables, animation tables, texture slots and work
-// fields they leave, by the calls they make to the play-data loader (a fake), and by the loaded
-// markers the fixed-picture loader leaves.
+// fields they leave, by the play data they hand on (the sides' chain-table words and the type byte
+// the play-data loader clears), and by the loaded markers the fixed-picture loader leaves.
 #include "game/draw/cells.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "game/battle/rows/screen.h"
 #include "game/draw/rows/cells.h"
 #include "game/draw/rows/palettes.h"
+#include "game/draw/rows/play_param.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 
@@ -109,7 +110,7 @@ class Cells : public ::testing::Test {
     img.write(c);
     c.st_u32(0x5CCA58, kWork);
     c.st_u32(0x5CCA60, kWork);
-    brc_test::fake(c, &set_PlayDat, [&](Core&, int32_t side, uint32_t stream) { play.push_back({side, stream}); });
+    t.place(brc_sym_PlayParam, 0x5CCCF0);
     t.place(brc_sym_cell_base, 0x55BEE0);
     t.place(brc_sym_kind_palno, 0x55C000);
     t.place(brc_sym_SlotCounter, 0x5CDC9C);
@@ -174,7 +175,11 @@ class Cells : public ::testing::Test {
       c.st_u32(f.cells[s], 0xC0);
       c.st_u32(f.cells[s] + 4, 0xFFFFFFFF);
       draw_kit::plain_image(c, f.cells[s] + 0xC0, 3, 3);
-      w.at = f.stream[s];
+      // The stream opens with play data, its 128 bytes (by its type) before the animations: the marker,
+      // and a type the play-data loader clears on first use.
+      c.st(f.stream[s], PlayDat::marker, PLAY_DAT_MARKER);
+      c.st(f.stream[s], PlayDat::type, PLAY_DAT_MARKER);
+      w.at = f.stream[s] + 128;
       f.anim[s] = w.anim({0, 1});
       w.u16(INST_STREAM_END);
     }
@@ -187,7 +192,27 @@ class Cells : public ::testing::Test {
 
   brc_test::test_host t;
   Core& c = t.h.core;
-  std::vector<std::pair<int32_t, uint32_t>> play;
+  // Where play data went: each side's stream (by its chain-table word, 0 none), and the streams whose
+  // type byte the loader cleared (each one it was handed), of the two given.
+  struct handed {
+    std::vector<uint32_t> sides;
+    std::vector<uint32_t> read;
+    bool operator==(const handed&) const = default;
+  };
+  handed play(const object_file& f) {
+    handed out;
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t chain = c.ld(core_addr(c, brc_sym_PlayParam), PlayParam::chain.at(s));
+      out.sides.push_back(chain == 0 ? 0 : chain - PlayDat::chain.off);
+    }
+    for (uint32_t stream : f.stream)
+      if (c.ld(stream, PlayDat::type) == 0) out.read.push_back(stream);
+    return out;
+  }
+  void forget_play(const object_file& f) {
+    for (uint32_t s = 0; s < 2; ++s) c.st(core_addr(c, brc_sym_PlayParam), PlayParam::chain.at(s), 0u);
+    for (uint32_t stream : f.stream) c.st(stream, PlayDat::type, PLAY_DAT_MARKER);
+  }
   // The objects whose fixed pictures were loaded: their loaded markers.
   std::vector<int32_t> fixed() {
     std::vector<int32_t> out;
@@ -316,7 +341,7 @@ TEST_F(Cells, LinkingRegistersEachSubFileOnceAndTwiceChangesNothing) {
   EXPECT_EQ(c.ld_u32(kTables[0] + 4 * 7), f.cells[1]);
   EXPECT_EQ(c.ld_u32(kTables[2] + 4 * 7), 0u) << "no palettes";
   EXPECT_EQ(words(GetInstTbAddr(c, 0, 7), 1), std::vector<uint32_t>{f.anim[1]});
-  EXPECT_EQ(play, (std::vector<std::pair<int32_t, uint32_t>>{{0, f.stream[0]}, {0, f.stream[1]}}));
+  EXPECT_EQ(play(f), (handed{{f.stream[1], 0}, {f.stream[0], f.stream[1]}})) << "both to side 0, in order";
   EXPECT_EQ(fixed(), std::vector<int32_t>{40});
 
   const std::vector<uint8_t> file = bytes_at(kFile, 0x300);
@@ -340,19 +365,20 @@ TEST_F(Cells, LinkingRegistersEachSubFileOnceAndTwiceChangesNothing) {
 
 TEST_F(Cells, PlayDataGoesToTheSidesTheLinkNames) {
   const object_file f = make_file();
+  const uint32_t s1 = f.stream[1];
   struct Case {
     int32_t side;
-    std::vector<std::pair<int32_t, uint32_t>> calls;
+    handed want;
   } cases[] = {
-      {-2, {}},
-      {-1, {{0, f.stream[1]}, {1, f.stream[1]}}},
-      {0, {{0, f.stream[1]}}},
-      {1, {{1, f.stream[1]}}},
+      {-2, {{0, 0}, {}}},
+      {-1, {{s1, s1}, {s1}}},
+      {0, {{s1, 0}, {s1}}},
+      {1, {{0, s1}, {s1}}},
   };
   for (const Case& k : cases) {
-    play.clear();
+    forget_play(f);
     ObjLinkSub(c, f.sub[1], k.side, 7);
-    EXPECT_EQ(play, k.calls) << k.side;
+    EXPECT_EQ(play(f), k.want) << k.side;
   }
 }
 

@@ -84,8 +84,8 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> entry_side{1};  // side + 1 of a challenger that joined
   static constexpr field<uint8_t> event{2};       // OR-ed with the unlock phase by IsEvent
   static constexpr field<uint8_t> soft_reset{3};  // 1: the last soft-reset check fired, 0: it did not
-  static constexpr field<uint16_t> half_06{6};
-  static constexpr field<uint16_t> half_0a{0xA};
+  static constexpr field_array<int8_t, 2> half_06{6};   // per side: the character it played before
+  static constexpr field_array<uint8_t, 2> half_0a{0xA};  // per side: 1 once it chose another character
   static constexpr field_array<int32_t, 2> menu_repeat{0xC};  // per pad: the menus' key-repeat counter
   static constexpr field_array<uint8_t, 2> pad_ready{8};  // per port: recognised and its motors aligned
   static constexpr field<uint8_t> pause_menu{0x14};       // the pause menu's state

@@ -101,8 +101,8 @@ void Init_Game_Info(Core& c) {
   c.fill(GameInfo::bytes_80.in(g), 0, 8);
   c.st(g, GameInfo::mode, 0);
   c.fill(SystemControl::menu_repeat.in(brc_sym_sc), 0, 8);
-  c.st(brc_sym_sc, SystemControl::half_06, 0);
-  c.st(brc_sym_sc, SystemControl::half_0a, 0);
+  c.fill(SystemControl::half_06.in(brc_sym_sc), 0, 2);
+  c.fill(SystemControl::half_0a.in(brc_sym_sc), 0, 2);
   c.st_u32(core_addr(c, brc_sym_StageNumber), 0);
   PXF_PaletteClear(c);
 }

@@ -13,6 +13,7 @@
 #include "game/battle/relations.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
+#include "game/battle/rows/pools.h"
 #include "game/system/game_info.h"
 #include "game/system/loader_kit.h"
 #include "game/system/libc.h"
@@ -426,7 +427,8 @@ TEST_F(SoundEffects, EntryVoicesByTheOpponent) {
   c().st_u8(kTables + SeTables::bk_entry.off + 8, 17);  // against character 8
   c().st_u8(kTables + SeTables::ky_entry.off + 2, 19);  // against voice set 2
   c().st(brc_sym_g_info, GameInfo::voice.at(1), uint8_t(2));
-  brc_test::fake(c(), &GetEnemyPlayer, [&](Core&, uint32_t work) { return work == kWork0 ? kWork1 : kWork0; });
+  // The two works stand as the player pool, so each one's enemy is the other.
+  c().st_u32(h.t.place(brc_sym_PlayerWork_ptr, 0x5CC918), kWork0);
   c().st(core_addr(c(), brc_sym_se_channel_owner), SeChannelOwner::owner.at(12), SE_VOICE_0);
   ReqBKVoice_EntryC(c(), kWork0);
   ReqKYVoice_EntryC(c(), kWork0);
