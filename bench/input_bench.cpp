@@ -1,9 +1,13 @@
-// The input tests of a battle field: for both sides, every named motion test and the other command
-// tables (31 walks of the direction ring), both double taps, and 25 button tests, over rings cut from
-// a long mixed stick history (motions, charges, taps, idle drift) and key words, hold counters and
-// press histories that change every field; one side in four fields is the computer's. Beside it, in
-// the same iterations, the same algorithm over plain host arrays with the same loads and direct
-// calls; after timing, the two answer checksums must agree. Goal: within 3 times the plain loop.
+// The input tests and the fighters' movement of a battle field: for both sides, every named motion
+// test and the other command tables (31 walks of the direction ring), both double taps, and 25 button
+// tests, over rings cut from a long mixed stick history (motions, charges, taps, idle drift) and key
+// words, hold counters and press histories that change every field (one side in four fields is the
+// computer's); then the jump step of an airborne fighter, both fighters' world and screen bounds and
+// the push-apart of their bodies (one of them with a push box in its collision list), from places,
+// speeds and stances that change every field. Beside it, in the same iterations, the same algorithm
+// over plain host arrays with the same loads, stores and direct calls; after timing, the two answer
+// checksums and the fighters' places, speeds, stances and throw distance must agree. Goal: within 3
+// times the plain loop.
 //   BM_InputField  one field's tests of both sides
 //   ratio       the Core's total time over the plain loop's
 //   ratio_best  the fastest Core field over the fastest plain one
@@ -17,16 +21,23 @@
 
 #include "bench/bench_util.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/bounds.h"
 #include "game/battle/buttons.h"
 #include "game/battle/commands.h"
 #include "game/battle/cpu.h"
+#include "game/battle/movement.h"
 #include "game/battle/records.h"
 #include "game/battle/rows/acts.h"
+#include "game/battle/rows/bounds.h"
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/keys.h"
+#include "game/battle/rows/round.h"
+#include "game/battle/round.h"
+#include "game/battle/throws.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
+#include "testing/game_fakes.h"
 
 namespace input_bench {
 
@@ -167,7 +178,21 @@ struct side_input {
   std::array<int16_t, 4> hold;
   std::array<uint32_t, 4> mash;
   int32_t move, command;
+  // The fighter's body: place, speed, stance and the words the jump step and the bounds read.
+  int32_t posx, posy, xspeed, yspeed;
+  uint32_t status;  // besides STATUS_ALIVE and the airborne bit
+  int32_t pushorder;
+  uint8_t airkeep, glide, jumpflags;
 };
+
+// The stage's constants: the body tables' rows of idno 1 and 2, the screen's left edge range.
+constexpr int16_t kStandExtent[2] = {2400, 2700}, kStandHeight[2] = {9000, 9500};
+constexpr int16_t kCrouchExtent[2] = {2600, 2900}, kCrouchHeight[2] = {6000, 6200};
+constexpr int16_t kAirExtent[2] = {2000, 2300}, kAirHeight[2] = {7000, 7200}, kAirOffset[2] = {-500, -700};
+constexpr int32_t kGravity = 60;
+// Side 0's collision list: a damage box, the push box (cell pixels) and an extra point; side 1's has
+// no push box.
+constexpr int16_t kPushX = -18, kPushWidth = 42;
 
 constexpr std::array<uint32_t, 5> kMasks{0x80, 0x20, 0x10, 0x40, 0x100};
 
@@ -192,7 +217,32 @@ side_input field_input(const std::vector<entry>& history, uint32_t field, uint32
   for (auto& m : in.mash) m = r.next() & r.next();
   in.move = int32_t(r.next() % 7);
   in.command = int32_t(r.next() % 26);
+  // Both fighters near each other, sometimes at an edge of the world or the screen.
+  lcg place{field * 7 + 3};
+  const int32_t centre = int32_t(place.next() % 156000) - 78000;
+  const int32_t gap = int32_t(place.next() % 12000) - 4000;
+  in.posx = side == 0 ? centre : centre + gap;
+  if (in.airborne) {
+    in.posy = -int32_t(r.next() % 20000);
+    in.yspeed = int32_t(r.next() % 1600) - 800;
+  }
+  in.xspeed = int32_t(r.next() % 600) - 300;
+  const uint32_t bits = r.next();
+  in.status = ((bits & 0x3) == 0 ? STATUS_CROUCH : 0u) | ((bits & 0xC) == 0 ? STATUS_EDGE : 0u) |
+              ((bits & 0x1F0) == 0 ? STATUS_LOCKED : 0u) | ((bits & 0x3E00) == 0 ? STATUS_NO_PUSH : 0u) |
+              ((bits & 0xC000) == 0 ? STATUS_FULL_BODY : 0u);
+  in.pushorder = int32_t(r.next() % 3) - 1;
+  in.airkeep = uint8_t((bits >> 16) % 4);
+  in.glide = uint8_t((bits >> 18) % 3);
+  in.jumpflags = (bits & 0x100000) != 0 ? JUMP_HOVER : 0;
   return in;
+}
+
+// The screen's left edge of the field: the camera follows the fighters, at times lagging enough that
+// one of them stands at the screen's edge.
+int32_t screen_left(uint32_t field) {
+  lcg place{field * 7 + 3};
+  return int32_t(place.next() % 156000) - 78000 - 32000 + (int32_t(field % 9) - 4) * 7000;
 }
 
 uint32_t mix(uint32_t sum, int32_t answer) { return sum * 31u + uint32_t(answer); }
@@ -222,10 +272,40 @@ struct core_field {
     }
     for (uint32_t s = 0; s < 2; ++s) {
       c.st(player(s), CharacterWork::side, uint8_t(s));
+      c.st(player(s), CharacterWork::idno, uint16_t(s + 1));
       c.st(player(s), CharacterWork::player, pd(s));
       for (uint32_t b = 0; b < kMasks.size(); ++b) c.st(pd(s), PlayerData::keymask.at(b), kMasks[b]);
     }
+    // The body tables, the camera record, and each fighter's collision list.
+    const uint32_t bodies = core_addr(c, brc_sym_BodyTables);
+    for (uint32_t s = 0; s < 2; ++s) {
+      c.st(bodies, BodyTables::stand_extent.at(s + 1), kStandExtent[s]);
+      c.st(bodies, BodyTables::stand_height.at(s + 1), kStandHeight[s]);
+      c.st(bodies, BodyTables::crouch_extent.at(s + 1), kCrouchExtent[s]);
+      c.st(bodies, BodyTables::crouch_height.at(s + 1), kCrouchHeight[s]);
+      c.st(bodies, BodyTables::air_extent.at(s + 1), kAirExtent[s]);
+      c.st(bodies, BodyTables::air_height.at(s + 1), kAirHeight[s]);
+      c.st(bodies, BodyTables::air_offset.at(s + 1), kAirOffset[s]);
+    }
+    c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kCamera);
+    c.st(core_addr(c, brc_sym_ScreenRect), ScreenRect::width, 64000);
+    const uint32_t kinds[2][3] = {{GCL_DAMAGE, GCL_PUSH, GCL_EXTRA_POINT}, {GCL_DAMAGE, GCL_DAMAGE, 0}};
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t table = kGcl + 0x100 * s, list = table + 0x10;
+      c.st(player(s), CharacterWork::gcltable, table);
+      c.st_u32(table, list);
+      c.st(list, GclList::count, s == 0 ? 3 : 2);
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t e = GclList::entry.at(i).in(list);
+        c.st(e, GclEntry::kind, kinds[s][i]);
+        c.st(e, GclEntry::x, int16_t(kinds[s][i] == GCL_PUSH ? kPushX : -30));
+        c.st(e, GclEntry::width, uint16_t(kinds[s][i] == GCL_PUSH ? kPushWidth : 60));
+      }
+    }
+    // The throw distance as the throws' setter keeps it.
+    brc_test::fake(c, &SetThrowDist, [](Core& core, int32_t d) { core.st_u32(core_addr(core, brc_sym_ThrowDist), uint32_t(d)); });
   }
+  static constexpr uint32_t kCamera = 0x850000, kGcl = 0x870000;
 
   void load(uint32_t s, const side_input& in) {
     const uint32_t w = player(s);
@@ -237,7 +317,16 @@ struct core_field {
     c.st_u32(core_addr(c, brc_sym_DirectionIndex) + 4 * s, uint32_t(in.newest));
     c.st(w, CharacterWork::direction, in.direction);
     c.st(w, CharacterWork::keydirection, in.keydirection);
-    c.st(w, CharacterWork::status, STATUS_ALIVE | (in.airborne ? STATUS_AIRBORNE : 0u));
+    c.st(w, CharacterWork::status, STATUS_ALIVE | (in.airborne ? STATUS_AIRBORNE : 0u) | in.status);
+    c.st(w, CharacterWork::posx, in.posx);
+    c.st(w, CharacterWork::posy, in.posy);
+    c.st(w, CharacterWork::xspeed, in.xspeed);
+    c.st(w, CharacterWork::yspeed, in.yspeed);
+    c.st(w, CharacterWork::gravity, kGravity);
+    c.st(pd(s), PlayerData::pushorder, in.pushorder);
+    c.st(pd(s), PlayerData::airkeep, in.airkeep);
+    c.st(pd(s), PlayerData::glide, in.glide);
+    c.st(pd(s), PlayerData::jumpflags, in.jumpflags);
     c.st(pd(s), PlayerData::cpu, uint8_t(in.cpu ? 1 : 0));
     const uint32_t keys = core_addr(c, brc_sym_KeyState) + s * KeyState::bytes;
     c.st(keys, KeyState::held, in.held);
@@ -254,7 +343,36 @@ struct core_field {
     c.st(cpu, CpuState::command, in.command);
   }
 
+  void set_screen(int32_t left) { c.st(core_addr(c, brc_sym_ScreenRect), ScreenRect::left, left); }
+
+  // The fighters' words the movement leaves, folded.
+  uint32_t bodies() const {
+    uint32_t sum = c.ld_u32(core_addr(c, brc_sym_ThrowDist));
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t w = player(s);
+      sum = mix(sum, c.ld(w, CharacterWork::posx));
+      sum = mix(sum, c.ld(w, CharacterWork::posy));
+      sum = mix(sum, c.ld(w, CharacterWork::xspeed));
+      sum = mix(sum, c.ld(w, CharacterWork::yspeed));
+      sum = mix(sum, int32_t(c.ld(w, CharacterWork::status)));
+      sum = mix(sum, c.ld(pd(s), PlayerData::airkeep));
+    }
+    return sum;
+  }
+
   uint32_t step() {
+    const uint32_t sum = inputs();
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t w = player(s);
+      if ((c.ld(w, CharacterWork::status) & STATUS_AIRBORNE) != 0) JumpControlMain(c, w);
+      Char2WorldCollision(c, w);
+      Char2ScreenCollision(c, w);
+    }
+    CharPosCollisionExecute(c);
+    return sum;
+  }
+
+  uint32_t inputs() {
     uint32_t sum = 0;
     for (uint32_t s = 0; s < 2; ++s) {
       const uint32_t w = player(s);
@@ -284,6 +402,10 @@ struct plain_side {
   std::array<int16_t, 4> hold;
   std::array<uint32_t, 4> mash;
   int32_t move, command;
+  int32_t posx, posy, xspeed, yspeed;
+  int32_t pushorder;
+  uint8_t airkeep, glide, jumpflags;
+  uint32_t cancelflags;
 };
 
 [[gnu::noinline]] uint8_t plain_flip(uint8_t code, uint8_t facing) {
@@ -474,8 +596,152 @@ struct plain_ring {
   return (s.held & 0xA000) != 0 && (s.held & 0x5000) == 0 ? 1 : 0;
 }
 
+
+// The movement on the host: the jump step, the bounds and the push-apart, as the Core's.
+struct plain_box {
+  uint32_t kind;
+  int16_t x;
+  uint16_t width;
+};
+struct plain_list {
+  int32_t count;
+  std::array<plain_box, 3> entry;
+};
+
+[[gnu::noinline]] void plain_jump(plain_side& s) {
+  s.status |= STATUS_AIRBORNE;
+  s.posy += s.yspeed;
+  if (s.posy >= 0 && s.yspeed >= 1) {
+    s.posy = 0;
+    s.status &= ~STATUS_AIRBORNE;
+    s.cancelflags |= CANCEL_LANDED;
+    return;
+  }
+  const bool hover = (s.jumpflags & JUMP_HOVER) != 0;
+  if (s.airkeep == 0) {
+    if (!hover) s.yspeed += kGravity;
+    return;
+  }
+  uint8_t left = uint8_t(s.airkeep - 1);
+  if (hover && left < 1) left = 1;
+  s.airkeep = left;
+  if (left == 0) s.xspeed /= 2;
+  if (s.glide != 0 && s.yspeed < 0) {
+    --s.glide;
+    s.yspeed -= s.yspeed / 8;
+  } else {
+    s.glide = 0;
+    s.yspeed = 0;
+  }
+}
+
+struct plain_stage {
+  int32_t screen_left = 0, screen_width = 64000;
+  int32_t camera_flags = 0;
+  int32_t throw_dist = 0;
+  uint32_t touch = 0;
+};
+
+[[gnu::noinline]] void plain_hold_at(plain_side& s, plain_side& other, int32_t x, uint32_t mark) {
+  const int32_t moved = x - s.posx;
+  s.posx = x;
+  s.status |= mark;
+  if ((s.status & STATUS_LOCKED) != 0) other.posx += moved;
+}
+
+[[gnu::noinline]] void plain_world(plain_side& s, plain_side& other, const plain_stage& st) {
+  if ((st.camera_flags & SCREEN_NO_WORLD_BOUNDS) != 0) return;
+  s.status &= ~STATUS_EDGE;
+  const int32_t x = s.posx;
+  if (x <= -WORLD_EDGE) plain_hold_at(s, other, -WORLD_EDGE, STATUS_EDGE);
+  if (x >= WORLD_EDGE) plain_hold_at(s, other, WORLD_EDGE, STATUS_EDGE);
+  const int32_t y = s.posy;
+  if (y > 0) s.posy = 0;
+  if (y <= WORLD_CEILING) s.posy = WORLD_CEILING;
+}
+
+[[gnu::noinline]] void plain_screen(plain_side& s, plain_side& other, const plain_stage& st) {
+  if ((st.camera_flags & SCREEN_NO_SCREEN_BOUNDS) != 0) return;
+  s.status &= ~STATUS_SCREEN_EDGE;
+  const int32_t left = st.screen_left + SCREEN_MARGIN;
+  const int32_t right = st.screen_left + st.screen_width - SCREEN_MARGIN;
+  const int32_t x = s.posx;
+  if (x <= left) plain_hold_at(s, other, left, STATUS_SCREEN_EDGE);
+  if (x >= right) plain_hold_at(s, other, right, STATUS_SCREEN_EDGE);
+}
+
+struct plain_body {
+  int32_t extent, top, bottom;
+};
+
+[[gnu::noinline]] const plain_box* plain_push_box(const plain_list& l) {
+  for (int32_t i = 0; i < l.count; ++i)
+    if (l.entry[uint32_t(i)].kind == GCL_PUSH) return &l.entry[uint32_t(i)];
+  return nullptr;
+}
+
+[[gnu::noinline]] plain_body plain_body_of(const plain_side& s, uint32_t i, const plain_list& l, bool left) {
+  int32_t extent = kStandExtent[i], height = kStandHeight[i], offset = 0;
+  if ((s.status & STATUS_CROUCH) && !(s.status & STATUS_FULL_BODY)) {
+    extent = kCrouchExtent[i];
+    height = kCrouchHeight[i];
+  }
+  if ((s.status & STATUS_AIRBORNE) && !(s.status & STATUS_FULL_BODY)) {
+    extent = kAirExtent[i];
+    height = kAirHeight[i];
+    offset = kAirOffset[i];
+  }
+  if (const plain_box* box = plain_push_box(l)) {
+    const int32_t far = box->x + int32_t(box->width);
+    extent = s.direction == (left ? 0 : 1) ? far * 100 : -box->x * 100;
+  }
+  const int32_t top = offset - s.posy;
+  return {extent, top, top + height};
+}
+
+[[gnu::noinline]] void plain_push(std::array<plain_side, 2>& side, const std::array<plain_list, 2>& lists,
+                                  plain_stage& st) {
+  const bool swapped = side[1].posx < side[0].posx;
+  const uint32_t li = swapped ? 1 : 0, ri = 1 - li;
+  plain_side& l = side[li];
+  plain_side& r = side[ri];
+  const plain_body lb = plain_body_of(l, li, lists[li], true);
+  const plain_body rb = plain_body_of(r, ri, lists[ri], false);
+  const int32_t el = l.posx + lb.extent;
+  const int32_t er = r.posx - rb.extent;
+  st.throw_dist = er - el;
+  if ((l.status | r.status) & (STATUS_NO_PUSH | STATUS_LOCKED)) return;
+  if (lb.top > rb.bottom || rb.top > lb.bottom || el <= er) return;
+  st.touch |= TOUCH_BODIES;
+  const int32_t overlap = lb.extent + rb.extent;
+  const bool ledge = (l.status & STATUS_EDGE) != 0;
+  const bool redge = (r.status & STATUS_EDGE) != 0;
+  if (!ledge && !redge) {
+    const int32_t m = (el + er) / 2;
+    r.posx = m + rb.extent;
+    l.posx = m - lb.extent;
+    return;
+  }
+  bool move_r = ledge;
+  if (ledge && redge) {
+    if (l.direction != r.direction) {
+      move_r = (l.posx < 0 && l.direction == 1) || (l.posx >= 0 && l.direction == 0);
+    } else {
+      const bool lair = (l.status & STATUS_AIRBORNE) != 0;
+      if (lair != ((r.status & STATUS_AIRBORNE) != 0)) move_r = !lair;
+      else move_r = l.pushorder < 0 || r.pushorder != 0;
+    }
+  }
+  plain_side& mover = move_r ? r : l;
+  const int32_t ox = (move_r ? l : r).posx;
+  mover.posx = mover.posx < 0 ? ox + overlap : ox - overlap;
+}
+
 struct plain_field {
   std::array<plain_side, 2> side{};
+  std::array<plain_list, 2> lists{{{3, {{{GCL_DAMAGE, -30, 60}, {GCL_PUSH, kPushX, kPushWidth}, {GCL_EXTRA_POINT, -30, 60}}}},
+                                   {2, {{{GCL_DAMAGE, -30, 60}, {GCL_DAMAGE, -30, 60}, {0, -30, 60}}}}}};
+  plain_stage stage;
   const std::vector<std::vector<step_def>>& tables;
   std::array<bool, 2> kind_bit{false, true};
 
@@ -498,8 +764,39 @@ struct plain_field {
     s.mash = in.mash;
     s.move = in.move;
     s.command = in.command;
+    s.status |= in.status;
+    s.posx = in.posx;
+    s.posy = in.posy;
+    s.xspeed = in.xspeed;
+    s.yspeed = in.yspeed;
+    s.pushorder = in.pushorder;
+    s.airkeep = in.airkeep;
+    s.glide = in.glide;
+    s.jumpflags = in.jumpflags;
+  }
+  uint32_t bodies() const {
+    uint32_t sum = uint32_t(stage.throw_dist);
+    for (const plain_side& s : side) {
+      sum = mix(sum, s.posx);
+      sum = mix(sum, s.posy);
+      sum = mix(sum, s.xspeed);
+      sum = mix(sum, s.yspeed);
+      sum = mix(sum, int32_t(s.status));
+      sum = mix(sum, s.airkeep);
+    }
+    return sum;
   }
   uint32_t step() {
+    const uint32_t sum = inputs();
+    for (uint32_t i = 0; i < 2; ++i) {
+      if ((side[i].status & STATUS_AIRBORNE) != 0) plain_jump(side[i]);
+      plain_world(side[i], side[1 - i], stage);
+      plain_screen(side[i], side[1 - i], stage);
+    }
+    plain_push(side, lists, stage);
+    return sum;
+  }
+  uint32_t inputs() {
     uint32_t sum = 0;
     for (uint32_t i = 0; i < 2; ++i) {
       const plain_side& s = side[i];
@@ -531,13 +828,16 @@ void BM_InputField(benchmark::State& state) {
   plain_field plain(tables);
   core.c.st_u8(UserInfo::character_kind.at(1).in(brc_sym_userinfo), 1);  // side 1 releases a dash by leaning up
   brc_bench::versus v;
-  uint32_t field = 0, core_sum = 0, plain_sum = 0, matched = 0;
+  uint32_t field = 0, core_sum = 0, plain_sum = 0, matched = 0, pushed = 0;
   for (auto _ : state) {
     for (uint32_t s = 0; s < 2; ++s) {
       const side_input in = field_input(history, field, s);
       core.load(s, in);
       plain.load(s, in);
     }
+    core.set_screen(screen_left(field));
+    core.c.st_u32(core_addr(core.c, brc_sym_TouchWord), 0);
+    plain.stage.screen_left = screen_left(field);
     const auto t0 = bench_clock::now();
     const uint32_t a = core.step();
     const auto t1 = bench_clock::now();
@@ -546,10 +846,11 @@ void BM_InputField(benchmark::State& state) {
     const auto t2 = bench_clock::now();
     v.add(seconds(t0, t1), seconds(t1, t2));
     state.SetIterationTime(seconds(t0, t1));
-    core_sum = core_sum * 7 + a;
-    plain_sum = plain_sum * 7 + b;
+    core_sum = mix(core_sum * 7 + a, int32_t(core.bodies()));
+    plain_sum = mix(plain_sum * 7 + b, int32_t(plain.bodies()));
     for (uint32_t s = 0; s < 2; ++s)
       for (const named_test& n : kNamed) matched += n.test(core.c, core_field::player(s)) != 0 ? 1 : 0;
+    pushed += core.c.ld_u32(core_addr(core.c, brc_sym_TouchWord)) & TOUCH_BODIES;
     ++field;
   }
   if (core_sum != plain_sum) {
@@ -563,6 +864,7 @@ void BM_InputField(benchmark::State& state) {
   state.counters["ratio"] = v.ratio();
   state.counters["ratio_best"] = v.ratio_best();
   state.counters["matches_per_field"] = double(matched) / double(field);
+  state.counters["pushed_share"] = double(pushed) / double(field);
 }
 BENCHMARK(BM_InputField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

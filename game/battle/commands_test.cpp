@@ -54,6 +54,49 @@ class Commands : public ::testing::Test {
     c.st(at, CommandStep::flags, uint16_t(CMD_END));
   }
 
+  // Every named test with its computer command number (0: none) and its table's row.
+  struct named_test {
+    const char* name;
+    int32_t (*test)(Core&, uint32_t);
+    uint8_t number;
+    uint32_t table;
+  };
+  std::vector<named_test> named() const {
+    return {
+        {"IsHadou", IsHadou, 1, core_addr(c, brc_sym_CmdTb_Hadou)},
+        {"IsSyoryu", IsSyoryu, 2, core_addr(c, brc_sym_CmdTb_Syoryu)},
+        {"IsTatsumaki", IsTatsumaki, 3, core_addr(c, brc_sym_CmdTb_Tatsumaki)},
+        {"IsHadoux2", IsHadoux2, 4, core_addr(c, brc_sym_CmdTb_Hadoux2)},
+        {"IsTatsumakix2", IsTatsumakix2, 6, core_addr(c, brc_sym_CmdTb_Tatsumakix2)},
+        {"IsGyakuSyoryu", IsGyakuSyoryu, 7, core_addr(c, brc_sym_CmdTb_GyakuSyoryu)},
+        {"IsYoga", IsYoga, 8, core_addr(c, brc_sym_CmdTb_Yoga)},
+        {"IsGyakuYoga", IsGyakuYoga, 9, core_addr(c, brc_sym_CmdTb_GyakuYoga)},
+        {"IsYogax2", IsYogax2, 10, core_addr(c, brc_sym_CmdTb_Yogax2)},
+        {"IsGyakuYogax2", IsGyakuYogax2, 11, core_addr(c, brc_sym_CmdTb_GyakuYogax2)},
+        {"IsFireWheel", IsFireWheel, 12, core_addr(c, brc_sym_CmdTb_FireWheel)},
+        {"IsGeiza", IsGeiza, 14, core_addr(c, brc_sym_CmdTb_Geiza)},
+        {"IsLeftTAMERight", IsLeftTAMERight, 15, core_addr(c, brc_sym_CmdTb_LeftTAMERight)},
+        {"IsLeftRight", IsLeftRight, 15, core_addr(c, brc_sym_CmdTb_LeftRight)},
+        {"IsLeftTAMERight45", IsLeftTAMERight45, 15, core_addr(c, brc_sym_CmdTb_LeftTAMERight45)},
+        {"IsLeftTAMERight60", IsLeftTAMERight60, 15, core_addr(c, brc_sym_CmdTb_LeftTAMERight60)},
+        {"IsDownTAMEUp", IsDownTAMEUp, 16, core_addr(c, brc_sym_CmdTb_DownTAMEUp)},
+        {"IsDownTAMEUp45", IsDownTAMEUp45, 16, core_addr(c, brc_sym_CmdTb_DownTAMEUp45)},
+        {"IsDownTAMEUp60", IsDownTAMEUp60, 16, core_addr(c, brc_sym_CmdTb_DownTAMEUp60)},
+        {"IsSitaSita", IsSitaSita, 17, core_addr(c, brc_sym_CmdTb_SitaSita)},
+        {"IsSita", IsSita, 17, core_addr(c, brc_sym_CmdTb_Sita)},
+        {"IsKaen", IsKaen, 18, core_addr(c, brc_sym_CmdTb_Kaen)},
+        {"IsGRAY", IsGRAY, 19, core_addr(c, brc_sym_CmdTb_GRAY)},
+        {"IsHard1", IsHard1, 20, core_addr(c, brc_sym_CmdTb_Hard1)},
+        {"IsGyakuHaouSyoko", IsGyakuHaouSyoko, 21, core_addr(c, brc_sym_CmdTb_GyakuHaouSyoko)},
+        {"IsKRK", IsKRK, 24, core_addr(c, brc_sym_CmdTb_KRK)},
+        {"IsStdRight", IsStdRight, 0, core_addr(c, brc_sym_CmdTb_StdRight)},
+        {"IsSitRight", IsSitRight, 0, core_addr(c, brc_sym_CmdTb_SitRight)},
+        {"IsStdLeft", IsStdLeft, 0, core_addr(c, brc_sym_CmdTb_StdLeft)},
+        {"IsGCancel", IsGCancel, 0, core_addr(c, brc_sym_CmdTb_GCancel)},
+        {"IsHighJump", IsHighJump, 0, core_addr(c, brc_sym_CmdTb_HighJump)},
+    };
+  }
+
   battle_kit::fight f;
   Core& c = f.c;
 };
@@ -200,91 +243,19 @@ TEST_F(Commands, DashAndBackStepTaps) {
 
 // Each named test reads its own table: only the one whose table matches at once answers 1.
 TEST_F(Commands, NamedTestsReadTheirTables) {
-  using Test = int32_t (*)(Core&, uint32_t);
-  struct Named {
-    const char* name;
-    Test test;
-    uint32_t table;
-  };
-  const Named named[] = {
-      {"IsHadou", IsHadou, core_addr(c, brc_sym_CmdTb_Hadou)},
-      {"IsSyoryu", IsSyoryu, core_addr(c, brc_sym_CmdTb_Syoryu)},
-      {"IsTatsumaki", IsTatsumaki, core_addr(c, brc_sym_CmdTb_Tatsumaki)},
-      {"IsHadoux2", IsHadoux2, core_addr(c, brc_sym_CmdTb_Hadoux2)},
-      {"IsTatsumakix2", IsTatsumakix2, core_addr(c, brc_sym_CmdTb_Tatsumakix2)},
-      {"IsGyakuSyoryu", IsGyakuSyoryu, core_addr(c, brc_sym_CmdTb_GyakuSyoryu)},
-      {"IsYoga", IsYoga, core_addr(c, brc_sym_CmdTb_Yoga)},
-      {"IsGyakuYoga", IsGyakuYoga, core_addr(c, brc_sym_CmdTb_GyakuYoga)},
-      {"IsYogax2", IsYogax2, core_addr(c, brc_sym_CmdTb_Yogax2)},
-      {"IsGyakuYogax2", IsGyakuYogax2, core_addr(c, brc_sym_CmdTb_GyakuYogax2)},
-      {"IsFireWheel", IsFireWheel, core_addr(c, brc_sym_CmdTb_FireWheel)},
-      {"IsGeiza", IsGeiza, core_addr(c, brc_sym_CmdTb_Geiza)},
-      {"IsLeftTAMERight", IsLeftTAMERight, core_addr(c, brc_sym_CmdTb_LeftTAMERight)},
-      {"IsLeftRight", IsLeftRight, core_addr(c, brc_sym_CmdTb_LeftRight)},
-      {"IsLeftTAMERight45", IsLeftTAMERight45, core_addr(c, brc_sym_CmdTb_LeftTAMERight45)},
-      {"IsLeftTAMERight60", IsLeftTAMERight60, core_addr(c, brc_sym_CmdTb_LeftTAMERight60)},
-      {"IsDownTAMEUp", IsDownTAMEUp, core_addr(c, brc_sym_CmdTb_DownTAMEUp)},
-      {"IsDownTAMEUp45", IsDownTAMEUp45, core_addr(c, brc_sym_CmdTb_DownTAMEUp45)},
-      {"IsDownTAMEUp60", IsDownTAMEUp60, core_addr(c, brc_sym_CmdTb_DownTAMEUp60)},
-      {"IsSitaSita", IsSitaSita, core_addr(c, brc_sym_CmdTb_SitaSita)},
-      {"IsSita", IsSita, core_addr(c, brc_sym_CmdTb_Sita)},
-      {"IsKaen", IsKaen, core_addr(c, brc_sym_CmdTb_Kaen)},
-      {"IsGRAY", IsGRAY, core_addr(c, brc_sym_CmdTb_GRAY)},
-      {"IsHard1", IsHard1, core_addr(c, brc_sym_CmdTb_Hard1)},
-      {"IsGyakuHaouSyoko", IsGyakuHaouSyoko, core_addr(c, brc_sym_CmdTb_GyakuHaouSyoko)},
-      {"IsKRK", IsKRK, core_addr(c, brc_sym_CmdTb_KRK)},
-      {"IsStdRight", IsStdRight, core_addr(c, brc_sym_CmdTb_StdRight)},
-      {"IsSitRight", IsSitRight, core_addr(c, brc_sym_CmdTb_SitRight)},
-      {"IsStdLeft", IsStdLeft, core_addr(c, brc_sym_CmdTb_StdLeft)},
-      {"IsGCancel", IsGCancel, core_addr(c, brc_sym_CmdTb_GCancel)},
-      {"IsHighJump", IsHighJump, core_addr(c, brc_sym_CmdTb_HighJump)},
-  };
+  const std::vector<named_test> all = named();
   f.ring(0, {{N, 3}});
-  for (const Named& on : named) {
+  for (const named_test& on : all) {
     // A class above 14 fails once its window of 1 runs out.
-    for (const Named& n : named) table(n.table, {{15, 1}});
+    for (const named_test& n : all) table(n.table, {{15, 1}});
     table(on.table, {});
-    for (const Named& n : named) EXPECT_EQ(n.test(c, player(0)), &n == &on ? 1 : 0) << on.name << " asked " << n.name;
+    for (const named_test& n : all) EXPECT_EQ(n.test(c, player(0)), &n == &on ? 1 : 0) << on.name << " asked " << n.name;
   }
 }
 
 // A computer side answers from its chosen command number (the low byte of the command word), never
 // from a table, even one that matches at once.
 TEST_F(Commands, AComputerSideAnswersFromItsChoice) {
-  using Test = int32_t (*)(Core&, uint32_t);
-  struct Named {
-    const char* name;
-    Test test;
-    uint8_t number;
-  };
-  const Named named[] = {
-      {"IsHadou", IsHadou, 1},
-      {"IsSyoryu", IsSyoryu, 2},
-      {"IsTatsumaki", IsTatsumaki, 3},
-      {"IsHadoux2", IsHadoux2, 4},
-      {"IsTatsumakix2", IsTatsumakix2, 6},
-      {"IsGyakuSyoryu", IsGyakuSyoryu, 7},
-      {"IsYoga", IsYoga, 8},
-      {"IsGyakuYoga", IsGyakuYoga, 9},
-      {"IsYogax2", IsYogax2, 10},
-      {"IsGyakuYogax2", IsGyakuYogax2, 11},
-      {"IsFireWheel", IsFireWheel, 12},
-      {"IsGeiza", IsGeiza, 14},
-      {"IsLeftTAMERight", IsLeftTAMERight, 15},
-      {"IsLeftRight", IsLeftRight, 15},
-      {"IsLeftTAMERight45", IsLeftTAMERight45, 15},
-      {"IsLeftTAMERight60", IsLeftTAMERight60, 15},
-      {"IsDownTAMEUp", IsDownTAMEUp, 16},
-      {"IsDownTAMEUp45", IsDownTAMEUp45, 16},
-      {"IsDownTAMEUp60", IsDownTAMEUp60, 16},
-      {"IsSitaSita", IsSitaSita, 17},
-      {"IsSita", IsSita, 17},
-      {"IsKaen", IsKaen, 18},
-      {"IsGRAY", IsGRAY, 19},
-      {"IsHard1", IsHard1, 20},
-      {"IsGyakuHaouSyoko", IsGyakuHaouSyoko, 21},
-      {"IsKRK", IsKRK, 24},
-  };
   // Every table matches at once.
   for (uint32_t at = core_addr(c, brc_sym_CmdTb_Hadou); at < core_addr(c, brc_sym_KeyState); at += 4)
     c.st(at, CommandStep::flags, uint16_t(CMD_END));
@@ -293,8 +264,11 @@ TEST_F(Commands, AComputerSideAnswersFromItsChoice) {
   const uint32_t w = player(1);
   for (int32_t number : {1, 15, 16, 17, 22, 0x7A0F, 0x12345610}) {
     f.cpu(1, 0, number);
-    for (const Named& n : named)
-      EXPECT_EQ(n.test(c, w), (number & 0xFF) == n.number ? -1 : 0) << n.name << " on " << number;
+    for (const named_test& n : named()) {
+      if (n.number != 0) {
+        EXPECT_EQ(n.test(c, w), (number & 0xFF) == n.number ? -1 : 0) << n.name << " on " << number;
+      }
+    }
     EXPECT_EQ(IsCommand(c, w, kTable), 0);
     EXPECT_EQ(IsStdLeft(c, w), 0);
     EXPECT_EQ(IsGCancel(c, w), 0);
