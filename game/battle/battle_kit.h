@@ -209,8 +209,11 @@ struct fight {
   brc_test::test_core t;
   Core& c = t.c;
   std::vector<std::string> calls;
+  std::vector<std::string> notes;  // the lines the Core gave its log (core_note)
 
   explicit fight(int16_t character0 = 1, int16_t character1 = 2) {
+    t.link.note = [](void* user, const char* line) { static_cast<fight*>(user)->notes.push_back(line); };
+    t.link.note_user = this;
     place_rows(t);
     place_pools(c);
     c.st_u32(core_addr(c, brc_sym_FullHealth), uint32_t(kFullHealth));

@@ -19,8 +19,8 @@ struct body {
   int32_t bottom;
 };
 
-// The push box of the current image, when it has one, gives the extent; `toward_right` is whether the
-// other fighter stands to the right (this one is the left fighter).
+// The body tables give the size by stance; the push box of the current image, when it has one, gives
+// the extent instead. `left`: this is the left fighter, its extent reaching right.
 body body_of(Core& c, uint32_t work, bool left) {
   auto w = c.record<CharacterWork>(work);
   const uint32_t status = w.ld(CharacterWork::status);

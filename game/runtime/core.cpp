@@ -23,6 +23,16 @@ void core_raise_printf(wasm_rt_trap_t code, const char* fmt, ...) {
   throw core_trap{code, line};
 }
 
+void core_note(const Core& c, const char* fmt, ...) {
+  if (!c.link || !c.link->note) return;
+  char line[256];
+  std::va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  c.link->note(c.link->note_user, line);
+}
+
 void Core::out_of_bounds(uint32_t a) const {
   if (const char* name = link ? link->unbound_ref(a) : nullptr)
     core_raise_printf(WASM_RT_TRAP_OOB, "%s has no address in this release", name);

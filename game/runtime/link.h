@@ -28,6 +28,9 @@ struct core_link {
   std::vector<core_fake> fakes;
   // The names module-data words refer to that nothing bound, by their stand-in's index.
   std::vector<const char*> unbound_refs;
+  // Where the Core's notes go (core_note): the host's Core log, or a test's list; none drops them.
+  void (*note)(void* user, const char* line) = nullptr;
+  void* note_user = nullptr;
 
   // The name whose stand-in span holds a, or nullptr.
   const char* unbound_ref(uint32_t a) const {
@@ -36,3 +39,7 @@ struct core_link {
     return i < unbound_refs.size() ? unbound_refs[i] : nullptr;
   }
 };
+
+// A line about a fault in game data the Core stepped round without trapping (a divisor of 0 taken as
+// no friction), for the Core log. Only text: nothing here reaches guest memory.
+[[gnu::format(printf, 2, 3)]] void core_note(const Core& c, const char* fmt, ...);

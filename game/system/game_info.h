@@ -15,18 +15,19 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field<int8_t> winner{0x06};  // the side that won the last fight
   static constexpr field_array<uint8_t, 32> side_block{0x08};  // 16 bytes per side, cleared on game over
   static constexpr field<int16_t> half_28{0x28};
-  static constexpr field_array<uint8_t, 2> side_state{0x2A};
+  static constexpr field_array<uint8_t, 2> side_state{0x2A};  // the entered fighter's palette
   // 1 = the side's game is over; the fighter of such a side is computer-controlled.
   static constexpr field_array<uint8_t, 2> over{0x2E};
   static constexpr view<uint16_t> over_both{0x2E};      // both sides' bytes as one little-endian value
   static constexpr field<uint8_t> flags{0x30};          // GAME_FLAG_NO_CHALLENGER
   static constexpr view<uint32_t> flag_word{0x30};      // the same flags as one word (GAME_FLAG_BLACKOUT)
-  static constexpr field_array<uint8_t, 2> byte_34{0x34};
-  static constexpr field_array<uint8_t, 2> over_mark{0x36};  // side + 1 once the side's game is over
+  static constexpr field_array<uint8_t, 2> byte_34{0x34};  // 1 once the side entered a fighter
+  // The entered character; side + 1 once the side's game is over.
+  static constexpr field_array<uint8_t, 2> over_mark{0x36};
   static constexpr field<uint8_t> flash{0x38};    // the full-screen flash's fields left (signed)
   static constexpr field<uint8_t> running{0x39};  // a game that ends through the modes' routing
   static constexpr field<uint16_t> flash_code{0x3A};  // the flash's colour index << 8 | depth index
-  static constexpr field_array<uint8_t, 2> voice{0x3C};
+  static constexpr field_array<uint8_t, 2> voice{0x3C};  // the entry variant, 0..2: the voice set
   static constexpr field<uint8_t> player_side{0x3E};  // the side still playing (the entry index)
   static constexpr field<uint8_t> rounds_copy{0x3F};
   // Entry flags by the index at player_side (ENTRY_*): nothing bounds the index.
@@ -38,7 +39,7 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_array<uint8_t, 4> bytes_4e{0x4E};
   static constexpr field<uint32_t> word_54{0x54};
   static constexpr field_array<uint8_t, 8> bytes_58{0x58};
-  static constexpr field_array<uint8_t, 2> byte_66{0x66};
+  static constexpr field_array<uint8_t, 2> byte_66{0x66};  // the side's arcade stage number
   static constexpr field<uint8_t> demo{0x68};  // an attract fight
   static constexpr field<uint8_t> byte_69{0x69};
   static constexpr field_array<uint32_t, 2> word_6c{0x6C};

@@ -57,6 +57,8 @@ int instantiate(core_host* host, char* msg, std::size_t msg_size) {
   c.sp = module.initial_sp;
   c.table = &host->functions;
   c.link = &host->link;
+  host->link.note = [](void* user, const char* line) { shim_log(static_cast<core_host*>(user), "%s", line); };
+  host->link.note_user = host;
   for (const core_data& d : module.data) {
     if (d.size > host->mem_size || d.addr > host->mem_size - d.size)
       return msg_fail(msg, msg_size, "the Core's data at 0x%08x (%u bytes) lies outside its memory", d.addr, d.size);
