@@ -2,7 +2,8 @@
 // test and the other command tables (31 walks of the direction ring), both double taps, and 25 button
 // tests, over rings cut from a long mixed stick history (motions, charges, taps, idle drift) and key
 // words, hold counters and press histories that change every field (one side in four fields is the
-// computer's); then the jump step of an airborne fighter, both fighters' world and screen bounds and
+// computer's); then both fighters' ground inertia, the jump step of an airborne fighter, both
+// fighters' world and screen bounds and
 // the push-apart of their bodies (one of them with a push box in its collision list), from places,
 // speeds and stances that change every field. Beside it, in the same iterations, the same algorithm
 // over plain host arrays with the same loads, stores and direct calls; after timing, the two answer
@@ -183,6 +184,8 @@ struct side_input {
   uint32_t status;  // besides STATUS_ALIVE and the airborne bit
   int32_t pushorder;
   uint8_t airkeep, glide, jumpflags;
+  int32_t inertia;
+  uint8_t inertiaflags, inertialevel;
 };
 
 // The stage's constants: the body tables' rows of idno 1 and 2, the screen's left edge range.
@@ -234,7 +237,10 @@ side_input field_input(const std::vector<entry>& history, uint32_t field, uint32
   in.pushorder = int32_t(r.next() % 3) - 1;
   in.airkeep = uint8_t((bits >> 16) % 4);
   in.glide = uint8_t((bits >> 18) % 3);
-  in.jumpflags = (bits & 0x100000) != 0 ? JUMP_HOVER : 0;
+  in.jumpflags = uint8_t(((bits & 0x100000) != 0 ? JUMP_HOVER : 0) | ((bits & 0x600000) == 0 ? JUMP_FREEZE_X : 0));
+  in.inertia = int32_t(r.next() % 1400) - 700;
+  in.inertiaflags = uint8_t((bits >> 24) & 3);
+  in.inertialevel = uint8_t(120 + (bits >> 26) % 12);
   return in;
 }
 
@@ -327,6 +333,9 @@ struct core_field {
     c.st(pd(s), PlayerData::airkeep, in.airkeep);
     c.st(pd(s), PlayerData::glide, in.glide);
     c.st(pd(s), PlayerData::jumpflags, in.jumpflags);
+    c.st(pd(s), PlayerData::inertia, in.inertia);
+    c.st(pd(s), PlayerData::inertiaflags, in.inertiaflags);
+    c.st(pd(s), PlayerData::inertialevel, in.inertialevel);
     c.st(pd(s), PlayerData::cpu, uint8_t(in.cpu ? 1 : 0));
     const uint32_t keys = core_addr(c, brc_sym_KeyState) + s * KeyState::bytes;
     c.st(keys, KeyState::held, in.held);
@@ -356,6 +365,8 @@ struct core_field {
       sum = mix(sum, c.ld(w, CharacterWork::yspeed));
       sum = mix(sum, int32_t(c.ld(w, CharacterWork::status)));
       sum = mix(sum, c.ld(pd(s), PlayerData::airkeep));
+      sum = mix(sum, c.ld(pd(s), PlayerData::inertia));
+      sum = mix(sum, c.ld(pd(s), PlayerData::inertiaflags) << 8 | c.ld(pd(s), PlayerData::inertialevel));
     }
     return sum;
   }
@@ -364,6 +375,7 @@ struct core_field {
     const uint32_t sum = inputs();
     for (uint32_t s = 0; s < 2; ++s) {
       const uint32_t w = player(s);
+      InertiaExe(c, w);
       if ((c.ld(w, CharacterWork::status) & STATUS_AIRBORNE) != 0) JumpControlMain(c, w);
       Char2WorldCollision(c, w);
       Char2ScreenCollision(c, w);
@@ -406,6 +418,8 @@ struct plain_side {
   int32_t pushorder;
   uint8_t airkeep, glide, jumpflags;
   uint32_t cancelflags;
+  int32_t inertia;
+  uint8_t inertiaflags, inertialevel;
 };
 
 [[gnu::noinline]] uint8_t plain_flip(uint8_t code, uint8_t facing) {
@@ -608,6 +622,30 @@ struct plain_list {
   std::array<plain_box, 3> entry;
 };
 
+[[gnu::noinline]] void plain_inertia(plain_side& s) {
+  int32_t inertia = s.inertia;
+  if ((s.xspeed > 0 && inertia <= 0) || (s.xspeed < 0 && inertia >= 0)) {
+    inertia = 0;
+    s.inertia = inertia;
+  }
+  if ((s.status & STATUS_AIRBORNE) == 0) {
+    if (s.jumpflags & JUMP_FREEZE_X) return;
+    if (s.inertiaflags & INERTIA_SKIP_ONE) {
+      if (s.inertialevel < 128) ++s.inertialevel;
+      s.inertiaflags &= uint8_t(~INERTIA_SKIP_ONE);
+      return;
+    }
+    inertia -= inertia / ((s.inertiaflags & INERTIA_STRONG) ? 5 : 10);
+    s.inertialevel = 0;
+  }
+  s.posx += inertia;
+  if (inertia >= -49 && inertia <= 49) {
+    inertia = 0;
+    s.inertiaflags = 0;
+  }
+  s.inertia = inertia;
+}
+
 [[gnu::noinline]] void plain_jump(plain_side& s) {
   s.status |= STATUS_AIRBORNE;
   s.posy += s.yspeed;
@@ -773,6 +811,9 @@ struct plain_field {
     s.airkeep = in.airkeep;
     s.glide = in.glide;
     s.jumpflags = in.jumpflags;
+    s.inertia = in.inertia;
+    s.inertiaflags = in.inertiaflags;
+    s.inertialevel = in.inertialevel;
   }
   uint32_t bodies() const {
     uint32_t sum = uint32_t(stage.throw_dist);
@@ -783,12 +824,15 @@ struct plain_field {
       sum = mix(sum, s.yspeed);
       sum = mix(sum, int32_t(s.status));
       sum = mix(sum, s.airkeep);
+      sum = mix(sum, s.inertia);
+      sum = mix(sum, s.inertiaflags << 8 | s.inertialevel);
     }
     return sum;
   }
   uint32_t step() {
     const uint32_t sum = inputs();
     for (uint32_t i = 0; i < 2; ++i) {
+      plain_inertia(side[i]);
       if ((side[i].status & STATUS_AIRBORNE) != 0) plain_jump(side[i]);
       plain_world(side[i], side[1 - i], stage);
       plain_screen(side[i], side[1 - i], stage);
