@@ -216,6 +216,15 @@ int32_t motion(Core& c, uint32_t work, uint8_t number, uint32_t table) {
   return IsCommand(c, work, table);
 }
 
+// Forward and down as a computer side holds them (exactly `want` of the two), else the table.
+int32_t lean(Core& c, uint32_t work, uint32_t want, uint32_t table) {
+  if (side_is_cpu(c, work)) {
+    const uint32_t held = c.ld(key_state_of(c, work), KeyState::held);
+    return (held & (KEY_DOWN | KEY_FORWARD)) == want ? 1 : 0;
+  }
+  return IsCommand(c, work, table);
+}
+
 }  // namespace
 
 int32_t IsCommand(Core& c, uint32_t work, uint32_t table) {
@@ -266,19 +275,10 @@ int32_t IsGyakuHaouSyoko(Core& c, uint32_t w) { return motion(c, w, 21, core_add
 int32_t IsKRK(Core& c, uint32_t w) { return motion(c, w, 24, core_addr(c, brc_sym_CmdTb_KRK)); }
 
 int32_t IsStdRight(Core& c, uint32_t work) {
-  if (side_is_cpu(c, work)) {
-    const uint32_t held = c.ld(key_state_of(c, work), KeyState::held);
-    return (held & (KEY_DOWN | KEY_FORWARD)) == KEY_FORWARD ? 1 : 0;
-  }
-  return IsCommand(c, work, core_addr(c, brc_sym_CmdTb_StdRight));
+  return lean(c, work, KEY_FORWARD, core_addr(c, brc_sym_CmdTb_StdRight));
 }
-
 int32_t IsSitRight(Core& c, uint32_t work) {
-  if (side_is_cpu(c, work)) {
-    const uint32_t held = c.ld(key_state_of(c, work), KeyState::held);
-    return (held & (KEY_DOWN | KEY_FORWARD)) == (KEY_DOWN | KEY_FORWARD) ? 1 : 0;
-  }
-  return IsCommand(c, work, core_addr(c, brc_sym_CmdTb_SitRight));
+  return lean(c, work, KEY_DOWN | KEY_FORWARD, core_addr(c, brc_sym_CmdTb_SitRight));
 }
 
 int32_t IsStdLeft(Core& c, uint32_t work) { return IsCommand(c, work, core_addr(c, brc_sym_CmdTb_StdLeft)); }
