@@ -12,6 +12,7 @@
 #include "game/battle/cpu.h"
 #include "game/battle/key_data.h"
 #include "game/battle/rows/acts.h"
+#include "game/battle/rows/keys.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/rows/play_param.h"
@@ -657,23 +658,20 @@ TEST_F(Acts, TheStateSettersMarkTheirBits) {
 }
 
 TEST_F(Acts, PerfectGuardOnCheckFollowsTheButtonTest) {
-  int32_t answer = 0;
-  std::vector<uint32_t> asked;
-  brc_test::fake(c, &IsPG, [&](Core&, uint32_t w) {
-    asked.push_back(w);
-    return answer;
-  });
+  // Side 1 holds Punch and Kick (the hold counters of the first two buttons); the mark follows the
+  // pair as it is made and broken.
   const uint32_t w = player(1);
+  const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + KeyHoldCounter::bytes;
   c.st(w, CharacterWork::guardflags, uint16_t(0x8041));
-  EXPECT_EQ(PerfectGuardOnCheck(c, w), 0);
+  c.st(counters, KeyHoldCounter::counts.at(BUTTON_PUNCH), int16_t(4));
+  EXPECT_EQ(PerfectGuardOnCheck(c, w), 0) << "Kick not held";
   EXPECT_EQ(c.ld(w, CharacterWork::guardflags), 0x8041);
-  answer = 3;
-  EXPECT_EQ(PerfectGuardOnCheck(c, w), 3);
+  c.st(counters, KeyHoldCounter::counts.at(BUTTON_KICK), int16_t(1));
+  EXPECT_EQ(PerfectGuardOnCheck(c, w), 1);
   EXPECT_EQ(c.ld(w, CharacterWork::guardflags), 0x8049);
-  answer = 0;
+  c.st(counters, KeyHoldCounter::counts.at(BUTTON_PUNCH), int16_t(0));
   EXPECT_EQ(PerfectGuardOnCheck(c, w), 0);
   EXPECT_EQ(c.ld(w, CharacterWork::guardflags), 0x8041);
-  EXPECT_EQ(asked, (std::vector<uint32_t>{w, w, w}));
 }
 
 TEST_F(Acts, TheWinFlagEndsTheFaint) {

@@ -3,17 +3,22 @@
 // of a record built field by field.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/battle/buttons.h"
+#include "game/battle/cpu.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/acts.h"
+#include "game/battle/rows/commands.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/gcl.h"
+#include "game/battle/rows/keys.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/relations.h"
@@ -38,6 +43,8 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/pads.h"
+#include "game/system/rows/pads.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
@@ -78,8 +85,46 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ReplayRecord, 0x55E288);
   t.place(brc_sym_EnterActTb, 0x565880);
   t.place(brc_sym_EnterChoiceTb, 0x5659B0);
-  t.place(brc_sym_CpuState, 0x56F898);
+  t.place(brc_sym_CpuState, 0x56F890);
   t.place(brc_sym_ExCollisionWork, 0x55B018);
+  // The sides' keys, their histories and the command tables.
+  t.place(brc_sym_KeyState, 0x565FE8);
+  t.place(brc_sym_KeyHoldCounter, 0x5E0790);
+  t.place(brc_sym_RendaHistory, 0x5E07A0);
+  t.place(brc_sym_RendaSlot, 0x5CDE10);
+  t.place(brc_sym_DirectionHistory, 0x5E0710);
+  t.place(brc_sym_DirectionIndex, 0x5CDE08);
+  t.place(brc_sym_CmdTb_Hadou, 0x565D38);
+  t.place(brc_sym_CmdTb_Hadoux2, 0x565D48);
+  t.place(brc_sym_CmdTb_Syoryu, 0x565D60);
+  t.place(brc_sym_CmdTb_Tatsumaki, 0x565D70);
+  t.place(brc_sym_CmdTb_Tatsumakix2, 0x565D80);
+  t.place(brc_sym_CmdTb_GyakuSyoryu, 0x565D98);
+  t.place(brc_sym_CmdTb_Yoga, 0x565DA8);
+  t.place(brc_sym_CmdTb_GyakuYoga, 0x565DC0);
+  t.place(brc_sym_CmdTb_Yogax2, 0x565DD8);
+  t.place(brc_sym_CmdTb_GyakuYogax2, 0x565DF8);
+  t.place(brc_sym_CmdTb_FireWheel, 0x565E18);
+  t.place(brc_sym_CmdTb_GyakuHaouSyoko, 0x565E58);
+  t.place(brc_sym_CmdTb_Geiza, 0x565E78);
+  t.place(brc_sym_CmdTb_Kaen, 0x565E90);
+  t.place(brc_sym_CmdTb_GRAY, 0x565EA8);
+  t.place(brc_sym_CmdTb_Hard1, 0x565EC8);
+  t.place(brc_sym_CmdTb_KRK, 0x565F08);
+  t.place(brc_sym_CmdTb_SitaSita, 0x565F20);
+  t.place(brc_sym_CmdTb_Sita, 0x565F30);
+  t.place(brc_sym_CmdTb_LeftTAMERight, 0x565F40);
+  t.place(brc_sym_CmdTb_DownTAMEUp, 0x565F50);
+  t.place(brc_sym_CmdTb_LeftRight, 0x565F60);
+  t.place(brc_sym_CmdTb_LeftTAMERight45, 0x565F70);
+  t.place(brc_sym_CmdTb_DownTAMEUp45, 0x565F80);
+  t.place(brc_sym_CmdTb_LeftTAMERight60, 0x565F90);
+  t.place(brc_sym_CmdTb_DownTAMEUp60, 0x565FA0);
+  t.place(brc_sym_CmdTb_GCancel, 0x565FB0);
+  t.place(brc_sym_CmdTb_HighJump, 0x565FC0);
+  t.place(brc_sym_CmdTb_StdRight, 0x565FD0);
+  t.place(brc_sym_CmdTb_StdLeft, 0x565FD8);
+  t.place(brc_sym_CmdTb_SitRight, 0x565FE0);
   // Relations, bounds and the round words a fight reads.
   t.place(brc_sym_EntryPairs, 0x5656A0);
   t.place(brc_sym_LoseActs, 0x565C10);
@@ -89,6 +134,7 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ThrowDist, 0x5CDE20);
   t.place(brc_sym_RefereeState, 0x5CC910);
   t.place(brc_sym_BattleTime, 0x5CCA8C);
+  t.place(brc_sym_PadWork, 0x218300);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
@@ -217,6 +263,56 @@ struct fight {
     c.st(player(s), CharacterWork::yspeed, y);
   }
   void camera_flags(int32_t flags) { c.st(kScreenWork, ScreenWork::flags, flags); }
+  // A side's game keys of the field (directions relative to its facing), and the pad words of its
+  // port (absolute).
+  void keys(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {
+    const uint32_t at = core_addr(c, brc_sym_KeyState) + s * KeyState::bytes;
+    c.st(at, KeyState::held, held);
+    c.st(at, KeyState::pressed, pressed);
+    c.st(at, KeyState::released, released);
+  }
+  void pad(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {
+    const uint32_t at = PadPorts::port.at(s).in(core_addr(c, brc_sym_PadWork));
+    c.st(at, PadWork::held, held);
+    c.st(at, PadWork::pressed, pressed);
+    c.st(at, PadWork::released, released);
+  }
+  // A side's direction ring: the entries newest first, the newest at ring index `newest`, the older
+  // ones wrapping below index 0; the rest cleared ({0xFF, 0}).
+  struct entry {
+    uint8_t code, count;
+  };
+  void ring(uint32_t s, const std::vector<entry>& newest_first, uint32_t newest = 5) {
+    const uint32_t base = core_addr(c, brc_sym_DirectionHistory) + s * DIRECTION_RING * DirectionEntry::bytes;
+    for (uint32_t i = 0; i < DIRECTION_RING; ++i) {
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::code, uint8_t(0xFF));
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::count, uint8_t(0));
+    }
+    c.st_u32(core_addr(c, brc_sym_DirectionIndex) + 4 * s, newest);
+    uint32_t i = newest;
+    for (const entry& e : newest_first) {
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::code, e.code);
+      c.st(base + i * DirectionEntry::bytes, DirectionEntry::count, e.count);
+      i = (i + DIRECTION_RING - 1) % DIRECTION_RING;
+    }
+  }
+  // A side's hold counters and press history (Punch, Kick, Slash, High Slash) with its slot counter.
+  void hold(uint32_t s, std::array<int16_t, HISTORY_BUTTONS> counts) {
+    const uint32_t at = core_addr(c, brc_sym_KeyHoldCounter) + s * KeyHoldCounter::bytes;
+    for (uint32_t b = 0; b < HISTORY_BUTTONS; ++b) c.st(at, KeyHoldCounter::counts.at(b), counts[b]);
+  }
+  void mash(uint32_t s, std::array<uint32_t, HISTORY_BUTTONS> words, int32_t slot = 0) {
+    const uint32_t at = core_addr(c, brc_sym_RendaHistory) + s * RendaHistory::bytes;
+    for (uint32_t b = 0; b < HISTORY_BUTTONS; ++b) c.st(at, RendaHistory::presses.at(b), words[b]);
+    c.st_u32(core_addr(c, brc_sym_RendaSlot) + 4 * s, uint32_t(slot));
+  }
+  // Hands a side to the computer with its move and command words.
+  void cpu(uint32_t s, int32_t move, int32_t command) {
+    c.st(data(s), PlayerData::cpu, uint8_t(1));
+    const uint32_t at = core_addr(c, brc_sym_CpuState) + s * CpuState::bytes;
+    c.st(at, CpuState::move, move);
+    c.st(at, CpuState::command, command);
+  }
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }
   void set_param(uint32_t row, uint32_t s, int16_t v) { c.st(core_addr(c, brc_sym_PlayParam), play_param(row, s), v); }

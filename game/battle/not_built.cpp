@@ -11,7 +11,6 @@
 #include "game/battle/referee.h"
 #include "game/battle/collision.h"
 #include "game/battle/throws.h"
-#include "game/battle/buttons.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
@@ -33,8 +32,6 @@
   NOT_BUILT(void, HitStopTimeExeRoot)                             \
   /* game/battle/throws.h */                                      \
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
-  /* game/battle/buttons.h */                                     \
-  NOT_BUILT(int32_t, IsPG, uint32_t)                              \
   /* game/battle/key_data.h */                                    \
   NOT_BUILT_AT(sym(0x140C08, 0), void, PIYODeadProc, uint32_t)    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \

@@ -326,6 +326,44 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);
 
+// A side's game keys of the field, 32 bytes a side at the KeyState row: the pad's words turned so
+// that the directions are relative to the facing (KEY_FORWARD is towards the side's facing); the
+// attack buttons are the bits of PlayerData::keymask. A computer side's are written by its thinking.
+struct KeyState : brc_record<KeyState> {
+  static constexpr field<uint32_t> held{0};
+  static constexpr field<uint32_t> pressed{4};   // newly pressed this field
+  static constexpr field<uint32_t> released{8};  // released this field
+  static constexpr field<uint32_t> prev_held{20};
+  static constexpr field<uint32_t> prev_pressed{24};
+  static constexpr uint32_t bytes = 32;
+};
+BRC_RECORD(KeyState, held, pressed, released, prev_held, prev_pressed);
+
+inline constexpr uint32_t KEY_L = 0x4;
+inline constexpr uint32_t KEY_R = 0x8;
+inline constexpr uint32_t KEY_START = 0x800;
+inline constexpr uint32_t KEY_UP = 0x1000;
+inline constexpr uint32_t KEY_FORWARD = 0x2000;
+inline constexpr uint32_t KEY_DOWN = 0x4000;
+inline constexpr uint32_t KEY_BACK = 0x8000;
+
+// One entry of a side's ring of stick directions (the DirectionHistory row, 32 entries a side): the
+// direction code, absolute (DIR_* horizontal part OR vertical part), and the fields it has lasted,
+// 1..255. A cleared entry is {0xFF, 0}.
+struct DirectionEntry : brc_record<DirectionEntry> {
+  static constexpr field<uint8_t> code{0};
+  static constexpr field<uint8_t> count{1};
+  static constexpr uint32_t bytes = 2;
+};
+BRC_RECORD(DirectionEntry, code, count);
+
+inline constexpr uint32_t DIRECTION_RING = 32;  // entries a side
+inline constexpr uint8_t DIR_LEFT = 0x00;       // horizontal parts
+inline constexpr uint8_t DIR_RIGHT = 0x10;
+inline constexpr uint8_t DIR_NEITHER = 0x20;
+inline constexpr uint8_t DIR_DOWN = 0x1;        // vertical parts (0: neither)
+inline constexpr uint8_t DIR_UP = 0x2;
+
 // The hit parameters of a record's own attack (its `hitparam`) and, in the same layout, the damage
 // parameters of the attack that struck it (its `damageparam`), 32 bytes each.
 struct HitParam : brc_record<HitParam> {
