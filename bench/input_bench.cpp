@@ -24,6 +24,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/bounds.h"
 #include "game/battle/buttons.h"
+#include "game/battle/gcl.h"
 #include "game/battle/commands.h"
 #include "game/battle/cpu.h"
 #include "game/battle/movement.h"
