@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/runtime/addresses.h"
+#include "game/runtime/link.h"
 #include "game/runtime/symbols.h"
 #include "game/system/rows/game_info.h"
 #include "host/common/le.h"
@@ -151,6 +152,16 @@ TEST_F(Host, BindsUnknownAddressesByNameAndChecksTheKnownOnes) {
   const bool said = log.find("address of TestKnownVar: 0x00100500 here, 0x00100504 in the executable's symbol table") !=
                     std::string::npos;
   EXPECT_EQ(said, BRC_KR) << "the KR build checks its written addresses: " << log;
+}
+
+TEST_F(Host, TheCoresNotesGoToTheCoreLog) {
+  // Where game code steps round a fault in its data by a stated choice, it says so in the Core log.
+  open(brc_test::make_elf({{TM_COMMAND, bytes(16, 0)}}, {{"main", 0x1001D8}}));
+  const size_t before = log_.text().size();
+  core_note(host_.core, "JumpControl: side %d, idno %d: friction divisor 0, taken as no friction", 1, 7);
+  const std::string added = log_.text().substr(before);
+  EXPECT_NE(added.find("JumpControl: side 1, idno 7: friction divisor 0, taken as no friction\n"), std::string::npos)
+      << added;
 }
 
 TEST_F(Host, AnAddressNothingPlacesIsNamedOnceAndTrapsWhenUsed) {
