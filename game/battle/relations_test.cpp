@@ -230,8 +230,12 @@ TEST(Relations, EntryVariantsOfOneCharacterDiffer) {
         const int32_t variant = f.c.ld(g, GameInfo::voice.at(1));
         const bool repeat = other_character == 6 && first % 3 == other_variant;
         EXPECT_EQ(f.c.ld_u32(seed), repeat ? after_two : after_one) << start << " " << other_variant;
-        if (!repeat) EXPECT_EQ(variant, first % 3);
-        if (other_character == 6) EXPECT_NE(variant, other_variant) << start;
+        if (!repeat) {
+          EXPECT_EQ(variant, first % 3);
+        }
+        if (other_character == 6) {
+          EXPECT_NE(variant, other_variant) << start;
+        }
         EXPECT_LE(variant, 2);
         second_draws += repeat;
       }
