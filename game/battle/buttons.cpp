@@ -53,7 +53,10 @@ bool held_within(Core& c, uint32_t work, uint32_t button, int32_t most) {
 // Two buttons together: a computer side presses both in this field; a player side holds both, each
 // pressed within the last `most` fields.
 int32_t pair(Core& c, uint32_t work, uint32_t a, uint32_t b, int32_t most) {
-  if (side_is_cpu(c, work)) return (masked(c, work, KeyState::pressed, a) != 0 && masked(c, work, KeyState::pressed, b) != 0) ? 1 : 0;
+  if (side_is_cpu(c, work)) {
+    if (masked(c, work, KeyState::pressed, a) == 0) return 0;
+    return masked(c, work, KeyState::pressed, b) != 0 ? 1 : 0;
+  }
   return (held_within(c, work, a, most) && held_within(c, work, b, most)) ? 1 : 0;
 }
 

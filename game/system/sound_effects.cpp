@@ -356,7 +356,8 @@ void ReqCmnVoice_Guard(Core& c, uint32_t work) {
 void ReqBKVoice_EntryC(Core& c, uint32_t work) {
   const uint32_t enemy = GetEnemyPlayer(c, work);
   voice_off(c, work);
-  voice_request(c, work, table_byte(c, SeTables::bk_entry, uint32_t(character(c, enemy))));
+  const int32_t ch = character(c, enemy);
+  voice_request(c, work, table_byte(c, SeTables::bk_entry, uint32_t(ch)));
 }
 
 void ReqKYVoice_EntryC(Core& c, uint32_t work) {
