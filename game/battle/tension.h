@@ -19,6 +19,18 @@ inline constexpr int32_t TENSION_BURST = -4;          // half the gauge, with th
 inline constexpr int32_t TENSION_RUSH_CANCEL = -5;
 inline constexpr int32_t TENSION_HALF = -6;           // half the gauge, no penalty
 
+// The gain coefficient: the players' distance, the reduced-gain time, the balance and the side's
+// gain factor scale every tension gain by it.
+ee_f32 GetCoefficient(Core& c, uint32_t work);
+// The penalty coefficient: distance and balance scale what moving away adds to the penalty.
+ee_f32 GetNegativeCoefficient(Core& c, uint32_t work);
+// Once a field from the common movement acts: tension and balance for moving forward, penalty,
+// balance and the retreat count for moving away, and the pressure count.
+void Add_TensionVal_atMove(Core& c, uint32_t work);
+// An attack of tension value `value` hit, or was guarded: the attacker's balance and pressure count.
+void Add_TensionVal_atAttackHit(Core& c, uint32_t work, int32_t value);
+void Add_TensionVal_atAttackGuard(Core& c, uint32_t work, int32_t value);
+
 // Answers 1 when the side's gauge holds at least `amount`; in instant-kill mode only for amounts of
 // 0 or less.
 int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount);
