@@ -27,7 +27,8 @@ constexpr uint16_t kWalkForward = 5, kWalkBack = 6, kJumpForward = 9, kJumpBack 
 constexpr int32_t kNear = 50000, kFar = 75000;   // gain bands by the players' distance
 constexpr int32_t kClose = 25000;                // the penalty's closest band
 constexpr int32_t kFarBehind = -10000;           // an air dash or dash past this gains nothing
-constexpr uint32_t kOpponentDefends = 0x8320;    // the opponent's status bits that cut the gain to a fifth
+// The opponent's states that cut the gain to a fifth.
+constexpr uint32_t kOpponentDefends = STATUS_REVERSAL | STATUS_GUARDING | STATUS_DOWN | STATUS_DAMAGED;
 
 constexpr ee_f32 kOne{0x3F800000}, kPointSix{0x3F19999A}, kPointFour{0x3ECCCCCD};
 constexpr ee_f32 kHalf{0x3F000000}, kOneAndHalf{0x3FC00000}, kFifth{0x3E4CCCCD}, kLateRetreat{0x3E99999A};
