@@ -52,6 +52,48 @@ struct versus {
   double speed() const { return ours > 0 ? base / ours : 0; }
 };
 
+// Runs `ours` then `base` in every iteration of `state`, our time as the iteration's (for UseManualTime),
+// and gives back both sides' times.
+template <class Ours, class Base>
+versus time_pairs(benchmark::State& state, Ours ours, Base base) {
+  versus v;
+  for (auto _ : state) {
+    const auto t0 = bench_clock::now();
+    ours();
+    const auto t1 = bench_clock::now();
+    base();
+    benchmark::ClobberMemory();
+    const auto t2 = bench_clock::now();
+    v.add(seconds(t0, t1), seconds(t1, t2));
+    state.SetIterationTime(seconds(t0, t1));
+  }
+  return v;
+}
+
+// time_pairs over two fields of records stepped by step(), the plain one's records (`r`) kept from
+// being optimised away.
+template <class Ours, class Plain>
+versus time_fields(benchmark::State& state, Ours& ours, Plain& plain) {
+  return time_pairs(state, [&] { ours.step(); }, [&] {
+    plain.step();
+    benchmark::DoNotOptimize(plain.r.data());
+  });
+}
+
+// False, with the benchmark stopped by an error, when a record (index `mismatch`, -1 for none) ends
+// differently from the plain loop's.
+inline bool records_agree(benchmark::State& state, int32_t mismatch) {
+  if (mismatch < 0) return true;
+  state.SkipWithError(("record " + std::to_string(mismatch) + " differs from the plain loop's").c_str());
+  return false;
+}
+
+// The counters "ratio" (our total over the baseline's) and "ratio_best" (our fastest over its fastest).
+inline void report_ratios(benchmark::State& state, const versus& v) {
+  state.counters["ratio"] = v.ratio();
+  state.counters["ratio_best"] = v.ratio_best();
+}
+
 // ---- Fields ----------------------------------------------------------------------------------------
 
 // One field of the game: 1001/60000 s (59.94 fields a second).

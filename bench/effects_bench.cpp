@@ -30,8 +30,6 @@ using battle_kit::kEffects;
 using battle_kit::kObjects;
 using battle_kit::kPlayers;
 using battle_kit::work;
-using brc_bench::bench_clock;
-using brc_bench::seconds;
 
 constexpr uint32_t kEffectCount = 160, kObjectCount = 48, kPlayerCount = 2;
 constexpr uint32_t kRecords = kEffectCount + kObjectCount + kPlayerCount;
@@ -185,28 +183,13 @@ int32_t first_mismatch(const Core& c, const plain_field& p) {
 void BM_EffectField(benchmark::State& state) {
   battle_field core;
   plain_field plain;
-  brc_bench::versus v;
-  for (auto _ : state) {
-    const auto t0 = bench_clock::now();
-    core.step();
-    const auto t1 = bench_clock::now();
-    plain.step();
-    benchmark::DoNotOptimize(plain.r.data());
-    benchmark::ClobberMemory();
-    const auto t2 = bench_clock::now();
-    v.add(seconds(t0, t1), seconds(t1, t2));
-    state.SetIterationTime(seconds(t0, t1));
-  }
-  if (const int32_t i = first_mismatch(core.c, plain); i >= 0) {
-    state.SkipWithError(("record " + std::to_string(i) + " differs from the plain loop's").c_str());
-    return;
-  }
+  const brc_bench::versus v = brc_bench::time_fields(state, core, plain);
+  if (!brc_bench::records_agree(state, first_mismatch(core.c, plain))) return;
   if (core.c.ld_s32(core_addr(core.c, brc_sym_EffectLiveCount)) != int32_t(kEffectCount)) {
     state.SkipWithError("the pass lost effects");
     return;
   }
-  state.counters["ratio"] = v.ratio();
-  state.counters["ratio_best"] = v.ratio_best();
+  brc_bench::report_ratios(state, v);
 }
 BENCHMARK(BM_EffectField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
