@@ -17,9 +17,7 @@ constexpr int32_t kPerfectGuardAirCost = 70;
 void penalty_at_least(Core& c, uint32_t player, int16_t fields) {
   if (c.ld(player, PlayerData::tpenalty) < fields) c.st(player, PlayerData::tpenalty, fields);
 }
-}  // namespace
 
-namespace {
 // The common movement acts that gain or cost.
 constexpr uint16_t kWalkForward = 5, kWalkBack = 6, kJumpForward = 9, kJumpBack = 10, kAirDashForward = 12,
                    kAirDashBack = 13, kDash = 14, kBackStep = 16;
