@@ -9,7 +9,6 @@
 
 #include "game/battle/screen.h"
 #include "game/battle/referee.h"
-#include "game/battle/collision.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/score.h"
 #include "game/battle/throws.h"
@@ -28,9 +27,6 @@
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
-  /* game/battle/collision.h */                                   \
-  NOT_BUILT(int32_t, IsBattleDecision)                            \
-  NOT_BUILT(void, CollisionExecute)                               \
   /* game/battle/hitstop.h */                                     \
   NOT_BUILT(void, HitStopTimeExeRoot)                             \
   /* game/battle/score.h */                                       \
