@@ -33,6 +33,14 @@ struct PassScratch : brc_record<PassScratch> {
 };
 BRC_RECORD(PassScratch, walk_a, walk_b, box_a, box_b, point);
 
+// A pass's scratch frame, with the address of its first walk's iterator.
+struct pass_room {
+  guest_frame frame;
+  uint32_t s, walk;
+  explicit pass_room(Core& c)
+      : frame(c, PassScratch::bytes, false), s(frame.addr()), walk(PassScratch::walk_a.in(frame.addr())) {}
+};
+
 // The visiting orders. Players first: the players (0, 1), then the objects in pool order; objects
 // first: the objects, then the players (48, 49). On an odd field side 1's player comes before side 0's,
 // so neither side wins every tie.
@@ -211,9 +219,8 @@ void CollisionExecute(Core& c) {
 }
 
 void SousaiCollisionExecute(Core& c, int32_t mode) {
-  guest_frame scratch(c, PassScratch::bytes, false);
-  const uint32_t s = scratch.addr();
-  const uint32_t walk = PassScratch::walk_a.in(s);
+  const pass_room room(c);
+  const uint32_t s = room.s, walk = room.walk;
   const visit_order order(c, false);
   for (uint32_t i = 0; i < COLLISION_WORKS; ++i) {
     const uint32_t w1 = order.at(i);
@@ -256,9 +263,8 @@ void SetColliSousaiFlag(Core& c, uint32_t a, uint32_t box_a, uint32_t b, uint32_
 }
 
 void ObjCollisionExecute(Core& c, int32_t mode) {
-  guest_frame scratch(c, PassScratch::bytes, false);
-  const uint32_t s = scratch.addr();
-  const uint32_t walk = PassScratch::walk_a.in(s);
+  const pass_room room(c);
+  const uint32_t s = room.s, walk = room.walk;
   const visit_order attackers(c, false);
   const visit_order defenders(c, true);
   for (uint32_t i = 0; i < COLLISION_WORKS; ++i) {
@@ -376,9 +382,8 @@ int32_t IsHit(Core& c, uint32_t attacker, uint32_t defender) {
 }
 
 void BallCollisionExecute(Core& c) {
-  guest_frame scratch(c, PassScratch::bytes, false);
-  const uint32_t s = scratch.addr();
-  const uint32_t walk = PassScratch::walk_a.in(s);
+  const pass_room room(c);
+  const uint32_t s = room.s, walk = room.walk;
   const visit_order order(c, false);
   for (uint32_t i = 0; i < COLLISION_WORKS; ++i) {
     const uint32_t w1 = order.at(i);

@@ -42,6 +42,15 @@ void stand(fight& g) {
   g.c.st_u32(core_addr(g.c, brc_sym_field_counter), 0);
 }
 
+// A ball: object i of side `side`, 10 pixels right of side 0's player, with a body and a fist.
+uint32_t ball_at(fight& g, uint32_t i, uint8_t side) {
+  const uint32_t ball = g.make_object(i, 70, side);
+  g.at(ball, 1000);
+  g.boxes(ball, {kBody, kFist});
+  g.c.st(ball, CharacterWork::attackflags, ATTACK_BALL);
+  return ball;
+}
+
 class Collision : public ::testing::Test {
  protected:
   void SetUp() override { stand(f); }
@@ -584,10 +593,7 @@ TEST_F(Collision, BallsAreStruckByTheirOwnSideOrNone) {
     fight g;
     Core& gc = g.c;
     stand(g);
-    const uint32_t ball = g.make_object(3, 70, 0);
-    g.at(ball, 1000);
-    g.boxes(ball, {kBody, kFist});
-    gc.st(ball, CharacterWork::attackflags, ATTACK_BALL);
+    const uint32_t ball = ball_at(g, 3, 0);
     gc.st(ball, CharacterWork::hitworks.at(1), 0x77u);
     uint32_t striker;
     if (k.player) {
@@ -630,10 +636,7 @@ TEST_F(Collision, AStrikeGivesTheBallTheStrikersSpeedAndSpin) {
     Core& gc = g.c;
     stand(g);
     gc.st_u32(core_addr(gc, brc_sym_field_counter), k.field);
-    const uint32_t ball = g.make_object(0, 70, 2);
-    g.at(ball, 1000);
-    g.boxes(ball, {kBody, kFist});
-    gc.st(ball, CharacterWork::attackflags, ATTACK_BALL);
+    const uint32_t ball = ball_at(g, 0, 2);
     const uint32_t bat = g.make_object(1, 34, 2);
     g.at(bat, 0);
     g.boxes(bat, {kFist});
@@ -653,10 +656,7 @@ TEST_F(Collision, AStrikeGivesTheBallTheStrikersSpeedAndSpin) {
   fight g;
   Core& gc = g.c;
   stand(g);
-  const uint32_t ball = g.make_object(0, 70, 0);
-  g.at(ball, 1000);
-  g.boxes(ball, {kBody, kFist});
-  gc.st(ball, CharacterWork::attackflags, ATTACK_BALL);
+  const uint32_t ball = ball_at(g, 0, 0);
   g.boxes(p0, {kFist});
   gc.st(p0, CharacterWork::attackflags, ATTACK_STRIKES_BALLS);
   gc.st(fight::data(0), PlayerData::chr_byte, uint8_t(0x81));
