@@ -161,6 +161,41 @@ TEST_F(Collision, AnObjectWithinReachOfBothPlayersIsTheFieldsFirstPlayers) {
   }
 }
 
+TEST_F(Collision, AttacksTakeAttackBoxesAndReachDamageBoxesOnly) {
+  // Side 0's single box of one kind against side 1's single box of another; the extra box (when
+  // given) comes after the image's entries.
+  struct Case {
+    uint32_t attack_kind, damage_kind;
+    bool extra;
+    bool hit;
+  } cases[] = {
+      {fight::kAttackBox, fight::kDamageBox, false, true},
+      {fight::kZeroBox, fight::kDamageBox, false, true},
+      {fight::kBothBox, fight::kBothBox, false, true},
+      {0x301, fight::kDamageBox, false, true},  // a marker's byte above the low one counts for nothing
+      {fight::kAttackBox, fight::kZeroBox, false, false},
+      {fight::kAttackBox, fight::kAttackBox, false, false},
+      {fight::kDamageBox, fight::kDamageBox, false, false},
+      {fight::kMarker, fight::kDamageBox, false, false},
+      {0x103, fight::kDamageBox, false, false},
+      {fight::kAttackBox, fight::kMarkerSecond, false, false},
+      {fight::kPushBox, fight::kDamageBox, false, false},
+      {fight::kExtraPoint, fight::kDamageBox, false, false},
+      {fight::kDamageBox, fight::kDamageBox, true, true},  // the extra attack box reaches
+  };
+  for (const Case& k : cases) {
+    fight g;
+    Core& gc = g.c;
+    stand(g);
+    g.boxes(p0, {{0, -50, 20, 50, k.attack_kind}});
+    g.boxes(p1, {{0, -50, 20, 50, k.damage_kind}});
+    if (k.extra) g.extra_box(p0, 0, kFist);
+    CollisionExecute(gc);
+    EXPECT_EQ(gc.ld(p1, CharacterWork::damageworks.at(0)), k.hit ? p0 : 0u)
+        << std::hex << k.attack_kind << " against " << k.damage_kind;
+  }
+}
+
 TEST_F(Collision, ObjectsComeBeforeThePlayersAsDefenders) {
   // Side 0's fist reaches side 1's body and a side-1 object's body at once: the object takes it.
   f.boxes(p0, {kFist});
