@@ -311,6 +311,10 @@ struct fight {
   static constexpr uint32_t kDamageBox = GCL_DAMAGE;
   static constexpr uint32_t kBothBox = 0x107;  // bits 0 and 1, a low byte no marker has
   static constexpr uint32_t kZeroBox = 0;      // the word 0: an attack box only
+  static constexpr uint32_t kMarker = GCL_VRECT;  // never tested, whatever its other bits
+  static constexpr uint32_t kMarkerSecond = GCL_VRECT_SECOND;
+  static constexpr uint32_t kPushBox = GCL_PUSH;
+  static constexpr uint32_t kExtraPoint = GCL_EXTRA_POINT;
   // Gives work w a GCL table whose image `imageno` (the work's own) has these entries and the core
   // point (cx, cy); returns the list. Each call writes a new table after the last.
   uint32_t boxes(uint32_t w, const std::vector<box>& entries, int16_t cx = 0, int16_t cy = 0) {

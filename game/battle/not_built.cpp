@@ -9,7 +9,6 @@
 
 #include "game/battle/screen.h"
 #include "game/battle/referee.h"
-#include "game/battle/collision.h"
 #include "game/battle/score.h"
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
@@ -27,9 +26,6 @@
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
-  /* game/battle/collision.h */                                   \
-  NOT_BUILT(int32_t, IsBattleDecision)                            \
-  NOT_BUILT(void, CollisionExecute)                               \
   /* game/battle/score.h */                                       \
   NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   /* game/battle/throws.h */                                      \
