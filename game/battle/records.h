@@ -227,6 +227,14 @@ inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
 
 // An act function, a search procedure and a work's draw callback: called with the work.
 using ActFn = void(uint32_t);
+// A yes/no hook called with the work, non-zero meaning yes (or "started an act"): the action
+// dispatch's checks, an instant kill's motion and button tests, the per-act check in
+// PlayerData::ex_check, the key hook and the hit and landing callbacks.
+using CheckFn = int32_t(uint32_t);
+// A damage interrupt: the work struck, the record of the strike, the attacker's work and the slot of
+// the attacker's attribute copy; non-zero when it handled the hit itself (PlayerData's
+// interruptcallback, HitParam's damint, and the words a guard reaction stores for the player step).
+using InterruptFn = int32_t(uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
 
 // A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
 struct PlayerData : brc_record<PlayerData> {
@@ -271,7 +279,8 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<int32_t> chainmask2{112};    // 0 after each act change
   static constexpr field<int16_t> faintpoint{116};    // -1 while fainted
   static constexpr field<int16_t> faint{118};
-  static constexpr field<uint32_t> ex_check{120};     // act callback, 0 after each act change
+  static constexpr field<uint32_t> ex_check{120};     // a CheckFn the player step calls, 0 after each
+                                                      // act change
   static constexpr field<uint8_t> jumpkind{124};
   static constexpr field<uint8_t> cpu{125};           // non-zero: computer-controlled
   static constexpr field<int8_t> atkwindow{126};
@@ -279,6 +288,7 @@ struct PlayerData : brc_record<PlayerData> {
   // Character-specific words (each character names its own uses and widths).
   static constexpr field_array<uint32_t, 4> chr_words{128};
   static constexpr view<uint8_t> chr_byte{128};
+  static constexpr view<int16_t> chr_timer{128};      // a character's own timer (SL's install time)
   static constexpr view<uint8_t> chr_byte2{129};
   static constexpr view<int16_t> chr_word{130};
   static constexpr view<int16_t> chr_word2{132};
@@ -320,7 +330,7 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
            drawoffsetx, throwguard, guardpoint, guardtimer, downtime, homingfacing, combo, hitdisp, hitdisptime,
            hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, tpenalty, retreat, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
-           faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_byte2,
+           faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
            chr_word, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
