@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "game/battle/buttons.h"
+#include "game/battle/gcl.h"
 #include "game/battle/cpu.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
@@ -17,12 +19,15 @@
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/bounds.h"
+#include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
+#include "game/battle/rows/hitstop.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/relations.h"
 #include "game/battle/rows/round.h"
+#include "game/battle/rows/screen.h"
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
 #include "game/draw/draw_kit.h"
@@ -135,6 +140,12 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_RefereeState);
   t.place(brc_sym_BattleTime);
   t.place(brc_sym_PadWork);
+  // Collision, hit stop and the hit display.
+  t.place(brc_sym_ResultFlag);
+  t.place(brc_sym_ForceStopTime);
+  t.place(brc_sym_ScreenScaleFlag);
+  t.place(brc_sym_ScreenScaleMode);
+  t.place(brc_sym_GutsTable);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
@@ -200,6 +211,10 @@ struct fight {
   static constexpr uint32_t kSurvival = 0x852000;
   static constexpr uint32_t kGallery = 0x853000;
   static constexpr uint32_t kPlayDat = 0x860000;  // side s's play data at kPlayDat + 0x100 s
+  static constexpr uint32_t kGcl = 0x8C0000;      // the GCL tables and lists `boxes` writes
+  static constexpr uint32_t kGclEnd = 0x8D0000;
+  static constexpr uint32_t kParams = 0x8D0000;   // work i's HitParam at kParams + 0x40 i, its
+                                                  // DamageParam 0x20 after it (`params`)
   static constexpr int32_t kScreenLeft = -32000;  // a 640-pixel screen about the stage centre
   static constexpr int32_t kScreenWidth = 64000;
   static constexpr int32_t kFullHealth = 420;
@@ -210,6 +225,7 @@ struct fight {
   Core& c = t.c;
   std::vector<std::string> calls;
   std::vector<std::string> notes;  // the lines the Core gave its log (core_note)
+  uint32_t gcl_next = kGcl;        // where `boxes` writes its next table
 
   explicit fight(int16_t character0 = 1, int16_t character1 = 2) {
     t.link.note = [](void* user, const char* line) { static_cast<fight*>(user)->notes.push_back(line); };
@@ -246,6 +262,7 @@ struct fight {
   }
 
   static constexpr uint32_t player(uint32_t s) { return work(kPlayers, s); }
+  static constexpr uint32_t object(uint32_t i) { return work(kObjects, i); }
   static constexpr uint32_t data(uint32_t s) { return GameInfo::players.at(s).in(brc_sym_g_info); }
   static constexpr uint32_t play_dat(uint32_t s) { return kPlayDat + 0x100 * s; }
 
@@ -261,6 +278,85 @@ struct fight {
   void speed(uint32_t s, int32_t x, int32_t y = 0) {
     c.st(player(s), CharacterWork::xspeed, x);
     c.st(player(s), CharacterWork::yspeed, y);
+  }
+  // Object i made alive: its kind, its side (0, 1, or 2 for none), its parent and its link bits.
+  uint32_t make_object(uint32_t i, uint16_t idno, uint8_t side, uint32_t parent = 0, uint16_t links = 0) {
+    const uint32_t w = object(i);
+    const uint32_t sides[3] = {STATUS_SIDE0, STATUS_SIDE1, 0};
+    c.st(w, CharacterWork::status, STATUS_ALIVE | sides[side]);
+    c.st(w, CharacterWork::idno, idno);
+    c.st(w, CharacterWork::side, uint8_t(side == 2 ? 0 : side));
+    c.st(w, CharacterWork::parent, parent);
+    c.st(w, CharacterWork::linkflags, links);
+    c.st(w, CharacterWork::nextact, -1);
+    c.st(w, CharacterWork::landact, -1);
+    return w;
+  }
+  void at(uint32_t w, int32_t x, int32_t y = 0) {
+    c.st(w, CharacterWork::posx, x);
+    c.st(w, CharacterWork::posy, y);
+  }
+  // A work's attack words (`animeflags`, `animeparam`).
+  void attack(uint32_t w, uint32_t flags, uint32_t param = 0) {
+    c.st(w, CharacterWork::animeflags, flags);
+    c.st(w, CharacterWork::animeparam, param);
+  }
+  // One entry of a GCL list as authored (pixels, for a work facing left), and its kinds.
+  struct box {
+    int16_t x, y;
+    uint16_t width, height;
+    uint32_t kind;
+  };
+  static constexpr uint32_t kAttackBox = GCL_ATTACK;
+  static constexpr uint32_t kDamageBox = GCL_DAMAGE;
+  static constexpr uint32_t kBothBox = 0x107;  // bits 0 and 1, a low byte no marker has
+  static constexpr uint32_t kZeroBox = 0;      // the word 0: an attack box only
+  // Gives work w a GCL table whose image `imageno` (the work's own) has these entries and the core
+  // point (cx, cy); returns the list. Each call writes a new table after the last.
+  uint32_t boxes(uint32_t w, const std::vector<box>& entries, int16_t cx = 0, int16_t cy = 0) {
+    const uint16_t image = c.ld(w, CharacterWork::imageno);
+    const uint32_t table = gcl_next;
+    const uint32_t list = table + 4u * (image + 1u);
+    const uint32_t n = uint32_t(entries.size());
+    gcl_next = (list + GclList::bytes + n * GclEntry::bytes + 4 + 15) & ~15u;
+    if (gcl_next > kGclEnd) throw std::runtime_error("battle_kit: the GCL area is full");
+    c.st_u32(table + 4u * image, list);
+    c.st(list, GclList::count, int32_t(n));
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint32_t e = GclList::entry.at(k).in(list);
+      c.st(e, GclEntry::x, entries[k].x);
+      c.st(e, GclEntry::y, entries[k].y);
+      c.st(e, GclEntry::width, entries[k].width);
+      c.st(e, GclEntry::height, entries[k].height);
+      c.st(e, GclEntry::kind, entries[k].kind);
+    }
+    const uint32_t tail = GclList::entry.at(n).in(list);
+    c.st(tail, GclTail::x, uint16_t(cx));
+    c.st(tail, GclTail::y, uint16_t(cy));
+    c.st(w, CharacterWork::gcltable, table);
+    return list;
+  }
+  // Gives work w extra box k of the pool (the pool's record taken).
+  void extra_box(uint32_t w, uint32_t k, box b) {
+    const uint32_t rec = core_addr(c, brc_sym_ExCollisionWork) + k * ExCollisionWork::bytes;
+    c.st(rec, ExCollisionWork::used, 1u);
+    const uint32_t e = ExCollisionWork::entry.in(rec);
+    c.st(e, GclEntry::x, b.x);
+    c.st(e, GclEntry::y, b.y);
+    c.st(e, GclEntry::width, b.width);
+    c.st(e, GclEntry::height, b.height);
+    c.st(e, GclEntry::kind, b.kind);
+    c.st(w, CharacterWork::excollision, e);
+  }
+  // Binds a HitParam and a DamageParam to work w (slot i of the kit's area) and returns the HitParam;
+  // its bytes are i * 32 + 1 .. i * 32 + 32, so a copy shows whose it is.
+  uint32_t params(uint32_t w, uint32_t i) {
+    const uint32_t hit = kParams + 0x40 * i;
+    for (uint32_t k = 0; k < HitParam::bytes; ++k) c.st_u8(hit + k, uint8_t(i * HitParam::bytes + k + 1));
+    c.fill(hit + HitParam::bytes, 0, HitParam::bytes);
+    c.st(w, CharacterWork::hitparam, hit);
+    c.st(w, CharacterWork::damageparam, hit + HitParam::bytes);
+    return hit;
   }
   void camera_flags(int32_t flags) { c.st(kScreenWork, ScreenWork::flags, flags); }
   // A side's game keys of the field (directions relative to its facing), and the pad words of its

@@ -9,7 +9,8 @@
 
 #include "game/battle/screen.h"
 #include "game/battle/referee.h"
-#include "game/battle/collision.h"
+#include "game/battle/hitstop.h"
+#include "game/battle/score.h"
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
@@ -30,10 +31,10 @@
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
-  /* game/battle/collision.h */                                   \
-  NOT_BUILT(int32_t, IsBattleDecision)                            \
-  NOT_BUILT(void, CollisionExecute)                               \
+  /* game/battle/hitstop.h */                                     \
   NOT_BUILT(void, HitStopTimeExeRoot)                             \
+  /* game/battle/score.h */                                       \
+  NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   /* game/battle/throws.h */                                      \
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
   /* game/battle/key_data.h */                                    \

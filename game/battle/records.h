@@ -103,6 +103,7 @@ struct CharacterWork : brc_record<CharacterWork> {
   static constexpr field<uint32_t> animeflags{244};     // word 0 of the animation's header (elsewhere `atkflag`)
   static constexpr field<uint32_t> animeparam{248};     // word 1: byte 2 `damage`, byte 3 attack attributes
   static constexpr view<uint8_t> damage{250};           // inside `animeparam`
+  static constexpr view<uint8_t> attackattr{251};       // inside `animeparam`: ATTR_* bits
   static constexpr field<uint32_t> anime{252};
   static constexpr field<uint32_t> frame{256};
   static constexpr field<uint16_t> animestate{260};     // ANIME_* bits (elsewhere `animeflag`)
@@ -129,7 +130,7 @@ BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextac
            cellheight, gclcount, vrectno, shadowpriority, hitparam, damageparam, paltable, palno, altpalno, altpalon,
            byte_179, slottop, cellbase, slotcount, slotno, sphere, blendmode, blend2, nextslot, texsize, drawflags,
            posx, posy, xspeed, yspeed, actvalue2, pushx, slidex, gravity, linkx, linky, angle, priority, insttb,
-           animeflags, animeparam, damage, anime, frame, animestate, endact, animeno, frametime, frameduration,
+           animeflags, animeparam, damage, attackattr, anime, frame, animestate, endact, animeno, frametime, frameduration,
            hitstop, guardtime, actflags, hitcount, hitlimit, alpha, alpha2, landact, workword);
 
 // Work i of a pool of character works (the player, object, effect and cockpit pools), in the
@@ -170,19 +171,96 @@ inline constexpr uint32_t STATUS_VISIBLE = 0x8;  // drawn by the field's drawing
 inline constexpr uint32_t STATUS_AIRBORNE = 0x10;
 inline constexpr uint32_t STATUS_DAMAGED = 0x20;
 inline constexpr uint32_t STATUS_NO_ATTACK = 0x40;
-inline constexpr uint32_t STATUS_WIN = 0x80;
+inline constexpr uint32_t STATUS_WIN = 0x80;           // the win act: cannot be hit
+inline constexpr uint32_t STATUS_DOWN = 0x100;         // lying on the floor
 inline constexpr uint32_t STATUS_GUARDING = 0x200;
 inline constexpr uint32_t STATUS_CROUCH = 0x400;
 inline constexpr uint32_t STATUS_EDGE = 0x800;
 inline constexpr uint32_t STATUS_CROUCH_TOO = 0x1000;  // also counts as crouching
-inline constexpr uint32_t STATUS_LOCKED = 0x4000;
+inline constexpr uint32_t STATUS_LOCKED = 0x4000;      // no action checks; only players can hit it
+inline constexpr uint32_t STATUS_REVERSAL = 0x8000;    // the reversal window after getting up
+inline constexpr uint32_t STATUS_DECIDED = 0x10000;    // the round is decided for this fighter
+inline constexpr uint32_t STATUS_NO_HIT = 0x20000;     // cannot be hit at all
 inline constexpr uint32_t STATUS_DEMO_END = 0x40000;
 inline constexpr uint32_t STATUS_FORCE_STOP = 0x80000;
 inline constexpr uint32_t STATUS_JUMP_CONTROL = 0x200000;
 inline constexpr uint32_t STATUS_SKIP_ANIME = 0x400000;
+inline constexpr uint32_t STATUS_NO_PLAYER_ONLY = 0x800000;  // out of reach of player-only attacks
 inline constexpr uint32_t STATUS_HALF_DAMAGE = 0x2000000;
 inline constexpr uint32_t STATUS_RUN = 0x40000000;     // already run this field
 inline constexpr uint32_t STATUS_DELETE = 0x80000000;  // released at the end of its next run
+
+inline constexpr uint32_t STATUS_SIDES = STATUS_SIDE0 | STATUS_SIDE1;  // two works sharing a bit: one side
+
+// `attackflags` bits of the ball pass (the act gate's own are in acts.h).
+inline constexpr uint32_t ATTACK_STRIKES_BALLS = 0x4000;
+inline constexpr uint32_t ATTACK_BALL = 0x8000;
+
+// `guardflags`: the guard bits the input sets, and the bits by which a guard stands against an
+// attack's type bits (ANIMEFLAG_TYPE_*) in the hit test.
+inline constexpr uint16_t GUARD_BLOCKS_TYPE10 = 0x1;    // blocks attacks with ANIMEFLAG_TYPE10
+inline constexpr uint16_t GUARD_BLOCKS_TYPE11 = 0x2;    // blocks attacks with ANIMEFLAG_TYPE11
+inline constexpr uint16_t GUARD_BLOCKS_TYPE12 = 0x4;    // blocks attacks with ANIMEFLAG_TYPE12
+inline constexpr uint16_t GUARD_PERFECT = 0x8;          // with GUARD_BLOCKS_TYPE12: blocks every attack
+inline constexpr uint16_t GUARD_ALL = 0x400;            // blocks every attack without ANIMEFLAG_PIERCE
+inline constexpr uint16_t GUARD_NOT_OBJECTS = 0x800;    // the blocks do not hold against objects
+inline constexpr uint16_t GUARD_KEEP_VS_BREAK = 0x1000; // with GUARD_NOT_OBJECTS: a guard-breaking
+                                                        // attack leaves the guard bits alone
+inline constexpr uint16_t GUARD_ABSORB_KEPT = 0xE7F0;   // what an absorb mark leaves of the guard
+                                                        // bits when a guard-breaking attack meets it
+
+// An attacker's attack attributes: its `animeflags` and `animeparam` words, as the collision passes
+// copy them into a defender's `hitrec` slot (and the hit processing hands on that copy's address).
+struct AttackAttr : brc_record<AttackAttr> {
+  static constexpr field<uint32_t> animeflags{0};
+  static constexpr field<uint32_t> animeparam{4};
+  static constexpr view<uint8_t> damage{6};      // byte 2 of `animeparam`: damage and tension value
+  static constexpr view<uint8_t> attackattr{7};  // byte 3 of `animeparam`: ATTR_* bits
+  static constexpr uint32_t bytes = 8;
+};
+BRC_RECORD(AttackAttr, animeflags, animeparam, damage, attackattr);
+
+// `animeflags` bits of the hit rules (the animation's own ANIMEFLAG_* are in anime.h; bit 13 there,
+// ANIMEFLAG_TENSION, is also the one the guard code scans for an active attack).
+inline constexpr uint32_t ANIMEFLAG_PLAYER_ONLY = 0x40;       // reaches only players
+inline constexpr uint32_t ANIMEFLAG_TYPE10 = 0x400;           // type bits, against GUARD_BLOCKS_TYPE*
+inline constexpr uint32_t ANIMEFLAG_TYPE11 = 0x800;
+inline constexpr uint32_t ANIMEFLAG_TYPE12 = 0x1000;
+inline constexpr uint32_t ANIMEFLAG_CLEARS_PERFECT = 0x4000;  // clears the defender's GUARD_PERFECT first
+inline constexpr uint32_t ANIMEFLAG_STOPS_TIME = 0x400000;    // a hit stops the attacker's battle time
+inline constexpr uint32_t ANIMEFLAG_PIERCE = 0x4000000;       // passes GUARD_ALL
+inline constexpr uint32_t ANIMEFLAG_CLASS = 0x38000000;       // the attack class, bits 27-29
+inline constexpr uint32_t ANIMEFLAG_ANY_STATE = 0x80000000;   // a player-only attack that also reaches
+                                                              // airborne and unthrowable players
+// Attack classes (ANIMEFLAG_CLASS >> 27).
+inline constexpr uint32_t ATTACK_CLASS_AIR = 1;         // second hit pass only, airborne defenders only
+inline constexpr uint32_t ATTACK_CLASS_GROUND = 2;      // players on the ground only
+inline constexpr uint32_t ATTACK_CLASS_NOT_DAMAGED = 3;  // not a damaged defender outside a time stop
+inline constexpr uint32_t ATTACK_CLASS_GUARD_BREAK = 4;  // breaks the guard an absorb mark keeps
+constexpr uint32_t attack_class(uint32_t animeflags) { return (animeflags & ANIMEFLAG_CLASS) >> 27; }
+
+// `animeparam` bits: the interplay class (how an attack meets other attacks) and the clash-first mark.
+inline constexpr uint32_t ANIMEPARAM_INTERPLAY = 0x30;  // bits 4-5
+inline constexpr uint32_t ANIMEPARAM_CLASH_FIRST = 0x40;
+constexpr uint32_t interplay_class(uint32_t animeparam) { return (animeparam & ANIMEPARAM_INTERPLAY) >> 4; }
+// Byte 3 of `animeparam` (`attackattr`): what an object's attack does against reflection, absorption
+// and battle time stops.
+inline constexpr uint8_t ATTR_REFLECTABLE = 0x2;
+inline constexpr uint8_t ATTR_ABSORBABLE = 0x4;
+inline constexpr uint8_t ATTR_IN_TIME_STOP = 0x10;   // reaches a side whose battle time is stopped
+inline constexpr uint8_t ATTR_NO_TIME_STOP = 0x20;   // reaches nothing while any battle time stop holds
+
+// The two attack words of a work or an AttackAttr copy, read once, with the tests on them.
+struct attack_bits {
+  uint32_t flags = 0;  // animeflags
+  uint32_t param = 0;  // animeparam
+  constexpr uint32_t attack_class() const { return ::attack_class(flags); }
+  constexpr uint32_t interplay() const { return interplay_class(param); }
+  constexpr uint8_t attributes() const { return uint8_t(param >> 24); }
+  constexpr bool has(uint32_t flag_bits) const { return (flags & flag_bits) != 0; }
+  constexpr bool attr(uint8_t attr_bits) const { return (attributes() & attr_bits) != 0; }
+  constexpr bool clash_first() const { return (param & ANIMEPARAM_CLASH_FIRST) != 0; }
+};
 
 // `linkflags`.
 inline constexpr uint16_t LINK_KILL_ON_ACT = 0x1;     // deleted when the parent's act changes
@@ -244,7 +322,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<int16_t> moveflags{4};       // elsewhere `tflag`
   static constexpr field<int16_t> negative{6};        // tension penalty accumulator
   static constexpr field<int16_t> half_8{8};
-  static constexpr field<int16_t> stateflags{10};     // elsewhere `pflag`, display flags
+  static constexpr field<int16_t> stateflags{10};     // PLAYER_STATE_* (elsewhere `pflag`, display flags)
   static constexpr field<int32_t> chase{12};
   static constexpr field<int32_t> inertia{16};
   static constexpr field<int32_t> drawoffsetx{20};    // elsewhere `pushspeed`
@@ -291,6 +369,8 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr view<int16_t> chr_timer{128};      // a character's own timer (SL's install time)
   static constexpr view<uint8_t> chr_byte2{129};
   static constexpr view<int16_t> chr_word{130};
+  static constexpr view<uint8_t> chr_byte3{130};
+  static constexpr view<uint8_t> chr_byte4{131};
   static constexpr view<int16_t> chr_word2{132};
   static constexpr view<int32_t> hold_x{136};
   static constexpr view<int32_t> hold_y{140};
@@ -331,10 +411,13 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
            hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, tpenalty, retreat, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
            faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
-           chr_word, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
+           chr_word, chr_byte3, chr_byte4, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);
+
+inline constexpr uint16_t PLAYER_STATE_REFLECTS = 0x2000;  // `stateflags`: reflects objects that allow it
+inline constexpr uint8_t ABSORB_MARK_TIME = 180;            // `fxtime` after an absorbed object
 
 // A side's game keys of the field, 32 bytes a side at the KeyState row: the pad's words turned so
 // that the directions are relative to the facing (KEY_FORWARD is towards the side's facing); the

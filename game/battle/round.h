@@ -12,6 +12,9 @@
 inline constexpr int32_t SCREEN_NO_SCREEN_BOUNDS = 0x20;
 inline constexpr int32_t SCREEN_NO_WORLD_BOUNDS = 0x2000;
 
+// ResultFlag: the round's result is decided (set by the referee once a side has won).
+inline constexpr uint32_t RESULT_DECIDED = 0x10000;
+
 uint8_t IsDemoBattle(Core& c);
 void SetBattleTimeStopFlag(Core& c, int32_t n);
 uint32_t GetBattleTimeStopFlag(Core& c, int32_t n);  // bit n, or the whole word when n is negative

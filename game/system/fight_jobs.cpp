@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/battle/collision.h"
+#include "game/battle/hitstop.h"
 #include "game/battle/gcl.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"

@@ -13,6 +13,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/collision.h"
+#include "game/battle/hitstop.h"
 #include "game/battle/gcl.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
