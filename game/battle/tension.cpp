@@ -1,0 +1,253 @@
+// Tension: gain, balance, coefficients, spending and comparing the gauge.
+#include "game/battle/tension.h"
+
+#include "game/battle/relations.h"
+#include "game/draw/play_param.h"
+#include "game/draw/rows/play_param.h"
+#include "game/runtime/soft_double.h"
+
+namespace {
+constexpr int32_t kSpecialCost = 5000;  // what the long-penalty codes and code -6 take
+constexpr int16_t kShortPenalty = 60;   // fields of reduced gain after a perfect guard
+constexpr int16_t kLongPenalty = 240;
+constexpr int32_t kPerfectGuardCost = 25;
+constexpr int32_t kPerfectGuardAirCost = 70;
+
+// Raises the side's reduced-gain time to at least `fields`.
+void penalty_at_least(Core& c, uint32_t player, int16_t fields) {
+  if (c.ld(player, PlayerData::tpenalty) < fields) c.st(player, PlayerData::tpenalty, fields);
+}
+}  // namespace
+
+namespace {
+// The common movement acts that gain or cost.
+constexpr uint16_t kWalkForward = 5, kWalkBack = 6, kJumpForward = 9, kJumpBack = 10, kAirDashForward = 12,
+                   kAirDashBack = 13, kDash = 14, kBackStep = 16;
+
+constexpr int32_t kNear = 50000, kFar = 75000;   // gain bands by the players' distance
+constexpr int32_t kClose = 25000;                // the penalty's closest band
+constexpr int32_t kFarBehind = -10000;           // an air dash or dash past this gains nothing
+constexpr uint32_t kOpponentDefends = 0x8320;    // the opponent's status bits that cut the gain to a fifth
+
+constexpr ee_f32 kOne{0x3F800000}, kPointSix{0x3F19999A}, kPointFour{0x3ECCCCCD};
+constexpr ee_f32 kHalf{0x3F000000}, kOneAndHalf{0x3FC00000}, kFifth{0x3E4CCCCD}, kLateRetreat{0x3E99999A};
+
+constexpr ee_f64 kPenaltyScale{0x3FC999999999999Au};  // 0.2
+constexpr ee_f64 kSixteen{0x4030000000000000u};
+constexpr ee_f64 kDashLate{0x3FE0000000000000u};      // 0.5
+constexpr ee_f64 kDashEarly{0x3FE3333333333333u};     // 0.6
+
+// A balance band: below `below`, the factor (0 bits: unchanged).
+struct band {
+  int32_t below;
+  uint64_t factor;
+};
+constexpr band kGainBands[] = {
+    {-5000, 0x3FD0000000000000u}, {-3000, 0x3FE0000000000000u}, {-1500, 0x3FE8000000000000u},  // 0.25 0.5 0.75
+    {-500, 0x3FECCCCCCCCCCCCDu},  {500, 0},                       {2000, 0x3FF4000000000000u},  // 0.9 1 1.25
+};
+constexpr uint64_t kGainTop = 0x3FF8000000000000u;  // 1.5
+constexpr band kPenaltyBands[] = {
+    {-5000, 0x4008000000000000u}, {-3000, 0x4000000000000000u}, {-1500, 0},  // 3 2 1
+    {-500, 0x3FE999999999999Au},  {500, 0x3FE3333333333333u},                // 0.8 0.6
+};
+constexpr uint64_t kPenaltyTop = 0x3FD3333333333333u;  // 0.3
+
+// v x factor in double precision, back to single.
+ee_f32 scaled(Core& c, ee_f32 v, ee_f64 factor) {
+  const ee_f64 wide = ee_soft_fptodp(c, v);
+  const ee_f64 product = ee_soft_dpmul(c, wide, factor);
+  return ee_soft_dptofp(c, product);
+}
+
+// v scaled by the band the balance falls in.
+template <size_t N>
+ee_f32 by_balance(Core& c, ee_f32 v, int16_t balance, const band (&bands)[N], uint64_t top) {
+  uint64_t factor = top;
+  for (const band& b : bands) {
+    if (balance < b.below) {
+      factor = b.factor;
+      break;
+    }
+  }
+  return factor == 0 ? v : scaled(c, v, ee_f64{factor});
+}
+
+// field + product, in single precision, the sum truncated into the 16-bit field.
+int16_t plus(int16_t field, ee_f32 product) {
+  return int16_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(field) + product));
+}
+int16_t minus(int16_t field, ee_f32 product) {
+  return int16_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(field) - product));
+}
+
+int16_t play_value(Core& c, uint32_t row, uint8_t side) {
+  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, side));
+}
+}  // namespace
+
+ee_f32 GetCoefficient(Core& c, uint32_t work) {
+  const uint32_t player = c.ld(work, CharacterWork::player);
+  const int32_t d = GetPlayerDist(c);
+  ee_f32 k = d < kNear ? kOne : d < kFar ? kPointSix : kPointFour;
+  if (c.ld(player, PlayerData::tpenalty) != 0) k = scaled(c, k, kPenaltyScale);
+  k = by_balance(c, k, c.ld(player, PlayerData::tbalance), kGainBands, kGainTop);
+  const int16_t factor = play_value(c, PLAY_PARAM_TENSION_RATE, c.ld(work, CharacterWork::side));
+  const ee_f32 sum = ee_fpu_cvt_s_w(factor + 16);
+  const ee_f64 wide_sum = ee_soft_fptodp(c, sum);
+  const ee_f64 rate = ee_soft_dpdiv(c, wide_sum, kSixteen);
+  const ee_f64 wide_k = ee_soft_fptodp(c, k);
+  const ee_f64 product = ee_soft_dpmul(c, wide_k, rate);
+  return ee_soft_dptofp(c, product);
+}
+
+ee_f32 GetNegativeCoefficient(Core& c, uint32_t work) {
+  const uint32_t player = c.ld(work, CharacterWork::player);
+  const int32_t d = GetPlayerDist(c);
+  const ee_f32 r = d < kClose ? kHalf : d < kNear ? kOne : kOneAndHalf;
+  return by_balance(c, r, c.ld(player, PlayerData::tbalance), kPenaltyBands, kPenaltyTop);
+}
+
+void Add_TensionVal_atMove(Core& c, uint32_t work) {
+  const uint32_t player = c.ld(work, CharacterWork::player);
+  if (c.ld(player, PlayerData::itigekimode) != 0) return;
+  const ee_f32 n = GetNegativeCoefficient(c, work);
+  ee_f32 g = GetCoefficient(c, work);
+  const uint32_t opponent = GetEnemyPlayer(c, work);
+  const uint16_t act = c.ld(work, CharacterWork::actno);
+  const int16_t time = c.ld(work, CharacterWork::acttime);
+  const uint8_t side = c.ld(work, CharacterWork::side);
+
+  uint32_t row = 0;
+  int32_t step = 0;  // the balance gained per unit of coefficient
+  bool forward = true;
+  switch (act) {
+    case kWalkForward:
+      row = PLAY_PARAM_TENSION_WALK, step = 6;
+      break;
+    case kJumpForward:
+      row = PLAY_PARAM_TENSION_JUMP, step = 5;
+      if (time < 6) g = g + g;
+      break;
+    case kAirDashForward:
+      if (GetPlayerDistOff(c, work) >= kFarBehind) row = PLAY_PARAM_TENSION_AIR_DASH, step = 5;
+      break;
+    case kDash:
+      if (GetPlayerDistOff(c, work) >= kFarBehind) {
+        if (time > 60) g = scaled(c, g, kDashLate);
+        else if (time <= 7) g = scaled(c, g, kDashEarly);
+        row = PLAY_PARAM_TENSION_DASH, step = 8;
+      }
+      break;
+    default:
+      forward = false;
+      break;
+  }
+  auto p = c.record<PlayerData>(player);
+  if (forward) {
+    if (step != 0) {
+      const ee_f32 m = (c.ld(opponent, CharacterWork::status) & kOpponentDefends) != 0 ? kFifth : kOne;
+      const ee_f32 gain = ee_fpu_cvt_s_w(play_value(c, row, side)) * g * m;
+      p.st(PlayerData::tension, plus(p.ld(PlayerData::tension), gain));
+      p.st(PlayerData::tbalance, plus(p.ld(PlayerData::tbalance), g * ee_fpu_cvt_s_w(step)));
+    }
+    p.st(PlayerData::negtime, int16_t(p.ld(PlayerData::negtime) - 2));
+    return;
+  }
+
+  int32_t penalty = 0;  // per unit of penalty coefficient
+  uint8_t least = 30;   // the retreat count's floor before the step
+  uint8_t more = 2;
+  int32_t loss = 0;     // balance lost per unit of k
+  switch (act) {
+    case kWalkBack:
+      penalty = 20, least = 12, more = 1;
+      break;
+    case kJumpBack:
+      penalty = 30, loss = 36;
+      break;
+    case kAirDashBack:
+      penalty = 40, loss = 40;
+      break;
+    case kBackStep:
+      penalty = 60, loss = 40;
+      break;
+    default:
+      return;
+  }
+  if (act == kWalkBack) {
+    p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - 4));
+  } else {
+    const ee_f32 k = time < 6 ? kOne : kLateRetreat;
+    p.st(PlayerData::tbalance, minus(p.ld(PlayerData::tbalance), k * ee_fpu_cvt_s_w(loss)));
+  }
+  p.st(PlayerData::negative, plus(p.ld(PlayerData::negative), n * ee_fpu_cvt_s_w(penalty)));
+  const uint8_t count = p.ld(PlayerData::retreat);
+  p.st(PlayerData::retreat, uint8_t((count > least ? count : least) + more));
+}
+
+void Add_TensionVal_atAttackHit(Core& c, uint32_t work, int32_t value) {
+  auto p = c.record<PlayerData>(c.ld(work, CharacterWork::player));
+  p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) + value / 2));
+  p.st(PlayerData::negtime, int16_t(p.ld(PlayerData::negtime) / 2 - 300));
+}
+
+void Add_TensionVal_atAttackGuard(Core& c, uint32_t work, int32_t value) {
+  auto p = c.record<PlayerData>(c.ld(work, CharacterWork::player));
+  p.st(PlayerData::negtime, int16_t(p.ld(PlayerData::negtime) - 60));
+  p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) + value / 4));
+}
+
+int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount) {
+  const uint32_t player = c.ld(work, CharacterWork::player);
+  if (c.ld(player, PlayerData::itigekimode) != 0) return amount <= 0 ? 1 : 0;
+  return c.ld(player, PlayerData::tension) >= amount ? 1 : 0;
+}
+
+void Tension_Dec(Core& c, uint32_t work, int32_t amount) {
+  const uint32_t player = c.ld(work, CharacterWork::player);
+  auto p = c.record<PlayerData>(player);
+  int32_t cost = amount;
+  switch (amount) {
+    case TENSION_EMPTY:
+      // The gauge reads 1 until the per-field step sees the lock and empties it.
+      p.st(PlayerData::tension, int16_t(0));
+      p.st(PlayerData::moveflags, int16_t(p.ld(PlayerData::moveflags) | TENSION_LOCKED));
+      p.st(PlayerData::tension, int16_t(1));
+      return;
+    case TENSION_PERFECT_GUARD:
+      cost = kPerfectGuardCost;
+      penalty_at_least(c, player, kShortPenalty);
+      break;
+    case TENSION_PERFECT_GUARD_AIR:
+      cost = kPerfectGuardAirCost;
+      penalty_at_least(c, player, kShortPenalty);
+      break;
+    case TENSION_BURST:
+    case TENSION_RUSH_CANCEL:
+      cost = kSpecialCost;
+      penalty_at_least(c, player, kLongPenalty);
+      break;
+    case TENSION_HALF:
+      cost = kSpecialCost;
+      break;
+    default:
+      break;
+  }
+  // The gauge is a 16-bit word: the difference is stored, then read back for the floor.
+  p.st(PlayerData::tension, int16_t(p.ld(PlayerData::tension) - cost));
+  if (p.ld(PlayerData::tension) < 0) p.st(PlayerData::tension, int16_t(0));
+}
+
+namespace {
+const core_fn_def kFunctions[] = {
+    CORE_FN(GetCoefficient, 0),
+    CORE_FN(GetNegativeCoefficient, 0),
+    CORE_FN(Add_TensionVal_atMove, 0),
+    CORE_FN(Add_TensionVal_atAttackHit, 0),
+    CORE_FN(Add_TensionVal_atAttackGuard, 0),
+    CORE_FN(Tension_Cmp, 0),
+    CORE_FN(Tension_Dec, 0),
+};
+}  // namespace
+const std::span<const core_fn_def> brc_fns_tension = kFunctions;

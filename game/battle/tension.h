@@ -1,0 +1,40 @@
+// Tension: the gain from moving forward and the balance between pressing and retreating, the two
+// coefficients every tension gain and penalty is scaled by, and spending and comparing the gauge.
+#pragma once
+
+#include <span>
+
+#include "game/battle/records.h"
+#include "game/runtime/ee_float.h"
+#include "game/runtime/functions.h"
+
+// `PlayerData::moveflags` bit: the gauge is locked empty (the per-field step reads it as 0).
+inline constexpr int16_t TENSION_LOCKED = 0x8;
+
+// The codes `Tension_Dec` takes in place of an amount.
+inline constexpr int32_t TENSION_EMPTY = -1;          // empty the gauge and lock it
+inline constexpr int32_t TENSION_PERFECT_GUARD = -2;  // a perfect guard held through a hit
+inline constexpr int32_t TENSION_PERFECT_GUARD_AIR = -3;
+inline constexpr int32_t TENSION_BURST = -4;          // half the gauge, with the long penalty
+inline constexpr int32_t TENSION_RUSH_CANCEL = -5;
+inline constexpr int32_t TENSION_HALF = -6;           // half the gauge, no penalty
+
+// The gain coefficient: the players' distance, the reduced-gain time, the balance and the side's
+// gain factor scale every tension gain by it.
+ee_f32 GetCoefficient(Core& c, uint32_t work);
+// The penalty coefficient: distance and balance scale what moving away adds to the penalty.
+ee_f32 GetNegativeCoefficient(Core& c, uint32_t work);
+// Once a field from the common movement acts: tension and balance for moving forward, penalty,
+// balance and the retreat count for moving away, and the pressure count.
+void Add_TensionVal_atMove(Core& c, uint32_t work);
+// An attack of tension value `value` hit, or was guarded: the attacker's balance and pressure count.
+void Add_TensionVal_atAttackHit(Core& c, uint32_t work, int32_t value);
+void Add_TensionVal_atAttackGuard(Core& c, uint32_t work, int32_t value);
+
+// Answers 1 when the side's gauge holds at least `amount`; in instant-kill mode only for amounts of
+// 0 or less.
+int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount);
+// Spends `amount` of the side's gauge, or what a negative code names; the gauge stops at 0.
+void Tension_Dec(Core& c, uint32_t work, int32_t amount);
+
+extern const std::span<const core_fn_def> brc_fns_tension;
