@@ -202,6 +202,13 @@ inline constexpr uint16_t GUARD_BLOCKS_TYPE10 = 0x1;    // blocks attacks with A
 inline constexpr uint16_t GUARD_BLOCKS_TYPE11 = 0x2;    // blocks attacks with ANIMEFLAG_TYPE11
 inline constexpr uint16_t GUARD_BLOCKS_TYPE12 = 0x4;    // blocks attacks with ANIMEFLAG_TYPE12
 inline constexpr uint16_t GUARD_PERFECT = 0x8;          // with GUARD_BLOCKS_TYPE12: blocks every attack
+// The stance each input guard bit stands for (the same bits, as the guard check reads them).
+inline constexpr uint16_t GUARD_STANDING = GUARD_BLOCKS_TYPE10;
+inline constexpr uint16_t GUARD_CROUCHING = GUARD_BLOCKS_TYPE11;
+inline constexpr uint16_t GUARD_AIR = GUARD_BLOCKS_TYPE12;
+inline constexpr uint16_t GUARD_STANCES = 0xF;          // the four bits the input sets
+inline constexpr uint16_t GUARD_PERFECT_ON = 0x40;      // a perfect guard may be taken (tension, fighting)
+inline constexpr uint16_t GUARD_NO_CHECK = 0x200;       // no guard this field (the stance update skips one)
 inline constexpr uint16_t GUARD_ALL = 0x400;            // blocks every attack without ANIMEFLAG_PIERCE
 inline constexpr uint16_t GUARD_NOT_OBJECTS = 0x800;    // the blocks do not hold against objects
 inline constexpr uint16_t GUARD_KEEP_VS_BREAK = 0x1000; // with GUARD_NOT_OBJECTS: a guard-breaking
@@ -222,13 +229,15 @@ BRC_RECORD(AttackAttr, animeflags, animeparam, damage, attackattr);
 
 // `animeflags` bits of the hit rules (the animation's own ANIMEFLAG_* are in anime.h; bit 13 there,
 // ANIMEFLAG_TENSION, is also the one the guard code scans for an active attack).
+inline constexpr uint32_t ANIMEFLAG_LOW = 0x20;               // with ANIMEFLAG_TYPE10: guarded low
 inline constexpr uint32_t ANIMEFLAG_PLAYER_ONLY = 0x40;       // reaches only players
 inline constexpr uint32_t ANIMEFLAG_TYPE10 = 0x400;           // type bits, against GUARD_BLOCKS_TYPE*
 inline constexpr uint32_t ANIMEFLAG_TYPE11 = 0x800;
 inline constexpr uint32_t ANIMEFLAG_TYPE12 = 0x1000;
 inline constexpr uint32_t ANIMEFLAG_CLEARS_PERFECT = 0x4000;  // clears the defender's GUARD_PERFECT first
 inline constexpr uint32_t ANIMEFLAG_STOPS_TIME = 0x400000;    // a hit stops the attacker's battle time
-inline constexpr uint32_t ANIMEFLAG_PIERCE = 0x4000000;       // passes GUARD_ALL
+inline constexpr uint32_t ANIMEFLAG_PIERCE = 0x4000000;       // passes GUARD_ALL; the guard counter's
+                                                              // second damage table
 inline constexpr uint32_t ANIMEFLAG_CLASS = 0x38000000;       // the attack class, bits 27-29
 inline constexpr uint32_t ANIMEFLAG_ANY_STATE = 0x80000000;   // a player-only attack that also reaches
                                                               // airborne and unthrowable players
