@@ -21,6 +21,7 @@
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
+#include "game/battle/rows/guard.h"
 #include "game/battle/rows/hitstop.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/player.h"
@@ -146,6 +147,11 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ScreenScaleFlag);
   t.place(brc_sym_ScreenScaleMode);
   t.place(brc_sym_GutsTable);
+  // The guard tables.
+  t.place(brc_sym_GuardLevels);
+  t.place(brc_sym_GuardValues);
+  t.place(brc_sym_GuardCounterDamage);
+  t.place(brc_sym_GuardCounterDamage26);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.

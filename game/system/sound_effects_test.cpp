@@ -14,6 +14,8 @@
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/battle/rows/pools.h"
+#include "game/battle/rows/round.h"
+#include "game/battle/round.h"
 #include "game/system/game_info.h"
 #include "game/system/loader_kit.h"
 #include "game/system/libc.h"
@@ -87,6 +89,7 @@ class SoundEffects : public ::testing::Test {
     h.t.place(brc_sym_se_common_loaded);
     h.t.place(brc_sym_se_voice);
     h.t.place(brc_sym_se_channel);
+    h.t.place(brc_sym_ResultFlag);
     sound_Init(c());
     SnDrvReqClear(c());
     h.rpc.clear();
@@ -360,7 +363,7 @@ TEST_F(SoundEffects, DamageAndKnockOutVoices) {
     // Only the draw's low byte counts.
     const uint32_t s = seed_where([&](uint32_t first, uint32_t) { return (first & 0xFF) == uint32_t(k.draw & 0xFF); });
     c().st_u32(core_addr(c(), brc_sym_RandomSeed), s);
-    brc_test::fake(c(), &IsBattleDecision, [&](Core&) { return k.decided; });
+    c().st_u32(core_addr(c(), brc_sym_ResultFlag), k.decided != 0 ? RESULT_DECIDED : 0u);
     voice_on_nine();  // stopped before a new voice of the side
     const int32_t ch = channel();
     ReqCmnVoice_Damage(c(), kWork0);
@@ -391,7 +394,7 @@ TEST_F(SoundEffects, DamageAndKnockOutVoices) {
 TEST_F(SoundEffects, AKnockOutEntryWithNoChoicesTraps) {
   c().st_u8(kTables + SeTables::knock_out.off + 5 * 3 + 4, 7);  // n = 0, special opponent 7
   c().st(kWork0, CharacterWork::vital, int16_t(0));
-  brc_test::fake(c(), &IsBattleDecision, [&](Core&) { return 0; });
+  c().st_u32(core_addr(c(), brc_sym_ResultFlag), 0);
   EXPECT_EQ(brc_test::trap_of([&] { ReqCmnVoice_Damage(c(), kWork0); }), WASM_RT_TRAP_DIV_BY_ZERO);
   c().st(kWork1, CharacterWork::idno, uint16_t(7));  // the special voice needs no division
   EXPECT_EQ(brc_test::trap_of([&] { ReqCmnVoice_Damage(c(), kWork0); }), WASM_RT_TRAP_NONE);
