@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "game/battle/action_checks.h"
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/cpu.h"

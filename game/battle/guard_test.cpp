@@ -59,20 +59,6 @@ uint32_t seed_where(const std::vector<std::function<bool(int32_t)>>& draws) {
 uint32_t seed(Core& c) { return c.ld_u32(core_addr(c, brc_sym_RandomSeed)); }
 void set_seed(Core& c, uint32_t s) { c.st_u32(core_addr(c, brc_sym_RandomSeed), s); }
 
-// Turning towards the other player: the built one where it exists, else the same rule as a fake.
-void turn_towards_opponent(fight& f) {
-  bool listed = false;
-  for (const core_fn_def& def : brc_not_built_list())
-    if (def.fn == reinterpret_cast<void (*)()>(&DirectionDirectChange)) listed = true;
-  if (!listed) return;
-  brc_test::fake(f.c, &DirectionDirectChange, [](Core& c, uint32_t w) {
-    const uint32_t other = fight::player((c.ld(w, CharacterWork::status) & STATUS_SIDE1) != 0 ? 0 : 1);
-    const int32_t x = c.ld(w, CharacterWork::posx);
-    const int32_t ox = c.ld(other, CharacterWork::posx);
-    if (x != ox) c.st(w, CharacterWork::direction, uint8_t(x < ox ? 1 : 0));
-  });
-}
-
 // The guard decision, one row per route: the guard bits SetGuardSt leaves (scripted by the fake), an
 // attack near the player, and what the check answers, sets and asks.
 TEST(Guard, GuardCheckRows) {
@@ -155,7 +141,6 @@ TEST(Guard, GuardCheckRows) {
     brc_test::fake(c, &SetLR, [&](Core& core, uint32_t w) {
       f.calls.push_back("SetLR facing " + std::to_string(core.ld(w, CharacterWork::direction)));
     });
-    turn_towards_opponent(f);
 
     EXPECT_EQ(GuardCheck(c, p, k.flag), k.answer) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::actword), k.act) << k.what;

@@ -57,8 +57,6 @@ void ObjIndependence(Core& c, uint32_t work);
 void ObjParentCutOff(Core& c, uint32_t work);
 void ExePosByEnemy(Core& c, uint32_t player);
 int32_t DirectionDirectGet(Core& c, uint32_t work);
-// Turns the player towards the other player unless both stand at the same x (not built yet).
-void DirectionDirectChange(Core& c, uint32_t work);
 void SetBitAlive(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_links;

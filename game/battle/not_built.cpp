@@ -56,8 +56,6 @@
   NOT_BUILT(void, PlayerInfoDisp)                                 \
   /* game/battle/cpu.h */                                         \
   NOT_BUILT(int32_t, GetCPUFlag, uint32_t)                        \
-  /* game/battle/links.h */                                       \
-  NOT_BUILT(void, DirectionDirectChange, uint32_t)                \
   /* game/battle/damage.h */                                      \
   NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
   /* game/battle/hit_sounds.h */                                  \
