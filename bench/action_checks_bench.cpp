@@ -1,11 +1,12 @@
 // The action break's checks of a battle field where nothing matches: both fighters (computer sides,
 // characters 2 and 4) through the common and special checks in the action break's order, with keys,
-// places, stances and tension that change every field, 50 live records in the object and effect
-// pools, the characters' special tables naming a check that answers 0 and the not-built functions
-// they reach (the computer flag, the dummy test, the characters' no-cancel and throw checks) faked.
-// Beside it, in the same iterations, the same checks over plain host records with the same loads and
-// out-of-line direct calls; after timing, the answers and the jump flags must agree. Goal: within 3
-// times the plain loop.
+// places, stances and tension that change every field, the characters' special tables naming a check
+// that answers 0 and the not-built functions they reach (the computer flag, the dummy test, the
+// characters' no-cancel and throw checks) faked; then for each fighter the guard's three attack scans
+// over the 50 live works (both fighters and 48 objects, their attacks, sides and places changing every
+// field). Beside it, in the same iterations, the same checks and scans over plain host records with
+// the same loads and out-of-line direct calls; after timing, the answers and the jump flags must
+// agree. Goal: within 3 times the plain loop.
 //   BM_ActionChecksField  one field's checks of both fighters
 //   ratio       the Core's total time over the plain loop's
 //   ratio_best  the fastest Core field over the fastest plain one
@@ -19,6 +20,8 @@
 #include "game/battle/action_checks.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/cpu.h"
+#include "game/battle/guard.h"
+#include "game/battle/anime.h"
 #include "game/battle/key_data.h"
 #include "game/battle/player.h"
 #include "game/battle/rows/action_checks.h"
@@ -35,10 +38,9 @@ namespace action_checks_bench {
 using brc_bench::bench_clock;
 using brc_bench::seconds;
 
-constexpr uint32_t P = 0x1, K = 0x2, S = 0x4, HS = 0x8, FIFTH = 0x10;
-constexpr std::array<uint32_t, 5> kMasks{P, K, S, HS, FIFTH};
+constexpr std::array<uint32_t, 5> kMasks = battle_kit::fight::kButtonBits;
 constexpr std::array<uint16_t, 2> kIds{2, 4};  // both take the common guard cancel; 2 has a throw check
-constexpr uint32_t kLiveWorks = 50;
+constexpr uint32_t kObjects = 48;  // with both fighters, 50 live works
 constexpr uint32_t kCode = 0x1C0000;
 
 // The characters' special, taunt and respect checks: nothing to offer.
@@ -55,13 +57,37 @@ struct side_input {
   int16_t tension;
 };
 
+// One object's attack of a field.
+struct object_input {
+  uint32_t status, animeflags;
+  int32_t posx;
+};
+
+uint32_t hash(uint32_t v) {
+  v ^= v >> 16;
+  v *= 0x7FEB352Du;
+  v ^= v >> 15;
+  v *= 0x846CA68Bu;
+  return v ^ (v >> 16);
+}
+
+object_input object_for(uint32_t field, uint32_t i) {
+  const uint32_t r = hash(field * 64 + i + 1);
+  object_input o{};
+  o.status = STATUS_ALIVE | ((r & 1) != 0 ? STATUS_SIDE0 : STATUS_SIDE1) | ((r >> 1 & 7) == 0 ? STATUS_NO_ATTACK : 0u);
+  // Half of them in an attack; its type bits and the low bit vary.
+  o.animeflags = ((r >> 4 & 1) != 0 ? ANIMEFLAG_TENSION : 0u) | (r >> 5 & 0x1C00) | (r >> 8 & ANIMEFLAG_LOW);
+  o.posx = int32_t(r >> 12 & 0x1FFFF) - 65536;
+  return o;
+}
+
 side_input field_input(uint32_t field, uint32_t s) {
   uint32_t r = (field * 2 + s) * 2654435761u + 0x9E3779B9u;
   r ^= r >> 13;
   r *= 0x5BD1E995u;
   r ^= r >> 15;
   side_input in{};
-  in.pressed = r & (P | K | S | HS);
+  in.pressed = r & (kMasks[0] | kMasks[1] | kMasks[2] | kMasks[3]);
   in.airborne = (r >> 4 & 3) == 0;
   in.posx = int32_t(r >> 8 & 0x7FFF) - 16000 + (s == 0 ? -8000 : 8000);
   in.posy = in.airborne ? -4000 - int32_t(r >> 12 & 0x1FFF) : 0;
@@ -97,18 +123,13 @@ struct core_field {
     brc_test::fake(c, &KY_CommandThrowCheck, [](Core&, uint32_t) { return 0; });
     brc_test::fake(c, &KY_NoCancelAttackCheck, [](Core&, uint32_t) { return 0; });
     brc_test::fake(c, &ML_NoCancelAttackCheck, [](Core&, uint32_t) { return 0; });
+    f.computer_sides();
     for (uint32_t s = 0; s < 2; ++s) {
-      const uint32_t w = player(s), pd = battle_kit::fight::data(s);
-      for (uint32_t b = 0; b < kMasks.size(); ++b) c.st(pd, PlayerData::keymask.at(b), kMasks[b]);
-      c.st(w, CharacterWork::side, uint8_t(s));
-      f.cpu(s, 0, 0);
-      c.st(pd, PlayerData::nojump, uint8_t(1));
+      c.st(battle_kit::fight::data(s), PlayerData::nojump, uint8_t(1));
       f.keys(s, KEY_UP);
     }
-    for (uint32_t i = 0; i < kLiveWorks; ++i) {
-      const uint32_t pool = i % 2 == 0 ? battle_kit::kObjects : battle_kit::kEffects;
-      battle_kit::put_kind(c, battle_kit::work(pool, i / 2), uint16_t(40 + i % 7), 0, uint8_t(i % 2), STATUS_ALIVE);
-    }
+    for (uint32_t i = 0; i < kObjects; ++i)
+      battle_kit::put_kind(c, battle_kit::work(battle_kit::kObjects, i), uint16_t(40 + i % 7), 0, uint8_t(i % 2), STATUS_ALIVE);
   }
   static uint32_t player(uint32_t s) { return battle_kit::fight::player(s); }
 
@@ -121,6 +142,14 @@ struct core_field {
     c.st(battle_kit::fight::data(s), PlayerData::tension, in.tension);
     c.st(battle_kit::fight::data(s), PlayerData::jumpflags, uint8_t(0xFF));
     f.keys(s, KEY_UP, in.pressed);
+    c.st(w, CharacterWork::direction, uint8_t(s == 0 ? 1 : 0));
+    c.st(w, CharacterWork::animeflags, in.airborne ? ANIMEFLAG_TENSION | ANIMEFLAG_TYPE11 : 0u);
+  }
+  void load_object(uint32_t i, const object_input& o) {
+    const uint32_t w = battle_kit::work(battle_kit::kObjects, i);
+    c.st(w, CharacterWork::status, o.status);
+    c.st(w, CharacterWork::animeflags, o.animeflags);
+    c.st(w, CharacterWork::posx, o.posx);
   }
 
   uint32_t step() {
@@ -147,6 +176,9 @@ struct core_field {
       sum = mix(sum, BackWalkCheck(c, w));
       sum = mix(sum, SitBackWalkCheck(c, w));
       sum = mix(sum, SitCheck(c, w));
+      sum = mix(sum, GetOtherAttackFlag(c, w));
+      sum = mix(sum, GetOtherAttackFlagNoDist(c, w));
+      sum = mix(sum, GetOtherAttackGFlag(c, w));
     }
     return sum;
   }
@@ -160,6 +192,8 @@ struct core_field {
 
 struct plain_side {
   uint16_t idno;
+  uint8_t direction;
+  uint32_t animeflags;
   uint32_t status;
   int32_t posx, posy, yspeed;
   uint32_t attackflags;
@@ -196,8 +230,14 @@ struct plain_tables {
 }
 [[gnu::noinline]] bool plain_airborne(const plain_side& s) { return (s.status & STATUS_AIRBORNE) != 0; }
 
+struct plain_object {
+  uint32_t status, animeflags;
+  int32_t posx;
+};
+
 struct plain_field {
   std::array<plain_side, 2> side{};
+  std::array<plain_object, kObjects> objects{};
   plain_tables tables;
 
   plain_field() {
@@ -220,6 +260,30 @@ struct plain_field {
     p.tension = in.tension;
     p.jumpflags = 0xFF;
     p.pressed = in.pressed;
+    p.direction = uint8_t(s == 0 ? 1 : 0);
+    p.animeflags = in.airborne ? ANIMEFLAG_TENSION | ANIMEFLAG_TYPE11 : 0u;
+  }
+  void load_object(uint32_t i, const object_input& o) { objects[i] = {o.status, o.animeflags, o.posx}; }
+  // The guard's scan: one record's attack bits as seen from a fighter.
+  [[gnu::noinline]] static int32_t visit(const plain_side& s, uint32_t status, uint32_t flags, int32_t ox, bool bounded,
+                                         int32_t far, bool skip_spent) {
+    if ((status & STATUS_ALIVE) == 0) return 0;
+    if (skip_spent && (status & STATUS_NO_ATTACK) != 0) return 0;
+    if ((flags & ANIMEFLAG_TENSION) == 0) return 0;
+    const uint32_t own = s.status & STATUS_SIDES;
+    if (own != STATUS_SIDES && (own & status & STATUS_SIDES) != 0) return 0;
+    const int32_t d = s.direction == 1 ? ox - s.posx : s.posx - ox;
+    if (d < SCAN_BEHIND || (bounded && d > far)) return 0;
+    int32_t found = int32_t((flags >> 10) & 0x6);
+    if ((flags & ANIMEFLAG_TYPE10) != 0) found |= (flags & ANIMEFLAG_LOW) != 0 ? SCAN_TYPE10 | SCAN_LOW : SCAN_TYPE10;
+    return found;
+  }
+  [[gnu::noinline]] int32_t scan(const plain_side& s, bool bounded, int32_t far, bool skip_spent) const {
+    int32_t found = 0;
+    for (const plain_side& p : side)
+      if (&p != &s) found |= visit(s, p.status, p.animeflags, p.posx, bounded, far, skip_spent);
+    for (const plain_object& o : objects) found |= visit(s, o.status, o.animeflags, o.posx, bounded, far, skip_spent);
+    return found;
   }
   [[gnu::noinline]] int32_t sky_dash(plain_side& s) {
     if ((tables.mode & GAME_MODE_REPLAY) != 0) return 0;
@@ -344,6 +408,9 @@ struct plain_field {
       sum = mix(sum, back_walk(s));
       sum = mix(sum, sit_back(s));
       sum = mix(sum, sit(s));
+      sum = mix(sum, scan(s, true, SCAN_FAR, true));
+      sum = mix(sum, scan(s, false, 0, true));
+      sum = mix(sum, scan(s, true, SCAN_FAR_G, false));
     }
     return sum;
   }
@@ -354,12 +421,17 @@ void BM_ActionChecksField(benchmark::State& state) {
   core_field core;
   plain_field plain;
   brc_bench::versus v;
-  uint32_t field = 0, core_sum = 0, plain_sum = 0;
+  uint32_t field = 0, core_sum = 0, plain_sum = 0, found = 0;
   for (auto _ : state) {
     for (uint32_t s = 0; s < 2; ++s) {
       const side_input in = field_input(field, s);
       core.load(s, in);
       plain.load(s, in);
+    }
+    for (uint32_t i = 0; i < kObjects; ++i) {
+      const object_input o = object_for(field, i);
+      core.load_object(i, o);
+      plain.load_object(i, o);
     }
     const auto t0 = bench_clock::now();
     const uint32_t a = core.step();
@@ -369,6 +441,7 @@ void BM_ActionChecksField(benchmark::State& state) {
     const auto t2 = bench_clock::now();
     v.add(seconds(t0, t1), seconds(t1, t2));
     state.SetIterationTime(seconds(t0, t1));
+    found += GetOtherAttackFlag(core.c, core_field::player(0)) != 0 ? 1 : 0;
     core_sum = mix(core_sum * 7 + a, int32_t(core.jumpflags()));
     plain_sum = mix(plain_sum * 7 + b, int32_t(plain.jumpflags()));
     ++field;
@@ -377,8 +450,13 @@ void BM_ActionChecksField(benchmark::State& state) {
     state.SkipWithError("the Core's answers differ from the plain loop's");
     return;
   }
+  if (found == 0) {
+    state.SkipWithError("the scans never found an attack: they test nothing");
+    return;
+  }
   state.counters["ratio"] = v.ratio();
   state.counters["ratio_best"] = v.ratio_best();
+  state.counters["scan_found_share"] = double(found) / double(field);
 }
 BENCHMARK(BM_ActionChecksField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

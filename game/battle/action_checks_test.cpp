@@ -40,7 +40,8 @@ namespace action_checks_test {
 using battle_kit::fight;
 
 // Punch, Kick, Slash, High Slash and the fifth button, one bit each.
-constexpr uint32_t P = 0x1, K = 0x2, S = 0x4, HS = 0x8, FIFTH = 0x10;
+constexpr uint32_t P = fight::kButtonBits[0], K = fight::kButtonBits[1], S = fight::kButtonBits[2];
+constexpr uint32_t HS = fight::kButtonBits[3], FIFTH = fight::kButtonBits[4];
 constexpr uint32_t UP = KEY_UP, FWD = KEY_FORWARD, DOWN = KEY_DOWN, BACK = KEY_BACK;
 constexpr int16_t kNear = 5000;     // every character's near-slash distance here
 constexpr int32_t kUnset = 0x7777;  // the act word before a check
@@ -58,13 +59,8 @@ class ActionChecks : public ::testing::Test {
       c.st(core_addr(c, brc_sym_AttackMasks), AttackMasks::mask.at(id), 0xFFFFFFFFu);
       c.st(core_addr(c, brc_sym_NearSlashDistances), NearSlashDistances::distance.at(id), kNear);
     }
-    constexpr std::array<uint32_t, 5> masks{P, K, S, HS, FIFTH};
-    for (uint32_t s = 0; s < 2; ++s) {
-      for (uint32_t b = 0; b < masks.size(); ++b) c.st(fight::data(s), PlayerData::keymask.at(b), masks[b]);
-      c.st(player(s), CharacterWork::side, uint8_t(s));
-      c.st(player(s), CharacterWork::actword, kUnset);
-      f.cpu(s, 0, 0);
-    }
+    f.computer_sides();
+    for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::actword, kUnset);
     f.status(0, STATUS_SIDE0);
     f.status(1, STATUS_SIDE1);
     apart(20000);

@@ -415,6 +415,17 @@ struct fight {
     c.st(at, CpuState::move, move);
     c.st(at, CpuState::command, command);
   }
+  // Both sides played by the computer with their move and command words 0 (the button, lean and tap
+  // tests then read the KeyState words and the move word alone), each work's side set, and each
+  // button's mask the bit kButtonBits gives it (Punch, Kick, Slash, High Slash, the fifth button).
+  static constexpr std::array<uint32_t, 5> kButtonBits{0x1, 0x2, 0x4, 0x8, 0x10};
+  void computer_sides() {
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      for (uint32_t b = 0; b < kButtonBits.size(); ++b) c.st(data(s), PlayerData::keymask.at(b), kButtonBits[b]);
+      c.st(player(s), CharacterWork::side, uint8_t(s));
+      cpu(s, 0, 0);
+    }
+  }
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }
   void set_param(uint32_t row, uint32_t s, int16_t v) { c.st(core_addr(c, brc_sym_PlayParam), play_param(row, s), v); }

@@ -26,7 +26,8 @@ namespace special_checks_test {
 
 using battle_kit::fight;
 
-constexpr uint32_t P = 0x1, K = 0x2, S = 0x4, HS = 0x8, FIFTH = 0x10;
+constexpr uint32_t P = fight::kButtonBits[0], K = fight::kButtonBits[1], S = fight::kButtonBits[2];
+constexpr uint32_t HS = fight::kButtonBits[3], FIFTH = fight::kButtonBits[4];
 constexpr uint32_t kLog = 0x890000;      // count, then the tags the test's checks were called with
 constexpr uint32_t kAnswers = 0x891000;  // the answer of each tag
 constexpr uint32_t kRecord = 0x892000;   // an instant kill's record
@@ -85,13 +86,8 @@ class SpecialChecks : public ::testing::Test {
     for (uint32_t id = 0; id <= CHARACTER_LAST; ++id)
       for (auto row : {brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_SpecialChecks})
         c.st(core_addr(c, row), CheckTable::check.at(id), core_fn_addr(c, KitOther));
-    constexpr std::array<uint32_t, 5> masks{P, K, S, HS, FIFTH};
-    for (uint32_t s = 0; s < 2; ++s) {
-      for (uint32_t b = 0; b < masks.size(); ++b) c.st(fight::data(s), PlayerData::keymask.at(b), masks[b]);
-      c.st(player(s), CharacterWork::side, uint8_t(s));
-      c.st(player(s), CharacterWork::actword, kUnset);
-      f.cpu(s, 0, 0);
-    }
+    f.computer_sides();
+    for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::actword, kUnset);
     f.log(&font_entry, "font_entry");
   }
   static uint32_t player(uint32_t s) { return fight::player(s); }
