@@ -10,6 +10,7 @@
 //   BM_ActionChecksField  one field's checks of both fighters
 //   ratio       the Core's total time over the plain loop's
 //   ratio_best  the fastest Core field over the fastest plain one
+//   checks_ratio_best, scans_ratio_best  the same for the checks and for the scans timed apart
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -176,6 +177,13 @@ struct core_field {
       sum = mix(sum, BackWalkCheck(c, w));
       sum = mix(sum, SitBackWalkCheck(c, w));
       sum = mix(sum, SitCheck(c, w));
+    }
+    return sum;
+  }
+  uint32_t scans() {
+    uint32_t sum = 0;
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t w = player(s);
       sum = mix(sum, GetOtherAttackFlag(c, w));
       sum = mix(sum, GetOtherAttackFlagNoDist(c, w));
       sum = mix(sum, GetOtherAttackGFlag(c, w));
@@ -408,6 +416,12 @@ struct plain_field {
       sum = mix(sum, back_walk(s));
       sum = mix(sum, sit_back(s));
       sum = mix(sum, sit(s));
+    }
+    return sum;
+  }
+  uint32_t scans() {
+    uint32_t sum = 0;
+    for (const plain_side& s : side) {
       sum = mix(sum, scan(s, true, SCAN_FAR, true));
       sum = mix(sum, scan(s, false, 0, true));
       sum = mix(sum, scan(s, true, SCAN_FAR_G, false));
@@ -420,7 +434,7 @@ struct plain_field {
 void BM_ActionChecksField(benchmark::State& state) {
   core_field core;
   plain_field plain;
-  brc_bench::versus v;
+  brc_bench::versus v, checks, scans;
   uint32_t field = 0, core_sum = 0, plain_sum = 0, found = 0;
   for (auto _ : state) {
     for (uint32_t s = 0; s < 2; ++s) {
@@ -434,13 +448,25 @@ void BM_ActionChecksField(benchmark::State& state) {
       plain.load_object(i, o);
     }
     const auto t0 = bench_clock::now();
-    const uint32_t a = core.step();
+    const uint32_t a = mix(core.step(), int32_t(core.scans()));
     const auto t1 = bench_clock::now();
-    const uint32_t b = plain.step();
+    const uint32_t b = mix(plain.step(), int32_t(plain.scans()));
     benchmark::DoNotOptimize(b);
     const auto t2 = bench_clock::now();
     v.add(seconds(t0, t1), seconds(t1, t2));
     state.SetIterationTime(seconds(t0, t1));
+    // The two halves apart, in the same order.
+    const auto t3 = bench_clock::now();
+    benchmark::DoNotOptimize(core.step());
+    const auto t4 = bench_clock::now();
+    benchmark::DoNotOptimize(plain.step());
+    const auto t5 = bench_clock::now();
+    benchmark::DoNotOptimize(core.scans());
+    const auto t6 = bench_clock::now();
+    benchmark::DoNotOptimize(plain.scans());
+    const auto t7 = bench_clock::now();
+    checks.add(seconds(t3, t4), seconds(t4, t5));
+    scans.add(seconds(t5, t6), seconds(t6, t7));
     found += GetOtherAttackFlag(core.c, core_field::player(0)) != 0 ? 1 : 0;
     core_sum = mix(core_sum * 7 + a, int32_t(core.jumpflags()));
     plain_sum = mix(plain_sum * 7 + b, int32_t(plain.jumpflags()));
@@ -456,6 +482,8 @@ void BM_ActionChecksField(benchmark::State& state) {
   }
   state.counters["ratio"] = v.ratio();
   state.counters["ratio_best"] = v.ratio_best();
+  state.counters["checks_ratio_best"] = checks.ratio_best();
+  state.counters["scans_ratio_best"] = scans.ratio_best();
   state.counters["scan_found_share"] = double(found) / double(field);
 }
 BENCHMARK(BM_ActionChecksField)->UseManualTime()->Unit(benchmark::kMicrosecond);
