@@ -24,7 +24,6 @@
 #include "game/battle/guard.h"
 #include "game/battle/anime.h"
 #include "game/battle/key_data.h"
-#include "game/battle/player.h"
 #include "game/battle/rows/action_checks.h"
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/special_checks.h"

@@ -8,7 +8,6 @@
 #include "game/battle/effects.h"
 #include "game/battle/key_data.h"
 #include "game/battle/movement.h"
-#include "game/battle/player.h"
 #include "game/battle/relations.h"
 #include "game/battle/rows/action_checks.h"
 #include "game/battle/rows/keys.h"

@@ -15,7 +15,6 @@
 #include "game/battle/commands.h"
 #include "game/battle/cpu.h"
 #include "game/battle/key_data.h"
-#include "game/battle/player.h"
 #include "game/battle/rows/action_checks.h"
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/keys.h"
