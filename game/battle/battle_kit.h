@@ -21,6 +21,7 @@
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
+#include "game/battle/rows/guard.h"
 #include "game/battle/rows/hitstop.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/player.h"
@@ -146,6 +147,11 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ScreenScaleFlag);
   t.place(brc_sym_ScreenScaleMode);
   t.place(brc_sym_GutsTable);
+  // The guard tables.
+  t.place(brc_sym_GuardLevels);
+  t.place(brc_sym_GuardValues);
+  t.place(brc_sym_GuardCounterDamage);
+  t.place(brc_sym_GuardCounterDamage26);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
@@ -412,6 +418,17 @@ struct fight {
     const uint32_t at = core_addr(c, brc_sym_CpuState) + s * CpuState::bytes;
     c.st(at, CpuState::move, move);
     c.st(at, CpuState::command, command);
+  }
+  // Both sides played by the computer with their move and command words 0 (the button, lean and tap
+  // tests then read the KeyState words and the move word alone), each work's side set, and each
+  // button's mask the bit kButtonBits gives it (Punch, Kick, Slash, High Slash, the fifth button).
+  static constexpr std::array<uint32_t, 5> kButtonBits{0x1, 0x2, 0x4, 0x8, 0x10};
+  void computer_sides() {
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      for (uint32_t b = 0; b < kButtonBits.size(); ++b) c.st(data(s), PlayerData::keymask.at(b), kButtonBits[b]);
+      c.st(player(s), CharacterWork::side, uint8_t(s));
+      cpu(s, 0, 0);
+    }
   }
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }

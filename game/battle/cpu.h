@@ -15,6 +15,9 @@ struct CpuState : brc_record<CpuState> {
 };
 BRC_RECORD(CpuState, move, status, command, command_number);
 
+// Non-zero while the computer drives the work's side this field (not built yet).
+int32_t GetCPUFlag(Core& c, uint32_t work);
+
 inline constexpr uint32_t CPU_ATTACK_TAKEN = 0x4;  // an attack act was entered
 
 inline constexpr int32_t CPU_MOVE_DASH = 4;

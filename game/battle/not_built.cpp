@@ -15,6 +15,10 @@
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
 #include "game/battle/player.h"
+#include "game/battle/cpu.h"
+#include "game/battle/links.h"
+#include "game/battle/damage.h"
+#include "game/battle/hit_sounds.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -33,6 +37,9 @@
   /* game/battle/key_data.h */                                    \
   NOT_BUILT_AT(sym(0x140C08, 0), void, PIYODeadProc, uint32_t)    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \
+  NOT_BUILT(void, SetLR, uint32_t)                                \
+  NOT_BUILT(void, SetGuardSt, uint32_t, int32_t)                  \
+  NOT_BUILT(int32_t, get_dekustat, uint32_t)                      \
   /* game/battle/objects.h */                                     \
   NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, ObjectExecute)                                  \
@@ -47,6 +54,13 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
+  /* game/battle/cpu.h */                                         \
+  NOT_BUILT(int32_t, GetCPUFlag, uint32_t)                        \
+  /* game/battle/damage.h */                                      \
+  NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
+  /* game/battle/hit_sounds.h */                                  \
+  NOT_BUILT(void, ReqGuardEffect, uint32_t, uint32_t, uint32_t, int32_t) \
+  NOT_BUILT(void, ReqGuardSE, uint32_t, uint32_t, uint32_t)       \
 
 // clang-format on
 

@@ -202,6 +202,13 @@ inline constexpr uint16_t GUARD_BLOCKS_TYPE10 = 0x1;    // blocks attacks with A
 inline constexpr uint16_t GUARD_BLOCKS_TYPE11 = 0x2;    // blocks attacks with ANIMEFLAG_TYPE11
 inline constexpr uint16_t GUARD_BLOCKS_TYPE12 = 0x4;    // blocks attacks with ANIMEFLAG_TYPE12
 inline constexpr uint16_t GUARD_PERFECT = 0x8;          // with GUARD_BLOCKS_TYPE12: blocks every attack
+// The stance each input guard bit stands for (the same bits, as the guard check reads them).
+inline constexpr uint16_t GUARD_STANDING = GUARD_BLOCKS_TYPE10;
+inline constexpr uint16_t GUARD_CROUCHING = GUARD_BLOCKS_TYPE11;
+inline constexpr uint16_t GUARD_AIR = GUARD_BLOCKS_TYPE12;
+inline constexpr uint16_t GUARD_STANCES = 0xF;          // the four bits the input sets
+inline constexpr uint16_t GUARD_PERFECT_ON = 0x40;      // a perfect guard may be taken (tension, fighting)
+inline constexpr uint16_t GUARD_NO_CHECK = 0x200;       // no guard this field (the stance update skips one)
 inline constexpr uint16_t GUARD_ALL = 0x400;            // blocks every attack without ANIMEFLAG_PIERCE
 inline constexpr uint16_t GUARD_NOT_OBJECTS = 0x800;    // the blocks do not hold against objects
 inline constexpr uint16_t GUARD_KEEP_VS_BREAK = 0x1000; // with GUARD_NOT_OBJECTS: a guard-breaking
@@ -222,13 +229,15 @@ BRC_RECORD(AttackAttr, animeflags, animeparam, damage, attackattr);
 
 // `animeflags` bits of the hit rules (the animation's own ANIMEFLAG_* are in anime.h; bit 13 there,
 // ANIMEFLAG_TENSION, is also the one the guard code scans for an active attack).
+inline constexpr uint32_t ANIMEFLAG_LOW = 0x20;               // with ANIMEFLAG_TYPE10: guarded low
 inline constexpr uint32_t ANIMEFLAG_PLAYER_ONLY = 0x40;       // reaches only players
 inline constexpr uint32_t ANIMEFLAG_TYPE10 = 0x400;           // type bits, against GUARD_BLOCKS_TYPE*
 inline constexpr uint32_t ANIMEFLAG_TYPE11 = 0x800;
 inline constexpr uint32_t ANIMEFLAG_TYPE12 = 0x1000;
 inline constexpr uint32_t ANIMEFLAG_CLEARS_PERFECT = 0x4000;  // clears the defender's GUARD_PERFECT first
 inline constexpr uint32_t ANIMEFLAG_STOPS_TIME = 0x400000;    // a hit stops the attacker's battle time
-inline constexpr uint32_t ANIMEFLAG_PIERCE = 0x4000000;       // passes GUARD_ALL
+inline constexpr uint32_t ANIMEFLAG_PIERCE = 0x4000000;       // passes GUARD_ALL; the guard counter's
+                                                              // second damage table
 inline constexpr uint32_t ANIMEFLAG_CLASS = 0x38000000;       // the attack class, bits 27-29
 inline constexpr uint32_t ANIMEFLAG_ANY_STATE = 0x80000000;   // a player-only attack that also reaches
                                                               // airborne and unthrowable players
@@ -305,6 +314,14 @@ inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
 
 // An act function, a search procedure and a work's draw callback: called with the work.
 using ActFn = void(uint32_t);
+// A yes/no hook called with the work, non-zero meaning yes (or "started an act"): the action
+// dispatch's checks, an instant kill's motion and button tests, the per-act check in
+// PlayerData::ex_check, the key hook and the hit and landing callbacks.
+using CheckFn = int32_t(uint32_t);
+// A damage interrupt: the work struck, the record of the strike, the attacker's work and the slot of
+// the attacker's attribute copy; non-zero when it handled the hit itself (PlayerData's
+// interruptcallback, HitParam's damint, and the words a guard reaction stores for the player step).
+using InterruptFn = int32_t(uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
 
 // A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
 struct PlayerData : brc_record<PlayerData> {
@@ -349,7 +366,8 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<int32_t> chainmask2{112};    // 0 after each act change
   static constexpr field<int16_t> faintpoint{116};    // -1 while fainted
   static constexpr field<int16_t> faint{118};
-  static constexpr field<uint32_t> ex_check{120};     // act callback, 0 after each act change
+  static constexpr field<uint32_t> ex_check{120};     // a CheckFn the player step calls, 0 after each
+                                                      // act change
   static constexpr field<uint8_t> jumpkind{124};
   static constexpr field<uint8_t> cpu{125};           // non-zero: computer-controlled
   static constexpr field<int8_t> atkwindow{126};
@@ -357,6 +375,7 @@ struct PlayerData : brc_record<PlayerData> {
   // Character-specific words (each character names its own uses and widths).
   static constexpr field_array<uint32_t, 4> chr_words{128};
   static constexpr view<uint8_t> chr_byte{128};
+  static constexpr view<int16_t> chr_timer{128};      // a character's own timer (SL's install time)
   static constexpr view<uint8_t> chr_byte2{129};
   static constexpr view<int16_t> chr_word{130};
   static constexpr view<uint8_t> chr_byte3{130};
@@ -400,7 +419,7 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
            drawoffsetx, throwguard, guardpoint, guardtimer, downtime, homingfacing, combo, hitdisp, hitdisptime,
            hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, tpenalty, retreat, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
-           faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_byte2,
+           faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
            chr_word, chr_byte3, chr_byte4, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,

@@ -9,6 +9,8 @@
 #include "game/chars/ax_chain.h"
 #include "game/chars/js_tokoroten.h"
 #include "game/chars/jy_card.h"
+#include "game/chars/checks.h"
+#include "game/runtime/symbols.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -19,6 +21,46 @@
   NOT_BUILT(void, JSTokorotenExecute, int32_t)      \
   /* game/chars/jy_card.h */                        \
   NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t)   \
+  /* game/chars/checks.h */                         \
+  NOT_BUILT(int32_t, SL_CommandThrowCheck, uint32_t) \
+  NOT_BUILT(int32_t, KY_CommandThrowCheck, uint32_t) \
+  NOT_BUILT(int32_t, MY_CommandThrowCheck, uint32_t) \
+  NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
+  NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
+  NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
+  NOT_BUILT(int32_t, SL_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, KY_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, MY_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, AX_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, BK_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, TS_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, JM_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, AN_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, JY_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, VE_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, DZ_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, SL_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, MY_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, AX_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, BK_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, FA_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, TS_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, AN_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, VE_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, DZ_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, KR_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, JS_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT_AT(sym(0x178788, 0), int32_t, AN_GuardMotionAttackCheck, uint32_t) \
 
 // clang-format on
 

@@ -62,10 +62,12 @@ inline brc_test::boot_image executable() {
   return img;
 }
 
-// The module's data, as the host writes it at instantiation.
+// The module's constant tables, as the host writes them at instantiation (its tables of references
+// need the executable's function table: brc_test::write_data binds them through a test's own).
 inline void module_data(Core& c) {
   for (const core_data& d : core_module_linked().data)
-    for (uint32_t i = 0; i < d.size; ++i) c.st_u8(d.addr + i, d.bytes[i]);
+    if (d.bytes)
+      for (uint32_t i = 0; i < d.size; ++i) c.st_u8(d.addr + i, d.bytes[i]);
 }
 
 inline void prepare(Core& c) {

@@ -39,6 +39,7 @@
   NOT_BUILT(void, CockpitExecute)                      \
   NOT_BUILT(void, CpObjExecute)                        \
   NOT_BUILT(void, font_execute, int32_t)               \
+  NOT_BUILT(void, font_entry, int32_t, uint32_t)       \
   NOT_BUILT(void, DrawDemoPlayandLogo)                 \
   /* game/effects/after_image.h */                     \
   NOT_BUILT(void, InitAfterImage)                      \

@@ -52,7 +52,8 @@ struct GameInfo : brc_record<GameInfo> {
   // what the round start leaves per side (its player work, its faint limit).
   static constexpr field_array<int32_t, 2> handicap{0x8C};
   // Per side, written by the fight's field step: 1 the side plays its character's boss version, 2 its
-  // tension is kept full.
+  // tension is kept full. Character 6's dash checks also read its side's word here (non-zero: the
+  // boss version's dash).
   static constexpr field_array<int32_t, 2> boss{0x9C};
   static constexpr field_array<PlayerData, 2> players{0xF0};
   static constexpr field_array<uint32_t, 2> player_work{0x290};
