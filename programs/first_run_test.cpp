@@ -31,7 +31,10 @@ TEST(ProgramFirstRun, OffscreenWithoutAnImageExitsSeven) {
   fs::create_directories(tmp.file("data"));
   const ran r = run_offscreen(tmp, {"--data-dir", tmp.file("data").string(), "--offscreen"});
   EXPECT_EQ(r.code, 7) << r.err;
-  EXPECT_NE(r.err.find("brc: first run: no disc image to extract\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("brc: first run: no disc image to extract; give one with " BRC_PROGRAM " --first-run <image>, or put it "
+                       "in " + tmp.file("data").string() + "/disc/\n"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(ProgramFirstRun, OffscreenRefusalIsDumped) {

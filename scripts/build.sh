@@ -8,7 +8,8 @@ release="${1:-KR}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 build_one() {  # release, folder
-  cmake -S "$root" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRC_VERSION="$1" \
+  # Tests and benchmarks on: the run command turns them off in the same folder.
+  cmake -S "$root" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRC_VERSION="$1" -DBRC_TESTS=ON -DBRC_BENCH=ON \
     ${BRC_RELEASE_DIGESTS:+-DBRC_RELEASE_DIGESTS="$BRC_RELEASE_DIGESTS"} >/dev/null
   cmake --build "$2" -j "$jobs"
 }

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a Debian 12 machine. Safe to run again: each step
-# checks first and skips what is already there.
+# Installs what the build needs on a Debian 12 machine. Safe to run again: each step checks first and
+# skips what is already there.
+#
+#   setup.sh            what the programs and every test need (the test command)
+#   setup.sh --run      what builds and runs the programs only (the run command)
+#   setup.sh --packages run|test   prints that set's Debian packages, one a line, and installs nothing
+#   setup.sh --check-packages      checks the package table (below) and installs nothing;
+#   setup.sh --check-packages "<run packages>" "<test packages>"   checks those lists instead
 #
 # SDL3 and libchdr have no Debian 12 package, so they are built from the next Debian release's source
 # packages into a prefix outside the checkout (BRC_DEPS_PREFIX, default ~/.cache/brc-deps), once per
-# version.
+# version. Fetching those sources needs a deb-src entry for that release: set-up writes one to
+# /etc/apt/sources.list.d/brc-next-src.list and leaves it (delete that file to remove it; the next
+# set-up that has to build SDL3 or libchdr again writes it again).
 set -euo pipefail
 
 PREFIX="${BRC_DEPS_PREFIX:-$HOME/.cache/brc-deps}"
@@ -18,26 +26,99 @@ CHDR_RECIPE=3
 say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: %s\n' "$*" >&2; exit 1; }
 
-SUDO=""
-if [ "$(id -u)" != 0 ]; then
-  command -v sudo >/dev/null 2>&1 || die "installing packages needs root or sudo, and neither is available."
-  SUDO="sudo"
-fi
-
-APT_PACKAGES=(
-  build-essential cmake ninja-build pkg-config dpkg-dev git
-  libzstd-dev libxxhash-dev libstb-dev wabt zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xorriso mame-tools sox zstd python3 python3-pil xvfb xauth x11-utils mesa-vulkan-drivers libvulkan-dev musl-tools
-  openjdk-17-jdk-headless
-  # clang with libFuzzer and the sanitizer runtimes: the clang build of the game folders
-  # (scripts/test.sh) and the fuzz targets (scripts/fuzz.sh)
-  clang libclang-rt-14-dev
+# --- The package table ------------------------------------------------------------------------------
+# RUN_PACKAGES build and run brc, brc-jp and the two tools (SDL3 and libchdr are built against them);
+# TEST_PACKAGES are what the tests, the benchmarks and the fuzz targets add. The run command installs
+# the first list, the test command both.
+RUN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  # apt-get source unpacks with dpkg-source
+  dpkg-dev
+  libzstd-dev libxxhash-dev libstb-dev wabt zlib1g-dev
+  # the renderer's shaders (SPIR-V and Metal source) and the text overlay's two faces
   glslang-tools spirv-cross fonts-dejavu-core fonts-noto-core
+  # a Vulkan driver (a window, or the offscreen renderer without a GPU)
+  mesa-vulkan-drivers
   # what SDL3 is built against: X11, Vulkan, audio, input
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxkbcommon-dev libxtst-dev libasound2-dev libpulse-dev libdbus-1-dev libudev-dev libdrm-dev libgbm-dev
   libegl-dev libgl-dev
 )
+TEST_PACKAGES=(
+  git libgtest-dev libgmock-dev libbenchmark-dev libvulkan-dev
+  # test fixtures and references: disc images, CHDs, sound, pictures, musl and Java for the math tests
+  xorriso mame-tools sox zstd python3 python3-pil musl-tools openjdk-17-jdk-headless
+  # a display for the window tests
+  xvfb xauth x11-utils
+  # clang with libFuzzer and the sanitizer runtimes: the clang build of the game folders
+  # (scripts/test.sh) and the fuzz targets (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
+)
+# Packages only a test needs: none of them may appear in RUN_PACKAGES, so that a player is not made
+# to install a test tool chain. A pattern per line (shell glob).
+TEST_ONLY_PATTERNS=(
+  'libgtest*' 'libgmock*' 'libbenchmark*' 'googletest' 'xvfb' 'xauth' 'x11-utils' 'clang*' 'libclang*'
+  'llvm*' 'openjdk*' 'default-jdk*' 'musl*' 'mame-tools' 'xorriso' 'sox' 'python3*' 'valgrind' 'gdb'
+)
+
+# The table's rules, for the lists given as "run" and "test" words (one package a word): every word
+# is a package name, no package is in both lists or twice in one, and no run package is a test-only
+# one. Prints each fault on a line; returns 1 when there was one.
+check_package_lists() {  # <run packages> <test packages>
+  local -a run test
+  read -r -a run <<<"$1"
+  read -r -a test <<<"$2"
+  local -A seen=()
+  local p pat bad=0
+  for p in "${run[@]}"; do
+    [[ "$p" =~ ^[a-z0-9][a-z0-9.+-]+$ ]] || { echo "not a package name: '$p'"; bad=1; }
+    [ -z "${seen[$p]:-}" ] || { echo "$p is listed twice"; bad=1; }
+    seen[$p]=run
+    for pat in "${TEST_ONLY_PATTERNS[@]}"; do
+      # shellcheck disable=SC2053
+      if [[ "$p" == $pat ]]; then echo "$p is only for the tests but the run command installs it"; bad=1; fi
+    done
+  done
+  for p in "${test[@]}"; do
+    [[ "$p" =~ ^[a-z0-9][a-z0-9.+-]+$ ]] || { echo "not a package name: '$p'"; bad=1; }
+    case "${seen[$p]:-}" in
+      run) echo "$p is in both lists"; bad=1 ;;
+      test) echo "$p is listed twice"; bad=1 ;;
+    esac
+    seen[$p]=test
+  done
+  [ "${#run[@]}" -gt 0 ] || { echo "the run list is empty"; bad=1; }
+  return "$bad"
+}
+
+mode=test
+case "${1:-}" in
+  "") ;;
+  --run) mode=run ;;
+  --packages)
+    case "${2:-}" in
+      run) printf '%s\n' "${RUN_PACKAGES[@]}" ;;
+      test) printf '%s\n' "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" ;;
+      *) die "--packages takes run or test, not '${2:-}'." ;;
+    esac
+    exit 0 ;;
+  --check-packages)
+    if [ "$#" -ge 3 ]; then
+      check_package_lists "$2" "$3" || die "the package lists are wrong (above)."
+    else
+      check_package_lists "${RUN_PACKAGES[*]}" "${TEST_PACKAGES[*]}" || die "the package table is wrong (above)."
+    fi
+    exit 0 ;;
+  *) die "unknown option '$1'; the options are --run, --packages run|test and --check-packages." ;;
+esac
+APT_PACKAGES=("${RUN_PACKAGES[@]}")
+[ "$mode" = run ] || APT_PACKAGES+=("${TEST_PACKAGES[@]}")
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null 2>&1 || die "installing packages needs root or sudo, and neither is available."
+  SUDO="sudo"
+fi
 
 # --- 1. Debian packages -----------------------------------------------------------------------------
 missing=()

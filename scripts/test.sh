@@ -13,6 +13,15 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # setup.sh installed every tool a test calls: a missing one fails its test instead of skipping it.
 export BRC_REQUIRE_TOOLS=1
 
+# No warnings: the programs and the tools built as the run command builds them (optimised, gcc: some
+# warnings, such as a possibly cut snprintf, only come with the optimiser), with every warning an
+# error. The tests are not part of it (the sanitizer builds below compile them with the same warnings).
+dir="$build-werror"
+echo "test: building the programs and tools with warnings as errors in $dir"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRC_VERSION=KR -DBRC_TESTS=OFF -DBRC_BENCH=OFF \
+  -DBRC_WERROR=ON >/dev/null
+cmake --build "$dir" -j "$jobs" --target brc_program brc-replays brc-save
+
 # Both releases: the KR build (program brc) runs every test. The JP build (brc-jp) differs only where
 # code reads a release value, so it builds and runs the tests labelled "release" (every game/ test and
 # the host tests of such code; cmake/BrcModule.cmake says how a test gets the label): the others

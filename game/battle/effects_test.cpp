@@ -31,7 +31,6 @@ using battle_kit::work;
 
 constexpr uint32_t kBlock = 0x640000;     // a caller's creation block
 constexpr uint32_t kAnimes = 0x650000;    // animation tables: kind k's at kAnimes + 0x100 k
-constexpr uint32_t kGclTable = 0x660000;  // the parent's GCL table
 constexpr uint32_t kGrandparent = 0x801234;
 constexpr uint32_t kLog = 0x670000;  // the search procedure's calls: a count, then the works
 

@@ -16,20 +16,33 @@
 
 namespace {
 
+// The GPU drivers and vblank sources this platform has: Direct3D 12 and DXGI exist on Windows only,
+// Metal on Apple systems only, so the usage does not offer them elsewhere.
+#if defined(_WIN32)
+#define BRC_USAGE_GPUS "vulkan|direct3d12"
+#define BRC_USAGE_VBLANK_SOURCES "auto|kernel|dxgi|nowait"
+#elif defined(__APPLE__)
+#define BRC_USAGE_GPUS "metal|vulkan"
+#define BRC_USAGE_VBLANK_SOURCES "auto|kernel|nowait"
+#else
+#define BRC_USAGE_GPUS "vulkan"
+#define BRC_USAGE_VBLANK_SOURCES "auto|kernel|nowait"
+#endif
+
 constexpr const char kUsage[] =
     "usage: brc [--data-dir <dir> | --disc <image>] [--first-run <image>] [--elf <boot elf>] [--fields N] [--until <job>]\n"
     "           [--log <file> | --no-log] [--card1 store|empty|none] [--card2 empty|none] [--save-dir <dir>] [--extension <id>]...\n"
-    "           [--scale N] [--merge on|off] [--offscreen] [--no-render] [--no-focus] [--render-all] [--gpu vulkan|metal|direct3d12]\n"
+    "           [--scale N] [--merge on|off] [--offscreen] [--no-render] [--no-focus] [--render-all] [--gpu " BRC_USAGE_GPUS "]\n"
     "           [--dump <field>[,<field>...] --dump-dir <dir>] [--ps2-state <dir>] [--stats]\n"
     "           [--frame-times <file.csv>] [--display N|<name>|list] [--pacing display|clock]\n"
     "           [--frame-tag] [--fake-vblank <hz>] [--pace-lead-ms N] [--frames-in-flight N]\n"
-    "           [--vblank-log <file.csv>] [--vblank-source auto|kernel|dxgi|nowait]\n"
+    "           [--vblank-log <file.csv>] [--vblank-source " BRC_USAGE_VBLANK_SOURCES "]\n"
     "           [--hash-log <file>] [--mash SEED] [--trace <file.brct>] [--text en|off] [--text-dir <dir>] [--audio on|off] [--snd-log <file.brcs>] [--audio-out <file.wav>]\n"
     "           [--script <file>] [--until <job>[,<job>...]] [--forbid <job>[,<job>...]] [--config <file>] [--fullscreen | --windowed]\n"
     "           [--scaling fit|integer] [--present vsync|mailbox|immediate] [--prompts <family>|auto]\n"
     "           [--confirm x|circle] [--settings] [--unlock all|none|<item>,...]\n"
     "           [--gs-dump <file.gs> --gs-dump-template <file> --gs-dump-fields A,B --dump-dir <dir>]\n"
-    "           [--record <file.brcreplay>] [--replay-dir <dir>]\n"
+    "           [--record <file.brcreplay>] [--replay-dir <dir>] [--verbose]\n"
     "       brc --play <file.brcreplay> [--from start|fight] [the display and sound options]\n"
     "       brc --replay <file> --dump-dir <dir> [--scale N] [--merge on|off] [--gpu <driver>] [--stats]\n";
 
@@ -202,6 +215,7 @@ const option_def kOptions[] = {
     {"--frame-times", true, BRC_PATH_OPTION(frame_times)},
     {"--vblank-log", true, open_vblank_log},
     {"--stats", false, BRC_FLAG_OPTION(stats, true)},
+    {"--verbose", false, BRC_FLAG_OPTION(verbose, true)},
     {"--dump", true, add_dump_fields},
     {"--dump-dir", true, BRC_PATH_OPTION(dump_dir)},
     {"--ps2-state", true, BRC_PATH_OPTION(ps2_state)},

@@ -68,6 +68,7 @@ struct run_settings {
   const char* gs_recording = nullptr;  // --replay
 
   // Logs, checks and dumps.
+  bool verbose = false;             // the libraries' own messages on the standard error too
   const char* log = nullptr;        // the Core log's file; nullptr = standard output
   bool no_log = false;
   const char* hash_log = nullptr;

@@ -68,6 +68,24 @@ TEST(CliUsage, FifteenLinesOfTheProgramsName) {
             std::string::npos);
 }
 
+// The usage offers only the GPU drivers and vblank sources this platform has.
+TEST(CliUsage, OffersOnlyThisPlatformsDriversAndSources) {
+  const std::string usage = cli_usage();
+#if defined(_WIN32)
+  const bool d3d = true, metal = false, dxgi = true;
+#elif defined(__APPLE__)
+  const bool d3d = false, metal = true, dxgi = false;
+#else
+  const bool d3d = false, metal = false, dxgi = false;
+#endif
+  EXPECT_EQ(usage.find("direct3d12") != std::string::npos, d3d) << usage;
+  EXPECT_EQ(usage.find("metal") != std::string::npos, metal) << usage;
+  EXPECT_EQ(usage.find("dxgi") != std::string::npos, dxgi) << usage;
+  EXPECT_NE(usage.find("[--vblank-source auto|kernel|"), std::string::npos) << usage;
+  EXPECT_TRUE(usage.find("[--gpu vulkan") != std::string::npos || usage.find("[--gpu metal|vulkan]") != std::string::npos)
+      << usage;
+}
+
 // Every way to get the usage text: a value option last, unknown words, values an option refuses, the
 // limits of the lists, and each combination rule once (the rules with several parts, each part).
 TEST(CliParse, UsageErrors) {
@@ -163,7 +181,7 @@ TEST(CliParse, DefaultsWithoutOptions) {
   EXPECT_EQ(s.field_limit, 0u);
   EXPECT_TRUE(s.render);
   EXPECT_TRUE(s.focus);
-  EXPECT_FALSE(s.offscreen || s.mash || s.no_log || s.text_en || s.text_given || s.frame_tag);
+  EXPECT_FALSE(s.offscreen || s.mash || s.no_log || s.text_en || s.text_given || s.frame_tag || s.verbose);
   EXPECT_EQ(s.extension_count + s.dump_count, 0u);
   EXPECT_EQ(s.data_dir, nullptr);
   EXPECT_EQ(s.window, nullptr);
@@ -178,7 +196,7 @@ TEST(CliParse, ValuesReachTheSettings) {
       "--until", "--fields", "--forbid", "Title,Select", "--mash", "0x10", "--fake-vblank", "120.5",
       "--pace-lead-ms", "junk", "--frames-in-flight", "3", "--fullscreen", "--windowed", "--confirm", "CIRCLE",
       "--prompts", "auto", "--unlock", "all", "--gs-dump", "g.gs", "--gs-dump-template", "t.gs",
-      "--gs-dump-fields", "7", "--no-focus", "--log", "core.log", "--display", "list", "--offscreen"};
+      "--gs-dump-fields", "7", "--no-focus", "--log", "core.log", "--display", "list", "--offscreen", "--verbose"};
   const std::vector<std::string> extensions = repeated("--extension", 16, "ext");
   args.insert(args.end(), extensions.begin(), extensions.end());
   const parsed p = parse(args);
@@ -206,6 +224,7 @@ TEST(CliParse, ValuesReachTheSettings) {
   EXPECT_EQ(s.gs_dump_first, 7u);
   EXPECT_EQ(s.gs_dump_end, 8u);
   EXPECT_FALSE(s.focus);
+  EXPECT_TRUE(s.verbose);
   EXPECT_TRUE(run_display_list(s));
   ASSERT_EQ(s.extension_count, 16u);
   EXPECT_STREQ(s.extensions[15], "ext15");

@@ -118,6 +118,8 @@ int abandon(run_state* r, int code) {
   r->device = nullptr;
   if (r->sdl) SDL_Quit();
   r->sdl = false;
+  // SDL's log lines go where SDL sends them by default again: this run's log is closed.
+  SDL_SetLogOutputFunction(SDL_GetDefaultLogOutputFunction(), nullptr);
   config_free(r->settings);
   r->settings = nullptr;
   run_settings_close(&r->rs);
@@ -169,19 +171,33 @@ int start_window(run_state* r) {
   return CLI_RUN;
 }
 
+// SDL's own log lines. Trying the video drivers in turn makes SDL log what each lacked ("no
+// available video device", a Vulkan without the headless surface), which is expected on the way to
+// the offscreen driver and no error of the run: such lines go to the Core log when it is a file, and
+// to the standard error only with --verbose.
+void sdl_log(void* user, int, SDL_LogPriority, const char* message) {
+  const run_state* r = static_cast<const run_state*>(user);
+  if (r->rs.verbose) std::fprintf(stderr, "brc: SDL: %s\n", message);
+  if (r->log && r->log_owned) std::fprintf(r->log, "brc: SDL: %s\n", message);
+}
+
 // SDL, the GPU device, the window with its controllers, the GS emulation, the renderer and the
 // dump buffer. CLI_RUN, or the exit code after its line (RUN_EXIT_OK after the display list).
 int start_rendering(run_state* r) {
   const run_settings& rs = r->rs;
   r->window = !rs.offscreen;
   if (!rs.focus) SDL_SetHint(SDL_HINT_WINDOW_ACTIVATE_WHEN_SHOWN, "0");
+  SDL_SetLogOutputFunction(sdl_log, r);
   const SDL_GPUShaderFormat formats =
       SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_DXIL | SDL_GPU_SHADERFORMAT_MSL;
   r->sdl = SDL_Init(SDL_INIT_VIDEO | (r->window ? SDL_INIT_GAMEPAD : 0));
-  if (!r->sdl) {
-    say("SDL: %s", SDL_GetError());
-    if (r->window) return RUN_EXIT_ERROR;
+  if (!r->sdl && r->window) {
+    say("no display to open a window on (SDL: %s); start it in a desktop session (an X11 display and a Vulkan "
+        "driver), or add --offscreen or --no-render to run without a window",
+        SDL_GetError());
+    return RUN_EXIT_ERROR;
   }
+  if (!r->sdl && rs.verbose) say("SDL: %s", SDL_GetError());
   if (r->sdl) r->device = SDL_CreateGPUDevice(formats, false, rs.gpu);
   if (!r->device && !r->window) {
     // No GPU device through the usual video driver: the offscreen driver needs no display.
@@ -198,7 +214,9 @@ int start_rendering(run_state* r) {
     return RUN_EXIT_OK;
   }
   if (!r->device) {
-    say("no GPU device: %s", SDL_GetError());
+    say("no GPU device: %s; install a Vulkan driver (on Debian mesa-vulkan-drivers), or add --no-render to run "
+        "without drawing",
+        SDL_GetError());
     return RUN_EXIT_ERROR;
   }
   if (r->window) {

@@ -1,6 +1,7 @@
 #include "host/common/message.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,4 +51,9 @@ void msg_note(const msg_sink* sink, const char* fmt, ...) {
   va_start(ap, fmt);
   msg_vnote(sink, fmt, ap);
   va_end(ap);
+}
+
+const char* msg_command(const char* program) {
+  const char* given = std::getenv("BRC_COMMAND");
+  return given && *given ? given : program;
 }

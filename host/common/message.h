@@ -29,3 +29,8 @@ struct msg_sink {
 // Formats one line (however long) and hands it to the sink; does nothing when sink or sink->line is null.
 void msg_note(const msg_sink* sink, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void msg_vnote(const msg_sink* sink, const char* fmt, std::va_list ap) __attribute__((format(printf, 2, 0)));
+
+// The command that started the program, for advice lines that tell the user what to type next: the
+// environment's BRC_COMMAND when set and not empty (a script that starts the program names itself
+// there, e.g. "bash scripts/run.sh"), else program (the program's own name).
+const char* msg_command(const char* program);

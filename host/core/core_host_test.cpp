@@ -333,7 +333,7 @@ TEST_F(Host, OpenRefusals) {
          c.data_dir = empty_dir.c_str();
        },
        "no extracted Test Circuit (Test) assets in " + empty_dir +
-           "/assets/ts/. Extract them from your disc first:\n  " BRC_PROGRAM
+           "/assets/ts/; extract them from your disc first: " BRC_PROGRAM
            " --first-run <your TEST-000.01 disc image>"},
       {"another release's disc", [&](core_host_config& c) { c.release = release_by_id("KR"); },
        iso_ + " is Test Circuit (Test) (TEST-000.01), but this build of the port is for Bramble Circuit (Korea) "

@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr std::size_t kMessage = 2048;
+// A refusal holds a path (FR_PATH_SIZE), a reason cut to 1023 bytes, the release list (256) and its
+// own words: room for all of them, so that none is cut.
+constexpr std::size_t kMessage = 3072;
 
 // The screen's working record, shared with the extraction thread and the file dialog's callback.
 struct fr_work {
@@ -186,7 +188,8 @@ void draw_state(fr_work* w, fr_loop* L) {
       page.label_b = fr_button_label(SDL_GetGamepadButtonLabel(pad, SDL_GAMEPAD_BUTTON_EAST), false);
     }
   }
-  char body[1024];
+  // The extracting page's body holds an image's name (up to a whole path) and its own words.
+  char body[FR_PATH_SIZE + 256];
   bool mid = false;
   switch (L->state) {
     case FR_INTRO:
@@ -406,7 +409,8 @@ int pass(fr_work* w, fr_loop* L) {
     return FR_QUIT;
   }
   if (!window && L->state == FR_INTRO) {
-    note(w, "brc: first run: no disc image to extract\n");
+    note(w, "brc: first run: no disc image to extract; give one with %s --first-run <image>, or put it in %s\n",
+         msg_command(BRC_PROGRAM), L->disc_folder[0] ? L->disc_folder : "the data folder's disc/");
     return FR_NO_IMAGE;
   }
   int go = kKeepGoing;

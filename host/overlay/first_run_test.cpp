@@ -80,7 +80,8 @@ TEST(FirstRunOffscreen, WithoutAnImageThereIsNothingToDo) {
   first_run_world world;
   offscreen o(world);
   EXPECT_EQ(o.run(), FR_NO_IMAGE);
-  EXPECT_EQ(o.notes.text(), "brc: first run: no disc image to extract\n");
+  EXPECT_EQ(o.notes.text(), "brc: first run: no disc image to extract; give one with " BRC_PROGRAM
+                            " --first-run <image>, or put it in " + o.data + "/disc/\n");
   EXPECT_EQ(dumps_in(o.dumps), 0);
 }
 

@@ -171,10 +171,9 @@ TEST_F(OverlayGpu, OneFontPictureShowsThreeLetterSetsInOneFrame) {
       p068[n / 2] |= uint8_t(n % 2 == 0 ? b : b << 4);
     }
   uint32_t pal067[16], pal068[16];
-  for (uint32_t i = 0; i < 16; ++i) {
-    pal068[i] = colour(16 * i, 255 - 16 * i, 40 + 8 * i);
-    pal067[i] = pal068[(i * 5) % 16];
-  }
+  for (uint32_t i = 0; i < 16; ++i) pal068[i] = colour(16 * i, 255 - 16 * i, 40 + 8 * i);
+  // 067's palette is 068's shuffled: every entry of 068 is set before any is taken.
+  for (uint32_t i = 0; i < 16; ++i) pal067[i] = pal068[(i * 5) % 16];
   const bytes f067 = overlay_test::picture(TL_PSMT4, 0, 64, 64, palette_bytes(pal067, 16), p067);
   const bytes f068 = overlay_test::picture(TL_PSMT4, 0, 64, 64, palette_bytes(pal068, 16), p068);
   indexed_picture i067, i068;

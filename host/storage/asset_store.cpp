@@ -55,16 +55,16 @@ int asset_store_open(asset_store** out, const char* data_dir, const release* r, 
 
   auto no_assets = [&] {
     msg_note(notes,
-             "brc: no extracted %s assets in %s. Extract them from your disc first:\n"
-             "  %s --first-run <your %s disc image>\n",
-             r->title, folder.c_str(), BRC_PROGRAM, r->product);
+             "brc: no extracted %s assets in %s; extract them from your disc first: %s --first-run <your %s disc "
+             "image>\n",
+             r->title, folder.c_str(), msg_command(BRC_PROGRAM), r->product);
     return -1;
   };
   auto damaged = [&](const std::string& path) {
     msg_note(notes,
-             "brc: the extracted %s is missing or damaged. Extract the assets again to repair them:\n"
-             "  %s --first-run <your %s disc image>\n",
-             path.c_str(), BRC_PROGRAM, r->product);
+             "brc: the extracted %s is missing or damaged; extract the assets again to repair them: %s --first-run "
+             "<your %s disc image>\n",
+             path.c_str(), msg_command(BRC_PROGRAM), r->product);
     return -1;
   };
 

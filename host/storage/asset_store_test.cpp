@@ -76,11 +76,11 @@ class Store : public ::testing::Test {
   }
   std::string no_assets() const {
     return "brc: no extracted Test Circuit (Test) assets in " + folder_.string() +
-           "/. Extract them from your disc first:\n  " BRC_PROGRAM " --first-run <your TEST-000.01 disc image>\n";
+           "/; extract them from your disc first: " BRC_PROGRAM " --first-run <your TEST-000.01 disc image>\n";
   }
   std::string damaged(const char* name) const {
     return "brc: the extracted " + (folder_ / name).string() +
-           " is missing or damaged. Extract the assets again to repair them:\n  " BRC_PROGRAM
+           " is missing or damaged; extract the assets again to repair them: " BRC_PROGRAM
            " --first-run <your TEST-000.01 disc image>\n";
   }
   void rewrite_manifest(const std::function<std::string(const std::string&)>& edit) {
@@ -294,7 +294,7 @@ TEST(StoreKr, SparseFilesServeTheKrLayout) {
   brc_test::fs::remove(folder / "manifest.txt");
   opened none = open_store(tmp.path(), kr);
   EXPECT_EQ(none.log, "brc: no extracted Bramble Circuit (Korea) assets in " + folder.string() +
-                          "/. Extract them from your disc first:\n  " BRC_PROGRAM
+                          "/; extract them from your disc first: " BRC_PROGRAM
                           " --first-run <your SLPM-709.13 disc image>\n");
 }
 
