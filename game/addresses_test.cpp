@@ -215,7 +215,9 @@ TEST(GameAddressRows, TheKitsTableAgreesWithTheReleasesRowTable) {
     const brc_test::row_both& b = both[i];
     ASSERT_STREQ(b.name, r.name) << "row " << i;
     EXPECT_EQ(b.bound, r.bound) << r.name;
-    if (r.bound < 0) EXPECT_EQ(b.here(), r.addr) << r.name;
+    if (r.bound < 0) {
+      EXPECT_EQ(b.here(), r.addr) << r.name;
+    }
     else EXPECT_EQ(b.here(), CORE_ADDR_UNBOUND) << r.name << " is bound, yet the table gives it an address here";
     EXPECT_GT(b.size, 0u) << r.name;
   }

@@ -145,7 +145,9 @@ TEST(Guard, GuardCheckRows) {
     EXPECT_EQ(GuardCheck(c, p, k.flag), k.answer) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::actword), k.act) << k.what;
     EXPECT_EQ(f.calls, k.calls) << k.what;
-    if (k.act == kNoAct) EXPECT_EQ(c.ld(p, CharacterWork::guardflags), k.guardflags_after) << k.what;
+    if (k.act == kNoAct) {
+      EXPECT_EQ(c.ld(p, CharacterWork::guardflags), k.guardflags_after) << k.what;
+    }
     // The mark the flag sets is given back after SetGuardSt, but stays when the forced stop ends the check.
     const bool mark_stays = k.flag != 0 && k.hitstop != 0;
     EXPECT_EQ(c.ld(p, CharacterWork::cancelflags), mark_stays ? 0x108u : 0x8u) << k.what;

@@ -514,7 +514,9 @@ TEST_F(GsClut, SixteenBitPalettesAndTheirWrap) {
   put_palette(GS_PSMCT16, 500, 8, 2);
   gs_clut_load(clut, &g, GS_PSMT4, GS_PSMCT16, 500, 3);
   for (uint32_t i = 0; i < GS_CLUT_SIZE; ++i) {
-    if (i >= 48 && i < 64) EXPECT_EQ(clut[i], half_of(i - 48)) << i;
+    if (i >= 48 && i < 64) {
+      EXPECT_EQ(clut[i], half_of(i - 48)) << i;
+    }
     else ASSERT_EQ(clut[i], 0xEEEE) << i;
   }
   // A 256-entry one at CSA 20 starts at 320 and wraps round to clut[0..63].
