@@ -333,7 +333,9 @@ TEST_F(SpecialChecks, InstantKill) {
     EXPECT_EQ(act(), k.act);
     EXPECT_EQ(log(), k.tests);
     EXPECT_EQ(c.ld(player(0), CharacterWork::drawflags) & DRAW_FADE_COLOUR, k.fade ? DRAW_FADE_COLOUR : 0u);
-    if (k.act == kUnset) EXPECT_EQ(c.ld(player(0), CharacterWork::attackflags), k.attackflags);
+    if (k.act == kUnset) {
+      EXPECT_EQ(c.ld(player(0), CharacterWork::attackflags), k.attackflags);
+    }
   }
   // In hit stop the act waits in nextact, the input marked.
   SetUp();
