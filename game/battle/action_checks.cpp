@@ -429,10 +429,10 @@ int32_t RUSHCANCELCheck(Core& c, uint32_t work) {
   if (c.ld_s32(core_addr(c, brc_sym_RefereeState)) != 2) return 0;
   if (GetTensionVal(c, work) < RUSH_CANCEL_TENSION || IsRUSHCANCEL(c, work) == 0) return 0;
   const uint32_t flags = c.ld(work, CharacterWork::attackflags);
-  const bool used = (flags & ATTACK_RUSH_USED) != 0;
+  const bool used = (flags & ATTACK_SUPER_TOO_USED) != 0;
   if (airborne(c, work)) {
     if (!used) {
-      c.st(work, CharacterWork::attackflags, flags | ATTACK_RUSH_USED);
+      c.st(work, CharacterWork::attackflags, flags | ATTACK_SUPER_TOO_USED);
       start_or_keep(c, work, ACT_WORD_AIR_RUSH_CANCEL);
     }
     if (c.ld(work, CharacterWork::gravity) < RUSH_CANCEL_LEAST_GRAVITY)
@@ -441,7 +441,7 @@ int32_t RUSHCANCELCheck(Core& c, uint32_t work) {
   } else {
     c.st(work, CharacterWork::xspeed, 0);
     if (used) return 0;
-    c.st(work, CharacterWork::attackflags, flags | ATTACK_RUSH_USED);
+    c.st(work, CharacterWork::attackflags, flags | ATTACK_SUPER_TOO_USED);
     start_or_keep(c, work, ACT_WORD_RUSH_CANCEL);
   }
   for (int32_t i = 0; i < RUSH_CANCEL_SOUNDS; ++i) sound_request(c, RUSH_CANCEL_SOUND);

@@ -51,9 +51,6 @@ inline constexpr int32_t ACT_WORD_AIR_RUSH_CANCEL = 0x44010008;
 inline constexpr int32_t ACT_WORD_DUST_SIT = 0x80040;
 inline constexpr int32_t ACT_WORD_DUST_STAND = 0x8003F;
 
-// `attackflags`: the act's Rush Cancel (or instant kill) has been used.
-inline constexpr uint32_t ATTACK_RUSH_USED = 0x20000;
-
 // PlayerData::jumpkind.
 inline constexpr uint8_t JUMP_KIND_HIGH = 4;       // added to the ground kinds 0, 1, 2
 inline constexpr uint8_t JUMP_KIND_AIR = 16;       // added likewise for an air jump

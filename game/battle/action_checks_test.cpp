@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/acts.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/commands.h"
 #include "game/battle/cpu.h"
@@ -685,7 +686,7 @@ TEST_F(RushCancel, InHitStopTheActWaits) {
   EXPECT_EQ(RUSHCANCELCheck(c, player(0)), 1);
   EXPECT_EQ(act(), kUnset);
   EXPECT_EQ(c.ld(player(0), CharacterWork::nextact), 0x44010008);
-  EXPECT_NE(c.ld(player(0), CharacterWork::attackflags) & ATTACK_RUSH_USED, 0u);
+  EXPECT_NE(c.ld(player(0), CharacterWork::attackflags) & ATTACK_SUPER_TOO_USED, 0u);
   EXPECT_EQ(c.ld(pd(0), PlayerData::tension), 0);
 }
 
@@ -736,7 +737,7 @@ TEST_F(RushCancel, ASecondIsRefused) {
     SCOPED_TRACE(k.what);
     SetUp();
     if (k.in_air) air(0, -9000, -300);
-    c.st(player(0), CharacterWork::attackflags, ATTACK_RUSH_USED);
+    c.st(player(0), CharacterWork::attackflags, ATTACK_SUPER_TOO_USED);
     c.st(player(0), CharacterWork::gravity, k.gravity);
     f.speed(0, 700, -300);
     EXPECT_EQ(RUSHCANCELCheck(c, player(0)), 0);

@@ -37,8 +37,8 @@ inline constexpr int32_t ACT_CUT_CHAIN = 0x40000000;  // removes the side's chai
 
 // `attackflags` bits the gate uses.
 inline constexpr uint32_t ATTACK_NORMAL_BEGIN = 0x200;
-inline constexpr uint32_t ATTACK_SUPER_USED = 0x10000;
-inline constexpr uint32_t ATTACK_SUPER_TOO_USED = 0x20000;
+inline constexpr uint32_t ATTACK_SUPER_USED = 0x10000;      // also set by an instant-kill input
+inline constexpr uint32_t ATTACK_SUPER_TOO_USED = 0x20000;  // also the act's Rush Cancel or kill, used
 inline constexpr uint32_t ATTACK_LOCKED_BEGIN = 0x200000;  // no normal or dust begin while set
 inline constexpr uint32_t ATTACK_DUST_BEGIN = 0x400000;
 

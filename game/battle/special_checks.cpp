@@ -128,7 +128,7 @@ int32_t ItigekiCommandCheck(Core& c, uint32_t work, uint32_t record, int32_t kil
     c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) | DRAW_FADE_COLOUR);
   const uint32_t flags = c.ld(work, CharacterWork::attackflags);
   if (flags & ATTACK_SUPER_TOO_USED) return 1;
-  c.st(work, CharacterWork::attackflags, flags | ATTACK_ITIGEKI_INPUT);
+  c.st(work, CharacterWork::attackflags, flags | ATTACK_SUPER_USED);
   if (c.ld(work, CharacterWork::hitstop) == 0) SetActNo(c, work, act);
   else c.st(work, CharacterWork::nextact, act);
   return 1;

@@ -37,7 +37,6 @@ inline constexpr uint16_t CHARACTER_LAST = 18;
 
 inline constexpr int32_t ACT_WORD_GUARD_CANCEL = 0x3080000;  // ORed into the character's act
 inline constexpr int32_t ACT_WORD_ITIGEKI = 0x2080000;       // ORed into the kill or the mode act
-inline constexpr uint32_t ATTACK_ITIGEKI_INPUT = 0x10000;
 inline constexpr int32_t GUARD_CANCEL_TENSION = 5000;
 inline constexpr int32_t GUARD_CANCEL_SOUND = 49;
 inline constexpr int32_t COMMAND_THROW_JM = 14;  // character 12's throw number

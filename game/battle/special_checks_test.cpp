@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/acts.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/special_checks.h"
@@ -342,7 +343,7 @@ TEST_F(SpecialChecks, InstantKill) {
   f.keys(0, 0, ALL);
   EXPECT_EQ(ItigekiCommandCheck(c, player(0), kRecord, kKill, kMode), 1);
   EXPECT_EQ(c.ld(player(0), CharacterWork::nextact), kMode | 0x2080000);
-  EXPECT_EQ(c.ld(player(0), CharacterWork::attackflags), ATTACK_ITIGEKI_INPUT);
+  EXPECT_EQ(c.ld(player(0), CharacterWork::attackflags), ATTACK_SUPER_USED);
   EXPECT_EQ(act(), kUnset);
 }
 
