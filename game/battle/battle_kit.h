@@ -1,16 +1,23 @@
 // The battle tests' kit: the battle's rows at their KR addresses (bound where this release leaves
-// them to the symbol table), pools laid out at fixed places without the heap, and the expected bytes
-// of a record built field by field.
+// them to the symbol table), pools laid out at fixed places without the heap, the expected bytes
+// of a record built field by field, and a fight whose players can be stepped field by field through
+// act tables and animations the test gives them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "game/battle/acts.h"
+#include "game/battle/anime.h"
 #include "game/battle/buttons.h"
+#include "game/battle/movement.h"
 #include "game/battle/gcl.h"
 #include "game/battle/cpu.h"
 #include "game/battle/player.h"
@@ -31,6 +38,7 @@
 #include "game/battle/rows/screen.h"
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
+#include "game/draw/cells.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
@@ -51,6 +59,7 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"
+#include "game/system/rows/sound_effects.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
@@ -152,6 +161,12 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_GuardValues);
   t.place(brc_sym_GuardCounterDamage);
   t.place(brc_sym_GuardCounterDamage26);
+  // The sound tables the common acts' requests read (no pack loaded: the requests play nothing).
+  t.place(brc_sym_se_tables);
+  t.place(brc_sym_se_packs);
+  t.place(brc_sym_se_bank_a_map);
+  t.place(brc_sym_se_channel_owner);
+  t.place(brc_sym_se_channel);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
@@ -456,6 +471,150 @@ struct fight {
       ((out += sep + std::to_string(a), sep = ", "), ...);
       return out + ")";
     }
+  }
+
+  // The players' step, field by field: side s's act table (kActTables + 0x1000 s, a code address per
+  // act number) and animation table (kAnimes + 0x8000 s, a word per animation number, the animations
+  // after it). A field runs the passes of the players' step for each side that has an act table, in
+  // side order: the pending and landing acts (outside hit stop), the act through its table with the
+  // act timer, ExeAnime, then outside hit stop the x move (unless JUMP_FREEZE_X), InertiaExe and
+  // JumpControlMain while jump control is on.
+  static constexpr uint32_t kActTables = 0x8A8000;
+  static constexpr uint32_t kActNumbers = 1024;
+  static constexpr uint32_t kAnimes = 0x8B0000;
+  static constexpr uint32_t kAnimeNumbers = 256;
+  static constexpr uint32_t kCode = 0x1F0000;  // where the kit registers the act functions, 0x40 apart
+  static constexpr uint8_t kDefaultDuration = 4;  // the fields of an animation the test did not give
+  std::map<void (*)(), uint32_t> registered;
+  std::deque<core_fn_def> defs;  // the function table keeps pointers to what it was given
+  std::array<uint32_t, 2> anime_next{};  // where side s's next animation goes
+
+  static constexpr uint32_t act_table(uint32_t s) { return kActTables + 0x1000 * s; }
+  static constexpr uint32_t anime_table(uint32_t s) { return kAnimes + 0x8000 * s; }
+
+  // The code address of an act function (registered by the kit on first use).
+  uint32_t code(const core_fn_def& def) {
+    auto it = registered.find(def.fn);
+    if (it != registered.end()) return it->second;
+    const uint32_t at = kCode + 0x40 * uint32_t(registered.size());
+    defs.push_back(def);
+    t.register_fn(defs.back(), at);
+    registered.emplace(def.fn, at);
+    return at;
+  }
+  // Gives side s an act table holding these functions at these act numbers (the rest 0) and an
+  // animation table whose every animation is one frame of kDefaultDuration fields that stops (so
+  // IsActEnd holds from its last field on); `anime` replaces single animations.
+  void acts(uint32_t s, const std::vector<std::pair<uint16_t, core_fn_def>>& table) {
+    const uint32_t at = act_table(s);
+    c.fill(at, 0, 4 * kActNumbers);
+    for (const auto& [act, def] : table) {
+      if (act >= kActNumbers) throw std::runtime_error("battle_kit: an act number past the kit's table");
+      c.st_u32(at + 4u * act, code(def));
+    }
+    const uint32_t animes = anime_table(s);
+    anime_next[s] = animes + 4 * kAnimeNumbers;
+    const uint32_t fallback = put_anime(s, kDefaultDuration, 0);
+    for (uint32_t n = 0; n < kAnimeNumbers; ++n) c.st_u32(animes + 4 * n, fallback);
+    // Image 0 is the only image; its GCL entry marks it missing, so no cell is looked up.
+    const uint32_t gcl = anime_next[s];
+    c.st_u32(gcl, 3u);
+    anime_next[s] += 16;
+    c.st(player(s), CharacterWork::insttb, animes);
+    c.st(player(s), CharacterWork::gcltable, gcl);
+  }
+  // Animation n of side s: one frame of `duration` fields, then the end code `mode` (ANIME_MODE_*,
+  // 0 stops on the frame).
+  void anime(uint32_t s, int16_t n, uint8_t duration, uint8_t mode = 0) {
+    if (n < 0 || uint32_t(n) >= kAnimeNumbers) throw std::runtime_error("battle_kit: an animation past the kit's table");
+    c.st_u32(anime_table(s) + 4u * uint32_t(n), put_anime(s, duration, mode));
+  }
+  uint32_t put_anime(uint32_t s, uint8_t duration, uint8_t mode) {
+    const uint32_t at = anime_next[s];
+    if (at + 16 > anime_table(s) + 0x8000) throw std::runtime_error("battle_kit: the animation area is full");
+    c.st(at, AnimeHeader::animeflags, 0u);
+    c.st(at, AnimeHeader::animeparam, 0u);
+    const uint32_t frame = at + AnimeHeader::bytes;
+    c.st(frame, AnimeFrame::start, INST_FRAME);
+    c.st(frame, AnimeFrame::duration, duration);
+    c.st(frame, AnimeFrame::imageno, int16_t(0));
+    const uint32_t end = frame + AnimeFrame::bytes;
+    c.st(end, AnimeEnd::mark, INST_END);
+    c.st(end, AnimeEnd::mode, mode);
+    c.st(end, AnimeEnd::act, int16_t(0));
+    anime_next[s] = at + 16;
+    return at;
+  }
+  // Puts side s into act `act` as an act change does (the act's first call then starts its animation).
+  void enter(uint32_t s, int32_t act) { SetActNo(c, player(s), act); }
+
+  // What one field left of a player.
+  struct step {
+    uint16_t act;
+    uint32_t mask;  // cancelflags
+    int16_t anime;
+    uint32_t status;
+    int32_t xspeed, yspeed, x, y;
+    int32_t nextact;
+    uint32_t seed;  // the random seed after the field
+  };
+  step record(uint32_t s) const {
+    const uint32_t w = player(s);
+    return {c.ld(w, CharacterWork::actno),  c.ld(w, CharacterWork::cancelflags), c.ld(w, CharacterWork::animeno),
+            c.ld(w, CharacterWork::status), c.ld(w, CharacterWork::xspeed),      c.ld(w, CharacterWork::yspeed),
+            c.ld(w, CharacterWork::posx),   c.ld(w, CharacterWork::posy),        c.ld(w, CharacterWork::nextact),
+            c.ld_u32(core_addr(c, brc_sym_RandomSeed))};
+  }
+  bool stepped(uint32_t s) const { return c.ld(player(s), CharacterWork::insttb) == anime_table(s); }
+
+  // One field of both players; the records of the sides that have act tables (a side without one: its
+  // record as it stands).
+  std::array<step, 2> field() {
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      if (stepped(s)) take_requests(player(s));
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      if (stepped(s)) run_act(s);
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      if (stepped(s)) ExeAnime(c, player(s));
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      if (stepped(s)) move(player(s));
+    return {record(0), record(1)};
+  }
+  // n fields; side s's record after each.
+  std::vector<step> fields(uint32_t s, uint32_t n) {
+    std::vector<step> out;
+    for (uint32_t k = 0; k < n; ++k) out.push_back(field()[s]);
+    return out;
+  }
+
+  void take_requests(uint32_t w) {
+    if (c.ld(w, CharacterWork::hitstop) != 0) return;
+    const int32_t next = c.ld(w, CharacterWork::nextact);
+    if (next != -1) {
+      SetActNo(c, w, next);
+      c.st(w, CharacterWork::nextact, -1);
+    }
+    const int32_t land = c.ld(w, CharacterWork::landact);
+    if (land == -1 || (c.ld(w, CharacterWork::status) & STATUS_AIRBORNE) != 0) return;
+    const uint32_t callback = c.ld(c.ld(w, CharacterWork::player), PlayerData::landcallback);
+    if (callback != 0) call_indirect<CheckFn>(c, callback, w);
+    SetActNo(c, w, land);
+  }
+  // The act function through the side's table, then the act timer.
+  void run_act(uint32_t s) {
+    const uint32_t w = player(s);
+    const uint32_t fn = c.ld_u32(act_table(s) + 4u * c.ld(w, CharacterWork::actno));
+    if (fn == 0) throw std::runtime_error("battle_kit: act " + std::to_string(c.ld(w, CharacterWork::actno)) +
+                                          " is not in side " + std::to_string(s) + "'s act table");
+    call_indirect<ActFn>(c, fn, w);
+    if (c.ld(w, CharacterWork::hitstop) == 0) c.st(w, CharacterWork::acttime, int16_t(c.ld(w, CharacterWork::acttime) + 1));
+  }
+  void move(uint32_t w) {
+    if (c.ld(w, CharacterWork::hitstop) != 0) return;
+    if ((c.ld(c.ld(w, CharacterWork::player), PlayerData::jumpflags) & JUMP_FREEZE_X) == 0)
+      c.st(w, CharacterWork::posx, c.ld(w, CharacterWork::posx) + c.ld(w, CharacterWork::xspeed));
+    InertiaExe(c, w);
+    if (c.ld(w, CharacterWork::status) & STATUS_JUMP_CONTROL) JumpControlMain(c, w);
   }
 
   // A plain character's play data: every value distinct (side s's value k is 100 (s + 1) + k), the

@@ -17,7 +17,10 @@ inline constexpr uint16_t HIT_BACK_GROWTH_1_7 = 600;
 inline constexpr uint16_t HIT_BACK_GROWTH_1_4 = 420;
 inline constexpr uint16_t HIT_BACK_GROWTH_1_2 = 300;
 
+inline constexpr uint8_t JUMP_FACE_ENEMY = 0x1;  // PlayerData::jumpflags: an air jump or air dash was
+                                                 // taken; the fall acts face the opponent
 inline constexpr uint8_t JUMP_FREEZE_X = 0x2;  // PlayerData::jumpflags: inertia and x movement stand
+inline constexpr uint8_t JUMP_SPECIAL_LANDING = 0x4;  // the character's own landing act (KY, CH, BK)
 inline constexpr uint8_t JUMP_HOVER = 0x10;    // no gravity while airkeep is 0; airkeep never runs out
 inline constexpr uint32_t STATUS_NO_LANDING = 0x100000;  // an object that jump control never lands
 inline constexpr uint32_t CANCEL_LANDED = 0x40;

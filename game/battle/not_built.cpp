@@ -27,6 +27,9 @@
   NOT_BUILT(void, ScreenClear)                                    \
   NOT_BUILT(void, Screen_Init)                                    \
   NOT_BUILT(void, ScreenExecute)                                  \
+  NOT_BUILT(void, OrScreenFlag, int32_t)                          \
+  NOT_BUILT(void, SetGroundShake, int32_t)                        \
+  NOT_BUILT(void, SetGroundShakeX, int32_t, int32_t)              \
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
@@ -34,6 +37,7 @@
   NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   /* game/battle/throws.h */                                      \
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
+  NOT_BUILT_AT(sym(0x14A2D0, 0), int32_t, ThrowDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/battle/key_data.h */                                    \
   NOT_BUILT_AT(sym(0x140C08, 0), void, PIYODeadProc, uint32_t)    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \
@@ -43,6 +47,8 @@
   /* game/battle/objects.h */                                     \
   NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, ObjectExecute)                                  \
+  NOT_BUILT(uint32_t, ObjectCreate_ActNo, uint32_t, int32_t, uint32_t, int32_t) \
+  NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
   /* game/battle/round.h */                                       \
   NOT_BUILT(void, EnterFight_Clear)                               \
   NOT_BUILT(void, EnterFight_Init)                                \
@@ -58,6 +64,7 @@
   NOT_BUILT(int32_t, GetCPUFlag, uint32_t)                        \
   /* game/battle/damage.h */                                      \
   NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
+  NOT_BUILT(int32_t, PlayerDamage, uint32_t, int32_t, uint32_t)   \
   /* game/battle/hit_sounds.h */                                  \
   NOT_BUILT(void, ReqGuardEffect, uint32_t, uint32_t, uint32_t, int32_t) \
   NOT_BUILT(void, ReqGuardSE, uint32_t, uint32_t, uint32_t)       \

@@ -24,5 +24,9 @@ uint32_t ObjectCreateA(Core& c, uint32_t parent, int32_t idno, uint32_t param);
 uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t mode);
 void SetSearchExecProcAddr(Core& c, uint32_t proc);
 void ObjectExecute(Core& c);  // the objects' per-field step (not built yet)
+// Not built yet either: a new object of kind `idno` for the work from a creation block (its flags
+// ORed with 0x4) in the given act, or 0; the first alive object of that kind on the work's side, or 0.
+uint32_t ObjectCreate_ActNo(Core& c, uint32_t work, int32_t idno, uint32_t param, int32_t act);
+uint32_t SearchObjectWork(Core& c, uint32_t work, int32_t idno);
 
 extern const std::span<const core_fn_def> brc_fns_objects;

@@ -307,8 +307,13 @@ inline constexpr uint32_t DRAW_FREE_SLOTS = 0x100;
 inline constexpr uint32_t DRAW_FADE_COLOUR = 0x200;
 inline constexpr uint32_t DRAW_BG_OBJECT = 0x800;     // a stage object
 inline constexpr uint32_t DRAW_WIN_BITS = 0x3000;
+// A damaged fighter's status marks (the drawing pass's fire and lightning bits): while one is set the
+// damage reactions make its mark effect (106 for the first, 107 for the second) every few fields.
+inline constexpr uint32_t DRAW_MARK_FIRE = 0x1000;
+inline constexpr uint32_t DRAW_MARK_LIGHTNING = 0x2000;
 inline constexpr uint32_t DRAW_CAUGHT = 0x20000;
 inline constexpr uint32_t DRAW_ROUND_CLEARED = 0x40000;  // cleared at round start
+inline constexpr uint32_t DRAW_NO_IMPACT_DUST = 0x40000;  // the same bit: a fall makes no impact dust
 inline constexpr uint32_t DRAW_SHADOW = 0x200000;
 inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
 
@@ -322,6 +327,9 @@ using CheckFn = int32_t(uint32_t);
 // the attacker's attribute copy; non-zero when it handled the hit itself (PlayerData's
 // interruptcallback, HitParam's damint, and the words a guard reaction stores for the player step).
 using InterruptFn = int32_t(uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
+// A player's damage callback (PlayerData::damagecallback): the work struck, the record of the strike
+// and the slot of the attacker's attribute copy; the hit processing calls it when the player is hit.
+using OnDamageFn = int32_t(uint32_t work, uint32_t record, int32_t slot);
 
 // A fighter's own record, 208 bytes; side 0's and side 1's lie in g_info (GameInfo::players).
 struct PlayerData : brc_record<PlayerData> {
@@ -350,6 +358,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<uint8_t> airkeep{43};
   static constexpr field<uint8_t> glide{44};
   static constexpr field<uint8_t> inertialevel{45};
+  static constexpr field<uint8_t> bounddamage{46};    // health a floor bounce takes at its impact
   static constexpr field<int16_t> tpenalty{48};
   static constexpr field<uint8_t> retreat{50};
   static constexpr field<uint32_t> enemy{56};         // the opponent's work
@@ -381,6 +390,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr view<uint8_t> chr_byte3{130};
   static constexpr view<uint8_t> chr_byte4{131};
   static constexpr view<int16_t> chr_word2{132};
+  static constexpr view<int16_t> chr_word3{134};
   static constexpr view<int32_t> hold_x{136};
   static constexpr view<int32_t> hold_y{140};
   static constexpr field<int16_t> speed{144};
@@ -417,15 +427,23 @@ struct PlayerData : brc_record<PlayerData> {
 };
 BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, half_8, stateflags, chase, inertia,
            drawoffsetx, throwguard, guardpoint, guardtimer, downtime, homingfacing, combo, hitdisp, hitdisptime,
-           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, tpenalty, retreat, enemy,
+           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, bounddamage, tpenalty, retreat, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
            faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
-           chr_word, chr_byte3, chr_byte4, chr_word2, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
+           chr_word, chr_byte3, chr_byte4, chr_word2, chr_word3, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);
 
 inline constexpr uint16_t PLAYER_STATE_REFLECTS = 0x2000;  // `stateflags`: reflects objects that allow it
+inline constexpr int16_t PLAYER_STATE_OWN_DOWN = 0x100;      // lies down with the character's own animation
+inline constexpr int16_t PLAYER_STATE_SPECIAL_FALL = 0x200;  // no get-up, the special fall's animations
+// `downflags`: what the hit that knocked the player down left for the damage acts.
+inline constexpr uint16_t DOWN_WALL_BOUNCE = 0x1;   // armed: an edge turns the fall into a wall bounce
+inline constexpr uint16_t DOWN_FLOOR_BOUNCE = 0x2;  // pending: the next impact bounces off the floor
+inline constexpr uint16_t DOWN_LONG = 0x10;         // lies 60 fields, not 15
+inline constexpr uint16_t DOWN_GET_UP = 0x20;       // cleared by the get-up acts
+inline constexpr uint16_t DOWN_NO_LYING = 0x200;    // lands without the lying state
 inline constexpr uint8_t ABSORB_MARK_TIME = 180;            // `fxtime` after an absorbed object
 
 // A side's game keys of the field, 32 bytes a side at the KeyState row: the pad's words turned so

@@ -38,3 +38,8 @@ extern const std::span<const core_fn_def> brc_fns_screen;
 // The camera's start values for a fight, and its per-field step (not built yet).
 void Screen_Init(Core& c);
 void ScreenExecute(Core& c);
+void OrScreenFlag(Core& c, int32_t bits);  // ORs the bits into ScreenWork::flags
+// A vertical screen shake of the strength; a sideways one (the strength ORed with 4 for a non-zero
+// direction).
+void SetGroundShake(Core& c, int32_t strength);
+void SetGroundShakeX(Core& c, int32_t strength, int32_t direction);

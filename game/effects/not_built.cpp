@@ -11,6 +11,7 @@
 #include "game/effects/stage_bg.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/after_image.h"
+#include "game/effects/common_effects.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -47,6 +48,8 @@
   NOT_BUILT(void, PushAfterImage, uint32_t)            \
   NOT_BUILT(void, PopAfterImage, uint32_t)             \
   NOT_BUILT(int32_t, SetAfterImage, uint32_t, int32_t) \
+  /* game/effects/common_effects.h */                  \
+  NOT_BUILT(void, CreatePerfectGuardEffect, uint32_t)  \
 
 // clang-format on
 
