@@ -31,8 +31,9 @@ constexpr int32_t kSpeedSentinel = 5;
 struct throw_fight : fight {
   explicit throw_fight(const core_fn_def& act, int16_t defender = 1, int16_t attacker = 2) : fight(defender, attacker) {
     acts(0, {{kAct, act}});
-    acts(1, {});
     anime(0, kAct, kLong);
+    t.place(brc_sym_ThrowVictimActs);
+    t.place(brc_sym_DmpByFAEndActs);
     log(&OrScreenFlag, "OrScreenFlag");
     log_result(&PlayerDamage, "PlayerDamage", 1);
     c.st(data(0), PlayerData::enemy, player(1));
@@ -248,7 +249,7 @@ TEST(ThrowDamageActs, CHMarksTheStateEveryCall) {
 // VE's throw: the object on the script's mark, the hold counting actwork to 31 with 2 damage a
 // field, the drop at 31, the struck flight until an edge, and nothing in hit stop.
 struct ve_throw : throw_fight {
-  static constexpr core_fn_def kInterrupt = CORE_FN(ThrowDamageInterrupt, 0x14A2D0);
+  static inline const core_fn_def kInterrupt = CORE_FN(ThrowDamageInterrupt, 0x14A2D0);
   uint32_t object = 0;
   ve_throw() : throw_fight(CORE_FN_AS(ActFn, CmnAct_ThrowDamageByVE, 0)) {
     t.register_fn(kInterrupt);
@@ -300,7 +301,9 @@ TEST(ThrowDamageActs, VEThrowScript) {
   s = f.field()[0];
   EXPECT_EQ(s.nextact, 0x30031);
   EXPECT_EQ(s.xspeed, -500);
-  EXPECT_EQ(s.yspeed, -1500);
+  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::gravity), 110);
+  EXPECT_EQ(s.yspeed, -1500 + 110) << "the field's jump control has added the gravity once";
+  EXPECT_NE(s.status & STATUS_VISIBLE, 0u);
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::downtime), 16);
 }
 
@@ -320,7 +323,7 @@ TEST(ThrowDamageActs, VEThrowStruckFliesBackUntilAnEdge) {
     } else {
       EXPECT_EQ(s.nextact, 0x30031);
       EXPECT_EQ(s.xspeed, 1000);
-      EXPECT_EQ(s.yspeed, -1500);
+      EXPECT_EQ(s.yspeed, -1500 + 110) << "the field's jump control has added the gravity once";
       EXPECT_EQ(f.c.ld(f.me(), CharacterWork::gravity), 110);
       EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::downtime), 30);
     }
@@ -346,7 +349,7 @@ TEST(ThrowDamageActs, VEThrowWithAFullPoolStoresAtTheBottomOfMemory) {
 
 // VE's instant kill.
 struct ve_kill : throw_fight {
-  static constexpr core_fn_def kInterrupt = CORE_FN(VEItigekiDamageInterrupt, 0x14A528);
+  static inline const core_fn_def kInterrupt = CORE_FN(VEItigekiDamageInterrupt, 0x14A528);
   std::vector<int32_t> object_acts;
   ve_kill() : throw_fight(CORE_FN_AS(ActFn, CmnAct_ITIGEKIDamageByVE, 0), 1, 6) {
     t.register_fn(kInterrupt);
@@ -401,9 +404,10 @@ TEST(ThrowDamageActs, VEKillHomesAlongTheLineToThePoint) {
   f.start();
   f.place(0, 0, 0);
   const auto s = f.field()[0];
-  // From rest: v = 80, along (0.6, -0.8).
-  EXPECT_EQ(s.xspeed, 48);
-  EXPECT_EQ(s.yspeed, -64);
+  // From rest: v = 80, along (0.6, -0.8); the EE's division truncates, so 3000 / 5000 lies just
+  // below 0.6 and the speeds just inside 48 and -64.
+  EXPECT_EQ(s.xspeed, 47);
+  EXPECT_EQ(s.yspeed, -63);
 }
 
 // The pieces: made once, while actwork is 0 and VE's point is reached, then placed round the
@@ -446,9 +450,11 @@ TEST(ThrowDamageActs, VEKillBeforeThePiecesStoresAtTheBottomOfMemory) {
   EXPECT_TRUE(f.object_acts.empty());
 }
 
-// With VE in another act the defender stands still; the mark bit follows VE's mark byte being 1.
+// With VE in another act the defender stands still; VE's mark byte at 1 holds the defender's
+// animation for the field (the skip bit, which the animation step takes).
 TEST(ThrowDamageActs, VEKillOutsideVEsActStandsStill) {
   for (uint8_t mark : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+    SCOPED_TRACE(testing::Message() << "mark " << int(mark));
     ve_kill f;
     f.ve(0, 100, 0);
     f.start();
@@ -456,10 +462,12 @@ TEST(ThrowDamageActs, VEKillOutsideVEsActStandsStill) {
     f.field();
     f.speed(0, 700, 300);
     f.c.st(f.enemy(), CharacterWork::actflags, mark);
+    const uint16_t frame_time = f.c.ld(f.me(), CharacterWork::frametime);
     const auto s = f.field()[0];
     EXPECT_EQ(s.xspeed, 0);
     EXPECT_EQ(s.yspeed, 0);
-    EXPECT_EQ((s.status & STATUS_SKIP_ANIME) != 0, mark == 1);
+    EXPECT_EQ(s.status & STATUS_SKIP_ANIME, 0u);
+    EXPECT_EQ(f.c.ld(f.me(), CharacterWork::frametime) == frame_time, mark == 1);
   }
 }
 
