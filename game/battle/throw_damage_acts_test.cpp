@@ -533,4 +533,91 @@ TEST(ThrowDamageActs, FAFirstPartLetsGoAt600) {
   EXPECT_EQ(f.field()[0].nextact, ACT_STAND);
 }
 
+// The holds and finishes without a release row: the bits each sets and clears on a call, whether it
+// holds the animation (the skip bit), and that none of them asks for an act by itself.
+TEST(ThrowDamageActs, HoldsAndFinishesMarkThePlayer) {
+  struct row {
+    core_fn_def act;
+    uint32_t set, cleared;
+    bool held_jump;   // clears the special-landing jump flag
+    bool anime_held;  // the animation stands still this field
+  };
+  constexpr uint32_t kBefore = STATUS_ALIVE | STATUS_VISIBLE | STATUS_AIRBORNE | STATUS_SCREEN_EDGE;
+  const row rows[] = {
+      {CORE_FN_AS(ActFn, CmnAct_ThrowDamageByPOEX, 0), HELD_STATUS, 0, true, false},
+      {CORE_FN_AS(ActFn, CmnAct_ThrowDamageByPOEXJump, 0), HELD_STATUS, 0, true, false},
+      {CORE_FN_AS(ActFn, CmnAct_ThrowDamageByPOEX2Jump, 0), HELD_STATUS, 0, true, false},
+      {CORE_FN_AS(ActFn, CmnAct_ThrowDamageByPOEX2CeilingLand, 0), HELD_STATUS, 0, true, false},
+      {CORE_FN_AS(ActFn, CmnAct_ThrowDamageByPOEX2Drop, 0), HELD_STATUS, 0, true, false},
+      {CORE_FN_AS(ActFn, CmnAct_ThrowDamageByMYIT, 0), 0, 0, false, false},
+      // Jump control on: the field's jump step lands the player, which stands on the floor.
+      {CORE_FN_AS(ActFn, CmnAct_Casket, 0), STATUS_JUMP_CONTROL, STATUS_AIRBORNE, false, false},
+      {CORE_FN_AS(ActFn, CmnAct_SHWDamageByFA1, 0), HELD_STATUS, STATUS_AIRBORNE | STATUS_SCREEN_EDGE, false, false},
+      {CORE_FN_AS(ActFn, CmnAct_SHWDamageByFA2, 0), HELD_STATUS, STATUS_SCREEN_EDGE, false, false},
+      {CORE_FN_AS(ActFn, CmnAct_DieByFA, 0), STATUS_NO_ATTACK, STATUS_SCREEN_EDGE, false, true},
+      {CORE_FN_AS(ActFn, CmnAct_DmpByFA, 0), STATUS_LOCKED | STATUS_NO_ATTACK, STATUS_SCREEN_EDGE, false, false},
+      {CORE_FN_AS(ActFn, CmnAct_DieByTS, 0), STATUS_DAMAGED | STATUS_NO_ATTACK, STATUS_SCREEN_EDGE, false, true},
+      {CORE_FN_AS(ActFn, CmnAct_Die2ByTS, 0), STATUS_DAMAGED | STATUS_NO_ATTACK, STATUS_SCREEN_EDGE, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.act.name);
+    throw_fight f(r.act);
+    f.start();
+    f.field();
+    f.c.st(f.me(), CharacterWork::status, kBefore);
+    f.c.st(f.data(0), PlayerData::jumpflags, JUMP_SPECIAL_LANDING);
+    const uint16_t frame_time = f.c.ld(f.me(), CharacterWork::frametime);
+    const auto s = f.field()[0];
+    EXPECT_EQ(s.mask, HELD_CANCEL);
+    EXPECT_EQ(s.nextact, -1);
+    EXPECT_EQ(s.status & ~STATUS_SKIP_ANIME, (kBefore | r.set) & ~r.cleared);
+    EXPECT_EQ(f.c.ld(f.data(0), PlayerData::jumpflags), r.held_jump ? 0 : JUMP_SPECIAL_LANDING);
+    EXPECT_EQ(f.c.ld(f.me(), CharacterWork::frametime) == frame_time, r.anime_held);
+  }
+}
+
+// FA's dump ends in the act the boot executable's table gives the defender's id, without request
+// flags; FA's second super part drops the defender at its end.
+TEST(ThrowDamageActs, FAEndings) {
+  for (int16_t id : {int16_t(3), int16_t(14)}) {
+    throw_fight f(CORE_FN_AS(ActFn, CmnAct_DmpByFA, 0), id, 4);
+    const uint32_t table = core_addr(f.c, brc_sym_DmpByFAEndActs);
+    for (uint32_t k = 0; k < 19; ++k) f.c.st(table, DmpByFAEndActs::act.at(k), uint16_t(200 + k));
+    f.start();
+    f.field();
+    f.end_anime(ANIME_FINISHED);
+    EXPECT_EQ(f.field()[0].nextact, 200 + id);
+  }
+  throw_fight f(CORE_FN_AS(ActFn, CmnAct_SHWDamageByFA2, 0));
+  f.start(0);
+  f.speed(0, 900, 0);
+  EXPECT_EQ(f.field()[0].nextact, -1);
+  f.end_anime(ANIME_ENDS);
+  const auto s = f.field()[0];
+  EXPECT_EQ(s.nextact, 0x30031);
+  EXPECT_EQ(s.xspeed, 0);
+  EXPECT_EQ(s.yspeed, -1400);
+  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::gravity), 110);
+  EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downtime), 60);
+}
+
+// JY's cut deals 1 damage once, with the options word that matters in the gallery, and marks the
+// defender's state on every call.
+TEST(ThrowDamageActs, JYCutDamagesOnce) {
+  throw_fight f(CORE_FN_AS(ActFn, CmnAct_CutByJY, 0));
+  std::vector<std::array<uint32_t, 4>> damage;  // work, amount, options word 0 and 1
+  brc_test::fake(f.c, &PlayerDamage, [&](Core& c, uint32_t w, int32_t n, uint32_t options) {
+    damage.push_back({w, uint32_t(n), c.ld_u32(options), c.ld_u32(options + 4)});
+    return 1;
+  });
+  f.start();
+  for (int k = 0; k < 3; ++k) {
+    f.c.st(f.data(0), PlayerData::stateflags, int16_t(0));
+    f.field();
+    EXPECT_EQ(f.c.ld(f.data(0), PlayerData::stateflags), STATE_CUT);
+  }
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0], (std::array<uint32_t, 4>{f.me(), 1, CUT_OPTIONS, 0}));
+}
+
 }  // namespace throw_damage_acts_test
