@@ -34,9 +34,11 @@ void request_return(Core& c, uint32_t work) {
   SetActNoNext(c, work, (c.ld(work, CharacterWork::status) & STATUS_CROUCH) ? ACT_SIT : ACT_STAND);
 }
 
-void set_crouch(Core& c, uint32_t work, bool crouch) {
+// A ground guard act: its crouch bit first, then the shared step with its animation.
+void ground(Core& c, uint32_t work, bool crouch, void (*step)(Core&, uint32_t, int32_t), int32_t anime) {
   const uint32_t status = c.ld(work, CharacterWork::status);
   c.st(work, CharacterWork::status, crouch ? status | STATUS_CROUCH : status & ~STATUS_CROUCH);
+  step(c, work, anime);
 }
 
 }  // namespace
@@ -105,30 +107,12 @@ void CmnAct_SkyGuard2_(Core& c, uint32_t work, int32_t anime) {
     SetActNoNext(c, work, kDropRequest);
 }
 
-void CmnAct_StdGuardV(Core& c, uint32_t work) {
-  set_crouch(c, work, false);
-  CmnAct_StdGuard(c, work, ACT_GUARD_V);
-}
-void CmnAct_StdGuardH(Core& c, uint32_t work) {
-  set_crouch(c, work, false);
-  CmnAct_StdGuard(c, work, ACT_GUARD_H);
-}
-void CmnAct_SitGuard(Core& c, uint32_t work) {
-  set_crouch(c, work, true);
-  CmnAct_StdGuard(c, work, ACT_GUARD_SIT);
-}
-void CmnAct_StdGuardV2(Core& c, uint32_t work) {
-  set_crouch(c, work, false);
-  CmnAct_StdGuard2(c, work, ACT_GUARD_V2);
-}
-void CmnAct_StdGuardH2(Core& c, uint32_t work) {
-  set_crouch(c, work, false);
-  CmnAct_StdGuard2(c, work, ACT_GUARD_H2);
-}
-void CmnAct_SitGuard2(Core& c, uint32_t work) {
-  set_crouch(c, work, true);
-  CmnAct_StdGuard2(c, work, ACT_GUARD_SIT2);
-}
+void CmnAct_StdGuardV(Core& c, uint32_t work) { ground(c, work, false, CmnAct_StdGuard, ACT_GUARD_V); }
+void CmnAct_StdGuardH(Core& c, uint32_t work) { ground(c, work, false, CmnAct_StdGuard, ACT_GUARD_H); }
+void CmnAct_SitGuard(Core& c, uint32_t work) { ground(c, work, true, CmnAct_StdGuard, ACT_GUARD_SIT); }
+void CmnAct_StdGuardV2(Core& c, uint32_t work) { ground(c, work, false, CmnAct_StdGuard2, ACT_GUARD_V2); }
+void CmnAct_StdGuardH2(Core& c, uint32_t work) { ground(c, work, false, CmnAct_StdGuard2, ACT_GUARD_H2); }
+void CmnAct_SitGuard2(Core& c, uint32_t work) { ground(c, work, true, CmnAct_StdGuard2, ACT_GUARD_SIT2); }
 void CmnAct_SkyGuard(Core& c, uint32_t work) { CmnAct_SkyGuard_(c, work, ACT_GUARD_SKY); }
 void CmnAct_SkyGuard2(Core& c, uint32_t work) { CmnAct_SkyGuard2_(c, work, ACT_GUARD_SKY2); }
 
