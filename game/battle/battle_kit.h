@@ -496,9 +496,10 @@ struct fight {
   void directory(uint32_t idno, uint32_t table_at, bool air = false) {
     c.st_u32(core_addr(c, air ? brc_sym_CpuThinkAir : brc_sym_CpuThinkGround) + 4 * idno, table_at);
   }
-  // Registers the kit actions and clears their log and answers.
+  // Registers the kit actions and clears their log and answers (the table keeps the definitions'
+  // addresses, so they live as long as the program).
   void think_actions() {
-    const core_fn_def defs[kKitActions] = {
+    static const core_fn_def defs[kKitActions] = {
         CORE_FN_NAMED("kit_action_0", kit_action<0>, kit_action_addr(0)),
         CORE_FN_NAMED("kit_action_1", kit_action<1>, kit_action_addr(1)),
         CORE_FN_NAMED("kit_action_2", kit_action<2>, kit_action_addr(2)),

@@ -270,7 +270,7 @@ void SetCPULevel(Core& c, uint32_t work, uint32_t state) {
   if (v != 0) {
     raw = u + core_div_s32(int32_t(c.ld(brc_sym_g_info, GameInfo::word_6c.at(other))), v);
   } else {
-    core_note(c, "cpu: level pace of difficulty %d is 0; the level is the stage band's %d", int32_t(d), u);
+    core_note(c, "cpu: level divisor 0 at difficulty %d; the level is the stage band's %d", int32_t(d), u);
   }
   int32_t level = clamp_level(uint8_t(raw));
 
