@@ -56,9 +56,6 @@
   NOT_BUILT(void, PlayerInfoDisp)                                 \
   /* game/battle/cpu.h */                                         \
   NOT_BUILT(int32_t, get_cpu_level)                               \
-  NOT_BUILT(int32_t, CPUFJump, uint32_t, uint32_t)                \
-  NOT_BUILT(void, CPUGuardCheck, uint32_t, uint32_t)              \
-  NOT_BUILT(int32_t, SearchEvasionObject, uint32_t)               \
   /* game/battle/damage.h */                                      \
   NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
   /* game/battle/hit_sounds.h */                                  \
