@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/action_checks.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/cpu_actions.h"
+#include "game/battle/key_data.h"
+#include "game/battle/rows/action_checks.h"
 #include "game/battle/random.h"
 #include "game/battle/relations.h"
 #include "game/battle/rows/cpu.h"
@@ -57,16 +61,20 @@ class Cpu : public ::testing::Test {
     brc_test::write_data(c, brc_data_cpu);
     register_at(reinterpret_cast<void (*)()>(&CPUTableChange), kTableChangeAt);
     register_at(reinterpret_cast<void (*)()>(&CPUFJump), kJumpAt);
+    register_at(reinterpret_cast<void (*)()>(&CPUFDash), kDashAt);
+    register_at(reinterpret_cast<void (*)()>(&CPUAttack), kAttackAt);
     c.st_u32(core_addr(c, brc_sym_CpuInfo_ptr), info(0));
     seed(1);
   }
   // Code addresses for the functions the symbol table would place.
   static constexpr uint32_t kTableChangeAt = 0x1F1000;
   static constexpr uint32_t kJumpAt = 0x1F1008;
+  static constexpr uint32_t kDashAt = 0x1F1010;
+  static constexpr uint32_t kAttackAt = 0x1F1018;
   void register_at(void (*key)(), uint32_t addr) {
     for (const core_fn_def& d : brc_fns_cpu)
       if (d.fn == key) t.register_fn(d, addr);
-    for (const core_fn_def& d : brc_not_built_list())
+    for (const core_fn_def& d : brc_fns_cpu_actions)
       if (d.fn == key) t.register_fn(d, addr);
   }
   uint32_t state(uint32_t s = 0) const { return core_addr(c, brc_sym_CpuState) + s * CpuState::bytes; }
@@ -451,8 +459,6 @@ class CpuMain : public Cpu {
       f.think_table(ground(s), {{-1, kit_action_addr(1)}});
       f.think_table(air(s), {{-1, kit_action_addr(3)}});
     }
-    f.log_result(&SearchEvasionObject, "SearchEvasionObject", 0);
-    f.log(&CPUGuardCheck, "CPUGuardCheck");
   }
   static constexpr uint32_t ground(uint32_t s) { return fight::table(10 + 2 * s); }
   static constexpr uint32_t air(uint32_t s) { return fight::table(11 + 2 * s); }
@@ -594,7 +600,6 @@ TEST_F(CpuMain, RequestsDropTheAction) {
     step();
     EXPECT_EQ(f.action_calls(), std::vector<std::string>{k.called});
   }
-  EXPECT_TRUE(f.calls.empty()) << "no guard or evasion asked";
 }
 
 // A pending act of 0 or 1 lets the side's action checks go again.
@@ -609,54 +614,60 @@ TEST_F(CpuMain, APendingStandOrCrouchClearsTheHold) {
   }
 }
 
-// Evasion and the guard decision, in that order: an evasion found at a level that allows it jumps
-// (and clears the requests, so no guard decision); refused by the draw it only stops looking.
+// Evasion and the guard decision, in that order: a projectile found at a level that allows it makes
+// the side jump forward (and clears the requests, so no guard decision); refused by the draw, the side
+// only stops looking. The guard decision, with no attack out, takes its draw and clears its request.
 TEST_F(CpuMain, EvasionThenTheGuardDecision) {
-  int32_t found = 0;
-  brc_test::fake(c, &SearchEvasionObject, [&](Core&, uint32_t w) {
-    f.calls.push_back("SearchEvasionObject(" + std::to_string(w) + ")");
-    return found;
-  });
-  brc_test::fake(c, &CPUFJump, [&](Core&, uint32_t, uint32_t) {
-    f.calls.push_back("CPUFJump");
-    return 4;
-  });
-  const std::string w = "(" + std::to_string(fight::player(0)) + ")";
-  const std::string guard = "CPUGuardCheck(" + std::to_string(fight::player(0)) + ", " + std::to_string(state()) + ")";
+  constexpr int16_t kShot = 60, kShotAct = 3;
+  const uint32_t row = core_addr(c, brc_sym_CpuEvasionTable);
+  c.st(row, CpuEvasionRow::chr, int16_t(c.ld(fight::player(1), CharacterWork::idno)));
+  c.st(row, CpuEvasionRow::idno, kShot);
+  c.st(row, CpuEvasionRow::actno, kShotAct);
+  c.st(row, CpuEvasionRow::low, int16_t(50));
+  c.st(row, CpuEvasionRow::high, int16_t(150));
+  c.st(row, CpuEvasionRow::answer, int16_t(1));
   struct Case {
     const char* what;
     uint32_t request;
-    int32_t found;
+    bool shot;
     uint8_t level;
     uint32_t draw;  // its low 7 bits against the level + 32
-    std::vector<std::string> calls;
+    uint32_t draws;
     uint32_t request_after;
+    bool jumped;
   };
   const Case cases[] = {
-      {"nothing found", 0x41, 0, 0, 0, {"SearchEvasionObject" + w, guard}, 0x41},
-      {"found within the level", 0x41, 3, 10, 42, {"SearchEvasionObject" + w, "CPUFJump"}, 0},
-      {"found beyond the level", 0x41, 3, 10, 43, {"SearchEvasionObject" + w, guard}, 0x1},
-      {"found, the draw's high bits aside", 0x40, 3, 0, 0xFF80 | 32, {"SearchEvasionObject" + w, "CPUFJump"}, 0},
-      {"the guard alone", 0x1, 3, 0, 0, {guard}, 0x1},
+      {"nothing found", 0x41, false, 0, 0, 2, 0x40, false},
+      {"found within the level", 0x41, true, 10, 42, 1, 0, true},
+      {"found beyond the level", 0x41, true, 10, 43, 2, 0, false},
+      {"found, the draw's high bits aside", 0x40, true, 0, 0xFF80 | 32, 1, 0, true},
+      {"the guard alone", 0x1, true, 0, 0, 2, 0, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    f.calls.clear();
+    const uint32_t shot = f.make_object(0, uint16_t(kShot), 1);
+    c.st(shot, CharacterWork::actno, uint16_t(kShotAct));
+    f.at(shot, 0);  // 100 pixels in front of side 0
+    if (!k.shot) c.st(shot, CharacterWork::status, 0u);
+    clear_log();
     running(0);
     c.st(state(), CpuState::command, 77);
+    c.st(state(), CpuState::move, 0);
     status(CPU_ACTION_BITS);
     c.st(state(), CpuState::request, k.request);
     level(k.level);
-    found = k.found;
     next_draw(k.draw);
+    const uint32_t before = seed();
     step();
-    EXPECT_EQ(f.calls, k.calls);
+    uint32_t want = before;
+    for (uint32_t i = 0; i < k.draws; ++i) want = lcg(want);
+    EXPECT_EQ(seed(), want) << "the guard decision draws";
     EXPECT_EQ(c.ld(state(), CpuState::request), k.request_after);
-    const bool jumped = k.request_after == 0;
-    EXPECT_EQ(c.ld(state(), CpuState::action), jumped ? core_fn_addr(c, CPUFJump) : kit_action_addr(0));
-    EXPECT_EQ(c.ld(state(), CpuState::command), jumped ? 0 : 77);
-    EXPECT_EQ(c.ld(state(), CpuState::limit), 3);
-    EXPECT_EQ(c.ld(state(), CpuState::status) & CPU_ACTION_BITS, jumped ? 0u : CPU_ACTION_BITS);
+    EXPECT_EQ(c.ld(state(), CpuState::action), k.jumped ? kJumpAt : kit_action_addr(0));
+    EXPECT_EQ(c.ld(state(), CpuState::move), k.jumped ? CPU_MOVE_JUMP_FORWARD : 0);
+    EXPECT_EQ(c.ld(state(), CpuState::command), k.jumped ? 0 : 77);
+    EXPECT_EQ(c.ld(state(), CpuState::status) & CPU_ACTION_BITS, k.jumped ? 0u : CPU_ACTION_BITS);
+    EXPECT_EQ(f.action_calls(), k.jumped ? std::vector<std::string>{} : std::vector<std::string>{"0"});
   }
 }
 
@@ -900,6 +911,27 @@ TEST_F(Cpu, GettersAndAdjusterEvents) {
   c.st(fight::data(0), PlayerData::cpu, uint8_t(0));
   EXPECT_EQ(GetCPUFlag(c, fight::player(0)), 0);
   EXPECT_EQ(GetCPUKey(c, fight::player(0), 0x16), 0);
+}
+
+// With the built checks: a side whose only thought is the dash dashes, one whose only thought is a
+// Slash attack slashes.
+TEST_F(CpuMain, TheChecksActOnWhatTheSideThought) {
+  f.think_table(ground(0), {{10, kDashAt}});
+  EXPECT_EQ(CPUExecute(c, fight::player(0)), 1);
+  EXPECT_EQ(GetCPUFlag(c, fight::player(0)), CPU_MOVE_DASH);
+  EXPECT_EQ(DashCheck(c, fight::player(0)), 1);
+  EXPECT_EQ(c.ld(fight::player(0), CharacterWork::actword), ACT_DASH);
+
+  SetUp();
+  t.place(brc_sym_AttackMasks);
+  t.place(brc_sym_NearSlashDistances);
+  c.st(core_addr(c, brc_sym_AttackMasks), AttackMasks::mask.at(1), 0xFFFFFFFFu);
+  c.st(core_addr(c, brc_sym_NearSlashDistances), NearSlashDistances::distance.at(1), int16_t(5000));
+  f.log(&SetLR, "SetLR");
+  f.think_table(ground(0), {{10, kAttackAt, 0, CPU_KEY_SLASH}});
+  EXPECT_EQ(CPUExecute(c, fight::player(0)), 1);
+  EXPECT_EQ(CmnAttackCheck(c, fight::player(0), ATTACK_FREE), 1);
+  EXPECT_EQ(c.ld(fight::player(0), CharacterWork::actword), 0x8001A) << "the far Slash";
 }
 
 }  // namespace cpu_test
