@@ -400,7 +400,8 @@ TEST_F(CpuActions, GuardCheckPicksAGuardForTheAttacksOut) {
     EXPECT_EQ(c.ld(state(), CpuState::status), 0x100u);
     EXPECT_EQ(c.ld(state(), CpuState::counter), 0);
     EXPECT_EQ(c.ld(state(), CpuState::limit), 30);
-    if (!k.airborne) EXPECT_EQ(c.ld(state(), CpuState::command), 0);
+    // In the air a chance of 200 beats 0.75 x any byte: push-block later.
+    EXPECT_EQ(c.ld(state(), CpuState::command), k.airborne ? 1 : 0);
   }
 }
 
@@ -437,7 +438,9 @@ TEST_F(CpuActions, GuardChanceFromTheLevelsRow) {
     EXPECT_EQ(action(), k.guards ? core_fn_addr(c, CPUStandGuard) : 0u);
     const bool noted = !f.notes.empty();
     EXPECT_EQ(noted, k.divisor == 0);
-    if (noted) EXPECT_EQ(f.notes[0], "cpu: guard table row 4 has divisor 0; the base chance alone");
+    if (noted) {
+      EXPECT_EQ(f.notes[0], "cpu: guard table row 4 has divisor 0; the base chance alone");
+    }
   }
 }
 
