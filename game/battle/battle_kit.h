@@ -15,6 +15,7 @@
 #include "game/battle/cpu.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
+#include "game/battle/random.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/commands.h"
@@ -185,6 +186,14 @@ int32_t kit_action(Core& c, uint32_t work, uint32_t state) {
   return c.ld_s32(kActionAnswers + 4 * K);
 }
 constexpr uint32_t kit_action_addr(uint32_t k) { return kActionCode + 8 * k; }
+
+// The seed that makes the next Random step leave exactly `seed_after` in the seed word (so the draw is
+// its low half): the multiplier is odd, so it has an inverse modulo 2^32 (Newton's steps).
+constexpr uint32_t seed_before(uint32_t seed_after) {
+  uint32_t inverse = RANDOM_MULTIPLIER;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - RANDOM_MULTIPLIER * inverse;
+  return (seed_after - RANDOM_INCREMENT) * inverse;
+}
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
 inline constexpr uint32_t kPlayers = 0x800000;
@@ -492,6 +501,23 @@ struct fight {
       c.st(e, CpuThinkEntry::options, x.options);
       c.st(e, CpuThinkEntry::command, x.command);
     }
+  }
+  // The computer's evasion table: its rows from the first, then the end row (character id 0).
+  struct evasion {
+    int16_t chr, idno, actno, low, high, answer;
+  };
+  void evasion_rows(const std::vector<evasion>& rows) {
+    uint32_t at = core_addr(c, brc_sym_CpuEvasionTable);
+    for (const evasion& r : rows) {
+      c.st(at, CpuEvasionRow::chr, r.chr);
+      c.st(at, CpuEvasionRow::idno, r.idno);
+      c.st(at, CpuEvasionRow::actno, r.actno);
+      c.st(at, CpuEvasionRow::low, r.low);
+      c.st(at, CpuEvasionRow::high, r.high);
+      c.st(at, CpuEvasionRow::answer, r.answer);
+      at += CpuEvasionRow::bytes;
+    }
+    c.st(at, CpuEvasionRow::chr, int16_t(0));
   }
   void directory(uint32_t idno, uint32_t table_at, bool air = false) {
     c.st_u32(core_addr(c, air ? brc_sym_CpuThinkAir : brc_sym_CpuThinkGround) + 4 * idno, table_at);

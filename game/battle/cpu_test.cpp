@@ -33,16 +33,11 @@ namespace cpu_test {
 using battle_kit::fight;
 using battle_kit::kit_action_addr;
 
-// The generator's next seed, and the seed whose next draw is r (the multiplier is odd, so it has an
-// inverse modulo 2^32).
+using battle_kit::seed_before;
+
+// The generator's next seed.
 constexpr uint32_t lcg(uint32_t s) { return s * RANDOM_MULTIPLIER + RANDOM_INCREMENT; }
-constexpr uint32_t inverse(uint32_t a) {
-  uint32_t x = a;  // Newton's step doubles the good low bits each time
-  for (int i = 0; i < 5; ++i) x *= 2 - a * x;
-  return x;
-}
-constexpr uint32_t seed_before(uint32_t r) { return (r - RANDOM_INCREMENT) * inverse(RANDOM_MULTIPLIER); }
-static_assert((lcg(seed_before(0x1234)) & 0xFFFF) == 0x1234);
+static_assert(lcg(seed_before(0x1234)) == 0x1234);
 
 class Cpu : public ::testing::Test {
  protected:
@@ -619,13 +614,7 @@ TEST_F(CpuMain, APendingStandOrCrouchClearsTheHold) {
 // only stops looking. The guard decision, with no attack out, takes its draw and clears its request.
 TEST_F(CpuMain, EvasionThenTheGuardDecision) {
   constexpr int16_t kShot = 60, kShotAct = 3;
-  const uint32_t row = core_addr(c, brc_sym_CpuEvasionTable);
-  c.st(row, CpuEvasionRow::chr, int16_t(c.ld(fight::player(1), CharacterWork::idno)));
-  c.st(row, CpuEvasionRow::idno, kShot);
-  c.st(row, CpuEvasionRow::actno, kShotAct);
-  c.st(row, CpuEvasionRow::low, int16_t(50));
-  c.st(row, CpuEvasionRow::high, int16_t(150));
-  c.st(row, CpuEvasionRow::answer, int16_t(1));
+  f.evasion_rows({{int16_t(c.ld(fight::player(1), CharacterWork::idno)), kShot, kShotAct, 50, 150, 1}});
   struct Case {
     const char* what;
     uint32_t request;
