@@ -23,6 +23,7 @@
 namespace cpu_actions_test {
 
 using battle_kit::fight;
+using battle_kit::seed_before;
 
 constexpr uint32_t P = fight::kButtonBits[0], K = fight::kButtonBits[1], S = fight::kButtonBits[2];
 constexpr uint32_t HS = fight::kButtonBits[3];
@@ -31,13 +32,6 @@ constexpr uint32_t kFunctionsAt = 0x1E0000;  // where the test puts the register
 constexpr uint32_t kLowGuard = ANIMEFLAG_TENSION | ANIMEFLAG_TYPE11;  // an attack of guard class 0x2
 constexpr uint32_t kHighGuard = ANIMEFLAG_TENSION | ANIMEFLAG_TYPE10;  // class 0x1
 constexpr uint32_t kAirGuard = ANIMEFLAG_TENSION | 0x1000;            // class 0x4
-
-// The seed that makes the next Random step leave exactly `seed_after` in the seed word.
-uint32_t seed_before(uint32_t seed_after) {
-  uint32_t inverse = RANDOM_MULTIPLIER;  // Newton's steps for the multiplier's inverse modulo 2^32
-  for (int i = 0; i < 5; ++i) inverse *= 2 - RANDOM_MULTIPLIER * inverse;
-  return (seed_after - RANDOM_INCREMENT) * inverse;
-}
 
 class CpuActions : public ::testing::Test {
  protected:
@@ -612,22 +606,6 @@ TEST_F(CpuActions, SkyGuardHoldsBack) {
 // in 1/100 by the own facing strictly between the bounds, and at most 14,999 apart vertically.
 TEST_F(CpuActions, EvasionFindsProjectilesInRange) {
   constexpr uint16_t kShot = 30, kShotAct = 5;
-  struct Row {
-    int16_t chr, idno, actno, low, high, answer;
-  };
-  const auto table = [&](const std::vector<Row>& rows) {
-    uint32_t at = core_addr(c, brc_sym_CpuEvasionTable);
-    for (const Row& r : rows) {
-      c.st(at, CpuEvasionRow::chr, r.chr);
-      c.st(at, CpuEvasionRow::idno, r.idno);
-      c.st(at, CpuEvasionRow::actno, r.actno);
-      c.st(at, CpuEvasionRow::low, r.low);
-      c.st(at, CpuEvasionRow::high, r.high);
-      c.st(at, CpuEvasionRow::answer, r.answer);
-      at += CpuEvasionRow::bytes;
-    }
-    c.st(at, CpuEvasionRow::chr, int16_t(0));
-  };
   struct Case {
     const char* what;
     uint8_t facing;
@@ -654,7 +632,7 @@ TEST_F(CpuActions, EvasionFindsProjectilesInRange) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     SetUp();
-    table({{1, kShot, kShotAct, -500, -400, 9}, {2, kShot, kShotAct, 100, 200, 7}});
+    f.evasion_rows({{1, kShot, kShotAct, -500, -400, 9}, {2, kShot, kShotAct, 100, 200, 7}});
     c.st_u32(core_addr(c, brc_sym_SearchProc), 0xABCDu);
     f.face(0, k.facing);
     f.place(0, 1000, -3000);
@@ -667,7 +645,7 @@ TEST_F(CpuActions, EvasionFindsProjectilesInRange) {
 
   // Mirrored: facing left, an object on the left at the same distance is in range.
   SetUp();
-  table({{2, kShot, kShotAct, 100, 200, 7}});
+  f.evasion_rows({{2, kShot, kShotAct, 100, 200, 7}});
   f.face(0, 0);
   f.place(0, 1000);
   f.at(f.make_object(3, kShot, 1), 1000 - 15000);
@@ -676,7 +654,7 @@ TEST_F(CpuActions, EvasionFindsProjectilesInRange) {
 
   // Only the first live match is measured; a miss there goes on to the next record.
   SetUp();
-  table({{2, kShot, kShotAct, 100, 200, 7}, {2, kShot + 1, kShotAct, 100, 200, 8}});
+  f.evasion_rows({{2, kShot, kShotAct, 100, 200, 7}, {2, kShot + 1, kShotAct, 100, 200, 8}});
   f.face(0, 1);
   f.place(0, 0);
   f.at(f.make_object(1, kShot, 1), 50000);  // out of range, found first
