@@ -1,10 +1,10 @@
 // The action break's checks of a battle field where nothing matches: both fighters (computer sides,
 // characters 2 and 4) through the common and special checks in the action break's order, with keys,
 // places, stances and tension that change every field, the characters' special tables naming a check
-// that answers 0 and the not-built functions they reach (the computer flag, the dummy test, the
-// characters' no-cancel and throw checks) faked; then for each fighter the guard's three attack scans
-// over the 50 live works (both fighters and 48 objects, their attacks, sides and places changing every
-// field). Beside it, in the same iterations, the same checks and scans over plain host records with
+// that answers 0 and the not-built functions they reach (the dummy test, the characters' no-cancel
+// and throw checks) faked, both sides on the computer's neutral move; then for each fighter the
+// guard's three attack scans over the 50 live works (both fighters and 48 objects, their attacks,
+// sides and places changing every field). Beside it, in the same iterations, the same checks and scans over plain host records with
 // the same loads and out-of-line direct calls; after timing, the answers and the jump flags must
 // agree. Goal: within 3 times the plain loop.
 //   BM_ActionChecksField  one field's checks of both fighters
@@ -117,13 +117,13 @@ struct core_field {
       for (auto row : {brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_SpecialChecks})
         c.st(core_addr(c, row), CheckTable::check.at(id), kCode);
     }
-    brc_test::fake(c, &GetCPUFlag, [](Core&, uint32_t) { return 1; });
     brc_test::fake(c, &get_dekustat, [](Core&, uint32_t) { return 1; });
     brc_test::fake(c, &SetLR, [](Core&, uint32_t) {});
     brc_test::fake(c, &KY_CommandThrowCheck, [](Core&, uint32_t) { return 0; });
     brc_test::fake(c, &KY_NoCancelAttackCheck, [](Core&, uint32_t) { return 0; });
     brc_test::fake(c, &ML_NoCancelAttackCheck, [](Core&, uint32_t) { return 0; });
     f.computer_sides();
+    for (uint32_t s = 0; s < 2; ++s) f.cpu(s, CPU_MOVE_NEUTRAL, 0);
     for (uint32_t s = 0; s < 2; ++s) {
       c.st(battle_kit::fight::data(s), PlayerData::nojump, uint8_t(1));
       f.keys(s, KEY_UP);
@@ -220,8 +220,9 @@ struct plain_tables {
   int32_t referee = 2;
 };
 
-// The not-built functions the Core's checks reach through fakes, and the characters' checks.
-[[gnu::noinline]] int32_t plain_cpu_flag(const plain_side&) { return 1; }
+// The computer flag, the not-built functions the Core's checks reach through fakes, and the
+// characters' checks.
+[[gnu::noinline]] int32_t plain_cpu_flag(const plain_side& s) { return s.cpu != 0 ? s.move : 0; }
 [[gnu::noinline]] int32_t plain_deku(const plain_side&) { return 1; }
 [[gnu::noinline]] int32_t plain_nothing(const plain_side&) { return 0; }
 
@@ -254,6 +255,7 @@ struct plain_field {
       p.keymask = kMasks;
       p.nojump = 1;
       p.cpu = 1;
+      p.move = CPU_MOVE_NEUTRAL;
       p.held = KEY_UP;
     }
     tables.near.fill(5000);

@@ -109,6 +109,12 @@ inline benchmark::Counter field_share() {
 // 801, and 4,004 every five fields.
 inline uint64_t samples_by_field_end(uint64_t field) { return (field + 1) * 4004 / 5; }
 
+// ---- Allocations -----------------------------------------------------------------------------------
+
+// The host allocations the program has made so far (the program replaces the global operator new to
+// count them, in dl_stream_bench.cpp).
+uint64_t allocations();
+
 // ---- Programs --------------------------------------------------------------------------------------
 
 // Runs `command` with the shell and reads its output to the end, dropping it; true when it exits

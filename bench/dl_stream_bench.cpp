@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "bench/gif_writer.h"
 #include "host/common/le.h"
 #include "host/gs/dl_stream.h"
@@ -20,6 +21,8 @@ namespace {
 std::atomic<uint64_t> g_allocations{0};
 
 }  // namespace
+
+uint64_t brc_bench::allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 // Every allocation of the program goes through here (plain, array and nothrow forms); every delete
 // releases with free.

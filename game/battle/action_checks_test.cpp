@@ -76,7 +76,6 @@ class ActionChecks : public ::testing::Test {
     brc_test::fake(c, &SetLR, [this](Core& core, uint32_t w) {
       f.calls.push_back("SetLR facing " + std::to_string(core.ld(w, CharacterWork::direction)));
     });
-    cpu_flag(0);
     deku(1);
   }
   static uint32_t player(uint32_t s) { return fight::player(s); }
@@ -85,7 +84,6 @@ class ActionChecks : public ::testing::Test {
     f.place(0, -10000);
     f.place(1, -10000 + d);
   }
-  void cpu_flag(int32_t v) { f.log_result(&GetCPUFlag, "GetCPUFlag", v); }
   void deku(int32_t v) { f.log_result(&get_dekustat, "get_dekustat", v); }
   void human(uint32_t s) { c.st(pd(s), PlayerData::cpu, uint8_t(0)); }
   int32_t act(uint32_t s = 0) const { return c.ld(player(s), CharacterWork::actword); }
@@ -267,29 +265,30 @@ TEST_F(ActionChecks, WalksByPadOrComputerKeys) {
     const char* what;
     int32_t (*check)(Core&, uint32_t);
     bool cpu;
-    int32_t flag, move;
+    int32_t move;  // the side's computer move word, which is also its computer flag
     uint32_t pad, keys;
     uint8_t keydirection;
     int32_t want;
   };
   const Case cases[] = {
-      {"forward on the pad facing right", ForwardWalkCheck, false, 0, 0, FWD, 0, 1, 5},
-      {"the pad's right is back facing left", ForwardWalkCheck, false, 0, 0, FWD, 0, 0, -1},
-      {"the pad's left is forward facing left", ForwardWalkCheck, false, 0, 0, BACK, 0, 0, 5},
-      {"forward and down is no walk", ForwardWalkCheck, false, 0, 0, FWD | DOWN, 0, 1, -1},
-      {"a computer side walking", ForwardWalkCheck, true, 1, 2, 0, FWD, 1, 5},
-      {"a computer side on another move", ForwardWalkCheck, true, 1, 4, 0, FWD, 1, -1},
-      {"back on the pad", BackWalkCheck, false, 0, 0, BACK | UP, 0, 1, 6},
-      {"back and down is no walk", BackWalkCheck, false, 0, 0, BACK | DOWN, 0, 1, -1},
-      {"computer flag 3 walks back by its keys", BackWalkCheck, true, 3, 0, 0, BACK, 1, 6},
-      {"computer flag 3 without back", BackWalkCheck, true, 3, 0, BACK, FWD, 1, -1},
-      {"another computer flag", BackWalkCheck, true, 2, 0, 0, BACK, 1, -1},
+      {"forward on the pad facing right", ForwardWalkCheck, false, 0, FWD, 0, 1, 5},
+      {"the pad's right is back facing left", ForwardWalkCheck, false, 0, FWD, 0, 0, -1},
+      {"the pad's left is forward facing left", ForwardWalkCheck, false, 0, BACK, 0, 0, 5},
+      {"forward and down is no walk", ForwardWalkCheck, false, 0, FWD | DOWN, 0, 1, -1},
+      {"a player's move word is not read", ForwardWalkCheck, false, 4, FWD, 0, 1, 5},
+      {"a computer side walking", ForwardWalkCheck, true, 2, 0, FWD, 1, 5},
+      {"a computer side without a move reads the pad", ForwardWalkCheck, true, 0, FWD, BACK, 1, 5},
+      {"a computer side on another move", ForwardWalkCheck, true, 4, 0, FWD, 1, -1},
+      {"back on the pad", BackWalkCheck, false, 0, BACK | UP, 0, 1, 6},
+      {"back and down is no walk", BackWalkCheck, false, 0, BACK | DOWN, 0, 1, -1},
+      {"computer move 3 walks back by its keys", BackWalkCheck, true, 3, 0, BACK, 1, 6},
+      {"computer move 3 without back", BackWalkCheck, true, 3, BACK, FWD, 1, -1},
+      {"another computer move", BackWalkCheck, true, 2, 0, BACK, 1, -1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     SetUp();
     if (!k.cpu) human(0);
-    cpu_flag(k.flag);
     c.st(core_addr(c, brc_sym_CpuState), CpuState::move, k.move);
     c.st(player(0), CharacterWork::keydirection, k.keydirection);
     f.face(0, 0);
@@ -302,17 +301,17 @@ TEST_F(ActionChecks, WalksByPadOrComputerKeys) {
   SetUp();
   deku(0);
   f.keys(0, BACK);
-  cpu_flag(3);
+  c.st(core_addr(c, brc_sym_CpuState), CpuState::move, CPU_MOVE_BACK);
   EXPECT_EQ(BackWalkCheck(c, player(0)), 0) << "a dummy held in place";
 
-  // The computer flag is asked once, before the dummy test.
+  // The dummy test is asked once.
   SetUp();
   human(0);
   f.pad(0, BACK);
   c.st(player(0), CharacterWork::keydirection, uint8_t(1));
   EXPECT_EQ(BackWalkCheck(c, player(0)), 1);
   const std::string w = "(" + std::to_string(player(0)) + ")";
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"GetCPUFlag" + w, "get_dekustat" + w}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"get_dekustat" + w}));
 }
 
 TEST_F(ActionChecks, DashesAndBackSteps) {

@@ -22,9 +22,11 @@
 #include "game/battle/cpu.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
+#include "game/battle/random.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/commands.h"
+#include "game/battle/rows/cpu.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
@@ -167,6 +169,45 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_se_bank_a_map);
   t.place(brc_sym_se_channel_owner);
   t.place(brc_sym_se_channel);
+  // The computer opponent.
+  t.place(brc_sym_CpuInfo);
+  t.place(brc_sym_CpuInfo_ptr);
+  t.place(brc_sym_CpuLevelBase);
+  t.place(brc_sym_CpuLevelPace);
+  t.place(brc_sym_CpuThinkGround);
+  t.place(brc_sym_CpuThinkAir);
+  t.place(brc_sym_CpuGuardTable);
+  t.place(brc_sym_CpuEvasionTable);
+}
+
+// Think-table actions for the computer's tests: kit action K appends {K, work, state, counter} to
+// the guest log at kActionLog (its first word counts the calls) and answers the word a test left at
+// kActionAnswers + 4 K (0, running, until then). fight::think_actions registers them at
+// kActionCode + 8 K.
+inline constexpr uint32_t kKitActions = 4;
+inline constexpr uint32_t kActionAnswers = 0x90F000;
+inline constexpr uint32_t kActionLog = 0x910000;
+inline constexpr uint32_t kActionLogEntry = 16;
+inline constexpr uint32_t kActionCode = 0x1F8000;  // clear of the act functions at fight::kCode
+template <uint32_t K>
+int32_t kit_action(Core& c, uint32_t work, uint32_t state) {
+  const uint32_t n = c.ld_u32(kActionLog);
+  const uint32_t at = kActionLog + 4 + kActionLogEntry * n;
+  c.st_u32(at, K);
+  c.st_u32(at + 4, work);
+  c.st_u32(at + 8, state);
+  c.st_u32(at + 12, c.ld(state, CpuState::counter));
+  c.st_u32(kActionLog, n + 1);
+  return c.ld_s32(kActionAnswers + 4 * K);
+}
+constexpr uint32_t kit_action_addr(uint32_t k) { return kActionCode + 8 * k; }
+
+// The seed that makes the next Random step leave exactly `seed_after` in the seed word (so the draw is
+// its low half): the multiplier is odd, so it has an inverse modulo 2^32 (Newton's steps).
+constexpr uint32_t seed_before(uint32_t seed_after) {
+  uint32_t inverse = RANDOM_MULTIPLIER;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - RANDOM_MULTIPLIER * inverse;
+  return (seed_after - RANDOM_INCREMENT) * inverse;
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
@@ -445,6 +486,88 @@ struct fight {
       cpu(s, 0, 0);
     }
   }
+  // The computer's think tables. An entry as the tables hold it; `think_table` writes the entries at
+  // `at` followed by a weight-0 end (none after a 64th), `directory` names a table for a character.
+  struct think {
+    int16_t weight;
+    uint32_t action = 0;  // a code address (kit_action_addr, or a registered action's)
+    uint16_t flags = 0;
+    int32_t command = 0;
+    uint16_t request = 0;
+    uint8_t options = 0;
+    int16_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+  };
+  static constexpr uint32_t kThink = 0x900000;  // room for tables, 0x600 bytes each (`table(i)`)
+  static constexpr uint32_t table(uint32_t i) { return kThink + 0x600 * i; }
+  void think_table(uint32_t at, const std::vector<think>& entries) {
+    if (entries.size() > CPU_THINK_ENTRIES) throw std::runtime_error("battle_kit: a think table holds 64 entries");
+    c.fill(at, 0, (CPU_THINK_ENTRIES + 1) * CpuThinkEntry::bytes);
+    for (uint32_t k = 0; k < entries.size(); ++k) {
+      const uint32_t e = at + k * CpuThinkEntry::bytes;
+      const think& x = entries[k];
+      c.st(e, CpuThinkEntry::weight, x.weight);
+      c.st(e, CpuThinkEntry::flags, x.flags);
+      c.st(e, CpuThinkEntry::min_x, x.min_x);
+      c.st(e, CpuThinkEntry::max_x, x.max_x);
+      c.st(e, CpuThinkEntry::min_y, x.min_y);
+      c.st(e, CpuThinkEntry::max_y, x.max_y);
+      c.st(e, CpuThinkEntry::action, x.action);
+      c.st(e, CpuThinkEntry::request, x.request);
+      c.st(e, CpuThinkEntry::options, x.options);
+      c.st(e, CpuThinkEntry::command, x.command);
+    }
+  }
+  // The computer's evasion table: its rows from the first, then the end row (character id 0).
+  struct evasion {
+    int16_t chr, idno, actno, low, high, answer;
+  };
+  void evasion_rows(const std::vector<evasion>& rows) {
+    uint32_t at = core_addr(c, brc_sym_CpuEvasionTable);
+    for (const evasion& r : rows) {
+      c.st(at, CpuEvasionRow::chr, r.chr);
+      c.st(at, CpuEvasionRow::idno, r.idno);
+      c.st(at, CpuEvasionRow::actno, r.actno);
+      c.st(at, CpuEvasionRow::low, r.low);
+      c.st(at, CpuEvasionRow::high, r.high);
+      c.st(at, CpuEvasionRow::answer, r.answer);
+      at += CpuEvasionRow::bytes;
+    }
+    c.st(at, CpuEvasionRow::chr, int16_t(0));
+  }
+  void directory(uint32_t idno, uint32_t table_at, bool air = false) {
+    c.st_u32(core_addr(c, air ? brc_sym_CpuThinkAir : brc_sym_CpuThinkGround) + 4 * idno, table_at);
+  }
+  // Registers the kit actions and clears their log and answers (the table keeps the definitions'
+  // addresses, so they live as long as the program).
+  void think_actions() {
+    static const core_fn_def defs[kKitActions] = {
+        CORE_FN_NAMED("kit_action_0", kit_action<0>, kit_action_addr(0)),
+        CORE_FN_NAMED("kit_action_1", kit_action<1>, kit_action_addr(1)),
+        CORE_FN_NAMED("kit_action_2", kit_action<2>, kit_action_addr(2)),
+        CORE_FN_NAMED("kit_action_3", kit_action<3>, kit_action_addr(3)),
+    };
+    for (const core_fn_def& d : defs) t.register_fn(d);
+    c.fill(kActionAnswers, 0, 4 * kKitActions);
+    c.st_u32(kActionLog, 0);
+  }
+  void answer(uint32_t k, int32_t v) { c.st_u32(kActionAnswers + 4 * k, uint32_t(v)); }
+  // The kit actions' calls so far: "K" for a call on side 0's state, "K@1" on side 1's, with the
+  // counter the action saw after a colon when `counters` is set.
+  std::vector<std::string> action_calls(bool counters = false) const {
+    std::vector<std::string> out;
+    const uint32_t n = c.ld_u32(kActionLog);
+    const uint32_t cpu0 = core_addr(c, brc_sym_CpuState);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t at = kActionLog + 4 + kActionLogEntry * i;
+      std::string line = std::to_string(c.ld_u32(at));
+      if (c.ld_u32(at + 8) != cpu0) line += "@" + std::to_string((c.ld_u32(at + 8) - cpu0) / CpuState::bytes);
+      if (c.ld_u32(at + 4) != player((c.ld_u32(at + 8) - cpu0) / CpuState::bytes)) line += "!work";
+      if (counters) line += ":" + std::to_string(c.ld_u32(at + 12));
+      out.push_back(line);
+    }
+    return out;
+  }
+
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const { return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, s)); }
   void set_param(uint32_t row, uint32_t s, int16_t v) { c.st(core_addr(c, brc_sym_PlayParam), play_param(row, s), v); }

@@ -61,7 +61,7 @@
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
   /* game/battle/cpu.h */                                         \
-  NOT_BUILT(int32_t, GetCPUFlag, uint32_t)                        \
+  NOT_BUILT(int32_t, get_cpu_level)                               \
   /* game/battle/damage.h */                                      \
   NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(int32_t, PlayerDamage, uint32_t, int32_t, uint32_t)   \

@@ -10,9 +10,10 @@ struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field_array<int32_t, 2> kind{0x418};     // the sides' character kinds, negative none
   static constexpr field_array<uint16_t, 2> health{0x428};  // each side's health at a round's start
   static constexpr field_array<int32_t, 2> guard_floor{0x44C};  // each side's guard gauge never rests below
+  static constexpr field<int32_t> cpu_level{0x484};          // the computer's level, clamped to 0..32
   static constexpr field<int32_t> opponent{0x49C};          // -1 none; else its side plays the boss
   static constexpr uint32_t bytes = 1188;
 };
-BRC_RECORD(GalleryInfo, side, pict, kind, health, guard_floor, opponent);
+BRC_RECORD(GalleryInfo, side, pict, kind, health, guard_floor, cpu_level, opponent);
 
 void gallery_status_chk(Core& c);  // the gallery fight's per-field check (not built yet)

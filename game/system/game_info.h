@@ -51,6 +51,8 @@ struct GameInfo : brc_record<GameInfo> {
   // The battle's part: the versus handicaps in eighths of full health, both fighters' records, and
   // what the round start leaves per side (its player work, its faint limit).
   static constexpr field_array<int32_t, 2> handicap{0x8C};
+  // Watch mode's setting: 1 or 2 lets both computer sides play at the top level.
+  static constexpr field<int32_t> watch{0x94};
   // Per side, written by the fight's field step: 1 the side plays its character's boss version, 2 its
   // tension is kept full. Character 6's dash checks also read its side's word here (non-zero: the
   // boss version's dash).
@@ -63,7 +65,7 @@ struct GameInfo : brc_record<GameInfo> {
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner, side_block, half_28, side_state,
            over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
            hitflash, bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, word_6c, byte_74, mode,
-           bytes_80, flag_word, handicap, boss, players, player_work, faint_limit);
+           bytes_80, flag_word, handicap, watch, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
 inline constexpr uint8_t GAME_FLAG_NO_HUD = 0x02;     // the HUD objects are not drawn
