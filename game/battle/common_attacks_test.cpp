@@ -184,11 +184,41 @@ TEST_F(CommonAttacks, AirNormalsGrowTheGravityOnceUpToTheJumpGravity) {
   }
 }
 
-// A landing ends an air normal in the landing act, whatever its animation still had to show.
-TEST_F(CommonAttacks, AirNormalsLandInTheLandingAct) {
-  CmnAct_JumpSlash(c, p0);
-  EXPECT_EQ(c.ld(p0, CharacterWork::landact), ACT_ENTRY | ACT_JUMP_LAND);
-  EXPECT_NE(c.ld(p0, CharacterWork::status) & STATUS_JUMP_CONTROL, 0u);
+// A stand-in for the acts an attack hands over to: it only holds the player.
+void Held(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, 0u); }
+
+// An air normal stepped field by field from high up: with an animation longer than the fall it lands
+// in the landing act at once, whatever the animation still had to show; with a short one it falls
+// on in the vertical fall.
+TEST_F(CommonAttacks, AirNormalsLandInTheLandingActOrFallOn) {
+  struct air_case {
+    uint8_t duration;
+    int32_t want;
+  };
+  for (const air_case a : {air_case{60, ACT_JUMP_LAND}, air_case{4, ACT_DROP}}) {
+    SCOPED_TRACE(testing::Message() << "an animation of " << int(a.duration) << " fields");
+    fresh(2);
+    f.acts(0, {{33, CORE_FN_AS(ActFn, CmnAct_JumpPunch, 0)},
+               {uint16_t(ACT_DROP), CORE_FN_AS(ActFn, Held, 0)},
+               {uint16_t(ACT_JUMP_LAND), CORE_FN_AS(ActFn, Held, 0)}});
+    f.anime(0, int16_t(kRowNormal + 13), a.duration);
+    f.set_param(PLAY_PARAM_JUMP_GRAVITY, 0, 100);
+    f.place(0, -10000, -1200);
+    f.status(0, STATUS_AIRBORNE);
+    f.speed(0, 0, -200);
+    c.st(p0, CharacterWork::gravity, 60);
+    f.enter(0, 33);
+    std::vector<uint16_t> acts;
+    int32_t landed_at = -1;
+    for (int32_t k = 0; k < 20; ++k) {
+      const fight::step s = f.field()[0];
+      if (acts.empty() || acts.back() != s.act) acts.push_back(s.act);
+      if (landed_at < 0 && s.y == 0 && (s.status & STATUS_AIRBORNE) == 0) landed_at = k;
+    }
+    EXPECT_EQ(acts, (std::vector<uint16_t>{33, uint16_t(a.want)}));
+    EXPECT_EQ(c.ld(p0, CharacterWork::gravity), 70) << "10 more, once";
+    if (a.want == ACT_JUMP_LAND) EXPECT_GE(landed_at, 0);
+  }
 }
 
 }  // namespace common_attacks_test

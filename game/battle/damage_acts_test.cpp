@@ -489,6 +489,56 @@ TEST_F(DamageActs, FallsLandInTheirBoundAct) {
   }
 }
 
+// A stand-in for the get-up act, which is not the damage acts' own: it only holds the player.
+void Held(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, 0u); }
+
+// The damage acts a fight gives its players, at their act numbers.
+void damage_table(fight& f) {
+  f.acts(0, {{46, CORE_FN_AS(ActFn, CmnAct_SkyDamage, 0)},
+             {49, CORE_FN_AS(ActFn, CmnAct_Down, 0)},
+             {50, CORE_FN_AS(ActFn, CmnAct_DownLand, 0)},
+             {51, CORE_FN_AS(ActFn, CmnAct_Down2, 0)},
+             {76, CORE_FN_AS(ActFn, CmnAct_DownBound, 0)},
+             {23, CORE_FN_AS(ActFn, Held, 0)}});
+}
+
+// An air hit stepped through: the tumble falls into act 51, lands in the bound act, lies down once
+// the bound animation marks its end, and gets up 15 fields later. A pending floor bounce sends the
+// first impact back up in the knock-down (49) with 0.9 of its speed; the next impact lies down.
+TEST_F(DamageActs, AnAirHitTumblesBouncesAndGetsUp) {
+  for (const bool bounce : {false, true}) {
+    SCOPED_TRACE(bounce ? "with a floor bounce" : "without");
+    fresh();
+    damage_table(f);
+    c.st(p0, CharacterWork::vital, int16_t(100));
+    f.set_param(PLAY_PARAM_GRAVITY, 0, 100);
+    f.place(0, 0, -3000);
+    f.status(0, STATUS_AIRBORNE);
+    f.speed(0, 0, -600);
+    c.st(pd, PlayerData::downflags, bounce ? DOWN_FLOOR_BOUNCE : uint16_t(0));
+    f.enter(0, 46);
+    std::vector<uint16_t> acts;
+    std::vector<int32_t> rises;  // the upward speed each bound act's bounce leaves with
+    for (int32_t k = 0; k < 200 && c.ld(p0, CharacterWork::actno) != 23; ++k) {
+      // The bound animation's marks: its bounce point on its 3rd field, its end on its 6th.
+      if (c.ld(p0, CharacterWork::actno) == 76 && c.ld(p0, CharacterWork::acttime) == 2)
+        c.st(p0, CharacterWork::actflags, ACTFLAG_BOUNCE_POINT);
+      if (c.ld(p0, CharacterWork::actno) == 76 && c.ld(p0, CharacterWork::acttime) == 5)
+        c.st(p0, CharacterWork::actflags, ACTFLAG_BOUNCE_END);
+      const int32_t before = c.ld(p0, CharacterWork::yspeed);
+      const fight::step s = f.field()[0];
+      if (acts.empty() || acts.back() != s.act) acts.push_back(s.act);
+      if (s.act == 76 && s.nextact == (0x30000 | 49)) rises.push_back(before);
+    }
+    const std::vector<uint16_t> want =
+        bounce ? std::vector<uint16_t>{46, 51, 76, 49, 51, 76, 50, 23} : std::vector<uint16_t>{46, 51, 76, 50, 23};
+    EXPECT_EQ(acts, want);
+    EXPECT_EQ(c.ld(pd, PlayerData::downflags), 0) << "the bounce is used up";
+    EXPECT_NE(status() & STATUS_DOWN, 0u);
+    EXPECT_EQ(c.ld(p0, CharacterWork::posy), 0);
+  }
+}
+
 // The faint clears its point on every call, the ending one too, and stands up when the counter is
 // below 1.
 TEST_F(DamageActs, FaintEndsWhenTheCounterRunsOut) {
