@@ -382,6 +382,17 @@ TEST_F(DamageActs, DownLandRunsItsRoutineUpToThreeTimes) {
   }
 }
 
+// A character's own lying animation needs a character id the table has.
+TEST_F(DamageActs, OwnDownAnimationOfAnUnknownCharacterTraps) {
+  for (const uint16_t idno : {uint16_t(0), uint16_t(19)}) {
+    fresh();
+    c.st(p0, CharacterWork::idno, idno);
+    c.st(pd, PlayerData::stateflags, PLAYER_STATE_OWN_DOWN);
+    EXPECT_EQ(brc_test::trap_what([&] { CmnAct_DownLand(c, p0); }),
+              "CmnAct_DownLand: a character id " + std::to_string(idno) + " outside 1-18");
+  }
+}
+
 // The falls with the wall bounce armed at an edge turn into the wall bounce at once and skip the
 // status marks; a kind-1 drop never bounces itself, and no fall does in hit stop.
 TEST_F(DamageActs, ArmedFallsBounceOffTheEdge) {
