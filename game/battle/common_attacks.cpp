@@ -57,24 +57,22 @@ void mark_attack(Core& c, uint32_t work, uint32_t bits) {
   c.st(work, CharacterWork::attackflags, c.ld(work, CharacterWork::attackflags) | bits);
 }
 
+// The standing and crouching twins: each settles the stance its own way (both clear the crouching
+// bit, so a crouching attack runs with it clear and the crouch act sets it again afterwards).
+void ground_attack(Core& c, uint32_t work, int32_t animation, void (*settle)(Core&, uint32_t), int32_t end) {
+  mark_attack(c, work, ATTACK_NORMAL);
+  SetNormalBegin(c, work);
+  settle(c, work);
+  if (SetChangeFrameAnime(c, work, animation) == 1) face_on_start(c, work);
+  EndtoAction(c, work, end);
+}
+
 }  // namespace
 
 void CmnAct_StdAtk_ToStand(Core& c, uint32_t work, int32_t animation) {
-  mark_attack(c, work, ATTACK_NORMAL);
-  SetNormalBegin(c, work);
-  SetStand(c, work);
-  if (SetChangeFrameAnime(c, work, animation) == 1) face_on_start(c, work);
-  EndtoAction(c, work, ACT_STAND);
+  ground_attack(c, work, animation, SetStand, ACT_STAND);
 }
-
-// SetSit clears the crouching bit like SetStand: the crouch act sets it again after the attack.
-void CmnAct_StdAtk_ToSit(Core& c, uint32_t work, int32_t animation) {
-  mark_attack(c, work, ATTACK_NORMAL);
-  SetNormalBegin(c, work);
-  SetSit(c, work);
-  if (SetChangeFrameAnime(c, work, animation) == 1) face_on_start(c, work);
-  EndtoAction(c, work, ACT_SIT);
-}
+void CmnAct_StdAtk_ToSit(Core& c, uint32_t work, int32_t animation) { ground_attack(c, work, animation, SetSit, ACT_SIT); }
 
 // After a homing jump (chase running) the attack keeps the homing gravity.
 void CmnAct_StdAtk_Jump(Core& c, uint32_t work, int32_t animation) {

@@ -138,32 +138,32 @@ bool fall_momentum(Core& c, uint32_t work, bool wall_bounce) {
   return true;
 }
 
+// The ground staggers: the push-back and the xspeed decay outside hit stop, with sliding dust, until
+// the animation ends in `end`.
+enum class dust_when { sliding, always };
+void stagger(Core& c, uint32_t work, int32_t animation, ee_f64 k, dust_when dust, int32_t end) {
+  SetChangeFrameAnime(c, work, animation);
+  if (c.ld(work, CharacterWork::hitstop) == 0) {
+    decay_push(c, work, k);
+    decay_xspeed(c, work, k);
+    if (dust == dust_when::always || c.ld(work, CharacterWork::xspeed) != 0) RqDmgEff(c, work);
+  }
+  EndtoAction(c, work, end);
+  status_marks(c, work);
+}
+
 }  // namespace
 
 void CmnAct_StdDmg_ToStand(Core& c, uint32_t work, int32_t animation) {
   c.st(work, CharacterWork::cancelflags, CANCEL_COMMON_ACT);
-  SetChangeFrameAnime(c, work, animation);
-  if (c.ld(work, CharacterWork::hitstop) == 0) {
-    decay_push(c, work, kDecayStand);
-    decay_xspeed(c, work, kDecayStand);
-    if (c.ld(work, CharacterWork::xspeed) != 0) RqDmgEff(c, work);
-  }
-  EndtoAction(c, work, ACT_STAND);
-  status_marks(c, work);
+  stagger(c, work, animation, kDecayStand, dust_when::sliding, ACT_STAND);
 }
 
 // The crouching stagger makes its dust whether or not the player still slides.
 void CmnAct_StdDmg_ToSit(Core& c, uint32_t work, int32_t animation) {
   c.st(work, CharacterWork::cancelflags, CANCEL_COMMON_ACT);
   set_status(c, work, STATUS_CROUCH);
-  SetChangeFrameAnime(c, work, animation);
-  if (c.ld(work, CharacterWork::hitstop) == 0) {
-    decay_push(c, work, kDecaySit);
-    decay_xspeed(c, work, kDecaySit);
-    RqDmgEff(c, work);
-  }
-  EndtoAction(c, work, ACT_SIT);
-  status_marks(c, work);
+  stagger(c, work, animation, kDecaySit, dust_when::always, ACT_SIT);
 }
 
 // The air tumble keeps its xspeed; only the push-back decays.
