@@ -217,7 +217,9 @@ TEST_F(CommonAttacks, AirNormalsLandInTheLandingActOrFallOn) {
     }
     EXPECT_EQ(acts, (std::vector<uint16_t>{33, uint16_t(a.want)}));
     EXPECT_EQ(c.ld(p0, CharacterWork::gravity), 70) << "10 more, once";
-    if (a.want == ACT_JUMP_LAND) EXPECT_GE(landed_at, 0);
+    if (a.want == ACT_JUMP_LAND) {
+      EXPECT_GE(landed_at, 0);
+    }
   }
 }
 

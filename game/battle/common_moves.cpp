@@ -77,7 +77,7 @@ constexpr std::array<int32_t, 11> kBackFallOver = {REQUEST_DROP_BACK, REQUEST_DR
 
 template <size_t N>
 int32_t fall_over(const std::array<int32_t, N>& table, uint16_t first, uint16_t idno) {
-  if (idno < first || idno - first >= N) return REQUEST_DROP;
+  if (idno < first || size_t(idno - first) >= N) return REQUEST_DROP;
   return table[idno - first];
 }
 

@@ -106,7 +106,9 @@ TEST(GuardActs, PushBackDecaysOutsideHitStop) {
       EXPECT_EQ(s.xspeed, r.xspeed[k]) << "field " << k;
     }
     // The air countdown stands still in hit stop too.
-    if (r.air) EXPECT_EQ(f.c.ld(f.me(), CharacterWork::guardtime), r.hitstop ? 40 : 37);
+    if (r.air) {
+      EXPECT_EQ(f.c.ld(f.me(), CharacterWork::guardtime), r.hitstop ? 40 : 37);
+    }
   }
 }
 
@@ -157,7 +159,9 @@ TEST(GuardActs, PosesReturnWithNothingNear) {
     EXPECT_EQ(s.mask, r.air ? GUARD_SKY_CANCEL : GUARD_POSE_CANCEL);
     EXPECT_EQ(s.nextact, r.back);
     EXPECT_EQ(f.flashes, 1);
-    if (r.air) EXPECT_EQ(f.c.ld(f.me(), CharacterWork::landact), ACT_GUARD_V);
+    if (r.air) {
+      EXPECT_EQ(f.c.ld(f.me(), CharacterWork::landact), ACT_GUARD_V);
+    }
   }
 }
 

@@ -188,7 +188,9 @@ TEST(ThrowDamageActs, ReleaseConditions) {
     f.c.st(f.me(), CharacterWork::actflags, r.mark);
     const auto s = f.field()[0];
     EXPECT_EQ(s.nextact != -1, r.released);
-    if (r.act.fn == po.fn && r.released) EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actflags), 0);
+    if (r.act.fn == po.fn && r.released) {
+      EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actflags), 0);
+    }
   }
 }
 
