@@ -58,7 +58,10 @@ struct guest {
     };
     brc_fuzz::bind(h.link, brc_sym_text_fonts, kFonts);
     // The module's data (the packet sizes among it), as the host writes it at instantiation.
-    for (const core_data& d : core_module_linked().data) std::memcpy(h.mem + d.addr, d.bytes, d.size);
+    // Tables of references stay zero: nothing the fonts read lies in them.
+    for (const core_data& d : core_module_linked().data) {
+      if (d.bytes != nullptr) std::memcpy(h.mem + d.addr, d.bytes, d.size);
+    }
   }
 };
 
