@@ -51,7 +51,7 @@ constexpr uint32_t kStatusPosture = STATUS_CROUCH_TOO;  // a posture change in p
 constexpr uint32_t kStatusSettled = STATUS_DEMO_END;    // settled in a neutral act (the stand acts)
 constexpr uint32_t kStatusGotUp = 0x8000;               // set by the get-ups
 
-constexpr uint16_t kIdSL = 1, kIdKY = 2, kIdMY = 3, kIdCH = 7, kIdTS = 11, kIdJM = 12, kIdAN = 13;
+constexpr uint16_t kIdSL = 1, kIdKY = 2, kIdCH = 7, kIdTS = 11, kIdJM = 12, kIdAN = 13;
 constexpr int32_t kKYSitAnime = 141;  // KY's crouch after a posture change
 constexpr int32_t kChaseHoming = 30;
 constexpr int32_t kChaseFloor = 16;   // the homing jump keeps the chase above 15
