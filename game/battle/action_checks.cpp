@@ -39,10 +39,6 @@ uint32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side
 uint32_t held_keys(Core& c, uint32_t work) { return c.ld(key_state_of(c, work), KeyState::held); }
 bool airborne(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0; }
 
-int16_t param(Core& c, uint32_t work, uint32_t row) {
-  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, side_of(c, work)));
-}
-
 uint32_t mode_word(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 
 // In a replay's playback only the recorded side may dash, air-dash or jump.
@@ -176,9 +172,9 @@ void start_or_keep(Core& c, uint32_t work, int32_t act) {
 
 // The yspeed and gravity rows of a normal or a high jump.
 void jump_speed(Core& c, uint32_t work, bool high) {
-  c.st(work, CharacterWork::yspeed, int32_t(param(c, work, high ? PLAY_PARAM_HIGH_JUMP_Y : PLAY_PARAM_JUMP_Y)));
+  c.st(work, CharacterWork::yspeed, int32_t(work_play_value(c, work, high ? PLAY_PARAM_HIGH_JUMP_Y : PLAY_PARAM_JUMP_Y)));
   c.st(work, CharacterWork::gravity,
-       int32_t(param(c, work, high ? PLAY_PARAM_HIGH_JUMP_GRAVITY : PLAY_PARAM_JUMP_GRAVITY)));
+       int32_t(work_play_value(c, work, high ? PLAY_PARAM_HIGH_JUMP_GRAVITY : PLAY_PARAM_JUMP_GRAVITY)));
 }
 
 }  // namespace
@@ -363,9 +359,9 @@ int32_t SkyJumpCheck(Core& c, uint32_t work) {
   int32_t act = ACT_SIT_WALK_FORWARD;  // character 8's own air jump shares the slot
   if (c.ld(work, CharacterWork::idno) != 8) {
     c.st(pd, PlayerData::jumpflags, JUMP_FLAGS_HIGH);
-    const int32_t y = scaled(c, param(c, work, PLAY_PARAM_JUMP_Y), kSevenEighths);
+    const int32_t y = scaled(c, work_play_value(c, work, PLAY_PARAM_JUMP_Y), kSevenEighths);
     c.st(work, CharacterWork::yspeed, y);
-    c.st(work, CharacterWork::gravity, int32_t(param(c, work, PLAY_PARAM_JUMP_GRAVITY)));
+    c.st(work, CharacterWork::gravity, int32_t(work_play_value(c, work, PLAY_PARAM_JUMP_GRAVITY)));
     const uint8_t direction = jump_direction(c, work, true);
     act = kJumpActs[direction];
     c.st(pd, PlayerData::jumpkind, uint8_t(direction + JUMP_KIND_AIR));
@@ -384,7 +380,7 @@ int32_t SkyDashCheck(Core& c, uint32_t work) {
   if ((kind & 1) == 0) {
     const int32_t y = c.ld(work, CharacterWork::posy);
     if (c.ld(work, CharacterWork::yspeed) < 0) {
-      if (y + param(c, work, PLAY_PARAM_AIR_DASH_HEIGHT) > 0) return 0;
+      if (y + work_play_value(c, work, PLAY_PARAM_AIR_DASH_HEIGHT) > 0) return 0;
     } else if (y > -AIR_DASH_LEAST_HEIGHT) {
       return 0;
     }
@@ -410,9 +406,9 @@ int32_t HomingJumpCancelCheck(Core& c, uint32_t work) {
     SetLR(c, work);
   }
   SetXSpeed(c, work, HOMING_JUMP_XSPEED);
-  const int32_t y = scaled(c, param(c, work, PLAY_PARAM_HIGH_JUMP_Y), kHalf);
+  const int32_t y = scaled(c, work_play_value(c, work, PLAY_PARAM_HIGH_JUMP_Y), kHalf);
   c.st(work, CharacterWork::yspeed, y);
-  c.st(work, CharacterWork::gravity, int32_t(param(c, work, PLAY_PARAM_HIGH_JUMP_GRAVITY) / 2));
+  c.st(work, CharacterWork::gravity, int32_t(work_play_value(c, work, PLAY_PARAM_HIGH_JUMP_GRAVITY) / 2));
   SetSkyDashCount(c, work);
   SetSkyJumpCount(c, work);
   c.st(pd, PlayerData::jumpflags, JUMP_FLAGS_HIGH);
@@ -447,7 +443,7 @@ int32_t RUSHCANCELCheck(Core& c, uint32_t work) {
   for (int32_t i = 0; i < RUSH_CANCEL_SOUNDS; ++i) sound_request(c, RUSH_CANCEL_SOUND);
   c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) | DRAW_FADE_COLOUR);
   c.st(pd, PlayerData::highlight, RUSH_CANCEL_HIGHLIGHT);
-  c.st(work, CharacterWork::gravity, int32_t(param(c, work, PLAY_PARAM_JUMP_GRAVITY)));
+  c.st(work, CharacterWork::gravity, int32_t(work_play_value(c, work, PLAY_PARAM_JUMP_GRAVITY)));
   Tension_Dec(c, work, TENSION_RUSH_CANCEL);
   for (int32_t i = 0; i < RUSH_CANCEL_EFFECTS; ++i) EffectCreate_ActNo(c, work, RUSH_CANCEL_EFFECT, 0, 0);
   return 1;

@@ -84,10 +84,6 @@ int32_t fall_over(const std::array<int32_t, N>& table, uint16_t first, uint16_t 
 uint32_t player_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
 uint32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
 
-int16_t param(Core& c, uint32_t work, uint32_t row) {
-  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, side_of(c, work)));
-}
-
 void set_mask(Core& c, uint32_t work, uint32_t mask) { c.st(work, CharacterWork::cancelflags, mask); }
 
 void status_change(Core& c, uint32_t work, uint32_t clear, uint32_t set) {
@@ -153,7 +149,7 @@ void turn(Core& c, uint32_t work, int32_t anime, int32_t next) {
 
 void walk(Core& c, uint32_t work, uint32_t mask, uint32_t row, int32_t anime) {
   set_mask(c, work, mask);
-  int32_t v = param(c, work, row);
+  int32_t v = work_play_value(c, work, row);
   if (IsDragonInstall(c, work) == 1) v <<= 1;
   SetXSpeed(c, work, v);
   Add_TensionVal_atMove(c, work);
@@ -217,11 +213,11 @@ struct air_dash {
 
 void air_dash_step(Core& c, uint32_t work, const air_dash& d) {
   const uint32_t p = player_of(c, work);
-  const bool locked = c.ld(work, CharacterWork::acttime) < param(c, work, d.lock_row);
+  const bool locked = c.ld(work, CharacterWork::acttime) < work_play_value(c, work, d.lock_row);
   set_mask(c, work, locked ? kMaskAirDashLocked : kMaskAirDash);
   if (SetChangeFrameAnime(c, work, d.anime)) {
     ReqCmnSE_SkyDash(c, work);
-    c.st(p, PlayerData::airkeep, uint8_t(param(c, work, d.hold_row)));
+    c.st(p, PlayerData::airkeep, uint8_t(work_play_value(c, work, d.hold_row)));
     uint8_t glide = kGlideBack;
     if (d.forward) {
       const uint8_t kind = c.ld(brc_sym_userinfo, UserInfo::character_kind.at(side_of(c, work)));
@@ -232,7 +228,7 @@ void air_dash_step(Core& c, uint32_t work, const air_dash& d) {
     c.st(p, PlayerData::chase, 0);
   }
   jumpflags_or(c, work, JUMP_HOVER);
-  c.st(work, CharacterWork::gravity, int32_t(param(c, work, PLAY_PARAM_JUMP_GRAVITY)));
+  c.st(work, CharacterWork::gravity, int32_t(work_play_value(c, work, PLAY_PARAM_JUMP_GRAVITY)));
   Add_TensionVal_atMove(c, work);
   SetJumpControl(c, work);
   if (d.time_limit && TimetoAction(c, work, REQUEST_DROP, AIR_DASH_TIME_LIMIT)) {
@@ -347,7 +343,7 @@ void CmnAct_Jump_Homing(Core& c, uint32_t work) {
 
 void CmnAct_Drop_Vert(Core& c, uint32_t work) {
   set_mask(c, work, kMaskHoming);
-  const int32_t half = param(c, work, PLAY_PARAM_JUMP_GRAVITY) / 2;
+  const int32_t half = work_play_value(c, work, PLAY_PARAM_JUMP_GRAVITY) / 2;
   if (c.ld(work, CharacterWork::gravity) < half) c.st(work, CharacterWork::gravity, half);
   set_mask(c, work, kMaskHoming | kMaskDropCancel);
   SetChangeFrameAnime(c, work, ACT_DROP);
@@ -388,7 +384,7 @@ void CmnAct_Dash(Core& c, uint32_t work) {
   set_mask(c, work, kMaskDash);
   status_change(c, work, 0, STATUS_NO_ATTACK);
   if (SetChangeFrameAnime(c, work, 14)) ReqCmnSE_Dash(c, work);
-  int32_t v = param(c, work, PLAY_PARAM_DASH);
+  int32_t v = work_play_value(c, work, PLAY_PARAM_DASH);
   if (IsDragonInstall(c, work) == 1) v <<= 1;
   SetDashXSpeed(c, work, v);
   SetInertia(c, work);
@@ -410,15 +406,15 @@ void CmnAct_Reduce(Core& c, uint32_t work) {
 
 void CmnAct_BackStep(Core& c, uint32_t work) {
   set_mask(c, work, kMaskEntry);
-  int32_t v = param(c, work, PLAY_PARAM_BACKSTEP_X);
+  int32_t v = work_play_value(c, work, PLAY_PARAM_BACKSTEP_X);
   if (IsDragonInstall(c, work) == 1) {
     const ee_f64 wide = ee_soft_litodp(c, v);
     const ee_f64 faster = ee_soft_dpmul(c, wide, ee_f64{kOnePointFive});
     v = ee_soft_dptoli(c, faster);
   }
   SetXSpeed(c, work, v);
-  c.st(work, CharacterWork::gravity, int32_t(param(c, work, PLAY_PARAM_BACKSTEP_GRAVITY)));
-  if (SetChangeFrameAnime(c, work, 16)) c.st(work, CharacterWork::yspeed, int32_t(param(c, work, PLAY_PARAM_BACKSTEP_Y)));
+  c.st(work, CharacterWork::gravity, int32_t(work_play_value(c, work, PLAY_PARAM_BACKSTEP_GRAVITY)));
+  if (SetChangeFrameAnime(c, work, 16)) c.st(work, CharacterWork::yspeed, int32_t(work_play_value(c, work, PLAY_PARAM_BACKSTEP_Y)));
   Add_TensionVal_atMove(c, work);
   JumpControl(c, work);
   c.st(player_of(c, work), PlayerData::nobackstep, kNoBackStepFields);

@@ -72,11 +72,6 @@ uint32_t other_player_data(Core& c, uint32_t work) {
   return GameInfo::players.at(1u - (c.ld(work, CharacterWork::side) & 1u)).in(brc_sym_g_info);
 }
 
-// The side's play-parameter value of a row.
-int16_t side_param(Core& c, uint32_t work, uint32_t row) {
-  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, c.ld(work, CharacterWork::side)));
-}
-
 // The side's faint stars check themselves against the faint time left.
 void stars_recheck(Core& c, uint32_t work) {
   SetSearchExecProcAddr(c, core_fn_addr(c, PIYODeadProc));
@@ -180,7 +175,7 @@ void AddGuardPoint(Core& c, uint32_t work, int32_t level, uint32_t attr) {
   int32_t g = int32_t((param >> 10) & 7);
   if (g == 0) g = c.ld(core_addr(c, brc_sym_GuardLevels), GuardLevels::level.at(uint32_t(level)));
   const int32_t value = c.ld(core_addr(c, brc_sym_GuardValues), GuardValues::value.at(uint32_t(g)));
-  const int32_t v = value * side_param(c, work, PLAY_PARAM_GUARD_GAIN);
+  const int32_t v = value * work_play_value(c, work, PLAY_PARAM_GUARD_GAIN);
   int32_t q = v / 32;
   const uint32_t status = c.ld(work, CharacterWork::status);
   // On the ground a guard of an attack that is not of both type bits gains a little less.
@@ -258,7 +253,7 @@ void GuardPointExecute(Core& c, uint32_t work) {
   const int16_t wait = c.ld(pd, PlayerData::guardtimer);
   if (wait < 1) {
     c.st(pd, PlayerData::guardpoint, int16_t(point - 1 > rest ? point - 1 : rest));
-    c.st(pd, PlayerData::guardtimer, side_param(c, work, PLAY_PARAM_GUARD_COUNTER_WAIT));
+    c.st(pd, PlayerData::guardtimer, work_play_value(c, work, PLAY_PARAM_GUARD_COUNTER_WAIT));
   } else {
     c.st(pd, PlayerData::guardtimer, int16_t(wait - 1));
   }

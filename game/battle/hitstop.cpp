@@ -47,9 +47,6 @@ void step_pool(Core& c, uint32_t pool, uint32_t n, uint32_t timers) {
   }
 }
 
-int16_t play_value(Core& c, uint32_t row, uint32_t side) {
-  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, side));
-}
 }  // namespace
 
 void HitStopTimeExeRoot(Core& c) {

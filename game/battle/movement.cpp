@@ -16,11 +16,6 @@
 
 namespace {
 
-// A side's play parameter of a work.
-int16_t param(Core& c, uint32_t work, uint32_t row) {
-  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, c.ld(work, CharacterWork::side)));
-}
-
 bool in_hitstop(Core& c, uint32_t work) { return c.ld(work, CharacterWork::hitstop) != 0; }
 
 // A speed or distance by the work's facing: as given facing +x, negated facing -x.
@@ -166,20 +161,20 @@ void HomingExecute(Core& c, uint32_t work) {
   const int32_t chase = p.ld(PlayerData::chase);
   if (chase <= 0 || w.ld(CharacterWork::hitstop) != 0) return;
   p.st(PlayerData::chase, chase - 1);
-  const int32_t target_y = c.ld(enemy, CharacterWork::posy) + param(c, work, PLAY_PARAM_HOMING_Y_OFFSET);
+  const int32_t target_y = c.ld(enemy, CharacterWork::posy) + work_play_value(c, work, PLAY_PARAM_HOMING_Y_OFFSET);
   const ee_f32 dy = ee_fpu_cvt_s_w(target_y - w.ld(CharacterWork::posy));
   const int32_t idx = ee_fpu_cvt_w_s(dx);
   // nlSin reads its table without reducing the angle: a negative one would read before it.
   const int32_t angle = nlArcTan2(c, idx, ee_fpu_cvt_w_s(dy)) & 0xFFFF;
   const ee_f32 cos = nlCos(c, angle);
   const ee_f32 sin = nlSin(c, angle);
-  const ee_f32 vy = cos * ee_fpu_cvt_s_w(param(c, work, PLAY_PARAM_HOMING_Y_GAIN));
-  const ee_f32 vx = sin * ee_fpu_cvt_s_w(param(c, work, PLAY_PARAM_HOMING_X_GAIN));
+  const ee_f32 vy = cos * ee_fpu_cvt_s_w(work_play_value(c, work, PLAY_PARAM_HOMING_Y_GAIN));
+  const ee_f32 vx = sin * ee_fpu_cvt_s_w(work_play_value(c, work, PLAY_PARAM_HOMING_X_GAIN));
   int32_t xspeed = ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(w.ld(CharacterWork::xspeed)) + vx);
   const ee_f64 wide = ee_soft_fptodp(c, vy);
   const ee_f32 up = ee_soft_dpcmp(c, wide, kHomingMaxUp) < 0 ? vy : kHomingMaxUpSingle;
   int32_t yspeed = ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(w.ld(CharacterWork::yspeed)) + up);
-  int16_t d = param(c, work, PLAY_PARAM_HOMING_FRICTION);
+  int16_t d = work_play_value(c, work, PLAY_PARAM_HOMING_FRICTION);
   if ((idx < 0 ? -idx : idx) < kHomingNear) d = int16_t(d >> 1);
   xspeed = with_friction(c, work, xspeed, d, "HomingExecute");
   if (xspeed > kHomingMaxX) xspeed = kHomingMaxX;
@@ -193,8 +188,8 @@ void HomingExecute(Core& c, uint32_t work) {
 // 1/d friction balance.
 void SetDashXSpeed(Core& c, uint32_t work, int32_t start) {
   auto w = c.record<CharacterWork>(work);
-  const int32_t a = param(c, work, PLAY_PARAM_DASH_ACCEL);
-  const int32_t d = param(c, work, PLAY_PARAM_DASH_FRICTION);
+  const int32_t a = work_play_value(c, work, PLAY_PARAM_DASH_ACCEL);
+  const int32_t d = work_play_value(c, work, PLAY_PARAM_DASH_FRICTION);
   const int32_t xspeed = w.ld(CharacterWork::xspeed);
   if (w.ld(CharacterWork::direction) != 0) {
     if (xspeed < start) w.st(CharacterWork::xspeed, start);
@@ -291,17 +286,17 @@ void SetPlJumpSpeed(Core& c, uint32_t work) {
     case 6: row = PLAY_PARAM_HIGH_JUMP_BACK_X; break;
     default: break;
   }
-  if (row != 0) c.st(work, CharacterWork::xspeed, by_facing(c, work, param(c, work, row)));
+  if (row != 0) c.st(work, CharacterWork::xspeed, by_facing(c, work, work_play_value(c, work, row)));
   if (kind & JUMP_KIND_MARKED)
     c.st(player, PlayerData::stateflags, int16_t(c.ld(player, PlayerData::stateflags) | PLAYER_STATE_JUMP_MARK));
 }
 
 void SetSkyJumpCount(Core& c, uint32_t work) {
-  c.st(c.ld(work, CharacterWork::player), PlayerData::airjumps, int8_t(param(c, work, PLAY_PARAM_AIR_JUMPS)));
+  c.st(c.ld(work, CharacterWork::player), PlayerData::airjumps, int8_t(work_play_value(c, work, PLAY_PARAM_AIR_JUMPS)));
 }
 
 void SetSkyDashCount(Core& c, uint32_t work) {
-  c.st(c.ld(work, CharacterWork::player), PlayerData::airactions, int8_t(param(c, work, PLAY_PARAM_AIR_DASHES)));
+  c.st(c.ld(work, CharacterWork::player), PlayerData::airactions, int8_t(work_play_value(c, work, PLAY_PARAM_AIR_DASHES)));
 }
 
 namespace {

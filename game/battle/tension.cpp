@@ -80,9 +80,6 @@ int16_t minus(int16_t field, ee_f32 product) {
   return int16_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(field) - product));
 }
 
-int16_t play_value(Core& c, uint32_t row, uint8_t side) {
-  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, side));
-}
 }  // namespace
 
 ee_f32 GetCoefficient(Core& c, uint32_t work) {

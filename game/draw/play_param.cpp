@@ -29,6 +29,14 @@ int16_t six_fifths(int16_t v) { return int16_t(int32_t(v) * 6 / 5); }
 
 }  // namespace
 
+int16_t play_value(Core& c, uint32_t row, uint32_t side) {
+  return c.ld(core_addr(c, brc_sym_PlayParam), play_param(row, side));
+}
+
+int16_t work_play_value(Core& c, uint32_t work, uint32_t row) {
+  return play_value(c, row, c.ld(work, CharacterWork::side));
+}
+
 void set_PlayDat(Core& c, int32_t side, uint32_t block) {
   if (side != 0 && side != 1) core_raise_printf(WASM_RT_TRAP_OOB, "set_PlayDat: side %d is neither 0 nor 1", side);
   const uint32_t s = uint32_t(side);

@@ -68,6 +68,10 @@ constexpr field<int16_t, false, PlayParam> play_param(uint32_t row, uint32_t sid
   return {PlayParam::rows.at(row).off + PlayParamRow::slot.at(side).off};
 }
 
+// Side `side`'s value of a row, and a row's value for a work's own side (its `side` byte).
+int16_t play_value(Core& c, uint32_t row, uint32_t side);
+int16_t work_play_value(Core& c, uint32_t work, uint32_t row);
+
 // A chain-flag table: the chain flags of each act that can be chained from (SetChainFlag).
 struct ChainTable : brc_record<ChainTable> {
   static constexpr field_array<int32_t, 18> flags{0};
