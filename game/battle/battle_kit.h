@@ -28,6 +28,7 @@
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/cpu.h"
 #include "game/battle/rows/bounds.h"
+#include "game/battle/rows/camera.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/guard.h"
@@ -84,6 +85,20 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_BattleTimeStopFlag);
   t.place(brc_sym_ScreenWork_ptr);
   t.place(brc_sym_ScreenRect);
+  // The camera's words beside its record.
+  t.place(brc_sym_ShakePatterns);
+  t.place(brc_sym_ScrollX);
+  t.place(brc_sym_ScrollY);
+  t.place(brc_sym_ScreenWidthCopy);
+  t.place(brc_sym_camera_x);
+  t.place(brc_sym_camera_y);
+  t.place(brc_sym_ScreenWidthCopy2);
+  t.place(brc_sym_ScreenShakes);
+  t.place(brc_sym_ScreenZoomAdjust);
+  t.place(brc_sym_ScreenLastX);
+  t.place(brc_sym_ScreenLastY);
+  t.place(brc_sym_ScreenLastDx);
+  t.place(brc_sym_ScreenLastDy);
   t.place(brc_sym_cell_top);
   t.place(brc_sym_gcl_top);
   t.place(brc_sym_pal_top);
@@ -262,9 +277,10 @@ inline std::vector<uint32_t> differ(const std::vector<uint8_t>& got, const std::
 
 // A fight in progress on a fresh guest memory: the rows and pools placed, both fighters made alive
 // and linked to their records in g_info with their character as idno, each side's play data handed
-// to set_PlayDat, the round start run (PlayerParaInit, its camera reset faked), the camera record and
-// the screen rectangle, full health 420, the referee fighting (state 2), the battle time and the
-// mode word, and the mode records behind their pointer words. Every fake the kit gives a function not
+// to set_PlayDat, the round start run (PlayerParaInit, with the camera's real reset: tracks on the
+// players, shakes still), the camera record and the screen rectangle, full health 420, the referee
+// fighting (state 2), the battle time and the mode word, and the mode records behind their pointer
+// words. Every fake the kit gives a function not
 // built yet writes one line into `calls`, in the order the calls come.
 struct fight {
   // Where the kit puts what the fight points at.
@@ -315,7 +331,6 @@ struct fight {
       play_data(s);
       set_PlayDat(c, int32_t(s), play_dat(s));
     }
-    log(&ScreenClear, "ScreenClear");
     log(&SetThrowDist, "SetThrowDist");
     PlayerParaInit(c);
     c.st_u32(core_addr(c, brc_sym_RefereeState), 2);

@@ -27,9 +27,10 @@ TEST(FightKit, BothFightersStandReadyAtTheRoundStart) {
   EXPECT_EQ(f.c.ld(rect, ScreenRect::left), fight::kScreenLeft);
   EXPECT_EQ(f.c.ld(rect, ScreenRect::width), fight::kScreenWidth);
   EXPECT_EQ(f.calls, std::vector<std::string>{}) << "the set-up's own calls are not left in the log";
-  // The faked camera reset logs by name.
-  ScreenClear(f.c);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"ScreenClear"});
+  // The round start's camera reset is the real one: the tracks stand on the fighters.
+  EXPECT_EQ(f.c.ld(fight::kScreenWork, ScreenWork::track1), -14400);
+  EXPECT_EQ(f.c.ld(fight::kScreenWork, ScreenWork::track2), 14400);
+  EXPECT_EQ(f.c.ld(fight::kScreenWork, ScreenWork::yoffset), 19200);
 }
 
 }  // namespace battle_kit_test

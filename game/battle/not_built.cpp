@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 
-#include "game/battle/screen.h"
 #include "game/battle/referee.h"
 #include "game/battle/score.h"
 #include "game/battle/throws.h"
@@ -22,14 +21,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/battle/screen.h */                                      \
-  NOT_BUILT(void, Screen_MemKeep)                                 \
-  NOT_BUILT(void, ScreenClear)                                    \
-  NOT_BUILT(void, Screen_Init)                                    \
-  NOT_BUILT(void, ScreenExecute)                                  \
-  NOT_BUILT(void, OrScreenFlag, int32_t)                          \
-  NOT_BUILT(void, SetGroundShake, int32_t)                        \
-  NOT_BUILT(void, SetGroundShakeX, int32_t, int32_t)              \
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \

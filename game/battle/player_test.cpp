@@ -30,6 +30,7 @@ using battle_kit::work;
 constexpr uint32_t kSurvival = 0x880000;
 constexpr uint32_t kGallery = 0x881000;
 constexpr uint32_t kTraining = 0x882000;
+constexpr uint32_t kCamera = 0x883000;
 
 class RoundStart : public ::testing::Test {
  protected:
@@ -52,7 +53,8 @@ class RoundStart : public ::testing::Test {
     c.st(params, play_param(PLAY_PARAM_FAINT_LIMIT, 2), int16_t(77));  // neither side's slot
     c.st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(1));
     c.st(brc_sym_g_info, GameInfo::flag_word, 0xFFFFFFFFu);
-    brc_test::fake(c, &ScreenClear, [this](Core&) { ++screen_clears; });
+    c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kCamera);
+    c.fill(kCamera, 0xA5, ScreenWork::bytes);
     brc_test::fake(c, &get_player, [this](Core&) { return replay_side; });
   }
   static uint32_t record(uint32_t s) { return GameInfo::players.at(s).in(brc_sym_g_info); }
@@ -64,7 +66,6 @@ class RoundStart : public ::testing::Test {
 
   brc_test::test_core t;
   Core& c = t.c;
-  int screen_clears = 0;
   int32_t replay_side = 0;
 };
 
@@ -113,7 +114,11 @@ TEST_F(RoundStart, OnlyTheRoundStartFieldsChange) {
   EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::faint_limit.at(0)), 0x150);
   EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::faint_limit.at(1)), -2) << "sign-extended";
   EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::flag_word), 0xFFFFFFF7u) << "the blackout ends";
-  EXPECT_EQ(screen_clears, 1);
+  // The camera is reset once the fighters stand at their places: its tracks are on them.
+  EXPECT_EQ(c.ld(kCamera, ScreenWork::track1), c.ld(work(kPlayers, 0), CharacterWork::posx));
+  EXPECT_EQ(c.ld(kCamera, ScreenWork::track2), c.ld(work(kPlayers, 1), CharacterWork::posx));
+  EXPECT_NE(c.ld(kCamera, ScreenWork::track1), c.ld(kCamera, ScreenWork::track2));
+  EXPECT_EQ(c.ld(kCamera, ScreenWork::yoffset), 19200);
 }
 
 TEST_F(RoundStart, HealthByMode) {

@@ -81,6 +81,7 @@ namespace fight_jobs_test {
 
 constexpr uint32_t kReent = 0x5B0000, kBreak = 0x640000;
 constexpr uint32_t kSurvival = 0x700000, kGallery = 0x701000;
+constexpr uint32_t kCamera = 0x702000;  // the battle camera's record (the scene set-up makes its own)
 
 template <class R, class... A>
 bool listed(R (*fn)(Core&, A...)) {
@@ -142,6 +143,7 @@ class FightJobs : public ::testing::Test {
     draw_kit::module_data(c);
     c.st_u32(core_addr(c, brc_sym_sv_info), kSurvival);
     c.st_u32(core_addr(c, brc_sym_gl_info), kGallery);
+    c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kCamera);
     battle_kit::place_pools(c);
     JobChange(c, uint32_t(JOB_GAME_MAIN));
   }
@@ -272,7 +274,7 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     calls.clear();
     set_pause(pause);
     GameMain(c);
-    EXPECT_EQ(calls.at(1), "ScreenExecute") << "pause " << pause << " lets the step run";
+    EXPECT_EQ(calls.at(1), only_listed(kStepped).at(0)) << "pause " << pause << " lets the step run";
   }
 }
 
@@ -314,7 +316,7 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
   calls.clear();
   GameMain(c);
-  EXPECT_EQ(calls.at(1), "ScreenExecute") << "the freeze is over";
+  EXPECT_EQ(calls.at(1), only_listed(kStepped).at(0)) << "the freeze is over";
 }
 
 TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
@@ -599,6 +601,10 @@ TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
                                                    "dcfont_init"};
     EXPECT_EQ(calls, only_listed(expected)) << "replay " << replay;
     EXPECT_EQ(job(), JOB_GAME_INIT + 1);
+    // The scene's own camera record, given its start values.
+    const uint32_t camera = c.ld_u32(core_addr(c, brc_sym_ScreenWork_ptr));
+    EXPECT_NE(camera, kCamera) << "replay " << replay;
+    EXPECT_EQ(c.ld(camera, ScreenWork::width), 80000) << "replay " << replay;
     EXPECT_EQ(word(core_addr(c, brc_sym_Pause)), 0u);
     EXPECT_EQ(word(core_addr(c, brc_sym_SlowMotion)), 0u);
     EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);

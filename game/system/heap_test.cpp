@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
 #include "game/effects/poly_effects.h"
 #include "game/runtime/symbols.h"
@@ -24,7 +25,7 @@ class Heap : public ::testing::Test {
     vertex_ptr = t.place(brc_sym_Vertex03Work_ptr);
     clib_initial_data(c, kRecord, kBreak);
     brc_test::fake(c, &PolyEffInit, [this](Core&) { calls += "PolyEffInit "; });
-    brc_test::fake(c, &Screen_MemKeep, [this](Core&) { calls += "Screen_MemKeep "; });
+    camera_ptr = t.place(brc_sym_ScreenWork_ptr);
   }
   // A main arena of the given size at base, both arenas as after a reset.
   void arena(uint32_t base, uint32_t size) {
@@ -38,7 +39,7 @@ class Heap : public ::testing::Test {
 
   brc_test::test_core t;
   Core& c = t.c;
-  uint32_t state = 0, vertex_ptr = 0;
+  uint32_t state = 0, vertex_ptr = 0, camera_ptr = 0;
   std::string calls;
 };
 
@@ -96,10 +97,11 @@ TEST_F(Heap, HeapClearResetsBothArenasAndMakesTheSceneAreasAgain) {
   dmalloc(c, 0x40, 0);
   heap_clear(c);
   EXPECT_EQ(c.ld_u32(vertex_ptr), 0x70000000u) << "Vertex03Work is the scene's first block";
-  EXPECT_EQ(scratch(), 0x70000400u);
+  EXPECT_EQ(c.ld_u32(camera_ptr), 0x70000400u) << "the camera's record follows it";
+  EXPECT_EQ(scratch(), 0x70000440u) << "its 52 bytes taken as 64";
   EXPECT_EQ(current(), 0x800000u);
-  EXPECT_EQ(calls, "PolyEffInit Screen_MemKeep ");
-  EXPECT_EQ(smalloc(c, 16, 0), 0x70000400u);
+  EXPECT_EQ(calls, "PolyEffInit ");
+  EXPECT_EQ(smalloc(c, 16, 0), 0x70000440u);
 }
 
 TEST_F(Heap, HeapClearStopsAtTheFirstFunctionNotBuilt) {

@@ -73,9 +73,8 @@ class TitleUnderHost : public boot_kit::host_test {
     brc_test::fake(c(), &BG_End, [this](Core&) { note("BG_End"); });
     brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
     brc_test::fake(c(), &EnterFight_Clear, [this](Core&) { note("EnterFight_Clear"); });
-    // The scene's fixed areas that heap_clear takes: not needed before a fight.
+    // The polygon effects' area that heap_clear takes: not needed before a fight.
     brc_test::fake(c(), &PolyEffInit, [](Core&) {});
-    brc_test::fake(c(), &Screen_MemKeep, [](Core&) {});
   }
   void boot(int card1 = 1, int card2 = 1) {
     ASSERT_NO_FATAL_FAILURE(open(card1, card2));

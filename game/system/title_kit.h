@@ -140,7 +140,6 @@ inline void fake_not_built(Core& c) {
   brc_test::fake(c, &BG_End, [](Core&) {});
   brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
   brc_test::fake(c, &PolyEffInit, [](Core&) {});
-  brc_test::fake(c, &Screen_MemKeep, [](Core&) {});
 }
 
 // A Core host over the kit's disc, as a headless run has it, for runs that go on past the title: the
