@@ -1,6 +1,6 @@
 // The damage reactions and downs on a fight: the momentum decays, the status marks, the wall bounce,
 // the floor impact with its bounce and hop, lying and getting up, the falls' landings and wall
-// bounces, the faint and the recovery. Fakes log the screen shakes and the bound damage.
+// bounces, the faint and the recovery. A fake logs the bound damage; the camera's shakes are read back.
 #include "game/battle/damage_acts.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,6 @@ class DamageActs : public ::testing::Test {
   void fresh() {
     std::destroy_at(&f);
     std::construct_at(&f);
-    f.log(&SetGroundShake, "SetGroundShake");
-    f.log(&SetGroundShakeX, "SetGroundShakeX");
     brc_test::fake(c, &PlayerDamage, [this](Core& core, uint32_t w, int32_t damage, uint32_t options) {
       const bool half = (core.ld(w, CharacterWork::status) & STATUS_HALF_DAMAGE) != 0;
       f.calls.push_back("PlayerDamage(" + std::to_string(damage) + ", " + std::to_string(options) +
@@ -55,6 +53,20 @@ class DamageActs : public ::testing::Test {
   void field(void (*act)(Core&, uint32_t)) {
     act(c, p0);
     c.st(p0, CharacterWork::acttime, int16_t(c.ld(p0, CharacterWork::acttime) + 1));
+  }
+  // The shake started since the last look ("x" or "y", the pattern, "mirrored"), or "" for none; it is
+  // stopped, so the next look sees only a new one.
+  std::string shake() {
+    std::string out;
+    for (uint32_t axis : {SHAKE_X, SHAKE_Y}) {
+      const uint32_t at = ScreenShakes::axis.at(axis).in(core_addr(c, brc_sym_ScreenShakes));
+      if (c.ld(at, ScreenShake::position) != 1) continue;
+      const int16_t type = c.ld(at, ScreenShake::type);
+      out += std::string(axis == SHAKE_X ? "x " : "y ") + std::to_string(type & ~SHAKE_MIRROR) +
+             ((type & SHAKE_MIRROR) ? " mirrored" : "");
+      c.st(at, ScreenShake::position, int16_t(0));
+    }
+    return out;
   }
   int32_t get(CharacterWork::field<int32_t> fld) const { return c.ld(p0, fld); }
   uint32_t status() const { return c.ld(p0, CharacterWork::status); }
@@ -201,11 +213,12 @@ TEST_F(DamageActs, WallBounceSetsItsSpeedsOnce) {
     EXPECT_EQ(get(CharacterWork::gravity), f.param(PLAY_PARAM_GRAVITY, 0));
     EXPECT_EQ(c.ld(pd, PlayerData::downflags), DOWN_LONG);
     EXPECT_NE(c.ld(pd, PlayerData::jumpflags) & JUMP_FREEZE_X, 0);
-    EXPECT_EQ(f.calls, std::vector<std::string>{"SetGroundShakeX(2, 1)"});
+    EXPECT_EQ(shake(), "x 2 mirrored");
+    EXPECT_TRUE(f.calls.empty());
     c.st(p0, CharacterWork::xspeed, 600);
     CmnAct_WallBound(c, p0);
     EXPECT_EQ(get(CharacterWork::xspeed), 600) << "later calls leave the speeds";
-    EXPECT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(shake(), "") << "and shake no more";
     EXPECT_EQ(c.ld(p0, CharacterWork::nextact), -1);
     c.st(p0, CharacterWork::animestate, ANIME_FINISHED);
     CmnAct_WallBound(c, p0);
@@ -223,7 +236,8 @@ TEST_F(DamageActs, FloorImpactShakesAndLies) {
     c.st(p0, CharacterWork::drawflags, DRAW_MARK_FIRE | DRAW_MARK_LIGHTNING);
     c.st(p0, CharacterWork::actvalue2, 77);
     CmnAct_DownBound(c, p0);
-    EXPECT_EQ(f.calls, std::vector<std::string>{y > 1800 ? "SetGroundShake(2)" : "SetGroundShake(1)"});
+    EXPECT_EQ(shake(), y > 1800 ? "y 2" : "y 1");
+    EXPECT_TRUE(f.calls.empty());
     EXPECT_EQ(get(CharacterWork::xspeed), -250);
     EXPECT_EQ(get(CharacterWork::actvalue2), 0);
     EXPECT_NE(status() & STATUS_DOWN, 0u);
@@ -254,7 +268,8 @@ TEST_F(DamageActs, FloorImpactShakesAndLies) {
     EXPECT_EQ(c.ld(pd, PlayerData::downtime), 15);
     EXPECT_EQ(status() & STATUS_DOWN, 0u);
     EXPECT_NE(status() & STATUS_HALF_DAMAGE, 0u) << "restored after the damage";
-    std::vector<std::string> want{"SetGroundShake(1)"};
+    EXPECT_EQ(shake(), "y 1");
+    std::vector<std::string> want;
     if (damage) want.push_back("PlayerDamage(12, 0) full");
     EXPECT_EQ(f.calls, want);
   }
@@ -276,6 +291,7 @@ TEST_F(DamageActs, BouncePointBouncesOrHops) {
     fresh();
     CmnAct_DownBound(c, p0);  // the impact
     f.calls.clear();
+    shake();
     c.st(pd, PlayerData::downflags, b.down);
     f.status(0, STATUS_DOWN);
     c.st(p0, CharacterWork::yspeed, b.impact);
@@ -293,6 +309,7 @@ TEST_F(DamageActs, BouncePointBouncesOrHops) {
       EXPECT_EQ(get(CharacterWork::gravity), 150);
     }
     EXPECT_TRUE(f.calls.empty());
+    EXPECT_EQ(shake(), "");
   }
 }
 
@@ -300,15 +317,18 @@ TEST_F(DamageActs, BouncePointBouncesOrHops) {
 TEST_F(DamageActs, BounceEndLiesDownOnTheFloor) {
   CmnAct_DownBound(c, p0);
   f.calls.clear();
+  shake();
   c.st(p0, CharacterWork::actflags, ACTFLAG_BOUNCE_END);
   airborne(300);
   CmnAct_DownBound(c, p0);
   EXPECT_EQ(c.ld(p0, CharacterWork::nextact), -1);
   EXPECT_TRUE(f.calls.empty());
+  EXPECT_EQ(shake(), "");
   f.status(0, 0, STATUS_AIRBORNE);
   CmnAct_DownBound(c, p0);
   EXPECT_EQ(c.ld(p0, CharacterWork::nextact), 0x20000 | 50);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"SetGroundShake(1)"});
+  EXPECT_EQ(shake(), "y 1");
+  EXPECT_TRUE(f.calls.empty());
 }
 
 // Lying: without health the player stays down for good; with health the get-up comes after 15

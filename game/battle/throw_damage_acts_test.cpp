@@ -34,10 +34,18 @@ struct throw_fight : fight {
     anime(0, kAct, kLong);
     t.place(brc_sym_ThrowVictimActs);
     t.place(brc_sym_DmpByFAEndActs);
-    log(&OrScreenFlag, "OrScreenFlag");
     log_result(&PlayerDamage, "PlayerDamage", 1);
     c.st(data(0), PlayerData::enemy, player(1));
     c.st(data(1), PlayerData::enemy, player(0));
+  }
+  // One field; the screen flags its acts set are logged after the field's calls and cleared, as the
+  // camera clears them after every fighting field.
+  std::array<step, 2> field() {
+    const std::array<step, 2> out = fight::field();
+    const int32_t flags = c.ld(kScreenWork, ScreenWork::flags);
+    if (flags != 0) calls.push_back("screen flags " + std::to_string(flags));
+    camera_flags(0);
+    return out;
   }
   uint32_t me() const { return player(0); }
   uint32_t enemy() const { return player(1); }
@@ -131,8 +139,7 @@ TEST(ThrowDamageActs, EveryReleaseRow) {
       EXPECT_EQ(held.xspeed, 0);
       const bool js = std::string(r.name) == "CmnAct_ThrowDamageByJS";
       std::vector<std::string> screen;
-      if (r.screen) screen.push_back("OrScreenFlag(128)");
-      if (js) screen.push_back("OrScreenFlag(132)");
+      if (r.screen) screen.push_back(js ? "screen flags 132" : "screen flags 128");
       EXPECT_EQ(f.calls, screen);
       f.calls.clear();
 
@@ -155,8 +162,9 @@ TEST(ThrowDamageActs, EveryReleaseRow) {
       EXPECT_EQ(out.status & r.status, r.status);
       EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downflags), r.downflags);
       EXPECT_EQ(f.c.ld(f.data(0), PlayerData::jumpflags), uint8_t((r.held ? 0 : JUMP_SPECIAL_LANDING) | r.jumpflags));
-      std::vector<std::string> expect = screen;
+      std::vector<std::string> expect;
       if (r.damage) expect.push_back("PlayerDamage(" + std::to_string(f.me()) + ", 60, 0)");
+      expect.insert(expect.end(), screen.begin(), screen.end());
       EXPECT_EQ(f.calls, expect);
     }
   }
@@ -273,11 +281,11 @@ TEST(ThrowDamageActs, VEThrowScript) {
   auto s = f.field()[0];
   EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actwork), 0) << "the first call starts at 0";
   EXPECT_NE(s.status & STATUS_HALF_DAMAGE, 0u);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"OrScreenFlag(128)"}) << "no object before the mark";
+  EXPECT_EQ(f.calls, std::vector<std::string>{"screen flags 128"}) << "no object before the mark";
   f.calls.clear();
   f.c.st(f.me(), CharacterWork::actflags, uint8_t(1));
   f.field();
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"OrScreenFlag(128)", "ObjectCreateA(54)"}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"ObjectCreateA(54)", "screen flags 128"}));
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::throwobject), f.object);
   EXPECT_EQ(f.c.ld(f.object, CharacterWork::linkflags), LINK_FOLLOW);
   EXPECT_EQ(f.c.ld(f.object, CharacterWork::posx), f.c.ld(f.me(), CharacterWork::posx));
@@ -289,7 +297,7 @@ TEST(ThrowDamageActs, VEThrowScript) {
     f.calls.clear();
     s = f.field()[0];
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actwork), k + 1);
-    EXPECT_EQ(f.calls[1], "PlayerDamage(" + std::to_string(f.me()) + ", 2, 0)");
+    EXPECT_EQ(f.calls.at(0), "PlayerDamage(" + std::to_string(f.me()) + ", 2, 0)");
     EXPECT_EQ(s.nextact, -1);
   }
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::damagecallback), core_fn_addr(f.c, ThrowDamageInterrupt));
