@@ -359,7 +359,9 @@ TEST(Screen, TheFlagsAreClearedByRefereeState) {
   for (int32_t referee : {1, 2, 3, 4}) {
     camera f;
     f.c.st_u32(core_addr(f.c, brc_sym_RefereeState), uint32_t(referee));
-    f.camera_flags(0x7FFFF);
+    f.camera_flags(0x7FF00);
+    OrScreenFlag(f.c, 0xFF);
+    ASSERT_EQ(f.w(ScreenWork::flags), 0x7FFFF) << "ORed in";
     ScreenExecute(f.c);
     EXPECT_EQ(f.w(ScreenWork::flags), referee == 2 ? 0 : 0x7FF3F) << referee;
     EXPECT_EQ(f.w(ScreenWork::yclip_off), 0);
