@@ -34,7 +34,6 @@
   NOT_BUILT(void, SetGroundShake, int32_t)                        \
   NOT_BUILT(void, SetGroundShakeX, int32_t, int32_t)              \
   /* game/battle/referee.h */                                     \
-  NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
   /* game/battle/score.h */                                       \
   NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
@@ -58,7 +57,6 @@
   NOT_BUILT(void, EnterFight_Clear)                               \
   NOT_BUILT(void, EnterFight_Init)                                \
   NOT_BUILT(void, EnterFight_Main)                                \
-  NOT_BUILT(void, ResultInitial)                                  \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
   NOT_BUILT(void, FightControl_Execute, uint32_t, uint32_t, int32_t) \
