@@ -10,3 +10,4 @@ int32_t Cr_IsContenue(Core& c, int32_t side);   // the side's continue countdown
 void Cr_Request_Start(Core& c, int32_t side);
 void CreditExecute(Core& c);  // each field: both sides' credit state
 void Credit_Init(Core& c);  // both sides' credit records reset, their games over (not built yet)
+int32_t Cr_IsPlaying(Core& c, int32_t side);  // 1 while the side plays on a credit (not built yet)
