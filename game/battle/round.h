@@ -30,5 +30,8 @@ void ResultInitial(Core& c);
 void chk_boss_stat(Core& c);
 void ExitDemo_Main(Core& c);
 void EnterFight_Clear(Core& c);  // the round-flow state back to 0
+// Runs a timeline (FightControlEntry records up to n -1, fight_commands.h): each entry whose window
+// [first, end) holds counter calls its command with (entry, records), in table order.
+void FightControl_Execute(Core& c, uint32_t table, uint32_t records, int32_t counter);
 
 extern const std::span<const core_fn_def> brc_fns_round;

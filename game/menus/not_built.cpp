@@ -11,6 +11,7 @@
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
+#include "game/menus/quick_continue.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -29,6 +30,7 @@
   NOT_BUILT(void, Cr_Request_Start, int32_t)                   \
   NOT_BUILT(void, CreditExecute)                               \
   NOT_BUILT(void, Credit_Init)                                 \
+  NOT_BUILT(int32_t, Cr_IsPlaying, int32_t)                    \
   NOT_BUILT(int32_t, ChkCancel)                                \
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
@@ -36,6 +38,9 @@
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(void, gallery_status_chk)                          \
+  NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
+  /* game/menus/quick_continue.h */                            \
+  NOT_BUILT(int32_t, QuickConti_Execute, int32_t)              \
 
 // clang-format on
 
