@@ -68,6 +68,7 @@
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"
 #include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
@@ -200,6 +201,8 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_MyDesBlock);
   t.place(brc_sym_TimeLimits);
   t.place(brc_sym_ChallengerTimeline);
+  // The referee's music fades.
+  t.place(brc_sym_SongControl);
 }
 
 // Timelines for the round flow's tests. kit_timeline writes FightControlEntry records and their -1
@@ -289,10 +292,10 @@ constexpr uint32_t kit_action_addr(uint32_t k) { return kActionCode + 8 * k; }
 // test_check_addr(K), and fight::test_calls reads the log back.
 inline constexpr uint32_t kTestFns = 4;
 inline constexpr uint32_t kTestChecks = 100;  // what a check adds to its number in the log
-inline constexpr uint32_t kTestAnswers = 0x911000;
-inline constexpr uint32_t kTestLog = 0x912000;
+inline constexpr uint32_t kTestAnswers = 0x940000;
+inline constexpr uint32_t kTestLog = 0x941000;
 inline constexpr uint32_t kTestLogEntries = 256;
-inline constexpr uint32_t kTestCode = 0x1F9000;  // clear of the act functions and the think actions
+inline constexpr uint32_t kTestCode = 0x1FA000;  // clear of the act functions, think actions and timelines
 constexpr uint32_t test_act_addr(uint32_t k) { return kTestCode + 8 * k; }
 constexpr uint32_t test_check_addr(uint32_t k) { return kTestCode + 0x100 + 8 * k; }
 inline void test_log(Core& c, uint32_t k, uint32_t work) {

@@ -35,7 +35,6 @@
   NOT_BUILT(void, SetGroundShakeX, int32_t, int32_t)              \
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
-  NOT_BUILT(void, RefereeExe)                                     \
   /* game/battle/score.h */                                       \
   NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   NOT_BUILT(void, InitTempScore)                                  \
