@@ -21,16 +21,8 @@ struct TrainingInfo : brc_record<TrainingInfo> {
                                                         // 3 playback
   static constexpr uint32_t bytes = 14584;
 };
-  // The trainee's instant kill: 1 once one starts, 3 once it lands (0 while the round runs; the
-  // restarts clear it). While it is 0 and byte_41 is 3, the referee and the win requests hold.
-  static constexpr field<uint8_t> byte_06{6};
-  static constexpr field<int8_t> restart{9};  // 1 or more: a decided round starts again at once
-  static constexpr field<int16_t> guard_setting{32};     // the guard gauge's resting value (CONFIG page)
-  static constexpr field<uint8_t> dummy_vibration{36};  // 2: the dummy's hits vibrate like a player's
-  static constexpr field<int8_t> cpu_level{37};         // the computer's level chosen on the training page
-  // The recorder page's state: 3 with byte_06 0 holds the round (a knock-out is refused); nonzero, no
-  // overdrive-finish mark.
-  static constexpr field<uint8_t> byte_41{41};
+BRC_RECORD(TrainingInfo, side, page, byte_06, restart, guard_setting, dummy_vibration, cpu_level, byte_41,
+           record_state);
 
 void TranningStat_chk(Core& c);             // training's per-field check (not built yet)
 void set_activebtn(Core& c, int32_t side);  // the side's key configuration into its player data
