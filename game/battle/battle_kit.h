@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -659,9 +660,14 @@ struct fight {
         CORE_FN_NAMED("kit_action_2", kit_action<2>, kit_action_addr(2)),
         CORE_FN_NAMED("kit_action_3", kit_action<3>, kit_action_addr(3)),
     };
+    register_logged(defs, kActionAnswers, kKitActions, kActionLog);
+  }
+  // Registers kit functions that log into guest memory, with their answers cleared and their log
+  // emptied (the table keeps the definitions' addresses: `defs` must outlive the fight).
+  void register_logged(std::span<const core_fn_def> defs, uint32_t answers, uint32_t n, uint32_t log) {
     for (const core_fn_def& d : defs) t.register_fn(d);
-    c.fill(kActionAnswers, 0, 4 * kKitActions);
-    c.st_u32(kActionLog, 0);
+    c.fill(answers, 0, 4 * n);
+    c.st_u32(log, 0);
   }
   void answer(uint32_t k, int32_t v) { c.st_u32(kActionAnswers + 4 * k, uint32_t(v)); }
 
@@ -677,9 +683,7 @@ struct fight {
         CORE_FN_NAMED("kit_test_check_2", test_check<2>, test_check_addr(2)),
         CORE_FN_NAMED("kit_test_check_3", test_check<3>, test_check_addr(3)),
     };
-    for (const core_fn_def& d : defs) t.register_fn(d);
-    c.fill(kTestAnswers, 0, 4 * kTestFns);
-    c.st_u32(kTestLog, 0);
+    register_logged(defs, kTestAnswers, kTestFns, kTestLog);
   }
   void test_answer(uint32_t k, int32_t v) { c.st_u32(kTestAnswers + 4 * k, uint32_t(v)); }
   // The test functions' calls so far: "actK(work)" or "checkK(work)", the work as "p0", "p1" for a
