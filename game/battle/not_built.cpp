@@ -8,7 +8,6 @@
 #include "game/runtime/symbols.h"
 
 #include "game/battle/screen.h"
-#include "game/battle/referee.h"
 #include "game/battle/score.h"
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
@@ -33,8 +32,6 @@
   NOT_BUILT(void, OrScreenFlag, int32_t)                          \
   NOT_BUILT(void, SetGroundShake, int32_t)                        \
   NOT_BUILT(void, SetGroundShakeX, int32_t, int32_t)              \
-  /* game/battle/referee.h */                                     \
-  NOT_BUILT(void, RefereeWorkStop)                                \
   /* game/battle/score.h */                                       \
   NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   NOT_BUILT(void, InitTempScore)                                  \
@@ -54,7 +51,6 @@
   NOT_BUILT(void, EnterFight_Clear)                               \
   NOT_BUILT(void, EnterFight_Init)                                \
   NOT_BUILT(void, EnterFight_Main)                                \
-  NOT_BUILT(void, ResultInitial)                                  \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
   NOT_BUILT(void, FightControl_Execute, uint32_t, uint32_t, int32_t) \

@@ -127,8 +127,8 @@ TEST_F(Referee, AHandedOverDecisionIsNotTakenAgain) {
 // A knock-out requested on the field the time runs out: the round is decided, so the time neither
 // counts nor decides it.
 TEST_F(Referee, KnockOutAndTimeOutOnOneField) {
-  round(3, RESULT_SIDE0_WON, 1);  // as side 1's knock-out request leaves the round
-  set(at(brc_sym_RefereeTimer), 90);
+  round(2, 0, 1);
+  ASSERT_EQ(RequestWin(c, 1), 1);
   RefereeExe(c);
   EXPECT_EQ(time(), 1);
   EXPECT_EQ(flow(), 10);
@@ -315,7 +315,6 @@ TEST_F(Referee, AChallengerJoinsOutsideDemos) {
     f.log_result(&Cr_IsStartWait, "Cr_IsStartWait", 1);
     f.log(&Cr_Request_Start, "Cr_Request_Start");
     f.log(&ClearScore, "ClearScore");
-    f.log(&RefereeWorkStop, "RefereeWorkStop");
     mode(kArcade);
     c.st(brc_sym_g_info, GameInfo::demo, demo);
     f.pad(1, 0, KEY_START);
@@ -326,11 +325,12 @@ TEST_F(Referee, AChallengerJoinsOutsideDemos) {
       EXPECT_EQ(f.calls, std::vector<std::string>{});
       EXPECT_EQ(flow(), kUnchanged);
       EXPECT_EQ(state(), 2);
+      EXPECT_EQ(result(), 0u);
     } else {
-      EXPECT_EQ(f.calls, (std::vector<std::string>{"Cr_IsStartWait(1)", "Cr_Request_Start(1)", "ClearScore(1)",
-                                                    "RefereeWorkStop"}));
+      EXPECT_EQ(f.calls, (std::vector<std::string>{"Cr_IsStartWait(1)", "Cr_Request_Start(1)", "ClearScore(1)"}));
       EXPECT_EQ(flow(), 28);
       EXPECT_EQ(state(), 1);
+      EXPECT_EQ(result(), RESULT_DECIDED) << "the round is closed to wins";
     }
   }
 }
