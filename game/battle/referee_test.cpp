@@ -135,6 +135,18 @@ TEST_F(Referee, KnockOutAndTimeOutOnOneField) {
   EXPECT_EQ(result(), 0x10001u);
 }
 
+// Both players knocked out on one field: both requests are taken before the referee makes the
+// result final, and the round is a draw.
+TEST_F(Referee, TwoKnockOutsOnOneFieldAreADraw) {
+  round(2, 0);
+  ASSERT_EQ(RequestWin(c, 0), 1);
+  ASSERT_EQ(RequestWin(c, 1), 1);
+  RefereeExe(c);
+  EXPECT_EQ(result(), 0x30003u);
+  EXPECT_EQ(flow(), 10);
+  EXPECT_EQ(RequestWin(c, 0), 0) << "the final result takes no further win";
+}
+
 // Time over, by mode: who wins, the healths after, and the story's note.
 TEST_F(Referee, TimeOverRows) {
   struct Case {
