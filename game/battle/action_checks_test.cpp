@@ -73,12 +73,20 @@ class ActionChecks : public ::testing::Test {
     c.st(table + CommandStep::bytes, CommandStep::flags, uint16_t(CMD_END));
     f.ring(0, {});
     f.ring(1, {});
-    brc_test::fake(c, &SetLR, [this](Core& core, uint32_t w) {
-      f.calls.push_back("SetLR facing " + std::to_string(core.ld(w, CharacterWork::direction)));
-    });
+    f.pad(0, 0, KEY_FORWARD, kKeysCopied);
     deku(1);
   }
   static uint32_t player(uint32_t s) { return fight::player(s); }
+  // The fakes' calls, then "SetLR facing N" once SetLR copied side 0's pad: the pad's released word
+  // carries a mark the game keys never hold, and the pressed word says for which facing.
+  static constexpr uint32_t kKeysCopied = 0x100000;
+  std::vector<std::string> calls() const {
+    std::vector<std::string> out = f.calls;
+    const uint32_t keys = core_addr(c, brc_sym_KeyState);
+    if (c.ld(keys, KeyState::released) == kKeysCopied)
+      out.push_back("SetLR facing " + std::string(c.ld(keys, KeyState::pressed) == KEY_FORWARD ? "1" : "0"));
+    return out;
+  }
   static uint32_t pd(uint32_t s) { return fight::data(s); }
   void apart(int32_t d) {
     f.place(0, -10000);
@@ -174,7 +182,7 @@ TEST_F(ActionChecks, GroundAttacksTurnThenCopyTheKeysAirAttacksDoNot) {
   f.keys(0, 0, P);
   EXPECT_EQ(CmnAttackCheck(c, player(0), ATTACK_FREE), 1);
   EXPECT_EQ(c.ld(player(0), CharacterWork::direction), 1);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"SetLR facing 1"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"SetLR facing 1"}));
 
   SetUp();
   f.face(0, 0);
@@ -183,7 +191,7 @@ TEST_F(ActionChecks, GroundAttacksTurnThenCopyTheKeysAirAttacksDoNot) {
   EXPECT_EQ(CmnAttackCheck(c, player(0), ATTACK_FREE), 1);
   EXPECT_EQ(act(), 0xB0021);
   EXPECT_EQ(c.ld(player(0), CharacterWork::direction), 0);
-  EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(ActionChecks, DustAttackByCrouchAndMaskWithoutTheCancelMark) {
@@ -210,7 +218,7 @@ TEST_F(ActionChecks, DustAttackByCrouchAndMaskWithoutTheCancelMark) {
     f.keys(0, k.held, S | HS);
     EXPECT_EQ(CmnDustAttackCheck(c, player(0), k.mask), k.want != 0 ? 1 : 0);
     EXPECT_EQ(act(), k.want != 0 ? k.want : kUnset);
-    EXPECT_EQ(f.calls, k.want != 0 ? std::vector<std::string>{"SetLR facing 1"} : std::vector<std::string>{});
+    EXPECT_EQ(calls(), k.want != 0 ? std::vector<std::string>{"SetLR facing 1"} : std::vector<std::string>{});
   }
   SetUp();
   f.keys(0, 0, S);
@@ -311,7 +319,7 @@ TEST_F(ActionChecks, WalksByPadOrComputerKeys) {
   c.st(player(0), CharacterWork::keydirection, uint8_t(1));
   EXPECT_EQ(BackWalkCheck(c, player(0)), 1);
   const std::string w = "(" + std::to_string(player(0)) + ")";
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"get_dekustat" + w}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"get_dekustat" + w}));
 }
 
 TEST_F(ActionChecks, DashesAndBackSteps) {
@@ -382,6 +390,7 @@ TEST_F(ActionChecks, GroundJumps) {
     }
     f.face(0, 0);
     f.keys(0, k.held);
+    f.pad(0, k.held, KEY_FORWARD, kKeysCopied);  // the keys SetLR copies once the jump faces +x
     const uint32_t p = pd(0);
     c.st(p, PlayerData::jumpflags, uint8_t(0xE7));  // bit 0x10 is the act change's own
     c.st(p, PlayerData::airkeep, uint8_t(3));
@@ -403,7 +412,7 @@ TEST_F(ActionChecks, GroundJumps) {
     EXPECT_EQ(c.ld(player(0), CharacterWork::yspeed), f.param(k.high ? PLAY_PARAM_HIGH_JUMP_Y : PLAY_PARAM_JUMP_Y, 0));
     EXPECT_EQ(c.ld(player(0), CharacterWork::gravity),
               f.param(k.high ? PLAY_PARAM_HIGH_JUMP_GRAVITY : PLAY_PARAM_JUMP_GRAVITY, 0));
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"SetLR facing 1"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"SetLR facing 1"}));
   }
 }
 
@@ -555,7 +564,7 @@ TEST_F(ActionChecks, HomingJumpOnlyAgainstActFiftyTwo) {
     }
     EXPECT_EQ(act(), 0x8000B);
     EXPECT_EQ(c.ld(player(0), CharacterWork::direction), 1);
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"SetLR facing 1"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"SetLR facing 1"}));
     EXPECT_EQ(c.ld(player(0), CharacterWork::yspeed), soft_scaled(-1801, 0x3FE0000000000000u));
     EXPECT_EQ(c.ld(player(0), CharacterWork::yspeed), -900);
     EXPECT_EQ(c.ld(player(0), CharacterWork::gravity), -38) << "halved toward zero";
@@ -582,7 +591,7 @@ TEST_F(ActionChecks, HomingJumpOnlyAgainstActFiftyTwo) {
   EXPECT_EQ(c.ld(player(0), CharacterWork::nextact), 0x8000B);
   EXPECT_EQ(c.ld(player(0), CharacterWork::xspeed), -HOMING_JUMP_XSPEED);
   EXPECT_EQ(c.ld(player(0), CharacterWork::direction), 0);
-  EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(ActionChecks, FacingHelpers) {
@@ -651,7 +660,7 @@ class RushCancel : public ActionChecks {
     EXPECT_EQ(c.ld(player(0), CharacterWork::nextact), -1);
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(effects().empty());
-    EXPECT_TRUE(f.calls.empty());
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(c.ld(pd(0), PlayerData::tpenalty), 0) << "no tension spent";
     EXPECT_EQ(c.ld(pd(0), PlayerData::highlight), 0);
     EXPECT_EQ(c.ld(player(0), CharacterWork::drawflags) & DRAW_FADE_COLOUR, 0u);
@@ -670,7 +679,7 @@ TEST_F(RushCancel, OnTheGroundAndInTheAir) {
     EXPECT_EQ(act(), in_air ? 0x44010008 : 0x44010000);
     EXPECT_EQ(sounds(), std::vector<int32_t>(5, 92));
     EXPECT_EQ(effects(), std::vector<uint32_t>(3, 111u << 16));
-    EXPECT_TRUE(f.calls.empty());
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(c.ld(pd(0), PlayerData::tension), 1000) << "5,000 spent";
     EXPECT_EQ(c.ld(pd(0), PlayerData::tpenalty), 240);
     EXPECT_EQ(c.ld(pd(0), PlayerData::highlight), 5);

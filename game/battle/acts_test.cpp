@@ -675,12 +675,13 @@ TEST_F(Acts, PerfectGuardOnCheckFollowsTheButtonTest) {
 }
 
 TEST_F(Acts, TheWinFlagEndsTheFaint) {
-  static const core_fn_def kStar = CORE_FN(PIYODeadProc, 0x140C08);
+  static const core_fn_def kStar = CORE_FN_AS(ActFn, PIYODeadProc, 0x140C08);
   t.register_fn(kStar);
-  std::vector<uint32_t> stars;
-  brc_test::fake(c, &PIYODeadProc, [&](Core&, uint32_t w) { stars.push_back(w); });
   const uint32_t star = work(battle_kit::kEffects, 6);
   battle_kit::put_kind(c, star, 110, 0, 0, STATUS_ALIVE);
+  c.st(star, CharacterWork::parent, player(0));
+  c.st(star, CharacterWork::actwork, int16_t(1));  // not the class of any faint time (the table is 0)
+  c.st(star, CharacterWork::nextact, -1);
   const uint32_t w = player(0);
   c.st(w, CharacterWork::status, STATUS_ALIVE | STATUS_SIDE0);
   c.st(w, CharacterWork::drawflags, 0x3201u);
@@ -689,7 +690,7 @@ TEST_F(Acts, TheWinFlagEndsTheFaint) {
   EXPECT_EQ(c.ld(w, CharacterWork::status), STATUS_ALIVE | STATUS_SIDE0 | STATUS_WIN);
   EXPECT_EQ(c.ld(w, CharacterWork::drawflags), 0x201u);
   EXPECT_EQ(c.ld(pd(0), PlayerData::faint), 0);
-  EXPECT_EQ(stars, std::vector<uint32_t>{star});
+  EXPECT_EQ(c.ld(star, CharacterWork::nextact), 1) << "the star is sent on";
 }
 
 // The entry pose: the opponent's own entry when the record names it, else one draw over the ordinary

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <utility>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@
 #include "game/battle/rows/guard.h"
 #include "game/battle/rows/hitstop.h"
 #include "game/battle/rows/keys.h"
+#include "game/battle/rows/key_data.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/relations.h"
@@ -68,6 +71,7 @@
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"
 #include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 
@@ -131,6 +135,7 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_RendaSlot);
   t.place(brc_sym_DirectionHistory);
   t.place(brc_sym_DirectionIndex);
+  t.place(brc_sym_FaintClasses);
   t.place(brc_sym_CmdTb_Hadou);
   t.place(brc_sym_CmdTb_Hadoux2);
   t.place(brc_sym_CmdTb_Syoryu);
@@ -213,6 +218,8 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_MyDesBlock);
   t.place(brc_sym_TimeLimits);
   t.place(brc_sym_ChallengerTimeline);
+  // The referee's music fades.
+  t.place(brc_sym_SongControl);
 }
 
 // Timelines for the round flow's tests. kit_timeline writes FightControlEntry records and their -1
@@ -295,6 +302,36 @@ int32_t kit_action(Core& c, uint32_t work, uint32_t state) {
   return c.ld_s32(kActionAnswers + 4 * K);
 }
 constexpr uint32_t kit_action_addr(uint32_t k) { return kActionCode + 8 * k; }
+
+// Test acts and checks for records that hold code addresses (act tables, callbacks, hooks): kit act
+// K (an ActFn) and kit check K (a CheckFn) append {K, work} (a check: K + kTestChecks) to the guest
+// log at kTestLog (its first word counts the calls); a check answers the word a test left at
+// kTestAnswers + 4 K (0 until then). fight::test_fns registers them at test_act_addr(K) and
+// test_check_addr(K), and fight::test_calls reads the log back.
+inline constexpr uint32_t kTestFns = 4;
+inline constexpr uint32_t kTestChecks = 100;  // what a check adds to its number in the log
+inline constexpr uint32_t kTestAnswers = 0x940000;
+inline constexpr uint32_t kTestLog = 0x941000;
+inline constexpr uint32_t kTestLogEntries = 256;
+inline constexpr uint32_t kTestCode = 0x1FA000;  // clear of the act functions, think actions and timelines
+constexpr uint32_t test_act_addr(uint32_t k) { return kTestCode + 8 * k; }
+constexpr uint32_t test_check_addr(uint32_t k) { return kTestCode + 0x100 + 8 * k; }
+inline void test_log(Core& c, uint32_t k, uint32_t work) {
+  const uint32_t n = c.ld_u32(kTestLog);
+  if (n >= kTestLogEntries) throw std::runtime_error("battle_kit: the test functions' log is full");
+  c.st_u32(kTestLog + 4 + 8 * n, k);
+  c.st_u32(kTestLog + 8 + 8 * n, work);
+  c.st_u32(kTestLog, n + 1);
+}
+template <uint32_t K>
+void test_act(Core& c, uint32_t work) {
+  test_log(c, K, work);
+}
+template <uint32_t K>
+int32_t test_check(Core& c, uint32_t work) {
+  test_log(c, K + kTestChecks, work);
+  return c.ld_s32(kTestAnswers + 4 * K);
+}
 
 // The seed that makes the next Random step leave exactly `seed_after` in the seed word (so the draw is
 // its low half): the multiplier is odd, so it has an inverse modulo 2^32 (Newton's steps).
@@ -640,11 +677,53 @@ struct fight {
         CORE_FN_NAMED("kit_action_2", kit_action<2>, kit_action_addr(2)),
         CORE_FN_NAMED("kit_action_3", kit_action<3>, kit_action_addr(3)),
     };
+    register_logged(defs, kActionAnswers, kKitActions, kActionLog);
+  }
+  // Registers kit functions that log into guest memory, with their answers cleared and their log
+  // emptied (the table keeps the definitions' addresses: `defs` must outlive the fight).
+  void register_logged(std::span<const core_fn_def> defs, uint32_t answers, uint32_t n, uint32_t log) {
     for (const core_fn_def& d : defs) t.register_fn(d);
-    c.fill(kActionAnswers, 0, 4 * kKitActions);
-    c.st_u32(kActionLog, 0);
+    c.fill(answers, 0, 4 * n);
+    c.st_u32(log, 0);
   }
   void answer(uint32_t k, int32_t v) { c.st_u32(kActionAnswers + 4 * k, uint32_t(v)); }
+
+  // Registers the kit's test acts and checks and clears their log and answers.
+  void test_fns() {
+    static const core_fn_def defs[2 * kTestFns] = {
+        CORE_FN_NAMED("kit_test_act_0", test_act<0>, test_act_addr(0)),
+        CORE_FN_NAMED("kit_test_act_1", test_act<1>, test_act_addr(1)),
+        CORE_FN_NAMED("kit_test_act_2", test_act<2>, test_act_addr(2)),
+        CORE_FN_NAMED("kit_test_act_3", test_act<3>, test_act_addr(3)),
+        CORE_FN_NAMED("kit_test_check_0", test_check<0>, test_check_addr(0)),
+        CORE_FN_NAMED("kit_test_check_1", test_check<1>, test_check_addr(1)),
+        CORE_FN_NAMED("kit_test_check_2", test_check<2>, test_check_addr(2)),
+        CORE_FN_NAMED("kit_test_check_3", test_check<3>, test_check_addr(3)),
+    };
+    register_logged(defs, kTestAnswers, kTestFns, kTestLog);
+  }
+  void test_answer(uint32_t k, int32_t v) { c.st_u32(kTestAnswers + 4 * k, uint32_t(v)); }
+  // The test functions' calls so far: "actK(work)" or "checkK(work)", the work as "p0", "p1" for a
+  // player, else in hex.
+  std::vector<std::string> test_calls() const {
+    std::vector<std::string> out;
+    const uint32_t n = c.ld_u32(kTestLog);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t k = c.ld_u32(kTestLog + 4 + 8 * i);
+      const uint32_t w = c.ld_u32(kTestLog + 8 + 8 * i);
+      std::string who;
+      if (w == player(0) || w == player(1)) {
+        who = "p" + std::to_string((w - player(0)) / CharacterWork::bytes);
+      } else {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%#x", w);
+        who = hex;
+      }
+      out.push_back((k >= kTestChecks ? "check" + std::to_string(k - kTestChecks) : "act" + std::to_string(k)) + "(" +
+                    who + ")");
+    }
+    return out;
+  }
   // The kit actions' calls so far: "K" for a call on side 0's state, "K@1" on side 1's, with the
   // counter the action saw after a colon when `counters` is set.
   std::vector<std::string> action_calls(bool counters = false) const {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace battle_kit_test {
 
 using battle_kit::fight;
@@ -55,6 +57,24 @@ TEST(TimelineKit, EntriesEndInMinusOneAndCallsAreLogged) {
   call_indirect<FightCmdFn>(t.c, code, table, uint32_t(0x600));
   EXPECT_EQ(battle_kit::recorded_entries(t.c), (std::vector<uint32_t>{e1, table}));
   EXPECT_EQ(t.c.ld_u32(battle_kit::kTimelineLog + 16), 0x600u) << "the second call's records";
+}
+
+// Code that stores a kit function's address reaches it through the table: acts log their work,
+// checks log theirs and answer what the test left, and a new registration starts an empty log.
+TEST(FightKit, TestActsAndChecksAnswerThroughTheirAddresses) {
+  fight f;
+  f.test_fns();
+  f.test_answer(2, 7);
+  call_indirect<ActFn>(f.c, battle_kit::test_act_addr(1), fight::player(1));
+  EXPECT_EQ(call_indirect<CheckFn>(f.c, battle_kit::test_check_addr(2), fight::player(0)), 7);
+  EXPECT_EQ(call_indirect<CheckFn>(f.c, battle_kit::test_check_addr(3), fight::object(0)), 0);
+  char object[16];
+  std::snprintf(object, sizeof object, "%#x", fight::object(0));
+  EXPECT_EQ(f.test_calls(), (std::vector<std::string>{"act1(p1)", "check2(p0)", "check3(" + std::string(object) + ")"}));
+  EXPECT_EQ(f.c.ld_u32(battle_kit::kTestLog + 4), 1u) << "the log is guest memory";
+  f.test_fns();
+  EXPECT_EQ(f.test_calls(), std::vector<std::string>{});
+  EXPECT_EQ(call_indirect<CheckFn>(f.c, battle_kit::test_check_addr(2), fight::player(0)), 0) << "answers cleared";
 }
 
 }  // namespace battle_kit_test

@@ -57,7 +57,14 @@ class CommonAttacks : public ::testing::Test {
  protected:
   fight f{1, 2};  // side 0 is SL, whose install time picks the second animation
   Core& c = f.c;
-  std::vector<std::string> lr;  // the facing each SetLR call saw
+  // The pad's released word carries a mark the game keys never hold: SetLR copied the pad when the
+  // keys have it, and the held word says for which facing (forward kept, or turned to back).
+  static constexpr uint32_t kKeysCopied = 0x100000;
+  std::vector<std::string> lr() const {
+    const uint32_t keys = core_addr(c, brc_sym_KeyState);
+    if (c.ld(keys, KeyState::released) != kKeysCopied) return {};
+    return {"facing " + std::string(c.ld(keys, KeyState::pressed) == KEY_FORWARD ? "1" : "0")};
+  }
 
   static constexpr uint32_t p0 = fight::player(0);
 
@@ -66,15 +73,12 @@ class CommonAttacks : public ::testing::Test {
   void fresh(int16_t character) {
     std::destroy_at(&f);
     std::construct_at(&f, character, int16_t(2));
-    lr.clear();
     const uint32_t table = f.t.place(brc_sym_NormalAttackAnimes);
     for (uint32_t r = 0; r < NormalAttackAnimes::row.count; ++r) {
       c.st(NormalAttackAnimes::row.at(r).in(table), NormalAttackAnime::normal, uint16_t(kRowNormal + r));
       c.st(NormalAttackAnimes::row.at(r).in(table), NormalAttackAnime::install, uint16_t(kRowInstall + r));
     }
-    brc_test::fake(c, &SetLR, [this](Core& core, uint32_t w) {
-      lr.push_back("facing " + std::to_string(core.ld(w, CharacterWork::direction)));
-    });
+    f.pad(0, 0, KEY_FORWARD, kKeysCopied);
     f.status(0, STATUS_SIDE0);
     f.status(1, STATUS_SIDE1);
     f.place(0, -10000);
@@ -136,15 +140,16 @@ TEST_F(CommonAttacks, GroundAttacksFaceTheOpponentOnlyOnTheFirstCall) {
     a.act(c, p0);
     if (a.kind == ends::jump) {
       EXPECT_EQ(c.ld(p0, CharacterWork::direction), 0);
-      EXPECT_TRUE(lr.empty());
+      EXPECT_TRUE(lr().empty());
       continue;
     }
     EXPECT_EQ(c.ld(p0, CharacterWork::direction), 1) << "the opponent stands to the right";
-    EXPECT_EQ(lr, std::vector<std::string>{"facing 1"}) << "the keys follow the new facing";
+    EXPECT_EQ(lr(), std::vector<std::string>{"facing 1"}) << "the keys follow the new facing";
+    f.keys(0, 0);
     f.place(1, -20000);
     a.act(c, p0);
     EXPECT_EQ(c.ld(p0, CharacterWork::direction), 1);
-    EXPECT_EQ(lr.size(), 1u);
+    EXPECT_TRUE(lr().empty()) << "the keys are copied once";
   }
 }
 

@@ -677,7 +677,6 @@ TEST_F(CpuActions, TheChecksActOnTheActionsKeys) {
   t.place(brc_sym_NearSlashDistances);
   c.st(core_addr(c, brc_sym_AttackMasks), AttackMasks::mask.at(1), 0xFFFFFFFFu);
   c.st(core_addr(c, brc_sym_NearSlashDistances), NearSlashDistances::distance.at(1), int16_t(5000));
-  f.log(&SetLR, "SetLR");
   c.st(state(), CpuState::command, CPU_KEY_SLASH);
   EXPECT_EQ(CPUAttack(c, player(0), state()), CPU_RUNNING);
   EXPECT_EQ(CmnAttackCheck(c, player(0), ATTACK_FREE), 1);

@@ -916,7 +916,6 @@ TEST_F(CpuMain, TheChecksActOnWhatTheSideThought) {
   t.place(brc_sym_NearSlashDistances);
   c.st(core_addr(c, brc_sym_AttackMasks), AttackMasks::mask.at(1), 0xFFFFFFFFu);
   c.st(core_addr(c, brc_sym_NearSlashDistances), NearSlashDistances::distance.at(1), int16_t(5000));
-  f.log(&SetLR, "SetLR");
   f.think_table(ground(0), {{10, kAttackAt, 0, CPU_KEY_SLASH}});
   EXPECT_EQ(CPUExecute(c, fight::player(0)), 1);
   EXPECT_EQ(CmnAttackCheck(c, fight::player(0), ATTACK_FREE), 1);

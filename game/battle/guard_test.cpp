@@ -59,8 +59,10 @@ uint32_t seed_where(const std::vector<std::function<bool(int32_t)>>& draws) {
 uint32_t seed(Core& c) { return c.ld_u32(core_addr(c, brc_sym_RandomSeed)); }
 void set_seed(Core& c, uint32_t s) { c.st_u32(core_addr(c, brc_sym_RandomSeed), s); }
 
-// The guard decision, one row per route: the guard bits SetGuardSt leaves (scripted by the fake), an
-// attack near the player, and what the check answers, sets and asks.
+// The guard decision, one row per route: the stance the player's input gives SetGuardSt (back held,
+// down for crouching, airborne, Punch and Kick held for the tension guard; a stance outside the flagged
+// check needs the guard check's mark already set, as inside the guard act), an attack near the
+// player, and what the check answers, sets and whether it copies the keys.
 TEST(Guard, GuardCheckRows) {
   constexpr int32_t kNoAct = 0x7777;
   struct Case {
@@ -71,8 +73,8 @@ TEST(Guard, GuardCheckRows) {
     uint32_t status;  // added before
     uint8_t hitstop;
     int32_t referee;
-    uint16_t stance;  // the bits SetGuardSt sets
-    bool guarding;    // SetGuardSt also finds the player guarding
+    uint16_t stance;  // the stance bits the input asks for
+    bool guarding;    // the player is guarding already
     uint8_t facing;
     uint32_t attack;  // animeflags of an object 100 px in front, 0: none
     // after
@@ -86,30 +88,30 @@ TEST(Guard, GuardCheckRows) {
       {"air keep", 0, 0, 3, 0, 0, 2, 1, false, 1, 0x2400, 0, kNoAct, {}, 0},
       {"held in a forced stop's hit stop", 1, 0, 0, STATUS_FORCE_STOP, 4, 2, 1, false, 1, 0x2400, 0, kNoAct, {}, 0},
       {"a forced stop without hit stop still guards", 0, 0, 0, STATUS_FORCE_STOP, 0, 2, 1, false, 1, 0x2400, 1,
-       ACT_GUARD_STAND_HIGH, {"SetGuardSt(3) mark 0"}, 0x41},
-      {"already guarding", 0, 0, 0, 0, 0, 2, 0, true, 1, 0, 1, kNoAct, {"SetGuardSt(3) mark 0"}, 0x40},
+       ACT_GUARD_STAND_HIGH, {}, 0x41},
+      {"already guarding: its stance stands", 0, 0, 0, 0, 0, 2, 0, true, 1, 0, 1, kNoAct, {}, 0x41},
       {"the referee stopped the fight", 0, 0x30, 0, 0, 0, 3, 0x9, false, 1, 0x2400, 0, kNoAct,
-       {"SetGuardSt(3) mark 0"}, 0x30},
-      {"no stance", 0, 0, 0, 0, 0, 2, 0, false, 1, 0x2400, 0, kNoAct, {"SetGuardSt(3) mark 0"}, 0x40},
-      {"perfect in the air: no turn", 0, 0, 0, 0, 0, 2, 0xC, false, 0, 0, 1, ACT_GUARD_AIR, {"SetGuardSt(3) mark 0"},
+       {}, 0x30},
+      {"no stance", 0, 0, 0, 0, 0, 2, 0, false, 1, 0x2400, 0, kNoAct, {}, 0x40},
+      {"perfect in the air: no turn", 0, 0, 0, 0, 0, 2, 0xC, false, 0, 0, 1, ACT_GUARD_AIR, {},
        0},
       {"perfect crouching turns first", 0, 0, 0, 0, 0, 2, 0xA, false, 0, 0, 1, ACT_GUARD_CROUCH,
-       {"SetGuardSt(3) mark 0", "SetLR facing 1"}, 0x40},
+       {"SetLR facing 1"}, 0x40},
       {"perfect standing", 1, 0, 0, 0, 0, 2, 0x9, false, 0, 0, 1, ACT_GUARD_STAND_HIGH,
-       {"SetGuardSt(2) mark 1", "SetLR facing 1"}, 0x40},
+       {"SetLR facing 1"}, 0x40},
       {"standing, a high attack near", 0, 0, 0, 0, 0, 2, 0x1, false, 1, 0x2400, 1, ACT_GUARD_STAND_HIGH,
-       {"SetGuardSt(3) mark 0"}, 0x40},
+       {}, 0x40},
       {"standing, a low attack near", 0, 0, 0, 0, 0, 2, 0x1, false, 1, 0x2420, 1, ACT_GUARD_STAND_LOW,
-       {"SetGuardSt(3) mark 0"}, 0x40},
+       {}, 0x40},
       {"crouching takes no height", 0, 0, 0, 0, 0, 2, 0x2, false, 1, 0x2420, 1, ACT_GUARD_CROUCH,
-       {"SetGuardSt(3) mark 0"}, 0x40},
-      {"in the air: yes without an act", 0, 0, 0, 0, 0, 2, 0x4, false, 1, 0x2800, 1, kNoAct, {"SetGuardSt(3) mark 0"},
+       {}, 0x40},
+      {"in the air: yes without an act", 0, 0, 0, 0, 0, 2, 0x4, false, 1, 0x2800, 1, kNoAct, {},
        0x44},
-      {"no attack near", 0, 0, 0, 0, 0, 2, 0x1, false, 1, 0, 0, kNoAct, {"SetGuardSt(3) mark 0"}, 0x41},
-      {"an attack that is not live", 0, 0, 0, 0, 0, 2, 0x1, false, 1, 0x400, 0, kNoAct, {"SetGuardSt(3) mark 0"},
+      {"no attack near", 0, 0, 0, 0, 0, 2, 0x1, false, 1, 0, 0, kNoAct, {}, 0x41},
+      {"an attack that is not live", 0, 0, 0, 0, 0, 2, 0x1, false, 1, 0x400, 0, kNoAct, {},
        0x41},
-      {"flagged: only a perfect guard", 1, 0, 0, 0, 0, 2, 0x1, false, 1, 0x2400, 0, kNoAct, {"SetGuardSt(2) mark 1"},
-       0x41},
+      {"flagged: only a perfect guard", 1, 0, 0, 0, 0, 2, 0x1, false, 1, 0x2400, 0, kNoAct, {},
+       0x40},
   };
   for (const Case& k : cases) {
     fight f;
@@ -132,24 +134,34 @@ TEST(Guard, GuardCheckRows) {
       f.at(o, k.facing == 1 ? 0 : -20000);
       f.attack(o, k.attack);
     }
-    brc_test::fake(c, &SetGuardSt, [&](Core& core, uint32_t w, int32_t mode) {
-      const uint32_t mark = core.ld(w, CharacterWork::cancelflags) & 0x100;
-      f.calls.push_back("SetGuardSt(" + std::to_string(mode) + ") mark " + std::to_string(mark >> 8));
-      core.st(w, CharacterWork::guardflags, uint16_t((core.ld(w, CharacterWork::guardflags) & ~0xF) | k.stance));
-      if (k.guarding) f.status(0, STATUS_GUARDING);
-    });
-    brc_test::fake(c, &SetLR, [&](Core& core, uint32_t w) {
-      f.calls.push_back("SetLR facing " + std::to_string(core.ld(w, CharacterWork::direction)));
-    });
+    uint32_t held = 0;
+    if (k.stance != 0) held |= KEY_BACK;
+    if ((k.stance & GUARD_CROUCHING) != 0) held |= KEY_DOWN;
+    if ((k.stance & GUARD_AIR) != 0) f.status(0, STATUS_AIRBORNE);
+    if (k.guarding) f.status(0, STATUS_GUARDING);
+    const int16_t tension_hold = (k.stance & GUARD_PERFECT) != 0 ? 1 : 0;
+    f.hold(0, {tension_hold, tension_hold, 0, 0});
+    f.keys(0, held);
+    const bool checking = k.flag == 0 && k.stance != 0 && !k.guarding;
+    if (checking) c.st(p, CharacterWork::cancelflags, 0x108u);
+    // The pad's released word carries a mark the game keys never hold: the keys have it once SetLR
+    // copied the pad, and the pressed word says for which facing.
+    constexpr uint32_t kKeysCopied = 0x100000;
+    f.pad(0, 0, KEY_FORWARD, kKeysCopied);
 
     EXPECT_EQ(GuardCheck(c, p, k.flag), k.answer) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::actword), k.act) << k.what;
-    EXPECT_EQ(f.calls, k.calls) << k.what;
+    std::vector<std::string> copied;
+    const uint32_t keys = core_addr(c, brc_sym_KeyState);
+    if (c.ld(keys, KeyState::released) == kKeysCopied)
+      copied.push_back(c.ld(keys, KeyState::pressed) == KEY_FORWARD ? "SetLR facing 1" : "SetLR facing 0");
+    EXPECT_EQ(copied, k.calls) << k.what;
     if (k.act == kNoAct) {
       EXPECT_EQ(c.ld(p, CharacterWork::guardflags), k.guardflags_after) << k.what;
     }
-    // The mark the flag sets is given back after SetGuardSt, but stays when the forced stop ends the check.
-    const bool mark_stays = k.flag != 0 && k.hitstop != 0;
+    // The mark the flag sets is given back after SetGuardSt, but stays when the forced stop ends the check;
+    // a mark set before the check stays.
+    const bool mark_stays = (k.flag != 0 && k.hitstop != 0) || checking;
     EXPECT_EQ(c.ld(p, CharacterWork::cancelflags), mark_stays ? 0x108u : 0x8u) << k.what;
   }
 }
@@ -435,11 +447,13 @@ TEST(Guard, FaintMashing) {
   for (const Case& k : cases) {
     fight f;
     Core& c = f.c;
-    static const core_fn_def kStar = CORE_FN(PIYODeadProc, 0x140C08);
+    static const core_fn_def kStar = CORE_FN_AS(ActFn, PIYODeadProc, 0x140C08);
     f.t.register_fn(kStar);
-    int checks = 0;
-    brc_test::fake(c, &PIYODeadProc, [&](Core&, uint32_t) { ++checks; });
-    battle_kit::put_kind(c, work(battle_kit::kEffects, 4), IDNO_FAINT_STAR, 0, 0, STATUS_ALIVE);
+    // The star checks itself with the class table all 0 and its own class 0: any check sends it on.
+    const uint32_t star = work(battle_kit::kEffects, 4);
+    battle_kit::put_kind(c, star, IDNO_FAINT_STAR, 0, 0, STATUS_ALIVE);
+    c.st(star, CharacterWork::parent, fight::player(0));
+    c.st(star, CharacterWork::nextact, -1);
     const uint32_t p = fight::player(0);
     const uint32_t pd = fight::data(0);
     const uint32_t masks[4] = {kPunch, kKick, kSlash, kHigh};
@@ -461,7 +475,7 @@ TEST(Guard, FaintMashing) {
     EXPECT_EQ(c.ld(pd, PlayerData::faint), k.faint_after) << k.what;
     EXPECT_EQ(c.ld(pd, PlayerData::faintpoint), k.faintpoint_after) << k.what;
     EXPECT_EQ(c.ld(pd, PlayerData::stateflags), k.mark ? 0x401 : 0x1) << k.what;
-    EXPECT_EQ(checks, k.checks) << k.what;
+    EXPECT_EQ(c.ld(star, CharacterWork::nextact), k.checks != 0 ? 1 : -1) << k.what;
   }
 }
 
@@ -651,18 +665,10 @@ TEST(Guard, FaintClearSendsTheSidesStarsToTheirCheck) {
   Core& c = t.c;
   battle_kit::place_rows(t);
   battle_kit::place_pools(c);
-  static const core_fn_def kStar = CORE_FN(PIYODeadProc, 0x140C08);
+  static const core_fn_def kStar = CORE_FN_AS(ActFn, PIYODeadProc, 0x140C08);
   t.register_fn(kStar);
-  struct Seen {
-    uint32_t star;
-    int16_t faint;
-  };
-  std::vector<Seen> seen;
   const uint32_t pds[2] = {GameInfo::players.at(0).in(brc_sym_g_info), GameInfo::players.at(1).in(brc_sym_g_info)};
-  brc_test::fake(c, &PIYODeadProc, [&](Core& core, uint32_t star) {
-    const uint8_t side = core.ld(star, CharacterWork::side);
-    seen.push_back({star, core.ld(pds[side], PlayerData::faint)});
-  });
+  // Every star's class differs from the table's (all 0): only a faint time of 0 sends a star on.
   struct Star {
     uint32_t pool, index;
     uint16_t idno, act;
@@ -675,7 +681,6 @@ TEST(Guard, FaintClearSendsTheSidesStarsToTheirCheck) {
       {battle_kit::kEffects, 4, 110, 0, 0, 0},   {battle_kit::kEffects, 5, 110, 0, 0, 0x80000009},
       {battle_kit::kEffects, 159, 110, 0, 1, 1}, {battle_kit::kObjects, 0, 110, 0, 0, 1},
   };
-  for (const Star& s : stars) battle_kit::put_kind(c, work(s.pool, s.index), s.idno, s.act, s.side, s.status);
   for (uint32_t s = 0; s < 2; ++s) {
     const uint32_t w = work(battle_kit::kPlayers, s);
     c.st(w, CharacterWork::side, uint8_t(s));
@@ -683,21 +688,30 @@ TEST(Guard, FaintClearSendsTheSidesStarsToTheirCheck) {
     c.st(pds[s], PlayerData::faint, int16_t(200));
     c.st(pds[s], PlayerData::faintpoint, int16_t(-1));
   }
+  for (const Star& s : stars) {
+    const uint32_t w = work(s.pool, s.index);
+    battle_kit::put_kind(c, w, s.idno, s.act, s.side, s.status);
+    c.st(w, CharacterWork::parent, work(battle_kit::kPlayers, s.side));
+    c.st(w, CharacterWork::actwork, int16_t(1));
+    c.st(w, CharacterWork::nextact, -1);
+  }
+  const auto sent = [&] {
+    std::vector<uint32_t> out;
+    for (const Star& s : stars)
+      if (c.ld(work(s.pool, s.index), CharacterWork::nextact) == 1) out.push_back(work(s.pool, s.index));
+    return out;
+  };
 
   FaintClear(c, work(battle_kit::kPlayers, 0));
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].star, work(battle_kit::kEffects, 0));
-  EXPECT_EQ(seen[1].star, work(battle_kit::kEffects, 5));
-  EXPECT_EQ(seen[0].faint, 0) << "the faint time is gone before the stars look at it";
+  EXPECT_EQ(sent(), (std::vector<uint32_t>{work(battle_kit::kEffects, 0), work(battle_kit::kEffects, 5)}))
+      << "the faint time is gone before the stars look at it";
   EXPECT_EQ(c.ld(pds[0], PlayerData::faintpoint), -1) << "the faint points stay";
   EXPECT_EQ(c.ld(pds[1], PlayerData::faint), 200);
   EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_SearchProc)), 0u);
 
-  seen.clear();
   FaintClear(c, work(battle_kit::kPlayers, 1));
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].star, work(battle_kit::kEffects, 1));
-  EXPECT_EQ(seen[1].star, work(battle_kit::kEffects, 159));
+  EXPECT_EQ(sent(), (std::vector<uint32_t>{work(battle_kit::kEffects, 0), work(battle_kit::kEffects, 1),
+                                           work(battle_kit::kEffects, 5), work(battle_kit::kEffects, 159)}));
   EXPECT_EQ(c.ld(pds[1], PlayerData::faint), 0);
 }
 

@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 
-#include "game/battle/referee.h"
 #include "game/battle/score.h"
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
@@ -24,8 +23,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/battle/referee.h */                                     \
-  NOT_BUILT(void, RefereeExe)                                     \
   /* game/battle/score.h */                                       \
   NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   NOT_BUILT(void, InitTempScore)                                  \
@@ -34,10 +31,7 @@
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
   NOT_BUILT_AT(sym(0x14A2D0, 0), int32_t, ThrowDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/battle/key_data.h */                                    \
-  NOT_BUILT_AT(sym(0x140C08, 0), void, PIYODeadProc, uint32_t)    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \
-  NOT_BUILT(void, SetLR, uint32_t)                                \
-  NOT_BUILT(void, SetGuardSt, uint32_t, int32_t)                  \
   NOT_BUILT(int32_t, get_dekustat, uint32_t)                      \
   /* game/battle/objects.h */                                     \
   NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \

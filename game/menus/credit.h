@@ -11,3 +11,5 @@ void Cr_Request_Start(Core& c, int32_t side);
 void CreditExecute(Core& c);  // each field: both sides' credit state
 void Credit_Init(Core& c);  // both sides' credit records reset, their games over (not built yet)
 int32_t Cr_IsPlaying(Core& c, int32_t side);  // 1 while the side plays on a credit (not built yet)
+// Nonzero when START, or pad bit 0x20 or 0x02, was newly pressed on either pad (not built yet).
+int32_t ChkCancel(Core& c);

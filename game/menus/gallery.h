@@ -13,10 +13,14 @@ struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field_array<int32_t, 2> guard_floor{0x44C};  // each side's guard gauge never rests below
   static constexpr field<int32_t> cpu_level{0x484};          // the computer's level, clamped to 0..32
   static constexpr field<int32_t> time_limit{0x488};         // the challenge's round time, in seconds
+  static constexpr field<uint32_t> rules{1168};              // GALLERY_RULE_* bits
   static constexpr field<int32_t> opponent{0x49C};          // -1 none; else its side plays the boss
   static constexpr uint32_t bytes = 1188;
 };
-BRC_RECORD(GalleryInfo, side, won, pict, kind, health, guard_floor, cpu_level, time_limit, opponent);
+BRC_RECORD(GalleryInfo, side, won, pict, kind, health, guard_floor, cpu_level, time_limit, rules, opponent);
+
+inline constexpr uint32_t GALLERY_RULE_TIME_OVER_LOSES = 0x8;  // the gallery player loses at time over
+inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery player wins at time over
 
 void gallery_status_chk(Core& c);  // the gallery fight's per-field check (not built yet)
 // The gallery's retry screen inside the fight, by step: the next step, 0 when done (not built yet).

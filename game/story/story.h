@@ -29,12 +29,14 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr view_array<int32_t, 2> boss{48};
   static constexpr field_array<int32_t, 2> kind{56};             // by side: its character-kind value
   static constexpr field_array<StoryStart, 2> start{64};         // by side
+  static constexpr field<int32_t> instant_kill{80};  // 1: the round was finished by an instant kill
+  static constexpr field<int32_t> time_over_won{84};  // 1: the story side won the round at time over
   // 1: the last won fight ended with a remaining time whose last two digits are equal (11, 22, 100).
   static constexpr field<int32_t> repeated_time{88};
   static constexpr uint32_t bytes = 616;
 };
 BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, direction, direction_value, boss, kind, start,
-           repeated_time);
+           instant_kill, time_over_won, repeated_time);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting : brc_record<StorySetting> {

@@ -43,6 +43,8 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_array<uint8_t, 4> bytes_4e{0x4E};
   static constexpr field<uint32_t> word_54{0x54};
   static constexpr field_array<uint8_t, 8> bytes_58{0x58};
+  // Per side: fields the combo count stays up, set to 60 by each combo hit after the first.
+  static constexpr field_array<uint8_t, 2> combo_shown{0x64};
   static constexpr field_array<uint8_t, 2> byte_66{0x66};  // the side's arcade stage number
   static constexpr field<uint8_t> demo{0x68};  // an attract fight
   static constexpr field<uint8_t> byte_69{0x69};
@@ -71,7 +73,7 @@ struct GameInfo : brc_record<GameInfo> {
 };
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner_kind, loser_kind, winner, side_block,
            half_28, side_state, round, over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
-           hitflash, bytes_44, half_4c, bytes_4e, word_54, bytes_58, byte_66, demo, byte_69, delay, delay_both, word_6c, byte_74, mode,
+           hitflash, bytes_44, half_4c, bytes_4e, word_54, bytes_58, combo_shown, byte_66, demo, byte_69, delay, delay_both, word_6c, byte_74, mode,
            bytes_80, flag_word, handicap, watch, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
