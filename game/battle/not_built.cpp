@@ -9,7 +9,6 @@
 
 #include "game/battle/screen.h"
 #include "game/battle/referee.h"
-#include "game/battle/score.h"
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
@@ -33,8 +32,6 @@
   /* game/battle/referee.h */                                     \
   NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
-  /* game/battle/score.h */                                       \
-  NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
   /* game/battle/throws.h */                                      \
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
   NOT_BUILT_AT(sym(0x14A2D0, 0), int32_t, ThrowDamageInterrupt, uint32_t, uint32_t, int32_t) \
@@ -54,6 +51,7 @@
   NOT_BUILT(void, EnterFight_Init)                                \
   NOT_BUILT(void, EnterFight_Main)                                \
   NOT_BUILT(void, ResultInitial)                                  \
+  NOT_BUILT(int32_t, IsRoundEnd)                                  \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
   /* game/battle/player.h */                                      \

@@ -27,6 +27,7 @@ uint8_t IsScaleSettle(Core& c);
 void EnterFight_Init(Core& c);
 void EnterFight_Main(Core& c);
 void ResultInitial(Core& c);
+int32_t IsRoundEnd(Core& c);  // 1: a side has the round wins the match needs
 void chk_boss_stat(Core& c);
 void ExitDemo_Main(Core& c);
 void EnterFight_Clear(Core& c);  // the round-flow state back to 0

@@ -8,5 +8,6 @@ void ClearScore(Core& c, int32_t side);
 int32_t Cr_IsStartWait(Core& c, int32_t side);  // the side waits for START to begin
 int32_t Cr_IsContenue(Core& c, int32_t side);   // the side's continue countdown runs
 void Cr_Request_Start(Core& c, int32_t side);
+int32_t ChkCancel(Core& c);  // 1: Start, Circle or R2 newly pressed on either pad (not built yet)
 void CreditExecute(Core& c);  // each field: both sides' credit state
 void Credit_Init(Core& c);  // both sides' credit records reset, their games over (not built yet)
