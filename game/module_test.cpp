@@ -2,9 +2,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "game/battle/rows/fight_commands.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
 #include "game/menus/credit.h"
@@ -83,6 +86,47 @@ TEST(GameModule, ListedFunctionsAreTheNotBuiltOnes) {
                 std::string(def.name) + " is not built yet");
     }
   }
+}
+
+// The image writes each entry over the ones before it, so entries may share bytes (rows declared as
+// views) only where they agree.
+TEST(GameModule, OverlappingModuleDataCarriesEqualBytes) {
+  const std::span<const core_data> gathered = core_module_linked().data;
+  EXPECT_EQ(core_data_overlap_fault(gathered), "");
+
+  // A 28-byte span from the name-call table's last word on, as the round figures' cells lie: its
+  // first word is shared with the table (0 there), the rest lies past the table's end.
+  const uint32_t last = brc_sym_NameCalls + 4 * 19;
+  struct change {
+    const char* what;
+    uint32_t byte;  // in the span; 28: none
+    std::string fault;
+  };
+  char differ[96];
+  std::snprintf(differ, sizeof differ, "the module data at 0x%08x and at 0x%08x differ at 0x%08x (0x00, 0x01)",
+                brc_sym_NameCalls, last, last + 2);
+  const change changes[] = {
+      {"the shared word agrees", 28, ""},
+      {"a byte past the table is the span's own", 4, ""},
+      {"a shared byte changed", 2, differ},
+  };
+  for (const change& k : changes) {
+    std::vector<uint8_t> bytes(28, 0);
+    if (k.byte < bytes.size()) bytes[k.byte] = 1;
+    std::vector<core_data> data(gathered.begin(), gathered.end());
+    data.push_back({last, bytes.data(), uint32_t(bytes.size())});
+    EXPECT_EQ(core_data_overlap_fault(data), k.fault) << k.what;
+  }
+}
+
+TEST(GameModule, AReferenceTableSharesNoBytes) {
+  static const char* const kNames[] = {"memcpy"};
+  const uint8_t zeros[8] = {};
+  const core_data data[] = {{0x7001FF00, zeros, 8}, core_data_refs(0x7001FF04, kNames)};
+  EXPECT_EQ(core_data_overlap_fault(data),
+            "the module data at 0x7001ff00 and at 0x7001ff04 overlap and one is a reference table");
+  const core_data apart[] = {{0x7001FF00, zeros, 4}, core_data_refs(0x7001FF04, kNames)};
+  EXPECT_EQ(core_data_overlap_fault(apart), "");
 }
 
 }  // namespace module_test

@@ -20,6 +20,7 @@
 #include "game/battle/movement.h"
 #include "game/battle/gcl.h"
 #include "game/battle/cpu.h"
+#include "game/battle/fight_commands.h"
 #include "game/battle/player.h"
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
@@ -27,6 +28,9 @@
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/cpu.h"
+#include "game/battle/rows/fight_commands.h"
+#include "game/battle/rows/results.h"
+#include "game/battle/rows/round_flow.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
@@ -178,6 +182,79 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_CpuThinkAir);
   t.place(brc_sym_CpuGuardTable);
   t.place(brc_sym_CpuEvasionTable);
+  // The round flow, its results and its displays.
+  t.place(brc_sym_EnterFightState);
+  t.place(brc_sym_EnterFightStep);
+  t.place(brc_sym_RefereeTimer);
+  t.place(brc_sym_AiuchiCount);
+  t.place(brc_sym_RoundMarks);
+  t.place(brc_sym_FightSprites);
+  t.place(brc_sym_IntIrqBank);
+  t.place(brc_sym_IntIrqSlots);
+  t.place(brc_sym_IntIrqAlpha);
+  t.place(brc_sym_IntIrqCounter);
+  t.place(brc_sym_RefereeFlags);
+  t.place(brc_sym_MyDesBlock);
+  t.place(brc_sym_TimeLimits);
+  t.place(brc_sym_ChallengerTimeline);
+}
+
+// Timelines for the round flow's tests. kit_timeline writes FightControlEntry records and their -1
+// end; the recording command (registered by record_commands at kTimelineCode) appends {entry,
+// records} to the guest log at kTimelineLog, whose first word counts the calls, so a test reads which
+// entries ran, in which order, with which records.
+inline constexpr uint32_t kTimelines = 0x930000;
+inline constexpr uint32_t kTimelineLog = 0x938000;
+inline constexpr uint32_t kTimelineCode = 0x1F9000;  // clear of the kit actions at kActionCode
+
+inline void kit_record_command(Core& c, uint32_t entry, uint32_t records) {
+  const uint32_t n = c.ld_u32(kTimelineLog);
+  c.st_u32(kTimelineLog + 4 + 8 * n, entry);
+  c.st_u32(kTimelineLog + 8 + 8 * n, records);
+  c.st_u32(kTimelineLog, n + 1);
+}
+
+template <class Fixture>
+uint32_t record_commands(Fixture& t) {
+  t.register_fn(CORE_FN_NAMED("kit_record_command", kit_record_command, kTimelineCode));
+  t.c.st_u32(kTimelineLog, 0);
+  return kTimelineCode;
+}
+
+struct timeline_entry {
+  int32_t n = 0;
+  uint32_t func = 0;  // a code address: kTimelineCode, core_fn_addr of a command, or 0
+  uint32_t a = 0;     // the float operand's bits
+  int32_t b = 0;
+  uint32_t rect = 0;
+  uint16_t first = 0;
+  uint16_t end = 0;
+};
+
+// Writes the entries at `at` and the -1 entry after them; the table's address.
+inline uint32_t kit_timeline(Core& c, uint32_t at, const std::vector<timeline_entry>& entries) {
+  uint32_t e = at;
+  for (const timeline_entry& x : entries) {
+    c.st(e, FightControlEntry::n, x.n);
+    c.st(e, FightControlEntry::func, x.func);
+    c.st(e, FightControlEntry::a_word, x.a);
+    c.st(e, FightControlEntry::b, x.b);
+    c.st(e, FightControlEntry::rect, x.rect);
+    c.st(e, FightControlEntry::first, x.first);
+    c.st(e, FightControlEntry::end, x.end);
+    e += FightControlEntry::bytes;
+  }
+  c.fill(e, 0, FightControlEntry::bytes);
+  c.st(e, FightControlEntry::n, -1);
+  return at;
+}
+
+// The entries the recording command saw, in call order.
+inline std::vector<uint32_t> recorded_entries(const Core& c) {
+  std::vector<uint32_t> got;
+  const uint32_t n = c.ld_u32(kTimelineLog);
+  for (uint32_t i = 0; i < n; ++i) got.push_back(c.ld_u32(kTimelineLog + 4 + 8 * i));
+  return got;
 }
 
 // Think-table actions for the computer's tests: kit action K appends {K, work, state, counter} to

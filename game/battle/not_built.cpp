@@ -18,6 +18,9 @@
 #include "game/battle/links.h"
 #include "game/battle/damage.h"
 #include "game/battle/hit_sounds.h"
+#include "game/battle/intros.h"
+#include "game/battle/result_displays.h"
+#include "game/battle/round_end.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -30,7 +33,6 @@
   NOT_BUILT(void, SetGroundShake, int32_t)                        \
   NOT_BUILT(void, SetGroundShakeX, int32_t, int32_t)              \
   /* game/battle/referee.h */                                     \
-  NOT_BUILT(void, RefereeWorkStop)                                \
   NOT_BUILT(void, RefereeExe)                                     \
   /* game/battle/throws.h */                                      \
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
@@ -50,10 +52,27 @@
   NOT_BUILT(void, EnterFight_Clear)                               \
   NOT_BUILT(void, EnterFight_Init)                                \
   NOT_BUILT(void, EnterFight_Main)                                \
-  NOT_BUILT(void, ResultInitial)                                  \
-  NOT_BUILT(int32_t, IsRoundEnd)                                  \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
+  NOT_BUILT(void, FightControl_Execute, uint32_t, uint32_t, int32_t) \
+  /* game/battle/intros.h */                                      \
+  NOT_BUILT(void, BeforeFight_Heaven)                             \
+  NOT_BUILT(void, BeforeFight_Duel)                               \
+  NOT_BUILT(void, BeforeFight_Rock)                               \
+  /* game/battle/result_displays.h */                             \
+  NOT_BUILT(void, AfterFightMain)                                 \
+  NOT_BUILT(void, ExitDemoMain)                                   \
+  NOT_BUILT(void, ExitFightMain)                                  \
+  NOT_BUILT(void, DrawDispMain)                                   \
+  NOT_BUILT(void, LoseDispMain)                                   \
+  NOT_BUILT(void, DKODispMain)                                    \
+  NOT_BUILT(void, DestroyMain)                                    \
+  NOT_BUILT(void, DestroyZevMain)                                 \
+  /* game/battle/round_end.h */                                   \
+  NOT_BUILT(void, RoundEndMain)                                   \
+  NOT_BUILT(void, PerfectDispMain)                                \
+  NOT_BUILT(void, WinnerDispMain)                                 \
+  NOT_BUILT(void, TimeOverMain)                                   \
   /* game/battle/player.h */                                      \
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \

@@ -27,9 +27,11 @@ uint8_t IsScaleSettle(Core& c);
 void EnterFight_Init(Core& c);
 void EnterFight_Main(Core& c);
 void ResultInitial(Core& c);
-int32_t IsRoundEnd(Core& c);  // 1: a side has the round wins the match needs
 void chk_boss_stat(Core& c);
 void ExitDemo_Main(Core& c);
 void EnterFight_Clear(Core& c);  // the round-flow state back to 0
+// Runs a timeline (FightControlEntry records up to n -1, fight_commands.h): each entry whose window
+// [first, end) holds counter calls its command with (entry, records), in table order.
+void FightControl_Execute(Core& c, uint32_t table, uint32_t records, int32_t counter);
 
 extern const std::span<const core_fn_def> brc_fns_round;

@@ -14,6 +14,7 @@
 #include "game/battle/pool_bases.h"
 #include "game/battle/random.h"
 #include "game/battle/records.h"
+#include "game/battle/results.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/round.h"

@@ -13,6 +13,7 @@
 #include "game/battle/bounds.h"
 #include "game/battle/movement.h"
 #include "game/battle/random.h"
+#include "game/battle/results.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/round.h"
@@ -464,7 +465,7 @@ TEST_F(Medal, TheScoreFigureRisesStopsAtItsTopAndGoesAtForty) {
 
 // The score step of the round flow on a host (the drawing's packets need one), with the battle's
 // rows and pools, the tally's text read back from the draw list, the sound queue held so that its
-// requests stay readable, and the two not-built checks answered by the test.
+// requests stay readable, and the cancel press (not built yet) given by the test.
 class ScoreStep : public ::testing::Test {
  protected:
   static constexpr uint32_t kPackA = 0x880000;
@@ -484,10 +485,19 @@ class ScoreStep : public ::testing::Test {
     c.st(core_addr(c, brc_sym_se_packs), SePacks::addr.at(SE_BANK_A), kPackA);
     c.st(core_addr(c, brc_sym_se_packs), SePacks::count.at(SE_BANK_A), int32_t(kSounds));
     c.st(core_addr(c, brc_sym_se_bank_a_map), SeBankAMap::sound.at(uint32_t(TALLY_SOUND)), kTallyPackSound);
-    brc_test::fake(c, &IsRoundEnd, [this](Core&) { return round_end; });
+    t.place(brc_sym_RoundMarks);
+    c.st(brc_sym_g_info, GameInfo::rounds, uint8_t(2));
+    c.st(brc_sym_g_info, GameInfo::rounds_copy, uint8_t(2));
+    match_over(true);
     brc_test::fake(c, &ChkCancel, [this](Core&) { return cancel_at == field_no ? 1 : 0; });
     c.st_u32(core_addr(c, brc_sym_EnterFightState), 19);
     c.st_u32(core_addr(c, brc_sym_EnterFightStep), 0);
+  }
+  // Side 0's round marks: two of the two rounds it needs (the match is over), or none.
+  void match_over(bool over) {
+    const uint32_t marks = core_addr(c, brc_sym_RoundMarks);
+    c.fill(marks, 0xFF, 16);
+    if (over) c.fill(marks, 1, 2);
   }
   int32_t score(uint32_t s) { return c.ld(brc_sym_g_info, GameInfo::score.at(s)); }
   void set_score(uint32_t s, int32_t v) { c.st(brc_sym_g_info, GameInfo::score.at(s), v); }
@@ -546,7 +556,6 @@ class ScoreStep : public ::testing::Test {
 
   brc_test::test_host t;
   Core& c = t.h.core;
-  int32_t round_end = 1;
   int32_t cancel_at = -1;
   int32_t field_no = 0;
 };
@@ -569,7 +578,7 @@ TEST_F(ScoreStep, ARoundNotTheLastAddsTheBonusesAndGoesOnAtOnce) {
       {"a draw goes to side 1", 0x30003, 100, 600, 0, 1, 11904, 5000},
       {"rate 2,500 in use: x 3", 0x10002, 210, 61, 2500, 1, 75000, 1500},
   };
-  round_end = 0;
+  match_over(false);
   for (const Case& k : cases) {
     InitTempScore(c);
     c.st(core_addr(c, brc_sym_TempScore), TempScore::perfect.at(k.side), 40);

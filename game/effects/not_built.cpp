@@ -5,6 +5,7 @@
 // linker refuses both.
 
 #include "game/runtime/not_built.h"
+#include "game/runtime/symbols.h"
 
 #include "game/effects/poly_effects.h"
 #include "game/effects/chase.h"
@@ -35,9 +36,13 @@
   NOT_BUILT(void, KakuseiBG_Execute)                   \
   NOT_BUILT(void, KakuseiBG_Draw)                      \
   NOT_BUILT(void, KakuseiFinishEnd)                    \
+  NOT_BUILT(void, ZevSHPOrg)                           \
+  NOT_BUILT(void, ZevBack, int32_t)                    \
   /* game/effects/cockpit.h */                         \
   NOT_BUILT(void, CockpitInit)                         \
   NOT_BUILT(void, CockpitExecute)                      \
+  NOT_BUILT_AT(sym(0x158848, 0), int32_t, CockpitImageLoad, int32_t, uint32_t, int32_t) \
+  NOT_BUILT(uint32_t, CpObjCreate, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, CpObjExecute)                        \
   NOT_BUILT(void, font_execute, int32_t)               \
   NOT_BUILT(void, font_entry, int32_t, uint32_t)       \

@@ -15,3 +15,6 @@ void KakuseiFinishInit(Core& c);
 void KakuseiBG_Execute(Core& c);
 void KakuseiBG_Draw(Core& c);
 void KakuseiFinishEnd(Core& c);
+// The airship stage's moving parts back home, and its background layers restored (not built yet).
+void ZevSHPOrg(Core& c);
+void ZevBack(Core& c, int32_t reset);

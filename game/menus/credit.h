@@ -11,3 +11,4 @@ void Cr_Request_Start(Core& c, int32_t side);
 int32_t ChkCancel(Core& c);  // 1: Start, Circle or R2 newly pressed on either pad (not built yet)
 void CreditExecute(Core& c);  // each field: both sides' credit state
 void Credit_Init(Core& c);  // both sides' credit records reset, their games over (not built yet)
+int32_t Cr_IsPlaying(Core& c, int32_t side);  // 1 while the side plays on a credit (not built yet)

@@ -11,6 +11,7 @@
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
+#include "game/menus/quick_continue.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -30,12 +31,16 @@
   NOT_BUILT(void, CreditExecute)                               \
   NOT_BUILT(int32_t, ChkCancel)                                \
   NOT_BUILT(void, Credit_Init)                                 \
+  NOT_BUILT(int32_t, Cr_IsPlaying, int32_t)                    \
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(void, gallery_status_chk)                          \
+  NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
+  /* game/menus/quick_continue.h */                            \
+  NOT_BUILT(int32_t, QuickConti_Execute, int32_t)              \
 
 // clang-format on
 

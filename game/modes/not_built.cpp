@@ -19,6 +19,8 @@
   NOT_BUILT(int32_t, get_bcmode, int32_t)       \
   NOT_BUILT(void, replay_playback)              \
   NOT_BUILT(void, replay_status_chk)            \
+  NOT_BUILT(void, ReplaySaveInit)               \
+  NOT_BUILT(int32_t, ReplaySaveMain)            \
   /* game/modes/sound_mode.h */                 \
   NOT_BUILT(void, set_soundmode, int32_t)       \
   /* game/modes/survival.h */                   \
@@ -26,6 +28,8 @@
   NOT_BUILT(void, chk_survival_stat)            \
   NOT_BUILT(void, sv_save_enemystatus, int32_t) \
   NOT_BUILT(void, sv_set_enemy_status, int32_t) \
+  NOT_BUILT(void, sv_IntIrqMain)                \
+  NOT_BUILT(void, sv_levelup_info, int32_t)     \
   /* game/modes/training.h */                   \
   NOT_BUILT(void, TranningStat_chk)             \
   NOT_BUILT(void, set_activebtn, int32_t)       \

@@ -17,3 +17,7 @@ void set_random_seed(Core& c);
 int32_t get_bcmode(Core& c, int32_t side);
 void replay_playback(Core& c);
 void replay_status_chk(Core& c);
+// The replay-save screen after a recorded fight: its reset, and one field of it (non-zero when done)
+// (not built yet).
+void ReplaySaveInit(Core& c);
+int32_t ReplaySaveMain(Core& c);

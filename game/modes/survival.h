@@ -21,3 +21,7 @@ int32_t InitSurvivalBattle(Core& c);
 void chk_survival_stat(Core& c);
 void sv_save_enemystatus(Core& c, int32_t side);
 void sv_set_enemy_status(Core& c, int32_t side);
+// The survival interval screen (round-flow state 29), and the level-up display's step (n above 0
+// starts it, 0 or -1 steps it, -2 or below stops it) (not built yet).
+void sv_IntIrqMain(Core& c);
+void sv_levelup_info(Core& c, int32_t n);

@@ -1,8 +1,11 @@
 #include "game/runtime/module.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "game/runtime/link.h"
 
@@ -46,4 +49,33 @@ void core_bind_data_refs(Core& c, std::span<const core_data> data, std::span<con
       c.st_u32(d.addr + 4 * i, a);
     }
   }
+}
+
+std::string core_data_overlap_fault(std::span<const core_data> data) {
+  std::vector<const core_data*> sorted;
+  for (const core_data& d : data)
+    if (d.size) sorted.push_back(&d);
+  std::sort(sorted.begin(), sorted.end(), [](const core_data* a, const core_data* b) { return a->addr < b->addr; });
+  char line[160];
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const core_data& a = *sorted[i];
+    const uint64_t a_end = uint64_t(a.addr) + a.size;
+    for (size_t j = i + 1; j < sorted.size() && sorted[j]->addr < a_end; ++j) {
+      const core_data& b = *sorted[j];
+      if (!a.bytes || !b.bytes) {
+        std::snprintf(line, sizeof line, "the module data at 0x%08x and at 0x%08x overlap and one is a reference table",
+                      a.addr, b.addr);
+        return line;
+      }
+      const uint64_t end = std::min<uint64_t>(a_end, uint64_t(b.addr) + b.size);
+      for (uint32_t at = b.addr; at < end; ++at) {
+        if (a.bytes[at - a.addr] != b.bytes[at - b.addr]) {
+          std::snprintf(line, sizeof line, "the module data at 0x%08x and at 0x%08x differ at 0x%08x (0x%02x, 0x%02x)",
+                        a.addr, b.addr, at, a.bytes[at - a.addr], b.bytes[at - b.addr]);
+          return line;
+        }
+      }
+    }
+  }
+  return "";
 }

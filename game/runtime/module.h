@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
@@ -32,6 +33,12 @@ constexpr core_data core_data_refs(uint32_t addr, const char* const (&names)[N])
 // Writes the reference tables among data (core_data_refs) into c's memory, each name bound through
 // c's function table, then the address rows (given, or bound in c.link); see core_data.
 void core_bind_data_refs(Core& c, std::span<const core_data> data, std::span<const core_addr_row> rows);
+
+// Module-data entries may overlap only where their rows declare a view, and then the overlapping bytes
+// must agree, since the later entry is written over the earlier one: the first disagreement (or a
+// reference table overlapping anything, whose words are written at load), as one line, or "" when
+// every overlap agrees.
+std::string core_data_overlap_fault(std::span<const core_data> data);
 
 struct core_module {
   const char* name;

@@ -15,6 +15,7 @@
   NOT_BUILT(int32_t, change_dirLR, int32_t) \
   NOT_BUILT(int32_t, change_posLR, int32_t) \
   NOT_BUILT(int32_t, init_story_battle)     \
+  NOT_BUILT(int32_t, EnterActionSet_story, uint32_t, int32_t) \
 
 // clang-format on
 

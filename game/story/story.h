@@ -52,3 +52,5 @@ int32_t change_dirLR(Core& c, int32_t direction);
 int32_t change_posLR(Core& c, int32_t x);
 // Prepares the next story fight (not built yet).
 int32_t init_story_battle(Core& c);
+// One field of a side's scripted fight entry over the player works; always 1 (not built yet).
+int32_t EnterActionSet_story(Core& c, uint32_t works, int32_t side);

@@ -20,6 +20,7 @@
 #include "game/battle/player.h"
 #include "game/battle/referee.h"
 #include "game/battle/round.h"
+#include "game/battle/score.h"
 #include "game/battle/screen.h"
 #include "game/chars/js_tokoroten.h"
 #include "game/draw/cells.h"
@@ -641,7 +642,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     rec(&set_activebtn, "set_activebtn");
     rec(&Poly_Effect_Initial, "Poly_Effect_Initial");
     rec(&ChaseInit, "ChaseInit");
-    rec(&ResultInitial, "ResultInitial");
+    rec(&InitTempScore, "InitTempScore");  // the real ResultInitial starts a match
     rec(&InitAfterImage, "InitAfterImage");
     rec(&KakuseiFinishInit, "KakuseiFinishInit");
     rec(&dcfont_init, "dcfont_init");
@@ -692,7 +693,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
                                          "set_PlayDat(1, " + std::to_string(blocks[1] + 0x40) + ")",
                                          "BG_Init",           "PlayerInit",       "set_activebtn(0)",
                                          "set_activebtn(1)",  "Poly_Effect_Initial", "ChaseInit",
-                                         "ResultInitial",     "InitAfterImage",   "KakuseiFinishInit",
+                                         "InitTempScore",     "InitAfterImage",   "KakuseiFinishInit",
                                          "dcfont_init",       "EnterFight_Init"};
     if (survivor >= 0) {
       const std::string enemy = std::to_string(1 - survivor);

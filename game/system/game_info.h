@@ -12,10 +12,14 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field<int8_t> time_unit{0x02};        // the remaining time is divided by it
   static constexpr field<uint8_t> level{0x03};
   static constexpr field<uint8_t> started{0x04};
+  // The match's result: the winner's and the loser's character (low byte of each side's character word).
+  static constexpr view<uint8_t> winner_kind{0x04};
+  static constexpr field<uint8_t> loser_kind{0x05};
   static constexpr field<int8_t> winner{0x06};  // the side that won the last fight
   static constexpr field_array<uint8_t, 32> side_block{0x08};  // 16 bytes per side, cleared on game over
   static constexpr field<int16_t> half_28{0x28};
   static constexpr field_array<uint8_t, 2> side_state{0x2A};  // the entered fighter's palette
+  static constexpr field<uint8_t> round{0x2D};  // the match's round, 0 for the first (read signed by its call)
   // 1 = the side's game is over; the fighter of such a side is computer-controlled.
   static constexpr field_array<uint8_t, 2> over{0x2E};
   static constexpr view<uint16_t> over_both{0x2E};      // both sides' bytes as one little-endian value
@@ -49,6 +53,9 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_array<uint8_t, 2> byte_66{0x66};  // the side's arcade stage number
   static constexpr field<uint8_t> demo{0x68};  // an attract fight
   static constexpr field<uint8_t> byte_69{0x69};
+  // Per side: the fields a destroy display still waits before it starts; cleared together by the fight's start.
+  static constexpr field_array<uint8_t, 2> delay{0x6A};
+  static constexpr view<uint16_t> delay_both{0x6A};
   static constexpr field_array<uint32_t, 2> word_6c{0x6C};
   static constexpr field_array<uint8_t, 2> rate_on{0x74};  // the score rate applies
   // Bits 0 and 1: side 0 / side 1 is a human player; 0x100 training, 0x200 survival, 0x400 watch,
@@ -69,10 +76,10 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_array<int32_t, 2> faint_limit{0x2A0};
   static constexpr uint32_t bytes = 0x2A8;
 };
-BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner, side_block, half_28, side_state,
-           over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
+BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner_kind, loser_kind, winner, side_block,
+           half_28, side_state, round, over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
            hitflash, score, combo_special, combo_overdrive, combo_normal, combo_total, score_rate, rate_hold, combo_mark,
-           byte_66, demo, byte_69, word_6c, rate_on, mode,
+           byte_66, demo, byte_69, delay, delay_both, word_6c, rate_on, mode,
            bytes_80, flag_word, handicap, watch, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;

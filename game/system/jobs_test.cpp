@@ -68,6 +68,7 @@ class Jobs : public ::testing::Test {
     referee = t.place(brc_sym_RefereeState);
     enter_state = t.place(brc_sym_EnterFightState);
     enter_step = t.place(brc_sym_EnterFightStep);
+    result = t.place(brc_sym_ResultFlag);
     pal_used = t.place(brc_sym_pal_used);
     pal_search = brc_sym_pal_search;
     brc_test::write_data(c, brc_data_jobs);
@@ -91,13 +92,12 @@ class Jobs : public ::testing::Test {
     });
     brc_test::fake(c, &Cr_Request_Start,
                    [this](Core&, int32_t s) { calls.push_back("Cr_Request_Start(" + std::to_string(s) + ")"); });
-    brc_test::fake(c, &RefereeWorkStop, [this](Core&) { calls.push_back("RefereeWorkStop"); });
   }
 
   brc_test::test_core t;
   Core& c = t.c;
   uint32_t fade, colour, cancel, joining, pads, characters, replay, health_table, time_unit, round_table, stage, health,
-      referee, enter_state, enter_step, pal_used, pal_search;
+      referee, enter_state, enter_step, result, pal_used, pal_search;
   std::vector<std::string> calls;
   std::array<int32_t, 2> waiting{}, continuing{};
 };
@@ -343,15 +343,17 @@ TEST_F(Jobs, AChallengerJoinsBySide) {
     c.st_u32(referee, 2);
     c.st_u32(enter_state, 5);
     c.st_u32(enter_step, 6);
+    c.st_u32(result, 0x5);
     press(0, k.start0);
     press(1, k.start1);
     EXPECT_EQ(IsRannyuu(c), k.joined) << k.what;
     std::vector<std::string> want = k.calls;
     if (k.joined) {
       const std::string s = std::to_string(k.joined - 1);
-      want.insert(want.end(), {"Cr_Request_Start(" + s + ")", "ClearScore(" + s + ")", "RefereeWorkStop"});
+      want.insert(want.end(), {"Cr_Request_Start(" + s + ")", "ClearScore(" + s + ")"});
     }
     EXPECT_EQ(calls, want) << k.what;
+    EXPECT_EQ(c.ld_u32(result), k.joined ? 0x10005u : 0x5u) << k.what << ": the referee stopped, the bits kept";
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::entry_side), k.joined) << k.what;
     EXPECT_EQ(c.ld_u32(referee), k.joined ? 1u : 2u) << k.what;
     EXPECT_EQ(c.ld_u32(enter_state), k.joined ? 28u : 5u) << k.what;
