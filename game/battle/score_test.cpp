@@ -20,6 +20,7 @@
 #include "game/battle/rows/score.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/credit.h"
 #include "game/system/game_info.h"
@@ -472,6 +473,7 @@ class ScoreStep : public ::testing::Test {
   static constexpr uint32_t kSounds = 60, kSoundBytes = 16, kTallyPackSound = 7;
   void SetUp() override {
     draw_kit::ready_list(t, c);
+    t.place(brc_sym_ColorState);  // the font's colour
     text_kit::credit_font(c, 0x1810000, 340);
     battle_kit::place_rows(t);
     battle_kit::place_pools(c);
