@@ -136,10 +136,15 @@ TEST(HitStop, OneStepOfOneWork) {
   }
 }
 
+int32_t score(Core& c, uint32_t side) { return c.ld(brc_sym_g_info, GameInfo::score.at(side)); }
+// A hit of damage 23 (5 points, 500) with the overdrive flag: its combo bonus 200, 60, 20 (x 100) by
+// the count of such hits before it in the combo.
+int32_t combo_score(uint8_t combo) { return 500 + (combo == 1 ? 20000 : combo == 2 ? 6000 : 2000); }
+
 TEST(HitDisplay, CombosCountWhileTheDefenderStaysDamaged) {
   fight f;
   Core& c = f.c;
-  f.log(&Score_AddByCombo, "Score_AddByCombo");
+  draw_kit::module_data(c);  // the score's table of points by damage
   c.st(kAttr, AttackAttr::animeflags, 0x4000004u);
   c.st(kAttr, AttackAttr::animeparam, 0x21170000u);  // damage byte 0x17
   const uint32_t pd = fight::data(1);
@@ -152,21 +157,26 @@ TEST(HitDisplay, CombosCountWhileTheDefenderStaysDamaged) {
   for (const Step& s : {Step{0, 0, 1}, Step{STATUS_DAMAGED, 30, 2}, Step{STATUS_DAMAGED, 1, 3}, Step{0, 5, 1}}) {
     f.status(1, s.status, STATUS_DAMAGED);
     for (int i = 0; i < s.fields_between; ++i) HitDisp(c, fight::player(1));
+    const int32_t before = score(c, 0);
     HitDispRequest(c, fight::player(1), kAttr);
     EXPECT_EQ(c.ld(pd, PlayerData::combo), s.combo);
     EXPECT_EQ(c.ld(pd, PlayerData::hitdisp), 1);
-    EXPECT_EQ(f.calls.back(), "Score_AddByCombo(0, 23, " + std::to_string(s.combo) + ", 67108868)");
+    // The attacker scores the damage byte's points and the combo bonus of the hit's count and flags.
+    EXPECT_EQ(score(c, 0) - before, combo_score(s.combo)) << int(s.combo);
+    EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::combo_overdrive.at(0)), int8_t(s.combo)) << int(s.combo);
   }
-  EXPECT_EQ(f.calls.size(), 4u);
+  EXPECT_EQ(score(c, 1), 0);
   EXPECT_EQ(c.ld(fight::data(0), PlayerData::combo), 0) << "the attacker's record";
   // A damaged defender whose count was cleared starts again at 1; side 0 hit scores for side 1.
   c.st(pd, PlayerData::combo, uint8_t(0));
   f.status(1, STATUS_DAMAGED);
+  const int32_t before = score(c, 0);
   HitDispRequest(c, fight::player(1), kAttr);
   EXPECT_EQ(c.ld(pd, PlayerData::combo), 1);
+  EXPECT_EQ(score(c, 0) - before, combo_score(1));
   f.status(0, STATUS_DAMAGED);
   HitDispRequest(c, fight::player(0), kAttr);
-  EXPECT_EQ(f.calls.back(), "Score_AddByCombo(1, 23, 1, 67108868)");
+  EXPECT_EQ(score(c, 1), combo_score(1));
 }
 
 // The display restarts with a hit, grows by a sixteenth a field to 1.0 and holds there while its time runs.

@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 
-#include "game/battle/score.h"
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
@@ -23,10 +22,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/battle/score.h */                                       \
-  NOT_BUILT(void, Score_AddByCombo, int32_t, int32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, InitTempScore)                                  \
-  NOT_BUILT(void, ScoreMain)                                      \
   /* game/battle/throws.h */                                      \
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
   NOT_BUILT_AT(sym(0x14A2D0, 0), int32_t, ThrowDamageInterrupt, uint32_t, uint32_t, int32_t) \

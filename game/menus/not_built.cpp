@@ -29,9 +29,9 @@
   NOT_BUILT(int32_t, Cr_IsContenue, int32_t)                   \
   NOT_BUILT(void, Cr_Request_Start, int32_t)                   \
   NOT_BUILT(void, CreditExecute)                               \
+  NOT_BUILT(int32_t, ChkCancel)                                \
   NOT_BUILT(void, Credit_Init)                                 \
   NOT_BUILT(int32_t, Cr_IsPlaying, int32_t)                    \
-  NOT_BUILT(int32_t, ChkCancel)                                \
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
   /* game/menus/pause.h */                                     \

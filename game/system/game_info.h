@@ -38,12 +38,18 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_table<uint8_t> entry{0x40};
   static constexpr field_array<uint8_t, 2> entry_side{0x40};
   static constexpr field<uint8_t> hitflash{0x43};  // the hit flash's fields left, counted down by the flash step
-  static constexpr field_array<uint8_t, 8> bytes_44{0x44};
-  static constexpr field<uint16_t> half_4c{0x4C};
-  static constexpr field_array<uint8_t, 4> bytes_4e{0x4E};
-  static constexpr field<uint32_t> word_54{0x54};
-  static constexpr field_array<uint8_t, 8> bytes_58{0x58};
-  // Per side: fields the combo count stays up, set to 60 by each combo hit after the first.
+  // The arcade score (game/battle/score.h), per side: the score (at most 1,000,000,000), the hits
+  // counted for the combo bonus of attacks with flag 0x4, with flag 0x4000000 and of the others, the
+  // bonus total of the current combo, the score rate (0..9,999; it multiplies by rate / 1000 + 1
+  // while rate_on is set), its hold time in fields (0..1,200), and the fields the combo count stays
+  // up (combo_shown), set to 60 by each combo hit after the first.
+  static constexpr field_array<int32_t, 2> score{0x44};
+  static constexpr field_array<int8_t, 2> combo_special{0x4C};
+  static constexpr field_array<int8_t, 2> combo_overdrive{0x4E};
+  static constexpr field_array<int8_t, 2> combo_normal{0x50};
+  static constexpr field_array<int32_t, 2> combo_total{0x54};
+  static constexpr field_array<int16_t, 2> score_rate{0x5C};
+  static constexpr field_array<int16_t, 2> rate_hold{0x60};
   static constexpr field_array<uint8_t, 2> combo_shown{0x64};
   static constexpr field_array<uint8_t, 2> byte_66{0x66};  // the side's arcade stage number
   static constexpr field<uint8_t> demo{0x68};  // an attract fight
@@ -52,7 +58,7 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_array<uint8_t, 2> delay{0x6A};
   static constexpr view<uint16_t> delay_both{0x6A};
   static constexpr field_array<uint32_t, 2> word_6c{0x6C};
-  static constexpr field_array<uint8_t, 2> byte_74{0x74};
+  static constexpr field_array<uint8_t, 2> rate_on{0x74};  // the score rate applies
   // Bits 0 and 1: side 0 / side 1 is a human player; 0x100 training, 0x200 survival, 0x400 watch,
   // 0x800 versus, 0x1000 options, 0x2000 story, 0x4000 replay, 0x8000 gallery.
   static constexpr field<uint32_t> mode{0x78};
@@ -73,7 +79,8 @@ struct GameInfo : brc_record<GameInfo> {
 };
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner_kind, loser_kind, winner, side_block,
            half_28, side_state, round, over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
-           hitflash, bytes_44, half_4c, bytes_4e, word_54, bytes_58, combo_shown, byte_66, demo, byte_69, delay, delay_both, word_6c, byte_74, mode,
+           hitflash, score, combo_special, combo_overdrive, combo_normal, combo_total, score_rate, rate_hold, combo_shown,
+           byte_66, demo, byte_69, delay, delay_both, word_6c, rate_on, mode,
            bytes_80, flag_word, handicap, watch, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;

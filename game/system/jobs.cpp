@@ -93,11 +93,12 @@ void Init_Game_Info(Core& c) {
   const field_table<uint32_t> health_by_setting{0};
   c.st_u32(core_addr(c, brc_sym_FullHealth), c.ld(core_addr(c, brc_sym_GameHealthTable), health_by_setting.at(health)));
   c.fill(core_addr(c, brc_sym_PlayerCharacterId), 0, 4);
-  c.st(g, GameInfo::word_54, 0);
-  c.st(g, GameInfo::half_4c, 0);
-  c.fill(GameInfo::bytes_4e.in(g), 0, 4);
-  c.fill(GameInfo::bytes_58.in(g), 0, 8);
-  c.fill(GameInfo::bytes_44.in(g), 0, 8);
+  // The score words as InitScore leaves them (the rate's hold time stays).
+  c.st(g, GameInfo::combo_total.at(0), 0);
+  c.fill(GameInfo::combo_special.in(g), 0, 2);
+  c.fill(GameInfo::combo_overdrive.in(g), 0, 4);
+  c.fill(GameInfo::combo_total.at(1).in(g), 0, 8);
+  c.fill(GameInfo::score.in(g), 0, 8);
   c.fill(GameInfo::bytes_80.in(g), 0, 8);
   c.st(g, GameInfo::mode, 0);
   c.fill(SystemControl::menu_repeat.in(brc_sym_sc), 0, 8);
@@ -116,7 +117,7 @@ void InitGameinfo_ByGameOver(Core& c, int32_t side) {
   c.st(g, GameInfo::over_mark.at(s), uint8_t(s + 1));
   c.st(g, GameInfo::word_6c.at(s), 0);
   c.st(g, GameInfo::over.at(s), 1);
-  c.st(g, GameInfo::byte_74.at(s), 0);
+  c.st(g, GameInfo::rate_on.at(s), 0);
   const uint16_t over = c.ld(g, GameInfo::over_both);
   if (over == 0x100) c.st(g, GameInfo::player_side, 0);  // only side 1 is over: side 0 plays on
   if (over == 0x001) c.st(g, GameInfo::player_side, 1);
