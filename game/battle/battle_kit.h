@@ -47,6 +47,7 @@
 #include "game/battle/rows/relations.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/screen.h"
+#include "game/battle/rows/score.h"
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
 #include "game/draw/cells.h"
@@ -209,6 +210,7 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_RefereeTimer);
   t.place(brc_sym_AiuchiCount);
   t.place(brc_sym_RoundMarks);
+  t.place(brc_sym_TempScore);
   t.place(brc_sym_FightSprites);
   t.place(brc_sym_IntIrqBank);
   t.place(brc_sym_IntIrqSlots);

@@ -369,8 +369,8 @@ TEST_F(Results, GetCPUCharacterFlagNotesTheHumanSide) {
 }
 
 TEST_F(Results, ResultInitialStartsAMatch) {
-  int32_t temp = 0;
-  brc_test::fake(c, &InitTempScore, [&](Core&) { ++temp; });
+  const uint32_t temp = core_addr(c, brc_sym_TempScore);
+  c.fill(temp, 0xAB, TempScore::bytes);
   marks({0, 0}, {0});
   c.st(brc_sym_g_info, GameInfo::round, uint8_t(3));
   c.st(brc_sym_g_info, GameInfo::winner, int8_t(1));
@@ -383,7 +383,7 @@ TEST_F(Results, ResultInitialStartsAMatch) {
   EXPECT_EQ(count(), 0);
   EXPECT_EQ(flag(), 0u);
   EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_BattleTimeStopFlag)), 0u);
-  EXPECT_EQ(temp, 1);
+  for (uint32_t i = 0; i < TempScore::bytes; ++i) EXPECT_EQ(c.ld_u8(temp + i), 0) << "round bonus byte " << i;
   EXPECT_EQ(marks_of(0), std::vector<int8_t>(8, F));
   EXPECT_EQ(marks_of(1), std::vector<int8_t>(8, F));
 }
