@@ -50,9 +50,9 @@ constexpr int32_t kGalleryEntranceFields = 91;
 constexpr int32_t kNextRoundLastStep = 12;
 constexpr int32_t kNextRoundFade = 15;
 constexpr int32_t kAirshipStage = 5;
-constexpr int32_t kDemoSeconds = 99;
+constexpr int32_t kLongRoundSeconds = 99;  // attract fights and the survival, watch and story modes
 constexpr int32_t kReplaySeconds = 30;
-constexpr uint32_t kEndlessTimeModes = GAME_MODE_SURVIVAL | GAME_MODE_WATCH | GAME_MODE_STORY;
+constexpr uint32_t kLongRoundModes = GAME_MODE_SURVIVAL | GAME_MODE_WATCH | GAME_MODE_STORY;
 constexpr int32_t kSurvivalEntranceAct = 0x408005F;  // the survival opponent's attack at the entrance end
 constexpr int16_t kSurvivalEntranceCharacter = 1;
 constexpr uint32_t kFightEndJob = 33;
@@ -103,7 +103,7 @@ int32_t time_limit(Core& c) {
 int32_t initial_time(Core& c) {
   const int32_t f = c.ld(brc_sym_g_info, GameInfo::time_unit);
   const uint32_t m = mode(c);
-  if (c.ld(brc_sym_g_info, GameInfo::demo) != 0 || (m & kEndlessTimeModes) != 0) return f * kDemoSeconds;
+  if (c.ld(brc_sym_g_info, GameInfo::demo) != 0 || (m & kLongRoundModes) != 0) return f * kLongRoundSeconds;
   if ((m & GAME_MODE_TRAINING) != 0) return -f;
   if ((m & GAME_MODE_GALLERY) != 0) {
     const uint32_t gallery = c.ld_u32(core_addr(c, brc_sym_gl_info));

@@ -85,6 +85,7 @@ struct flow : fight {
     t.place(brc_sym_EnterFightStep);
     t.place(brc_sym_AiuchiCount);
     t.place(brc_sym_FadeState);
+    t.place(brc_sym_ColorState);
     t.place(brc_sym_BgmTrack);
     t.place(brc_sym_SoundDriver);
     t.place(brc_sym_IOPLockFlag);
@@ -158,7 +159,8 @@ struct flow : fight {
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i) {
       clear_list();
-      EnterFight_Main(c);
+      const std::string trap = brc_test::trap_what([&] { EnterFight_Main(c); });
+      if (!trap.empty()) ADD_FAILURE() << "field " << i << " at " << where() << ": " << trap;
       out.push_back(where());
     }
     return out;
@@ -201,12 +203,13 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   flow f;
-  EnterFight_Init(f.c);
+  ASSERT_EQ(brc_test::trap_what([&] { EnterFight_Init(f.c); }), "");
   EXPECT_EQ(f.where(), "1:0");
   EXPECT_EQ(f.calls, (std::vector<std::string>{"ScreenClear", "font_entry(-1, 0)"})) << "the round start's camera reset first";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BgmTrack)), -1) << "the music word forgets the track";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99) << "f x the time limit of setting 0";
   f.calls.clear();
+  f.c.st_u32(core_addr(f.c, brc_sym_BgmTrack), 13);  // the round's music already playing: no request
   f.c.st(f.kScreenWork, ScreenWork::settled, uint8_t(0));
   f.c.st_u32(core_addr(f.c, brc_sym_ResultFlag), 0x30000);
   f.c.st(brc_sym_g_info, GameInfo::flags, GAME_FLAG_NO_CHALLENGER);
@@ -269,6 +272,40 @@ TEST(RoundFlowScript, EntranceActsComeAtSteps0And30InTheEntryOrder) {
     EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::nextact), r.want0_at30) << r.what;
     EXPECT_EQ(f.c.ld(fight::player(1), CharacterWork::nextact), r.want1_at30) << r.what;
     EXPECT_EQ(f.run(1), std::vector<std::string>{"3:0"}) << r.what;
+  }
+}
+
+TEST(RoundFlowScript, EntranceEndGivesTheSurvivalOpponentOfCharacter1ItsAttack) {
+  struct row {
+    const char* what;
+    uint32_t mode;
+    uint8_t rule;
+    int32_t survivor;     // SvInfo's side: the computer plays the other
+    int16_t characters[2];
+    int32_t want[2];      // each side's nextact after the entrance end
+  };
+  constexpr int32_t kAct = 0x408005F;
+  const row rows[] = {
+      {"the computer on side 0", GAME_MODE_SURVIVAL, 1, 1, {1, 2}, {kAct, -1}},
+      {"the computer on side 1", GAME_MODE_SURVIVAL, 1, 0, {2, 1}, {-1, kAct}},
+      {"another character", GAME_MODE_SURVIVAL, 1, 1, {2, 1}, {-1, -1}},
+      {"the switch off", GAME_MODE_SURVIVAL, 0, 1, {1, 2}, {-1, -1}},
+      {"not survival", 1, 1, 1, {1, 2}, {-1, -1}},
+  };
+  for (const row& r : rows) {
+    flow f;
+    f.mode(r.mode);
+    f.c.st(fight::kSurvival, SvInfo::opponent_rule, r.rule);
+    f.c.st(fight::kSurvival, SvInfo::side, r.survivor);
+    for (uint32_t s = 0; s < 2; ++s) {
+      f.c.st(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), r.characters[s]);
+      f.c.st(fight::player(s), CharacterWork::hitstop, uint8_t(1));  // the act waits in nextact
+      f.round_over(s);
+    }
+    f.go(FLOW_ENTRANCE_END);
+    EXPECT_EQ(f.run(1), std::vector<std::string>{"4:0"}) << r.what;
+    EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::nextact), r.want[0]) << r.what;
+    EXPECT_EQ(f.c.ld(fight::player(1), CharacterWork::nextact), r.want[1]) << r.what;
   }
 }
 
