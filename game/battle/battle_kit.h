@@ -1,7 +1,8 @@
 // The battle tests' kit: the battle's rows at their KR addresses (bound where this release leaves
 // them to the symbol table), pools laid out at fixed places without the heap, the expected bytes
 // of a record built field by field, and a fight whose players can be stepped field by field through
-// act tables and animations the test gives them.
+// act tables and animations the test gives them; timelines of the round flow's displays with a
+// recording command.
 #pragma once
 
 #include <array>
@@ -216,7 +217,8 @@ inline void kit_record_command(Core& c, uint32_t entry, uint32_t records) {
 
 template <class Fixture>
 uint32_t record_commands(Fixture& t) {
-  t.register_fn(CORE_FN_NAMED("kit_record_command", kit_record_command, kTimelineCode));
+  static const core_fn_def kRecorder = CORE_FN_NAMED("kit_record_command", kit_record_command, kTimelineCode);
+  t.register_fn(kRecorder);  // the table keeps the definition's address
   t.c.st_u32(kTimelineLog, 0);
   return kTimelineCode;
 }

@@ -32,4 +32,28 @@ TEST(FightKit, BothFightersStandReadyAtTheRoundStart) {
   EXPECT_EQ(f.calls, std::vector<std::string>{"ScreenClear"});
 }
 
+// A kit timeline ends in a -1 entry after its entries, and the recording command logs each call's
+// entry and records through its code address.
+TEST(TimelineKit, EntriesEndInMinusOneAndCallsAreLogged) {
+  brc_test::test_core t;
+  const uint32_t code = battle_kit::record_commands(t);
+  const uint32_t table = battle_kit::kit_timeline(
+      t.c, battle_kit::kTimelines, {{3, code, 0x3F800000, -5, 0x1234, 2, 9}, {-2, code, 0, 0, 0, 0, 0}});
+  const uint32_t e1 = table + FightControlEntry::bytes, end = e1 + FightControlEntry::bytes;
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::n), 3);
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::func), code);
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::a_word), 0x3F800000u);
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::b), -5);
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::rect), 0x1234u);
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::first), 2);
+  EXPECT_EQ(t.c.ld(table, FightControlEntry::end), 9);
+  EXPECT_EQ(t.c.ld(e1, FightControlEntry::n), -2);
+  EXPECT_EQ(t.c.ld(end, FightControlEntry::n), -1);
+  EXPECT_EQ(t.c.ld(end, FightControlEntry::func), 0u);
+  EXPECT_EQ(brc_test::trap_what([&] { call_indirect<FightCmdFn>(t.c, code, e1, uint32_t(0x500)); }), "");
+  call_indirect<FightCmdFn>(t.c, code, table, uint32_t(0x600));
+  EXPECT_EQ(battle_kit::recorded_entries(t.c), (std::vector<uint32_t>{e1, table}));
+  EXPECT_EQ(t.c.ld_u32(battle_kit::kTimelineLog + 16), 0x600u) << "the second call's records";
+}
+
 }  // namespace battle_kit_test
