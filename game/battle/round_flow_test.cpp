@@ -4,6 +4,7 @@
 // and the timeline runner.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,29 +44,15 @@ constexpr uint32_t kOne = 0x3F800000u;
 constexpr uint32_t kTwo = 0x40000000u;
 constexpr uint32_t kFive = 0x40A00000u;
 constexpr uint32_t kSettingsList = 0x880000;  // a story scene's battle settings
-constexpr uint32_t kTimeline = 0x881000;      // a test's timeline
-constexpr uint32_t kCmdLog = 0x882000;        // the recording command's log: count, then entry, records
-constexpr uint32_t kCmdCode = 0x1F4000;       // where the recording command is registered
+using battle_kit::kit_timeline;
+using battle_kit::kTimelineCode;
+using battle_kit::kTimelines;
+using battle_kit::recorded_entries;
 constexpr uint32_t kStartButton = 0x800;
 constexpr int16_t kPoseEntry = 0x0123;        // the entry act the kit's table gives every pose
 
-// The recording command: appends (entry, records) to the log.
-void record_cmd(Core& c, uint32_t entry, uint32_t records) {
-  const uint32_t n = c.ld_u32(kCmdLog);
-  c.st_u32(kCmdLog + 4 + 8 * n, entry);
-  c.st_u32(kCmdLog + 8 + 8 * n, records);
-  c.st_u32(kCmdLog, n + 1);
-}
-const core_fn_def kRecorder[] = {CORE_FN_AS(FightCmdFn, record_cmd, kCmdCode)};
-
-// One entry of a timeline.
-void put_entry(Core& c, uint32_t table, uint32_t i, int32_t n, uint32_t fn, uint16_t first, uint16_t end) {
-  const uint32_t e = table + i * FightControlEntry::bytes;
-  c.st(e, FightControlEntry::n, n);
-  c.st(e, FightControlEntry::func, fn);
-  c.st(e, FightControlEntry::first, first);
-  c.st(e, FightControlEntry::end, end);
-}
+// The records argument of the recording command's i-th call.
+uint32_t recorded_records(const Core& c, uint32_t i) { return c.ld_u32(battle_kit::kTimelineLog + 8 + 8 * i); }
 
 // What one draw-list entry shows: its depth key, texture slot (-1 a box), and for a box its GS colour
 // and its first and last corner in whole pixels.
@@ -99,7 +86,7 @@ struct flow : fight {
     t.place(brc_sym_IntIrqCounter);
     t.place(brc_sym_TimeLimits);
     t.place(brc_sym_ChallengerTimeline);
-    t.register_fn(kRecorder[0]);
+    battle_kit::record_commands(t);
     c.st(kScreenWork, ScreenWork::settled, uint8_t(1));
     c.st(core_addr(c, brc_sym_FadeState), FadeState::end_flag, 1);
     c.st_u32(core_addr(c, brc_sym_BgmTrack), 13);  // the pair 1 and 2's music
@@ -610,14 +597,12 @@ void run_challenger(challenger& f) {
 
 TEST(Challenger, TheScreenRunsItsTimelineOnTheFirstRecord) {
   challenger f;
-  const uint32_t timeline = core_addr(f.c, brc_sym_ChallengerTimeline);
-  put_entry(f.c, timeline, 0, 0, kCmdCode, 3, 5);
-  f.c.st_u32(timeline + FightControlEntry::bytes, uint32_t(-1));
+  const uint32_t timeline = kit_timeline(f.c, core_addr(f.c, brc_sym_ChallengerTimeline),
+                                         {{.n = 0, .func = kTimelineCode, .first = 3, .end = 5}});
   f.go(FLOW_CHALLENGER, 4);
   f.run(7);
-  ASSERT_EQ(f.c.ld_u32(kCmdLog), 2u) << "counters 3 and 4";
-  EXPECT_EQ(f.c.ld_u32(kCmdLog + 4), timeline);
-  EXPECT_EQ(f.c.ld_u32(kCmdLog + 8), f.sprite(0));
+  EXPECT_EQ(recorded_entries(f.c), (std::vector<uint32_t>{timeline, timeline})) << "counters 3 and 4";
+  EXPECT_EQ(recorded_records(f.c, 0), f.sprite(0));
 }
 
 TEST(Challenger, IntIrqStartsTheScreen) {
@@ -682,48 +667,47 @@ TEST(FightTimeline, EntriesRunInOrderInsideTheirWindow) {
     std::vector<uint32_t> want;  // entries called, in order
   };
   // Entry 0 [2, 4), entry 1 without a function, entry 2 [0, 3), entry 3 [5, 0) never, entry 4 [3, 3)
-  // never, entry 5 [0, 65535): the table ends at entry 6.
+  // never, entry 5 [0, 65535); the table ends at entry 6, and entry 7 after the end never runs.
   const row rows[] = {
       {-1, {}}, {0, {2, 5}}, {2, {0, 2, 5}}, {3, {0, 5}}, {4, {5}}, {5, {5}}, {65535, {}},
   };
   for (const row& r : rows) {
     flow f;
-    put_entry(f.c, kTimeline, 0, 0, kCmdCode, 2, 4);
-    put_entry(f.c, kTimeline, 1, 1, 0, 0, 9);
-    put_entry(f.c, kTimeline, 2, 2, kCmdCode, 0, 3);
-    put_entry(f.c, kTimeline, 3, 3, kCmdCode, 5, 0);
-    put_entry(f.c, kTimeline, 4, 4, kCmdCode, 3, 3);
-    put_entry(f.c, kTimeline, 5, 5, kCmdCode, 0, 65535);
-    put_entry(f.c, kTimeline, 6, -1, kCmdCode, 0, 65535);
-    put_entry(f.c, kTimeline, 7, 7, kCmdCode, 0, 65535);
-    f.c.st_u32(kCmdLog, 0);
-    FightControl_Execute(f.c, kTimeline, 0x123450, r.counter);
+    kit_timeline(f.c, kTimelines, {{.n = 0, .func = kTimelineCode, .first = 2, .end = 4},
+                                   {.n = 1, .func = 0, .first = 0, .end = 9},
+                                   {.n = 2, .func = kTimelineCode, .first = 0, .end = 3},
+                                   {.n = 3, .func = kTimelineCode, .first = 5, .end = 0},
+                                   {.n = 4, .func = kTimelineCode, .first = 3, .end = 3},
+                                   {.n = 5, .func = kTimelineCode, .first = 0, .end = 65535}});
+    kit_timeline(f.c, kTimelines + 7 * FightControlEntry::bytes,
+                 {{.n = 7, .func = kTimelineCode, .first = 0, .end = 65535}});
+    FightControl_Execute(f.c, kTimelines, 0x123450, r.counter);
     std::vector<uint32_t> got;
-    for (uint32_t i = 0; i < f.c.ld_u32(kCmdLog); ++i) {
-      got.push_back((f.c.ld_u32(kCmdLog + 4 + 8 * i) - kTimeline) / FightControlEntry::bytes);
-      EXPECT_EQ(f.c.ld_u32(kCmdLog + 8 + 8 * i), 0x123450u);
-    }
+    for (uint32_t e : recorded_entries(f.c)) got.push_back((e - kTimelines) / FightControlEntry::bytes);
     EXPECT_EQ(got, r.want) << "counter " << r.counter;
+    for (uint32_t i = 0; i < got.size(); ++i) EXPECT_EQ(recorded_records(f.c, i), 0x123450u);
   }
 }
 
 TEST(FightTimeline, AnEmptyTableCallsNothing) {
   flow f;
-  put_entry(f.c, kTimeline, 0, -1, kCmdCode, 0, 9);
-  put_entry(f.c, kTimeline, 1, 0, kCmdCode, 0, 9);
-  FightControl_Execute(f.c, kTimeline, 0, 1);
-  EXPECT_EQ(f.c.ld_u32(kCmdLog), 0u);
+  kit_timeline(f.c, kTimelines, {});
+  kit_timeline(f.c, kTimelines + FightControlEntry::bytes, {{.n = 0, .func = kTimelineCode, .first = 0, .end = 9}});
+  FightControl_Execute(f.c, kTimelines, 0, 1);
+  EXPECT_TRUE(recorded_entries(f.c).empty());
 }
 
 TEST(FightTimeline, ATableWithoutItsEndTraps) {
   flow f;
-  // 4,096 entries of a function never called (end 0): the next would be read past the table.
-  for (uint32_t i = 0; i < 4096; ++i) put_entry(f.c, kTimeline, i, 0, kCmdCode, 0, 0);
-  put_entry(f.c, kTimeline, 4096, -1, 0, 0, 0);
-  const std::string what = brc_test::trap_what([&] { FightControl_Execute(f.c, kTimeline, 0, 0); });
-  EXPECT_EQ(what, "FightControl_Execute: the timeline at 0x881000 has no end in 4096 entries");
-  put_entry(f.c, kTimeline, 4095, -1, 0, 0, 0);
-  EXPECT_EQ(brc_test::trap_of([&] { FightControl_Execute(f.c, kTimeline, 0, 0); }), WASM_RT_TRAP_NONE)
+  // Entries of a function never called (end 0): 4,096 of them before the end traps, 4,095 pass.
+  const std::vector<battle_kit::timeline_entry> many(4096, {.n = 0, .func = kTimelineCode, .first = 0, .end = 0});
+  kit_timeline(f.c, kTimelines, many);
+  const std::string what = brc_test::trap_what([&] { FightControl_Execute(f.c, kTimelines, 0, 0); });
+  char want[96];
+  std::snprintf(want, sizeof want, "FightControl_Execute: the timeline at 0x%X has no end in 4096 entries", kTimelines);
+  EXPECT_EQ(what, want);
+  kit_timeline(f.c, kTimelines, std::vector<battle_kit::timeline_entry>(many.begin(), many.end() - 1));
+  EXPECT_EQ(brc_test::trap_of([&] { FightControl_Execute(f.c, kTimelines, 0, 0); }), WASM_RT_TRAP_NONE)
       << "4,095 entries and the end pass";
 }
 
