@@ -13,3 +13,5 @@ void BeforeFight_Black(Core& c);
 void BeforeFight_Duel(Core& c);    // not built yet
 void BeforeFight_Rock(Core& c);    // not built yet
 void BeforeFight_Skip(Core& c);
+
+extern const std::span<const core_fn_def> brc_fns_intros;

@@ -34,12 +34,8 @@
   NOT_BUILT(uint32_t, ObjectCreate_ActNo, uint32_t, int32_t, uint32_t, int32_t) \
   NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
   /* game/battle/round.h */                                       \
-  NOT_BUILT(void, EnterFight_Clear)                               \
-  NOT_BUILT(void, EnterFight_Init)                                \
-  NOT_BUILT(void, EnterFight_Main)                                \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
-  NOT_BUILT(void, FightControl_Execute, uint32_t, uint32_t, int32_t) \
   /* game/battle/intros.h */                                      \
   NOT_BUILT(void, BeforeFight_Heaven)                             \
   NOT_BUILT(void, BeforeFight_Duel)                               \

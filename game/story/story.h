@@ -23,6 +23,9 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<int32_t> entry_running{12};  // 1 while the scripted fight entry runs
   // Indexes into the scene's battle-settings list, then the direction words: the story side's first.
   static constexpr field_array<int32_t, 2> list_index{16};
+  // Two pairs of words the fight's entrance clears: the first when it ends, the second when it starts.
+  static constexpr field_array<int32_t, 2> words_18{0x18};
+  static constexpr field_array<int32_t, 2> words_20{0x20};
   static constexpr field_array<int32_t, 2> direction{40};
   static constexpr field_array<int32_t, 2> direction_value{48};  // by side: value2 of the direction entry
   // The same words read by the fight's boss check: nonzero, the side plays its boss version.
@@ -35,8 +38,8 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<int32_t> repeated_time{88};
   static constexpr uint32_t bytes = 616;
 };
-BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, direction, direction_value, boss, kind, start,
-           instant_kill, time_over_won, repeated_time);
+BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, words_18, words_20, direction, direction_value,
+           boss, kind, start, instant_kill, time_over_won, repeated_time);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting : brc_record<StorySetting> {

@@ -19,7 +19,9 @@
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
 #include "game/battle/referee.h"
+#include "game/battle/result_displays.h"
 #include "game/battle/round.h"
+#include "game/battle/rows/round.h"
 #include "game/battle/score.h"
 #include "game/battle/screen.h"
 #include "game/chars/js_tokoroten.h"
@@ -210,7 +212,11 @@ class FightJobs : public ::testing::Test {
     rec(&chk_survival_stat, "chk_survival_stat");
     rec(&replay_status_chk, "replay_status_chk");
     rec(&gallery_status_chk, "gallery_status_chk");
-    rec(&EnterFight_Main, "EnterFight_Main");
+    // The round flow's step comes last: an after-fight state, so its display's call shows where.
+    t.place(brc_sym_EnterFightState);
+    t.place(brc_sym_EnterFightStep);
+    c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_AFTER_FIGHT));
+    rec(&AfterFightMain, "AfterFightMain");
   }
   void record_end() {
     rec(&ChaseEnd, "ChaseEnd");
@@ -251,7 +257,7 @@ TEST_F(FightJobs, AFieldRunsTheBattleStepThenDrawsThenJudges) {
   c.st_u32(core_addr(c, brc_sym_BattleStepCount), 41);
   GameMain(c);
   const auto expected = std::vector<std::string>{"Pause_Execute"} + kStepped + kAfterStep + drawing(7) +
-                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "EnterFight_Main"};
+                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "AfterFightMain"};
   EXPECT_EQ(calls, only_listed(expected));
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 42u);
   EXPECT_EQ(job(), JOB_GAME_MAIN);
@@ -266,7 +272,7 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     c.st(brc_sym_sc, SystemControl::word_20, 0xFFFFFFFFu);
     GameMain(c);
     const auto expected = std::vector<std::string>{"Pause_Execute"} + drawing(0) +
-                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "EnterFight_Main"};
+                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "AfterFightMain"};
     EXPECT_EQ(calls, only_listed(expected)) << "pause " << pause;
     EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u) << "pause " << pause;
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::word_20), 0u) << "pause " << pause;
@@ -305,7 +311,7 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   const auto frozen = std::vector<std::string>{"Pause_Execute", "replay_playback", "get_player", "ioexe_play(1)"} +
                       kAfterStep + drawing(0) +
                       std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe",
-                                               "replay_status_chk", "EnterFight_Main"};
+                                               "replay_status_chk", "AfterFightMain"};
   EXPECT_EQ(calls, only_listed(frozen));
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 1u);
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u);
@@ -389,7 +395,7 @@ TEST_F(FightJobs, AFieldThatEndsTheFightReleasesItsBlocks) {
   c.st_u32(core_addr(c, brc_sym_BgmTrack), 5);
   GameMain(c);
   EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0x900000u) << "the fight goes on";
-  brc_test::fake(c, &EnterFight_Main, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
+  brc_test::fake(c, &AfterFightMain, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
   GameMain(c);
   for (auto row : {brc_sym_Player1Block, brc_sym_Player2Block, brc_sym_SkillRef1Block, brc_sym_SkillRef2Block})
     EXPECT_EQ(word(core_addr(c, row)), 0u);
@@ -652,7 +658,8 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     rec(&InitAfterImage, "InitAfterImage");
     rec(&KakuseiFinishInit, "KakuseiFinishInit");
     rec(&dcfont_init, "dcfont_init");
-    rec(&EnterFight_Init, "EnterFight_Init");
+    rec(&ScreenClear, "ScreenClear");  // the round flow's start: the round start's camera reset
+    rec(&font_entry, "font_entry");
     rec(&sv_save_enemystatus, "sv_save_enemystatus");
     rec(&sv_set_enemy_status, "sv_set_enemy_status");
     empty_loader(c);
@@ -700,7 +707,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
                                          "BG_Init",           "PlayerInit",       "set_activebtn(0)",
                                          "set_activebtn(1)",  "Poly_Effect_Initial", "ChaseInit",
                                          "InitTempScore",     "InitAfterImage",   "KakuseiFinishInit",
-                                         "dcfont_init",       "EnterFight_Init"};
+                                         "dcfont_init",       "ScreenClear",      "font_entry(-1, 0)"};
     if (survivor >= 0) {
       const std::string enemy = std::to_string(1 - survivor);
       expected.push_back("sv_save_enemystatus(" + enemy + ")");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/battle/round.h"
+#include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
 #include "game/effects/chase.h"
 #include "game/effects/poly_effects.h"
@@ -72,7 +73,6 @@ class TitleUnderHost : public boot_kit::host_test {
     brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
     brc_test::fake(c(), &BG_End, [this](Core&) { note("BG_End"); });
     brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
-    brc_test::fake(c(), &EnterFight_Clear, [this](Core&) { note("EnterFight_Clear"); });
     // The polygon effects' area that heap_clear takes: not needed before a fight.
     brc_test::fake(c(), &PolyEffInit, [](Core&) {});
   }
@@ -327,15 +327,20 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   g.st_u32(brc_sym_LimitStatus, 0);
   g.st(brc_sym_JobMode, JobState::mode, 0);
   std::vector<std::string> seen;
-  brc_test::fake(g, &EnterFight_Clear, [&](Core& c) {
-    const bool heaps = c.ld(heap, HeapState::current) == c.ld(heap, HeapState::base);
+  const uint32_t flow = core_addr(g, brc_sym_EnterFightState);
+  g.st_u32(flow, 28);  // a challenger screen cut short
+  // The heap's first not-built call: the round flow is still where the reset found it.
+  brc_test::fake(g, &PolyEffInit, [&](Core& c) {
     const bool files = c.ld_u32(core_addr(c, brc_sym_Player1Block)) == 0;
-    seen.push_back(std::string("EnterFight_Clear heaps ") + (heaps ? "clear" : "used") + ", files " +
-                   (files ? "forgotten" : "kept") + ", seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)));
+    seen.push_back(std::string("heap_clear files ") + (files ? "forgotten" : "kept") + ", round flow " +
+                   std::to_string(c.ld_s32(flow)) + ", seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)));
   });
   brc_test::fake(g, &ChaseEnd, [&](Core& c) {  // the common tear-down's first not-built call
     const uint32_t slots = core_addr(c, brc_sym_CreditFontSlots);
-    seen.push_back("tear-down seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)) + ", limit " +
+    const bool heaps = c.ld(heap, HeapState::current) == c.ld(heap, HeapState::base);
+    const bool files = c.ld_u32(core_addr(c, brc_sym_Player1Block)) == 0;
+    seen.push_back("tear-down round flow " + std::to_string(c.ld_s32(flow)) + ", heaps " +
+                   (heaps ? "clear" : "used") + ", files " + (files ? "forgotten" : "kept") + ", seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)) + ", limit " +
                    std::to_string(c.ld_u32(brc_sym_LimitStatus)) + ", font " +
                    std::to_string(c.ld(slots, CreditFontSlots::slot.at(0))) + ", table " +
                    (c.ld_u32(kBlock) == kBlock + 0x1000 ? "linked" : "not linked"));
@@ -345,8 +350,8 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
                    std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
   });
   SoftReset(g);
-  EXPECT_EQ(seen, (std::vector<std::string>{"EnterFight_Clear heaps clear, files forgotten, seed 1",
-                                            "tear-down seed 334576, limit 4, font 360, table linked",
+  EXPECT_EQ(seen, (std::vector<std::string>{"heap_clear files kept, round flow 28, seed 1",
+                                            "tear-down round flow 0, heaps clear, files forgotten, seed 334576, limit 4, font 360, table linked",
                                             "set_soundmode 1, job 0"}));
   EXPECT_EQ(g.ld(brc_sym_JobMode, JobState::mode), 6);
   EXPECT_EQ(g.ld_s32(core_addr(g, brc_sym_CockpitFirstSlot)), 320);
@@ -390,7 +395,7 @@ TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   ASSERT_EQ(field(), 0) << msg_;
   const std::string at = std::to_string(f);
   if (kHasReset) {
-    EXPECT_EQ(calls_, (std::vector<std::string>{at + " EnterFight_Clear", at + " ChaseEnd", at + " BG_End",
+    EXPECT_EQ(calls_, (std::vector<std::string>{at + " ChaseEnd", at + " BG_End",
                                                 at + " KakuseiFinishEnd", at + " set_soundmode 0"}));
     EXPECT_EQ(g_title_fields, 5u) << "the reset's field runs SoftReset instead of the title";
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::soft_reset), 0) << "checked again in the next field";
