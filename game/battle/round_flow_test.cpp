@@ -109,7 +109,6 @@ struct flow : fight {
     log(&DestroyZevMain, "DestroyZevMain");
     log(&RoundEndMain, "RoundEndMain");
     log(&PerfectDispMain, "PerfectDispMain");
-    log(&ScoreMain, "ScoreMain");
     log(&WinnerDispMain, "WinnerDispMain");
     log(&TimeOverMain, "TimeOverMain");
     log(&sv_IntIrqMain, "sv_IntIrqMain");
@@ -190,9 +189,11 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   flow f;
+  f.c.st(f.kScreenWork, ScreenWork::speed1, 77);
   ASSERT_EQ(brc_test::trap_what([&] { EnterFight_Init(f.c); }), "");
   EXPECT_EQ(f.where(), "1:0");
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"ScreenClear", "font_entry(-1, 0)"})) << "the round start's camera reset first";
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"font_entry(-1, 0)"}));
+  EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::speed1), 0) << "the round start resets the camera";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BgmTrack)), -1) << "the music word forgets the track";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99) << "f x the time limit of setting 0";
   f.calls.clear();
@@ -412,7 +413,7 @@ TEST(RoundFlowScript, StoryEntranceRunsUntilBothSettingsEnd) {
 TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
   const std::pair<int32_t, const char*> rows[] = {
       {10, "AfterFightMain"}, {11, "ExitDemoMain"},   {12, "ExitFightMain"},  {17, "RoundEndMain"},
-      {18, "PerfectDispMain"}, {19, "ScoreMain"},     {21, "DrawDispMain"},   {22, "WinnerDispMain"},
+      {18, "PerfectDispMain"}, {21, "DrawDispMain"},   {22, "WinnerDispMain"},
       {23, "LoseDispMain"},   {24, "DKODispMain"},    {25, "TimeOverMain"},   {26, "DestroyMain"},
       {27, "DestroyZevMain"}, {29, "sv_IntIrqMain"},
   };
@@ -422,6 +423,14 @@ TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
     EXPECT_EQ(f.run(2), (std::vector<std::string>(2, std::to_string(state) + ":7"))) << name;
     EXPECT_EQ(f.calls, (std::vector<std::string>{name, name}));
   }
+}
+
+TEST(RoundFlowScript, TheScoreStateRunsTheScoreTally) {
+  // The tally is built: its first step's division by the full-health word shows it was reached.
+  flow f;
+  f.go(19, 0);
+  f.c.st_u32(core_addr(f.c, brc_sym_FullHealth), 0);
+  EXPECT_EQ(brc_test::trap_what([&] { EnterFight_Main(f.c); }), "ScoreMain: the full-health word is 0");
 }
 
 TEST(RoundFlowScript, ScreensWithTheirOwnStepsFeedItBackAndEndAtZero) {
@@ -472,9 +481,11 @@ TEST(RoundFlowScript, NextRoundResetsTheFightersThenStartsTheIntros) {
   f.c.st(f.kScreenWork, ScreenWork::flags, 0x2D);
   f.c.st_u32(core_addr(f.c, brc_sym_BattleTime), 17);
   f.c.st(core_addr(f.c, brc_sym_FadeState), FadeState::cockpit, 1);
+  f.c.st(f.kScreenWork, ScreenWork::speed1, 77);
   f.go(FLOW_NEXT_ROUND);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"13:1"});
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"ScreenClear", "ZevSHPOrg", "ZevBack(1)"}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"ZevSHPOrg", "ZevBack(1)"}));
+  EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::speed1), 0) << "the next round resets the camera";
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::flags), 0);
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99);
   const uint32_t fade = core_addr(f.c, brc_sym_FadeState);
