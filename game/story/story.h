@@ -40,6 +40,13 @@ struct StoryProgress : brc_record<StoryProgress> {
 BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, direction, direction_value, boss, kind, start,
            instant_kill, time_over_won, repeated_time, chapter, scene);
 
+// A scene of a chapter's scene list (36 bytes each, from the chapter's address).
+struct StoryScene : brc_record<StoryScene> {
+  static constexpr field<uint8_t> cpu_level{8};  // the computer's level in the scene's fight
+  static constexpr uint32_t bytes = 36;
+};
+BRC_RECORD(StoryScene, cpu_level);
+
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting : brc_record<StorySetting> {
   static constexpr field<int32_t> kind{0};
