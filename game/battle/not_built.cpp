@@ -15,8 +15,6 @@
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
 #include "game/battle/damage.h"
-#include "game/battle/hit_sounds.h"
-#include "game/battle/hits.h"
 #include "game/battle/boss.h"
 #include "game/battle/tension.h"
 #include "game/battle/intros.h"
@@ -69,19 +67,6 @@
   NOT_BUILT(int32_t, PlayerDamage, uint32_t, int32_t, uint32_t)   \
   NOT_BUILT(void, SetDownPower, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) \
   NOT_BUILT(void, SetDownDir, uint32_t, uint32_t)                 \
-  /* game/battle/hit_sounds.h */                                  \
-  NOT_BUILT(void, ReqHitSE, uint32_t, uint32_t, uint32_t)         \
-  NOT_BUILT(void, ReqGuardEffect, uint32_t, uint32_t, uint32_t, int32_t) \
-  NOT_BUILT(void, ReqGuardSE, uint32_t, uint32_t, uint32_t)       \
-  NOT_BUILT(void, SetDownTimer, uint32_t, int32_t, int32_t)       \
-  /* game/battle/hits.h */                                        \
-  NOT_BUILT(void, SetHitStop, uint32_t, uint32_t, int32_t, int32_t) \
-  NOT_BUILT(void, SetHitParam, uint32_t, int32_t, uint32_t)       \
-  NOT_BUILT(void, SetGuardParam, uint32_t, int32_t, uint32_t)     \
-  NOT_BUILT(void, RequestHit, uint32_t, uint32_t, int32_t, int32_t) \
-  NOT_BUILT(void, RequestGuard, uint32_t, uint32_t, int32_t, int32_t) \
-  NOT_BUILT(void, MedalPut, uint32_t, uint32_t, uint32_t)         \
-  NOT_BUILT(int32_t, SetHitBack, uint32_t, uint32_t, int32_t)     \
   /* game/battle/boss.h */                                        \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, boss_set_status, int32_t)                       \
