@@ -293,7 +293,7 @@ void SetGuardParam(Core& c, uint32_t work, int32_t level, uint32_t attr) {
 void RequestHit(Core& c, uint32_t work, uint32_t flags, int32_t level, int32_t slot) {
   if ((flags & HIT_NO_PRESENTATION) != 0) return;
   MedalPut(c, work, contact_point(work, slot), hit_record(work, slot));
-  ReqHitEffect(c, work, flags, level, slot);
+  ReqHitEffect(c, work, flags, level & 0xFF, slot);  // the sparks take the level word's low byte
   ReqHitSE(c, work, flags, uint32_t(level));
   ReqCmnVoice_Damage(c, work);
 }

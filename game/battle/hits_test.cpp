@@ -519,7 +519,7 @@ TEST(Hits, RequestHitInOrderOrNothingWith0x40) {
     });
     const uint32_t seed = c.ld_u32(core_addr(c, brc_sym_RandomSeed));
     const uint32_t flags = quiet ? 0x41u : 0x1000u;
-    RequestHit(c, m.p, flags, 1, 2);
+    RequestHit(c, m.p, flags, 0x301, 2);  // the sparks get the level's low byte
     if (quiet) {
       EXPECT_TRUE(m.f.calls.empty());
       EXPECT_TRUE(effects_of(c, kMedal).empty());
