@@ -40,6 +40,7 @@
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/guard.h"
 #include "game/battle/rows/hitstop.h"
+#include "game/battle/rows/effects.h"
 #include "game/battle/rows/hits.h"
 #include "game/battle/rows/hit_sounds.h"
 #include "game/battle/rows/boss.h"
@@ -90,6 +91,7 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_PlayerWork_ptr);
   t.place(brc_sym_ObjectWork_ptr);
   t.place(brc_sym_EffectWork_ptr);
+  t.place(brc_sym_EffectCount98);  // the medals out, which a hit's medal reads
   t.place(brc_sym_CockpitWork_ptr);
   t.place(brc_sym_BgWork_ptr);
   t.place(brc_sym_HitParamWork_ptr);
