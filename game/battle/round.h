@@ -77,9 +77,8 @@ void FightControl_Execute(Core& c, uint32_t table, uint32_t records, int32_t cou
 // A new state with its step counter at 0 (every writer of a state also clears the step).
 void round_flow_go(Core& c, int32_t state);
 
-// The result counters, the boss-fight check and the attract fight's exit (not built yet).
+// The match's results reset (results.cpp) and the attract fight's exit (not built yet).
 void ResultInitial(Core& c);
-void chk_boss_stat(Core& c);
 void ExitDemo_Main(Core& c);
 
 extern const std::span<const core_fn_def> brc_fns_round;

@@ -1,12 +1,20 @@
 // Tension: gain, balance, coefficients, spending and comparing the gauge.
 #include "game/battle/tension.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "game/battle/relations.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/play_param.h"
+#include "game/battle/rows/tension.h"
 #include "game/runtime/soft_double.h"
+#include "game/system/module_text.h"
 
 namespace {
+constexpr std::string_view kTexts[] = {"NEGATIVE PENALTY"};
+constexpr text_pool<std::size(kTexts)> kPool(kTexts);
+
 constexpr int32_t kSpecialCost = 5000;  // what the long-penalty codes and code -6 take
 constexpr int16_t kShortPenalty = 60;   // fields of reduced gain after a perfect guard
 constexpr int16_t kLongPenalty = 240;
@@ -245,5 +253,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(Tension_Cmp, 0),
     CORE_FN(Tension_Dec, 0),
 };
+const core_data kData[] = {kPool.data(brc_sym_TensionTexts)};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_tension = kFunctions;
+const std::span<const core_data> brc_data_tension = kData;

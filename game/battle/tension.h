@@ -7,6 +7,7 @@
 #include "game/battle/records.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // `PlayerData::moveflags` bit: the gauge is locked empty (the per-field step reads it as 0).
 inline constexpr int16_t TENSION_LOCKED = 0x8;
@@ -31,6 +32,20 @@ void Add_TensionVal_atMove(Core& c, uint32_t work);
 void Add_TensionVal_atAttackHit(Core& c, uint32_t work, int32_t value);
 void Add_TensionVal_atAttackGuard(Core& c, uint32_t work, int32_t value);
 
+// Gains, each scaled by the receiver's coefficient and skipped while its instant-kill mode is on.
+void Tension_Add(Core& c, uint32_t work, int32_t amount);
+// The other player gains `amount`, cut by the work's combo when the work was hit this field.
+void Tension_Add_Enemy(Core& c, uint32_t work, int32_t amount);
+// The hit player's gain for a hit of `damage` (`attr`: the hit's AttackAttr copy, 0 none).
+void Tension_Add_Damage(Core& c, uint32_t work, int32_t damage, uint32_t attr);
+void Tension_Add_Guard(Core& c, uint32_t work, int32_t amount);  // twice `amount`
+void Tension_Add_JGuard(Core& c, uint32_t work);                 // a just guard: the balance
+void Tension_Add_ByLongHair(Core& c, uint32_t work);             // the other player gains 1,000
+// The per-field steps: the armed one-time gain of a special move, then the clamp, the passive-play
+// counters, the negative penalty and the balance's drift.
+void TensionAddExecute(Core& c, uint32_t work);
+void TensionExecute(Core& c, uint32_t work);
+
 // Answers 1 when the side's gauge holds at least `amount`; in instant-kill mode only for amounts of
 // 0 or less.
 int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount);
@@ -38,3 +53,4 @@ int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount);
 void Tension_Dec(Core& c, uint32_t work, int32_t amount);
 
 extern const std::span<const core_fn_def> brc_fns_tension;
+extern const std::span<const core_data> brc_data_tension;
