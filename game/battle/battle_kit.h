@@ -40,6 +40,9 @@
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/guard.h"
 #include "game/battle/rows/hitstop.h"
+#include "game/battle/rows/hits.h"
+#include "game/battle/rows/hit_sounds.h"
+#include "game/battle/rows/boss.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/key_data.h"
 #include "game/battle/rows/player.h"
@@ -184,6 +187,19 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ScreenScaleFlag);
   t.place(brc_sym_ScreenScaleMode);
   t.place(brc_sym_GutsTable);
+  t.place(brc_sym_GuardTimeTable);
+  t.place(brc_sym_GuardBackTable);
+  t.place(brc_sym_HitReactTable);
+  t.place(brc_sym_HitBackTable);
+  t.place(brc_sym_HitStopTable);
+  t.place(brc_sym_CounterHitStopTable);
+  t.place(brc_sym_HitSounds1);
+  t.place(brc_sym_HitSoundsOther);
+  t.place(brc_sym_HitSounds2);
+  t.place(brc_sym_GuardSounds1);
+  t.place(brc_sym_GuardSoundsOther);
+  t.place(brc_sym_BossTable);
+  t.place(brc_sym_ChapterTables);
   // The guard tables.
   t.place(brc_sym_GuardLevels);
   t.place(brc_sym_GuardValues);

@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 
+#include "game/battle/boss.h"
 #include "game/battle/buttons.h"
 #include "game/battle/random.h"
 #include "game/battle/relations.h"
@@ -72,6 +73,10 @@ constexpr std::array<uint32_t, 4> kDamageKeys = {0, 0, KEY_BACK, KEY_FORWARD};
 constexpr std::array<uint32_t, 4> kDamageKeysWall = {0, KEY_BACK, KEY_FORWARD, KEY_FORWARD};
 constexpr auto kDamageKeyBytes = le_bytes(kDamageKeys);
 constexpr auto kDamageKeyWallBytes = le_bytes(kDamageKeysWall);
+// The story computer level's factor by difficulty 0..5 (f32 words: 0.25, 0.5, 1.25, 2, 3, 6).
+constexpr std::array<uint32_t, 6> kDifficultyFactors = {0x3E800000, 0x3F000000, 0x3FA00000,
+                                                        0x40000000, 0x40400000, 0x40C00000};
+constexpr auto kDifficultyFactorBytes = le_bytes(kDifficultyFactors);
 constexpr uint32_t kDamageKeyPeriod = 0xF;
 constexpr int32_t kDamageKeyStep = 16;
 
@@ -599,7 +604,7 @@ int32_t CPUExecute(Core& c, uint32_t work) {
 
 namespace {
 const core_fn_def kFunctions[] = {CORE_FN(CPUExecute, 0), CORE_FN(CPUMain, 0), CORE_FN(CPUInit, 0), CORE_FN(SetCPULevel, 0), CORE_FN(CPUTHINKTBExecute, 0), CORE_FN(GetCPUprobability, 0), CORE_FN(SetDefaultThinkTb, 0), CORE_FN_AS(CpuActionFn, CPUTableChange, 0), CORE_FN(SetCPUFunc, 0), CORE_FN(GetCPUFlag, 0), CORE_FN(GetCPUKey, 0), CORE_FN(CPUEM_Damage, 0), CORE_FN(CPUEM_Guard, 0), CORE_FN(CPUEM_Hit, 0), CORE_FN(CPUEM_Attack, 0)};
-const core_data kData[] = {{brc_sym_CpuDamageKeys, kDamageKeyBytes.data(), uint32_t(kDamageKeyBytes.size())}, {brc_sym_CpuDamageKeysWall, kDamageKeyWallBytes.data(), uint32_t(kDamageKeyWallBytes.size())}, kCpuTextPool.data(brc_sym_CpuTexts)};
+const core_data kData[] = {{brc_sym_CpuDamageKeys, kDamageKeyBytes.data(), uint32_t(kDamageKeyBytes.size())}, {brc_sym_CpuDamageKeysWall, kDamageKeyWallBytes.data(), uint32_t(kDamageKeyWallBytes.size())}, kCpuTextPool.data(brc_sym_CpuTexts), {brc_sym_CpuDifficultyFactors, kDifficultyFactorBytes.data(), uint32_t(kDifficultyFactorBytes.size())}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_cpu = kFunctions;
 const std::span<const core_data> brc_data_cpu = kData;

@@ -202,8 +202,5 @@ void CPUGuardCheck(Core& c, uint32_t work, uint32_t state);
 void CPUATTACKKEYSET(Core& c, uint32_t work, uint32_t state);
 int32_t SearchEvasionObject(Core& c, uint32_t work);
 
-// The story scene's computer level (not built yet).
-int32_t get_cpu_level(Core& c);
-
 extern const std::span<const core_fn_def> brc_fns_cpu;
 extern const std::span<const core_data> brc_data_cpu;

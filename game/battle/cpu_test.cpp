@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/boss.h"
 #include "game/battle/action_checks.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/cpu_actions.h"

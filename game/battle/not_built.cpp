@@ -16,6 +16,8 @@
 #include "game/battle/links.h"
 #include "game/battle/damage.h"
 #include "game/battle/hit_sounds.h"
+#include "game/battle/hits.h"
+#include "game/battle/boss.h"
 #include "game/battle/intros.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round_end.h"
@@ -37,7 +39,6 @@
   NOT_BUILT(void, EnterFight_Clear)                               \
   NOT_BUILT(void, EnterFight_Init)                                \
   NOT_BUILT(void, EnterFight_Main)                                \
-  NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
   NOT_BUILT(void, FightControl_Execute, uint32_t, uint32_t, int32_t) \
   /* game/battle/intros.h */                                      \
@@ -62,14 +63,34 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
-  /* game/battle/cpu.h */                                         \
-  NOT_BUILT(int32_t, get_cpu_level)                               \
   /* game/battle/damage.h */                                      \
   NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(int32_t, PlayerDamage, uint32_t, int32_t, uint32_t)   \
+  NOT_BUILT(void, SetDownPower, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) \
+  NOT_BUILT(void, SetDownDir, uint32_t, uint32_t)                 \
   /* game/battle/hit_sounds.h */                                  \
+  NOT_BUILT(void, ReqHitSE, uint32_t, uint32_t, uint32_t)         \
   NOT_BUILT(void, ReqGuardEffect, uint32_t, uint32_t, uint32_t, int32_t) \
   NOT_BUILT(void, ReqGuardSE, uint32_t, uint32_t, uint32_t)       \
+  NOT_BUILT(void, SetDownTimer, uint32_t, int32_t, int32_t)       \
+  /* game/battle/hits.h */                                        \
+  NOT_BUILT(void, SetHitStop, uint32_t, uint32_t, int32_t, int32_t) \
+  NOT_BUILT(void, SetHitParam, uint32_t, int32_t, uint32_t)       \
+  NOT_BUILT(void, SetGuardParam, uint32_t, int32_t, uint32_t)     \
+  NOT_BUILT(void, RequestHit, uint32_t, uint32_t, int32_t, int32_t) \
+  NOT_BUILT(void, RequestGuard, uint32_t, uint32_t, int32_t, int32_t) \
+  NOT_BUILT(void, MedalPut, uint32_t, uint32_t, uint32_t)         \
+  NOT_BUILT(int32_t, SetHitBack, uint32_t, uint32_t, int32_t)     \
+  /* game/battle/boss.h */                                        \
+  NOT_BUILT(void, chk_boss_stat)                                  \
+  NOT_BUILT(void, boss_set_status, int32_t)                       \
+  NOT_BUILT(int32_t, boss_damage_hosei, uint32_t, int32_t)        \
+  NOT_BUILT(int32_t, boss_chk_nikudan, int32_t)                   \
+  NOT_BUILT(int32_t, boss_chk_rai, int32_t)                       \
+  NOT_BUILT(int32_t, boss_chk_iai, int32_t)                       \
+  NOT_BUILT(int32_t, get_cpu_level)                               \
+  NOT_BUILT(void, sv_set_cpulvl, int32_t)                         \
+  NOT_BUILT(int32_t, get_cpulvl, int32_t)                         \
 
 // clang-format on
 

@@ -361,6 +361,8 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<uint8_t> bounddamage{46};    // health a floor bounce takes at its impact
   static constexpr field<int16_t> tpenalty{48};
   static constexpr field<uint8_t> retreat{50};
+  static constexpr field<uint8_t> jguard{51};         // the just-guard window: 1..8 a guard now is a just guard
+  static constexpr field<uint8_t> jguardmark{53};     // 5 after a just guard
   static constexpr field<uint32_t> enemy{56};         // the opponent's work
   // The key configuration in force: words 0..9 of a KeyConfig (P, K, S, HS, the fifth button, then
   // the other words; words 6..9 the shortcut buttons).
@@ -390,6 +392,9 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr view<uint8_t> chr_byte3{130};
   static constexpr view<uint8_t> chr_byte4{131};
   static constexpr view<int16_t> chr_word2{132};
+  static constexpr view<uint8_t> chr_byte5{132};
+  static constexpr view<uint8_t> chr_byte6{133};
+  static constexpr view<uint8_t> chr_byte7{134};
   static constexpr view<int16_t> chr_word3{134};
   static constexpr view<int32_t> hold_x{136};
   static constexpr view<int32_t> hold_y{140};
@@ -427,10 +432,11 @@ struct PlayerData : brc_record<PlayerData> {
 };
 BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, half_8, stateflags, chase, inertia,
            drawoffsetx, throwguard, guardpoint, guardtimer, downtime, homingfacing, combo, hitdisp, hitdisptime,
-           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, bounddamage, tpenalty, retreat, enemy,
+           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, bounddamage, tpenalty, retreat, jguard,
+           jguardmark, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
            faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
-           chr_word, chr_byte3, chr_byte4, chr_word2, chr_word3, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
+           chr_word, chr_byte3, chr_byte4, chr_word2, chr_byte5, chr_byte6, chr_byte7, chr_word3, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);

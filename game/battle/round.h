@@ -27,7 +27,6 @@ uint8_t IsScaleSettle(Core& c);
 void EnterFight_Init(Core& c);
 void EnterFight_Main(Core& c);
 void ResultInitial(Core& c);
-void chk_boss_stat(Core& c);
 void ExitDemo_Main(Core& c);
 void EnterFight_Clear(Core& c);  // the round-flow state back to 0
 // Runs a timeline (FightControlEntry records up to n -1, fight_commands.h): each entry whose window

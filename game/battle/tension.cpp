@@ -1,6 +1,7 @@
 // Tension: gain, balance, coefficients, spending and comparing the gauge.
 #include "game/battle/tension.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "game/battle/anime.h"
@@ -19,6 +20,9 @@
 #include "game/system/rows/boot.h"
 
 namespace {
+constexpr std::string_view kTexts[] = {"NEGATIVE PENALTY"};
+constexpr text_pool<std::size(kTexts)> kPool(kTexts);
+
 constexpr int32_t kSpecialCost = 5000;  // what the long-penalty codes and code -6 take
 constexpr int16_t kShortPenalty = 60;   // fields of reduced gain after a perfect guard
 constexpr int16_t kLongPenalty = 240;
@@ -300,8 +304,6 @@ constexpr int16_t kBalanceMost = 10000;
 constexpr ee_f64 kFaintShare{0x3FECCCCCCCCCCCCDu};   // 0.9
 constexpr ee_f64 kFaintScale{0x4059000000000000u};   // 100
 
-constexpr std::string_view kTexts[] = {"NEGATIVE PENALTY"};
-constexpr text_pool<std::size(kTexts)> kPool(kTexts);
 static_assert(kPool.size <= 32, "the texts outgrow their row in game/battle/addresses.txt");
 
 // The drain's health step: larger while more of the full health is left.

@@ -13,6 +13,7 @@
 #include "game/effects/cockpit.h"
 #include "game/effects/after_image.h"
 #include "game/effects/common_effects.h"
+#include "game/effects/hit_effects.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -55,6 +56,9 @@
   NOT_BUILT(int32_t, SetAfterImage, uint32_t, int32_t) \
   /* game/effects/common_effects.h */                  \
   NOT_BUILT(void, CreatePerfectGuardEffect, uint32_t)  \
+  NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
+  /* game/effects/hit_effects.h */                     \
+  NOT_BUILT(void, ReqHitEffect, uint32_t, uint32_t, int32_t, int32_t) \
 
 // clang-format on
 

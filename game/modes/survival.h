@@ -8,12 +8,13 @@ struct SvInfo : brc_record<SvInfo> {
   static constexpr field<int32_t> side{0};         // the survival player's side
   static constexpr field<int32_t> keep_health{4};  // non-zero: the next round starts at kept_health
   static constexpr field<uint16_t> kept_health{8};
+  static constexpr field<int32_t> points{40};  // the run's points: an overdrive finish adds level + 100
   static constexpr field<int16_t> level{48};  // the run's level: sets the computer's
   // Non-zero: the survival opponent keeps its own rules (FA's thrown items on its side take act 5).
   static constexpr field<uint8_t> opponent_rule{53};
   static constexpr uint32_t bytes = 104;
 };
-BRC_RECORD(SvInfo, side, keep_health, kept_health, level, opponent_rule);
+BRC_RECORD(SvInfo, side, keep_health, kept_health, points, level, opponent_rule);
 
 // The survival run's next enemy (1: the run is over), its per-field check and the enemy's status (not
 // built yet).
@@ -24,4 +25,6 @@ void sv_set_enemy_status(Core& c, int32_t side);
 // The survival interval screen (round-flow state 29), and the level-up display's step (n above 0
 // starts it, 0 or -1 steps it, -2 or below stops it) (not built yet).
 void sv_IntIrqMain(Core& c);
+// The survival run's correction of a hit's damage d (at least 1) on the work (not built yet).
+int32_t sv_damage_hosei(Core& c, uint32_t work, int32_t damage);
 void sv_levelup_info(Core& c, int32_t n);

@@ -33,10 +33,19 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<int32_t> time_over_won{84};  // 1: the story side won the round at time over
   // 1: the last won fight ended with a remaining time whose last two digits are equal (11, 22, 100).
   static constexpr field<int32_t> repeated_time{88};
+  static constexpr field<uint8_t> chapter{96};  // the current chapter, from 1
+  static constexpr field<uint8_t> scene{97};    // the chapter's current scene, from 1
   static constexpr uint32_t bytes = 616;
 };
 BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, direction, direction_value, boss, kind, start,
-           instant_kill, time_over_won, repeated_time);
+           instant_kill, time_over_won, repeated_time, chapter, scene);
+
+// A scene of a chapter's scene list (36 bytes each, from the chapter's address).
+struct StoryScene : brc_record<StoryScene> {
+  static constexpr field<uint8_t> cpu_level{8};  // the computer's level in the scene's fight
+  static constexpr uint32_t bytes = 36;
+};
+BRC_RECORD(StoryScene, cpu_level);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting : brc_record<StorySetting> {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "game/battle/boss.h"
 #include "game/battle/collision.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/gcl.h"

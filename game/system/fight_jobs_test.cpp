@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/boss.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/collision.h"
 #include "game/battle/hitstop.h"

@@ -112,6 +112,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> replay_state{0x19};     // REPLAY_RECORDING, REPLAY_PLAYBACK, else 0
   static constexpr field<uint8_t> byte_05{5};             // cleared when a fight has loaded
   static constexpr field<uint32_t> word_20{0x20};         // cleared every fight field
+  static constexpr view_array<int16_t, 2> last_damage{0x20};  // per side: the damage its last hit dealt
   // Cleared with the system save's defaults (memory-card layer): the word at +0x14 is cleared whole,
   // the auto-save flag with the pause menu's state.
   static constexpr field<uint8_t> first{0};
@@ -124,7 +125,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
+BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, byte_1e, byte_24,
            hidden_pack, half_26);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;
