@@ -280,7 +280,7 @@ constexpr uint32_t kAttackSpecial = ANIMEFLAG_MAX_TENSION;  // the special attac
 constexpr int32_t kJustGuardBalance = 200;
 constexpr int32_t kLongHairGain = 1000;
 constexpr int32_t kMarkFactor = 5;  // the special-move mark gains five times its value
-constexpr int16_t TENSION_MARK_ARMED = 0x2, TENSION_MARK_BITS = 0x3;
+constexpr int16_t kMarkArmed = 0x2, kMarkBits = 0x3;
 
 constexpr int16_t kTensionFull = 10000;
 constexpr int32_t kRefereeFighting = 2;
@@ -439,9 +439,9 @@ void Tension_Add_ByLongHair(Core& c, uint32_t work) {
 void TensionAddExecute(Core& c, uint32_t work) {
   const uint32_t player = c.ld(work, CharacterWork::player);
   const int16_t flags = c.ld(player, PlayerData::moveflags);
-  if ((flags & TENSION_MARK_ARMED) == 0) return;
+  if ((flags & kMarkArmed) == 0) return;
   if (c.ld(player, PlayerData::itigekimode) == 0) gain(c, work, kMarkFactor * c.ld(player, PlayerData::tensionmark));
-  c.st(player, PlayerData::moveflags, int16_t(c.ld(player, PlayerData::moveflags) & ~TENSION_MARK_BITS));
+  c.st(player, PlayerData::moveflags, int16_t(c.ld(player, PlayerData::moveflags) & ~kMarkBits));
 }
 
 void TensionExecute(Core& c, uint32_t work) {
