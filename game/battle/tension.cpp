@@ -292,9 +292,17 @@ constexpr int16_t kDrainTension = 160;
 constexpr uint32_t kDrainPeriod = 15;
 
 // The passive-play counters and their thresholds.
-constexpr int16_t kCornerLong = 480, kCornerShort = 240, kCornerMost = 960;
-constexpr int16_t kIdleLong = 1080, kIdleShort = 360, kIdleMost = 1800;
-constexpr int32_t kCornerPenalty = 20, kIdlePenalty = 15;
+// What a passive-play counter costs a field: past `late` the negative gauge gains `penalty` x the
+// penalty coefficient and the balance loses `late_loss`; else past `early` the balance loses
+// `early_loss`.
+struct passive_toll {
+  int16_t late, early;
+  int32_t penalty;
+  int16_t late_loss, early_loss;
+};
+constexpr passive_toll kCornerToll{480, 240, 20, 6, 3};
+constexpr passive_toll kIdleToll{1080, 360, 15, 4, 4};
+constexpr int16_t kCornerMost = 960, kIdleMost = 1800;
 constexpr int16_t kNegativeFull = 10000;   // above this the negative penalty strikes
 constexpr int16_t kNegativeKillMost = 6000;
 constexpr int16_t kNegativeDrain = 10;
@@ -331,34 +339,32 @@ void instant_kill_drain(Core& c, uint32_t work) {
   c.st(work, CharacterWork::vital, int16_t(next < 1 ? 1 : next));
 }
 
+void take_toll(Core& c, uint32_t work, int16_t count, const passive_toll& toll) {
+  auto p = c.record<PlayerData>(c.ld(work, CharacterWork::player));
+  if (count > toll.late) {
+    const ee_f32 n = GetNegativeCoefficient(c, work);
+    p.st(PlayerData::negative, plus(p.ld(PlayerData::negative), n * ee_fpu_cvt_s_w(toll.penalty)));
+    p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - toll.late_loss));
+  } else if (count > toll.early) {
+    p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - toll.early_loss));
+  }
+}
+
 // The two passive-play counters: standing cornered, and going without hitting or being hit.
 void passive_play(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
-  auto p = c.record<PlayerData>(player);
-  int16_t corner = p.ld(PlayerData::negcount);
+  auto p = c.record<PlayerData>(c.ld(work, CharacterWork::player));
+  const int16_t corner = p.ld(PlayerData::negcount);
   if (c.ld(work, CharacterWork::status) & kCornered) {
-    corner = int16_t(corner + 1);
-    if (corner > kCornerLong) {
-      const ee_f32 n = GetNegativeCoefficient(c, work);
-      p.st(PlayerData::negative, plus(p.ld(PlayerData::negative), n * ee_fpu_cvt_s_w(kCornerPenalty)));
-      p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - 6));
-    } else if (corner > kCornerShort) {
-      p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - 3));
-    }
-    p.st(PlayerData::negcount, corner > kCornerMost ? kCornerMost : corner);
+    const int16_t more = int16_t(corner + 1);
+    take_toll(c, work, more, kCornerToll);
+    p.st(PlayerData::negcount, more > kCornerMost ? kCornerMost : more);
   } else if (corner > 0) {
     p.st(PlayerData::negcount, int16_t(corner - 1));
   }
 
   const int16_t idle = int16_t(p.ld(PlayerData::negtime) + 1);
   p.st(PlayerData::negtime, idle);
-  if (idle > kIdleLong) {
-    const ee_f32 n = GetNegativeCoefficient(c, work);
-    p.st(PlayerData::negative, plus(p.ld(PlayerData::negative), n * ee_fpu_cvt_s_w(kIdlePenalty)));
-    p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - 4));
-  } else if (idle > kIdleShort) {
-    p.st(PlayerData::tbalance, int16_t(p.ld(PlayerData::tbalance) - 4));
-  }
+  take_toll(c, work, idle, kIdleToll);
   const int16_t held = p.ld(PlayerData::negtime);
   p.st(PlayerData::negtime, held > kIdleMost ? kIdleMost : held < 0 ? int16_t(0) : held);
 }
