@@ -16,7 +16,6 @@
 #include "game/battle/links.h"
 #include "game/battle/damage.h"
 #include "game/battle/boss.h"
-#include "game/battle/tension.h"
 #include "game/battle/intros.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round_end.h"
@@ -73,15 +72,6 @@
   NOT_BUILT(int32_t, get_cpu_level)                               \
   NOT_BUILT(void, sv_set_cpulvl, int32_t)                         \
   NOT_BUILT(int32_t, get_cpulvl, int32_t)                         \
-  /* game/battle/tension.h */                                     \
-  NOT_BUILT(void, Tension_Add, uint32_t, int32_t)                 \
-  NOT_BUILT(void, Tension_Add_Enemy, uint32_t, int32_t)           \
-  NOT_BUILT(void, Tension_Add_Damage, uint32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, Tension_Add_Guard, uint32_t, int32_t)           \
-  NOT_BUILT(void, Tension_Add_JGuard, uint32_t)                   \
-  NOT_BUILT(void, Tension_Add_ByLongHair, uint32_t)               \
-  NOT_BUILT(void, TensionAddExecute, uint32_t)                    \
-  NOT_BUILT(void, TensionExecute, uint32_t)                       \
 
 // clang-format on
 

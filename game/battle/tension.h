@@ -32,25 +32,33 @@ void Add_TensionVal_atMove(Core& c, uint32_t work);
 void Add_TensionVal_atAttackHit(Core& c, uint32_t work, int32_t value);
 void Add_TensionVal_atAttackGuard(Core& c, uint32_t work, int32_t value);
 
-// Gains, each scaled by the receiver's coefficient and skipped while its instant-kill mode is on.
-void Tension_Add(Core& c, uint32_t work, int32_t amount);
-// The other player gains `amount`, cut by the work's combo when the work was hit this field.
-void Tension_Add_Enemy(Core& c, uint32_t work, int32_t amount);
-// The hit player's gain for a hit of `damage` (`attr`: the hit's AttackAttr copy, 0 none).
-void Tension_Add_Damage(Core& c, uint32_t work, int32_t damage, uint32_t attr);
-void Tension_Add_Guard(Core& c, uint32_t work, int32_t amount);  // twice `amount`
-void Tension_Add_JGuard(Core& c, uint32_t work);                 // a just guard: the balance
-void Tension_Add_ByLongHair(Core& c, uint32_t work);             // the other player gains 1,000
-// The per-field steps: the armed one-time gain of a special move, then the clamp, the passive-play
-// counters, the negative penalty and the balance's drift.
-void TensionAddExecute(Core& c, uint32_t work);
-void TensionExecute(Core& c, uint32_t work);
-
 // Answers 1 when the side's gauge holds at least `amount`; in instant-kill mode only for amounts of
 // 0 or less.
 int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount);
-// Spends `amount` of the side's gauge, or what a negative code names; the gauge stops at 0.
+// Spends `amount` of the side's gauge, or what a negative code names; the gauge stops at 0. Spends
+// in instant-kill mode too.
 void Tension_Dec(Core& c, uint32_t work, int32_t amount);
+
+// The gains. Each scales its amount by the receiver's coefficient and adds it to the receiver's gauge
+// without a clamp (the per-field step clamps), and does nothing while the receiver is in instant-kill
+// mode.
+void Tension_Add(Core& c, uint32_t work, int32_t amount);
+// The opponent of the work gains `amount`, less the longer the combo the work is caught in when it was
+// hit this field (nothing past 15 hits).
+void Tension_Add_Enemy(Core& c, uint32_t work, int32_t amount);
+// The hit player's gain for `damage` by the attack `record` (an AttackAttr copy; 0: none).
+void Tension_Add_Damage(Core& c, uint32_t work, int32_t damage, uint32_t record);
+// The guarding player's gain: twice `amount`.
+void Tension_Add_Guard(Core& c, uint32_t work, int32_t amount);
+// A just guard moves the balance by 200, unscaled.
+void Tension_Add_JGuard(Core& c, uint32_t work);
+// The opponent gains 1,000.
+void Tension_Add_ByLongHair(Core& c, uint32_t work);
+// Once a field before TensionExecute: the armed special-move mark pays out and disarms.
+void TensionAddExecute(Core& c, uint32_t work);
+// Once a field per player: the clamp, and while the round is being fought the score rate, the
+// instant-kill drain, the passive-play counters and their penalty, the balance's drift and the lock.
+void TensionExecute(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_tension;
 extern const std::span<const core_data> brc_data_tension;
