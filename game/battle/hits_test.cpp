@@ -267,7 +267,7 @@ TEST(Hits, JustGuardOnlyInsideItsWindow) {
   for (const Case& k : cases) {
     hit_fight h;
     Core& c = h.c;
-    h.f.log(&Tension_Add_JGuard, "Tension_Add_JGuard");
+    c.st(h.pd, PlayerData::tbalance, int16_t(0));
     c.st(h.pd, PlayerData::jguard, k.jguard);
     c.st(h.p, CharacterWork::guardflags, uint16_t(k.tension ? GUARD_PERFECT : 0));
     c.st(h.p, CharacterWork::status, STATUS_ALIVE | (k.air ? STATUS_AIRBORNE : 0u));
@@ -276,9 +276,7 @@ TEST(Hits, JustGuardOnlyInsideItsWindow) {
     const std::string what = std::to_string(k.jguard) + (k.tension ? " tension" : "") + (k.air ? " air" : "");
     EXPECT_EQ(c.ld(h.p, CharacterWork::guardtime), k.guardtime) << what;
     EXPECT_EQ(c.ld(h.pd, PlayerData::jguard), k.jguard_after) << what;
-    EXPECT_EQ(h.f.calls, k.just ? std::vector<std::string>{"Tension_Add_JGuard(" + std::to_string(h.p) + ")"}
-                                : std::vector<std::string>{})
-        << what;
+    EXPECT_EQ(c.ld(h.pd, PlayerData::tbalance), k.just ? 200 : 0) << what << ": the just guard's tension gain";
     EXPECT_EQ(c.ld(h.pd, PlayerData::jguardmark), k.just ? 5 : 0) << what;
     const uint32_t flash = k.tension ? 0x800001u : k.just ? 0x800000u : 0x1u;
     EXPECT_EQ(c.ld(h.p, CharacterWork::drawflags), flash) << what << ": the just guard's flash";
@@ -311,7 +309,6 @@ TEST(Hits, GuardHitBackAndTheTensionGuardsPushBack) {
   for (const Case& k : cases) {
     hit_fight h;
     Core& c = h.c;
-    h.f.log(&Tension_Add_JGuard, "Tension_Add_JGuard");
     h.attr(k.flags, 0xC, 20);
     c.st(h.p, CharacterWork::guardflags, uint16_t(k.tension ? GUARD_PERFECT : 0));
     c.st(h.p, CharacterWork::status, STATUS_ALIVE | (k.wall ? STATUS_EDGE : 0u));
