@@ -22,7 +22,6 @@
 #include "game/menus/gallery.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
-#include "game/not_built.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
@@ -34,12 +33,6 @@ using battle_kit::fight;
 constexpr uint32_t kAttr = 0x870000;  // the attack's attribute copy
 constexpr uint32_t kDefender = 1;
 constexpr uint32_t kOverdriveFinish = 0x40;
-
-bool listed(void (*fn)()) {
-  for (const core_fn_def& def : brc_not_built_list())
-    if (def.fn == fn) return true;
-  return false;
-}
 
 // A fight whose formula is neutral for hits on side 1 (guard balance 0, attack 16 against defence 0
 // with guts 128 at every class: C = 256), both players' damage parameters bound (kezuri 16, no faint
@@ -65,7 +58,7 @@ struct hit {
     c.st(dp, DamageParam::kezuri, int16_t(16));
     c.st(w, CharacterWork::vital, health);
     c.st(brc_sym_sc, SystemControl::last_damage.at(kDefender), int16_t(-7));
-    gains_logged = listed(reinterpret_cast<void (*)()>(&Tension_Add_Damage));
+    gains_logged = fight::listed(&Tension_Add_Damage);
     if (gains_logged) {
       f.log(&Tension_Add_Damage, "Tension_Add_Damage");
       f.log(&Tension_Add_Guard, "Tension_Add_Guard");
