@@ -42,6 +42,7 @@
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/guard.h"
 #include "game/battle/rows/hitstop.h"
+#include "game/battle/rows/effects.h"
 #include "game/battle/rows/hits.h"
 #include "game/battle/rows/hit_sounds.h"
 #include "game/battle/rows/boss.h"
@@ -77,6 +78,8 @@
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"
 #include "game/system/rows/sound_effects.h"
+#include "game/system/sound_effects.h"
+#include "game/system/sound_requests.h"
 #include "game/system/rows/sound_requests.h"
 #include "testing/core_kit.h"
 #include "game/not_built.h"
@@ -91,6 +94,7 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_PlayerWork_ptr);
   t.place(brc_sym_ObjectWork_ptr);
   t.place(brc_sym_EffectWork_ptr);
+  t.place(brc_sym_EffectCount98);  // the medals out, which a hit's medal reads
   t.place(brc_sym_CockpitWork_ptr);
   t.place(brc_sym_BgWork_ptr);
   t.place(brc_sym_HitParamWork_ptr);
@@ -977,6 +981,61 @@ struct fight {
       c.st(b, PlayDat::values.at(k), int16_t(100 * (s + 1) + k));
     for (uint32_t k = 0; k < ChainTable::flags.count; ++k)
       c.st(PlayDat::chain.in(b), ChainTable::flags.at(k), int32_t(0x1000 * (s + 1) + k));
+  }
+};
+
+
+// The sound requests of a fight made readable: common banks A and B with one 16-byte sound per id
+// (bank A's id map the identity), voice packs and private banks of 64 sounds for both sides, and
+// the driver's queue read back as what was asked for: "93" a common sound, "v1:12" voice 12 of
+// side 1, "p0:7" private sound 7 of side 0 (a repeat of the last sound reads as that sound again;
+// channel stops are left out).
+struct sound_rig {
+  static constexpr uint32_t kPacks = 0x8E0000;  // bank A, bank B, voices 0, voices 1, 0x1000 apart
+  static constexpr uint32_t kSounds = 64, kSoundBytes = 16;
+  static constexpr uint32_t pack(int32_t kind) {
+    return kind == SE_BANK_A ? kPacks : kind == SE_BANK_B ? kPacks + 0x1000 : kind == SE_VOICE_0 ? kPacks + 0x2000 : kPacks + 0x3000;
+  }
+  Core& c;
+  std::string last;
+  explicit sound_rig(brc_test::test_core& t) : c(t.c) {
+    for (auto row : {brc_sym_SoundRequest, brc_sym_IOPLockFlag, brc_sym_SoundDriver, brc_sym_SoundQueue}) t.place(row);
+    c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);
+    c.st_u32(core_addr(c, brc_sym_se_channel), 1);
+    c.st(core_addr(c, brc_sym_SoundDriver), SoundDriver::last_key, -1);
+    const uint32_t packs = core_addr(c, brc_sym_se_packs);
+    for (int32_t kind : {SE_BANK_A, SE_BANK_B, SE_VOICE_0, SE_PRIVATE_0, SE_VOICE_1, SE_PRIVATE_1}) {
+      c.st(packs, SePacks::addr.at(uint32_t(kind)), pack(kind));
+      c.st(packs, SePacks::count.at(uint32_t(kind)), int32_t(kSounds));
+      for (uint32_t k = 0; k <= kSounds; ++k) c.st(pack(kind), SePack::offset.at(k), 4 * (kSounds + 1) + kSoundBytes * k);
+    }
+    for (uint32_t id = 0; id < kSounds; ++id) c.st(core_addr(c, brc_sym_se_bank_a_map), SeBankAMap::sound.at(id), id);
+  }
+  // What the queue holds since the last call, oldest first.
+  std::vector<std::string> sent() {
+    std::vector<std::string> out;
+    const uint32_t q = core_addr(c, brc_sym_SoundQueue);
+    const uint32_t base = core_addr(c, brc_sym_SoundRequest);
+    for (int32_t i = c.ld(q, SoundQueue::read); i != c.ld(q, SoundQueue::write); i = (i + 1) % int32_t(SOUND_QUEUE)) {
+      const uint32_t e = SoundRequestQueue::entry.at(uint32_t(i)).in(base);
+      const uint32_t words = SoundRequest::payload.in(e);
+      const int32_t command = c.ld(e, SoundRequest::command);
+      if (command == SND_SE_TRANS) {
+        const uint32_t addr = c.ld_u32(words + 8);
+        const uint32_t at = addr & ~0xFFFu;
+        const uint32_t k = (addr - at - 4 * (kSounds + 1)) / kSoundBytes;
+        if (at == pack(SE_BANK_A)) last = std::to_string(k);
+        else if (at == pack(SE_BANK_B)) last = std::to_string(k + 64);
+        else last = (at == pack(SE_VOICE_0) ? "v0:" : "v1:") + std::to_string(k);
+      } else if (command == SND_BANK_PLAY) {
+        last = "p" + std::to_string(c.ld_u32(words + 4)) + ":" + std::to_string(c.ld_u32(words + 8));
+      } else if (command != SND_SE_AGAIN) {
+        continue;
+      }
+      out.push_back(last);
+    }
+    c.st(q, SoundQueue::read, c.ld(q, SoundQueue::write));
+    return out;
   }
 };
 

@@ -23,6 +23,7 @@
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
 #include "game/effects/cockpit.h"
+#include "game/effects/common_effects.h"
 #include "game/menus/gallery.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
@@ -630,10 +631,9 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
     // The damage byte is byte 2 of animeparam; the spark and the sound get its low half (0xCDEF).
     const std::string who = std::to_string(p);
     std::vector<std::string> calls;
-    if (k.answer == 1) {
-      calls.push_back("ReqGuardEffect(" + who + ", 305419896, 52719, -3)");
-      calls.push_back("ReqGuardSE(" + who + ", 305419896, 52719)");
-    }
+    // The spark (an attack of neither kind bit nor special) ends in the guard mark at the slot's
+    // contact point.
+    if (k.answer == 1) calls.push_back("HitMarkPut(" + who + ", 114, 0, 2)");
     c.st(f.params(p, 0) + HitParam::bytes, DamageParam::guardvoice_chance, uint8_t(0));  // the voice draws, then stays quiet
     c.st(kAttr, AttackAttr::animeflags, k.flags);
     c.st(p, CharacterWork::vital, k.health);
@@ -641,10 +641,9 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
     c.st(p, CharacterWork::attackflags, 0x100001u);
     c.st(fight::data(0), PlayerData::ex_check, 0x5555u);
     f.quiet_gains();
-    f.log(&ReqGuardEffect, "ReqGuardEffect");
-    f.log(&ReqGuardSE, "ReqGuardSE");
+    f.log(&HitMarkPut, "HitMarkPut");
     const uint32_t s0 = seed(c);
-    EXPECT_EQ(call_indirect<InterruptFn>(c, kGuardActAt, p, kAttr, 0xDEADu, -3), k.answer) << k.what;
+    EXPECT_EQ(call_indirect<InterruptFn>(c, kGuardActAt, p, kAttr, 0xDEADu, 2), k.answer) << k.what;
     EXPECT_EQ(f.calls, calls) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::vital), k.answer == 1 ? k.health : 0) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::attackflags), 0x1u) << k.what;

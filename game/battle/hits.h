@@ -25,9 +25,6 @@ inline constexpr int32_t HIT_REACT_CROUCHING = 1;
 inline constexpr int32_t HIT_REACT_DOWN = 2;  // knocked down or hit in the air
 inline constexpr int32_t HIT_REACT_THROW = 3;  // throw damage: no reaction act
 
-// `PlayerData::downflags` bit: the collision check found a counter hit.
-inline constexpr uint16_t DOWN_COUNTER_HIT = 0x4;
-
 // Freezes the work for the hit stop of `level`'s hit level (never shortening one that runs); with
 // `counter_check` nonzero a counter hit takes the counter table's length and is announced.
 void SetHitStop(Core& c, uint32_t work, uint32_t flags, int32_t level, int32_t counter_check);

@@ -14,8 +14,6 @@
 #include "game/battle/player.h"
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
-#include "game/battle/hit_sounds.h"
-#include "game/battle/hits.h"
 #include "game/battle/tension.h"
 #include "game/battle/intros.h"
 #include "game/battle/result_displays.h"
@@ -62,19 +60,6 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
-  /* game/battle/hit_sounds.h */                                  \
-  NOT_BUILT(void, ReqHitSE, uint32_t, uint32_t, uint32_t)         \
-  NOT_BUILT(void, ReqGuardEffect, uint32_t, uint32_t, uint32_t, int32_t) \
-  NOT_BUILT(void, ReqGuardSE, uint32_t, uint32_t, uint32_t)       \
-  NOT_BUILT(void, SetDownTimer, uint32_t, int32_t, int32_t)       \
-  /* game/battle/hits.h */                                        \
-  NOT_BUILT(void, SetHitStop, uint32_t, uint32_t, int32_t, int32_t) \
-  NOT_BUILT(void, SetHitParam, uint32_t, int32_t, uint32_t)       \
-  NOT_BUILT(void, SetGuardParam, uint32_t, int32_t, uint32_t)     \
-  NOT_BUILT(void, RequestHit, uint32_t, uint32_t, int32_t, int32_t) \
-  NOT_BUILT(void, RequestGuard, uint32_t, uint32_t, int32_t, int32_t) \
-  NOT_BUILT(void, MedalPut, uint32_t, uint32_t, uint32_t)         \
-  NOT_BUILT(int32_t, SetHitBack, uint32_t, uint32_t, int32_t)     \
   /* game/battle/tension.h */                                     \
   NOT_BUILT(void, Tension_Add, uint32_t, int32_t)                 \
   NOT_BUILT(void, Tension_Add_Enemy, uint32_t, int32_t)           \

@@ -447,6 +447,7 @@ inline constexpr int16_t PLAYER_STATE_SPECIAL_FALL = 0x200;  // no get-up, the s
 // `downflags`: what the hit that knocked the player down left for the damage acts.
 inline constexpr uint16_t DOWN_WALL_BOUNCE = 0x1;   // armed: an edge turns the fall into a wall bounce
 inline constexpr uint16_t DOWN_FLOOR_BOUNCE = 0x2;  // pending: the next impact bounces off the floor
+inline constexpr uint16_t DOWN_COUNTER_HIT = 0x4;   // the collision check found a counter hit
 inline constexpr uint16_t DOWN_LONG = 0x10;         // lies 60 fields, not 15
 inline constexpr uint16_t DOWN_GET_UP = 0x20;       // cleared by the get-up acts
 inline constexpr uint16_t DOWN_NO_LYING = 0x200;    // lands without the lying state
