@@ -22,6 +22,8 @@
 #include "game/battle/buttons.h"
 #include "game/battle/movement.h"
 #include "game/battle/gcl.h"
+#include "game/battle/hitstop.h"
+#include "game/battle/tension.h"
 #include "game/battle/cpu.h"
 #include "game/battle/fight_commands.h"
 #include "game/battle/player.h"
@@ -80,6 +82,7 @@
 #include "game/system/sound_requests.h"
 #include "game/system/rows/sound_requests.h"
 #include "testing/core_kit.h"
+#include "game/not_built.h"
 #include "testing/game_fakes.h"
 
 namespace battle_kit {
@@ -578,6 +581,39 @@ struct fight {
     return hit;
   }
   void camera_flags(int32_t flags) { c.st(kScreenWork, ScreenWork::flags, flags); }
+
+  // Damage as the value given: the formula made neutral for both sides (guard balance 0, attack 16
+  // against defence 0, guts 128 at every health class), the tension gains a hit makes taken by fakes
+  // that do nothing while they are not built, and the last-damage words set to kNoDamage, so
+  // `damage_taken` tells what a side took since the last look.
+  static constexpr int16_t kNoDamage = -32768;
+  void plain_damage() {
+    const uint32_t guts = core_addr(c, brc_sym_GutsTable);
+    for (uint32_t k = 0; k < GutsRow::by_class.count; ++k) c.st(guts, GutsRow::by_class.at(k), uint8_t(128));
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      set_param(PLAY_PARAM_ATTACK, s, 16);
+      set_param(PLAY_PARAM_DEFENCE, s, 0);
+      set_param(PLAY_PARAM_GUTS, s, 0);
+      c.st(brc_sym_sc, SystemControl::last_damage.at(s), kNoDamage);
+    }
+    quiet_gains();
+  }
+  // The tension gains of a hit and a guard, faked to do nothing while the listing still has them.
+  void quiet_gains() {
+    if (listed(&Tension_Add_Damage)) brc_test::fake(c, &Tension_Add_Damage, [](Core&, uint32_t, int32_t, uint32_t) {});
+    if (listed(&Tension_Add_Guard)) brc_test::fake(c, &Tension_Add_Guard, [](Core&, uint32_t, int32_t) {});
+  }
+  template <class R, class... A>
+  static bool listed(R (*fn)(Core&, A...)) {
+    for (const core_fn_def& def : brc_not_built_list())
+      if (def.fn == reinterpret_cast<void (*)()>(fn)) return true;
+    return false;
+  }
+  int16_t damage_taken(uint32_t s) {
+    const int16_t d = c.ld(brc_sym_sc, SystemControl::last_damage.at(s));
+    c.st(brc_sym_sc, SystemControl::last_damage.at(s), kNoDamage);
+    return d;
+  }
   // A side's game keys of the field (directions relative to its facing), and the pad words of its
   // port (absolute).
   void keys(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {

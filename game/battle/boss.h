@@ -6,6 +6,7 @@
 
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // A character's boss row (BossTable, by character id 1..18): its movement parameters, then the
 // attack and defence corrections in percent.
@@ -37,3 +38,6 @@ int32_t get_cpu_level(Core& c);
 // The survival opponent's computer level (clamped to 0..32), and a side's.
 void sv_set_cpulvl(Core& c, int32_t level);
 int32_t get_cpulvl(Core& c, int32_t side);
+
+extern const std::span<const core_fn_def> brc_fns_boss;
+extern const std::span<const core_data> brc_data_boss;

@@ -17,13 +17,17 @@
 #include "game/battle/rows/action_checks.h"
 #include "game/battle/random.h"
 #include "game/battle/relations.h"
+#include "game/battle/rows/boss.h"
 #include "game/battle/rows/cpu.h"
+#include "game/battle/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/menus/gallery.h"
 #include "game/menus/rows/info.h"
 #include "game/modes/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
+#include "game/story/rows/story.h"
+#include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
@@ -379,14 +383,23 @@ TEST_F(CpuLevel, APaceOfZeroTakesTheBandAlone) {
 
 TEST_F(CpuLevel, OverridesInOrder) {
   const uint32_t tr = fight::kTraining, gl = fight::kGallery;
-  int32_t story_level = 50;
-  brc_test::fake(c, &get_cpu_level, [&](Core&) { return story_level; });
+  // The story level: the story side's (0) chapter 1, scene 1, whose level byte the difficulty scales
+  // (x 0.25 at 0, x 0.5 at 1).
+  constexpr uint32_t kChapters = 0x880000, kScenes = 0x880100;
+  brc_test::write_data(c, brc_data_boss);
+  c.st(brc_sym_story, StoryProgress::side, 0);
+  c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+  c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
+  const int16_t id = c.ld(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0));
+  c.st_u32(core_addr(c, brc_sym_ChapterTables) + 4 * uint32_t(id), kChapters);
+  c.st_u32(kChapters, kScenes);
   struct Case {
     const char* what;
     uint8_t difficulty;
     uint32_t mode;
     int8_t training;
-    int32_t watch, gallery, story;
+    int32_t watch, gallery;
+    uint8_t story;  // the scene's level byte
     int32_t want;
   };
   const Case cases[] = {
@@ -401,9 +414,9 @@ TEST_F(CpuLevel, OverridesInOrder) {
       {"watch over training", 1, GAME_MODE_WATCH | GAME_MODE_TRAINING, 20, 0, 0, 0, 10},
       {"gallery", 1, GAME_MODE_GALLERY, 0, 0, 7, 0, 7},
       {"gallery over watch", 1, GAME_MODE_GALLERY | GAME_MODE_WATCH, 0, 1, 40, 0, 32},
-      {"story", 1, GAME_MODE_STORY, 0, 0, 0, 50, 32},
-      {"story over gallery", 0, GAME_MODE_STORY | GAME_MODE_GALLERY, 0, 0, 3, 9, 9},
-      {"story below 0", 1, GAME_MODE_STORY, 0, 0, 0, -4, 0},
+      {"story", 1, GAME_MODE_STORY, 0, 0, 0, 100, 32},
+      {"story over gallery", 0, GAME_MODE_STORY | GAME_MODE_GALLERY, 0, 0, 3, 36, 9},
+      {"story at 0", 1, GAME_MODE_STORY, 0, 0, 20, 1, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -412,7 +425,7 @@ TEST_F(CpuLevel, OverridesInOrder) {
     c.st(tr, TrainingInfo::cpu_level, k.training);
     c.st(brc_sym_g_info, GameInfo::watch, k.watch);
     c.st(gl, GalleryInfo::cpu_level, k.gallery);
-    story_level = k.story;
+    c.st(kScenes, StoryScene::cpu_level, k.story);
     EXPECT_EQ(level_for(1, 0), k.want);
   }
 }

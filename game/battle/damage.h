@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/runtime/core.h"
+#include "game/runtime/functions.h"
 
 // Applies a guarded hit to the player: chip damage (special attacks), the guard gauge and tension;
 // `attr` is the attacker's AttackAttr copy. Non-zero when the guard damage finished the player.
@@ -17,3 +19,5 @@ void SetDownPower(Core& c, uint32_t work, int32_t xspeed, int32_t yspeed, int32_
                   uint32_t param);
 // Turns the player by a HitParam's `downflag` bits.
 void SetDownDir(Core& c, uint32_t work, uint32_t flags);
+
+extern const std::span<const core_fn_def> brc_fns_damage;

@@ -34,12 +34,7 @@ class DamageActs : public ::testing::Test {
   void fresh() {
     std::destroy_at(&f);
     std::construct_at(&f);
-    brc_test::fake(c, &PlayerDamage, [this](Core& core, uint32_t w, int32_t damage, uint32_t options) {
-      const bool half = (core.ld(w, CharacterWork::status) & STATUS_HALF_DAMAGE) != 0;
-      f.calls.push_back("PlayerDamage(" + std::to_string(damage) + ", " + std::to_string(options) +
-                        (half ? ") half" : ") full"));
-      return int32_t(1);
-    });
+    f.plain_damage();
     f.status(0, STATUS_SIDE0);
     f.status(1, STATUS_SIDE1);
     begin_act();
@@ -269,9 +264,8 @@ TEST_F(DamageActs, FloorImpactShakesAndLies) {
     EXPECT_EQ(status() & STATUS_DOWN, 0u);
     EXPECT_NE(status() & STATUS_HALF_DAMAGE, 0u) << "restored after the damage";
     EXPECT_EQ(shake(), "y 1");
-    std::vector<std::string> want;
-    if (damage) want.push_back("PlayerDamage(12, 0) full");
-    EXPECT_EQ(f.calls, want);
+    EXPECT_EQ(f.calls, std::vector<std::string>{});
+    EXPECT_EQ(f.damage_taken(0), damage ? 12 : fight::kNoDamage) << "the bound damage at full strength";
   }
 }
 

@@ -611,13 +611,14 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
   struct Case {
     const char* what;
     uint16_t idno;
-    int32_t finished;  // PlayerGuardDamage's answer
+    uint32_t flags;  // a special attack chips: at health 1 it finishes the guard
+    int16_t health;
     int32_t answer;
     uint32_t ex_check;  // 0: the sentinel stays
   };
   const Case cases[] = {
-      {"character 13 keeps its motion check", 13, 0, 1, kMotionCheck},
-      {"a finishing guard: no spark, sound or voice", 1, 1, -1, 0},
+      {"character 13 keeps its motion check", 13, 0x12345678u, 1, 1, kMotionCheck},
+      {"a finishing guard: no spark, sound or voice", 1, 0x1234567Cu, 1, -1, 0},
   };
   for (const Case& k : cases) {
     fight f(k.idno);
@@ -629,20 +630,22 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
     const uint32_t p = fight::player(0);
     // The damage byte is byte 2 of animeparam; the spark and the sound get its low half (0xCDEF).
     const std::string who = std::to_string(p);
-    std::vector<std::string> calls = {"PlayerGuardDamage(" + who + ", 7, " + std::to_string(kAttr) + ")"};
+    std::vector<std::string> calls;
     // The spark (an attack of neither kind bit nor special) ends in the guard mark at the slot's
     // contact point.
     if (k.answer == 1) calls.push_back("HitMarkPut(" + who + ", 114, 0, 2)");
     c.st(f.params(p, 0) + HitParam::bytes, DamageParam::guardvoice_chance, uint8_t(0));  // the voice draws, then stays quiet
-    c.st(kAttr, AttackAttr::animeflags, 0x12345678u);
+    c.st(kAttr, AttackAttr::animeflags, k.flags);
+    c.st(p, CharacterWork::vital, k.health);
     c.st(kAttr, AttackAttr::animeparam, 0xAB07CDEFu);
     c.st(p, CharacterWork::attackflags, 0x100001u);
     c.st(fight::data(0), PlayerData::ex_check, 0x5555u);
-    f.log_result(&PlayerGuardDamage, "PlayerGuardDamage", k.finished);
+    f.quiet_gains();
     f.log(&HitMarkPut, "HitMarkPut");
     const uint32_t s0 = seed(c);
     EXPECT_EQ(call_indirect<InterruptFn>(c, kGuardActAt, p, kAttr, 0xDEADu, 2), k.answer) << k.what;
     EXPECT_EQ(f.calls, calls) << k.what;
+    EXPECT_EQ(c.ld(p, CharacterWork::vital), k.answer == 1 ? k.health : 0) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::attackflags), 0x1u) << k.what;
     EXPECT_EQ(c.ld(fight::data(0), PlayerData::ex_check), k.ex_check ? k.ex_check : 0x5555u) << k.what;
     EXPECT_EQ(seed(c), k.answer == 1 ? next_seed(s0) : s0) << k.what << ": the guard voice's draw";

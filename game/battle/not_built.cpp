@@ -14,8 +14,6 @@
 #include "game/battle/player.h"
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
-#include "game/battle/damage.h"
-#include "game/battle/boss.h"
 #include "game/battle/intros.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round_end.h"
@@ -57,21 +55,6 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
-  /* game/battle/damage.h */                                      \
-  NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
-  NOT_BUILT(int32_t, PlayerDamage, uint32_t, int32_t, uint32_t)   \
-  NOT_BUILT(void, SetDownPower, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, SetDownDir, uint32_t, uint32_t)                 \
-  /* game/battle/boss.h */                                        \
-  NOT_BUILT(void, chk_boss_stat)                                  \
-  NOT_BUILT(void, boss_set_status, int32_t)                       \
-  NOT_BUILT(int32_t, boss_damage_hosei, uint32_t, int32_t)        \
-  NOT_BUILT(int32_t, boss_chk_nikudan, int32_t)                   \
-  NOT_BUILT(int32_t, boss_chk_rai, int32_t)                       \
-  NOT_BUILT(int32_t, boss_chk_iai, int32_t)                       \
-  NOT_BUILT(int32_t, get_cpu_level)                               \
-  NOT_BUILT(void, sv_set_cpulvl, int32_t)                         \
-  NOT_BUILT(int32_t, get_cpulvl, int32_t)                         \
 
 // clang-format on
 

@@ -13,10 +13,14 @@
 #include "game/battle/effects.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
+#include "game/battle/results.h"
+#include "game/battle/rows/round.h"
 #include "game/battle/rows/throw_damage_acts.h"
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
 #include "game/chars/ve_actions.h"
+#include "game/system/game_info.h"
+#include "game/system/rows/game_info.h"
 
 namespace throw_damage_acts_test {
 
@@ -34,14 +38,18 @@ struct throw_fight : fight {
     anime(0, kAct, kLong);
     t.place(brc_sym_ThrowVictimActs);
     t.place(brc_sym_DmpByFAEndActs);
-    log_result(&PlayerDamage, "PlayerDamage", 1);
+    plain_damage();
     c.st(data(0), PlayerData::enemy, player(1));
     c.st(data(1), PlayerData::enemy, player(0));
   }
   // One field; the screen flags its acts set are logged after the field's calls and cleared, as the
   // camera clears them after every fighting field.
   std::array<step, 2> field() {
+    const size_t first = calls.size();
     const std::array<step, 2> out = fight::field();
+    // The damage the defender took this field, as the first of the field's lines.
+    const int16_t d = damage_taken(0);
+    if (d != kNoDamage) calls.insert(calls.begin() + std::ptrdiff_t(first), "damage " + std::to_string(d));
     const int32_t flags = c.ld(kScreenWork, ScreenWork::flags);
     if (flags != 0) calls.push_back("screen flags " + std::to_string(flags));
     camera_flags(0);
@@ -75,7 +83,7 @@ struct release_row {
   uint32_t status;                // bits the release adds
   uint16_t downflags;
   uint8_t jumpflags;              // bits the release adds
-  bool damage;                    // PlayerDamage(work, 60, 0) at the release
+  bool damage;                    // 60 damage at the release
   int32_t next;
 };
 
@@ -163,7 +171,7 @@ TEST(ThrowDamageActs, EveryReleaseRow) {
       EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downflags), r.downflags);
       EXPECT_EQ(f.c.ld(f.data(0), PlayerData::jumpflags), uint8_t((r.held ? 0 : JUMP_SPECIAL_LANDING) | r.jumpflags));
       std::vector<std::string> expect;
-      if (r.damage) expect.push_back("PlayerDamage(" + std::to_string(f.me()) + ", 60, 0)");
+      if (r.damage) expect.push_back("damage 60");
       expect.insert(expect.end(), screen.begin(), screen.end());
       EXPECT_EQ(f.calls, expect);
     }
@@ -297,7 +305,8 @@ TEST(ThrowDamageActs, VEThrowScript) {
     f.calls.clear();
     s = f.field()[0];
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actwork), k + 1);
-    EXPECT_EQ(f.calls.at(0), "PlayerDamage(" + std::to_string(f.me()) + ", 2, 0)");
+    // VE_THROW_DAMAGE, halved: the throw holds the defender with the half-damage status.
+    EXPECT_EQ(f.calls.at(0), "damage " + std::to_string(VE_THROW_DAMAGE / 2));
     EXPECT_EQ(s.nextact, -1);
   }
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::damagecallback), core_fn_addr(f.c, ThrowDamageInterrupt));
@@ -611,23 +620,28 @@ TEST(ThrowDamageActs, FAEndings) {
   EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downtime), 60);
 }
 
-// JY's cut deals 1 damage once, with the options word that matters in the gallery, and marks the
-// defender's state on every call.
+// JY's cut deals 1 damage once, as an instant kill of the overdrive kind (its attribute word), and
+// marks the defender's state on every call.
 TEST(ThrowDamageActs, JYCutDamagesOnce) {
   throw_fight f(CORE_FN_AS(ActFn, CmnAct_CutByJY, 0));
-  std::vector<std::array<uint32_t, 4>> damage;  // work, amount, options word 0 and 1
-  brc_test::fake(f.c, &PlayerDamage, [&](Core& c, uint32_t w, int32_t n, uint32_t options) {
-    damage.push_back({w, uint32_t(n), c.ld_u32(options), c.ld_u32(options + 4)});
-    return 1;
-  });
   f.start();
+  f.c.st(f.me(), CharacterWork::vital, int16_t(300));
+  std::vector<std::vector<std::string>> lines;  // each field's
   for (int k = 0; k < 3; ++k) {
     f.c.st(f.data(0), PlayerData::stateflags, int16_t(0));
+    f.calls.clear();
     f.field();
+    lines.push_back(f.calls);
     EXPECT_EQ(f.c.ld(f.data(0), PlayerData::stateflags), STATE_CUT);
+    if (k == 0) {
+      EXPECT_EQ(f.c.ld(f.me(), CharacterWork::vital), 0) << "the instant kill";
+      EXPECT_NE(f.c.ld_u32(core_addr(f.c, brc_sym_ResultFlag)) & RESULT_INSTANT_KILL, 0u);
+      EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::flag_word) & 0x40u, 0x40u) << "an overdrive-kind finish";
+      f.c.st(f.me(), CharacterWork::vital, int16_t(300));
+    }
   }
-  ASSERT_EQ(damage.size(), 1u);
-  EXPECT_EQ(damage[0], (std::array<uint32_t, 4>{f.me(), 1, CUT_OPTIONS, 0}));
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"damage 1"}, {}, {}}));
+  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::vital), 300);
 }
 
 }  // namespace throw_damage_acts_test

@@ -377,13 +377,21 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
     c.st(brc_sym_story, StoryProgress::boss.at(1), k.story1);
     c.st(kGallery, GalleryInfo::side, k.gallery_side);
     c.st(kGallery, GalleryInfo::opponent, k.opponent);
+    // Both sides play character 10, whose boss rules fill its gauge, as word 2 does for any character:
+    // a full gauge shows the boss check ran for that side.
+    for (uint32_t s = 0; s < 2; ++s) {
+      c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), int16_t(10));
+      c.st(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension, int16_t(0));
+    }
     GameMain(c);
     EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::boss.at(0)), k.flag0) << k.name;
     EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::boss.at(1)), k.flag1) << k.name;
-    const bool checked = std::find(calls.begin(), calls.end(), "chk_boss_stat") != calls.end();
-    EXPECT_EQ(checked, k.flag0 != 0 || k.flag1 != 0) << k.name;
+    const int32_t flags[2] = {k.flag0, k.flag1};
+    for (uint32_t s = 0; s < 2; ++s)
+      EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension), flags[s] != 0 ? 10000 : 0)
+          << k.name << " side " << s;
     const std::string before_round = calls.at(calls.size() - 2);
-    EXPECT_EQ(before_round, *k.check ? k.check : (checked ? "chk_boss_stat" : "font_execute(1)")) << k.name;
+    EXPECT_EQ(before_round, *k.check ? k.check : "font_execute(1)") << k.name;
   }
 }
 
