@@ -23,8 +23,6 @@ constexpr uint8_t kEmptyCode = 0xFF;        // a cleared entry: {kEmptyCode, 0}
 constexpr int32_t kNoPreference = 2;        // DirectionDirectGet: the players stand level
 constexpr int16_t kTensionHoldMax = 10001;  // a tension guard takes Punch and Kick held 1..this many fields
 constexpr uint32_t kRendaSlots = 64;        // the slot counter runs 0..63, two fields a history bit
-constexpr uint32_t kButtonPunch = 0;
-constexpr uint32_t kButtonKick = 1;
 // The computer-control bytes read as one little-endian word: exactly one side's set.
 constexpr uint16_t kOnlySide1Computer = 0x0100;
 constexpr uint16_t kOnlySide0Computer = 0x0001;
@@ -198,12 +196,12 @@ void SetGuardSt(Core& c, uint32_t work, int32_t mode) {
       bool tension;
       if (c.ld(pd, PlayerData::cpu) != 0) {
         const uint32_t pressed = c.ld(key_state(c, side), KeyState::pressed);
-        tension = (pressed & c.ld(pd, PlayerData::keymask.at(kButtonPunch))) != 0 &&
-                  (pressed & c.ld(pd, PlayerData::keymask.at(kButtonKick))) != 0;
+        tension = (pressed & c.ld(pd, PlayerData::keymask.at(BUTTON_PUNCH))) != 0 &&
+                  (pressed & c.ld(pd, PlayerData::keymask.at(BUTTON_KICK))) != 0;
       } else {
         const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + side * KeyHoldCounter::bytes;
-        tension = held_in_window(c.ld(counters, KeyHoldCounter::counts.at(kButtonPunch))) &&
-                  held_in_window(c.ld(counters, KeyHoldCounter::counts.at(kButtonKick)));
+        tension = held_in_window(c.ld(counters, KeyHoldCounter::counts.at(BUTTON_PUNCH))) &&
+                  held_in_window(c.ld(counters, KeyHoldCounter::counts.at(BUTTON_KICK)));
       }
       if (tension) flags |= uint16_t(GUARD_PERFECT | stance(c, work, held));
     }
