@@ -234,6 +234,7 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_AiuchiCount);
   t.place(brc_sym_RoundMarks);
   t.place(brc_sym_TempScore);
+  t.place(brc_sym_ScoreTally);
   t.place(brc_sym_FightSprites);
   t.place(brc_sym_IntIrqBank);
   t.place(brc_sym_IntIrqSlots);

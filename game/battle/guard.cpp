@@ -42,9 +42,6 @@ namespace {
 
 constexpr int32_t kRefereeFighting = 2;
 constexpr int32_t kRefereeStarting = 1;
-constexpr uint32_t kCancelGuarding = 0x100;    // cancelflags while the guard check asks SetGuardSt
-constexpr int32_t kGuardStModeCheck = 3;       // SetGuardSt's modes: new stance and guard decision
-constexpr int32_t kGuardStModeDecide = 2;      // the guard decision only
 constexpr uint32_t kAnimeBothTypes = ANIMEFLAG_TYPE10 | ANIMEFLAG_TYPE11;  // no ground cut of the guard gain
 constexpr uint32_t kAttackGuardReaction = 0x100000;  // attackflags the guard reaction clears
 constexpr uint32_t kKeysHorizontal = KEY_FORWARD | KEY_BACK;
@@ -116,13 +113,13 @@ int16_t mash(Core& c, bool hitstop) {
 int32_t GuardCheck(Core& c, uint32_t work, int32_t flag) {
   const uint32_t pd = c.ld(work, CharacterWork::player);
   if ((c.ld(work, CharacterWork::guardflags) & GUARD_NO_CHECK) != 0 || c.ld(pd, PlayerData::airkeep) != 0) return 0;
-  const uint32_t kept = c.ld(work, CharacterWork::cancelflags) & kCancelGuarding;
-  if (flag != 0) c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) | kCancelGuarding);
+  const uint32_t kept = c.ld(work, CharacterWork::cancelflags) & CANCEL_GUARD_CHECK;
+  if (flag != 0) c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) | CANCEL_GUARD_CHECK);
   // A player held in a forced stop cannot guard before it ends; the mark set above stays.
   if ((c.ld(work, CharacterWork::status) & STATUS_FORCE_STOP) != 0 && c.ld(work, CharacterWork::hitstop) != 0) return 0;
   PerfectGuardEnableCheck(c, work);
-  SetGuardSt(c, work, flag != 0 ? kGuardStModeDecide : kGuardStModeCheck);
-  c.st(work, CharacterWork::cancelflags, (c.ld(work, CharacterWork::cancelflags) & ~kCancelGuarding) | kept);
+  SetGuardSt(c, work, flag != 0 ? GUARD_ST_DECIDE : GUARD_ST_STANCE | GUARD_ST_DECIDE);
+  c.st(work, CharacterWork::cancelflags, (c.ld(work, CharacterWork::cancelflags) & ~CANCEL_GUARD_CHECK) | kept);
   if ((c.ld(work, CharacterWork::status) & STATUS_GUARDING) != 0) return 1;
   if (referee(c) != kRefereeFighting) {
     c.st(work, CharacterWork::guardflags, uint16_t(c.ld(work, CharacterWork::guardflags) & ~GUARD_STANCES));

@@ -7,6 +7,7 @@
 #include "game/battle/links.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/records.h"
+#include "game/battle/round.h"
 #include "game/battle/rows/key_data.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/round.h"
@@ -17,15 +18,11 @@
 
 namespace {
 
-constexpr int32_t kRefereeFighting = 2;
 constexpr uint8_t kCountMax = 255;          // a direction's entry stops counting here
 constexpr uint8_t kEmptyCode = 0xFF;        // a cleared entry: {kEmptyCode, 0}
 constexpr int32_t kNoPreference = 2;        // DirectionDirectGet: the players stand level
 constexpr int16_t kTensionHoldMax = 10001;  // a tension guard takes Punch and Kick held 1..this many fields
 constexpr uint32_t kRendaSlots = 64;        // the slot counter runs 0..63, two fields a history bit
-constexpr uint32_t kCancelGuarding = 0x100;  // cancelflags while the guard check runs
-constexpr uint32_t kButtonPunch = 0;
-constexpr uint32_t kButtonKick = 1;
 // The computer-control bytes read as one little-endian word: exactly one side's set.
 constexpr uint16_t kOnlySide1Computer = 0x0100;
 constexpr uint16_t kOnlySide0Computer = 0x0001;
@@ -170,7 +167,7 @@ void SetLR(Core& c, uint32_t work) {
 
 void SetGuardSt(Core& c, uint32_t work, int32_t mode) {
   auto w = c.record<CharacterWork>(work);
-  if (c.ld_s32(core_addr(c, brc_sym_RefereeState)) != kRefereeFighting) return;
+  if (c.ld_s32(core_addr(c, brc_sym_RefereeState)) != REFEREE_FIGHTING) return;
   const uint32_t status = w.ld(CharacterWork::status);
   if ((status & STATUS_FORCE_STOP) != 0 && w.ld(CharacterWork::hitstop) != 0) return;
   uint16_t flags = w.ld(CharacterWork::guardflags);
@@ -187,7 +184,7 @@ void SetGuardSt(Core& c, uint32_t work, int32_t mode) {
     back = (c.ld(pad_of(c, side), PadWork::held) & away) != 0;
   }
   const bool guarding = (status & STATUS_GUARDING) != 0;
-  const bool checking = (w.ld(CharacterWork::cancelflags) & kCancelGuarding) != 0;
+  const bool checking = (w.ld(CharacterWork::cancelflags) & CANCEL_GUARD_CHECK) != 0;
 
   if ((mode & GUARD_ST_STANCE) != 0) flags &= uint16_t(~(GUARD_STANDING | GUARD_CROUCHING | GUARD_AIR | GUARD_NO_CHECK));
   if ((mode & GUARD_ST_DECIDE) != 0) {
@@ -199,12 +196,12 @@ void SetGuardSt(Core& c, uint32_t work, int32_t mode) {
       bool tension;
       if (c.ld(pd, PlayerData::cpu) != 0) {
         const uint32_t pressed = c.ld(key_state(c, side), KeyState::pressed);
-        tension = (pressed & c.ld(pd, PlayerData::keymask.at(kButtonPunch))) != 0 &&
-                  (pressed & c.ld(pd, PlayerData::keymask.at(kButtonKick))) != 0;
+        tension = (pressed & c.ld(pd, PlayerData::keymask.at(BUTTON_PUNCH))) != 0 &&
+                  (pressed & c.ld(pd, PlayerData::keymask.at(BUTTON_KICK))) != 0;
       } else {
         const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + side * KeyHoldCounter::bytes;
-        tension = held_in_window(c.ld(counters, KeyHoldCounter::counts.at(kButtonPunch))) &&
-                  held_in_window(c.ld(counters, KeyHoldCounter::counts.at(kButtonKick)));
+        tension = held_in_window(c.ld(counters, KeyHoldCounter::counts.at(BUTTON_PUNCH))) &&
+                  held_in_window(c.ld(counters, KeyHoldCounter::counts.at(BUTTON_KICK)));
       }
       if (tension) flags |= uint16_t(GUARD_PERFECT | stance(c, work, held));
     }

@@ -196,6 +196,9 @@ inline constexpr uint32_t STATUS_SIDES = STATUS_SIDE0 | STATUS_SIDE1;  // two wo
 inline constexpr uint32_t ATTACK_STRIKES_BALLS = 0x4000;
 inline constexpr uint32_t ATTACK_BALL = 0x8000;
 
+// `cancelflags`: set while the common guard check asks SetGuardSt for a guard decision.
+inline constexpr uint32_t CANCEL_GUARD_CHECK = 0x100;
+
 // `guardflags`: the guard bits the input sets, and the bits by which a guard stands against an
 // attack's type bits (ANIMEFLAG_TYPE_*) in the hit test.
 inline constexpr uint16_t GUARD_BLOCKS_TYPE10 = 0x1;    // blocks attacks with ANIMEFLAG_TYPE10

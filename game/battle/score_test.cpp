@@ -264,6 +264,27 @@ TEST_F(Score, AComboUnderARateMultipliesBothItsPointsAndItsBonus) {
   EXPECT_EQ(score(1), 1800 + 300 + 300);
 }
 
+// The bases' factors are doubles: 10 x 0.9 and 10 x 0.7 round to 9 and 7 exactly, where single
+// precision (0.9f, 0.7f) would give 8.99999976 and 6.99999988 and truncate a point lower.
+TEST_F(Score, ComboBasesAreDoubleProductsTruncated) {
+  struct Case {
+    uint32_t flags;
+    int8_t count;  // the counter of the flags' kind before the hit
+    int32_t points, base;
+  };
+  const Case cases[] = {
+      {0, 1, 10, 9},  {0, 3, 10, 7},  {0, 2, 10, 8},  {0, 4, 7, 3},   // 3.5
+      {COMBO_SPECIAL, 0, 7, 19},  {COMBO_SPECIAL, 1, 7, 11},         // 14 + 5, 10.5 -> 10 + 1
+      {COMBO_SPECIAL, 2, 7, 7},   {0, 0, 7, 7},
+  };
+  for (const Case& k : cases) {
+    const auto counter = (k.flags & COMBO_SPECIAL) ? GameInfo::combo_special.at(0) : GameInfo::combo_normal.at(0);
+    c.st(brc_sym_g_info, counter, k.count);
+    EXPECT_EQ(Score_GetComboBase(c, 0, k.flags, k.points), k.base) << k.flags << " " << int(k.count) << " " << k.points;
+    EXPECT_EQ(c.ld(brc_sym_g_info, counter), k.count + 1);
+  }
+}
+
 // A medal (object 0, kind 2, side 0) by its fighter, stepped as the object pass steps an object: its
 // act, its act timer, then its speeds and jump control.
 class Medal : public Score {

@@ -7,6 +7,7 @@
 
 #include "game/battle/pool_bases.h"
 #include "game/battle/records.h"
+#include "game/battle/round.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/round.h"
@@ -52,7 +53,6 @@ constexpr int32_t kHighSpread = 20000;   // ... unless their heights differ this
 constexpr int32_t kMinSpeed = 60;        // a follow speed decays to this
 constexpr int32_t kSmoothMin = 100;      // the least a smooth scroll moves
 constexpr int32_t kRectTopAbove = 40000;  // the rectangle's top above the camera y
-constexpr int32_t REFEREE_FIGHTING = 2;
 
 uint32_t screen_work(Core& c) { return c.ld_u32(core_addr(c, brc_sym_ScreenWork_ptr)); }
 uint32_t shake(Core& c, uint32_t axis) { return ScreenShakes::axis.at(axis).in(core_addr(c, brc_sym_ScreenShakes)); }
