@@ -25,27 +25,16 @@
 
 namespace {
 
-constexpr int32_t kFighting = 2;
-constexpr int32_t kDecided = 3;
 constexpr uint32_t kHandedOver = 0x1;   // RefereeFlags: the round-end sequence took the decision
 constexpr uint8_t kTrainingHold = 3;    // TrainingInfo::byte_41 that holds the round
 constexpr uint32_t kTimeStopsRelease = 0x40;  // cancelflags: while set, the side's time stop stays
-constexpr int32_t kStateAfterFight = 10;
-constexpr int32_t kStateTimeOver = 25;
-constexpr int32_t kStateDestroy = 26;
-constexpr int32_t kStateDestroyZev = 27;     // the instant-kill finish of character 3
-constexpr int16_t kIdnoDestroyZev = 3;
+constexpr int16_t kIdnoDestroyZev = 3;  // the instant kill of this character ends in its own display
 constexpr int32_t kSongDown = 10;  // the music's fade: out over 10-field steps to 5, in by 10
 constexpr int32_t kSongTarget = 5;
 constexpr int32_t kSongUp = 10;
 
 uint32_t player(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 uint32_t side_bit(uint32_t side) { return side == 0 ? RESULT_SIDE0_WON : RESULT_SIDE1_WON; }
-
-void enter_state(Core& c, int32_t state) {
-  c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(state));
-  c.st_u32(core_addr(c, brc_sym_EnterFightStep), 0);
-}
 
 // The human side of a tie at time over, by the first of story, survival and gallery the mode has;
 // -1 in the other modes.
@@ -59,7 +48,7 @@ int32_t tie_loser(Core& c, uint32_t mode) {
 // The round decided by the time: the gallery's rule, else the healths; a tie goes against the human.
 void time_over(Core& c, uint32_t mode) {
   const uint32_t result_at = core_addr(c, brc_sym_ResultFlag);
-  c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(kDecided));
+  c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(REFEREE_DECIDED));
   const uint32_t flags_at = core_addr(c, brc_sym_RefereeFlags);
   c.st_u32(flags_at, c.ld_u32(flags_at) | kHandedOver);
   c.st_u32(result_at, c.ld_u32(result_at) | RESULT_DECIDED);
@@ -107,7 +96,7 @@ void time_over(Core& c, uint32_t mode) {
     }
   }
   ReqSongOut(c, kSongDown, kSongTarget);
-  enter_state(c, kStateTimeOver);
+  round_flow_go(c, FLOW_TIME_OVER);
 }
 
 }  // namespace
@@ -135,31 +124,31 @@ void RefereeExe(Core& c) {
   const uint32_t state_at = core_addr(c, brc_sym_RefereeState);
   const uint32_t flags_at = core_addr(c, brc_sym_RefereeFlags);
   const uint32_t stop_at = core_addr(c, brc_sym_BattleTimeStopFlag);
-  if (c.ld_s32(state_at) == kDecided) {
+  if (c.ld_s32(state_at) == REFEREE_DECIDED) {
     if ((c.ld_u32(flags_at) & kHandedOver) == 0) {
       ReqSongOut(c, kSongDown, kSongTarget);
       if ((r & RESULT_INSTANT_KILL) != 0) {
         if ((mode & GAME_MODE_STORY) != 0) c.st(brc_sym_story, StoryProgress::instant_kill, 1);
         const uint32_t winner = player(c, (r & RESULT_SIDE1_WON) != 0 ? 1 : 0);
-        enter_state(c, c.ld(winner, CharacterWork::idno) == kIdnoDestroyZev ? kStateDestroyZev : kStateDestroy);
+        round_flow_go(c, c.ld(winner, CharacterWork::idno) == kIdnoDestroyZev ? FLOW_DESTROY_ZEV : FLOW_DESTROY);
       } else if (training != 0 && c.ld(training, TrainingInfo::restart) >= 1) {
         // Training starts a decided round again at once, on this same field.
-        c.st_u32(state_at, uint32_t(kFighting));
+        c.st_u32(state_at, uint32_t(REFEREE_FIGHTING));
         c.st_u32(result_at, 0);
         c.st_u32(flags_at, 0);
         ReqSongIn(c, kSongUp);
       } else {
         if ((mode & GAME_MODE_STORY) != 0) c.st(brc_sym_story, StoryProgress::instant_kill, 0);
-        enter_state(c, kStateAfterFight);
+        round_flow_go(c, FLOW_AFTER_FIGHT);
       }
     }
-    if (c.ld_s32(state_at) != kFighting) {
+    if (c.ld_s32(state_at) != REFEREE_FIGHTING) {
       c.st_u32(stop_at, 0);
       return;
     }
   } else {
     c.st_u32(flags_at, 0);
-    if (c.ld_s32(state_at) != kFighting) {
+    if (c.ld_s32(state_at) != REFEREE_FIGHTING) {
       c.st_u32(stop_at, 0);
       return;
     }

@@ -25,6 +25,7 @@ uint8_t IsScaleSettle(Core& c);
 // RefereeState: waiting (no fight), fighting, the round decided, its result picture done.
 inline constexpr int32_t REFEREE_WAITING = 1;
 inline constexpr int32_t REFEREE_FIGHTING = 2;
+inline constexpr int32_t REFEREE_DECIDED = 3;
 
 // EnterFightState: the round flow's states. 0 lets the fight run; the referee starts the result branch
 // by writing 10, 25, 26 or 27.

@@ -376,8 +376,7 @@ void ScoreMain(Core& c) {
       c.st(bonus, TempScore::time.at(w), c.ld(bonus, TempScore::time.at(w)) + time);
     }
     if (IsRoundEnd(c) == 0 || (c.ld(g, GameInfo::mode) & SCORE_NO_TALLY_MODES) != 0) {
-      c.st_u32(core_addr(c, brc_sym_EnterFightState), ROUND_FLOW_ROUND_END);
-      c.st_u32(step_at, 0);
+      round_flow_go(c, FLOW_ROUND_END);
       return;
     }
     c.st(t, ScoreTally::hold, kTallyHold);
@@ -396,8 +395,7 @@ void ScoreMain(Core& c) {
   const bool life_done = r.ld(ScoreTally::life_shown) == r.ld(ScoreTally::life_target);
   if (time_done && life_done && r.ld(ScoreTally::hold) == 0) {
     AddScoreMain(c, int32_t(w), r.ld(ScoreTally::total));
-    c.st_u32(core_addr(c, brc_sym_EnterFightState), ROUND_FLOW_ROUND_END);
-    c.st_u32(step_at, 0);
+    round_flow_go(c, FLOW_ROUND_END);
     return;
   }
   const int32_t perfect_target = r.ld(ScoreTally::perfect_target);

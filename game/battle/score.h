@@ -54,7 +54,6 @@ inline constexpr uint32_t COMBO_SPECIAL = 0x4;          // the attack flag of th
 inline constexpr uint32_t COMBO_OVERDRIVE = 0x4000000;  // the attack flag of the second
 inline constexpr uint8_t COMBO_MARK_FIELDS = 60;        // GameInfo::combo_shown after a combo hit
 inline constexpr int32_t TALLY_SOUND = 47;              // each step of the bonus tally
-inline constexpr int32_t ROUND_FLOW_ROUND_END = 17;     // where the score step leaves the round flow
 // The modes that never tally the bonuses on screen: survival, versus, story, replay, gallery.
 inline constexpr uint32_t SCORE_NO_TALLY_MODES = 0x200 | 0x800 | 0x2000 | 0x4000 | 0x8000;
 
