@@ -47,7 +47,6 @@ constexpr int32_t kCopyMarkNumber = 0x20;
 
 constexpr uint32_t kModesOneRound = GAME_MODE_SURVIVAL | GAME_MODE_WATCH | GAME_MODE_STORY | GAME_MODE_REPLAY |
                                     GAME_MODE_GALLERY;
-constexpr uint32_t kRefereeDecided = 3;
 constexpr uint32_t kWinWait = 90;  // fields the referee waits after a knock-out
 
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
@@ -132,13 +131,13 @@ int32_t RequestWin(Core& c, int32_t side) {
   const uint32_t flag = result_flag(c);
   if (side == -1) {
     c.st_u32(flag, RESULT_DRAW);
-    c.st_u32(core_addr(c, brc_sym_RefereeState), kRefereeDecided);
+    c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(REFEREE_DECIDED));
     c.st_u32(core_addr(c, brc_sym_RefereeTimer), 0);
     return 1;
   }
   const uint32_t bits = c.ld_u32(flag);
   if ((bits & RESULT_DECIDED) != 0) return 0;
-  c.st_u32(core_addr(c, brc_sym_RefereeState), kRefereeDecided);
+  c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(REFEREE_DECIDED));
   c.st_u32(core_addr(c, brc_sym_RefereeTimer), (bits & RESULT_INSTANT_KILL) != 0 ? 0 : kWinWait);
   const int32_t winner = side == 0 ? 1 : 0;
   const uint32_t now = bits | (uint32_t(1) << winner);

@@ -2,6 +2,7 @@
 #include "game/system/jobs.h"
 
 #include "game/battle/referee.h"
+#include "game/battle/round.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/fades.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr uint32_t kCancelButtons = 0x822;  // START, circle, R2
 constexpr uint32_t kStart = 0x800;
 constexpr int32_t kCancelFade = 10;
-constexpr int32_t kJoinState = 28;  // the round flow's challenger-entry state
 
 // LimitStatus by unlock phase 1-5; any other phase gives 0.
 constexpr uint8_t kLimitByPhase[5] = {1, 2, 2, 4, 5};
@@ -167,11 +167,10 @@ int32_t IsRannyuu(Core& c) {
   Cr_Request_Start(c, side);
   c.st(brc_sym_sc, SystemControl::entry_side, uint8_t(side + 1));
   ClearScore(c, side);
-  c.st_u32(core_addr(c, brc_sym_RefereeState), 1);
+  c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(REFEREE_WAITING));
   RefereeWorkStop(c);
   c.st(g, GameInfo::byte_34.at(uint32_t(side)), 0);
-  c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(kJoinState));
-  c.st_u32(core_addr(c, brc_sym_EnterFightStep), 0);
+  IntIrq(c);  // the round flow's challenger screen
   return side + 1;
 }
 
