@@ -17,7 +17,6 @@
 #include "game/battle/damage.h"
 #include "game/battle/hit_sounds.h"
 #include "game/battle/intros.h"
-#include "game/battle/result_displays.h"
 #include "game/battle/round_end.h"
 
 // clang-format off
@@ -35,20 +34,10 @@
   NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
   /* game/battle/round.h */                                       \
   NOT_BUILT(void, chk_boss_stat)                                  \
-  NOT_BUILT(void, ExitDemo_Main)                                  \
   /* game/battle/intros.h */                                      \
   NOT_BUILT(void, BeforeFight_Heaven)                             \
   NOT_BUILT(void, BeforeFight_Duel)                               \
   NOT_BUILT(void, BeforeFight_Rock)                               \
-  /* game/battle/result_displays.h */                             \
-  NOT_BUILT(void, AfterFightMain)                                 \
-  NOT_BUILT(void, ExitDemoMain)                                   \
-  NOT_BUILT(void, ExitFightMain)                                  \
-  NOT_BUILT(void, DrawDispMain)                                   \
-  NOT_BUILT(void, LoseDispMain)                                   \
-  NOT_BUILT(void, DKODispMain)                                    \
-  NOT_BUILT(void, DestroyMain)                                    \
-  NOT_BUILT(void, DestroyZevMain)                                 \
   /* game/battle/round_end.h */                                   \
   NOT_BUILT(void, RoundEndMain)                                   \
   NOT_BUILT(void, PerfectDispMain)                                \

@@ -77,10 +77,10 @@ void FightControl_Execute(Core& c, uint32_t table, uint32_t records, int32_t cou
 // A new state with its step counter at 0 (every writer of a state also clears the step).
 void round_flow_go(Core& c, int32_t state);
 
-// The result counters, the boss-fight check and the attract fight's exit (not built yet).
+// The result counters and the boss-fight check (not built yet), and the attract fight's watchdog.
 void ResultInitial(Core& c);
 void chk_boss_stat(Core& c);
-void ExitDemo_Main(Core& c);
+void ExitDemo_Main(Core& c);  // result_displays.cpp
 
 extern const std::span<const core_fn_def> brc_fns_round;
 extern const std::span<const core_fn_def> brc_fns_round_flow;

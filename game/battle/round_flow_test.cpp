@@ -99,14 +99,6 @@ struct flow : fight {
     for (uint32_t i = 0; i < 19 * 8; ++i) c.st_u16(core_addr(c, brc_sym_EnterActTb) + 2 * i, uint16_t(kPoseEntry + i % 8));
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::parentact, int16_t(-1));
     log(&font_entry, "font_entry");
-    log(&AfterFightMain, "AfterFightMain");
-    log(&ExitDemoMain, "ExitDemoMain");
-    log(&ExitFightMain, "ExitFightMain");
-    log(&DrawDispMain, "DrawDispMain");
-    log(&LoseDispMain, "LoseDispMain");
-    log(&DKODispMain, "DKODispMain");
-    log(&DestroyMain, "DestroyMain");
-    log(&DestroyZevMain, "DestroyZevMain");
     log(&RoundEndMain, "RoundEndMain");
     log(&PerfectDispMain, "PerfectDispMain");
     log(&WinnerDispMain, "WinnerDispMain");
@@ -411,11 +403,9 @@ TEST(RoundFlowScript, StoryEntranceRunsUntilBothSettingsEnd) {
 }
 
 TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
+  // The round-end displays of result_displays.cpp are run through this switch by their own tests.
   const std::pair<int32_t, const char*> rows[] = {
-      {10, "AfterFightMain"}, {11, "ExitDemoMain"},   {12, "ExitFightMain"},  {17, "RoundEndMain"},
-      {18, "PerfectDispMain"}, {21, "DrawDispMain"},   {22, "WinnerDispMain"},
-      {23, "LoseDispMain"},   {24, "DKODispMain"},    {25, "TimeOverMain"},   {26, "DestroyMain"},
-      {27, "DestroyZevMain"}, {29, "sv_IntIrqMain"},
+      {17, "RoundEndMain"}, {18, "PerfectDispMain"}, {22, "WinnerDispMain"}, {25, "TimeOverMain"}, {29, "sv_IntIrqMain"},
   };
   for (const auto& [state, name] : rows) {
     flow f;
