@@ -2,13 +2,27 @@
 // fight's start.
 #include "game/battle/intros.h"
 
+#include <array>
+
 #include "game/battle/round.h"
+#include "game/battle/rows/intros.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/boxes.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 
 namespace {
+
+// The round figures' cells in the figure image: nine x, nine y and nine width bytes (height 32) by
+// figure index, then a zero byte. A round past the ninth reads on into the following bytes.
+constexpr std::array<uint8_t, 28> kFigureCellBytes = {
+    0,  0,  0,   0,   128, 128, 0,   0,   128,  // x
+    32, 96, 64,  128, 0,   32,  160, 192, 64,   // y
+    128, 192, 128, 192, 128, 128, 192, 192, 128,  // width
+    0};
+constexpr field_table<uint8_t> kCellX{0};
+constexpr field_table<uint8_t> kCellY{9};
+constexpr field_table<uint8_t> kCellW{18};
 
 constexpr int32_t kBlackFields = 8;
 constexpr ee_f32 kScreenW{0x44200000u};  // 640.0
@@ -60,5 +74,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(BeforeFight_Black, 0),
     CORE_FN(BeforeFight_Skip, 0),
 };
+const core_data kData[] = {{brc_sym_RoundFigureCells, kFigureCellBytes.data(), uint32_t(kFigureCellBytes.size())}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_intros = kFunctions;
+const std::span<const core_data> brc_data_intros = kData;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 void BeforeFight_Init(Core& c);
 void BeforeFight_Heaven(Core& c);  // not built yet
@@ -15,3 +16,4 @@ void BeforeFight_Rock(Core& c);    // not built yet
 void BeforeFight_Skip(Core& c);
 
 extern const std::span<const core_fn_def> brc_fns_intros;
+extern const std::span<const core_data> brc_data_intros;  // the round figures' cells
