@@ -17,7 +17,6 @@
 #include "game/battle/links.h"
 #include "game/battle/damage.h"
 #include "game/battle/hit_sounds.h"
-#include "game/battle/intros.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round_end.h"
 
@@ -38,10 +37,6 @@
   /* game/battle/round.h */                                       \
   NOT_BUILT(void, chk_boss_stat)                                  \
   NOT_BUILT(void, ExitDemo_Main)                                  \
-  /* game/battle/intros.h */                                      \
-  NOT_BUILT(void, BeforeFight_Heaven)                             \
-  NOT_BUILT(void, BeforeFight_Duel)                               \
-  NOT_BUILT(void, BeforeFight_Rock)                               \
   /* game/battle/result_displays.h */                             \
   NOT_BUILT(void, AfterFightMain)                                 \
   NOT_BUILT(void, ExitDemoMain)                                   \

@@ -17,6 +17,7 @@
 #include "game/battle/round.h"
 #include "game/battle/round_end.h"
 #include "game/battle/score.h"
+#include "game/battle/rows/intros.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fades.h"
@@ -116,20 +117,21 @@ struct flow : fight {
     log(&ReplaySaveInit, "ReplaySaveInit");
     log(&ZevSHPOrg, "ZevSHPOrg");
     log(&ZevBack, "ZevBack");
-    // The three picture intros advance on a script: `fields` fields each, then the next state.
-    script(&BeforeFight_Heaven, "Heaven", 3, FLOW_ROUND_NUMBER);
-    script(&BeforeFight_Duel, "Duel", 2, FLOW_GO_CALL);
-    script(&BeforeFight_Rock, "Rock", 2, FLOW_FIGHT_START);
-  }
-
-  void script(void (*fn)(Core&), const std::string& name, int32_t fields, int32_t next) {
-    brc_test::fake(c, fn, [this, name, fields, next](Core& core) {
-      const int32_t s = step();
-      calls.push_back(name + "@" + std::to_string(s));
-      if (s + 1 == fields)
-        round_flow_go(core, next);
-      else
-        c.st_u32(core_addr(c, brc_sym_EnterFightStep), uint32_t(s + 1));
+    // The picture intros run as built, over empty timelines; their image loads are logged.
+    for (const auto row : {brc_sym_HeavenSlots, brc_sym_HeavenBank, brc_sym_HeavenCleared, brc_sym_HeavenLeftEdge,
+                           brc_sym_HeavenRightEdge, brc_sym_HeavenFrameEdge, brc_sym_DuelSlots, brc_sym_DuelFigureX,
+                           brc_sym_DuelFigureY, brc_sym_DuelBank, brc_sym_DuelFigure, brc_sym_DuelLeftCurtain,
+                           brc_sym_DuelRightCurtain, brc_sym_DuelBandLength, brc_sym_DuelBandHalf, brc_sym_RockSlots,
+                           brc_sym_RockBank, brc_sym_RockScale, brc_sym_RockAlpha, brc_sym_FigureRect})
+      t.place(row);
+    for (const auto row : {brc_sym_HeavenTimeline, brc_sym_DuelTimeline, brc_sym_DuelFigureTimeline,
+                           brc_sym_DuelDoubleKoTimeline, brc_sym_RockTimeline})
+      c.st_u32(t.place(row), uint32_t(-1));
+    brc_test::write_data(c, brc_data_intros);
+    brc_test::fake(c, &CockpitImageLoad, [this](Core& core, int32_t k, uint32_t bank, int32_t index) {
+      calls.push_back("load(" + std::to_string(k) + ", " + std::to_string(index) + ")");
+      core.st_u32(bank, uint32_t(-1));
+      return 40 + index;
     });
   }
 
@@ -210,14 +212,22 @@ TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   seen = seen + f.run(2);
   f.round_over(0);
   f.round_over(1);
-  seen = seen + f.run(1 + 3 + 2 + 2 + 2);
+  // The opening's two loading fields (the first in the choice's field), 111 animated fields and its
+  // hand-over; the round number's 6 + 51 and its hand-over; the go call's 2 + 51 and its hand-over.
+  seen = seen + f.run(1 + 1 + 113 + 58 + 54 + 2);
   std::vector<std::string> want = repeat("1:0", 2);
   for (int s = 1; s <= 31; ++s) want.push_back("2:" + std::to_string(s));
-  want = want + std::vector<std::string>{"3:0"} + repeat("3:1", 3);
-  want = want + std::vector<std::string>{"4:0", "5:1", "5:2", "7:0", "7:1", "8:0", "8:1", "9:0", "9:1", "0:0"};
+  want = want + std::vector<std::string>{"3:0"} + repeat("3:1", 3) + std::vector<std::string>{"4:0"};
+  for (int s = 1; s <= 113; ++s) want.push_back("5:" + std::to_string(s));
+  want.push_back("7:0");
+  for (int s = 1; s <= 57; ++s) want.push_back("7:" + std::to_string(s));
+  want.push_back("8:0");
+  for (int s = 1; s <= 53; ++s) want.push_back("8:" + std::to_string(s));
+  want = want + std::vector<std::string>{"9:0", "9:1", "0:0"};
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"Heaven@0", "Heaven@1", "Heaven@2", "Duel@0", "Duel@1", "Rock@0",
-                                               "Rock@1"}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(53, 0)", "load(54, 1)", "load(55, 0)", "load(56, 1)",
+                                               "load(58, 2)", "load(59, 0)", "load(60, 1)"}));
+  EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::round), 1) << "the round number counted in its intro";
   EXPECT_EQ(f.result(), 0u) << "cleared when the intros start";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 2);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER, 0);
@@ -305,6 +315,7 @@ TEST(RoundFlowScript, LaterRoundsFadeFromBlackBeforeTheRoundNumber) {
   std::vector<std::string> seen;
   for (int i = 0; i < 10; ++i) {
     seen = seen + f.run(1);
+    if (i == 9) break;  // the round number's own first field
     for (const drawn& d : f.list()) {
       EXPECT_EQ(d.slot, -1);
       EXPECT_EQ(d.key, kFive);
@@ -316,7 +327,11 @@ TEST(RoundFlowScript, LaterRoundsFadeFromBlackBeforeTheRoundNumber) {
   std::vector<uint32_t> want;
   for (uint32_t s = 0; s < 8; ++s) want.push_back(rgb_conv2(s << 28));
   EXPECT_EQ(alphas, want) << "black at alpha 0x00, 0x10 .. 0x70, the first in the choice's own field";
-  EXPECT_EQ(f.calls, std::vector<std::string>{"Duel@0"});
+  EXPECT_EQ(f.calls, std::vector<std::string>{"load(55, 0)"}) << "the round number's first field";
+  const std::vector<drawn> cover = f.list();
+  ASSERT_EQ(cover.size(), 1u);
+  EXPECT_EQ(cover[0].key, 0x41700000u) << "its translucent cover at depth 15";
+  EXPECT_EQ(cover[0].colour, rgb_conv2(0x99000000u));
 }
 
 TEST(RoundFlowScript, TrainingSkipsTheIntrosAndClearsTheResult) {
