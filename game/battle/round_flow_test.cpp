@@ -11,6 +11,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/fight_commands.h"
+#include "game/battle/intro_kit.h"
 #include "game/battle/intros.h"
 #include "game/battle/relations.h"
 #include "game/battle/result_displays.h"
@@ -55,14 +56,7 @@ constexpr int16_t kPoseEntry = 0x0123;        // the entry act the kit's table g
 // The records argument of the recording command's i-th call.
 uint32_t recorded_records(const Core& c, uint32_t i) { return c.ld_u32(battle_kit::kTimelineLog + 8 + 8 * i); }
 
-// What one draw-list entry shows: its depth key, texture slot (-1 a box), and for a box its GS colour
-// and its first and last corner in whole pixels.
-struct drawn {
-  uint32_t key;
-  int32_t slot;
-  uint32_t colour;
-  int32_t x0, y0, x1, y1;
-};
+using intro_kit::drawn;
 
 // A fight whose round flow the test steps: the kit's fight, the round flow's rows, a settled camera,
 // an ended fade, the music already playing (so starting it sends nothing), and fakes for the displays
@@ -118,21 +112,7 @@ struct flow : fight {
     log(&ZevSHPOrg, "ZevSHPOrg");
     log(&ZevBack, "ZevBack");
     // The picture intros run as built, over empty timelines; their image loads are logged.
-    for (const auto row : {brc_sym_HeavenSlots, brc_sym_HeavenBank, brc_sym_HeavenCleared, brc_sym_HeavenLeftEdge,
-                           brc_sym_HeavenRightEdge, brc_sym_HeavenFrameEdge, brc_sym_DuelSlots, brc_sym_DuelFigureX,
-                           brc_sym_DuelFigureY, brc_sym_DuelBank, brc_sym_DuelFigure, brc_sym_DuelLeftCurtain,
-                           brc_sym_DuelRightCurtain, brc_sym_DuelBandLength, brc_sym_DuelBandHalf, brc_sym_RockSlots,
-                           brc_sym_RockBank, brc_sym_RockScale, brc_sym_RockAlpha, brc_sym_FigureRect})
-      t.place(row);
-    for (const auto row : {brc_sym_HeavenTimeline, brc_sym_DuelTimeline, brc_sym_DuelFigureTimeline,
-                           brc_sym_DuelDoubleKoTimeline, brc_sym_RockTimeline})
-      c.st_u32(t.place(row), uint32_t(-1));
-    brc_test::write_data(c, brc_data_intros);
-    brc_test::fake(c, &CockpitImageLoad, [this](Core& core, int32_t k, uint32_t bank, int32_t index) {
-      calls.push_back("load(" + std::to_string(k) + ", " + std::to_string(index) + ")");
-      core.st_u32(bank, uint32_t(-1));
-      return 40 + index;
-    });
+    intro_kit::place_intros(*this);
   }
 
   int32_t state() { return c.ld_s32(core_addr(c, brc_sym_EnterFightState)); }
@@ -153,29 +133,8 @@ struct flow : fight {
     }
     return out;
   }
-  void clear_list() {
-    c.st_u32(brc_sym_DrawCount, 0);
-    c.st_u32(brc_sym_ChunkUsed, 0);
-  }
-  std::vector<drawn> list() {
-    std::vector<drawn> out;
-    for (uint32_t i = 0; i < c.ld_u32(brc_sym_DrawCount); ++i) {
-      const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * i;
-      drawn d{c.ld(e, DrawEntry::key).bits, c.ld(e, DrawEntry::slot), 0, 0, 0, 0, 0};
-      if (d.slot == -1) {
-        const uint32_t chunk = brc_sym_ChunkBuffer + 16 * c.ld(e, DrawEntry::first);
-        d.colour = c.ld_u32(chunk + 64);
-        const uint64_t first = c.ld_u64(chunk + 72);
-        const uint64_t last = c.ld_u64(chunk + 120);
-        d.x0 = (int32_t(first & 0xFFFF) - 0x6BF8) / 16;
-        d.y0 = (int32_t(first >> 16 & 0xFFFF) - 0x77F8) / 16;
-        d.x1 = (int32_t(last & 0xFFFF) - 0x6BF8) / 16;
-        d.y1 = (int32_t(last >> 16 & 0xFFFF) - 0x77F8) / 16;
-      }
-      out.push_back(d);
-    }
-    return out;
-  }
+  void clear_list() { intro_kit::clear_list(c); }
+  std::vector<drawn> list() { return intro_kit::drawn_list(c); }
   void round_over(uint32_t s) { status(s, STATUS_DECIDED); }
   void mode(uint32_t m) { c.st(brc_sym_g_info, GameInfo::mode, m); }
   uint32_t result() { return c.ld_u32(core_addr(c, brc_sym_ResultFlag)); }
@@ -534,20 +493,6 @@ struct challenger : flow {
       return 40 + index;
     });
   }
-  // The loaded images: 256 x 256 textures with a source, so a sprite of theirs reaches the draw list.
-  void load_images() {
-    c.st_u32(brc_sym_Vertex03Work_ptr, kVertices);
-    for (int32_t s = 40; s < 43; ++s) {
-      const uint32_t r = pxf_slot_at(c, s);
-      c.st(r, PxfSlot::source, kPicture);
-      c.st(r, PxfSlot::width, uint16_t(256));
-      c.st(r, PxfSlot::height, uint16_t(256));
-      c.st(r, PxfSlot::palette, -1);
-      c.st(r, PxfSlot::area_offset, 8);
-    }
-  }
-  static constexpr uint32_t kVertices = 0x884000;
-  static constexpr uint32_t kPicture = 0x886000;
   uint32_t sprite(uint32_t i) { return core_addr(c, brc_sym_FightSprites) + i * SpriteArg::bytes; }
   uint8_t mask() { return c.ld_u8(core_addr(c, brc_sym_IntIrqAlpha)); }
 };
@@ -583,7 +528,6 @@ void run_challenger(challenger& f) {
     EXPECT_EQ(f.c.ld(r, SpriteArg::alpha).bits, kOne) << i;
   }
   EXPECT_EQ(f.mask(), 0);
-  f.load_images();
   // Step 5: the mask fades in from counter 110 and is opaque from 118; the boxes follow the sprites.
   std::vector<uint32_t> masks;
   for (int32_t counter = 0; counter <= 120; ++counter) {
