@@ -8,6 +8,7 @@
 #include "game/runtime/symbols.h"
 
 #include "game/battle/throws.h"
+#include "game/battle/act_timers.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
@@ -16,7 +17,6 @@
 #include "game/battle/links.h"
 #include "game/battle/damage.h"
 #include "game/battle/hit_sounds.h"
-#include "game/battle/intros.h"
 #include "game/battle/round_end.h"
 
 // clang-format off
@@ -32,12 +32,9 @@
   NOT_BUILT(void, ObjectExecute)                                  \
   NOT_BUILT(uint32_t, ObjectCreate_ActNo, uint32_t, int32_t, uint32_t, int32_t) \
   NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
+  NOT_BUILT(uint32_t, SearchCockpitObjectWork, uint32_t, int32_t) \
   /* game/battle/round.h */                                       \
   NOT_BUILT(void, chk_boss_stat)                                  \
-  /* game/battle/intros.h */                                      \
-  NOT_BUILT(void, BeforeFight_Heaven)                             \
-  NOT_BUILT(void, BeforeFight_Duel)                               \
-  NOT_BUILT(void, BeforeFight_Rock)                               \
   /* game/battle/round_end.h */                                   \
   NOT_BUILT(void, RoundEndMain)                                   \
   NOT_BUILT(void, PerfectDispMain)                                \
@@ -52,6 +49,9 @@
   /* game/battle/damage.h */                                      \
   NOT_BUILT(int32_t, PlayerGuardDamage, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(int32_t, PlayerDamage, uint32_t, int32_t, uint32_t)   \
+  /* game/battle/act_timers.h */                                  \
+  NOT_BUILT(int32_t, WinActionDecide, uint32_t)                   \
+  NOT_BUILT(int32_t, WinActionSet, uint32_t)                      \
   /* game/battle/hit_sounds.h */                                  \
   NOT_BUILT(void, ReqGuardEffect, uint32_t, uint32_t, uint32_t, int32_t) \
   NOT_BUILT(void, ReqGuardSE, uint32_t, uint32_t, uint32_t)       \
