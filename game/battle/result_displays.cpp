@@ -246,6 +246,10 @@ constexpr sprite_setup kDestroyZevSpriteSetups[kDestroyZevSprites] = {
     pixels(64, 64, 5, 1, 0, 0, 256, 256, F0, 5),     pixels(320, 64, 5, 1, 0, 0, 256, 256, F0, 21),
 };
 
+// A display's slot words: one s32 per loaded image.
+constexpr field_table<int32_t> kSlotWords{0};
+uint32_t slot_word(uint32_t slots_at, uint32_t image) { return kSlotWords.at(image).in(slots_at); }
+
 // Writes the records from sprite 0 on; slots_at holds the display's slot words (one s32 per image).
 template <std::size_t N>
 void set_up(Core& c, const sprite_setup (&setups)[N], uint32_t slots_at) {
@@ -253,7 +257,7 @@ void set_up(Core& c, const sprite_setup (&setups)[N], uint32_t slots_at) {
     const sprite_setup& s = setups[i];
     const uint32_t r = sprite_at(c, i);
     c.fill(r, 0, SpriteArg::bytes);
-    c.st(r, SpriteArg::slot, c.ld_s32(slots_at + 4 * uint32_t(s.image)));
+    c.st(r, SpriteArg::slot, c.ld_s32(slot_word(slots_at, s.image)));
     c.st(r, SpriteArg::x, px(s.x));
     c.st(r, SpriteArg::y, px(s.y));
     c.st(r, SpriteArg::z, px(s.depth));
@@ -361,7 +365,7 @@ destroy_kind destroy_of(Core& c, bool zev) {
 
 void free_destroy_images(Core& c, const destroy_kind& k) {
   free_image(c, k.slots, k.bank);
-  free_image(c, k.slots + 4, k.bank);
+  free_image(c, slot_word(k.slots, 1), k.bank);
 }
 
 void destroy_start(Core& c, const destroy_kind& k) {
@@ -392,7 +396,7 @@ void destroy_main(Core& c, bool zev) {
   switch (s) {
     case 0: return destroy_start(c, k);
     case 1:
-      load_image(c, k.image + 1, k.bank, 1, k.slots + 4);
+      load_image(c, k.image + 1, k.bank, 1, slot_word(k.slots, 1));
       set_step(c, 2);
       return;
     case 2:
