@@ -36,7 +36,9 @@
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/pads.h"
+#include "game/system/rows/archive.h"
 #include "game/system/rows/fight_jobs.h"
+#include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
@@ -643,13 +645,17 @@ TEST(Watchdog, EndsOnTimeHealthOrStart) {
 
 TEST(Watchdog, KillsTheFightOnceTheFadeHasEnded) {
   displays f;
+  // What killing the fight releases: the fighters' blocks (none here), the music and the voices.
+  for (auto row : {brc_sym_Player1Block, brc_sym_Player2Block, brc_sym_SkillRef1Block, brc_sym_SkillRef2Block,
+                   brc_sym_se_voice, brc_sym_se_packs, brc_sym_se_pack_slots})
+    f.t.place(row);
   JobChange(f.c, 32);
   f.c.st_u32(core_addr(f.c, brc_sym_FightWord824), 1);
   f.c.st(core_addr(f.c, brc_sym_FadeState), FadeState::end_flag, 0);
   ExitDemo_Main(f.c);
   EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), 32) << "the fade runs";
   f.c.st(core_addr(f.c, brc_sym_FadeState), FadeState::end_flag, 1);
-  ExitDemo_Main(f.c);
+  EXPECT_EQ(brc_test::trap_what([&] { ExitDemo_Main(f.c); }), "");
   EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), 3);
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_PlayerWork_ptr)), 0u) << "the fight's works released";
 }

@@ -20,6 +20,7 @@
 #include "game/battle/score.h"
 #include "game/battle/rows/intros.h"
 #include "game/battle/rows/round_flow.h"
+#include "game/battle/rows/score.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fades.h"
 #include "game/draw/rows/draw_list.h"
@@ -392,6 +393,7 @@ TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
 TEST(RoundFlowScript, TheScoreStateRunsTheScoreTally) {
   // The tally is built: its first step's division by the full-health word shows it was reached.
   flow f;
+  f.t.place(brc_sym_ScoreTally);
   f.go(19, 0);
   f.c.st_u32(core_addr(f.c, brc_sym_FullHealth), 0);
   EXPECT_EQ(brc_test::trap_what([&] { EnterFight_Main(f.c); }), "ScoreMain: the full-health word is 0");
