@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/battle/rows/fight_commands.h"
+#include "game/battle/rows/intros.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
 #include "game/menus/credit.h"
@@ -94,12 +95,23 @@ TEST(GameModule, OverlappingModuleDataCarriesEqualBytes) {
   const std::span<const core_data> gathered = core_module_linked().data;
   EXPECT_EQ(core_data_overlap_fault(gathered), "");
 
-  // A 28-byte span from the name-call table's last word on, as the round figures' cells lie: its
-  // first word is shared with the table (0 there), the rest lies past the table's end.
+  // The round figures' cells begin on the name-call table's last word (0 in both); the rest of their
+  // 28 bytes lie past the table's end. A shared byte changed in the cells is the fault.
   const uint32_t last = brc_sym_NameCalls + 4 * 19;
+  ASSERT_EQ(brc_sym_RoundFigureCells, last);
+  std::vector<core_data> others;
+  std::vector<uint8_t> cells;
+  for (const core_data& d : gathered) {
+    if (d.addr == brc_sym_RoundFigureCells) {
+      cells.assign(d.bytes, d.bytes + d.size);
+    } else {
+      others.push_back(d);
+    }
+  }
+  ASSERT_EQ(cells.size(), 28u) << "the cells are in the module data";
   struct change {
     const char* what;
-    uint32_t byte;  // in the span; 28: none
+    uint32_t byte;  // in the cells; 28: none
     std::string fault;
   };
   char differ[96];
@@ -107,13 +119,13 @@ TEST(GameModule, OverlappingModuleDataCarriesEqualBytes) {
                 brc_sym_NameCalls, last, last + 2);
   const change changes[] = {
       {"the shared word agrees", 28, ""},
-      {"a byte past the table is the span's own", 4, ""},
+      {"a byte past the table is the cells' own", 4, ""},
       {"a shared byte changed", 2, differ},
   };
   for (const change& k : changes) {
-    std::vector<uint8_t> bytes(28, 0);
-    if (k.byte < bytes.size()) bytes[k.byte] = 1;
-    std::vector<core_data> data(gathered.begin(), gathered.end());
+    std::vector<uint8_t> bytes = cells;
+    if (k.byte < bytes.size()) bytes[k.byte] ^= 1;
+    std::vector<core_data> data = others;
     data.push_back({last, bytes.data(), uint32_t(bytes.size())});
     EXPECT_EQ(core_data_overlap_fault(data), k.fault) << k.what;
   }

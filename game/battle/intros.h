@@ -6,12 +6,14 @@
 #include <span>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 void BeforeFight_Init(Core& c);
-void BeforeFight_Heaven(Core& c);  // not built yet
+void BeforeFight_Heaven(Core& c);
 void BeforeFight_Black(Core& c);
-void BeforeFight_Duel(Core& c);    // not built yet
-void BeforeFight_Rock(Core& c);    // not built yet
+void BeforeFight_Duel(Core& c);
+void BeforeFight_Rock(Core& c);
 void BeforeFight_Skip(Core& c);
 
 extern const std::span<const core_fn_def> brc_fns_intros;
+extern const std::span<const core_data> brc_data_intros;  // the round figures' cells

@@ -8,14 +8,13 @@
 #include "game/runtime/symbols.h"
 
 #include "game/battle/throws.h"
+#include "game/battle/act_timers.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
 #include "game/battle/player.h"
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
-#include "game/battle/intros.h"
-#include "game/battle/result_displays.h"
 #include "game/battle/round_end.h"
 
 // clang-format off
@@ -31,21 +30,8 @@
   NOT_BUILT(void, ObjectExecute)                                  \
   NOT_BUILT(uint32_t, ObjectCreate_ActNo, uint32_t, int32_t, uint32_t, int32_t) \
   NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
+  NOT_BUILT(uint32_t, SearchCockpitObjectWork, uint32_t, int32_t) \
   /* game/battle/round.h */                                       \
-  NOT_BUILT(void, ExitDemo_Main)                                  \
-  /* game/battle/intros.h */                                      \
-  NOT_BUILT(void, BeforeFight_Heaven)                             \
-  NOT_BUILT(void, BeforeFight_Duel)                               \
-  NOT_BUILT(void, BeforeFight_Rock)                               \
-  /* game/battle/result_displays.h */                             \
-  NOT_BUILT(void, AfterFightMain)                                 \
-  NOT_BUILT(void, ExitDemoMain)                                   \
-  NOT_BUILT(void, ExitFightMain)                                  \
-  NOT_BUILT(void, DrawDispMain)                                   \
-  NOT_BUILT(void, LoseDispMain)                                   \
-  NOT_BUILT(void, DKODispMain)                                    \
-  NOT_BUILT(void, DestroyMain)                                    \
-  NOT_BUILT(void, DestroyZevMain)                                 \
   /* game/battle/round_end.h */                                   \
   NOT_BUILT(void, RoundEndMain)                                   \
   NOT_BUILT(void, PerfectDispMain)                                \
@@ -55,6 +41,9 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
+  /* game/battle/act_timers.h */                                  \
+  NOT_BUILT(int32_t, WinActionDecide, uint32_t)                   \
+  NOT_BUILT(int32_t, WinActionSet, uint32_t)                      \
 
 // clang-format on
 

@@ -28,5 +28,8 @@ void ObjectExecute(Core& c);  // the objects' per-field step (not built yet)
 // ORed with 0x4) in the given act, or 0; the first alive object of that kind on the work's side, or 0.
 uint32_t ObjectCreate_ActNo(Core& c, uint32_t work, int32_t idno, uint32_t param, int32_t act);
 uint32_t SearchObjectWork(Core& c, uint32_t work, int32_t idno);
+// The same in the cockpit pool: the first alive cockpit object of work's side and idno, or 0 (not
+// built yet).
+uint32_t SearchCockpitObjectWork(Core& c, uint32_t work, int32_t idno);
 
 extern const std::span<const core_fn_def> brc_fns_objects;

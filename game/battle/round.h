@@ -78,7 +78,7 @@ void FightControl_Execute(Core& c, uint32_t table, uint32_t records, int32_t cou
 // A new state with its step counter at 0 (every writer of a state also clears the step).
 void round_flow_go(Core& c, int32_t state);
 
-// The match's results reset (results.cpp) and the attract fight's exit (not built yet).
+// The match's results reset (results.cpp) and the attract fight's watchdog (result_displays.cpp).
 void ResultInitial(Core& c);
 void ExitDemo_Main(Core& c);
 

@@ -11,12 +11,14 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/fight_commands.h"
+#include "game/battle/intro_kit.h"
 #include "game/battle/intros.h"
 #include "game/battle/relations.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round.h"
 #include "game/battle/round_end.h"
 #include "game/battle/score.h"
+#include "game/battle/rows/intros.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/battle/rows/score.h"
 #include "game/draw/draw_list.h"
@@ -55,14 +57,7 @@ constexpr int16_t kPoseEntry = 0x0123;        // the entry act the kit's table g
 // The records argument of the recording command's i-th call.
 uint32_t recorded_records(const Core& c, uint32_t i) { return c.ld_u32(battle_kit::kTimelineLog + 8 + 8 * i); }
 
-// What one draw-list entry shows: its depth key, texture slot (-1 a box), and for a box its GS colour
-// and its first and last corner in whole pixels.
-struct drawn {
-  uint32_t key;
-  int32_t slot;
-  uint32_t colour;
-  int32_t x0, y0, x1, y1;
-};
+using intro_kit::drawn;
 
 // A fight whose round flow the test steps: the kit's fight, the round flow's rows, a settled camera,
 // an ended fade, the music already playing (so starting it sends nothing), and fakes for the displays
@@ -100,14 +95,6 @@ struct flow : fight {
     for (uint32_t i = 0; i < 19 * 8; ++i) c.st_u16(core_addr(c, brc_sym_EnterActTb) + 2 * i, uint16_t(kPoseEntry + i % 8));
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::parentact, int16_t(-1));
     log(&font_entry, "font_entry");
-    log(&AfterFightMain, "AfterFightMain");
-    log(&ExitDemoMain, "ExitDemoMain");
-    log(&ExitFightMain, "ExitFightMain");
-    log(&DrawDispMain, "DrawDispMain");
-    log(&LoseDispMain, "LoseDispMain");
-    log(&DKODispMain, "DKODispMain");
-    log(&DestroyMain, "DestroyMain");
-    log(&DestroyZevMain, "DestroyZevMain");
     log(&RoundEndMain, "RoundEndMain");
     log(&PerfectDispMain, "PerfectDispMain");
     log(&WinnerDispMain, "WinnerDispMain");
@@ -117,21 +104,8 @@ struct flow : fight {
     log(&ReplaySaveInit, "ReplaySaveInit");
     log(&ZevSHPOrg, "ZevSHPOrg");
     log(&ZevBack, "ZevBack");
-    // The three picture intros advance on a script: `fields` fields each, then the next state.
-    script(&BeforeFight_Heaven, "Heaven", 3, FLOW_ROUND_NUMBER);
-    script(&BeforeFight_Duel, "Duel", 2, FLOW_GO_CALL);
-    script(&BeforeFight_Rock, "Rock", 2, FLOW_FIGHT_START);
-  }
-
-  void script(void (*fn)(Core&), const std::string& name, int32_t fields, int32_t next) {
-    brc_test::fake(c, fn, [this, name, fields, next](Core& core) {
-      const int32_t s = step();
-      calls.push_back(name + "@" + std::to_string(s));
-      if (s + 1 == fields)
-        round_flow_go(core, next);
-      else
-        c.st_u32(core_addr(c, brc_sym_EnterFightStep), uint32_t(s + 1));
-    });
+    // The picture intros run as built, over empty timelines; their image loads are logged.
+    intro_kit::place_intros(*this);
   }
 
   int32_t state() { return c.ld_s32(core_addr(c, brc_sym_EnterFightState)); }
@@ -152,29 +126,8 @@ struct flow : fight {
     }
     return out;
   }
-  void clear_list() {
-    c.st_u32(brc_sym_DrawCount, 0);
-    c.st_u32(brc_sym_ChunkUsed, 0);
-  }
-  std::vector<drawn> list() {
-    std::vector<drawn> out;
-    for (uint32_t i = 0; i < c.ld_u32(brc_sym_DrawCount); ++i) {
-      const uint32_t e = brc_sym_DrawList + DrawEntry::bytes * i;
-      drawn d{c.ld(e, DrawEntry::key).bits, c.ld(e, DrawEntry::slot), 0, 0, 0, 0, 0};
-      if (d.slot == -1) {
-        const uint32_t chunk = brc_sym_ChunkBuffer + 16 * c.ld(e, DrawEntry::first);
-        d.colour = c.ld_u32(chunk + 64);
-        const uint64_t first = c.ld_u64(chunk + 72);
-        const uint64_t last = c.ld_u64(chunk + 120);
-        d.x0 = (int32_t(first & 0xFFFF) - 0x6BF8) / 16;
-        d.y0 = (int32_t(first >> 16 & 0xFFFF) - 0x77F8) / 16;
-        d.x1 = (int32_t(last & 0xFFFF) - 0x6BF8) / 16;
-        d.y1 = (int32_t(last >> 16 & 0xFFFF) - 0x77F8) / 16;
-      }
-      out.push_back(d);
-    }
-    return out;
-  }
+  void clear_list() { intro_kit::clear_list(c); }
+  std::vector<drawn> list() { return intro_kit::drawn_list(c); }
   void round_over(uint32_t s) { status(s, STATUS_DECIDED); }
   void mode(uint32_t m) { c.st(brc_sym_g_info, GameInfo::mode, m); }
   uint32_t result() { return c.ld_u32(core_addr(c, brc_sym_ResultFlag)); }
@@ -211,14 +164,22 @@ TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   seen = seen + f.run(2);
   f.round_over(0);
   f.round_over(1);
-  seen = seen + f.run(1 + 3 + 2 + 2 + 2);
+  // The opening's two loading fields (the first in the choice's field), 111 animated fields and its
+  // hand-over; the round number's 6 + 51 and its hand-over; the go call's 2 + 51 and its hand-over.
+  seen = seen + f.run(1 + 1 + 113 + 58 + 54 + 2);
   std::vector<std::string> want = repeat("1:0", 2);
   for (int s = 1; s <= 31; ++s) want.push_back("2:" + std::to_string(s));
-  want = want + std::vector<std::string>{"3:0"} + repeat("3:1", 3);
-  want = want + std::vector<std::string>{"4:0", "5:1", "5:2", "7:0", "7:1", "8:0", "8:1", "9:0", "9:1", "0:0"};
+  want = want + std::vector<std::string>{"3:0"} + repeat("3:1", 3) + std::vector<std::string>{"4:0"};
+  for (int s = 1; s <= 113; ++s) want.push_back("5:" + std::to_string(s));
+  want.push_back("7:0");
+  for (int s = 1; s <= 57; ++s) want.push_back("7:" + std::to_string(s));
+  want.push_back("8:0");
+  for (int s = 1; s <= 53; ++s) want.push_back("8:" + std::to_string(s));
+  want = want + std::vector<std::string>{"9:0", "9:1", "0:0"};
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"Heaven@0", "Heaven@1", "Heaven@2", "Duel@0", "Duel@1", "Rock@0",
-                                               "Rock@1"}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(53, 0)", "load(54, 1)", "load(55, 0)", "load(56, 1)",
+                                               "load(58, 2)", "load(59, 0)", "load(60, 1)"}));
+  EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::round), 1) << "the round number counted in its intro";
   EXPECT_EQ(f.result(), 0u) << "cleared when the intros start";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 2);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER, 0);
@@ -306,6 +267,7 @@ TEST(RoundFlowScript, LaterRoundsFadeFromBlackBeforeTheRoundNumber) {
   std::vector<std::string> seen;
   for (int i = 0; i < 10; ++i) {
     seen = seen + f.run(1);
+    if (i == 9) break;  // the round number's own first field
     for (const drawn& d : f.list()) {
       EXPECT_EQ(d.slot, -1);
       EXPECT_EQ(d.key, kFive);
@@ -317,7 +279,11 @@ TEST(RoundFlowScript, LaterRoundsFadeFromBlackBeforeTheRoundNumber) {
   std::vector<uint32_t> want;
   for (uint32_t s = 0; s < 8; ++s) want.push_back(rgb_conv2(s << 28));
   EXPECT_EQ(alphas, want) << "black at alpha 0x00, 0x10 .. 0x70, the first in the choice's own field";
-  EXPECT_EQ(f.calls, std::vector<std::string>{"Duel@0"});
+  EXPECT_EQ(f.calls, std::vector<std::string>{"load(55, 0)"}) << "the round number's first field";
+  const std::vector<drawn> cover = f.list();
+  ASSERT_EQ(cover.size(), 1u);
+  EXPECT_EQ(cover[0].key, 0x41700000u) << "its translucent cover at depth 15";
+  EXPECT_EQ(cover[0].colour, rgb_conv2(0x99000000u));
 }
 
 TEST(RoundFlowScript, TrainingSkipsTheIntrosAndClearsTheResult) {
@@ -412,11 +378,9 @@ TEST(RoundFlowScript, StoryEntranceRunsUntilBothSettingsEnd) {
 }
 
 TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
+  // The round-end displays of result_displays.cpp are run through this switch by their own tests.
   const std::pair<int32_t, const char*> rows[] = {
-      {10, "AfterFightMain"}, {11, "ExitDemoMain"},   {12, "ExitFightMain"},  {17, "RoundEndMain"},
-      {18, "PerfectDispMain"}, {21, "DrawDispMain"},   {22, "WinnerDispMain"},
-      {23, "LoseDispMain"},   {24, "DKODispMain"},    {25, "TimeOverMain"},   {26, "DestroyMain"},
-      {27, "DestroyZevMain"}, {29, "sv_IntIrqMain"},
+      {17, "RoundEndMain"}, {18, "PerfectDispMain"}, {22, "WinnerDispMain"}, {25, "TimeOverMain"}, {29, "sv_IntIrqMain"},
   };
   for (const auto& [state, name] : rows) {
     flow f;
@@ -521,20 +485,6 @@ struct challenger : flow {
       return 40 + index;
     });
   }
-  // The loaded images: 256 x 256 textures with a source, so a sprite of theirs reaches the draw list.
-  void load_images() {
-    c.st_u32(brc_sym_Vertex03Work_ptr, kVertices);
-    for (int32_t s = 40; s < 43; ++s) {
-      const uint32_t r = pxf_slot_at(c, s);
-      c.st(r, PxfSlot::source, kPicture);
-      c.st(r, PxfSlot::width, uint16_t(256));
-      c.st(r, PxfSlot::height, uint16_t(256));
-      c.st(r, PxfSlot::palette, -1);
-      c.st(r, PxfSlot::area_offset, 8);
-    }
-  }
-  static constexpr uint32_t kVertices = 0x884000;
-  static constexpr uint32_t kPicture = 0x886000;
   uint32_t sprite(uint32_t i) { return core_addr(c, brc_sym_FightSprites) + i * SpriteArg::bytes; }
   uint8_t mask() { return c.ld_u8(core_addr(c, brc_sym_IntIrqAlpha)); }
 };
@@ -570,7 +520,6 @@ void run_challenger(challenger& f) {
     EXPECT_EQ(f.c.ld(r, SpriteArg::alpha).bits, kOne) << i;
   }
   EXPECT_EQ(f.mask(), 0);
-  f.load_images();
   // Step 5: the mask fades in from counter 110 and is opaque from 118; the boxes follow the sprites.
   std::vector<uint32_t> masks;
   for (int32_t counter = 0; counter <= 120; ++counter) {

@@ -21,6 +21,7 @@
   NOT_BUILT(void, replay_status_chk)            \
   NOT_BUILT(void, ReplaySaveInit)               \
   NOT_BUILT(int32_t, ReplaySaveMain)            \
+  NOT_BUILT(void, set_replay_info)              \
   /* game/modes/sound_mode.h */                 \
   NOT_BUILT(void, set_soundmode, int32_t)       \
   /* game/modes/survival.h */                   \

@@ -21,3 +21,6 @@ void replay_status_chk(Core& c);
 // (not built yet).
 void ReplaySaveInit(Core& c);
 int32_t ReplaySaveMain(Core& c);
+// Stores the match set-up into the replay header and marks it valid before the replay-save screen
+// (not built yet).
+void set_replay_info(Core& c);

@@ -21,6 +21,7 @@
 #include "game/battle/player.h"
 #include "game/battle/referee.h"
 #include "game/battle/result_displays.h"
+#include "game/battle/round_end.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/score.h"
@@ -213,11 +214,11 @@ class FightJobs : public ::testing::Test {
     rec(&chk_survival_stat, "chk_survival_stat");
     rec(&replay_status_chk, "replay_status_chk");
     rec(&gallery_status_chk, "gallery_status_chk");
-    // The round flow's step comes last: an after-fight state, so its display's call shows where.
+    // The round flow's step comes last: a round-end state, so its display's call shows where.
     t.place(brc_sym_EnterFightState);
     t.place(brc_sym_EnterFightStep);
-    c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_AFTER_FIGHT));
-    rec(&AfterFightMain, "AfterFightMain");
+    c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_ROUND_END));
+    rec(&RoundEndMain, "RoundEndMain");
   }
   void record_end() {
     rec(&ChaseEnd, "ChaseEnd");
@@ -258,7 +259,7 @@ TEST_F(FightJobs, AFieldRunsTheBattleStepThenDrawsThenJudges) {
   c.st_u32(core_addr(c, brc_sym_BattleStepCount), 41);
   GameMain(c);
   const auto expected = std::vector<std::string>{"Pause_Execute"} + kStepped + kAfterStep + drawing(7) +
-                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "AfterFightMain"};
+                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "RoundEndMain"};
   EXPECT_EQ(calls, only_listed(expected));
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 42u);
   EXPECT_EQ(job(), JOB_GAME_MAIN);
@@ -273,7 +274,7 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     c.st(brc_sym_sc, SystemControl::word_20, 0xFFFFFFFFu);
     GameMain(c);
     const auto expected = std::vector<std::string>{"Pause_Execute"} + drawing(0) +
-                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "AfterFightMain"};
+                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "RoundEndMain"};
     EXPECT_EQ(calls, only_listed(expected)) << "pause " << pause;
     EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u) << "pause " << pause;
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::word_20), 0u) << "pause " << pause;
@@ -312,7 +313,7 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   const auto frozen = std::vector<std::string>{"Pause_Execute", "replay_playback", "get_player", "ioexe_play(1)"} +
                       kAfterStep + drawing(0) +
                       std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe",
-                                               "replay_status_chk", "AfterFightMain"};
+                                               "replay_status_chk", "RoundEndMain"};
   EXPECT_EQ(calls, only_listed(frozen));
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 1u);
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u);
@@ -330,16 +331,21 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
 TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
   record_field();
   c.st(brc_sym_g_info, GameInfo::demo, 1);
+  // The watchdog's exit flag is set: while the fade runs the demo goes on.
+  t.place(brc_sym_FightWord824);
+  c.st_u32(core_addr(c, brc_sym_FightWord824), 1);
+  c.st(core_addr(c, brc_sym_FadeState), FadeState::end_flag, 0);
   GameMain(c);
-  EXPECT_EQ(calls.at(0), "ExitDemo_Main");
-  EXPECT_EQ(calls.at(1), "DrawDemoPlayandLogo") << "the demo goes on";
+  EXPECT_EQ(calls.at(0), "DrawDemoPlayandLogo") << "the demo goes on";
+  EXPECT_EQ(job(), JOB_GAME_MAIN);
+  // With the fade ended the fight is killed and the title job asked for.
   calls.clear();
-  brc_test::fake(c, &ExitDemo_Main, [this](Core& core) {
-    calls.push_back("ExitDemo_Main");
-    JobChange(core, 3);
-  });
+  c.st(core_addr(c, brc_sym_FadeState), FadeState::end_flag, 1);
+  c.st_u32(core_addr(c, brc_sym_Player1Block), 0x900000);
   GameMain(c);
-  EXPECT_EQ(calls, (std::vector<std::string>{"ExitDemo_Main"}));
+  EXPECT_EQ(calls, std::vector<std::string>{}) << "nothing after the watchdog";
+  EXPECT_EQ(job(), 3);
+  EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0u) << "the fight was killed";
 }
 
 TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
@@ -404,7 +410,7 @@ TEST_F(FightJobs, AFieldThatEndsTheFightReleasesItsBlocks) {
   c.st_u32(core_addr(c, brc_sym_BgmTrack), 5);
   GameMain(c);
   EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0x900000u) << "the fight goes on";
-  brc_test::fake(c, &AfterFightMain, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
+  brc_test::fake(c, &RoundEndMain, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
   GameMain(c);
   for (auto row : {brc_sym_Player1Block, brc_sym_Player2Block, brc_sym_SkillRef1Block, brc_sym_SkillRef2Block})
     EXPECT_EQ(word(core_addr(c, row)), 0u);
