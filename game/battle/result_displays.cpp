@@ -112,12 +112,10 @@ constexpr int32_t kDemoFields = 1800;
 constexpr uint32_t kStartButton = 0x800;
 constexpr uint32_t kTitleDemoEnded = 0x2;  // TitleFlags: an attract fight ended by time or health
 
-uint32_t state_at(Core& c) { return core_addr(c, brc_sym_EnterFightState); }
 uint32_t step_at(Core& c) { return core_addr(c, brc_sym_EnterFightStep); }
 int32_t step(Core& c) { return c.ld_s32(step_at(c)); }
 void set_step(Core& c, int32_t s) { c.st_u32(step_at(c), uint32_t(s)); }
 void next_step(Core& c) { set_step(c, step(c) + 1); }
-void set_state(Core& c, int32_t s) { c.st_u32(state_at(c), uint32_t(s)); }
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 bool training(Core& c) { return (mode(c) & GAME_MODE_TRAINING) != 0; }
 bool replay(Core& c) { return (mode(c) & GAME_MODE_REPLAY) != 0; }
