@@ -402,6 +402,7 @@ TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
 TEST(RoundFlowScript, TheScoreStateRunsTheScoreTally) {
   // The tally is built: its first step's division by the full-health word shows it was reached.
   flow f;
+  f.t.place(brc_sym_ScoreTally);  // a release that leaves the tally to the symbol table
   f.go(19, 0);
   f.c.st_u32(core_addr(f.c, brc_sym_FullHealth), 0);
   EXPECT_EQ(brc_test::trap_what([&] { EnterFight_Main(f.c); }), "ScoreMain: the full-health word is 0");
