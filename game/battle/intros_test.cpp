@@ -550,3 +550,45 @@ TEST(IntroChallenger, StartStopsEachIntro) {
 }
 
 }  // namespace intros_test
+
+namespace intros_test {
+
+// Which sprites each intro draws, told apart by a depth given to each record after its set-up.
+TEST(IntroSprites, DrawnByField) {
+  struct row {
+    const char* what;
+    int32_t state;
+    int32_t prep;
+    int32_t at;  // animated field
+    std::vector<uint32_t> sprites;
+  };
+  auto span = [](uint32_t first, uint32_t last) {
+    std::vector<uint32_t> v;
+    for (uint32_t i = first; i <= last; ++i) v.push_back(i);
+    return v;
+  };
+  std::vector<uint32_t> late = span(2, 17);
+  late.insert(late.begin(), 0);
+  const row rows[] = {
+      {"go 17", FLOW_GO_CALL, 2, 17, span(0, 19)},   {"go 18", FLOW_GO_CALL, 2, 18, span(1, 19)},
+      {"go 31", FLOW_GO_CALL, 2, 31, span(1, 19)},   {"go 32", FLOW_GO_CALL, 2, 32, late},
+      {"go 50", FLOW_GO_CALL, 2, 50, late},          {"round number 1", FLOW_ROUND_NUMBER, 6, 1, span(0, 8)},
+      {"opening 15", FLOW_OPENING, 2, 15, {}},       {"opening 16", FLOW_OPENING, 2, 16, span(0, 14)},
+      {"opening 105", FLOW_OPENING, 2, 105, span(0, 14)}, {"opening 106", FLOW_OPENING, 2, 106, {}},
+  };
+  for (const row& r : rows) {
+    intro f;
+    for (uint32_t i = 8; i < 20; ++i) f.c.st(f.sprite(i), SpriteArg::slot, kFirstSlot);
+    f.go(r.state);
+    f.fields(r.prep + 1);
+    for (uint32_t i = 0; i < 20; ++i) f.c.st(f.sprite(i), SpriteArg::z, px(int32_t(100 + i)));
+    std::vector<drawn> d;
+    for (int32_t k = 1; k <= r.at; ++k) d = f.field();
+    std::vector<uint32_t> got;
+    for (const drawn& x : d)
+      if (x.slot != -1) got.push_back(uint32_t(ee_fpu_cvt_w_s(ee_f32{x.key})) - 100);
+    EXPECT_EQ(got, r.sprites) << r.what;
+  }
+}
+
+}  // namespace intros_test
