@@ -11,9 +11,4 @@ int32_t TimetoAction(Core& c, uint32_t work, int32_t act, int32_t t);    // actt
 int32_t YSpeedtoAction(Core& c, uint32_t work, int32_t act, int32_t v);  // yspeed >= v: request act
 int32_t TimetoEliminate(Core& c, uint32_t work, int32_t t);              // acttime >= t: delete the work
 
-// The winner's win pose: the choice into the work's parent act (1 only for a pose with its own key hook,
-// else 0), and its start when no act is pending (the pose, or 0 when none was chosen) (not built yet).
-int32_t WinActionDecide(Core& c, uint32_t work);
-int32_t WinActionSet(Core& c, uint32_t work);
-
 extern const std::span<const core_fn_def> brc_fns_act_timers;

@@ -37,6 +37,8 @@
 #include "game/battle/rows/results.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/battle/rows/bounds.h"
+#include "game/battle/rows/recovery.h"
+#include "game/battle/rows/throws.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/gcl.h"
@@ -184,6 +186,10 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_CenterHeights);
   t.place(brc_sym_BodyTables);
   t.place(brc_sym_TouchWord);
+  t.place(brc_sym_WinActionTable);
+  t.place(brc_sym_ThrowFlags);
+  t.place(brc_sym_CommandThrowNo);
+  t.place(brc_sym_ThrowMiss);
   t.place(brc_sym_ThrowDist);
   t.place(brc_sym_RefereeState);
   t.place(brc_sym_BattleTime);

@@ -8,7 +8,6 @@
 #include "game/runtime/symbols.h"
 
 #include "game/battle/throws.h"
-#include "game/battle/act_timers.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
@@ -41,9 +40,6 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
-  /* game/battle/act_timers.h */                                  \
-  NOT_BUILT(int32_t, WinActionDecide, uint32_t)                   \
-  NOT_BUILT(int32_t, WinActionSet, uint32_t)                      \
 
 // clang-format on
 

@@ -104,6 +104,8 @@ struct CharacterWork : brc_record<CharacterWork> {
   static constexpr field<uint32_t> animeparam{248};     // word 1: byte 2 `damage`, byte 3 attack attributes
   static constexpr view<uint8_t> damage{250};           // inside `animeparam`
   static constexpr view<uint8_t> attackattr{251};       // inside `animeparam`: ATTR_* bits
+  static constexpr view<uint16_t> atklevel{248};        // inside `animeparam`: an object's attack level
+  static constexpr view<uint8_t> atkflag2{251};         // `attackattr` as an object's hit rules (0x1 hit stop)
   static constexpr field<uint32_t> anime{252};
   static constexpr field<uint32_t> frame{256};
   static constexpr field<uint16_t> animestate{260};     // ANIME_* bits (elsewhere `animeflag`)
@@ -130,7 +132,7 @@ BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextac
            cellheight, gclcount, vrectno, shadowpriority, hitparam, damageparam, paltable, palno, altpalno, altpalon,
            byte_179, slottop, cellbase, slotcount, slotno, sphere, blendmode, blend2, nextslot, texsize, drawflags,
            posx, posy, xspeed, yspeed, actvalue2, pushx, slidex, gravity, linkx, linky, angle, priority, insttb,
-           animeflags, animeparam, damage, attackattr, anime, frame, animestate, endact, animeno, frametime, frameduration,
+           animeflags, animeparam, damage, attackattr, atklevel, atkflag2, anime, frame, animestate, endact, animeno, frametime, frameduration,
            hitstop, guardtime, actflags, hitcount, hitlimit, alpha, alpha2, landact, workword);
 
 // Work i of a pool of character works (the player, object, effect and cockpit pools), in the
@@ -365,6 +367,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<int16_t> tpenalty{48};
   static constexpr field<uint8_t> retreat{50};
   static constexpr field<uint8_t> jguard{51};         // the just-guard window: 1..8 a guard now is a just guard
+  static constexpr field<uint8_t> jguard_lock{52};    // fields before a new back hold counts for `jguard`
   static constexpr field<uint8_t> jguardmark{53};     // 5 after a just guard
   static constexpr field<uint32_t> enemy{56};         // the opponent's work
   // The key configuration in force: words 0..9 of a KeyConfig (P, K, S, HS, the fifth button, then
@@ -399,6 +402,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr view<uint8_t> chr_byte6{133};
   static constexpr view<uint8_t> chr_byte7{134};
   static constexpr view<int16_t> chr_word3{134};
+  static constexpr view<uint8_t> chr_byte8{135};      // a character's own timer (JM's)
   static constexpr view<int32_t> hold_x{136};
   static constexpr view<int32_t> hold_y{140};
   static constexpr field<int16_t> speed{144};
@@ -435,11 +439,11 @@ struct PlayerData : brc_record<PlayerData> {
 };
 BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, half_8, stateflags, chase, inertia,
            drawoffsetx, throwguard, guardpoint, guardtimer, downtime, homingfacing, combo, hitdisp, hitdisptime,
-           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, bounddamage, tpenalty, retreat, jguard,
+           hitdispscale, inertiaflags, highlight, invincible, airkeep, glide, inertialevel, bounddamage, tpenalty, retreat, jguard, jguard_lock,
            jguardmark, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
            faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
-           chr_word, chr_byte3, chr_byte4, chr_word2, chr_byte5, chr_byte6, chr_byte7, chr_word3, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
+           chr_word, chr_byte3, chr_byte4, chr_word2, chr_byte5, chr_byte6, chr_byte7, chr_word3, chr_byte8, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);

@@ -5,6 +5,7 @@
 #include "game/battle/result_displays.h"
 
 #include "game/battle/act_timers.h"
+#include "game/battle/recovery.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
 #include "game/battle/records.h"

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "game/battle/act_timers.h"
+#include "game/battle/recovery.h"
+#include "game/chars/checks.h"
+#include "game/battle/rows/recovery.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
@@ -43,7 +46,12 @@
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
 
+extern const std::span<const core_fn_def> brc_fns_chars_not_built;
+
 namespace result_displays_test {
+
+// Where the tests place JM's win hook, which only the executable's symbol table places in one release.
+constexpr uint32_t kWinHookCode = 0x1F2000;
 
 using battle_kit::kit_timeline;
 using battle_kit::kTimelineCode;
@@ -110,15 +118,9 @@ struct displays : battle_kit::fight {
       EXPECT_EQ(idno, 127);
       return searches-- > 0 ? work : 0;
     });
-    brc_test::fake(c, &WinActionDecide, [this](Core&, uint32_t work) {
-      calls.push_back("WinActionDecide(p" + std::to_string((work - player(0)) / CharacterWork::bytes) + ")");
-      return win_decide;
-    });
-    brc_test::fake(c, &WinActionSet, [this](Core&, uint32_t work) {
-      calls.push_back("WinActionSet(p" + std::to_string((work - player(0)) / CharacterWork::bytes) + ")");
-      return 0;
-    });
     log(&set_replay_info, "set_replay_info");
+    for (const core_fn_def& d : brc_fns_chars_not_built)  // the hook a win pose may store
+      if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
     brc_test::fake(c, &Cr_IsPlaying, [](Core&, int32_t) { return 0; });  // no credits roll
   }
 
@@ -164,7 +166,13 @@ struct displays : battle_kit::fight {
 
   uint32_t object_answer = kObjectWork;
   int searches = 0;
-  int32_t win_decide = 0;
+  // Side s's only win pose, as its character's win-pose row (no pair matches).
+  void win_pose(uint32_t s, uint16_t pose) {
+    const uint32_t row = core_addr(c, brc_sym_WinActionTable) + c.ld(player(s), CharacterWork::idno) * WinActions::bytes;
+    c.fill(row, 0, WinActions::bytes);
+    c.st(row, WinActions::acts.at(0), pose);
+    for (auto cond : {WinActions::enemy0, WinActions::enemy1, WinActions::own0, WinActions::own1}) c.st(row, cond, uint8_t(200));
+  }
 };
 
 uint32_t f32(float v) {
@@ -373,7 +381,9 @@ TEST(LoseDisplay, TurnsToTheWinnerPosesAndWaitsForItsRest) {
   for (int32_t decide : {0, 1}) {
     displays f;
     f.won(1, true);
-    f.win_decide = decide;
+    // JM's pose 93 comes with its key hook, and the display waits for the hook's pose.
+    f.c.st(f.player(1), CharacterWork::idno, uint16_t(decide ? 12 : 2));
+    f.win_pose(1, decide ? 93 : 40);
     f.status(0, STATUS_DEMO_END);  // the losing bit, the round not decided for it
     f.rest(1, false);
     f.go(FLOW_LOSE);
@@ -381,10 +391,16 @@ TEST(LoseDisplay, TurnsToTheWinnerPosesAndWaitsForItsRest) {
     EXPECT_EQ(f.c.ld(displays::kScreenWork, ScreenWork::flags), 46);
     EXPECT_EQ(f.field(), decide ? "23:2" : "23:3");
     EXPECT_EQ(f.field(), decide ? "23:2" : "23:3") << "the winner is not at rest";
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::parentact), decide ? 93 : 40) << "the winner's pose chosen";
+    EXPECT_EQ(f.c.ld(f.data(1), PlayerData::key_hook), decide ? int32_t(core_fn_addr(f.c, JMWinB_KeyHook)) : 0);
     f.rest(1, true);
-    if (decide) EXPECT_EQ(f.field(), "23:3");
+    if (decide) {
+      EXPECT_EQ(f.field(), "23:2") << "the hook's pose still runs";
+      f.c.st(f.data(1), PlayerData::key_hook, 0);  // as the pose's end leaves it
+      EXPECT_EQ(f.field(), "23:3");
+    }
     EXPECT_EQ(f.field(), "23:4");
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"WinActionDecide(p1)", "WinActionSet(p1)"}));
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::nextact), decide ? 93 : 40) << "the pose starts";
     EXPECT_EQ(f.c.ld(f.player(0), CharacterWork::nextact), f.c.ld(core_addr(f.c, brc_sym_LoseActs), LoseActs::act.at(1)))
         << "the loser takes its losing act";
   }

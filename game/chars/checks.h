@@ -55,3 +55,7 @@ int32_t JS_GuardSpecialAttackCheck(Core& c, uint32_t work);
 // Character 13's check while its guard motion runs: a guard reaction stores its address in the
 // fighter's PlayerData::ex_check for the player step to call.
 int32_t AN_GuardMotionAttackCheck(Core& c, uint32_t work);
+
+// JM's key hook during its win pose 93 (a CheckFn stored in PlayerData::key_hook): 1 lets the keys act,
+// 0 after it has started the pose's end.
+int32_t JMWinB_KeyHook(Core& c, uint32_t work);

@@ -10,6 +10,7 @@
 #include "game/chars/js_tokoroten.h"
 #include "game/chars/jy_card.h"
 #include "game/chars/checks.h"
+#include "game/chars/object_checks.h"
 #include "game/chars/ve_actions.h"
 #include "game/runtime/symbols.h"
 
@@ -64,6 +65,26 @@
   NOT_BUILT(int32_t, KR_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JS_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT_AT(sym(0x178788, 0), int32_t, AN_GuardMotionAttackCheck, uint32_t) \
+  NOT_BUILT_AT(sym(0x18A040, 0), int32_t, JMWinB_KeyHook, uint32_t) \
+  /* game/chars/object_checks.h */                 \
+  NOT_BUILT(void, DZSW_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, MLRG_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, VEBL_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, ZTED_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, JMHS_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, CHCB_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, KYSE_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, FANG_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, SLTR_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, VETB_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, VEMC_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, POBM_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, JYEF_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, DZBT_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, JYCO_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, KREF_ColliCheck, uint32_t)       \
+  NOT_BUILT(void, JSEX_ColliCheck, uint32_t)       \
+  NOT_BUILT(int32_t, ZTED_CommandCheck, uint32_t) \
 
 // clang-format on
 

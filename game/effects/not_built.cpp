@@ -58,6 +58,7 @@
   NOT_BUILT(void, CreatePerfectGuardEffect, uint32_t)  \
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
   /* game/effects/hit_effects.h */                     \
+  NOT_BUILT_AT(sym(0x15DFF0, 0), void, HamonCreate, uint32_t) \
   NOT_BUILT(void, ReqHitEffect, uint32_t, uint32_t, int32_t, int32_t) \
 
 // clang-format on

@@ -5,11 +5,12 @@
 #include "game/runtime/record.h"
 
 struct ReplayRecord : brc_record<ReplayRecord> {
+  static constexpr field<uint32_t> seed{0};  // the random seed the recorded fight began with
   static constexpr field<int8_t> side{8};  // the recorded side, -1 none
   static constexpr field<uint8_t> music_track{0x11};  // the fight's music, kept for the playback
   static constexpr uint32_t bytes = 20;
 };
-BRC_RECORD(ReplayRecord, side, music_track);
+BRC_RECORD(ReplayRecord, seed, side, music_track);
 
 int32_t get_player(Core& c);  // the recorded side
 // The replay mode's seed, recorded kinds and per-field steps (not built yet).
