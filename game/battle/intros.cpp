@@ -430,7 +430,8 @@ void BeforeFight_Heaven(Core& c) {
     return;
   }
   heaven_frame(c, e);
-  FightControl_Execute(c, core_addr(c, brc_sym_HeavenTimeline), sprite_at(c, 0), e);
+  const uint32_t timeline = core_addr(c, brc_sym_HeavenTimeline);
+  FightControl_Execute(c, timeline, sprite_at(c, 0), e);
   if (e >= 94 && e <= 105) heaven_cuts(c);
   if (e >= 16 && e <= 105) draw_sprites(c, 0, kHeavenSprites - 1);
 }
@@ -474,7 +475,8 @@ void BeforeFight_Duel(Core& c) {
     IntIrqMain(c);
     return;
   }
-  FightControl_Execute(c, core_addr(c, brc_sym_DuelTimeline), sprite_at(c, 0), u);
+  const uint32_t timeline = core_addr(c, brc_sym_DuelTimeline);
+  FightControl_Execute(c, timeline, sprite_at(c, 0), u);
   duel_curtains(c, u);
   const bool double_ko = c.ld_s32(core_addr(c, brc_sym_AiuchiCount)) != 0;
   const uint32_t second = core_addr(c, double_ko ? brc_sym_DuelDoubleKoTimeline : brc_sym_DuelFigureTimeline);
