@@ -83,6 +83,12 @@ struct frames {
     lengths[id] = length;
   }
 
+  // Command `id` has no handler (the interpreter steps over its `length` bytes).
+  void blank(uint8_t id, uint32_t length = 4) {
+    row(id, 0, length);
+    lengths[id] = length;
+  }
+
   // Animation n of `work`: one frame of `duration` fields per entry of `frames`, each carrying its
   // commands, then the end code `mode`. The work gets the kit's animation table on first use (its
   // one image marked missing, so no cell is looked up).
