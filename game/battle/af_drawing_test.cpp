@@ -44,7 +44,7 @@ class AfDrawing : public ::testing::Test {
     k.name(kFade, af_FADE);
     k.name(kFlash, af_FLASH);
   }
-  uint32_t seed() { return c.ld_u32(core_addr(c, brc_sym_RandomSeed)); }
+  uint32_t seed() { return k.seed(); }
 };
 
 // A fighter of side 0 has base 180. Codes are offsets from it; any other value is absolute and
@@ -126,23 +126,15 @@ TEST_F(AfDrawing, ScaleModes) {
 // Scale modes 4/5 and rotation mode 1 draw once each; rotation keeps 16 bits of the draw x 256.
 TEST_F(AfDrawing, RandomScaleAndRotationDrawOnce) {
   c.st_u32(core_addr(c, brc_sym_RandomSeed), 0x13579BDFu);
-  const auto draw = [&](int32_t& r) {
-    const uint32_t before = seed();
-    r = Random(c);
-    const uint32_t after = seed();
-    c.st_u32(core_addr(c, brc_sym_RandomSeed), before);
-    return after;
-  };
-  int32_t r = 0;
-  uint32_t after = draw(r);
+  auto [r, after] = k.peek_random();
   k.once(w, {command(kScale, 0, 100), command(kScale, 4, 0x00F0)});
   EXPECT_EQ(c.ld(w, CharacterWork::scalex), int16_t(100 + (r & 0xF0)));
   EXPECT_EQ(seed(), after);
-  after = draw(r);
+  std::tie(r, after) = k.peek_random();
   k.once(w, {command(kScale, 1, 100), command(kScale, 5, 0x0F00)});
   EXPECT_EQ(c.ld(w, CharacterWork::scaley), int16_t(100 + (r & 0xF00)));
   EXPECT_EQ(seed(), after);
-  after = draw(r);
+  std::tie(r, after) = k.peek_random();
   k.once(w, {command(kRot, 1, 0)});
   EXPECT_EQ(c.ld(w, CharacterWork::angle), int16_t(uint16_t(r << 8)));
   EXPECT_EQ(seed(), after);

@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/af_command.h"
@@ -16,9 +17,11 @@
 #include "game/battle/af_movement.h"
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/random.h"
 #include "game/battle/rows/anime.h"
 #include "game/draw/cells.h"
 #include "game/draw/rows/cells.h"
+#include "game/system/rows/jobs.h"
 
 namespace af_kit {
 
@@ -121,6 +124,17 @@ struct frames {
     for (uint32_t i = 0; i < b.size(); ++i) c.st_u8(at + i, b[i]);
     c.st_u32(tables[work] + 4u * uint32_t(n), at);
     return at;
+  }
+
+  // The random seed, and what the next Random gives with the seed after it (the seed left as it
+  // was), to tell a handler's draws.
+  uint32_t seed() const { return c.ld_u32(core_addr(c, brc_sym_RandomSeed)); }
+  std::pair<int32_t, uint32_t> peek_random() {
+    const uint32_t before = seed();
+    const int32_t r = Random(c);
+    const uint32_t after = seed();
+    c.st_u32(core_addr(c, brc_sym_RandomSeed), before);
+    return {r, after};
   }
 
   // Starts animation n as an act's first call does and runs its first field.

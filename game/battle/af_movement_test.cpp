@@ -38,15 +38,7 @@ class AfMovement : public ::testing::Test {
     k.name(kDrawReverse, af_DRAW_REVERSE);
     k.name(kJumpControl, af_JUMPCONTROL);
   }
-  uint32_t seed() { return c.ld_u32(core_addr(c, brc_sym_RandomSeed)); }
-  // The value the next Random gives, and the seed after it, leaving the seed as it was.
-  std::pair<int32_t, uint32_t> next_random() {
-    const uint32_t before = seed();
-    const int32_t r = Random(c);
-    const uint32_t after = seed();
-    c.st_u32(core_addr(c, brc_sym_RandomSeed), before);
-    return {r, after};
-  }
+  uint32_t seed() { return k.seed(); }
 };
 
 // Side 0 starts each case at x 1000, xspeed 200, inertia 400.
@@ -124,11 +116,11 @@ TEST_F(AfMovement, RandomSpeedsDrawOnce) {
   for (const uint8_t dir : {uint8_t(0), uint8_t(1)}) {
     f.face(0, dir);
     f.speed(0, 200, -100);
-    auto [r, after] = next_random();
+    auto [r, after] = k.peek_random();
     k.once(w, {command(kSpeedX, 8, 0x0FF0)});
     EXPECT_EQ(c.ld(w, CharacterWork::xspeed), 200 + (dir ? 1 : -1) * (r & 0x0FF0)) << "dir " << int(dir);
     EXPECT_EQ(seed(), after) << "one draw";
-    std::tie(r, after) = next_random();
+    std::tie(r, after) = k.peek_random();
     k.once(w, {command(kSpeedY, 8, -256)});
     EXPECT_EQ(c.ld(w, CharacterWork::yspeed), -100 + (r & 0xFF00)) << "the mask keeps the value's sign bits";
     EXPECT_EQ(seed(), after);
