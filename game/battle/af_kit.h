@@ -51,6 +51,7 @@ struct frames {
   std::map<uint8_t, uint32_t> lengths;         // the ids the test named
   std::map<uint32_t, uint32_t> tables;         // the kit's animation table of each work
   uint32_t next = kScripts;
+  uint32_t skew = 0;  // animations start this many bytes past a 16-byte boundary (0..15)
 
   explicit frames(battle_kit::fight& fight) : f(fight), c(fight.c) {
     f.t.place(brc_sym_AfCommandTable);
@@ -120,7 +121,7 @@ struct frames {
       }
     }
     b.insert(b.end(), {INST_END, mode, 0, 0});
-    const uint32_t at = take(uint32_t(b.size()));
+    const uint32_t at = take(uint32_t(b.size()) + skew) + skew;
     for (uint32_t i = 0; i < b.size(); ++i) c.st_u8(at + i, b[i]);
     c.st_u32(tables[work] + 4u * uint32_t(n), at);
     return at;
