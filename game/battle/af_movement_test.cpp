@@ -20,7 +20,8 @@ using af_kit::command;
 using battle_kit::fight;
 
 constexpr uint8_t kSpeedX = 10, kSpeedY = 11, kPosByEnemy = 12, kGravity = 13, kReverse = 14, kDrawNormal = 15,
-                  kDrawReverse = 16, kJumpControl = 17, kNothing = 18;
+                  kDrawReverse = 16, kJumpControl = 17, kNothing = 18, kParentX = 19, kParentY = 20,
+                  kIndependence = 21;
 
 class AfMovement : public ::testing::Test {
  protected:
@@ -37,6 +38,9 @@ class AfMovement : public ::testing::Test {
     k.name(kDrawNormal, af_DRAW_NORMAL);
     k.name(kDrawReverse, af_DRAW_REVERSE);
     k.name(kJumpControl, af_JUMPCONTROL);
+    k.name(kParentX, af_PARENT_OFFSET_POS_X);
+    k.name(kParentY, af_PARENT_OFFSET_POS_Y);
+    k.name(kIndependence, af_INDEPENDENCE);
   }
   uint32_t seed() { return k.seed(); }
 };
@@ -233,6 +237,20 @@ TEST_F(AfMovement, JumpControlByWord) {
   k.once(w, {command(kJumpControl, 0, int16_t(0x8000))});
   EXPECT_NE(c.ld(w, CharacterWork::status) & STATUS_JUMP_CONTROL, 0u);
   EXPECT_EQ(c.ld(w, CharacterWork::landact), ACT_JUMP_LAND);
+}
+
+// The offsets are signed pixels from the parent, x mirrored by the parent's facing (here +x, so
+// a negative offset lies ahead); leaving the parent keeps only the hit-stop link.
+TEST_F(AfMovement, ParentOffsetsAndIndependence) {
+  f.face(0, 1);
+  f.place(0, 1000, -600);
+  const uint32_t w = f.make_object(0, 40, 0, fight::player(0), LINK_FOLLOW | LINK_HITSTOP | LINK_KILL_ON_ACT);
+  k.once(w, {command(kParentX, 0, -30), command(kParentY, 0, 25), command(kIndependence, 0, 0)});
+  EXPECT_EQ(c.ld(w, CharacterWork::linkx), -30);
+  EXPECT_EQ(c.ld(w, CharacterWork::posx), 4000);
+  EXPECT_EQ(c.ld(w, CharacterWork::linky), 25);
+  EXPECT_EQ(c.ld(w, CharacterWork::posy), 1900);
+  EXPECT_EQ(c.ld(w, CharacterWork::linkflags), LINK_HITSTOP);
 }
 
 }  // namespace af_movement_test
