@@ -9,6 +9,11 @@
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
 #include "game/effects/hit_effects.h"
+#include "game/battle/guard.h"
+#include "game/modes/survival.h"
+#include "game/system/game_info.h"
+#include "game/modes/rows/info.h"
+#include "game/system/rows/game_info.h"
 #include "game/battle/rows/player_main.h"
 #include "game/battle/rows/pools.h"
 #include "game/system/rows/boot.h"
@@ -116,7 +121,7 @@ TEST(PlayerMain, TimersRunOutsideHitStopAndSomeInsideIt) {
     EXPECT_EQ(c.ld(pd, PlayerData::nobackstep), 2);
     EXPECT_EQ(c.ld(pd, PlayerData::pushtime), 2);
     EXPECT_EQ(c.ld(pd, PlayerData::nojump), 2);
-    EXPECT_EQ(c.ld(pd, PlayerData::drawoffsetx), -100) << "facing left with an odd push time";
+    EXPECT_EQ(c.ld(pd, PlayerData::drawoffsetx), -100) << "facing +x with an odd push time";
   }
 }
 
@@ -168,11 +173,14 @@ TEST(PlayerMain, JustGuardWindowCountsTheBackHoldWithALock) {
     EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard), s.jguard);
     EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard_lock), s.lock);
   }
-  // After a just guard (255) the lock is cleared while back stays held.
-  f.c.st(f.pd(), PlayerData::jguard, uint8_t(255));
-  f.run();
-  EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard), 255);
-  EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard_lock), 0);
+  // After a just guard (255, or anything from 128) the lock is cleared while back stays held.
+  for (uint8_t done : {uint8_t(128), uint8_t(255)}) {
+    f.c.st(f.pd(), PlayerData::jguard, done);
+    f.c.st(f.pd(), PlayerData::jguard_lock, uint8_t(12));
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard), done);
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard_lock), 0) << int(done);
+  }
   f.keys(0, 0);
   f.run();
   EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguard), 0);
@@ -363,6 +371,228 @@ TEST(PlayerMain, ShadowGaugeRefillsByTwoUntilFullOnceThenByFour) {
   shadow = fight::object(0);
   f.run();
   EXPECT_EQ(f.c.ld(pd, PlayerData::chr_word2), 4) << "no refill while the shadow is out";
+}
+
+// Where the guard-point test places the common guard act.
+constexpr uint32_t kGuardActCode = 0x1F3000;
+
+TEST(PlayerMain, GuardPointHandsHitsToTheCommonGuardAct) {
+  for (bool point : {false, true}) {
+    upkeep f;
+    for (const core_fn_def& d : brc_fns_guard)
+      if (d.fn == reinterpret_cast<void (*)()>(&CmnGuardAct)) f.t.register_fn(d, kGuardActCode);
+    const uint32_t w = fight::player(0);
+    f.c.st(w, CharacterWork::attackflags, (point ? ATTACK_GUARD_POINT : 0u) | ATTACK_NORMAL_BEGIN | 0x1u);
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::interruptcallback), point ? kGuardActCode : 0u);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::guardflags) & GUARD_POINT_FLAGS, point ? GUARD_POINT_FLAGS : 0u);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::attackflags),
+              (point ? ATTACK_GUARD_POINT : ATTACK_NORMAL_BEGIN) | 0x1u);
+  }
+}
+
+// The display bits timed by PlayerData bytes: the colour fade by `highlight`, the just-guard mark
+// (a signed byte), invincibility.
+TEST(PlayerMain, DisplayBitsFollowTheirTimers) {
+  struct Case {
+    const char* what;
+    uint32_t draw_before;
+    uint8_t highlight, mark, muteki;
+    uint32_t draw_after;
+    uint8_t highlight_after, mark_after;
+    bool no_hit;
+  };
+  const Case cases[] = {
+      {"fade running", DRAW_FADE_COLOUR, 2, 0, 0, DRAW_FADE_COLOUR, 1, 0, false},
+      {"fade runs out", DRAW_FADE_COLOUR, 1, 0, 0, 0, 0, 0, false},
+      {"fade with no time", DRAW_FADE_COLOUR, 0, 0, 0, 0, 0, 0, false},
+      {"no fade: the timer is dropped", 0, 7, 0, 0, 0, 0, 0, false},
+      {"mark running", DRAW_JUST_GUARD, 0, 2, 0, DRAW_JUST_GUARD, 0, 1, false},
+      {"mark at its last field", DRAW_JUST_GUARD, 0, 1, 0, DRAW_JUST_GUARD, 0, 0, false},
+      {"mark out", DRAW_JUST_GUARD, 0, 0, 0, 0, 0, 0, false},
+      {"mark negative as a signed byte", DRAW_JUST_GUARD, 0, 0x80, 0, 0, 0, 0x80, false},
+      {"invincible", 0, 0, 0, 1, 0, 0, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    upkeep f;
+    f.c.st(fight::player(0), CharacterWork::drawflags, k.draw_before);
+    f.c.st(f.pd(), PlayerData::highlight, k.highlight);
+    f.c.st(f.pd(), PlayerData::jguardmark, k.mark);
+    f.c.st(f.pd(), PlayerData::invincible, k.muteki);
+    f.status(0, STATUS_NO_HIT);
+    f.run();
+    EXPECT_EQ(f.drawflags(), k.draw_after);
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::highlight), k.highlight_after);
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::jguardmark), k.mark_after);
+    EXPECT_EQ((f.status_word() & STATUS_NO_HIT) != 0, k.no_hit);
+  }
+}
+
+TEST(PlayerMain, PushSpeedAlternatesWithThePushTimeByFacing) {
+  struct Case {
+    uint8_t facing, push;
+    int32_t want;
+  };
+  const Case cases[] = {{0, 4, -100}, {0, 3, 100}, {1, 4, 100}, {1, 3, -100}, {1, 0, 55}};
+  for (const Case& k : cases) {
+    upkeep f;
+    f.face(0, k.facing);
+    f.c.st(f.pd(), PlayerData::pushtime, k.push);
+    f.c.st(f.pd(), PlayerData::drawoffsetx, 55);
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::drawoffsetx), k.want) << int(k.facing) << " " << int(k.push);
+  }
+}
+
+TEST(PlayerMain, SlsInstallRunsOutAndStandsStillForTheSurvivalOpponent) {
+  struct Case {
+    const char* what;
+    int16_t time, health;
+    uint32_t mode;
+    int32_t survivor;
+    uint8_t own_rules;
+    int16_t after;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"runs", 5, 300, 0, 0, 0, 4, true},
+      {"at 1 it stays", 1, 300, 0, 0, 0, 1, true},
+      {"out", 0, 300, 0, 0, 0, 0, false},
+      {"knocked out: ends", 5, 0, 0, 0, 0, 0, false},
+      {"survival player's side", 5, 300, GAME_MODE_SURVIVAL, 0, 1, 4, true},
+      {"survival opponent with own rules", 5, 300, GAME_MODE_SURVIVAL, 1, 1, 5, true},
+      {"survival opponent, common rules", 5, 300, GAME_MODE_SURVIVAL, 1, 0, 4, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    upkeep f(1);
+    f.c.st(brc_sym_g_info, GameInfo::mode, k.mode);
+    const uint32_t sv = f.c.ld_u32(core_addr(f.c, brc_sym_sv_info));
+    f.c.st(sv, SvInfo::side, k.survivor);
+    f.c.st(sv, SvInfo::opponent_rule, k.own_rules);
+    f.c.st(fight::player(0), CharacterWork::side, uint8_t(0));
+    f.c.st(fight::player(0), CharacterWork::vital, k.health);
+    f.c.st(f.pd(), PlayerData::chr_timer, k.time);
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_timer), k.after);
+    EXPECT_EQ((f.drawflags() & DRAW_SL_INSTALL) != 0, k.shown);
+  }
+}
+
+TEST(PlayerMain, CharactersOwnTimers) {
+  {
+    upkeep f(7);
+    f.c.st(f.pd(), PlayerData::chr_word2, int16_t(2));
+    std::vector<std::pair<int, bool>> seen;
+    for (int k = 0; k < 3; ++k) {
+      f.run();
+      seen.push_back({f.c.ld(f.pd(), PlayerData::chr_word2), (f.drawflags() & DRAW_CH_TIMER) != 0});
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, true}, {0, true}, {0, false}}));
+  }
+  {
+    upkeep f(12);
+    f.c.st(f.pd(), PlayerData::chr_byte8, uint8_t(1));
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_byte8), 0);
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_byte8), 0);
+  }
+  {
+    // Another character leaves the same bytes alone.
+    upkeep f(3);
+    f.c.st(f.pd(), PlayerData::chr_byte8, uint8_t(1));
+    f.c.st(f.pd(), PlayerData::chr_word2, int16_t(2));
+    f.c.st(f.pd(), PlayerData::chr_timer, int16_t(5));
+    f.run();
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_byte8), 1);
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_word2), 2);
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_timer), 5);
+  }
+}
+
+TEST(PlayerMain, TsKeepsItsCompanionOut) {
+  struct Case {
+    const char* what;
+    uint32_t status;
+    bool out;
+    uint8_t facing;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"made facing left", 0, false, 0, {"search 82", "create 82 flags 5 at 40000,-50000 act 0"}},
+      {"made facing right", 0, false, 1, {"search 82", "create 82 flags 5 at -40000,-50000 act 0"}},
+      {"already out", 0, true, 0, {"search 82"}},
+      {"locked", STATUS_LOCKED, false, 0, {}},
+      {"damaged", STATUS_DAMAGED, false, 0, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    upkeep f(11);
+    std::vector<std::string> seen;
+    brc_test::fake(f.c, &SearchObjectWork, [&](Core&, uint32_t, int32_t idno) {
+      seen.push_back("search " + std::to_string(idno));
+      return k.out ? fight::object(0) : 0u;
+    });
+    brc_test::fake(f.c, &ObjectCreateA, [&](Core& c, uint32_t parent, int32_t idno, uint32_t block) {
+      EXPECT_EQ(parent, fight::player(0));
+      seen.push_back("create " + std::to_string(idno) + " flags " + std::to_string(c.ld(block, EffectCreateParam::flags)) +
+                     " at " + std::to_string(c.ld(block, EffectCreateParam::x)) + "," +
+                     std::to_string(c.ld(block, EffectCreateParam::y)) + " act " +
+                     std::to_string(c.ld(block, EffectCreateParam::act)));
+      return 0u;
+    });
+    f.face(0, k.facing);
+    f.status(0, k.status);
+    f.run();
+    EXPECT_EQ(seen, k.calls);
+  }
+}
+
+// JY's effect is made while none of its side is in act 3; DZ's trail every field on the ground,
+// unhurt, without the object mark.
+TEST(PlayerMain, JyAndDzEffects) {
+  auto made = [](Core& c, int32_t idno, uint16_t act) {
+    uint32_t n = 0;
+    for (uint32_t e : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      if ((c.ld(e, CharacterWork::status) & STATUS_ALIVE) && c.ld(e, CharacterWork::idno) == idno &&
+          c.ld(e, CharacterWork::actno) == act)
+        ++n;
+    return n;
+  };
+  {
+    upkeep f(14);
+    f.c.st_u32(core_addr(f.c, brc_sym_SearchProc), 0x1234u);
+    f.run();
+    EXPECT_EQ(made(f.c, JY_COMPANION, JY_COMPANION_ACT), 1u);
+    EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_SearchProc)), 0u);
+    f.run();
+    EXPECT_EQ(made(f.c, JY_COMPANION, JY_COMPANION_ACT), 1u) << "one is out";
+  }
+  struct Case {
+    const char* what;
+    uint8_t objflags;
+    uint32_t mask, status;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"on the ground", 0, 0, 0, 1},
+      {"object mark", 1, 0, 0, 0},
+      {"mask 0x40", 0, 0x40, 0, 0},
+      {"airborne", 0, 0, STATUS_AIRBORNE, 0},
+      {"damaged", 0, 0, STATUS_DAMAGED, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    upkeep f(16);
+    f.c.st(f.pd(), PlayerData::objflags, k.objflags);
+    f.c.st(fight::player(0), CharacterWork::cancelflags, k.mask);
+    f.status(0, k.status);
+    f.run();
+    EXPECT_EQ(made(f.c, DZ_TRAIL, DZ_TRAIL_ACT), k.want);
+    EXPECT_EQ(f.c.ld(f.pd(), PlayerData::objflags), 0) << "the mark lasts one field";
+  }
 }
 
 TEST(PlayerSpeedCalc, SpeedMagnitudeWithInertiaAndTheAirFactor) {
