@@ -2,7 +2,7 @@
 // table, homing, guard state and guard point, the just-guard window, the act timer, the player's
 // countdown timers with the status and display bits they hold, throw protection, the time spent
 // damaged, invincibility, pushing, the health drain and a few characters' own timers. Also the
-// player's speed magnitude, which the computer opponent's input reads.
+// player's speed magnitude, computed before the player's input of the field is read.
 #pragma once
 
 #include <span>
