@@ -1,0 +1,59 @@
+// A player's act for the field and the upkeep that follows it: the act through the character's act
+// table, homing, guard state and guard point, the just-guard window, the act timer, the player's
+// countdown timers with the status and display bits they hold, throw protection, the time spent
+// damaged, invincibility, pushing, the health drain and a few characters' own timers. Also the
+// player's speed magnitude, computed before the player's input of the field is read.
+#pragma once
+
+#include <span>
+
+#include "game/battle/records.h"
+#include "game/runtime/functions.h"
+#include "game/runtime/module.h"
+
+// The Core's directory of the characters' act tables, by idno (word 0 unused): each word is the
+// address of a character's ActionTable, 0 while the character's table is not declared.
+struct ActDirectory : brc_record<ActDirectory> {
+  static constexpr field_array<uint32_t, 19> table{0};
+  static constexpr uint32_t bytes = 76;
+};
+BRC_RECORD(ActDirectory, table);
+
+// A character's act table: a code address of an ActFn per act number.
+struct ActionTable : brc_record<ActionTable> {
+  static constexpr field_table<uint32_t> act{0};
+};
+
+// `drawflags` bits the upkeep keeps from PlayerData's timers (DRAW_FADE_COLOUR runs out with
+// PlayerData::highlight).
+inline constexpr uint32_t DRAW_SL_INSTALL = 0x4000;     // SL's install time
+inline constexpr uint32_t DRAW_CH_TIMER = 0x10000;      // CH's timer (chr_word2)
+inline constexpr uint32_t DRAW_SEALED = 0x80000;        // a seal timer runs
+inline constexpr uint32_t DRAW_DRAINED = 0x100000;      // the health drain runs
+inline constexpr uint32_t DRAW_JUST_GUARD = 0x800000;   // while PlayerData::jguardmark runs
+
+// `attackflags`: the act is a guard point (the common guard act answers its hits).
+inline constexpr uint32_t ATTACK_GUARD_POINT = 0x100000;
+inline constexpr uint16_t GUARD_POINT_FLAGS = 0x201;
+// `cancelflags`: the recovery delay has run out.
+inline constexpr uint32_t CANCEL_UKEMI_READY = 0x800;
+
+inline constexpr uint8_t JGUARD_LONGEST = 20;        // `jguard` counts the back hold up to this
+inline constexpr uint8_t JGUARD_DONE = 128;          // from here on: a just guard was made (255)
+inline constexpr uint8_t JGUARD_LOCK = 30;           // fields before a new back hold starts the window
+inline constexpr uint16_t DAMAGETIME_MOST = 960;
+inline constexpr int16_t SHADOW_FULL = 600;          // ZT's shadow gauge (chr_word2)
+inline constexpr int32_t SHADOW_OBJECT = 35;        // while ZT has one out, the gauge does not refill
+inline constexpr int32_t TS_COMPANION = 82;         // the object TS keeps out beside him
+inline constexpr int32_t JY_COMPANION = 85;         // the effect JY keeps in act 3
+inline constexpr int32_t JY_COMPANION_ACT = 3;
+inline constexpr int32_t DZ_TRAIL = 67;             // the effect DZ leaves every field on the ground
+inline constexpr int32_t DZ_TRAIL_ACT = 18;
+inline constexpr int32_t FX_EFFECT = 63;            // what `fxtime` scatters
+inline constexpr int32_t FX_EFFECT_ACT = 12;
+
+void PlayerMain(Core& c, uint32_t work);
+void PlayerSpeedCalc(Core& c, uint32_t work);
+
+extern const std::span<const core_fn_def> brc_fns_player_main;
+extern const std::span<const core_data> brc_data_player_main;
