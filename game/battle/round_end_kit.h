@@ -2,7 +2,7 @@
 // decided: the round-flow, fade, sound and display rows placed, a settled camera, an ended fade,
 // empty display timelines, free round marks, the image loads of intro_kit (logged as "load(n, k)",
 // slot 40 + k ready as a 256 x 256 texture), and logging fakes for the story, survival and replay
-// calls not built yet; `field` steps the round flow once from an empty draw list.
+// calls not built yet, the round mark's object not made and no credits rolling; `field` steps the round flow once from an empty draw list.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/palettes.h"
 #include "game/draw/sprite_arg.h"
+#include "game/effects/cockpit.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/modes/replay.h"
@@ -35,7 +36,7 @@ namespace round_end_kit {
 struct decided : battle_kit::fight {
   int32_t retry = 0;  // what is_retry answers
 
-  decided() {
+  explicit decided(int16_t character0 = 1, int16_t character1 = 2) : fight(character0, character1) {
     for (auto row : {brc_sym_EnterFightState, brc_sym_EnterFightStep, brc_sym_AiuchiCount, brc_sym_FadeState,
                      brc_sym_ColorState, brc_sym_BgmTrack, brc_sym_SoundDriver, brc_sym_IOPLockFlag,
                      brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_SongControl, brc_sym_RefereeFlags,
@@ -61,6 +62,9 @@ struct decided : battle_kit::fight {
     log(&next_scene, "next_scene");
     log(&sv_hoimi_set, "sv_hoimi_set");
     log(&set_replay_info, "set_replay_info");
+    // The round mark's object is not made; no credits roll.
+    brc_test::fake(c, &CpObjCreate, [](Core&, uint32_t, int32_t, uint32_t) -> uint32_t { return 0; });
+    brc_test::fake(c, &Cr_IsPlaying, [](Core&, int32_t) { return 0; });
     brc_test::fake(c, &is_retry, [this](Core&) {
       calls.push_back("is_retry");
       return retry;
