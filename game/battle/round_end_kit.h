@@ -5,6 +5,7 @@
 // calls not built yet, the round mark's object not made and no credits rolling; `field` steps the round flow once from an empty draw list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@
 #include "game/system/userinfo.h"
 
 namespace round_end_kit {
+
+// A display record's expected bytes: cleared, then the slot, the ten f32 words x, y, depth, the two
+// scales, the rectangle u0, v0, u1, v1 and the alpha (as bits), the colour-offset switch on and the flags.
+inline std::vector<uint8_t> sprite_bytes(int32_t slot, const std::array<uint32_t, 10>& words, uint16_t flags) {
+  battle_kit::image im(SpriteArg::bytes, 0);
+  im.put(SpriteArg::slot, slot);
+  const decltype(SpriteArg::x) fields[10] = {SpriteArg::x,  SpriteArg::y,  SpriteArg::z,  SpriteArg::size_x,
+                                             SpriteArg::size_y, SpriteArg::u0, SpriteArg::v0, SpriteArg::u1,
+                                             SpriteArg::v1, SpriteArg::alpha};
+  for (uint32_t i = 0; i < 10; ++i) im.put(fields[i], ee_f32{words[i]});
+  im.put(SpriteArg::offset_switch, int16_t(1));
+  im.put(SpriteArg::flags, flags);
+  return im.b;
+}
 
 struct decided : battle_kit::fight {
   int32_t retry = 0;  // what is_retry answers

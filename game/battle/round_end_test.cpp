@@ -3,6 +3,7 @@
 // match's decision by mode and marks, the fade into the next round and the states the match leaves by.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,16 +59,10 @@ struct record_row {
   uint16_t flags;
 };
 std::vector<uint8_t> expected(int32_t slot, const record_row& r) {
-  battle_kit::image im(SpriteArg::bytes, 0);
-  im.put(SpriteArg::slot, slot);
-  const std::pair<decltype(SpriteArg::x), float> words[] = {
-      {SpriteArg::x, r.x},   {SpriteArg::y, r.y},   {SpriteArg::z, r.z},   {SpriteArg::size_x, r.sx},
-      {SpriteArg::size_y, r.sy}, {SpriteArg::u0, r.u0}, {SpriteArg::v0, r.v0}, {SpriteArg::u1, r.u1},
-      {SpriteArg::v1, r.v1}, {SpriteArg::alpha, r.alpha}};
-  for (const auto& [fld, v] : words) im.put(fld, ee_f32{f32(v)});
-  im.put(SpriteArg::offset_switch, int16_t(1));
-  im.put(SpriteArg::flags, r.flags);
-  return im.b;
+  const float v[10] = {r.x, r.y, r.z, r.sx, r.sy, r.u0, r.v0, r.u1, r.v1, r.alpha};
+  std::array<uint32_t, 10> words{};
+  for (uint32_t i = 0; i < 10; ++i) words[i] = f32(v[i]);
+  return round_end_kit::sprite_bytes(slot, words, r.flags);
 }
 
 // ---- The time-over display.

@@ -3,6 +3,7 @@
 // perfect judgement, the referee's early end and the survival player's healing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,17 +175,11 @@ TEST(Winner, FillsItsElevenRecordsOverFourFields) {
       {64, 261, 3, 1, 0.5f, 0, 0.5f, 1, 1, 0, 5},
   };
   auto want = [&](uint32_t i) {
-    battle_kit::image im(SpriteArg::bytes, 0);
-    im.put(SpriteArg::slot, kFirstSlot + (i >= 9 ? 1 : 0));
     const row& r = rows[i];
-    const std::pair<decltype(SpriteArg::x), float> words[] = {
-        {SpriteArg::x, r.x},   {SpriteArg::y, r.y},   {SpriteArg::z, r.z},   {SpriteArg::size_x, r.sx},
-        {SpriteArg::size_y, r.sy}, {SpriteArg::u0, r.u0}, {SpriteArg::v0, r.v0}, {SpriteArg::u1, r.u1},
-        {SpriteArg::v1, r.v1}, {SpriteArg::alpha, r.alpha}};
-    for (const auto& [fld, v] : words) im.put(fld, ee_f32{bits(v)});
-    im.put(SpriteArg::offset_switch, int16_t(1));
-    im.put(SpriteArg::flags, r.flags);
-    return im.b;
+    const float v[10] = {r.x, r.y, r.z, r.sx, r.sy, r.u0, r.v0, r.u1, r.v1, r.alpha};
+    std::array<uint32_t, 10> words{};
+    for (uint32_t k = 0; k < 10; ++k) words[k] = bits(v[k]);
+    return round_end_kit::sprite_bytes(kFirstSlot + (i >= 9 ? 1 : 0), words, r.flags);
   };
   winner f;
   f.won(0);
