@@ -14,7 +14,6 @@
 #include "game/battle/player.h"
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
-#include "game/battle/round_end.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -31,11 +30,6 @@
   NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
   NOT_BUILT(uint32_t, SearchCockpitObjectWork, uint32_t, int32_t) \
   /* game/battle/round.h */                                       \
-  /* game/battle/round_end.h */                                   \
-  NOT_BUILT(void, RoundEndMain)                                   \
-  NOT_BUILT(void, PerfectDispMain)                                \
-  NOT_BUILT(void, WinnerDispMain)                                 \
-  NOT_BUILT(void, TimeOverMain)                                   \
   /* game/battle/player.h */                                      \
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \

@@ -16,9 +16,12 @@
 #include "game/battle/relations.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round.h"
+#include "game/battle/results.h"
 #include "game/battle/round_end.h"
 #include "game/battle/score.h"
 #include "game/battle/rows/intros.h"
+#include "game/battle/rows/results.h"
+#include "game/battle/rows/round_end.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/battle/rows/score.h"
 #include "game/draw/draw_list.h"
@@ -95,10 +98,6 @@ struct flow : fight {
     for (uint32_t i = 0; i < 19 * 8; ++i) c.st_u16(core_addr(c, brc_sym_EnterActTb) + 2 * i, uint16_t(kPoseEntry + i % 8));
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::parentact, int16_t(-1));
     log(&font_entry, "font_entry");
-    log(&RoundEndMain, "RoundEndMain");
-    log(&PerfectDispMain, "PerfectDispMain");
-    log(&WinnerDispMain, "WinnerDispMain");
-    log(&TimeOverMain, "TimeOverMain");
     log(&sv_IntIrqMain, "sv_IntIrqMain");
     log(&sv_levelup_info, "sv_levelup_info");
     log(&ReplaySaveInit, "ReplaySaveInit");
@@ -377,16 +376,41 @@ TEST(RoundFlowScript, StoryEntranceRunsUntilBothSettingsEnd) {
   EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::entry_running), 0);
 }
 
-TEST(RoundFlowScript, ResultStatesCallTheirHandlerEveryField) {
-  // The round-end displays of result_displays.cpp are run through this switch by their own tests.
-  const std::pair<int32_t, const char*> rows[] = {
-      {17, "RoundEndMain"}, {18, "PerfectDispMain"}, {22, "WinnerDispMain"}, {25, "TimeOverMain"}, {29, "sv_IntIrqMain"},
+TEST(RoundFlowScript, TheSurvivalIntervalCallsItsScreenEveryField) {
+  flow f;
+  f.go(FLOW_SURVIVAL_INTERVAL, 7);
+  EXPECT_EQ(f.run(2), (std::vector<std::string>(2, "29:7")));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"sv_IntIrqMain", "sv_IntIrqMain"}));
+}
+
+TEST(RoundFlowScript, DecidedRoundStatesStepTheirDisplays) {
+  // Each display's first field, seen by what it leaves: the round end's fade, the perfect display's
+  // wait past a settled camera, the winner display's camera flags, the time-over display's picture.
+  struct row {
+    int32_t state;
+    const char* after;
   };
-  for (const auto& [state, name] : rows) {
+  for (const row& r : {row{FLOW_ROUND_END, "17:1"}, row{FLOW_PERFECT, "18:1"}, row{FLOW_WINNER, "22:1"},
+                       row{FLOW_TIME_OVER, "25:1"}}) {
     flow f;
-    f.go(state, 7);
-    EXPECT_EQ(f.run(2), (std::vector<std::string>(2, std::to_string(state) + ":7"))) << name;
-    EXPECT_EQ(f.calls, (std::vector<std::string>{name, name}));
+    for (auto place : {brc_sym_MatchOver, brc_sym_TimeOverSlot, brc_sym_TimeOverBank, brc_sym_TimeOverUpper,
+                       brc_sym_TimeOverLower, brc_sym_TimeOverCounter, brc_sym_TimeOverTimeline, brc_sym_RoundMarks})
+      f.t.place(place);
+    battle_kit::kit_timeline(f.c, core_addr(f.c, brc_sym_TimeOverTimeline), {});
+    f.c.fill(core_addr(f.c, brc_sym_RoundMarks), 0xFF, 16);
+    f.c.st(brc_sym_g_info, GameInfo::rounds, uint8_t(2));
+    f.c.st(brc_sym_g_info, GameInfo::rounds_copy, uint8_t(2));
+    f.c.st_u32(core_addr(f.c, brc_sym_ResultFlag), RESULT_DECIDED | 1u);
+    f.go(r.state);
+    EXPECT_EQ(f.run(1), std::vector<std::string>{r.after}) << r.state;
+    switch (r.state) {
+      case FLOW_ROUND_END: EXPECT_EQ(f.c.ld_s32(brc_sym_FadeMode), FADE_OUT); break;
+      case FLOW_WINNER: EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::flags), 0x2D); break;
+      case FLOW_TIME_OVER:
+        EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_TimeOverSlot)), 40) << "the picture loaded into slot 40";
+        break;
+      default: break;
+    }
   }
 }
 

@@ -3,6 +3,16 @@
 #pragma once
 
 #include "game/runtime/core.h"
+#include "game/runtime/record.h"
+
+// A side's credit record (two, 48 bytes each, at brc_sym_CreditState). Fields are added by the first
+// module that needs them.
+struct CreditState : brc_record<CreditState> {
+  static constexpr field<int32_t> state{0};  // CREDIT_NAME_ENTRY, ...
+  static constexpr uint32_t bytes = 48;
+};
+BRC_RECORD(CreditState, state);
+inline constexpr int32_t CREDIT_NAME_ENTRY = 5;
 
 void ClearScore(Core& c, int32_t side);
 int32_t Cr_IsStartWait(Core& c, int32_t side);  // the side waits for START to begin

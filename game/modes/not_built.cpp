@@ -32,6 +32,7 @@
   NOT_BUILT(void, sv_IntIrqMain)                \
   NOT_BUILT(void, sv_levelup_info, int32_t)     \
   NOT_BUILT(int32_t, sv_damage_hosei, uint32_t, int32_t) \
+  NOT_BUILT(void, sv_hoimi_set)                 \
   /* game/modes/training.h */                   \
   NOT_BUILT(void, TranningStat_chk)             \
   NOT_BUILT(void, set_activebtn, int32_t)       \

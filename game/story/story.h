@@ -36,12 +36,13 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<int32_t> time_over_won{84};  // 1: the story side won the round at time over
   // 1: the last won fight ended with a remaining time whose last two digits are equal (11, 22, 100).
   static constexpr field<int32_t> repeated_time{88};
+  static constexpr field<int32_t> perfect{92};  // 1: the last won round was perfect
   static constexpr field<uint8_t> chapter{96};  // the current chapter, from 1
   static constexpr field<uint8_t> scene{97};    // the chapter's current scene, from 1
   static constexpr uint32_t bytes = 616;
 };
 BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, words_18, words_20, direction, direction_value,
-           boss, kind, start, instant_kill, time_over_won, repeated_time, chapter, scene);
+           boss, kind, start, instant_kill, time_over_won, repeated_time, perfect, chapter, scene);
 
 // A scene of a chapter's scene list (36 bytes each, from the chapter's address).
 struct StoryScene : brc_record<StoryScene> {
@@ -68,3 +69,8 @@ int32_t change_posLR(Core& c, int32_t x);
 int32_t init_story_battle(Core& c);
 // One field of a side's scripted fight entry over the player works; always 1 (not built yet).
 int32_t EnterActionSet_story(Core& c, uint32_t works, int32_t side);
+// A decided match's story calls: the pre-fight acts cleared, whether the player may retry the lost
+// fight (nonzero yes), and the move to the next scene (not built yet).
+void clr_preaction(Core& c);
+int32_t is_retry(Core& c);
+void next_scene(Core& c, int32_t n);

@@ -21,7 +21,6 @@
 #include "game/battle/player.h"
 #include "game/battle/referee.h"
 #include "game/battle/result_displays.h"
-#include "game/battle/round_end.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/score.h"
@@ -214,11 +213,11 @@ class FightJobs : public ::testing::Test {
     rec(&chk_survival_stat, "chk_survival_stat");
     rec(&replay_status_chk, "replay_status_chk");
     rec(&gallery_status_chk, "gallery_status_chk");
-    // The round flow's step comes last: a round-end state, so its display's call shows where.
+    // The round flow's step comes last: the survival interval, whose screen (not built) shows where.
     t.place(brc_sym_EnterFightState);
     t.place(brc_sym_EnterFightStep);
-    c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_ROUND_END));
-    rec(&RoundEndMain, "RoundEndMain");
+    c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_SURVIVAL_INTERVAL));
+    rec(&sv_IntIrqMain, "sv_IntIrqMain");
   }
   void record_end() {
     rec(&ChaseEnd, "ChaseEnd");
@@ -259,7 +258,7 @@ TEST_F(FightJobs, AFieldRunsTheBattleStepThenDrawsThenJudges) {
   c.st_u32(core_addr(c, brc_sym_BattleStepCount), 41);
   GameMain(c);
   const auto expected = std::vector<std::string>{"Pause_Execute"} + kStepped + kAfterStep + drawing(7) +
-                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "RoundEndMain"};
+                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "sv_IntIrqMain"};
   EXPECT_EQ(calls, only_listed(expected));
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 42u);
   EXPECT_EQ(job(), JOB_GAME_MAIN);
@@ -274,7 +273,7 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     c.st(brc_sym_sc, SystemControl::word_20, 0xFFFFFFFFu);
     GameMain(c);
     const auto expected = std::vector<std::string>{"Pause_Execute"} + drawing(0) +
-                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "RoundEndMain"};
+                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "sv_IntIrqMain"};
     EXPECT_EQ(calls, only_listed(expected)) << "pause " << pause;
     EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u) << "pause " << pause;
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::word_20), 0u) << "pause " << pause;
@@ -313,7 +312,7 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   const auto frozen = std::vector<std::string>{"Pause_Execute", "replay_playback", "get_player", "ioexe_play(1)"} +
                       kAfterStep + drawing(0) +
                       std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe",
-                                               "replay_status_chk", "RoundEndMain"};
+                                               "replay_status_chk", "sv_IntIrqMain"};
   EXPECT_EQ(calls, only_listed(frozen));
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 1u);
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u);
@@ -410,7 +409,7 @@ TEST_F(FightJobs, AFieldThatEndsTheFightReleasesItsBlocks) {
   c.st_u32(core_addr(c, brc_sym_BgmTrack), 5);
   GameMain(c);
   EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0x900000u) << "the fight goes on";
-  brc_test::fake(c, &RoundEndMain, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
+  brc_test::fake(c, &sv_IntIrqMain, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
   GameMain(c);
   for (auto row : {brc_sym_Player1Block, brc_sym_Player2Block, brc_sym_SkillRef1Block, brc_sym_SkillRef2Block})
     EXPECT_EQ(word(core_addr(c, row)), 0u);

@@ -63,6 +63,7 @@ struct GameInfo : brc_record<GameInfo> {
   // 0x800 versus, 0x1000 options, 0x2000 story, 0x4000 replay, 0x8000 gallery.
   static constexpr field<uint32_t> mode{0x78};
   static constexpr field_array<uint8_t, 8> bytes_80{0x80};
+  static constexpr field_array<uint16_t, 2> streak{0x88};  // versus: the side's wins in a row
   // The battle's part: the versus handicaps in eighths of full health, both fighters' records, and
   // what the round start leaves per side (its player work, its faint limit).
   static constexpr field_array<int32_t, 2> handicap{0x8C};
@@ -81,7 +82,7 @@ BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner_k
            half_28, side_state, round, over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
            hitflash, score, combo_special, combo_overdrive, combo_normal, combo_total, score_rate, rate_hold, combo_shown,
            byte_66, demo, byte_69, delay, delay_both, word_6c, rate_on, mode,
-           bytes_80, flag_word, handicap, watch, boss, players, player_work, faint_limit);
+           bytes_80, streak, flag_word, handicap, watch, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
 inline constexpr uint8_t GAME_FLAG_NO_HUD = 0x02;     // the HUD objects are not drawn
