@@ -273,7 +273,7 @@ int32_t PlayerThrowCheck(Core& c, uint32_t work) {
   if (IsLeft(c, work) != 0)
     c.st(work, CharacterWork::direction, uint8_t(c.ld(work, CharacterWork::direction) == 0 ? 1 : 0));
   const uint32_t defender = GetEnemyPlayer(c, work);
-  if (c.ld(defender, CharacterWork::actno) == ACT_FAINTED) FaintClear(c, defender);
+  if (c.ld(defender, CharacterWork::actno) == ACT_FAINT) FaintClear(c, defender);
   const uint16_t id = c.ld(work, CharacterWork::idno);
   const uint16_t act = uint16_t(c.ld(core_addr(c, brc_sym_NormalThrowActs), ThrowWords::value.at(id)));
   SetActNo(c, work, act);

@@ -8,6 +8,7 @@
 
 #include "game/battle/action_checks.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/guard.h"
 #include "game/battle/key_data.h"
 #include "game/battle/special_checks.h"
 #include "game/battle/throw_damage_acts.h"
@@ -73,7 +74,7 @@ struct breaks : fight {
     }
     for (const core_fn_def& d : brc_fns_key_data)
       if (d.fn == reinterpret_cast<void (*)()>(&PIYODeadProc)) t.register_fn(d);
-    log_result(&get_dekustat, "get_dekustat", 0);
+    if (listed(&get_dekustat)) log_result(&get_dekustat, "get_dekustat", 0);  // no training dummy
     // In act 1 with the stand check off, so that an empty input starts nothing at all.
     for (uint32_t s = 0; s < 2; ++s) {
       c.st(player(s), CharacterWork::actno, uint16_t(1));
@@ -231,7 +232,7 @@ TEST(ThrowChecks, ANormalThrowFromTheBreak) {
 TEST(ThrowChecks, BackThrowTurnsAndAFaintedDefenderIsCleared) {
   breaks f;
   f.keys(0, KEY_BACK | kHighSlash, kHighSlash);
-  f.c.st(fight::player(1), CharacterWork::actno, ACT_FAINTED);
+  f.c.st(fight::player(1), CharacterWork::actno, uint16_t(ACT_FAINT));
   f.c.st(fight::data(1), PlayerData::faint, int16_t(30));
   f.throw_flags();
   EXPECT_EQ(PlayerThrowCheck(f.c, fight::player(0)), 1);

@@ -34,7 +34,7 @@ uint32_t PlayerCommandThrowSet(Core& c, uint32_t work) {
   const uint8_t side = c.ld(work, CharacterWork::side);
   const uint32_t n = uint32_t(c.ld(core_addr(c, brc_sym_CommandThrowNo), ThrowSides::side.at(side)));
   DirectionDirectChange(c, work);
-  if (c.ld(enemy, CharacterWork::actno) == ACT_FAINTED) FaintClear(c, enemy);
+  if (c.ld(enemy, CharacterWork::actno) == ACT_FAINT) FaintClear(c, enemy);
   const uint16_t thrower_act = uint16_t(c.ld(core_addr(c, brc_sym_ThrowerActs), ThrowWords::value.at(n)));
   SetActNo(c, work, thrower_act);
   const uint32_t row = ThrowVictimActs::row.at(n).in(core_addr(c, brc_sym_ThrowVictimActs));
@@ -74,13 +74,13 @@ uint32_t PlayerThrowSetSub(Core& c, uint32_t work) {
 void SetThrowDist(Core& c, int32_t distance) { c.st_u32(core_addr(c, brc_sym_ThrowDist), uint32_t(distance)); }
 
 void SetThrowDamageStatusWithOutScreen(Core& c, uint32_t work) {
-  c.st(work, CharacterWork::cancelflags, THROWN_CANCEL);
-  or_status(c, work, THROWN_HELD_STATUS);
+  c.st(work, CharacterWork::cancelflags, HELD_CANCEL);
+  or_status(c, work, HELD_STATUS);
   clear_jumpflags(c, c.ld(work, CharacterWork::player), JUMP_SPECIAL_LANDING);
 }
 
 void SetThrowDamageStatus(Core& c, uint32_t work) {
-  OrScreenFlag(c, THROWN_SCREEN_FLAG);
+  OrScreenFlag(c, HELD_SCREEN_FLAG);
   SetThrowDamageStatusWithOutScreen(c, work);
 }
 

@@ -38,11 +38,7 @@ inline constexpr int16_t THROW_GUARD_LOSS = 6;        // the victim's guard bala
 inline constexpr int16_t THROW_FAINT = 8;             // the victim's damage faint factor
 inline constexpr uint32_t THROWER_STATUS = STATUS_LOCKED;
 inline constexpr uint32_t THROWN_STATUS = STATUS_LOCKED | STATUS_DAMAGED;
-inline constexpr uint32_t THROWN_HELD_STATUS = STATUS_LOCKED | STATUS_NO_ATTACK | STATUS_DAMAGED;
-inline constexpr uint32_t THROWN_CANCEL = 0xC05F;     // every check off while held
-inline constexpr int32_t THROWN_SCREEN_FLAG = 0x80;   // the camera stops following
 inline constexpr int16_t THROW_STRUCK = 100;          // actwork after the throw's hit landed
-inline constexpr uint16_t ACT_FAINTED = 70;
 inline constexpr uint16_t IDNO_CH = 7;                // its chr_word2 is cleared when it is thrown
 
 // Starts the side's command throw (its CommandThrowNo) against the enemy; the result is that of
@@ -53,7 +49,8 @@ uint32_t PlayerCommandThrowSet(Core& c, uint32_t work);
 // The result is the last pool search's.
 uint32_t PlayerThrowSetSub(Core& c, uint32_t work);
 void SetThrowDist(Core& c, int32_t distance);
-// The held victim's state of the field, with and without the camera's follow stopped.
+// The held victim's state of the field (HELD_CANCEL, HELD_STATUS), with and without the camera's
+// follow stopped (HELD_SCREEN_FLAG).
 void SetThrowDamageStatus(Core& c, uint32_t work);
 void SetThrowDamageStatusWithOutScreen(Core& c, uint32_t work);
 // The damage callback of a held throw victim (an OnDamageFn): deals the hit's damage, requests the hit

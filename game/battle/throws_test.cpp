@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/acts.h"
+#include "game/battle/guard.h"
 #include "game/battle/hits.h"
 #include "game/battle/key_data.h"
 #include "game/battle/battle_kit.h"
@@ -81,7 +82,7 @@ TEST(Throws, CommandThrowActsComeFromTheThrowsRowAndTheVictimsColumn) {
 }
 
 TEST(Throws, CommandThrowFacesTheVictimAndClearsAFaintFirst) {
-  for (uint16_t victim_actno : {ACT_FAINTED, uint16_t(5)}) {
+  for (uint16_t victim_actno : {uint16_t(ACT_FAINT), uint16_t(5)}) {
     throw_set f(1, 2);
     f.throw_no(0, 2);
     f.place(0, 10000);
@@ -92,7 +93,7 @@ TEST(Throws, CommandThrowFacesTheVictimAndClearsAFaintFirst) {
     PlayerCommandThrowSet(f.c, fight::player(0));
     EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::direction), 0) << "turned toward the victim on its left";
     EXPECT_EQ(f.act(1), victim_act(2, 2));
-    EXPECT_EQ(f.c.ld(fight::data(1), PlayerData::faint), victim_actno == ACT_FAINTED ? 0 : 50)
+    EXPECT_EQ(f.c.ld(fight::data(1), PlayerData::faint), victim_actno == ACT_FAINT ? 0 : 50)
         << "the faint goes only when the victim was fainted, seen before its act changes";
   }
 }
@@ -185,8 +186,8 @@ TEST(Throws, HeldStateWithAndWithoutTheCamerasFollow) {
     if (screen) SetThrowDamageStatus(f.c, w);
     else SetThrowDamageStatusWithOutScreen(f.c, w);
     EXPECT_EQ(f.c.ld(fight::kScreenWork, ScreenWork::flags), screen ? 0x81 : 0x1);
-    EXPECT_EQ(f.c.ld(w, CharacterWork::cancelflags), THROWN_CANCEL) << "replaced, not ORed";
-    EXPECT_EQ(f.c.ld(w, CharacterWork::status), before | THROWN_HELD_STATUS);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::cancelflags), HELD_CANCEL) << "replaced, not ORed";
+    EXPECT_EQ(f.c.ld(w, CharacterWork::status), before | HELD_STATUS);
     EXPECT_EQ(f.c.ld(fight::data(1), PlayerData::jumpflags), 0xFF & ~0x4);
   }
 }
@@ -208,7 +209,7 @@ TEST(Throws, DamageInterruptDealsTheDamageBeforeTheBookkeeping) {
   f.c.st(fight::data(1), PlayerData::enemy, fight::player(0));
   const uint32_t w = fight::player(0);
   f.c.st(w, CharacterWork::vital, int16_t(fight::kFullHealth));
-  f.c.st(w, CharacterWork::status, STATUS_ALIVE | THROWN_HELD_STATUS);
+  f.c.st(w, CharacterWork::status, STATUS_ALIVE | HELD_STATUS);
   f.c.st(w, CharacterWork::actwork, int16_t(7));
   f.c.st(fight::data(0), PlayerData::combo, uint8_t(2));
   f.c.st(fight::data(0), PlayerData::guardpoint, int16_t(0));
