@@ -14,6 +14,7 @@
 #include "game/battle/throw_damage_acts.h"
 #include "game/battle/throws.h"
 #include "game/chars/checks.h"
+#include "game/battle/rows/action_checks.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/rows/throw_damage_acts.h"
@@ -46,6 +47,8 @@ struct breaks : fight {
     test_fns();
     const uint32_t specials = t.place(brc_sym_SpecialChecks);
     t.place(brc_sym_ExciteChecks);
+    t.place(brc_sym_AttackMasks);
+    t.place(brc_sym_NearSlashDistances);
     t.place(brc_sym_RespectChecks);
     const uint32_t targets = t.place(brc_sym_CommandThrowTargets);
     const uint32_t ranges = t.place(brc_sym_NormalThrowRanges);
