@@ -479,7 +479,6 @@ struct fight {
       play_data(s);
       set_PlayDat(c, int32_t(s), play_dat(s));
     }
-    log(&SetThrowDist, "SetThrowDist");
     PlayerParaInit(c);
     c.st_u32(core_addr(c, brc_sym_RefereeState), 2);
     c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(kBattleTime));

@@ -35,20 +35,21 @@ class Bounds : public ::testing::Test {
       c.st(t, BodyTables::air_height.at(s + 1), air_h[s]);
       c.st(t, BodyTables::air_offset.at(s + 1), air_off[s]);
     }
-    f.log(&SetThrowDist, "SetThrowDist");
   }
   int32_t x(uint32_t s) const { return c.ld(fight::player(s), CharacterWork::posx); }
   int32_t y(uint32_t s) const { return c.ld(fight::player(s), CharacterWork::posy); }
   uint32_t status(uint32_t s) const { return c.ld(fight::player(s), CharacterWork::status); }
   uint32_t touch() const { return c.ld_u32(core_addr(c, brc_sym_TouchWord)); }
+  int32_t throw_dist() const { return c.ld_s32(core_addr(c, brc_sym_ThrowDist)); }
   void push(int32_t x0, int32_t x1) {
     f.place(0, x0, y(0));
     f.place(1, x1, y(1));
-    f.calls.clear();
+    c.st_u32(core_addr(c, brc_sym_ThrowDist), uint32_t(kUnset));
     c.st_u32(core_addr(c, brc_sym_TouchWord), 0);
     CharPosCollisionExecute(c);
   }
 
+  static constexpr int32_t kUnset = 0x5A5A5A5A;  // left in the distance word before each push
   fight f;
   Core& c = f.c;
 };
@@ -56,7 +57,7 @@ class Bounds : public ::testing::Test {
 TEST_F(Bounds, EqualPositionsPutSideZeroOnTheLeft) {
   push(0, 0);
   // Left edge of side 0's body at 1,000, side 1's at -1,500: they meet in the middle, -250.
-  EXPECT_EQ(f.calls, std::vector<std::string>{"SetThrowDist(-2500)"});
+  EXPECT_EQ(throw_dist(), -2500);
   EXPECT_EQ(x(0), -1250);
   EXPECT_EQ(x(1), 1250);
   EXPECT_EQ(touch(), TOUCH_BODIES);
@@ -64,12 +65,12 @@ TEST_F(Bounds, EqualPositionsPutSideZeroOnTheLeft) {
 
 TEST_F(Bounds, TouchingIsNotOverlappingOneUnitIs) {
   push(0, 2500);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"SetThrowDist(0)"});
+  EXPECT_EQ(throw_dist(), 0);
   EXPECT_EQ(x(0), 0);
   EXPECT_EQ(x(1), 2500);
   EXPECT_EQ(touch(), 0u);
   push(0, 2499);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"SetThrowDist(-1)"});
+  EXPECT_EQ(throw_dist(), -1);
   EXPECT_EQ(x(0), -1) << "the middle of 1,000 and 999 truncates to 999";
   EXPECT_EQ(x(1), 2499);
   EXPECT_EQ(touch(), TOUCH_BODIES);
@@ -79,7 +80,7 @@ TEST_F(Bounds, TouchingIsNotOverlappingOneUnitIs) {
   EXPECT_EQ(x(1), -3000);
   // Side 1 on the left: its extent faces right.
   push(4499, 2000);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"SetThrowDist(-1)"});
+  EXPECT_EQ(throw_dist(), -1);
   EXPECT_EQ(x(1), 1999);
   EXPECT_EQ(x(0), 4499);
 }
@@ -120,7 +121,7 @@ TEST_F(Bounds, TheBodyBySizeStanceAndPushBox) {
     f.place(1, 10000, k.y1);
     push(0, 10000);
     EXPECT_EQ(x(0), 0) << k.what << ": apart";
-    EXPECT_EQ(f.calls, std::vector<std::string>{"SetThrowDist(" + std::to_string(k.distance) + ")"}) << k.what;
+    EXPECT_EQ(throw_dist(), k.distance) << k.what;
   }
 }
 
@@ -151,7 +152,7 @@ TEST_F(Bounds, TheDistanceIsStoredBeforeTheBlockingBitsStopThePush) {
     for (uint32_t s = 0; s < 2; ++s) {
       f.status(s, bit);
       push(0, 1000);
-      EXPECT_EQ(f.calls, std::vector<std::string>{"SetThrowDist(-1500)"}) << bit << " " << s;
+      EXPECT_EQ(throw_dist(), -1500) << bit << " " << s;
       EXPECT_EQ(x(0), 0) << bit << " " << s;
       EXPECT_EQ(x(1), 1000) << bit << " " << s;
       EXPECT_EQ(touch(), 0u);

@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 
-#include "game/battle/throws.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/round.h"
@@ -17,9 +16,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/battle/throws.h */                                      \
-  NOT_BUILT(void, SetThrowDist, int32_t)                          \
-  NOT_BUILT_AT(sym(0x14A2D0, 0), int32_t, ThrowDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/battle/key_data.h */                                    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \
   NOT_BUILT(int32_t, get_dekustat, uint32_t)                      \
