@@ -22,8 +22,6 @@
   NOT_BUILT(void, SetThrowDist, int32_t)                          \
   NOT_BUILT_AT(sym(0x14A2D0, 0), int32_t, ThrowDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/battle/key_data.h */                                    \
-  NOT_BUILT(void, ioexe_play, int32_t)                            \
-  NOT_BUILT(int32_t, get_dekustat, uint32_t)                      \
   /* game/battle/objects.h */                                     \
   NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, ObjectExecute)                                  \
@@ -40,6 +38,7 @@
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
   NOT_BUILT(void, PlayerInfoDisp)                                 \
+  NOT_BUILT(void, PlayerSpeedCalc, uint32_t)                      \
 
 // clang-format on
 

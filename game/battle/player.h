@@ -28,3 +28,5 @@ extern const std::span<const core_fn_def> brc_fns_player;
 void PlayerInit(Core& c);
 void PlayerExecute(Core& c);
 void PlayerInfoDisp(Core& c);
+// The player's speed magnitude before its input is read (not built yet).
+void PlayerSpeedCalc(Core& c, uint32_t work);
