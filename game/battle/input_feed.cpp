@@ -87,6 +87,8 @@ constexpr uint32_t SCRIPT_BUTTONS = 0xF0;
 constexpr uint32_t PRAC_BACK = 0x100, PRAC_FORWARD = 0x200, PRAC_UP = 0x400, PRAC_DOWN = 0x800, PRAC_FIFTH = 0x10;
 constexpr std::array<uint32_t, 4> kPracButtons = {0x1, 0x2, 0x4, 0x8};  // Punch, Kick, Slash, High Slash
 constexpr int32_t kSurvivalSecond = 60;
+constexpr int32_t kComboFree = 5;             // hits before the combo correction starts
+constexpr int32_t kComboCorrectionMax = 30;
 constexpr int16_t kSurvivalLevelKept = 99;  // above it the running time is left as it is
 
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
@@ -239,10 +241,14 @@ uint32_t change_keyLR(Core& c, uint32_t pad) {
   return pad;
 }
 
-int32_t yspeedsub(Core& c, uint32_t work, int32_t v) {
+int32_t combo_correction(Core& c, uint32_t work) {
   const uint8_t combo = c.ld(c.ld(work, CharacterWork::player), PlayerData::combo);
-  int32_t k = 0;
-  if (combo >= 5) k = combo < 35 ? combo - 5 : 30;
+  if (combo < kComboFree) return 0;
+  return combo < kComboFree + kComboCorrectionMax ? combo - kComboFree : kComboCorrectionMax;
+}
+
+int32_t yspeedsub(Core& c, uint32_t work, int32_t v) {
+  const int32_t k = combo_correction(c, work);
   return int16_t(v - v * k / 60);
 }
 
@@ -461,7 +467,7 @@ void sv_timehosei(Core& c) {
 }
 
 namespace {
-const core_fn_def kFunctions[] = {CORE_FN(ioexe_play, 0), CORE_FN(ioexe_deku, 0), CORE_FN(get_dekustat, 0), CORE_FN(tranning_keyset_deku, 0), CORE_FN(tranning_memorize_execute, 0), CORE_FN(tranning_execute_execute, 0), CORE_FN(training_execute_prac, 0), CORE_FN(sv_timehosei, 0), CORE_FN(change_keyLR, 0), CORE_FN(yspeedsub, 0)};
+const core_fn_def kFunctions[] = {CORE_FN(ioexe_play, 0), CORE_FN(ioexe_deku, 0), CORE_FN(get_dekustat, 0), CORE_FN(tranning_keyset_deku, 0), CORE_FN(tranning_memorize_execute, 0), CORE_FN(tranning_execute_execute, 0), CORE_FN(training_execute_prac, 0), CORE_FN(sv_timehosei, 0), CORE_FN(change_keyLR, 0), CORE_FN(combo_correction, 0), CORE_FN(yspeedsub, 0)};
 const core_data kData[] = {{brc_sym_RecoveryDirections, kRecoveryDirectionBytes.data(), uint32_t(kRecoveryDirectionBytes.size())}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_input_feed = kFunctions;

@@ -23,8 +23,9 @@ void training_execute_prac(Core& c);
 void sv_timehosei(Core& c);
 // A story script's pad word as the story side on the right sees it: left and right exchanged.
 uint32_t change_keyLR(Core& c, uint32_t pad);
-// A speed less its combo correction: v - v x c / 60, c from the hits of the combo (0 below 5, up
-// to 30), kept to 16 bits.
+// The combo correction c of the work's player: 0 below 5 hits, hits - 5 up to 30 from 35 hits.
+int32_t combo_correction(Core& c, uint32_t work);
+// A speed less its combo correction: v - v x c / 60, kept to 16 bits.
 int32_t yspeedsub(Core& c, uint32_t work, int32_t v);
 
 extern const std::span<const core_fn_def> brc_fns_input_feed;

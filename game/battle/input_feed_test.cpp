@@ -453,3 +453,24 @@ TEST(InputFeed, StoryScriptSteps) {
 }
 
 }  // namespace input_feed_test
+
+namespace input_feed_test {
+
+TEST(InputFeed, ComboCorrectionAndYSpeedSub) {
+  struct row {
+    uint8_t combo;
+    int32_t correction, v, want;
+  };
+  const row rows[] = {
+      {4, 0, -400, -400},   {5, 0, -400, -400},   {6, 1, -400, -394},  {34, 29, -400, -207},
+      {35, 30, -400, -200}, {200, 30, 601, 301},  {0, 0, 40000, -25536},  // kept to 16 bits
+  };
+  for (const row& r : rows) {
+    fight f;
+    f.c.st(f.data(0), PlayerData::combo, r.combo);
+    EXPECT_EQ(combo_correction(f.c, f.player(0)), r.correction) << int(r.combo);
+    EXPECT_EQ(yspeedsub(f.c, f.player(0), r.v), r.want) << int(r.combo) << " " << r.v;
+  }
+}
+
+}  // namespace input_feed_test

@@ -111,10 +111,7 @@ void down_power(Core& c, uint32_t work, int32_t x, int32_t y, uint32_t param) {
 }
 // The combo correction of the air guard: |U x c| / 60.
 int32_t combo_part(Core& c, uint32_t work, int32_t u) {
-  const uint8_t combo = c.ld(pd_of(c, work), PlayerData::combo);
-  int32_t k = 0;
-  if (combo >= 5) k = combo < 35 ? combo - 5 : 30;
-  const int32_t p = u * k;
+  const int32_t p = u * combo_correction(c, work);
   return (p < 0 ? -p : p) / 60;
 }
 
