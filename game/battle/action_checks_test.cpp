@@ -92,7 +92,12 @@ class ActionChecks : public ::testing::Test {
     f.place(0, -10000);
     f.place(1, -10000 + d);
   }
-  void deku(int32_t v) { f.log_result(&get_dekustat, "get_dekustat", v); }
+  // What get_dekustat answers for side 0: 0 (a dummy the training settings hold in place) in training
+  // with side 1 the trainee, 1 outside training.
+  void deku(int32_t v) {
+    c.st(brc_sym_g_info, GameInfo::mode, v == 0 ? fight::kMode | GAME_MODE_TRAINING : fight::kMode);
+    c.st(fight::kTraining, TrainingInfo::side, 1);
+  }
   void human(uint32_t s) { c.st(pd(s), PlayerData::cpu, uint8_t(0)); }
   int32_t act(uint32_t s = 0) const { return c.ld(player(s), CharacterWork::actword); }
   void character(uint32_t s, uint16_t id) { c.st(player(s), CharacterWork::idno, id); }
@@ -312,14 +317,16 @@ TEST_F(ActionChecks, WalksByPadOrComputerKeys) {
   c.st(core_addr(c, brc_sym_CpuState), CpuState::move, CPU_MOVE_BACK);
   EXPECT_EQ(BackWalkCheck(c, player(0)), 0) << "a dummy held in place";
 
-  // The dummy test is asked once.
-  SetUp();
-  human(0);
-  f.pad(0, BACK);
-  c.st(player(0), CharacterWork::keydirection, uint8_t(1));
-  EXPECT_EQ(BackWalkCheck(c, player(0)), 1);
-  const std::string w = "(" + std::to_string(player(0)) + ")";
-  EXPECT_EQ(calls(), (std::vector<std::string>{"get_dekustat" + w}));
+  // The dummy test asks about the walking work's own side: the trainee walks, the dummy does not.
+  for (const int32_t trainee : {0, 1}) {
+    SetUp();
+    human(0);
+    f.pad(0, BACK);
+    c.st(player(0), CharacterWork::keydirection, uint8_t(1));
+    c.st(brc_sym_g_info, GameInfo::mode, fight::kMode | GAME_MODE_TRAINING);
+    c.st(fight::kTraining, TrainingInfo::side, trainee);
+    EXPECT_EQ(BackWalkCheck(c, player(0)), trainee == 0 ? 1 : 0) << "trainee " << trainee;
+  }
 }
 
 TEST_F(ActionChecks, DashesAndBackSteps) {

@@ -27,7 +27,8 @@ void PlayerKeyDataClearHalf(Core& c, int32_t side);  // one side's
 
 // A search procedure: sends a faint star its act 1 once its player's faint time no longer shows it.
 void PIYODeadProc(Core& c, uint32_t work);
-// Applies a side's replayed pad words in the game's replay playback (not built yet).
+// Feeds a played side its input of the field (input_feed.cpp): the computer, its pad or a story
+// battle's script, with training's practice demonstration and the survival clock.
 void ioexe_play(Core& c, int32_t side);
 
 // Fills the work's side's KeyState from its pad, turned so that KEY_FORWARD is towards its facing;
@@ -42,7 +43,7 @@ inline constexpr int32_t GUARD_ST_DECIDE = 0x2;
 // Stores the side's computer-control flag; with exactly one human side, it becomes g_info's
 // player side.
 void SetCPUCharacterFlag(Core& c, int32_t side, int32_t value);
-// 0 for a training dummy the settings hold in place, else 1 (not built yet).
+// 0 for a training dummy the settings drive (input_feed.cpp), else 1.
 int32_t get_dekustat(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_key_data;

@@ -17,8 +17,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   /* game/battle/key_data.h */                                    \
-  NOT_BUILT(void, ioexe_play, int32_t)                            \
-  NOT_BUILT(int32_t, get_dekustat, uint32_t)                      \
   /* game/battle/objects.h */                                     \
   NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, ObjectExecute)                                  \

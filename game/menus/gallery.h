@@ -26,12 +26,14 @@ struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field<int32_t> cpu_level{0x484};          // the computer's level, clamped to 0..32
   static constexpr field<int32_t> time_limit{0x488};         // the challenge's round time, in seconds
   static constexpr field<int32_t> no_faint{1164};            // nonzero: hits add no faint points
+  // The same word read by the input step: nonzero, the side other than the gallery player's is a dummy.
+  static constexpr view<int32_t> dummy_opponent{1164};
   static constexpr field<uint32_t> rules{1168};              // GALLERY_RULE_* bits
   static constexpr field<int32_t> opponent{0x49C};          // -1 none; else its side plays the boss
   static constexpr uint32_t bytes = 1188;
 };
 BRC_RECORD(GalleryInfo, side, won, pict, kind, cannot_die, health, guard_floor, switches, cpu_level, time_limit, no_faint,
-           rules, opponent);
+           dummy_opponent, rules, opponent);
 
 inline constexpr uint32_t GALLERY_RULE_TIME_OVER_LOSES = 0x8;  // the gallery player loses at time over
 inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery player wins at time over

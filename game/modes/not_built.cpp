@@ -24,6 +24,7 @@
   NOT_BUILT(void, set_replay_info)              \
   /* game/modes/sound_mode.h */                 \
   NOT_BUILT(void, set_soundmode, int32_t)       \
+  NOT_BUILT(void, sound_request_main, int32_t, int32_t) \
   /* game/modes/survival.h */                   \
   NOT_BUILT(int32_t, InitSurvivalBattle)        \
   NOT_BUILT(void, chk_survival_stat)            \
@@ -36,6 +37,7 @@
   /* game/modes/training.h */                   \
   NOT_BUILT(void, TranningStat_chk)             \
   NOT_BUILT(void, set_activebtn, int32_t)       \
+  NOT_BUILT(void, tranning_plykey_save, int32_t) \
 
 // clang-format on
 

@@ -5,3 +5,5 @@
 
 // The driver's music mode, kept in userinfo's sound-mode byte.
 void set_soundmode(Core& c, int32_t mode);
+// Plays sound n of kind k on the sound driver's rotating channels, as the sound test does (not built yet).
+void sound_request_main(Core& c, int32_t n, int32_t kind);

@@ -9,14 +9,16 @@ struct SvInfo : brc_record<SvInfo> {
   static constexpr field<int32_t> keep_health{4};  // non-zero: the next round starts at kept_health
   static constexpr field<uint16_t> kept_health{8};  // also where the winner display heals the side to
   static constexpr field<int32_t> word_32{32};  // below full health: no perfect
+  static constexpr field<int32_t> time{36};    // the run's fighting time in fields
   static constexpr field<int32_t> points{40};  // the run's points: an overdrive finish adds level + 100
   static constexpr field<int16_t> level{48};  // the run's level: sets the computer's
   // Non-zero: the survival opponent keeps its own rules (FA's thrown items on its side take act 5).
   static constexpr field<uint8_t> opponent_rule{53};
   static constexpr field<uint8_t> byte_54{54};  // 1 once a won round finds the level at 99
+  static constexpr field_array<int32_t, 10> fight_times{60};  // each fight's time in fields
   static constexpr uint32_t bytes = 104;
 };
-BRC_RECORD(SvInfo, side, keep_health, kept_health, word_32, points, level, opponent_rule, byte_54);
+BRC_RECORD(SvInfo, side, keep_health, kept_health, word_32, time, points, level, opponent_rule, byte_54, fight_times);
 
 // The survival run's next enemy (1: the run is over), its per-field check and the enemy's status (not
 // built yet).

@@ -22,7 +22,12 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<int32_t> won{8};            // 1: the story player won the last fight
   static constexpr field<int32_t> entry_running{12};  // 1 while the scripted fight entry runs
   // Indexes into the scene's battle-settings list, then the direction words: the story side's first.
+  // A scripted battle steps the same index through the scene's script two entries at a time.
   static constexpr field_array<int32_t, 2> list_index{16};
+  // A scripted battle's fields into the current script entry, story side first, and each pad side's
+  // last scripted pad word (by side, not story side first).
+  static constexpr view_array<int32_t, 2> script_step{0x18};
+  static constexpr view_array<uint32_t, 2> last_pad{0x20};
   // Two pairs of words the fight's entrance clears: the first when it ends, the second when it starts.
   static constexpr field_array<int32_t, 2> words_18{0x18};
   static constexpr field_array<int32_t, 2> words_20{0x20};
@@ -41,15 +46,17 @@ struct StoryProgress : brc_record<StoryProgress> {
   static constexpr field<uint8_t> scene{97};    // the chapter's current scene, from 1
   static constexpr uint32_t bytes = 616;
 };
-BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, words_18, words_20, direction, direction_value,
-           boss, kind, start, instant_kill, time_over_won, repeated_time, perfect, chapter, scene);
+BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, script_step, last_pad, words_18, words_20,
+           direction, direction_value, boss, kind, start, instant_kill, time_over_won, repeated_time, perfect, chapter,
+           scene);
 
 // A scene of a chapter's scene list (36 bytes each, from the chapter's address).
 struct StoryScene : brc_record<StoryScene> {
   static constexpr field<uint8_t> cpu_level{8};  // the computer's level in the scene's fight
+  static constexpr field<uint32_t> script{16};   // a scripted battle's pad script (StoryScript entries)
   static constexpr uint32_t bytes = 36;
 };
-BRC_RECORD(StoryScene, cpu_level);
+BRC_RECORD(StoryScene, cpu_level, script);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting : brc_record<StorySetting> {

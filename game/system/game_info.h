@@ -57,6 +57,7 @@ struct GameInfo : brc_record<GameInfo> {
   // Per side: the fields a destroy display still waits before it starts; cleared together by the fight's start.
   static constexpr field_array<uint8_t, 2> delay{0x6A};
   static constexpr view<uint16_t> delay_both{0x6A};
+  // Per side: the fields in which the side took its own input (a pad, a script or the recorder).
   static constexpr field_array<uint32_t, 2> word_6c{0x6C};
   static constexpr field_array<uint8_t, 2> rate_on{0x74};  // the score rate applies
   // Bits 0 and 1: side 0 / side 1 is a human player; 0x100 training, 0x200 survival, 0x400 watch,
