@@ -9,7 +9,6 @@
 
 #include "game/battle/throws.h"
 #include "game/battle/key_data.h"
-#include "game/battle/objects.h"
 #include "game/battle/round.h"
 #include "game/battle/player.h"
 #include "game/battle/cpu.h"
@@ -24,12 +23,6 @@
   /* game/battle/key_data.h */                                    \
   NOT_BUILT(void, ioexe_play, int32_t)                            \
   NOT_BUILT(int32_t, get_dekustat, uint32_t)                      \
-  /* game/battle/objects.h */                                     \
-  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, ObjectExecute)                                  \
-  NOT_BUILT(uint32_t, ObjectCreate_ActNo, uint32_t, int32_t, uint32_t, int32_t) \
-  NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
-  NOT_BUILT(uint32_t, SearchCockpitObjectWork, uint32_t, int32_t) \
   /* game/battle/round.h */                                       \
   /* game/battle/round_end.h */                                   \
   NOT_BUILT(void, RoundEndMain)                                   \
