@@ -136,16 +136,20 @@ void setup_created_work(Core& c, uint32_t work, uint32_t parent, int32_t idno, u
 }
 
 // The caller's block is edited in place; without one, a zeroed block on the stack.
-uint32_t EffectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act) {
+uint32_t create_in_act(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act, create_fn create) {
   if (param != 0) {
     c.st(param, EffectCreateParam::flags, int32_t(uint32_t(c.ld(param, EffectCreateParam::flags)) | EFFECT_ACT));
     c.st(param, EffectCreateParam::act, uint16_t(act));
-    return EffectCreate(c, parent, idno, param);
+    return create(c, parent, idno, param);
   }
   guest_frame block(c, EffectCreateParam::bytes, true);
   c.st(block.addr(), EffectCreateParam::flags, int32_t(EFFECT_ACT));
   c.st(block.addr(), EffectCreateParam::act, uint16_t(act));
-  return EffectCreate(c, parent, idno, block.addr());
+  return create(c, parent, idno, block.addr());
+}
+
+uint32_t EffectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act) {
+  return create_in_act(c, parent, idno, param, act, EffectCreate);
 }
 
 uint32_t ObjectCreate(Core& c, uint32_t parent, int32_t idno) { return ObjectCreateA(c, parent, idno, 0); }

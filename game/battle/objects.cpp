@@ -16,7 +16,6 @@
 #include "game/battle/rows/objects.h"
 #include "game/battle/rows/pools.h"
 #include "game/chars/object_checks.h"
-#include "game/runtime/frame.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"
 
@@ -179,17 +178,8 @@ uint32_t ObjectCreateA(Core& c, uint32_t parent, int32_t idno, uint32_t param) {
   return work;
 }
 
-// The caller's block is edited in place; without one, a zeroed block on the stack.
 uint32_t ObjectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act) {
-  if (param != 0) {
-    c.st(param, EffectCreateParam::flags, int32_t(uint32_t(c.ld(param, EffectCreateParam::flags)) | EFFECT_ACT));
-    c.st(param, EffectCreateParam::act, uint16_t(act));
-    return ObjectCreateA(c, parent, idno, param);
-  }
-  guest_frame block(c, EffectCreateParam::bytes, true);
-  c.st(block.addr(), EffectCreateParam::flags, int32_t(EFFECT_ACT));
-  c.st(block.addr(), EffectCreateParam::act, uint16_t(act));
-  return ObjectCreateA(c, parent, idno, block.addr());
+  return create_in_act(c, parent, idno, param, act, ObjectCreateA);
 }
 
 void ObjectMove(Core& c, uint32_t work) {
