@@ -10,7 +10,6 @@
 #include "game/battle/effects.h"
 #include "game/battle/hits.h"
 #include "game/battle/links.h"
-#include "game/battle/movement.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/objects.h"
@@ -182,10 +181,8 @@ uint32_t ObjectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t par
   return create_in_act(c, parent, idno, param, act, ObjectCreateA);
 }
 
-void ObjectMove(Core& c, uint32_t work) {
-  c.st(work, CharacterWork::posx, c.ld(work, CharacterWork::posx) + c.ld(work, CharacterWork::xspeed));
-  if (c.ld(work, CharacterWork::status) & STATUS_JUMP_CONTROL) JumpControlMain(c, work);
-}
+// The same step as an effect's: the x speed, then the jump control while it runs.
+void ObjectMove(Core& c, uint32_t work) { EffectMove(c, work); }
 
 namespace {
 
