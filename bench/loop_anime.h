@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/battle/anime.h"
+#include "game/draw/cells.h"
 #include "game/runtime/core.h"
 
 namespace brc_bench {

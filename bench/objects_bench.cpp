@@ -37,6 +37,7 @@ constexpr std::array<uint32_t, 4> kReplacers{5, 17, 29, 41};  // their first slo
 constexpr uint16_t kKind = 38;  // an object kind with an act table and no collision callback
 constexpr int32_t kEdge = 40000;
 constexpr uint16_t kActMove = 0, kActReplace = 1, kActNew = 2;
+constexpr int16_t kObjectPriority = 160;
 
 constexpr uint32_t kInst = 0x900000;    // the kind's animation table: one animation
 constexpr uint32_t kScript = 0x900100;  // its header, two frames and the loop's end code
@@ -117,7 +118,16 @@ struct plain_record {
   uint16_t frametime, imageno;
   uint8_t frameduration, frame;
   bool due, cells;
+  // What creation sets besides: the kind, the pending acts, the draw priority, alpha and the image
+  // slot, the parent and facing; the rest of a guest record's 284 bytes, cleared with it.
+  uint16_t idno;
+  int32_t nextact, landact;
+  int16_t priority, slotno;
+  uint8_t alpha, direction;
+  uint32_t parent;
+  std::array<uint8_t, 232> rest;
 };
+static_assert(sizeof(plain_record) == CharacterWork::bytes, "a plain record is a guest record's size");
 
 struct plain_field;
 [[gnu::noinline]] void plain_act(plain_field& p, uint32_t i);
@@ -137,19 +147,37 @@ struct plain_field;
 struct plain_field {
   std::array<plain_record, kSlots> r{};
   std::array<int16_t, brc_bench::kLoopFrames.size()> cells{100, 101};
+  int16_t base_priority = kObjectPriority;  // a load, as the game's kind table is
 
   plain_field() {
     for (uint32_t i = 0; i < kSlots; ++i) {
       if (!starts_alive(i)) continue;
       const bool moves = !replacer(i);
-      r[i] = plain_record{true, false, false, moves ? kActMove : kActReplace, start_x(i), moves ? start_speed(i) : 0,
-                          0, 0, 0, 0, 0, 0, true, moves};
+      plain_record& w = r[i];
+      w.alive = true;
+      w.act = moves ? kActMove : kActReplace;
+      w.posx = start_x(i);
+      w.xspeed = moves ? start_speed(i) : 0;
+      w.due = true;
+      w.cells = moves;
     }
   }
   [[gnu::noinline]] uint32_t make(uint32_t parent) {
     for (uint32_t i = 0; i < kSlots; ++i) {
       if (r[i].alive) continue;
-      r[i] = plain_record{true, false, false, kActNew, r[parent].posx, 0, 0, 0, 0, 0, 0, 0, true, false};
+      plain_record& w = r[i];
+      w = plain_record{};
+      w.alive = true;
+      w.idno = kKind;
+      w.nextact = w.landact = -1;
+      w.alpha = 255;
+      w.slotno = -1;
+      w.parent = parent;
+      w.direction = r[parent].direction;
+      w.posx = r[parent].posx;
+      w.priority = int16_t(double(base_priority) - 1.1);  // the game's step in double precision
+      w.act = kActNew;
+      w.due = true;
       return i;
     }
     return kSlots;
@@ -191,14 +219,16 @@ void plain_act(plain_field& p, uint32_t i) {
       w.deleted = true;
       p.make(i);
       return;
-    default:
+    default:  // an act change: the kind's priority again
       w.act = kActReplace;
+      w.priority = p.base_priority;
       w.acttime = 0;  // the new act starts its timer again
       return;
   }
 }
 
-// The first slot whose life, act, place, speed, act time, image or (for movers) cell differs, or -1.
+// The first slot whose life, act, place, speed, act time, priority, image or (for movers) cell
+// differs, or -1.
 int32_t first_mismatch(const Core& c, const plain_field& p) {
   for (uint32_t i = 0; i < kSlots; ++i) {
     const uint32_t w = work(kObjects, i);
@@ -208,6 +238,7 @@ int32_t first_mismatch(const Core& c, const plain_field& p) {
     if (!alive) continue;
     if (c.ld(w, CharacterWork::actno) != r.act || c.ld(w, CharacterWork::posx) != r.posx ||
         c.ld(w, CharacterWork::xspeed) != r.xspeed || c.ld(w, CharacterWork::acttime) != r.acttime ||
+        c.ld(w, CharacterWork::priority) != r.priority ||
         c.ld(w, CharacterWork::imageno) != r.imageno || (r.cells && c.ld(w, CharacterWork::cellno) != r.cellno))
       return int32_t(i);
   }

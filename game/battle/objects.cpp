@@ -1,6 +1,7 @@
 // The object pool: its per-field pass, creation, movement, collision results and the pools' searches.
 #include "game/battle/objects.h"
 
+#include <array>
 #include <iterator>
 #include <string_view>
 
@@ -199,6 +200,14 @@ constexpr ColliKind kColliKinds[] = {
     {96, JSEX_ColliCheck},
 };
 
+// Each kind's callback, or none: the pass looks one up for every object every field.
+using colli_fn = void (*)(Core&, uint32_t);
+constexpr auto kColliByKind = [] {
+  std::array<colli_fn, IDNO_LAST_OBJECT + 1> by_kind{};
+  for (const ColliKind& k : kColliKinds) by_kind[k.idno] = k.check;
+  return by_kind;
+}();
+
 }  // namespace
 
 void ObjectColliCheck(Core& c, uint32_t work) {
@@ -224,12 +233,8 @@ void ObjectColliCheck(Core& c, uint32_t work) {
     // The bomb's own reaction stands here: a hit in its flight act sets it off, keeping its speed.
     if (w.ld(CharacterWork::actno) == PO_BOMB_FLIGHT && w.ld(CharacterWork::hitflag) != 0)
       SetActNo(c, work, ACT_KEEP_XSPEED | PO_BOMB_BURST);
-  } else {
-    for (const ColliKind& k : kColliKinds)
-      if (k.idno == idno) {
-        k.check(c, work);
-        break;
-      }
+  } else if (idno < kColliByKind.size() && kColliByKind[idno] != nullptr) {
+    kColliByKind[idno](c, work);
   }
   w.st(CharacterWork::collimarks, uint16_t(0));
 }
