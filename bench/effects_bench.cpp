@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/loop_anime.h"
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
@@ -42,8 +43,6 @@ constexpr uint32_t kGcl = 0x910000;     // image i's GCL list at kLists + 0x40 i
 constexpr uint32_t kLists = 0x911000;
 constexpr uint32_t kBounce = 0x1F0010;
 
-// The animation's frames: duration and image; image i's cell is 100 + i.
-constexpr std::array<std::array<uint8_t, 2>, 2> kFrames{{{3, 0}, {2, 1}}};
 
 // The act of kind 50: turns round at the edges.
 void ActBounce(Core& c, uint32_t w) {
@@ -82,24 +81,7 @@ struct battle_field {
     c.fill(commands, 0, 148 * AfCommand::bytes);
     c.st(commands, AfCommand::length, 4u);
 
-    c.st_u32(kInst, kScript);
-    c.st(kScript, AnimeHeader::animeflags, 0u);
-    c.st(kScript, AnimeHeader::animeparam, 0u);
-    uint32_t at = kScript + AnimeHeader::bytes;
-    for (const auto& f : kFrames) {
-      c.st(at, AnimeFrame::start, INST_FRAME);
-      c.st(at, AnimeFrame::duration, f[0]);
-      c.st(at, AnimeFrame::imageno, int16_t(f[1]));
-      at += AnimeFrame::bytes;
-    }
-    c.st(at, AnimeEnd::mark, INST_END);
-    c.st(at, AnimeEnd::mode, ANIME_MODE_LOOP);
-    for (uint32_t i = 0; i < kFrames.size(); ++i) {
-      const uint32_t list = kLists + 0x40 * i;
-      c.st_u32(kGcl + 4 * i, list);
-      c.st_u32(list, 0);
-      c.st_u32(list + 12, 100 + i);
-    }
+    brc_bench::write_loop_anime(c, kInst, kScript, kGcl, kLists);
 
     for (uint32_t i = 0; i < kRecords; ++i) {
       const uint32_t w = record_at(i);
@@ -140,11 +122,11 @@ struct plain_record {
 [[gnu::noinline]] void plain_move(plain_record& r) { r.posx += r.xspeed; }
 [[gnu::noinline]] void plain_anime(plain_record& r, const int16_t* cells) {
   if (r.due) {
-    r.frameduration = kFrames[r.frame][0];
-    r.imageno = kFrames[r.frame][1];
+    r.frameduration = brc_bench::kLoopFrames[r.frame][0];
+    r.imageno = brc_bench::kLoopFrames[r.frame][1];
     r.cellno = cells[r.imageno];
     r.frametime = 0;
-    r.frame = uint8_t((r.frame + 1) % kFrames.size());
+    r.frame = uint8_t((r.frame + 1) % brc_bench::kLoopFrames.size());
     r.due = false;
   }
   if (++r.frametime >= r.frameduration) r.due = true;
@@ -152,7 +134,7 @@ struct plain_record {
 
 struct plain_field {
   std::array<plain_record, kRecords> r{};
-  std::array<int16_t, kFrames.size()> cells{100, 101};
+  std::array<int16_t, brc_bench::kLoopFrames.size()> cells{100, 101};
 
   plain_field() {
     for (uint32_t i = 0; i < kRecords; ++i) r[i] = plain_record{start_x(i), start_speed(i), 0, 0, 0, 0, 0, 0, true};

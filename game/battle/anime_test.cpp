@@ -606,25 +606,23 @@ TEST_F(Anime, TheJumpCommandGoesToItsFrameByVariant) {
 }
 
 // The create command: its conditions, the record it makes and the link it gives it. Effects are made
-// in the effect pool (its first free record); objects by the object maker, faked here.
+// in the effect pool's first free record, objects in the object pool's (record 1: the work is record 0).
 class AnimeCreate : public Anime {
  protected:
-  struct call {
-    uint32_t parent;
-    int32_t idno;
-    uint32_t param;
-  };
-  std::vector<call> objects;
   uint32_t made_effect = battle_kit::work(battle_kit::kEffects, 0);
-  uint32_t made_object = battle_kit::work(battle_kit::kObjects, 5);
+  uint32_t made_object = battle_kit::work(battle_kit::kObjects, 1);
 
-  void SetUp() override {
-    Anime::SetUp();
-    brc_test::fake(c, &ObjectCreateA, [this](Core& k, uint32_t parent, int32_t idno, uint32_t param) {
-      objects.push_back({parent, idno, param});
-      k.st(made_object, CharacterWork::status, STATUS_ALIVE);
-      return made_object;
-    });
+  // Objects of kind 66 the work made, and frees them for the next case.
+  size_t objects_made() {
+    size_t n = 0;
+    for (uint32_t i = 1; i < OBJECT_WORKS; ++i) {
+      const uint32_t w = battle_kit::work(battle_kit::kObjects, i);
+      if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0 || c.ld(w, CharacterWork::idno) != 66) continue;
+      if (c.ld(w, CharacterWork::parent) != kWork) continue;
+      ++n;
+      c.st(w, CharacterWork::status, 0u);
+    }
+    return n;
   }
 
   void run(uint32_t flags, int16_t pool, int16_t actwork = 0) {
@@ -642,7 +640,7 @@ class AnimeCreate : public Anime {
 TEST_F(AnimeCreate, MakesALinkedRecordInTheNamedPool) {
   c.st(kWork, CharacterWork::direction, uint8_t(1));
   run(LINKF_FOLLOW | LINKF_FACE_AWAY, 1, -9);
-  EXPECT_EQ(objects.size(), 0u);
+  EXPECT_EQ(c.ld(made_object, CharacterWork::status) & STATUS_ALIVE, 0u) << "no object";
   auto e = c.record<CharacterWork>(made_effect);
   EXPECT_EQ(e.ld(CharacterWork::idno), 66);
   EXPECT_EQ(e.ld(CharacterWork::nextact), 0x31);
@@ -652,18 +650,17 @@ TEST_F(AnimeCreate, MakesALinkedRecordInTheNamedPool) {
   EXPECT_EQ(e.ld(CharacterWork::direction), 0) << "faces away from its parent";
   EXPECT_EQ(e.ld(CharacterWork::actwork), -9);
 
-  // An object whose act is already requested keeps it; actwork 0 leaves the record's.
-  c.st(made_object, CharacterWork::nextact, 3);
-  c.st(made_object, CharacterWork::actwork, int16_t(4));
+  // An object in the object pool's first free record: the new record has no act requested, so it takes
+  // the command's; actwork 0 leaves the record's own; without a link it faces as its parent.
   fresh_work();
   run(0, 0);
-  ASSERT_EQ(objects.size(), 1u);
-  EXPECT_EQ(objects[0].parent, kWork);
-  EXPECT_EQ(objects[0].idno, 66);
-  EXPECT_EQ(objects[0].param, 0u);
-  EXPECT_EQ(c.ld(made_object, CharacterWork::nextact), 3);
-  EXPECT_EQ(c.ld(made_object, CharacterWork::actwork), 4);
-  EXPECT_EQ(c.ld(made_object, CharacterWork::direction), 0);
+  auto o = c.record<CharacterWork>(made_object);
+  EXPECT_NE(o.ld(CharacterWork::status) & STATUS_ALIVE, 0u);
+  EXPECT_EQ(o.ld(CharacterWork::idno), 66);
+  EXPECT_EQ(o.ld(CharacterWork::parent), kWork);
+  EXPECT_EQ(o.ld(CharacterWork::nextact), 0x31);
+  EXPECT_EQ(o.ld(CharacterWork::actwork), 0);
+  EXPECT_EQ(o.ld(CharacterWork::direction), c.ld(kWork, CharacterWork::direction));
 }
 
 TEST_F(AnimeCreate, ConditionsOnTheCreatorsState) {
@@ -709,7 +706,7 @@ TEST_F(AnimeCreate, TheUniqueFlagLooksForAnEqualRecord) {
   };
   const uint32_t other = battle_kit::work(battle_kit::kObjects, 9);
   for (const Case& k : cases) {
-    objects.clear();
+    objects_made();
     fresh_work();
     c.st(other, CharacterWork::status, k.status);
     c.st(other, CharacterWork::side, k.side);
@@ -717,7 +714,7 @@ TEST_F(AnimeCreate, TheUniqueFlagLooksForAnEqualRecord) {
     c.st(other, CharacterWork::actno, k.act);
     c.st_u32(kSearchProc, 0xABCD);
     run(CREATE_UNIQUE, 0);
-    EXPECT_EQ(objects.size(), k.made) << int(k.side) << " " << k.idno << " " << k.act;
+    EXPECT_EQ(objects_made(), k.made) << int(k.side) << " " << k.idno << " " << k.act;
     EXPECT_EQ(c.ld_u32(kSearchProc), k.proc) << int(k.side) << " " << k.idno << " " << k.act;
   }
   // An equal effect does not block an object, and an equal object does not block an effect.
@@ -726,10 +723,10 @@ TEST_F(AnimeCreate, TheUniqueFlagLooksForAnEqualRecord) {
   c.st(effect, CharacterWork::idno, uint16_t(66));
   c.st(effect, CharacterWork::actno, uint16_t(0x31));
   c.st(other, CharacterWork::status, 0u);
-  objects.clear();
+  objects_made();
   fresh_work();
   run(CREATE_UNIQUE, 0);
-  EXPECT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects_made(), 1u);
   fresh_work();
   run(CREATE_UNIQUE, 1);
   EXPECT_FALSE(effect_made()) << "the equal effect blocks an effect";

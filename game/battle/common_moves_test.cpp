@@ -260,8 +260,7 @@ TEST(CommonMoves, TheStandsIdleVariationDrawsOncePerCycle) {
       m.c.st(brc_sym_g_info, GameInfo::mode, GAME_MODE_STORY);
       m.c.st(brc_sym_story, StoryProgress::entry_running, 1);
     }
-    const uint32_t object = k.ts_object ? m.f.make_object(0, IDNO_TS_IDLE_OBJECT, 0) : 0;
-    m.f.log_result(&SearchObjectWork, "SearchObjectWork", object);
+    if (k.ts_object) m.f.make_object(0, IDNO_TS_IDLE_OBJECT, 0);
     m.f.enter(0, 0);
     const uint32_t start = seed_drawing(k.zero);
     m.set_seed(start);
@@ -280,25 +279,32 @@ TEST(CommonMoves, TheStandsIdleVariationDrawsOncePerCycle) {
   }
 }
 
+// The object is the first alive one of its kind on TS's side: another kind or the other side's does not
+// count.
 TEST(CommonMoves, TSsIdleNeedsItsObjectAtRestAndItsWordClear) {
   struct Case {
     uint16_t actno;
     uint32_t word;
+    uint16_t idno;
+    uint8_t side;
     int32_t request;
   };
-  const Case cases[] = {{0, 0, REQUEST_TS_IDLE}, {1, 0, -1}, {0, 1, -1}};
-  for (const auto& [actno, word, request] : cases) {
+  const Case cases[] = {{0, 0, IDNO_TS_IDLE_OBJECT, 0, REQUEST_TS_IDLE},
+                        {1, 0, IDNO_TS_IDLE_OBJECT, 0, -1},
+                        {0, 1, IDNO_TS_IDLE_OBJECT, 0, -1},
+                        {0, 0, IDNO_TS_IDLE_OBJECT, 1, -1},
+                        {0, 0, IDNO_TS_IDLE_OBJECT + 1, 0, -1}};
+  for (const auto& [actno, word, idno, side, request] : cases) {
     moves m(11);
     m.f.anime(0, 0, 2, ANIME_MODE_LOOP);
-    const uint32_t object = m.f.make_object(0, IDNO_TS_IDLE_OBJECT, 0);
+    const uint32_t object = m.f.make_object(3, idno, side);
     m.c.st(object, CharacterWork::actno, actno);
     m.c.st(m.pd(), PlayerData::chr_words.at(0), word);
-    m.f.log_result(&SearchObjectWork, "SearchObjectWork", object);
     m.f.enter(0, 0);
     m.set_seed(seed_drawing(true));
     m.f.field();
-    EXPECT_EQ(m.f.field()[0].nextact, request) << "object act " << actno << ", word " << word;
-    EXPECT_EQ(m.f.calls, std::vector<std::string>{"SearchObjectWork(" + std::to_string(m.w()) + ", 82)"});
+    EXPECT_EQ(m.f.field()[0].nextact, request) << "object act " << actno << ", word " << word << ", kind " << idno
+                                               << ", side " << int(side);
   }
 }
 

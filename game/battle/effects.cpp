@@ -78,6 +78,12 @@ uint32_t EffectCreate(Core& c, uint32_t parent, int32_t idno, uint32_t param) {
   const uint32_t work = free_effect(c);
   if (work == 0) return 0;
   CharacterWork_InitialSub(c, work, idno, -1);
+  setup_created_work(c, work, parent, idno, param, flags);
+  return work;
+}
+
+// What effect and object creation do alike once the new record is taken.
+void setup_created_work(Core& c, uint32_t work, uint32_t parent, int32_t idno, uint32_t param, uint32_t flags) {
   auto w = c.record<CharacterWork>(work);
   w.st(CharacterWork::parent, parent);
   w.st(CharacterWork::status, w.ld(CharacterWork::status) | STATUS_VISIBLE);
@@ -117,7 +123,7 @@ uint32_t EffectCreate(Core& c, uint32_t parent, int32_t idno, uint32_t param) {
   if (flags & EFFECT_ANGLE) w.st(CharacterWork::angle, c.ld(param, EffectCreateParam::angle));
   w.st(CharacterWork::priority, stepped_priority(c, w.ld(CharacterWork::priority)));
 
-  // The new record's side is still 0 here, so an effect always takes its kind's own table.
+  // The new record's side is still 0 here, so it always takes its kind's own table.
   w.st(CharacterWork::insttb, GetInstTbAddr(c, w.ld(CharacterWork::side), idno));
   SetAnimeNo(c, work, 0);
   w.st(CharacterWork::animestate, uint16_t(w.ld(CharacterWork::animestate) | ANIME_NEW_ACT));
@@ -127,20 +133,23 @@ uint32_t EffectCreate(Core& c, uint32_t parent, int32_t idno, uint32_t param) {
     w.st(CharacterWork::status, w.ld(CharacterWork::status) | sides);
   }
   if (flags & EFFECT_GRANDPARENT) w.st(CharacterWork::parent, c.ld(parent, CharacterWork::parent));
-  return work;
 }
 
 // The caller's block is edited in place; without one, a zeroed block on the stack.
-uint32_t EffectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act) {
+uint32_t create_in_act(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act, create_fn create) {
   if (param != 0) {
     c.st(param, EffectCreateParam::flags, int32_t(uint32_t(c.ld(param, EffectCreateParam::flags)) | EFFECT_ACT));
     c.st(param, EffectCreateParam::act, uint16_t(act));
-    return EffectCreate(c, parent, idno, param);
+    return create(c, parent, idno, param);
   }
   guest_frame block(c, EffectCreateParam::bytes, true);
   c.st(block.addr(), EffectCreateParam::flags, int32_t(EFFECT_ACT));
   c.st(block.addr(), EffectCreateParam::act, uint16_t(act));
-  return EffectCreate(c, parent, idno, block.addr());
+  return create(c, parent, idno, block.addr());
+}
+
+uint32_t EffectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act) {
+  return create_in_act(c, parent, idno, param, act, EffectCreate);
 }
 
 uint32_t ObjectCreate(Core& c, uint32_t parent, int32_t idno) { return ObjectCreateA(c, parent, idno, 0); }

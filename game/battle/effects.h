@@ -46,6 +46,13 @@ inline constexpr int32_t WATER_EDGE = -22599;  // positions below it stand in th
 // A new effect made by `parent` (0 none) of kind `idno` from a creation block (0 none), or 0 when the
 // pool is full.
 uint32_t EffectCreate(Core& c, uint32_t parent, int32_t idno, uint32_t param);
+// The set-up an effect and an object share once their record is taken: parent, facing, position, act,
+// values, links, angle, priority, animation and side, as the block's flags (low 16 bits) ask.
+void setup_created_work(Core& c, uint32_t work, uint32_t parent, int32_t idno, uint32_t param, uint32_t flags);
+// The act forms of effect and object creation: the act and its flag written into the caller's block,
+// or into a zeroed block of their own when given none, then `create` over it.
+using create_fn = uint32_t (*)(Core&, uint32_t parent, int32_t idno, uint32_t param);
+uint32_t create_in_act(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act, create_fn create);
 uint32_t EffectCreate_ActNo(Core& c, uint32_t parent, int32_t idno, uint32_t param, int32_t act);
 uint32_t ObjectCreate(Core& c, uint32_t parent, int32_t idno);
 void RqJmpEff(Core& c, uint32_t work);

@@ -7,23 +7,10 @@
 #include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 
-#include "game/battle/key_data.h"
-#include "game/battle/objects.h"
-#include "game/battle/round.h"
 #include "game/battle/player.h"
-#include "game/battle/cpu.h"
-#include "game/battle/links.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/battle/key_data.h */                                    \
-  /* game/battle/objects.h */                                     \
-  NOT_BUILT(uint32_t, ObjectCreateA, uint32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, ObjectExecute)                                  \
-  NOT_BUILT(uint32_t, ObjectCreate_ActNo, uint32_t, int32_t, uint32_t, int32_t) \
-  NOT_BUILT(uint32_t, SearchObjectWork, uint32_t, int32_t)        \
-  NOT_BUILT(uint32_t, SearchCockpitObjectWork, uint32_t, int32_t) \
-  /* game/battle/round.h */                                       \
   /* game/battle/player.h */                                      \
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \

@@ -349,12 +349,6 @@ TEST(PlayerMain, DamagedTimeCountsToNineSixtyUnlessHeld) {
 
 TEST(PlayerMain, ShadowGaugeRefillsByTwoUntilFullOnceThenByFour) {
   upkeep f(8);
-  uint32_t shadow = 0;
-  std::vector<std::string> searches;
-  brc_test::fake(f.c, &SearchObjectWork, [&](Core&, uint32_t w, int32_t idno) {
-    searches.push_back(std::to_string(idno) + (w == fight::player(0) ? "@p0" : "@other"));
-    return shadow;
-  });
   const uint32_t pd = f.pd();
   f.c.st(pd, PlayerData::chr_word2, int16_t(593));
   std::vector<int> gauge;
@@ -364,13 +358,15 @@ TEST(PlayerMain, ShadowGaugeRefillsByTwoUntilFullOnceThenByFour) {
   }
   EXPECT_EQ(gauge, (std::vector<int>{595, 597, 599, 600, 600}));
   EXPECT_EQ(f.c.ld(pd, PlayerData::chr_byte2), 1);
-  EXPECT_EQ(searches.front(), "35@p0");
   f.c.st(pd, PlayerData::chr_word2, int16_t(0));
   f.run();
   EXPECT_EQ(f.c.ld(pd, PlayerData::chr_word2), 4) << "full once: the faster refill stays";
-  shadow = fight::object(0);
+  f.make_object(0, 35, 1);
   f.run();
-  EXPECT_EQ(f.c.ld(pd, PlayerData::chr_word2), 4) << "no refill while the shadow is out";
+  EXPECT_EQ(f.c.ld(pd, PlayerData::chr_word2), 8) << "the other side's shadow does not count";
+  f.make_object(1, 35, 0);
+  f.run();
+  EXPECT_EQ(f.c.ld(pd, PlayerData::chr_word2), 8) << "no refill while the shadow is out";
 }
 
 // Where the guard-point test places the common guard act.
@@ -518,35 +514,34 @@ TEST(PlayerMain, TsKeepsItsCompanionOut) {
     uint32_t status;
     bool out;
     uint8_t facing;
-    std::vector<std::string> calls;
+    bool made;
+    int32_t x;
   };
   const Case cases[] = {
-      {"made facing left", 0, false, 0, {"search 82", "create 82 flags 5 at 40000,-50000 act 0"}},
-      {"made facing right", 0, false, 1, {"search 82", "create 82 flags 5 at -40000,-50000 act 0"}},
-      {"already out", 0, true, 0, {"search 82"}},
-      {"locked", STATUS_LOCKED, false, 0, {}},
-      {"damaged", STATUS_DAMAGED, false, 0, {}},
+      {"made facing left", 0, false, 0, true, 40000},
+      {"made facing right", 0, false, 1, true, -40000},
+      {"already out", 0, true, 0, false, 0},
+      {"locked", STATUS_LOCKED, false, 0, false, 0},
+      {"damaged", STATUS_DAMAGED, false, 0, false, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     upkeep f(11);
-    std::vector<std::string> seen;
-    brc_test::fake(f.c, &SearchObjectWork, [&](Core&, uint32_t, int32_t idno) {
-      seen.push_back("search " + std::to_string(idno));
-      return k.out ? fight::object(0) : 0u;
-    });
-    brc_test::fake(f.c, &ObjectCreateA, [&](Core& c, uint32_t parent, int32_t idno, uint32_t block) {
-      EXPECT_EQ(parent, fight::player(0));
-      seen.push_back("create " + std::to_string(idno) + " flags " + std::to_string(c.ld(block, EffectCreateParam::flags)) +
-                     " at " + std::to_string(c.ld(block, EffectCreateParam::x)) + "," +
-                     std::to_string(c.ld(block, EffectCreateParam::y)) + " act " +
-                     std::to_string(c.ld(block, EffectCreateParam::act)));
-      return 0u;
-    });
+    if (k.out) f.make_object(5, TS_COMPANION, 0);
     f.face(0, k.facing);
     f.status(0, k.status);
     f.run();
-    EXPECT_EQ(seen, k.calls);
+    std::vector<uint32_t> companions;
+    for (uint32_t w : pool_works(battle_kit::kObjects, OBJECT_WORKS))
+      if ((f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) && f.c.ld(w, CharacterWork::idno) == TS_COMPANION)
+        companions.push_back(w);
+    ASSERT_EQ(companions.size(), k.made || k.out ? 1u : 0u);
+    if (!k.made) continue;
+    const uint32_t w = companions[0];
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), k.x);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -50000);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::actno), 0);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::side), 0);
   }
 }
 

@@ -58,6 +58,7 @@ struct CharacterWork : brc_record<CharacterWork> {
                                                      // last collision result (elsewhere `lasthit`, hit code)
   static constexpr field<int8_t> hitflag{85};        // this record's attack this field (elsewhere `hitresult`)
   static constexpr field<uint8_t> damageflag{86};    // struck this field (elsewhere `ballhit`)
+  static constexpr view<uint16_t> collimarks{85};    // `hitflag` and `damageflag`, cleared as one
   static constexpr field<uint8_t> tensiongain{87};   // elsewhere `hit_tension`
   static constexpr field_array<uint32_t, 2> hitworks{88};
   static constexpr field_array<uint32_t, 3> damageworks{96};  // elsewhere `hitby`, contact
@@ -128,7 +129,7 @@ BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextac
            parent, parentact, byte_30, side, linkflags, guardflags, player, drawfunc, attackflags, cancelflags,
            celltable, imageno, half_58, cellno, loadedcell, gcltable, celloffsetx, celloffsety, scalex, scaley, scales,
            vrect,
-           excollision, stopkind, hitflag, damageflag, tensiongain, hitworks, damageworks, hitpos, hitrec, cellwidth,
+           excollision, stopkind, hitflag, damageflag, collimarks, tensiongain, hitworks, damageworks, hitpos, hitrec, cellwidth,
            cellheight, gclcount, vrectno, shadowpriority, hitparam, damageparam, paltable, palno, altpalno, altpalon,
            byte_179, slottop, cellbase, slotcount, slotno, sphere, blendmode, blend2, nextslot, texsize, drawflags,
            posx, posy, xspeed, yspeed, actvalue2, pushx, slidex, gravity, linkx, linky, angle, priority, insttb,

@@ -57,7 +57,9 @@ using battle_kit::kit_timeline;
 using battle_kit::kTimelineCode;
 using battle_kit::recorded_entries;
 
-constexpr uint32_t kObjectWork = 0x8E0000;  // the after-fight object's work the fake hands out
+// The after-fight object's work the fake hands out: a record of the cockpit pool, where the pause
+// looks for it.
+constexpr uint32_t kObjectWork = battle_kit::work(battle_kit::kCockpit, 3);
 constexpr uint32_t kVertices = 0x884000;
 constexpr uint32_t kPicture = 0x886000;
 constexpr uint32_t kReent = 0x8E8000;       // the C library's re-entrancy record
@@ -109,14 +111,11 @@ struct displays : battle_kit::fight {
     });
     brc_test::fake(c, &CpObjCreate, [this](Core& core, uint32_t parent, int32_t idno, uint32_t param) -> uint32_t {
       if (idno != 127) return 0;  // the round marks' objects
+      if (object_answer != 0) battle_kit::put_kind(core, object_answer, 127, 0, 0, STATUS_ALIVE);
       calls.push_back("object(" + std::to_string(parent) + ", " +
                       std::to_string(core.ld(param, EffectCreateParam::flags)) + ", " +
                       std::to_string(core.ld(param, EffectCreateParam::act)) + ")");
       return object_answer;
-    });
-    brc_test::fake(c, &SearchCockpitObjectWork, [this](Core&, uint32_t work, int32_t idno) -> uint32_t {
-      EXPECT_EQ(idno, 127);
-      return searches-- > 0 ? work : 0;
     });
     log(&set_replay_info, "set_replay_info");
     for (const core_fn_def& d : brc_fns_chars_not_built)  // the hook a win pose may store
@@ -165,7 +164,6 @@ struct displays : battle_kit::fight {
   void count_timeline(Row row) { kit_timeline(c, core_addr(c, row), {{.func = kTimelineCode, .first = 0, .end = 200}}); }
 
   uint32_t object_answer = kObjectWork;
-  int searches = 0;
   // Side s's only win pose, as its character's win-pose row (no pair matches).
   void win_pose(uint32_t s, uint16_t pose) {
     const uint32_t row = core_addr(c, brc_sym_WinActionTable) + c.ld(player(s), CharacterWork::idno) * WinActions::bytes;
@@ -187,7 +185,6 @@ TEST(AfterFight, PausesAtLeast121FieldsWithItsObjectThenHandsOver) {
   displays f;
   f.rest(0, false);
   f.rest(1, true);
-  f.searches = 3;  // the object removes itself three searches after the fighters rest
   f.go(FLOW_AFTER_FIGHT);
   EXPECT_EQ(f.field(), "10:1");
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_FreezeCount)), 40);
@@ -209,8 +206,11 @@ TEST(AfterFight, PausesAtLeast121FieldsWithItsObjectThenHandsOver) {
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_AfterFightCounter)), 121) << "the resting field does not count";
   EXPECT_EQ(f.field(), "10:2");
   EXPECT_EQ(f.field(), "10:2");
-  EXPECT_EQ(f.field(), "10:2");
+  EXPECT_EQ(f.field(), "10:2") << "the object is still there";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 2);
+  // An alive kind-127 cockpit record of the other side is not the pause's object.
+  battle_kit::put_kind(f.c, battle_kit::work(battle_kit::kCockpit, 0), 127, 0, 1, STATUS_ALIVE);
+  f.c.st(kObjectWork, CharacterWork::status, 0u);  // the object removes itself
   EXPECT_EQ(f.field(), "10:3") << "the object is gone";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 4);
   EXPECT_EQ(f.field(), "22:0") << "a human won";

@@ -268,35 +268,31 @@ TEST(ThrowDamageActs, CHMarksTheStateEveryCall) {
 // field, the drop at 31, the struck flight until an edge, and nothing in hit stop.
 struct ve_throw : throw_fight {
   static inline const core_fn_def kInterrupt = CORE_FN(ThrowDamageInterrupt, 0x14A2D0);
-  uint32_t object = 0;
   ve_throw() : throw_fight(CORE_FN_AS(ActFn, CmnAct_ThrowDamageByVE, 0)) {
     t.register_fn(kInterrupt);
-    brc_test::fake(c, &ObjectCreateA, [this](Core&, uint32_t parent, int32_t idno, uint32_t) {
-      calls.push_back("ObjectCreateA(" + std::to_string(idno) + ")");
-      if (object != 0) {
-        make_object(0, uint16_t(idno), 0, parent);
-      }
-      return object;
-    });
     start();
   }
 };
 
 TEST(ThrowDamageActs, VEThrowScript) {
   ve_throw f;
-  f.object = fight::object(0);
+  const uint32_t object = fight::object(0);  // the object pool's first free record
   f.c.st(f.me(), CharacterWork::actwork, int16_t(55));
   auto s = f.field()[0];
   EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actwork), 0) << "the first call starts at 0";
   EXPECT_NE(s.status & STATUS_HALF_DAMAGE, 0u);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"screen flags 128"}) << "no object before the mark";
+  EXPECT_EQ(f.calls, std::vector<std::string>{"screen flags 128"});
+  EXPECT_EQ(f.c.ld(object, CharacterWork::status) & STATUS_ALIVE, 0u) << "no object before the mark";
   f.calls.clear();
   f.c.st(f.me(), CharacterWork::actflags, uint8_t(1));
   f.field();
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"ObjectCreateA(54)", "screen flags 128"}));
-  EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::throwobject), f.object);
-  EXPECT_EQ(f.c.ld(f.object, CharacterWork::linkflags), LINK_FOLLOW);
-  EXPECT_EQ(f.c.ld(f.object, CharacterWork::posx), f.c.ld(f.me(), CharacterWork::posx));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"screen flags 128"}));
+  EXPECT_NE(f.c.ld(object, CharacterWork::status) & STATUS_ALIVE, 0u);
+  EXPECT_EQ(int32_t(f.c.ld(object, CharacterWork::idno)), IDNO_VE_THROW_OBJECT);
+  EXPECT_EQ(f.c.ld(object, CharacterWork::parent), f.me());
+  EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::throwobject), object);
+  EXPECT_EQ(f.c.ld(object, CharacterWork::linkflags), LINK_FOLLOW);
+  EXPECT_EQ(f.c.ld(object, CharacterWork::posx), f.c.ld(f.me(), CharacterWork::posx));
   EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actflags), 0);
 
   // The attacker starts the hold.
@@ -354,6 +350,7 @@ TEST(ThrowDamageActs, VEThrowStruckFliesBackUntilAnEdge) {
 // from EE 0, as the console's do.
 TEST(ThrowDamageActs, VEThrowWithAFullPoolStoresAtTheBottomOfMemory) {
   ve_throw f;
+  for (uint32_t i = 0; i < OBJECT_WORKS; ++i) f.make_object(i, 33, 1);
   f.field();
   f.c.st(f.data(0), PlayerData::throwobject, 0x1234u);
   f.c.st(0, CharacterWork::parent, f.me());  // what the bytes at EE 0x18 happen to hold
@@ -369,17 +366,19 @@ TEST(ThrowDamageActs, VEThrowWithAFullPoolStoresAtTheBottomOfMemory) {
 // VE's instant kill.
 struct ve_kill : throw_fight {
   static inline const core_fn_def kInterrupt = CORE_FN(VEItigekiDamageInterrupt, 0x14A528);
-  std::vector<int32_t> object_acts;
   ve_kill() : throw_fight(CORE_FN_AS(ActFn, CmnAct_ITIGEKIDamageByVE, 0), 1, 6) {
     t.register_fn(kInterrupt);
-    brc_test::fake(c, &ObjectCreate_ActNo, [this](Core&, uint32_t parent, int32_t idno, uint32_t param, int32_t act) {
-      object_acts.push_back(act);
-      const uint32_t o = make_object(0, uint16_t(idno), 1, parent);
-      c.st(o, CharacterWork::actno, uint16_t(act));
-      c.st(o, CharacterWork::posx, c.ld(param, EffectCreateParam::x));
-      return o;
-    });
     c.st(enemy(), CharacterWork::side, uint8_t(1));
+  }
+  // The acts of the alive piece objects, in pool order.
+  std::vector<int32_t> object_acts() {
+    std::vector<int32_t> acts;
+    for (uint32_t i = 0; i < OBJECT_WORKS; ++i) {
+      const uint32_t o = object(i);
+      if ((c.ld(o, CharacterWork::status) & STATUS_ALIVE) && c.ld(o, CharacterWork::idno) == IDNO_VE_PIECE)
+        acts.push_back(c.ld(o, CharacterWork::actno));
+    }
+    return acts;
   }
   // VE in its act (or not), naming the point (px, py) in pixels.
   void ve(uint16_t act, int16_t px, int16_t py) {
@@ -440,7 +439,8 @@ TEST(ThrowDamageActs, VEKillPiecesOnceAndMirrored) {
     f.place(0, 1000, 0);
     f.field();
     f.field();
-    EXPECT_EQ(f.object_acts, std::vector<int32_t>{VE_PIECE_FIRST_ACT});
+    EXPECT_EQ(f.object_acts(), std::vector<int32_t>{VE_PIECE_FIRST_ACT});
+    EXPECT_EQ(f.c.ld(fight::object(0), CharacterWork::parent), f.enemy()) << "VE's own piece";
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actwork), 1);
     const int32_t x = f.c.ld(f.me(), CharacterWork::posx);
     const int32_t y = f.c.ld(f.me(), CharacterWork::posy);
@@ -466,7 +466,7 @@ TEST(ThrowDamageActs, VEKillBeforeThePiecesStoresAtTheBottomOfMemory) {
   f.field();
   EXPECT_EQ(f.c.ld(0, CharacterWork::actvalue2), -5000 + kVEPieceOffsets[VE_PIECES - 1].x);
   EXPECT_EQ(f.c.ld(0, CharacterWork::pushx), -300 + kVEPieceOffsets[VE_PIECES - 1].y);
-  EXPECT_TRUE(f.object_acts.empty());
+  EXPECT_TRUE(f.object_acts().empty());
 }
 
 // With VE in another act the defender stands still; VE's mark byte at 1 holds the defender's
