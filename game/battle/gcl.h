@@ -52,5 +52,7 @@ void HitColliAddrClear(Core& c, uint32_t work);
 void DamColliAddrClear(Core& c, uint32_t work);
 int32_t CheckColliDamOverFlow(Core& c, uint32_t work);
 void RenewalCollision(Core& c, uint32_t work);
+// Gives the work one extra box from the pool (freeing the one it held); none when all are taken.
+void SetExCollision(Core& c, uint32_t work, int32_t x, int32_t y, int32_t width, int32_t height, int32_t kind);
 
 extern const std::span<const core_fn_def> brc_fns_gcl;

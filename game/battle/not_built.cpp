@@ -15,6 +15,7 @@
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
 #include "game/battle/round_end.h"
+#include "game/battle/gcl.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -36,6 +37,8 @@
   NOT_BUILT(void, PerfectDispMain)                                \
   NOT_BUILT(void, WinnerDispMain)                                 \
   NOT_BUILT(void, TimeOverMain)                                   \
+  /* game/battle/gcl.h */                                         \
+  NOT_BUILT(void, SetExCollision, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t) \
   /* game/battle/player.h */                                      \
   NOT_BUILT(void, PlayerInit)                                     \
   NOT_BUILT(void, PlayerExecute)                                  \
