@@ -1,0 +1,17 @@
+// The argument bytes every frame command shares: its id, the byte after it and the 16-bit word at
+// +2. Commands sit at any byte of an animation, so these are read without alignment.
+#pragma once
+
+#include "game/runtime/record.h"
+
+struct AfArgs : brc_record<AfArgs> {
+  static constexpr field<uint8_t> id{0};
+  static constexpr field<uint8_t> mode{1};     // the byte after the id (a mode, a flag or a value)
+  static constexpr field<int16_t> value{2};    // the word at +2, signed
+  static constexpr view<uint16_t> uvalue{2};   // the same word unsigned
+  static constexpr view<uint8_t> byte2{2};     // its bytes one by one
+  static constexpr view<uint8_t> byte3{3};
+  static constexpr view<int8_t> smode{1};      // the byte after the id, signed
+  static constexpr uint32_t bytes = 4;
+};
+BRC_RECORD(AfArgs, id, mode, value, uvalue, byte2, byte3, smode);
