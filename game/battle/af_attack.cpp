@@ -34,50 +34,50 @@ template <class F>
 void hit_param_word(Core& c, uint32_t work, uint32_t cmd, F f) {
   const uint32_t param = c.ld(work, CharacterWork::hitparam);
   if (param == 0) return;
-  c.st(param, f, c.ld(cmd, AfArgs::s16_2));
+  c.st(param, f, c.ld(cmd, AfArgs::value));
 }
 
 }  // namespace
 
-void af_SET_DAMAGE(Core& c, uint32_t work, uint32_t cmd) { SetDamage(c, work, c.ld(cmd, AfArgs::u16_2)); }
+void af_SET_DAMAGE(Core& c, uint32_t work, uint32_t cmd) { SetDamage(c, work, c.ld(cmd, AfArgs::uvalue)); }
 
 void af_SET_LEVEL(Core& c, uint32_t work, uint32_t cmd) {
-  c.st(work, CharacterWork::atklevel, uint16_t(c.ld(cmd, AfArgs::s16_2)));
+  c.st(work, CharacterWork::atklevel, uint16_t(c.ld(cmd, AfArgs::value)));
 }
 
 void af_SET_ACTTYPE(Core& c, uint32_t work, uint32_t cmd) {
   constexpr uint32_t kTypes = ANIMEFLAG_TYPE10 | ANIMEFLAG_TYPE11 | ANIMEFLAG_TYPE12;
-  const uint32_t f = c.ld(cmd, AfArgs::u32_4);
-  if (c.ld(cmd, AfArgs::b1) == 1) {
+  const uint32_t f = c.ld(cmd, AfArgs::word4);
+  if (c.ld(cmd, AfArgs::mode) == 1) {
     c.st(work, CharacterWork::animeflags, (c.ld(work, CharacterWork::animeflags) & ~kTypes) | (f & kTypes));
   } else {
     c.st(work, CharacterWork::animeflags, f);
   }
 }
 
-void af_SETMAXHIT(Core& c, uint32_t work, uint32_t cmd) { c.st(work, CharacterWork::hitlimit, c.ld(cmd, AfArgs::b1)); }
+void af_SETMAXHIT(Core& c, uint32_t work, uint32_t cmd) { c.st(work, CharacterWork::hitlimit, c.ld(cmd, AfArgs::mode)); }
 
 void af_RENEWAL_COLLISION(Core& c, uint32_t work, uint32_t) { RenewalCollision(c, work); }
 
 void af_SETCOLLISIONDATA(Core& c, uint32_t work, uint32_t cmd) {
-  if (c.ld(cmd, AfArgs::b1) != 1) return;
+  if (c.ld(cmd, AfArgs::mode) != 1) return;
   SetExCollision(c, work, kStripX, kStripY, kStripWidth, kStripHeight, kStripKind);
 }
 
 void af_SETMARK(Core& c, uint32_t work, uint32_t cmd) {
-  const uint8_t m = c.ld(cmd, AfArgs::b2);
-  const uint8_t old = c.ld(cmd, AfArgs::b1) == 0 ? c.ld(work, CharacterWork::actflags) : uint8_t(0);
+  const uint8_t m = c.ld(cmd, AfArgs::byte2);
+  const uint8_t old = c.ld(cmd, AfArgs::mode) == 0 ? c.ld(work, CharacterWork::actflags) : uint8_t(0);
   c.st(work, CharacterWork::actflags, uint8_t(old | m));
 }
 
 void af_SETMASK(Core& c, uint32_t work, uint32_t cmd) {
-  c.st(work, CharacterWork::actflags, uint8_t(c.ld(work, CharacterWork::actflags) & ~c.ld(cmd, AfArgs::b2)));
+  c.st(work, CharacterWork::actflags, uint8_t(c.ld(work, CharacterWork::actflags) & ~c.ld(cmd, AfArgs::byte2)));
 }
 
 void af_TENSION(Core& c, uint32_t work, uint32_t cmd) {
   auto w = c.record<CharacterWork>(work);
-  const uint8_t g = c.ld(cmd, AfArgs::b1);
-  w.st(CharacterWork::tensiongain, c.ld(cmd, AfArgs::b2));
+  const uint8_t g = c.ld(cmd, AfArgs::mode);
+  w.st(CharacterWork::tensiongain, c.ld(cmd, AfArgs::byte2));
   const uint32_t player = w.ld(CharacterWork::player);
   if (player == 0) return;
   c.st(player, PlayerData::tensionmark, g);
@@ -99,7 +99,7 @@ void af_DAMAGEHOSEI(Core& c, uint32_t work, uint32_t cmd) { hit_param_word(c, wo
 void af_SETDOWNFLAG(Core& c, uint32_t work, uint32_t cmd) {
   const uint32_t param = c.ld(work, CharacterWork::hitparam);
   if (param == 0) return;
-  const uint32_t i = c.ld(cmd, AfArgs::b1);
+  const uint32_t i = c.ld(cmd, AfArgs::mode);
   if (i >= DOWNFLAG_ENTRIES) return;
   const uint16_t bit = c.ld(core_addr(c, brc_sym_DownFlagBits), kDownFlagAt.at(i));
   c.st(param, HitParam::downflag, uint16_t(c.ld(param, HitParam::downflag) | bit));
@@ -110,25 +110,25 @@ void af_DO_NOT_CHECK_DAMAGE(Core& c, uint32_t work, uint32_t) { set_status(c, wo
 void af_REVIVEDAMAGE(Core& c, uint32_t work, uint32_t) { set_status(c, work, STATUS_WIN, false); }
 
 void af_ASTFLAGCONTROL(Core& c, uint32_t work, uint32_t cmd) {
-  const uint8_t k = c.ld(cmd, AfArgs::b1);
+  const uint8_t k = c.ld(cmd, AfArgs::mode);
   const uint32_t bit = k == 0 ? STATUS_AST_A : k == 1 ? STATUS_AST_B : 0;
-  set_status(c, work, bit, c.ld(cmd, AfArgs::s16_2) != 0);
+  set_status(c, work, bit, c.ld(cmd, AfArgs::value) != 0);
 }
 
 void af_MUTEKI(Core& c, uint32_t work, uint32_t cmd) {
-  c.st(c.ld(work, CharacterWork::player), PlayerData::invincible, c.ld(cmd, AfArgs::b2));
+  c.st(c.ld(work, CharacterWork::player), PlayerData::invincible, c.ld(cmd, AfArgs::byte2));
   set_status(c, work, STATUS_NO_HIT, true);
 }
 
 void af_NOTHROW(Core& c, uint32_t work, uint32_t cmd) {
-  set_status(c, work, STATUS_NO_THROW, c.ld(cmd, AfArgs::s16_2) != 0);
+  set_status(c, work, STATUS_NO_THROW, c.ld(cmd, AfArgs::value) != 0);
 }
 
 void af_GUARD(Core& c, uint32_t work, uint32_t cmd) {
   auto w = c.record<CharacterWork>(work);
   const uint32_t player = w.ld(CharacterWork::player);
   const uint32_t flags = w.ld(CharacterWork::attackflags);
-  if (c.ld(cmd, AfArgs::b1) != 0) {
+  if (c.ld(cmd, AfArgs::mode) != 0) {
     c.st(player, PlayerData::interruptcallback, core_fn_addr(c, CmnGuardAct));
     w.st(CharacterWork::guardflags, kGuardStance);
     w.st(CharacterWork::attackflags, (flags & ~ATTACK_NORMAL_BEGIN) | ATTACK_GUARD_STANCE);
@@ -143,15 +143,15 @@ void af_GUARD(Core& c, uint32_t work, uint32_t cmd) {
 void af_DELETE_ITTAI(Core& c, uint32_t work, uint32_t) { DeleteIttai(c, work); }
 
 void af_ENEMYDAMAGE(Core& c, uint32_t work, uint32_t cmd) {
-  const uint8_t mode = c.ld(cmd, AfArgs::b1);
+  const uint8_t mode = c.ld(cmd, AfArgs::mode);
   const uint32_t enemy = GetEnemyPlayer(c, work);
   if (mode == 1) {
-    c.st(c.ld(enemy, CharacterWork::player), PlayerData::bounddamage, c.ld(cmd, AfArgs::b2));
+    c.st(c.ld(enemy, CharacterWork::player), PlayerData::bounddamage, c.ld(cmd, AfArgs::byte2));
     return;
   }
   if (mode == 4) {
     const int32_t h = c.ld(work, CharacterWork::vital);
-    const int32_t d = c.ld(cmd, AfArgs::u16_2);
+    const int32_t d = c.ld(cmd, AfArgs::uvalue);
     c.st(work, CharacterWork::vital, int16_t(h - d < 1 ? 1 : h - d));
     set_status(c, enemy, STATUS_HALF_DAMAGE, true);
     return;
@@ -160,7 +160,7 @@ void af_ENEMYDAMAGE(Core& c, uint32_t work, uint32_t cmd) {
   // The hit record the game builds on its stack: only the attack flags set.
   guest_frame record(c, AttackAttr::bytes, true);
   c.st(record.addr(), AttackAttr::animeflags, kEnemyDamageFlags[mode]);
-  PlayerDamage(c, enemy, c.ld(cmd, AfArgs::u16_2), record.addr());
+  PlayerDamage(c, enemy, c.ld(cmd, AfArgs::uvalue), record.addr());
   set_status(c, enemy, STATUS_HALF_DAMAGE, true);
 }
 

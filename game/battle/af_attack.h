@@ -6,25 +6,10 @@
 
 #include <span>
 
+#include "game/battle/af_command.h"
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
-
-// The argument bytes of a frame command, as the handlers read them: the id, then the bytes after it
-// (some commands take the unaligned word at +1), the word at +2 signed or unsigned, the word at +4.
-struct AfArgs : brc_record<AfArgs> {
-  static constexpr field<uint8_t> id{0};
-  static constexpr field<uint8_t> b1{1};
-  static constexpr field<uint8_t> b2{2};
-  static constexpr field<uint8_t> b3{3};
-  static constexpr view<uint16_t> u16_1{1};
-  static constexpr view<int8_t> s8_1{1};
-  static constexpr view<int16_t> s16_2{2};
-  static constexpr view<uint16_t> u16_2{2};
-  static constexpr field<uint32_t> u32_4{4};
-  static constexpr uint32_t bytes = 8;
-};
-BRC_RECORD(AfArgs, id, b1, b2, b3, u16_1, s8_1, s16_2, u16_2, u32_4);
 
 // `status` bits only these commands set.
 inline constexpr uint32_t STATUS_AST_A = 0x100000;     // af_ASTFLAGCONTROL kind 0

@@ -61,15 +61,15 @@ void se_slot(Core& c, uint32_t work, uint32_t cmd, HitParam::field_array<uint8_t
   const uint32_t param = c.ld(work, CharacterWork::hitparam);
   if (param == 0) return;
   const uint32_t j = c.ld(param, mode.at(0)) == 0 ? 0 : 1;
-  c.st(param, sound.at(j), c.ld(cmd, AfArgs::b1));
-  c.st(param, mode.at(j), c.ld(cmd, AfArgs::b2));
+  c.st(param, sound.at(j), c.ld(cmd, AfArgs::mode));
+  c.st(param, mode.at(j), c.ld(cmd, AfArgs::byte2));
 }
 
 void voice(Core& c, uint32_t work, uint32_t cmd, HitParam::field<uint8_t> v, HitParam::field<uint8_t> chance) {
   const uint32_t param = c.ld(work, CharacterWork::hitparam);
   if (param == 0) return;
-  c.st(param, v, c.ld(cmd, AfArgs::b1));
-  c.st(param, chance, c.ld(cmd, AfArgs::b3));
+  c.st(param, v, c.ld(cmd, AfArgs::mode));
+  c.st(param, chance, c.ld(cmd, AfArgs::byte3));
 }
 
 // A voice of the work's side cuts the side's voice still playing; a knocked-out side says nothing.
@@ -144,9 +144,9 @@ void attach(Core& c, uint32_t work, int32_t v) {
 }  // namespace
 
 void af_RQ_SOUND(Core& c, uint32_t work, uint32_t cmd) {
-  const int32_t s = c.ld(cmd, AfArgs::b1);
-  const uint8_t f = c.ld(cmd, AfArgs::b2);
-  const uint8_t chance = c.ld(cmd, AfArgs::b3);
+  const int32_t s = c.ld(cmd, AfArgs::mode);
+  const uint8_t f = c.ld(cmd, AfArgs::byte2);
+  const uint8_t chance = c.ld(cmd, AfArgs::byte3);
   if ((f & kSoundChanceMask) == kSoundChance && chance != 0) {
     if (chance < (Random(c) & 0xFF)) return;
   }
@@ -173,7 +173,7 @@ void af_ENEMY_GUARD_SE_MODE(Core& c, uint32_t work, uint32_t cmd) {
 }
 
 void af_CHAIN_CANCEL(Core& c, uint32_t work, uint32_t cmd) {
-  switch (c.ld(cmd, AfArgs::b1)) {
+  switch (c.ld(cmd, AfArgs::mode)) {
     case 1:
       set_attack(c, work, ATTACK_CHAIN_CANCEL, 0);
       return;
@@ -189,7 +189,7 @@ void af_CHAIN_CANCEL(Core& c, uint32_t work, uint32_t cmd) {
 }
 
 void af_JUMPCANCEL(Core& c, uint32_t work, uint32_t cmd) {
-  const uint8_t mode = c.ld(cmd, AfArgs::b1);
+  const uint8_t mode = c.ld(cmd, AfArgs::mode);
   if (mode == 1) {
     set_attack(c, work, 0, ATTACK_JUMP_CANCEL);
   } else if (mode == 2) {
@@ -201,7 +201,7 @@ void af_JUMPCANCEL(Core& c, uint32_t work, uint32_t cmd) {
 
 void af_RENDACHANSEL(Core& c, uint32_t work, uint32_t cmd) {
   const uint32_t player = c.ld(work, CharacterWork::player);
-  c.st(player, PlayerData::chainmask2, int32_t(uint32_t(c.ld(player, PlayerData::chainmask2)) | c.ld(cmd, AfArgs::u32_4)));
+  c.st(player, PlayerData::chainmask2, int32_t(uint32_t(c.ld(player, PlayerData::chainmask2)) | c.ld(cmd, AfArgs::word4)));
 }
 
 void af_BACK_MOTION(Core& c, uint32_t work, uint32_t cmd) {
@@ -210,24 +210,24 @@ void af_BACK_MOTION(Core& c, uint32_t work, uint32_t cmd) {
   w.st(CharacterWork::guardflags, uint16_t(w.ld(CharacterWork::guardflags) & ~kGuardAll));
   w.st(CharacterWork::animeflags, w.ld(CharacterWork::animeflags) & ~kAttackNoPush);
   set_attack(c, work, ATTACK_VEBALL, ATTACK_BACK_MOTION);
-  if (c.ld(cmd, AfArgs::b1) == 0) set_attack(c, work, kBackMotionCleared, ATTACK_SPECIAL_CANCEL);
+  if (c.ld(cmd, AfArgs::mode) == 0) set_attack(c, work, kBackMotionCleared, ATTACK_SPECIAL_CANCEL);
 }
 
 void af_SETLOCALID(Core& c, uint32_t work, uint32_t cmd) {
-  const int8_t m = c.ld(cmd, AfArgs::s8_1);
-  const uint16_t v = c.ld(cmd, AfArgs::u16_2);
+  const int8_t m = c.ld(cmd, AfArgs::smode);
+  const uint16_t v = c.ld(cmd, AfArgs::uvalue);
   const uint16_t id = uint16_t(c.ld(work, CharacterWork::actwork));
   const uint16_t out = m == 0 ? v : m < 0 ? uint16_t(id | v) : uint16_t(id & ~v);
   c.st(work, CharacterWork::actwork, int16_t(out));
 }
 
 void af_COMMUNICATE(Core& c, uint32_t work, uint32_t cmd) {
-  const uint8_t who = c.ld(cmd, AfArgs::b1);
+  const uint8_t who = c.ld(cmd, AfArgs::mode);
   // A target byte past 2 names no work at all: such a command is ignored.
   if (who > 2) return;
   const uint32_t target = who == 0 ? work : who == 1 ? GetParentPlayer(c, work) : GetEnemyPlayer(c, work);
-  if (c.ld(cmd, AfArgs::b2) != 0) return;
-  ZTED_Time_Dec(c, target, c.ld(cmd, AfArgs::b3));
+  if (c.ld(cmd, AfArgs::byte2) != 0) return;
+  ZTED_Time_Dec(c, target, c.ld(cmd, AfArgs::byte3));
 }
 
 void af_DELETECHARACTER(Core& c, uint32_t work, uint32_t cmd) {
@@ -240,35 +240,35 @@ void af_DELETECHARACTER(Core& c, uint32_t work, uint32_t cmd) {
       SEARCH_DELETE | SEARCH_OBJECTS,
       SEARCH_DELETE | SEARCH_IDNO | SEARCH_ACT | SEARCH_OBJECTS,
   };
-  const uint8_t mode = c.ld(cmd, AfArgs::b2);
+  const uint8_t mode = c.ld(cmd, AfArgs::byte2);
   if (mode >= std::size(kModes)) return;
-  SearchCharacterExecute(c, work, c.ld(cmd, AfArgs::b1), c.ld(cmd, AfArgs::b3), kModes[mode]);
+  SearchCharacterExecute(c, work, c.ld(cmd, AfArgs::mode), c.ld(cmd, AfArgs::byte3), kModes[mode]);
 }
 
 void af_VEBALL(Core& c, uint32_t work, uint32_t cmd) {
   set_attack(c, work, 0, ATTACK_VEBALL);
   const uint32_t player = c.ld(work, CharacterWork::player);
   if (player == 0) return;
-  c.st(player, PlayerData::chr_byte3, c.ld(cmd, AfArgs::b1));
-  c.st(player, PlayerData::chr_byte4, c.ld(cmd, AfArgs::b3));
-  c.st(player, PlayerData::chr_byte, c.ld(cmd, AfArgs::b2));
+  c.st(player, PlayerData::chr_byte3, c.ld(cmd, AfArgs::mode));
+  c.st(player, PlayerData::chr_byte4, c.ld(cmd, AfArgs::byte3));
+  c.st(player, PlayerData::chr_byte, c.ld(cmd, AfArgs::byte2));
 }
 
 void af_KAKUSEI(Core& c, uint32_t work, uint32_t cmd) {
-  const uint8_t mode = c.ld(cmd, AfArgs::b3);
+  const uint8_t mode = c.ld(cmd, AfArgs::byte3);
   if (mode == 3) {
-    c.st(brc_sym_g_info, GameInfo::delay.at(c.ld(work, CharacterWork::side)), c.ld(cmd, AfArgs::b1));
+    c.st(brc_sym_g_info, GameInfo::delay.at(c.ld(work, CharacterWork::side)), c.ld(cmd, AfArgs::mode));
   } else if (mode == 2) {
     kill_switch(c, c.ld(work, CharacterWork::player));
   } else {
-    flash(c, work, c.ld(cmd, AfArgs::u16_1), mode);
+    flash(c, work, c.ld(cmd, AfArgs::word1), mode);
   }
 }
 
 void af_FIXEDEFFECT(Core& c, uint32_t work, uint32_t cmd) {
-  const int32_t v = c.ld(cmd, AfArgs::s16_2);
+  const int32_t v = c.ld(cmd, AfArgs::value);
   const uint32_t player = c.ld(work, CharacterWork::player);
-  switch (c.ld(cmd, AfArgs::b1)) {
+  switch (c.ld(cmd, AfArgs::mode)) {
     case 0:
       RqLndEff(c, work);
       ReqCmnSE_JumpLand(c, work);

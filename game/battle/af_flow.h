@@ -2,7 +2,7 @@
 // the local id, a shadow's gauge, and the effects and objects an animation creates or deletes (landing
 // dust, a chain of links, the super-move flash). Each is an AfHandlerFn that AfCommandTable names;
 // the frame interpreter (NextInstExecute) runs it when its frame starts. The argument bytes are
-// AfArgs (af_attack.h).
+// AfArgs (af_command.h).
 #pragma once
 
 #include <span>

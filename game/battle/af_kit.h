@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/af_attack.h"
 #include "game/battle/af_command.h"
 #include "game/battle/af_drawing.h"
+#include "game/battle/af_flow.h"
 #include "game/battle/af_movement.h"
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
@@ -30,7 +32,8 @@ inline constexpr uint32_t kCommandIds = 148;        // rows of the command table
 inline constexpr uint8_t kFrameDuration = 4;
 
 // The modules whose handlers a test can name (each list's AfHandlerFn entries).
-inline const std::span<const core_fn_def>* const kModules[] = {&brc_fns_af_movement, &brc_fns_af_drawing};
+inline const std::span<const core_fn_def>* const kModules[] = {&brc_fns_af_movement, &brc_fns_af_drawing, &brc_fns_af_attack,
+                                                              &brc_fns_af_flow};
 
 // The bytes of one command: the id, the byte after it, the word at +2, then any further bytes.
 inline std::vector<uint8_t> command(uint8_t id, uint8_t mode, int16_t value, std::vector<uint8_t> more = {}) {
