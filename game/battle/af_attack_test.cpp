@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/anime.h"
+#include "game/battle/af_kit.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/guard.h"
 #include "game/battle/rows/af_attack.h"
@@ -13,18 +14,11 @@ namespace af_attack_test {
 
 using battle_kit::fight;
 
-constexpr uint32_t kCmd = 0x8F8000;     // the command the handler is given
 constexpr uint32_t kHeader = 0x8F8100;  // an animation header
 constexpr uint32_t kGuardActAt = 0x1F3000;  // where the symbol table would put the common guard act
 
-// Writes a command's eight bytes and returns its address.
-uint32_t command(Core& c, std::array<uint8_t, 8> b) {
-  for (uint32_t k = 0; k < b.size(); ++k) c.st_u8(kCmd + k, b[k]);
-  return kCmd;
-}
-std::array<uint8_t, 8> word_at_2(uint8_t b1, int16_t v) {
-  return {0, b1, uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8), 0, 0, 0, 0};
-}
+using af_kit::loose;
+using af_kit::word_at_2;
 
 struct AfAttack : ::testing::Test {
   fight f;
@@ -42,7 +36,7 @@ TEST_F(AfAttack, DownFlagAddsTheTablesBitForIndicesZeroToFive) {
   } cases[] = {{0, 0x8003}, {1, 0x8012}, {2, 0x8402}, {3, 0x8802}, {4, 0x9002}, {5, 0xC002}, {6, 0x8002}, {255, 0x8002}};
   for (const auto& k : cases) {
     c.st(hp, HitParam::downflag, uint16_t(0x8002));
-    af_SETDOWNFLAG(c, p0, command(c, {0, k.i, 0, 0, 0, 0, 0, 0}));
+    af_SETDOWNFLAG(c, p0, loose(c, {0, k.i, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(hp, HitParam::downflag), k.want) << "index " << int(k.i);
   }
 }
@@ -64,7 +58,7 @@ TEST_F(AfAttack, HitParamCommandsSetTheirOwnWordOnly) {
   const uint32_t hp = f.params(p0, 0);
   for (const ParamCase& k : kParamCases) {
     const std::vector<uint8_t> before = battle_kit::bytes(c, hp, HitParam::bytes);
-    k.fn(c, p0, command(c, word_at_2(7, -1234)));
+    k.fn(c, p0, loose(c, word_at_2(7, -1234)));
     EXPECT_EQ(c.ld(hp, k.f), -1234) << k.name;
     battle_kit::image want(HitParam::bytes, 0);
     std::copy(before.begin(), before.end(), want.b.begin());
@@ -79,7 +73,7 @@ TEST_F(AfAttack, HitParamCommandsWithoutAHitParamWriteNothing) {
   std::vector<Handler> all;
   for (const ParamCase& k : kParamCases) all.push_back(k.fn);
   all.push_back(af_SETDOWNFLAG);
-  for (Handler fn : all) fn(c, p0, command(c, word_at_2(4, 0x1357)));
+  for (Handler fn : all) fn(c, p0, loose(c, word_at_2(4, 0x1357)));
   EXPECT_EQ(battle_kit::bytes(c, 0, 64), std::vector<uint8_t>(64, 0xA5)) << "nothing went through address 0";
 }
 
@@ -92,12 +86,12 @@ TEST_F(AfAttack, RenewalLetsTheAttackHitAgainOnlyBelowItsLimit) {
     c.st(p0, CharacterWork::status, STATUS_ALIVE | STATUS_NO_ATTACK);
     c.st(p0, CharacterWork::hitcount, k.count);
     c.st(p0, CharacterWork::hitlimit, k.limit);
-    af_RENEWAL_COLLISION(c, p0, command(c, {}));
+    af_RENEWAL_COLLISION(c, p0, loose(c, {}));
     EXPECT_EQ(c.ld(p0, CharacterWork::status), k.can_hit ? STATUS_ALIVE : STATUS_ALIVE | STATUS_NO_ATTACK)
         << int(k.count) << " of " << int(k.limit);
   }
-  af_SETMAXHIT(c, p0, command(c, {0, 3, 0, 0, 0, 0, 0, 0}));
-  af_RENEWAL_COLLISION(c, p0, command(c, {}));
+  af_SETMAXHIT(c, p0, loose(c, {0, 3, 0, 0, 0, 0, 0, 0}));
+  af_RENEWAL_COLLISION(c, p0, loose(c, {}));
   EXPECT_EQ(c.ld(p0, CharacterWork::status), STATUS_ALIVE) << "a limit of 3 lets an attack that has not hit yet hit again";
 }
 
@@ -113,7 +107,7 @@ TEST_F(AfAttack, TensionArmsTheMarkOnlyForASpecialHeaderAndANonzeroGain) {
     c.st(p0, CharacterWork::anime, kHeader);
     c.st(p0, CharacterWork::animeflags, ANIMEFLAG_MAX_TENSION);  // the work's copy is not what counts
     c.st(pd, PlayerData::moveflags, int16_t(k.armed ? 0x41 : 0x43));
-    af_TENSION(c, p0, command(c, {0, k.g, 77, 0, 0, 0, 0, 0}));
+    af_TENSION(c, p0, loose(c, {0, k.g, 77, 0, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(p0, CharacterWork::tensiongain), 77);
     EXPECT_EQ(c.ld(pd, PlayerData::tensionmark), k.g);
     EXPECT_EQ(c.ld(pd, PlayerData::moveflags), 0x41 | (k.armed ? TENSION_MARK_ARMED : 0))
@@ -122,7 +116,7 @@ TEST_F(AfAttack, TensionArmsTheMarkOnlyForASpecialHeaderAndANonzeroGain) {
   // An object has no PlayerData: only its gain byte.
   const uint32_t obj = f.make_object(0, 40, 0, p0);
   c.fill(0, 0xA5, 16);
-  af_TENSION(c, obj, command(c, {0, 9, 33, 0, 0, 0, 0, 0}));
+  af_TENSION(c, obj, loose(c, {0, 9, 33, 0, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(obj, CharacterWork::tensiongain), 33);
   EXPECT_EQ(battle_kit::bytes(c, 0, 16), std::vector<uint8_t>(16, 0xA5));
 }
@@ -133,13 +127,13 @@ TEST_F(AfAttack, GuardOnTakesTheCommonGuardAndOffClearsItWithTheFollowUpCheck) {
   const uint32_t pd = fight::data(0);
   c.st(p0, CharacterWork::attackflags, ATTACK_NORMAL_BEGIN | 0x11u);
   c.st(p0, CharacterWork::guardflags, uint16_t(0x8));
-  af_GUARD(c, p0, command(c, {0, 2, 0, 0, 0, 0, 0, 0}));
+  af_GUARD(c, p0, loose(c, {0, 2, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(pd, PlayerData::interruptcallback), kGuardActAt);
   EXPECT_EQ(c.ld(p0, CharacterWork::guardflags), 0x201);
   EXPECT_EQ(c.ld(p0, CharacterWork::attackflags), ATTACK_GUARD_STANCE | 0x11u);
 
   c.st(pd, PlayerData::ex_check, 0x1234u);
-  af_GUARD(c, p0, command(c, {}));
+  af_GUARD(c, p0, loose(c, {}));
   EXPECT_EQ(c.ld(pd, PlayerData::interruptcallback), 0u);
   EXPECT_EQ(c.ld(pd, PlayerData::ex_check), 0u) << "the follow-up check goes too";
   EXPECT_EQ(c.ld(p0, CharacterWork::guardflags), 0);
@@ -158,7 +152,7 @@ TEST_F(AfAttack, EnemyDamageHitsWithAZeroedStackRecordAndHalvesLaterDamage) {
     c.st(p1, CharacterWork::status, STATUS_ALIVE);
     const uint32_t sp = c.sp;
     c.fill(sp - 64, 0xEE, 64);
-    af_ENEMYDAMAGE(c, p0, command(c, {0, k.mode, 30, 0, 0, 0, 0, 0}));
+    af_ENEMYDAMAGE(c, p0, loose(c, {0, k.mode, 30, 0, 0, 0, 0, 0}));
     EXPECT_EQ(c.sp, sp);
     EXPECT_EQ(c.ld(p1, CharacterWork::vital), fight::kFullHealth - 30) << "mode " << int(k.mode);
     EXPECT_EQ(f.damage_taken(1), 30);
@@ -172,7 +166,7 @@ TEST_F(AfAttack, EnemyDamageHitsWithAZeroedStackRecordAndHalvesLaterDamage) {
 TEST_F(AfAttack, EnemyDamageModeOneArmsTheBounceAndModeFourCostsTheWorkDownToOne) {
   const uint32_t pd1 = fight::data(1);
   c.st(p1, CharacterWork::status, STATUS_ALIVE);
-  af_ENEMYDAMAGE(c, p0, command(c, {0, 1, 45, 0, 0, 0, 0, 0}));
+  af_ENEMYDAMAGE(c, p0, loose(c, {0, 1, 45, 0, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(pd1, PlayerData::bounddamage), 45);
   EXPECT_EQ(c.ld(p1, CharacterWork::status), STATUS_ALIVE) << "mode 1 is no hit";
 
@@ -185,13 +179,13 @@ TEST_F(AfAttack, EnemyDamageModeOneArmsTheBounceAndModeFourCostsTheWorkDownToOne
     c.st(p0, CharacterWork::vital, k.health);
     c.st(p1, CharacterWork::vital, int16_t(200));
     c.st(p1, CharacterWork::status, STATUS_ALIVE);
-    af_ENEMYDAMAGE(c, p0, command(c, {0, 4, uint8_t(k.d & 0xFF), uint8_t(k.d >> 8), 0, 0, 0, 0}));
+    af_ENEMYDAMAGE(c, p0, loose(c, {0, 4, uint8_t(k.d & 0xFF), uint8_t(k.d >> 8), 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(p0, CharacterWork::vital), k.left) << k.health << " - " << k.d;
     EXPECT_EQ(c.ld(p1, CharacterWork::vital), 200) << "the enemy takes nothing";
     EXPECT_EQ(c.ld(p1, CharacterWork::status), STATUS_ALIVE | STATUS_HALF_DAMAGE);
   }
   c.st(p1, CharacterWork::status, STATUS_ALIVE);
-  af_ENEMYDAMAGE(c, p0, command(c, {0, 5, 45, 0, 0, 0, 0, 0}));
+  af_ENEMYDAMAGE(c, p0, loose(c, {0, 5, 45, 0, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(p1, CharacterWork::status), STATUS_ALIVE) << "mode 5 does nothing";
 }
 

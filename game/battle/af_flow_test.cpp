@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/af_attack.h"
+#include "game/battle/af_kit.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
@@ -22,16 +23,10 @@ namespace af_flow_test {
 
 using battle_kit::fight;
 
-constexpr uint32_t kCmd = 0x8F8000;  // the command the handler is given
 constexpr uint32_t kProcAt = 0x1F3000;  // where the symbol table would put the chain-kill procedure
 
-uint32_t command(Core& c, std::array<uint8_t, 8> b) {
-  for (uint32_t k = 0; k < b.size(); ++k) c.st_u8(kCmd + k, b[k]);
-  return kCmd;
-}
-std::array<uint8_t, 8> word_at_2(uint8_t b1, int16_t v) {
-  return {0, b1, uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8), 0, 0, 0, 0};
-}
+using af_kit::loose;
+using af_kit::word_at_2;
 
 struct AfFlow : ::testing::Test {
   fight f;
@@ -90,7 +85,7 @@ TEST_F(AfFlowSound, ChanceDrawsOnlyForTheChanceFlagWithANonzeroChance) {
   };
   for (const auto& k : cases) {
     c.st_u32(core_addr(c, brc_sym_RandomSeed), from);
-    af_RQ_SOUND(c, p0, command(c, {0, 21, k.f, k.chance, 0, 0, 0, 0}));
+    af_RQ_SOUND(c, p0, loose(c, {0, 21, k.f, k.chance, 0, 0, 0, 0}));
     EXPECT_EQ(seed() != from, k.draws) << k.name;
     EXPECT_EQ(rig.sent(), k.sent) << k.name;
   }
@@ -107,7 +102,7 @@ TEST_F(AfFlowSound, AVoiceStopsItsSidesVoiceChannelsUnlessTheSideIsDown) {
   c.st(p1, CharacterWork::vital, int16_t(1));
   reset();
   c.st_u32(core_addr(c, brc_sym_se_channel), 10);
-  af_RQ_SOUND(c, obj, command(c, {0, 9, 0x04, 0, 0, 0, 0, 0}));
+  af_RQ_SOUND(c, obj, loose(c, {0, 9, 0x04, 0, 0, 0, 0, 0}));
   EXPECT_EQ(stops(), (std::vector<int32_t>{1, 6, 11}));
   EXPECT_EQ(rig.sent(), std::vector<std::string>{"v1:9"});
   for (uint32_t i = 0; i < std::size(start); ++i)
@@ -118,14 +113,14 @@ TEST_F(AfFlowSound, AVoiceStopsItsSidesVoiceChannelsUnlessTheSideIsDown) {
   reset();
   c.st(p0, CharacterWork::vital, int16_t(5));
   c.st_u32(core_addr(c, brc_sym_se_channel), 10);
-  af_RQ_SOUND(c, p0, command(c, {0, 3, 0x04, 0, 0, 0, 0, 0}));
+  af_RQ_SOUND(c, p0, loose(c, {0, 3, 0x04, 0, 0, 0, 0, 0}));
   EXPECT_EQ(stops(), (std::vector<int32_t>{0, 4, 7, 11}));
   EXPECT_EQ(rig.sent(), std::vector<std::string>{"v0:3"});
 
   // Knocked out: no stop, no voice, the owners kept.
   reset();
   c.st(p0, CharacterWork::vital, int16_t(0));
-  af_RQ_SOUND(c, p0, command(c, {0, 3, 0x04, 0, 0, 0, 0, 0}));
+  af_RQ_SOUND(c, p0, loose(c, {0, 3, 0x04, 0, 0, 0, 0, 0}));
   EXPECT_EQ(stops(), std::vector<int32_t>{});
   EXPECT_EQ(rig.sent(), std::vector<std::string>{});
   for (uint32_t i = 0; i < SE_OWNERS; ++i)
@@ -138,23 +133,23 @@ TEST_F(AfFlow, HitAndGuardSoundsFillTheSecondSlotOnceTheFirstHasAMode) {
     c.st(hp, HitParam::hitsemode.at(k), uint8_t(0));
     c.st(hp, HitParam::guardsemode.at(k), uint8_t(0));
   }
-  af_ENEMY_HIT_SE_MODE(c, p0, command(c, {0, 11, 0, 0, 0, 0, 0, 0}));
-  af_ENEMY_HIT_SE_MODE(c, p0, command(c, {0, 12, 2, 0, 0, 0, 0, 0}));
-  af_ENEMY_HIT_SE_MODE(c, p0, command(c, {0, 13, 3, 0, 0, 0, 0, 0}));
+  af_ENEMY_HIT_SE_MODE(c, p0, loose(c, {0, 11, 0, 0, 0, 0, 0, 0}));
+  af_ENEMY_HIT_SE_MODE(c, p0, loose(c, {0, 12, 2, 0, 0, 0, 0, 0}));
+  af_ENEMY_HIT_SE_MODE(c, p0, loose(c, {0, 13, 3, 0, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(hp, HitParam::hitse.at(0)), 12) << "a mode of 0 leaves slot 0 to be overwritten";
   EXPECT_EQ(c.ld(hp, HitParam::hitsemode.at(0)), 2);
   EXPECT_EQ(c.ld(hp, HitParam::hitse.at(1)), 13);
   EXPECT_EQ(c.ld(hp, HitParam::hitsemode.at(1)), 3);
-  af_ENEMY_GUARD_SE_MODE(c, p0, command(c, {0, 21, 5, 0, 0, 0, 0, 0}));
-  af_ENEMY_GUARD_SE_MODE(c, p0, command(c, {0, 22, 6, 0, 0, 0, 0, 0}));
+  af_ENEMY_GUARD_SE_MODE(c, p0, loose(c, {0, 21, 5, 0, 0, 0, 0, 0}));
+  af_ENEMY_GUARD_SE_MODE(c, p0, loose(c, {0, 22, 6, 0, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(hp, HitParam::guardse.at(0)), 21);
   EXPECT_EQ(c.ld(hp, HitParam::guardsemode.at(0)), 5);
   EXPECT_EQ(c.ld(hp, HitParam::guardse.at(1)), 22);
   EXPECT_EQ(c.ld(hp, HitParam::guardsemode.at(1)), 6);
   EXPECT_EQ(c.ld(hp, HitParam::hitse.at(1)), 13) << "the guard slots are their own";
 
-  af_DAMAGE_VOICE(c, p0, command(c, {0, 7, 0, 200, 0, 0, 0, 0}));
-  af_GUARD_VOICE(c, p0, command(c, {0, 8, 0, 100, 0, 0, 0, 0}));
+  af_DAMAGE_VOICE(c, p0, loose(c, {0, 7, 0, 200, 0, 0, 0, 0}));
+  af_GUARD_VOICE(c, p0, loose(c, {0, 8, 0, 100, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(hp, HitParam::dmgvoice), 7);
   EXPECT_EQ(c.ld(hp, HitParam::dmgvoice_chance), 200);
   EXPECT_EQ(c.ld(hp, HitParam::guardvoice), 8);
@@ -185,7 +180,7 @@ TEST_F(AfFlow, CancelWindowsFollowTheModeAndTheKindBit) {
   for (const auto& k : cases) {
     kind(0, k.kind);
     c.st(p0, CharacterWork::attackflags, k.before);
-    k.fn(c, p0, command(c, {0, k.mode, 0, 0, 0, 0, 0, 0}));
+    k.fn(c, p0, loose(c, {0, k.mode, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(p0, CharacterWork::attackflags), k.after) << k.name;
   }
 }
@@ -196,14 +191,14 @@ TEST_F(AfFlow, BackMotionSpendsTheAttackAndReopensSpecialsForKindZero) {
     c.st(p0, CharacterWork::guardflags, uint16_t(0x405));
     c.st(p0, CharacterWork::animeflags, 0x3000u);
     c.st(p0, CharacterWork::attackflags, 0xC431u);
-    af_BACK_MOTION(c, p0, command(c, {0, k, 0, 0, 0, 0, 0, 0}));
+    af_BACK_MOTION(c, p0, loose(c, {0, k, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(p0, CharacterWork::status), STATUS_ALIVE | STATUS_NO_ATTACK);
     EXPECT_EQ(c.ld(p0, CharacterWork::guardflags), 0x5);
     EXPECT_EQ(c.ld(p0, CharacterWork::animeflags), 0x1000u);
     EXPECT_EQ(c.ld(p0, CharacterWork::attackflags), k == 0 ? 0x8C01u : 0x8C31u) << int(k);
   }
-  af_RENDACHANSEL(c, p0, command(c, {0, 0, 0, 0, 0x01, 0x02, 0, 0x80}));
-  af_RENDACHANSEL(c, p0, command(c, {0, 0, 0, 0, 0x10, 0, 0, 0}));
+  af_RENDACHANSEL(c, p0, loose(c, {0, 0, 0, 0, 0x01, 0x02, 0, 0x80}));
+  af_RENDACHANSEL(c, p0, loose(c, {0, 0, 0, 0, 0x10, 0, 0, 0}));
   EXPECT_EQ(uint32_t(c.ld(fight::data(0), PlayerData::chainmask2)), 0x80000211u);
 }
 
@@ -214,7 +209,7 @@ TEST_F(AfFlow, LocalIdIsSetBySignOfTheMode) {
   } cases[] = {{0, 0x0100}, {-1, 0x0F30}, {-128, 0x0F30}, {1, 0x0E30}, {127, 0x0E30}};
   for (const auto& k : cases) {
     c.st(p0, CharacterWork::actwork, int16_t(0x0E30));
-    af_SETLOCALID(c, p0, command(c, {0, uint8_t(k.m), 0x00, 0x01, 0, 0, 0, 0}));
+    af_SETLOCALID(c, p0, loose(c, {0, uint8_t(k.m), 0x00, 0x01, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(p0, CharacterWork::actwork), k.want) << int(k.m);
   }
 }
@@ -231,7 +226,7 @@ TEST_F(AfFlow, CommunicateNamesTheWorkItsPlayerOrTheEnemyAndIgnoresOtherTargets)
   };
   for (const auto& k : cases) {
     got.clear();
-    af_COMMUNICATE(c, obj, command(c, {0, k.who, k.skip, 25, 0, 0, 0, 0}));
+    af_COMMUNICATE(c, obj, loose(c, {0, k.who, k.skip, 25, 0, 0, 0, 0}));
     EXPECT_EQ(got, k.want) << "who " << int(k.who) << " skip " << int(k.skip);
   }
 }
@@ -263,7 +258,7 @@ TEST_F(AfFlow, DeleteMarksTheSidesEffectsOrObjectsByMode) {
   };
   for (const auto& k : cases) {
     populate();
-    af_DELETECHARACTER(c, p0, command(c, {0, 50, k.mode, 2, 0, 0, 0, 0}));
+    af_DELETECHARACTER(c, p0, loose(c, {0, 50, k.mode, 2, 0, 0, 0, 0}));
     EXPECT_EQ(deleted([&](uint32_t i) { return effect(i); }), k.effects) << "mode " << int(k.mode);
     EXPECT_EQ(deleted([&](uint32_t i) { return fight::object(i); }), k.objects) << "mode " << int(k.mode);
   }
@@ -297,11 +292,11 @@ TEST_F(AfFlow, KillSwitchArmsDisarmsAndIsRefusedByAGalleryWithoutIt) {
     c.st(brc_sym_g_info, GameInfo::mode, k.gallery ? GAME_MODE_GALLERY : fight::kMode);
     c.st(on, GallerySwitches::instant_kill, k.allowed);
     c.st(GalleryInfo::switches.at(0).in(fight::kGallery), GallerySwitches::instant_kill, k.allowed ? 0 : 1);
-    af_KAKUSEI(c, p0, command(c, {0, 0, 0, 2, 0, 0, 0, 0}));
+    af_KAKUSEI(c, p0, loose(c, {0, 0, 0, 2, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(pd, PlayerData::itigekimode), k.mode_after) << k.name;
     EXPECT_EQ(c.ld(pd, PlayerData::tension), k.tension_after) << k.name;
   }
-  af_KAKUSEI(c, p1, command(c, {0, 0x5A, 0, 3, 0, 0, 0, 0}));
+  af_KAKUSEI(c, p1, loose(c, {0, 0x5A, 0, 3, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::delay.at(1)), 0x5A);
   EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::delay.at(0)), 0);
 }
@@ -329,7 +324,7 @@ TEST_F(AfFlow, FlashSpendsTensionMakesItsEffectAndSounds) {
     c.st(p1, CharacterWork::attackflags, 0x1u);
     const uint32_t sp = c.sp;
     c.fill(sp - 64, 0xEE, 64);
-    af_KAKUSEI(c, p0, command(c, {0, uint8_t(k.id & 0xFF), uint8_t(k.id >> 8), k.mode, 0, 0, 0, 0}));
+    af_KAKUSEI(c, p0, loose(c, {0, uint8_t(k.id & 0xFF), uint8_t(k.id >> 8), k.mode, 0, 0, 0, 0}));
     EXPECT_EQ(c.ld(fight::data(0), PlayerData::tension), k.left) << k.name;
     EXPECT_EQ(c.ld(p1, CharacterWork::attackflags), 0x1u | ATTACK_FLASHED) << k.name;
     EXPECT_EQ(rig.sent(), std::vector<std::string>{k.sound}) << k.name;
@@ -357,7 +352,7 @@ TEST_F(AfFlow, ChainHangsThirtyLinksOneFromAnotherAndTheTipFromTheLast) {
       return 0u;
     });
   const uint32_t sp = c.sp;
-  af_FIXEDEFFECT(c, p0, command(c, word_at_2(1, 0x45)));
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(1, 0x45)));
   uint32_t parent = p0;
   for (int32_t i = 0; i < CHAIN_LINKS; ++i) {
     const uint32_t link = effect(uint32_t(i));
@@ -394,7 +389,7 @@ TEST_F(AfFlow, ChainKillRunsTheProcedureOnTheSidesLinksInActZero) {
   battle_kit::put_kind(c, effect(4), 77, 0, 0, STATUS_ALIVE);
   battle_kit::put_kind(c, effect(5), 77, 0, 0, 0);
   battle_kit::put_kind(c, fight::object(0), 77, 0, 0, STATUS_ALIVE);
-  af_FIXEDEFFECT(c, p0, command(c, word_at_2(3, -3)));
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(3, -3)));
   EXPECT_EQ(log, (std::vector<std::string>{"id -3", "kill " + std::to_string(effect(0)), "kill " + std::to_string(effect(4))}));
   EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_SearchProc)), 0u) << "the search leaves no procedure behind";
 }
@@ -419,7 +414,7 @@ TEST_F(AfFlow, AttachPutsTheGroundedEnemyAtTheExtraPoint) {
     f.at(p1, 55555, 0);
     c.st(p0, CharacterWork::direction, k.dir);
     c.st(p1, CharacterWork::status, k.enemy_status);
-    af_FIXEDEFFECT(c, p0, command(c, word_at_2(5, k.n)));
+    af_FIXEDEFFECT(c, p0, loose(c, word_at_2(5, k.n)));
     EXPECT_EQ(c.ld(p1, CharacterWork::posx), k.x) << k.name;
     EXPECT_EQ(c.ld(p1, CharacterWork::posy), 0) << k.name;
   }
@@ -427,12 +422,12 @@ TEST_F(AfFlow, AttachPutsTheGroundedEnemyAtTheExtraPoint) {
 
 TEST_F(AfFlow, SmallModesSetTheCharacterWords) {
   const uint32_t pd = fight::data(0);
-  af_FIXEDEFFECT(c, p0, command(c, word_at_2(2, -1234)));
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(2, -1234)));
   EXPECT_EQ(c.ld(pd, PlayerData::chr_word), -1234);
-  af_FIXEDEFFECT(c, p0, command(c, word_at_2(9, 0)));
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(9, 0)));
   EXPECT_EQ(c.ld(pd, PlayerData::chr_byte), 4);
   c.st(p0, CharacterWork::attackflags, 0x1u);
-  af_VEBALL(c, p0, command(c, {0, 0x11, 0x22, 0x33, 0, 0, 0, 0}));
+  af_VEBALL(c, p0, loose(c, {0, 0x11, 0x22, 0x33, 0, 0, 0, 0}));
   EXPECT_EQ(c.ld(p0, CharacterWork::attackflags), 0x1u | ATTACK_VEBALL);
   EXPECT_EQ(uint16_t(c.ld(pd, PlayerData::chr_word)), 0x3311);
   EXPECT_EQ(c.ld(pd, PlayerData::chr_byte), 0x22);

@@ -4,6 +4,7 @@
 // NextInstExecute walks them by the table's lengths and calls the handlers through the table).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -40,6 +41,17 @@ inline std::vector<uint8_t> command(uint8_t id, uint8_t mode, int16_t value, std
   std::vector<uint8_t> b = {id, mode, uint8_t(uint16_t(value)), uint8_t(uint16_t(value) >> 8)};
   b.insert(b.end(), more.begin(), more.end());
   return b;
+}
+
+// A lone command for a handler a test calls directly: its eight bytes at kLoose, whose address the
+// handler is given. `word_at_2` spells the usual four bytes (the id 0, a mode, a word) and four zeros.
+inline constexpr uint32_t kLoose = 0x8F8000;
+inline uint32_t loose(Core& c, const std::array<uint8_t, 8>& b) {
+  for (uint32_t k = 0; k < b.size(); ++k) c.st_u8(kLoose + k, b[k]);
+  return kLoose;
+}
+inline std::array<uint8_t, 8> word_at_2(uint8_t mode, int16_t v) {
+  return {0, mode, uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8), 0, 0, 0, 0};
 }
 
 using frame_commands = std::vector<std::vector<uint8_t>>;  // the commands of one frame
