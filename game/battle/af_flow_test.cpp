@@ -12,6 +12,7 @@
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
 #include "game/battle/pools.h"
+#include "game/battle/rows/links.h"
 #include "game/chars/ax_chain.h"
 #include "game/chars/zt_shadow.h"
 #include "game/menus/gallery.h"
@@ -351,6 +352,7 @@ TEST_F(AfFlow, ChainHangsThirtyLinksOneFromAnotherAndTheTipFromTheLast) {
                     std::to_string(cc.ld(param, EffectCreateParam::act)));
       return 0u;
     });
+  f.t.place(brc_sym_LinkPointCounter);  // the first link hangs from the work's first point
   const uint32_t sp = c.sp;
   af_FIXEDEFFECT(c, p0, loose(c, word_at_2(1, 0x45)));
   uint32_t parent = p0;
