@@ -4,6 +4,7 @@
 // NextInstExecute walks them by the table's lengths and calls the handlers through the table).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -12,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/battle/af_attack.h"
 #include "game/battle/af_command.h"
 #include "game/battle/af_drawing.h"
+#include "game/battle/af_flow.h"
 #include "game/battle/af_movement.h"
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
@@ -33,13 +36,25 @@ inline constexpr uint32_t kCommandIds = 148;        // rows of the command table
 inline constexpr uint8_t kFrameDuration = 4;
 
 // The modules whose handlers a test can name (each list's AfHandlerFn entries).
-inline const std::span<const core_fn_def>* const kModules[] = {&brc_fns_af_movement, &brc_fns_af_drawing};
+inline const std::span<const core_fn_def>* const kModules[] = {&brc_fns_af_movement, &brc_fns_af_drawing, &brc_fns_af_attack,
+                                                              &brc_fns_af_flow};
 
 // The bytes of one command: the id, the byte after it, the word at +2, then any further bytes.
 inline std::vector<uint8_t> command(uint8_t id, uint8_t mode, int16_t value, std::vector<uint8_t> more = {}) {
   std::vector<uint8_t> b = {id, mode, uint8_t(uint16_t(value)), uint8_t(uint16_t(value) >> 8)};
   b.insert(b.end(), more.begin(), more.end());
   return b;
+}
+
+// A lone command for a handler a test calls directly: its eight bytes at kLoose, whose address the
+// handler is given. `word_at_2` spells the usual four bytes (the id 0, a mode, a word) and four zeros.
+inline constexpr uint32_t kLoose = 0x8F8000;
+inline uint32_t loose(Core& c, const std::array<uint8_t, 8>& b) {
+  for (uint32_t k = 0; k < b.size(); ++k) c.st_u8(kLoose + k, b[k]);
+  return kLoose;
+}
+inline std::array<uint8_t, 8> word_at_2(uint8_t mode, int16_t v) {
+  return {0, mode, uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8), 0, 0, 0, 0};
 }
 
 using frame_commands = std::vector<std::vector<uint8_t>>;  // the commands of one frame

@@ -12,6 +12,7 @@
 #include "game/chars/checks.h"
 #include "game/chars/object_checks.h"
 #include "game/chars/ve_actions.h"
+#include "game/chars/zt_shadow.h"
 #include "game/runtime/symbols.h"
 
 // clang-format off
@@ -19,6 +20,10 @@
   /* game/chars/ax_chain.h */                       \
   NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)     \
   NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t) \
+  NOT_BUILT(void, SetAXChainKill_id, int32_t)       \
+  NOT_BUILT(void, AXChainKill_Proc, uint32_t)       \
+  /* game/chars/zt_shadow.h */                      \
+  NOT_BUILT(void, ZTED_Time_Dec, uint32_t, int32_t) \
   /* game/chars/js_tokoroten.h */                   \
   NOT_BUILT(void, JSTokorotenExecute, int32_t)      \
   /* game/chars/jy_card.h */                        \

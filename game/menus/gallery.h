@@ -9,9 +9,10 @@ struct GallerySwitches : brc_record<GallerySwitches> {
   static constexpr field<int32_t> normal{0};     // 0: only special, instant-kill and overdrive attacks
   static constexpr field<int32_t> special{4};
   static constexpr field<int32_t> overdrive{8};
+  static constexpr field<int32_t> instant_kill{12};  // 0: the instant-kill mode cannot be armed
   static constexpr uint32_t bytes = 16;
 };
-BRC_RECORD(GallerySwitches, normal, special, overdrive);
+BRC_RECORD(GallerySwitches, normal, special, overdrive, instant_kill);
 
 struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field<int32_t> side{0};                  // the gallery player's side
