@@ -24,6 +24,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/commands.h"
 #include "game/battle/effects.h"
+#include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/links.h"
@@ -131,6 +132,9 @@ struct char_fight : battle_kit::fight {
     t.place(brc_sym_LinkPointCounter);
     test_fns();
     stand_ins();
+    // The engine's procedure the win acts hand to a pool search (FaintClear), at its documented place.
+    static const core_fn_def kStar = CORE_FN_AS(ActFn, PIYODeadProc, 0x140C08);
+    t.register_fn(kStar);
   }
 
   // ---- Characters -------------------------------------------------------------------------------
@@ -356,7 +360,7 @@ struct char_fight : battle_kit::fight {
 
   // n fields of work w through `step`; `before(k)` runs before field k (keys, positions). The columns
   // by name: act, next, land, actwork, acttime, actvar, anime, x, y, xspeed, yspeed, gravity, status,
-  // mask (cancelflags), attackflags, hitstop, excheck (0 or 1: a follow-up check is stored), tension,
+  // mask (cancelflags), attackflags, hitstop, drawflags, excheck (0 or 1: a follow-up check is stored), tension,
   // seed (the random steps the field made; -1 when the seed was set otherwise).
   trace act_trace(uint32_t w, uint32_t n, const std::vector<std::string>& names,
                   const std::function<void(uint32_t)>& before = {}) {
@@ -389,6 +393,7 @@ struct char_fight : battle_kit::fight {
     if (name == "mask") return c.ld(w, CharacterWork::cancelflags);
     if (name == "attackflags") return c.ld(w, CharacterWork::attackflags);
     if (name == "hitstop") return c.ld(w, CharacterWork::hitstop);
+    if (name == "drawflags") return c.ld(w, CharacterWork::drawflags);
     if (name == "excheck") return pd != 0 && c.ld(pd, PlayerData::ex_check) != 0 ? 1 : 0;
     if (name == "tension") return pd != 0 ? c.ld(pd, PlayerData::tension) : 0;
     if (name == "seed") return seed_steps(seed_before, c.ld_u32(core_addr(c, brc_sym_RandomSeed)));
