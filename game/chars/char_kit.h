@@ -35,12 +35,15 @@
 namespace char_kit {
 
 // A character as its module gives it: the code its function names start with ("XX" of
-// "XX_SpecialAttackCheck"), its list of functions, and the index of its instant-kill record among the
-// ItigekiCommands row's records (-1: none).
+// "XX_SpecialAttackCheck"), its list of functions, the index of its instant-kill record among the
+// ItigekiCommands row's records (-1: none), and where its ActionTable row lies (0: none yet), which
+// `acts` fills as well as the stepper's table, so an engine step reading the act-table directory finds
+// the same acts.
 struct character {
   std::string code;
   std::span<const core_fn_def> functions;
   int32_t itigeki_record = -1;
+  uint32_t action_table = 0;
 };
 
 // What a side starts with besides its character.
@@ -122,6 +125,7 @@ struct char_fight : battle_kit::fight {
   std::map<std::string, uint32_t, std::less<>> named;  // every registered character function by name
   uint32_t next_code = kCharCode;
   std::array<std::string, 2> codes;  // each side's character code, for the traps' lines
+  std::array<uint32_t, 2> action_tables{};  // each side's character's ActionTable row, 0 none
 
   explicit char_fight(int16_t character0 = 1, int16_t character1 = 2) : fight(character0, character1) {
     for (auto row : {brc_sym_SpecialChecks, brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_ItigekiCommands})
@@ -149,6 +153,7 @@ struct char_fight : battle_kit::fight {
       next_code += 8;
     }
     codes[s] = ch.code;
+    action_tables[s] = ch.action_table;
     const uint32_t w = player(s);
     c.st(w, CharacterWork::idno, id);
     c.st(w, CharacterWork::side, uint8_t(s));
@@ -199,10 +204,15 @@ struct char_fight : battle_kit::fight {
   // kDefaultDuration fields each until `anime` gives one).
   void acts(uint32_t s, const act_list& list) {
     fight::acts(s, {});
+    uint32_t top = 0;
     for (const auto& [act, name] : list) {
       if (act >= kActNumbers) throw std::runtime_error("char_kit: an act number past the kit's table");
       c.st_u32(act_table(s) + 4u * act, addr(name));
+      top = std::max<uint32_t>(top, act + 1u);
     }
+    if (action_tables[s] == 0) return;
+    c.fill(action_tables[s], 0, 4 * top);
+    for (const auto& [act, name] : list) c.st_u32(action_tables[s] + 4u * act, addr(name));
   }
   // An object kind's act table at its row (ActTb_<kind>), the same way; its entries past the list
   // are cleared up to the list's highest act.
@@ -535,5 +545,11 @@ struct char_fight : battle_kit::fight {
       for (uint32_t i = 0; i < r.bytes.size(); ++i) c.st_u8(r.at + i, r.bytes[i]);
   }
 };
+
+// The fight's side s made the character (char_fight::as_character).
+inline void as_character(char_fight& t, uint32_t side, uint16_t id, uint8_t kind, int32_t boss, const character& ch,
+                         side_setup setup = {}) {
+  t.as_character(side, id, kind, boss, ch, setup);
+}
 
 }  // namespace char_kit

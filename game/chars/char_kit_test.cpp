@@ -21,6 +21,7 @@ constexpr uint16_t kIdA = 15, kIdB = 16;  // any two ids: the tables are indexed
 constexpr int32_t kItigekiRecord = 3;
 constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 constexpr uint16_t kBallKind = 44;
+constexpr uint32_t kActionTableB = 0x958000;  // TB's ActionTable, clear of the battle kit's areas
 
 constexpr special_row kRowsA[] = {
     {row_state::GROUND, IsHadou, IsTrgAndOffPunch, 0x2080062},
@@ -99,7 +100,7 @@ const core_fn_def kSetXSpeed = CORE_FN_AS(AfHandlerFn, TA_SetXSpeed, 0);
 struct two_characters : char_fight {
   two_characters(uint8_t kind = 0, int16_t tension = 0, uint8_t itigeki = 0) {
     as_character(0, kIdA, kind, 0, {"TA", kFunctionsA, kItigekiRecord}, {false, tension, itigeki});
-    as_character(1, kIdB, 0, 1, {"TB", kFunctionsB});
+    char_kit::as_character(*this, 1, kIdB, 0, 1, {"TB", kFunctionsB, -1, kActionTableB});
     acts(0, {{0, "TAAct_Stand"}, {0x50, "TAAct_Taunt"}, {0x51, "TAAct_Taunt"}, {0x62, "TAAct_Throw"},
              {0x64, "TAAct_Rise"}, {0x66, "TAAct_Drop"}, {0x67, "TAAct_Land"}});
     acts(1, {{0, "TBAct_Stand"}});
@@ -117,6 +118,8 @@ TEST(CharKit, TheIdsEntriesReachTheCharactersFunctionsByName) {
   EXPECT_EQ(core_fn_addr(f.c, TAFollowUpCheck), f.addr("TAFollowUpCheck"));
   EXPECT_NE(f.addr("TAAct_Rise"), f.addr("TAAct_Drop"));
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::boss.at(1)), 1);
+  EXPECT_EQ(f.c.ld_u32(kActionTableB), f.addr("TBAct_Stand")) << "the character's own ActionTable too";
+  EXPECT_EQ(f.c.ld_u32(char_fight::act_table(1)), f.addr("TBAct_Stand"));
   EXPECT_THROW(f.addr("TAAct_Missing"), std::runtime_error);
 }
 
