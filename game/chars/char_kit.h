@@ -134,6 +134,7 @@ struct char_fight : battle_kit::fight {
     t.place(brc_sym_LastAfCommand);
     t.place(brc_sym_ForceStopTime);
     t.place(brc_sym_LinkPointCounter);
+    t.place(brc_sym_EffectLiveCount);  // the effect pass's count, which the step runs
     test_fns();
     stand_ins();
     // The engine's procedure the win acts hand to a pool search (FaintClear), at its documented place.
