@@ -547,6 +547,19 @@ struct char_fight : battle_kit::fight {
   }
 };
 
+// Whether a module's list registers `name` with the function type `Type` (ActFn, CheckFn, ...): the
+// contract's one table of a character's names and types. A name listed twice answers false.
+template <class Type>
+bool registered_as(std::span<const core_fn_def> list, std::string_view name) {
+  const core_fn_def* found = nullptr;
+  for (const core_fn_def& def : list) {
+    if (name != def.name) continue;
+    if (found != nullptr) return false;
+    found = &def;
+  }
+  return found != nullptr && found->sig == core_sig_of<typename core_fn_of<Type>::type>() && !found->not_built;
+}
+
 // The fight's side s made the character (char_fight::as_character).
 inline void as_character(char_fight& t, uint32_t side, uint16_t id, uint8_t kind, int32_t boss, const character& ch,
                          side_setup setup = {}) {

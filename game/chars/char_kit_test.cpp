@@ -123,6 +123,23 @@ TEST(CharKit, TheIdsEntriesReachTheCharactersFunctionsByName) {
   EXPECT_THROW(f.addr("TAAct_Missing"), std::runtime_error);
 }
 
+TEST(CharKit, NamesAreRegisteredWithTheirTypes) {
+  struct name_case {
+    const char* name;
+    bool as_check, as_act;
+  };
+  const name_case cases[] = {
+      {"TA_SpecialAttackCheck", true, false}, {"TAFollowUpCheck", true, false}, {"TAAct_Rise", false, true},
+      {"TABallAct_1", false, true},           {"TAAct_Missing", false, false},
+  };
+  for (const name_case& k : cases) {
+    EXPECT_EQ(char_kit::registered_as<CheckFn>(kFunctionsA, k.name), k.as_check) << k.name;
+    EXPECT_EQ(char_kit::registered_as<ActFn>(kFunctionsA, k.name), k.as_act) << k.name;
+  }
+  const core_fn_def twice[] = {CORE_FN_AS(ActFn, TAAct_Rise, 0), CORE_FN_AS(ActFn, TAAct_Rise, 0)};
+  EXPECT_FALSE(char_kit::registered_as<ActFn>(twice, "TAAct_Rise")) << "a name listed twice";
+}
+
 TEST(CharKit, CheckRowsGoThroughTheRealDispatchers) {
   two_characters f(0, 4999);
   const uint32_t syoryu = core_addr(f.c, brc_sym_CmdTb_Syoryu), hadou = core_addr(f.c, brc_sym_CmdTb_Hadou);
