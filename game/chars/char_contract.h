@@ -8,6 +8,7 @@
 // core_fn_addr(c, Fn).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -90,11 +91,10 @@ struct special_row {
   row_state state;
   row_test motion;
   row_test button;
-  int32_t value;                       // the act value
-  row_condition when = nullptr;        // extra conditions, tried in order; nullptr none
-  row_condition also = nullptr;
-  uint8_t kind_bits = 0;               // with any of these bits in the side's kind byte ...
-  int32_t kind_value = 0;              // ... this value is started instead
+  int32_t value;                                   // the act value
+  std::array<row_condition, 3> when = {};          // extra conditions, tried in order; nullptr none
+  uint8_t kind_bits = 0;                           // with any of these bits in the side's kind byte ...
+  int32_t kind_value = 0;                          // ... this value is started instead
 };
 
 // The index of the first row that fires, or -1 (nothing started).

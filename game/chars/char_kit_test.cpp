@@ -25,7 +25,7 @@ constexpr uint32_t kActionTableB = 0x958000;  // TB's ActionTable, clear of the 
 
 constexpr special_row kRowsA[] = {
     {row_state::GROUND, IsHadou, IsTrgAndOffPunch, 0x2080062},
-    {row_state::GROUND, IsSyoryu, IsTrgAndOffSlash, 0x4080060, row_has_tension},
+    {row_state::GROUND, IsSyoryu, IsTrgAndOffSlash, 0x4080060, {row_has_tension}},
     {row_state::AIR, IsHadou, IsTrgAndOffKick, 0x2080084},
 };
 int32_t TA_SpecialAttackCheck(Core& c, uint32_t w) { return special_rows(c, w, kRowsA); }

@@ -23,9 +23,15 @@ int32_t special_row_match(Core& c, uint32_t work, std::span<const special_row> r
       matched = row.motion(c, work) != 0;
     }
     if (!matched || row.button(c, work) == 0) continue;
-    if (row.when != nullptr && !row.when(c, work)) continue;
-    if (row.also != nullptr && !row.also(c, work)) continue;
-    return int32_t(i);
+    bool holds = true;
+    for (row_condition when : row.when) {
+      if (when == nullptr) break;
+      if (!when(c, work)) {
+        holds = false;
+        break;
+      }
+    }
+    if (holds) return int32_t(i);
   }
   return -1;
 }

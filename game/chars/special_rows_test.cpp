@@ -17,6 +17,7 @@ using battle_kit::test_check;
 // what the test set for K.
 bool cond_2(Core& c, uint32_t w) { return test_check<2>(c, w) != 0; }
 bool cond_3(Core& c, uint32_t w) { return test_check<3>(c, w) != 0; }
+bool cond_4(Core& c, uint32_t w) { return test_check<4>(c, w) != 0; }
 
 // Punch, Kick, Slash and High Slash on bits 1, 2, 4 and 8 of a human side 0.
 constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8;
@@ -29,7 +30,7 @@ struct rows_fight : fight {
     c.st(w, CharacterWork::actword, 0);
   }
   void answers(int32_t a0, int32_t a1, int32_t a2 = 1, int32_t a3 = 1) {
-    for (uint32_t k = 0; k < 4; ++k) c.st_u32(battle_kit::kTestAnswers + 4 * k, 0);
+    for (uint32_t k = 0; k < 5; ++k) c.st_u32(battle_kit::kTestAnswers + 4 * k, 0);
     test_answer(0, a0);
     test_answer(1, a1);
     test_answer(2, a2);
@@ -62,25 +63,28 @@ TEST(SpecialRows, RowsSharingAMotionAskItOnceAndTheSearchGoesOnPastItsButtons) {
 
 TEST(SpecialRows, StateThenMotionThenButtonThenConditionsInOrder) {
   rows_fight f;
-  const special_row rows[] = {{row_state::GROUND, test_check<0>, test_check<1>, 0x2080020, cond_2, cond_3}};
+  const special_row rows[] = {{row_state::GROUND, test_check<0>, test_check<1>, 0x2080020, {cond_2, cond_3, cond_4}}};
   struct row_case {
     bool air;
-    int32_t motion, button, first, second;
+    int32_t motion, button, first, second, third;
     std::vector<std::string> asked;
     int32_t result;
   };
   const row_case cases[] = {
-      {true, 1, 1, 1, 1, {}, 0},  // the wrong state asks nothing
-      {false, 0, 1, 1, 1, {"check0(p0)"}, 0},
-      {false, 1, 0, 1, 1, {"check0(p0)", "check1(p0)"}, 0},
-      {false, 1, 1, 0, 1, {"check0(p0)", "check1(p0)", "check2(p0)"}, 0},
-      {false, 1, 1, 1, 0, {"check0(p0)", "check1(p0)", "check2(p0)", "check3(p0)"}, 0},
-      {false, 1, 1, 1, 1, {"check0(p0)", "check1(p0)", "check2(p0)", "check3(p0)"}, 1},
+      {true, 1, 1, 1, 1, 1, {}, 0},  // the wrong state asks nothing
+      {false, 0, 1, 1, 1, 1, {"check0(p0)"}, 0},
+      {false, 1, 0, 1, 1, 1, {"check0(p0)", "check1(p0)"}, 0},
+      {false, 1, 1, 0, 1, 1, {"check0(p0)", "check1(p0)", "check2(p0)"}, 0},
+      {false, 1, 1, 1, 0, 1, {"check0(p0)", "check1(p0)", "check2(p0)", "check3(p0)"}, 0},
+      {false, 1, 1, 1, 1, 0, {"check0(p0)", "check1(p0)", "check2(p0)", "check3(p0)", "check4(p0)"}, 0},
+      {false, 1, 1, 1, 1, 1, {"check0(p0)", "check1(p0)", "check2(p0)", "check3(p0)", "check4(p0)"}, 1},
   };
   for (const row_case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "air " << k.air << " answers " << k.motion << k.button << k.first << k.second);
+    SCOPED_TRACE(testing::Message() << "air " << k.air << " answers " << k.motion << k.button << k.first << k.second
+                                    << k.third);
     f.status(0, k.air ? STATUS_AIRBORNE : 0, STATUS_AIRBORNE);
     f.answers(k.motion, k.button, k.first, k.second);
+    f.test_answer(4, k.third);
     EXPECT_EQ(special_row_match(f.c, f.w, rows), k.result - 1);
     EXPECT_EQ(f.test_calls(), k.asked);
   }
@@ -89,8 +93,8 @@ TEST(SpecialRows, StateThenMotionThenButtonThenConditionsInOrder) {
 // A computer side matches by its command number alone: the first row of the motion it chose fires.
 TEST(SpecialRows, ComputerCommandNumbersChooseTheMotion) {
   const special_row rows[] = {
-      {row_state::GROUND, IsFireWheel, IsTrgAndOffHighSlash, 0x4080060, row_has_tension},
-      {row_state::GROUND, IsTatsumakix2, IsTrgAndOffSlash, 0x408005F, row_has_tension},
+      {row_state::GROUND, IsFireWheel, IsTrgAndOffHighSlash, 0x4080060, {row_has_tension}},
+      {row_state::GROUND, IsTatsumakix2, IsTrgAndOffSlash, 0x408005F, {row_has_tension}},
       {row_state::GROUND, IsSyoryu, IsTrgAndOffSlash, 0x2080064},
       {row_state::GROUND, IsSyoryu, IsTrgAndOffHighSlash, 0x2080068},
       {row_state::GROUND, IsHadou, IsTrgAndOffPunch, 0x2080062},
@@ -119,7 +123,7 @@ TEST(SpecialRows, ComputerCommandNumbersChooseTheMotion) {
 }
 
 TEST(SpecialRows, TheValueByKindTheClassRuleAndHitStop) {
-  const special_row rows[] = {{row_state::ANY, test_check<0>, test_check<1>, 0x208006F, nullptr, nullptr, KIND_BC, 0x20800A9}};
+  const special_row rows[] = {{row_state::ANY, test_check<0>, test_check<1>, 0x208006F, {}, KIND_BC, 0x20800A9}};
   struct kind_case {
     uint8_t kind;
     int32_t value;
