@@ -9,13 +9,18 @@
 // function, as named columns with the random steps of each field) and spawn_log (the kind, act and
 // place of every record the fields create).
 //
-// The step function is `step`: the players' passes of the battle kit's stepper, then the objects and
-// the effects. While the object step or its creation is on the battle folder's not-built listing, the
-// kit runs a stand-in of its own (`listed`), so a test written now keeps its meaning when they land.
+// The step function is `step`: the players' passes of the battle kit's stepper (pending and landing
+// acts, the act through the side's table, the animation, the move; no interrupt checks and none of the
+// act dispatch's per-field counters yet: the engine's player step takes that part's place when it
+// lands), then the objects and the effects. While the object step or its creation is on the battle
+// folder's not-built listing, the kit runs a stand-in of its own (`listed`), so a test written now
+// keeps its meaning when they land.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <map>
 #include <string>
 #include <string_view>
