@@ -258,4 +258,21 @@ TEST_F(AfAttack, AttackDataKeepsWhatItsModeKeeps) {
   }
 }
 
+// Only the byte 1 gives the work its extra box: a strip 20 pixels wide and 4 high, centred at its
+// feet, of kind 1; other bytes leave the work without one.
+TEST_F(AfAttack, CollisionDataOneGivesTheFootStrip) {
+  for (const uint8_t b : {uint8_t(0), uint8_t(2), uint8_t(255)}) {
+    af_SETCOLLISIONDATA(c, p0, loose(c, {0, b, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(c.ld(p0, CharacterWork::excollision), 0u) << int(b);
+  }
+  af_SETCOLLISIONDATA(c, p0, loose(c, {0, 1, 0, 0, 0, 0, 0, 0}));
+  const uint32_t box = c.ld(p0, CharacterWork::excollision);
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(c.ld(box, GclEntry::x), -1000);
+  EXPECT_EQ(c.ld(box, GclEntry::y), -2);
+  EXPECT_EQ(c.ld(box, GclEntry::width), 2000);
+  EXPECT_EQ(c.ld(box, GclEntry::height), 4);
+  EXPECT_EQ(c.ld(box, GclEntry::kind), 1u);
+}
+
 }  // namespace af_attack_test
