@@ -189,4 +189,90 @@ TEST_F(AfAttack, EnemyDamageModeOneArmsTheBounceAndModeFourCostsTheWorkDownToOne
   EXPECT_EQ(c.ld(p1, CharacterWork::status), STATUS_ALIVE) << "mode 5 does nothing";
 }
 
+// The work's own state: each command sets or clears only its `status` bit, by its argument.
+TEST_F(AfAttack, OwnStateCommandsSetOrClearTheirStatusBitOnly) {
+  constexpr uint32_t kOther = STATUS_ALIVE | 0x2u;  // bits no command here touches
+  const struct {
+    const char* name;
+    Handler fn;
+    std::array<uint8_t, 8> cmd;
+    uint32_t before, after;
+  } cases[] = {
+      {"no attack", af_DO_NOT_CHECK_ATTACK, {}, kOther, kOther | 0x40},
+      {"no damage", af_DO_NOT_CHECK_DAMAGE, {}, kOther, kOther | 0x80},
+      {"damage again", af_REVIVEDAMAGE, {}, kOther | 0xC0, kOther | 0x40},
+      {"kind 0 on", af_ASTFLAGCONTROL, word_at_2(0, 1), kOther, kOther | 0x100000},
+      {"kind 1 on by a negative word", af_ASTFLAGCONTROL, word_at_2(1, -1), kOther, kOther | 0x1000000},
+      {"kind 1 off", af_ASTFLAGCONTROL, word_at_2(1, 0), kOther | 0x1100000, kOther | 0x100000},
+      {"kind 0 off", af_ASTFLAGCONTROL, word_at_2(0, 0), kOther | 0x1100000, kOther | 0x1000000},
+      {"kind 2 names no bit", af_ASTFLAGCONTROL, word_at_2(2, 1), kOther | 0x100000, kOther | 0x100000},
+      {"throw immune by the high byte", af_NOTHROW, word_at_2(0, 0x100), kOther, kOther | 0x800000},
+      {"throwable again", af_NOTHROW, word_at_2(1, 0), kOther | 0x800000, kOther},
+  };
+  for (const auto& k : cases) {
+    c.st(p0, CharacterWork::status, k.before);
+    k.fn(c, p0, loose(c, k.cmd));
+    EXPECT_EQ(c.ld(p0, CharacterWork::status), k.after) << k.name;
+  }
+  c.st(p0, CharacterWork::status, kOther);
+  af_MUTEKI(c, p0, loose(c, {0, 9, 200, 7, 0, 0, 0, 0}));
+  EXPECT_EQ(c.ld(fight::data(0), PlayerData::invincible), 200) << "the byte at +2 only";
+  EXPECT_EQ(c.ld(p0, CharacterWork::status), kOther | 0x20000);
+}
+
+// Attack data: the kind word whole or only its type bits, the level, and the marks ORed, replaced
+// or masked.
+TEST_F(AfAttack, AttackDataKeepsWhatItsModeKeeps) {
+  const struct {
+    uint8_t mode;
+    uint32_t before, f, after;
+  } types[] = {
+      {1, 0x80001401u, 0x12340800u, 0x80000801u},
+      {0, 0x80001401u, 0x12340800u, 0x12340800u},
+      {2, 0x1C00u, 0x5u, 0x5u},
+  };
+  for (const auto& k : types) {
+    c.st(p0, CharacterWork::animeflags, k.before);
+    af_SET_ACTTYPE(c, p0, loose(c, {0, k.mode, 0, 0, uint8_t(k.f), uint8_t(k.f >> 8), uint8_t(k.f >> 16), uint8_t(k.f >> 24)}));
+    EXPECT_EQ(c.ld(p0, CharacterWork::animeflags), k.after) << "mode " << int(k.mode);
+  }
+
+  af_SET_LEVEL(c, p0, loose(c, word_at_2(5, -2)));
+  EXPECT_EQ(c.ld(p0, CharacterWork::atklevel), 0xFFFEu);
+
+  const struct {
+    Handler fn;
+    uint8_t mode, m, before, after;
+  } marks[] = {
+      {af_SETMARK, 0, 0x12, 0x41, 0x53},
+      {af_SETMARK, 1, 0x12, 0x41, 0x12},
+      {af_SETMARK, 7, 0x00, 0x41, 0x00},
+      {af_SETMASK, 0, 0x41, 0x53, 0x12},
+      {af_SETMASK, 1, 0x0C, 0x53, 0x53},
+  };
+  for (const auto& k : marks) {
+    c.st(p0, CharacterWork::actflags, k.before);
+    k.fn(c, p0, loose(c, {0, k.mode, k.m, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ(c.ld(p0, CharacterWork::actflags), k.after)
+        << (k.fn == af_SETMARK ? "mark" : "mask") << " mode " << int(k.mode) << " m " << int(k.m);
+  }
+}
+
+// Only the byte 1 gives the work its extra box: a strip 20 pixels wide and 4 high, centred at its
+// feet, of kind 1; other bytes leave the work without one.
+TEST_F(AfAttack, CollisionDataOneGivesTheFootStrip) {
+  for (const uint8_t b : {uint8_t(0), uint8_t(2), uint8_t(255)}) {
+    af_SETCOLLISIONDATA(c, p0, loose(c, {0, b, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(c.ld(p0, CharacterWork::excollision), 0u) << int(b);
+  }
+  af_SETCOLLISIONDATA(c, p0, loose(c, {0, 1, 0, 0, 0, 0, 0, 0}));
+  const uint32_t box = c.ld(p0, CharacterWork::excollision);
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(c.ld(box, GclEntry::x), -1000);
+  EXPECT_EQ(c.ld(box, GclEntry::y), -2);
+  EXPECT_EQ(c.ld(box, GclEntry::width), 2000);
+  EXPECT_EQ(c.ld(box, GclEntry::height), 4);
+  EXPECT_EQ(c.ld(box, GclEntry::kind), 1u);
+}
+
 }  // namespace af_attack_test

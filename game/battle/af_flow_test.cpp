@@ -435,4 +435,29 @@ TEST_F(AfFlow, SmallModesSetTheCharacterWords) {
   EXPECT_EQ(c.ld(pd, PlayerData::chr_byte), 0x22);
 }
 
+// Modes 4 and 8 act on the side's first object of their kind (the chain's tip, kind 35), not on
+// the other side's nor on a kind near it; without one they do nothing.
+TEST_F(AfFlow, TipAndMarkedObjectAreTheSidesFirstOfTheirKind) {
+  const uint32_t other_tip = f.make_object(0, AX_CHAIN_KIND, 1);
+  const uint32_t near_kind = f.make_object(1, AX_CHAIN_KIND + 1, 0);
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(4, 0x123)));
+  EXPECT_EQ(c.ld(other_tip, CharacterWork::nextact), -1) << "no tip of side 0 yet";
+  EXPECT_EQ(c.ld(near_kind, CharacterWork::nextact), -1);
+  const uint32_t tip = f.make_object(2, AX_CHAIN_KIND, 0);
+  const uint32_t second = f.make_object(3, AX_CHAIN_KIND, 0);
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(4, 0x123)));
+  EXPECT_EQ(c.ld(tip, CharacterWork::nextact), 0x123);
+  EXPECT_EQ(c.ld(second, CharacterWork::nextact), -1) << "the first only";
+  EXPECT_EQ(c.ld(other_tip, CharacterWork::nextact), -1);
+
+  const uint32_t other_mark = f.make_object(4, 35, 1);
+  const uint32_t mark = f.make_object(5, 35, 0);
+  const uint32_t second_mark = f.make_object(6, 35, 0);
+  for (const uint32_t w : {other_mark, mark, second_mark}) c.st(w, CharacterWork::actwork, int16_t(0x0042));
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(8, 0)));
+  EXPECT_EQ(c.ld(mark, CharacterWork::actwork), 0x0142);
+  EXPECT_EQ(c.ld(second_mark, CharacterWork::actwork), 0x0042);
+  EXPECT_EQ(c.ld(other_mark, CharacterWork::actwork), 0x0042);
+}
+
 }  // namespace af_flow_test
