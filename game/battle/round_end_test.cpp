@@ -261,7 +261,9 @@ TEST(Perfect, EndsAfter121FramesWithTheBonus) {
     for (uint32_t p = 0; p < 8; ++p) f.c.st_u32(core_addr(f.c, brc_sym_pal_used) + 4 * p, 1);
     for (int frame = 0; frame <= 120; ++frame) {
       ASSERT_EQ(f.field(), "18:" + std::to_string(frame + 13));
-      if (frame == 39) EXPECT_EQ(f.c.ld(display::kSurvival, SvInfo::points), 1000) << "not before frame 40";
+      if (frame == 39) {
+        EXPECT_EQ(f.c.ld(display::kSurvival, SvInfo::points), 1000) << "not before frame 40";
+      }
     }
     EXPECT_EQ(f.c.ld(display::kSurvival, SvInfo::points), r.points);
     EXPECT_EQ(f.c.ld_s32(bonus_at), 7);
@@ -302,7 +304,9 @@ TEST(RoundEnd, WinsNeededByMode) {
     const std::string at = f.field();
     EXPECT_EQ(f.s32(brc_sym_MatchOver), r.over ? 1 : 0) << std::hex << r.mode << " " << r.wins0;
     EXPECT_EQ(at, r.over ? "12:0" : "17:1") << std::hex << r.mode << " " << r.wins0;
-    if (r.over && r.mode != 0x4000) EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::winner), 0);
+    if (r.over && r.mode != 0x4000) {
+      EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::winner), 0);
+    }
   }
 }
 
