@@ -13,6 +13,7 @@
 #include "game/battle/hits.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/input_feed.h"
+#include "game/battle/interrupts.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/records.h"
@@ -412,7 +413,7 @@ void defender_side(Core& c, uint32_t work) {
   c.st(pd, PlayerData::inertiaflags, uint8_t(0));
   guard_off(c, work, G_HELD);
   c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) & ~kDrawAirState);
-  c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) & ~0x800u);
+  c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) & ~CHECK_RECOVERY);
   c.st(pd, PlayerData::stateflags, int16_t(c.ld(pd, PlayerData::stateflags) & ~3));
   c.st(pd, PlayerData::jumpflags, uint8_t(c.ld(pd, PlayerData::jumpflags) & ~4));
 
