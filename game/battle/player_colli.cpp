@@ -13,9 +13,10 @@
 #include "game/battle/hits.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/input_feed.h"
-#include "game/battle/interrupts.h"
-#include "game/battle/pool_bases.h"
+#include "game/battle/objects.h"
 #include "game/battle/pools.h"
+#include "game/battle/interrupts.h"
+#include "game/battle/random.h"
 #include "game/battle/records.h"
 #include "game/battle/tension.h"
 #include "game/draw/packet.h"
@@ -27,9 +28,7 @@
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/hits.h"
 #include "game/battle/rows/player_colli.h"
-#include "game/battle/rows/pools.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_effects.h"
 
 namespace {
@@ -73,7 +72,6 @@ constexpr uint8_t kClashStop = 32;
 constexpr int32_t kClashTension = 500;
 constexpr int8_t kClashWindow = 26;
 constexpr int32_t kClashSounds[2] = {22, 33};
-constexpr uint16_t kBreakIdno = 77;  // the breaking objects' kind, removed when their side is hit
 constexpr uint16_t kFaintAct = 70;
 constexpr uint32_t kDrawAirState = 0x3200;
 constexpr int32_t kActGuardStand = 54, kActGuardHigh = 56, kActGuardCrouch = 58, kActGuardAir = 60;
@@ -127,11 +125,9 @@ void hit_outputs(Core& c, uint32_t work, const slot_hit& h) {
 void guard_outputs(Core& c, uint32_t work, const slot_hit& h) {
   ReqGuardEffect(c, work, h.flags, uint32_t(h.level), int32_t(h.k));
   ReqGuardSE(c, work, h.flags, uint32_t(h.level));
-  const uint32_t seed_at = core_addr(c, brc_sym_RandomSeed);
-  const uint32_t seed = c.ld_u32(seed_at) * 5497u + 32681u;
-  c.st_u32(seed_at, seed);
+  const uint32_t draw = uint32_t(Random(c)) & 0xFF;  // the new seed's low byte
   const uint8_t chance = c.ld(h.param, HitParam::guardvoice_chance);
-  if (chance == 0 || chance < (seed & 0xFF)) return;
+  if (chance == 0 || chance < draw) return;
   const uint32_t index = SE_TABLE_STRIDE * c.ld(h.param, HitParam::guardvoice) + c.ld(work, CharacterWork::idno);
   const uint8_t id = c.ld(core_addr(c, brc_sym_se_tables), SeTables::guard.at(index));
   if (id == SE_NONE) return;
@@ -394,18 +390,7 @@ void attacker_side(Core& c, uint32_t work, uint8_t result) {
 void defender_side(Core& c, uint32_t work) {
   const uint32_t side = c.ld(work, CharacterWork::side);
   EliminateTransfaObject(c, work, int32_t(side));
-  for (const uint32_t e : pool_works(effect_works(c), EFFECT_WORKS)) {
-    const uint32_t st = c.ld(e, CharacterWork::status);
-    if ((st & STATUS_ALIVE) == 0 || c.ld(e, CharacterWork::side) != side) continue;
-    if (c.ld(e, CharacterWork::idno) == kBreakIdno && c.ld(e, CharacterWork::actno) == 0)
-      c.st(e, CharacterWork::status, st | STATUS_DELETE);
-  }
-  for (const uint32_t o : pool_works(object_works(c), OBJECT_WORKS)) {
-    const uint32_t st = c.ld(o, CharacterWork::status);
-    if ((st & STATUS_ALIVE) == 0 || c.ld(o, CharacterWork::side) != side) continue;
-    if (c.ld(o, CharacterWork::idno) == kBreakIdno) c.st(o, CharacterWork::status, st | STATUS_DELETE);
-  }
-  c.st_u32(core_addr(c, brc_sym_SearchProc), 0);
+  delete_side_chain(c, work);
   if (c.ld(work, CharacterWork::actno) == kFaintAct) FaintClear(c, work);
   const uint32_t pd = pd_of(c, work);
   c.st(pd, PlayerData::airkeep, uint8_t(0));

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/acts.h"
 #include "game/battle/gcl.h"
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/hits.h"
+#include "game/battle/rows/pools.h"
 #include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/system/rows/sound_effects.h"
@@ -201,6 +203,39 @@ TEST(PlayerColli, AttackerHitStopAndCancelRights) {
 
 // Mark 10 without 0x80 skips that slot and the rest; an empty slot ends the list; three attackers
 // run in slot order, and a damage callback's nonzero answer ends its slot only.
+// A hit takes away the chain pieces of the side that was hit: its effects still in act 0 and its
+// objects in any act; the search procedure word ends cleared.
+TEST(PlayerColli, AHitRemovesTheDefendersChainPieces) {
+  colli f;
+  struct Piece {
+    uint32_t pool;
+    uint32_t i;
+    uint16_t idno, actno;
+    uint8_t side;
+    bool removed;
+  } pieces[] = {
+      {battle_kit::kEffects, 0, IDNO_CHAIN, 0, 1, true},
+      {battle_kit::kEffects, 1, IDNO_CHAIN, 1, 1, false},  // an effect past act 0 stays
+      {battle_kit::kEffects, 2, IDNO_CHAIN, 0, 0, false},  // the attacker's own
+      {battle_kit::kEffects, 3, 76, 0, 1, false},
+      {battle_kit::kObjects, 5, IDNO_CHAIN, 3, 1, true},   // objects go in any act
+      {battle_kit::kObjects, 6, IDNO_CHAIN, 0, 0, false},
+      {battle_kit::kObjects, 7, 78, 0, 1, false},
+  };
+  for (const Piece& p : pieces)
+    battle_kit::put_kind(f.c, battle_kit::work(p.pool, p.i), p.idno, p.actno, p.side,
+                         STATUS_ALIVE | (p.side == 0 ? STATUS_SIDE0 : STATUS_SIDE1));
+  f.c.st_u32(core_addr(f.c, brc_sym_SearchProc), 0x1F0000);
+  f.hit(0, f.player(0), kBoth, 0, 20);
+  PlayerColliCheck(f.c, f.player(1));
+  for (const Piece& p : pieces) {
+    const uint32_t status = f.c.ld(battle_kit::work(p.pool, p.i), CharacterWork::status);
+    EXPECT_EQ((status & STATUS_DELETE) != 0, p.removed)
+        << (p.pool == battle_kit::kEffects ? "effect " : "object ") << p.i;
+  }
+  EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_SearchProc)), 0u);
+}
+
 TEST(PlayerColli, SlotRules) {
   {
     colli f;
