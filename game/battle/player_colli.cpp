@@ -65,14 +65,12 @@ constexpr uint32_t ACT_CHAIN = 0x1, ACT_CANCEL = 0x20, ACT_KEEP = 0x400, ACT_SPE
 constexpr uint32_t ACT_CONNECTED = 0x1000, ACT_HIT = 0x80000;
 constexpr uint16_t G_STAND = 0x1, G_CROUCH = 0x2, G_AIR = 0x4, G_TENSION = 0x8, G_HELD = 0x10, G_SPENT = 0x20;
 constexpr uint16_t G_ALL = GUARD_ALL;
-constexpr uint16_t HITSTATE_COUNTER = 0x4, HITSTATE_BROKEN = 0x20;
 constexpr int16_t kBrokenHosei = 30;
 
 constexpr uint8_t kClashStop = 32;
 constexpr int32_t kClashTension = 500;
 constexpr int8_t kClashWindow = 26;
 constexpr int32_t kClashSounds[2] = {22, 33};
-constexpr uint16_t kFaintAct = 70;
 constexpr uint32_t kDrawAirState = 0x3200;
 constexpr int32_t kActGuardStand = 54, kActGuardHigh = 56, kActGuardCrouch = 58, kActGuardAir = 60;
 constexpr int32_t kActFinish = 0x410031, kActAirDown = 0x410034, kActSweep = 0x400034, kActFloor = 0x410043,
@@ -241,19 +239,20 @@ bool defend_slot(Core& c, uint32_t work, const slot_hit& h) {
 
   const uint16_t record_flags = c.ld(h.param, HitParam::downflag);
   if ((record_flags & D_KEEP_COUNTER) == 0)
-    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) & ~HITSTATE_COUNTER));
+    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) & ~DOWN_COUNTER_HIT));
   const int32_t unit = c.ld(h.attacker, CharacterWork::tensiongain);
   if ((c.ld(work, CharacterWork::guardflags) & (G_STAND | G_CROUCH | G_AIR)) != 0) {
     Tension_Add_Enemy(c, work, 6 * unit);
   } else {
     Tension_Add_Enemy(c, work, 12 * unit);
     if (IsCounterHitByGuardCounter(c, work) != 0)
-      c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | HITSTATE_COUNTER));
+      c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | DOWN_COUNTER_HIT));
   }
   if ((c.ld(work, CharacterWork::animeflags) & ATK_COUNTER) != 0)
-    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | HITSTATE_COUNTER));
-  if ((h.flags & F_COUNTER_BREAK) != 0 && (c.ld(pd, PlayerData::downflags) & HITSTATE_COUNTER) == 0) {
-    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | HITSTATE_BROKEN));
+    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | DOWN_COUNTER_HIT));
+  // Not a counter hit: the bit the get-up acts clear marks the break, with its own correction.
+  if ((h.flags & F_COUNTER_BREAK) != 0 && (c.ld(pd, PlayerData::downflags) & DOWN_COUNTER_HIT) == 0) {
+    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | DOWN_GET_UP));
     c.st(h.param, HitParam::hosei, kBrokenHosei);
   }
   SetHitStop(c, work, h.flags, h.level, 1);
@@ -391,7 +390,7 @@ void defender_side(Core& c, uint32_t work) {
   const uint32_t side = c.ld(work, CharacterWork::side);
   EliminateTransfaObject(c, work, int32_t(side));
   delete_side_chain(c, work);
-  if (c.ld(work, CharacterWork::actno) == kFaintAct) FaintClear(c, work);
+  if (c.ld(work, CharacterWork::actno) == ACT_FAINT) FaintClear(c, work);
   const uint32_t pd = pd_of(c, work);
   c.st(pd, PlayerData::airkeep, uint8_t(0));
   c.st(pd, PlayerData::inertia, 0);
