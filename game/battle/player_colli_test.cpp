@@ -206,36 +206,22 @@ TEST(PlayerColli, AttackerHitStopAndCancelRights) {
 
 // Mark 10 without 0x80 skips that slot and the rest; an empty slot ends the list; three attackers
 // run in slot order, and a damage callback's nonzero answer ends its slot only.
-// A hit takes away the chain pieces of the side that was hit: its effects still in act 0 and its
-// objects in any act; the search procedure word ends cleared.
+// A hit takes away the chain pieces of the side that was hit (the throw tests hold the search's
+// rules), not the attacker's; the search procedure word ends cleared.
 TEST(PlayerColli, AHitRemovesTheDefendersChainPieces) {
   colli f;
-  struct Piece {
-    uint32_t pool;
-    uint32_t i;
-    uint16_t idno, actno;
-    uint8_t side;
-    bool removed;
-  } pieces[] = {
-      {battle_kit::kEffects, 0, IDNO_CHAIN, 0, 1, true},
-      {battle_kit::kEffects, 1, IDNO_CHAIN, 1, 1, false},  // an effect past act 0 stays
-      {battle_kit::kEffects, 2, IDNO_CHAIN, 0, 0, false},  // the attacker's own
-      {battle_kit::kEffects, 3, 76, 0, 1, false},
-      {battle_kit::kObjects, 5, IDNO_CHAIN, 3, 1, true},   // objects go in any act
-      {battle_kit::kObjects, 6, IDNO_CHAIN, 0, 0, false},
-      {battle_kit::kObjects, 7, 78, 0, 1, false},
-  };
-  for (const Piece& p : pieces)
-    battle_kit::put_kind(f.c, battle_kit::work(p.pool, p.i), p.idno, p.actno, p.side,
-                         STATUS_ALIVE | (p.side == 0 ? STATUS_SIDE0 : STATUS_SIDE1));
+  const uint32_t mine = battle_kit::work(battle_kit::kObjects, 5);
+  const uint32_t theirs = battle_kit::work(battle_kit::kObjects, 6);
+  const uint32_t effect = battle_kit::work(battle_kit::kEffects, 0);
+  battle_kit::put_kind(f.c, mine, IDNO_CHAIN, 3, 1, STATUS_ALIVE | STATUS_SIDE1);
+  battle_kit::put_kind(f.c, theirs, IDNO_CHAIN, 3, 0, STATUS_ALIVE | STATUS_SIDE0);
+  battle_kit::put_kind(f.c, effect, IDNO_CHAIN, 0, 1, STATUS_ALIVE | STATUS_SIDE1);
   f.c.st_u32(core_addr(f.c, brc_sym_SearchProc), 0x1F0000);
   f.hit(0, f.player(0), kBoth, 0, 20);
   PlayerColliCheck(f.c, f.player(1));
-  for (const Piece& p : pieces) {
-    const uint32_t status = f.c.ld(battle_kit::work(p.pool, p.i), CharacterWork::status);
-    EXPECT_EQ((status & STATUS_DELETE) != 0, p.removed)
-        << (p.pool == battle_kit::kEffects ? "effect " : "object ") << p.i;
-  }
+  EXPECT_NE(f.c.ld(mine, CharacterWork::status) & STATUS_DELETE, 0u);
+  EXPECT_NE(f.c.ld(effect, CharacterWork::status) & STATUS_DELETE, 0u);
+  EXPECT_EQ(f.c.ld(theirs, CharacterWork::status) & STATUS_DELETE, 0u) << "the attacker's own";
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_SearchProc)), 0u);
 }
 
