@@ -212,10 +212,7 @@ int32_t SetActNo(Core& c, uint32_t work, int32_t act) {
   }
   if (act & ACT_PLAYER_ATTACK) attack_bookkeeping(c, work, act);
   if (act & ACT_SUPER) c.st(w.ld(CharacterWork::player), PlayerData::airkeep, uint8_t(0));
-  if (act & ACT_CUT_CHAIN) {
-    SearchCharacterExecute(c, work, IDNO_CHAIN, 0, SEARCH_IDNO | SEARCH_ACT | SEARCH_DELETE);
-    SearchCharacterExecute(c, work, IDNO_CHAIN, 0, SEARCH_OBJECTS | SEARCH_IDNO | SEARCH_DELETE);
-  }
+  if (act & ACT_CUT_CHAIN) delete_side_chain(c, work);
   w.st(CharacterWork::landact, -1);
   w.st(CharacterWork::nextact, -1);
   const uint32_t player = w.ld(CharacterWork::player);

@@ -23,7 +23,6 @@ constexpr field_array<uint16_t, DOWNFLAG_ENTRIES> kDownFlagAt{0};
 
 // The extra box af_SETCOLLISIONDATA 1 gives: a thin strip 20 pixels wide at the work's feet.
 constexpr int32_t kStripX = -1000, kStripY = -2, kStripWidth = 2000, kStripHeight = 4, kStripKind = 1;
-constexpr uint16_t kGuardStance = 0x201;  // standing guard, with the stance update held off
 constexpr uint32_t kEnemyDamageFlags[] = {0, 0, ANIMEFLAG_PIERCE, 0x4};  // by mode 0, 2, 3 (1 is not a hit)
 
 void set_status(Core& c, uint32_t work, uint32_t bits, bool on) {
@@ -125,16 +124,21 @@ void af_NOTHROW(Core& c, uint32_t work, uint32_t cmd) {
   set_status(c, work, STATUS_NO_THROW, c.ld(cmd, AfArgs::value) != 0);
 }
 
+void hold_common_guard(Core& c, uint32_t work) {
+  auto w = c.record<CharacterWork>(work);
+  c.st(w.ld(CharacterWork::player), PlayerData::interruptcallback, core_fn_addr(c, CmnGuardAct));
+  w.st(CharacterWork::guardflags, GUARD_STANCE_FLAGS);
+  w.st(CharacterWork::attackflags, (w.ld(CharacterWork::attackflags) & ~ATTACK_NORMAL_BEGIN) | ATTACK_GUARD_STANCE);
+}
+
 void af_GUARD(Core& c, uint32_t work, uint32_t cmd) {
+  if (c.ld(cmd, AfArgs::mode) != 0) {
+    hold_common_guard(c, work);
+    return;
+  }
   auto w = c.record<CharacterWork>(work);
   const uint32_t player = w.ld(CharacterWork::player);
   const uint32_t flags = w.ld(CharacterWork::attackflags);
-  if (c.ld(cmd, AfArgs::mode) != 0) {
-    c.st(player, PlayerData::interruptcallback, core_fn_addr(c, CmnGuardAct));
-    w.st(CharacterWork::guardflags, kGuardStance);
-    w.st(CharacterWork::attackflags, (flags & ~ATTACK_NORMAL_BEGIN) | ATTACK_GUARD_STANCE);
-    return;
-  }
   w.st(CharacterWork::guardflags, uint16_t(0));
   w.st(CharacterWork::attackflags, flags & ~ATTACK_GUARD_STANCE);
   c.st(player, PlayerData::ex_check, 0u);

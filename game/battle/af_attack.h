@@ -17,9 +17,15 @@ inline constexpr uint32_t STATUS_AST_B = 0x1000000;    // af_ASTFLAGCONTROL kind
 inline constexpr uint32_t STATUS_NO_THROW = 0x800000;  // cannot be thrown
 // `attackflags` bit: the work holds the common guard as its interrupt.
 inline constexpr uint32_t ATTACK_GUARD_STANCE = 0x100000;
+// `guardflags` of that stance: a standing guard, with the stance update held off.
+inline constexpr uint16_t GUARD_STANCE_FLAGS = GUARD_STANDING | GUARD_NO_CHECK;
 // `PlayerData::moveflags` bit: the attack's tension mark pays out once it connects.
 inline constexpr int16_t TENSION_MARK_ARMED = 0x2;
 inline constexpr uint32_t DOWNFLAG_ENTRIES = 6;
+
+// Gives the work the common guard as its interrupt: GUARD_STANCE_FLAGS, ATTACK_GUARD_STANCE set and
+// the normal begin dropped (the guard command, and the fighter upkeep while the bit stays set).
+void hold_common_guard(Core& c, uint32_t work);
 
 // Attack data.
 void af_SET_DAMAGE(Core& c, uint32_t work, uint32_t cmd);

@@ -86,7 +86,6 @@ constexpr uint8_t kJumpflagCleared = 0x2;
 constexpr uint8_t kReactionPush = 12;         // `pushtime` after every hit and guard
 constexpr uint16_t kGuardReacted = 0x20;      // `guardflags`: this guard's reaction is set
 constexpr uint16_t kGuardPushedBack = 0x10;   // `guardflags`: a tension guard pushed the attacker
-constexpr uint32_t kJustGuardFlash = DRAW_GREY;
 constexpr uint8_t kJustGuardMark = 5;
 constexpr uint8_t kJustGuardUsed = 255;
 constexpr uint8_t kJustGuardLast = 8;         // `jguard` 1..8: a guard now is a just guard
@@ -260,10 +259,10 @@ void SetGuardParam(Core& c, uint32_t work, int32_t level, uint32_t attr) {
     Tension_Add_JGuard(c, work);
     c.st(pd, PlayerData::jguard, kJustGuardUsed);
     c.st(work, CharacterWork::guardtime, c.ld(times, GuardTimes::just_guard.at(i)));
-    c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) | kJustGuardFlash);
+    c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) | DRAW_JUST_GUARD);
     c.st(pd, PlayerData::jguardmark, kJustGuardMark);
   } else {
-    c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) & ~kJustGuardFlash);
+    c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) & ~DRAW_JUST_GUARD);
     c.st(work, CharacterWork::guardtime, c.ld(times, GuardTimes::guard.at(i)));
   }
   const uint32_t flags = c.ld(attr, AttackAttr::animeflags);

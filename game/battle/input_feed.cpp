@@ -5,6 +5,7 @@
 
 #include "game/battle/cpu.h"
 #include "game/battle/guard.h"
+#include "game/battle/interrupts.h"
 #include "game/battle/key_data.h"
 #include "game/battle/player.h"
 #include "game/battle/player_main.h"
@@ -78,7 +79,6 @@ constexpr uint32_t kButtonP = 0, kButtonK = 1, kButtonS = 2, kButtonHS = 3, kBut
 constexpr uint32_t kRecordButtons = 5;         // buttons the recorder translates, Punch to the fifth
 constexpr uint32_t kStopButton = 5;            // the key-configuration word of the recorder's stop
 constexpr uint32_t KEY_HORIZONTAL = KEY_FORWARD | KEY_BACK;
-constexpr uint32_t kRecoveryBreak = 0x800;     // `cancelflags`: a recovery may start now
 constexpr uint32_t kStreamEnd = 0xFFFFFFFF;    // a recording's end in the held stream
 constexpr int32_t kIdlePress = 301;            // stance 3 presses High Slash on this idle field
 constexpr uint8_t kGuardStand = 1, kGuardCrouch = 2;  // GetOtherAttackFlag & 3
@@ -136,7 +136,7 @@ void clear_input(Core& c, uint32_t side, uint32_t work) {
 
 // The dummy may recover now (a recovery break or the last field of its wait).
 bool recoverable(Core& c, uint32_t work) {
-  if ((c.ld(work, CharacterWork::cancelflags) & kRecoveryBreak) != 0) return true;
+  if ((c.ld(work, CharacterWork::cancelflags) & CHECK_RECOVERY) != 0) return true;
   return c.ld(c.ld(work, CharacterWork::player), PlayerData::downtime) == 1;
 }
 

@@ -4,6 +4,7 @@
 #include "game/battle/action_checks.h"
 #include "game/battle/acts.h"
 #include "game/battle/buttons.h"
+#include "game/battle/common_attacks.h"
 #include "game/battle/guard.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/recovery.h"
@@ -115,7 +116,7 @@ bool started_before_jumps(Core& c, uint32_t work, uint32_t pd) {
   }
   // The characters' own counters.
   const uint16_t idno = c.ld(work, CharacterWork::idno);
-  if (idno == IDNO_JS) {
+  if (idno == IDNO_KR) {
     const uint8_t count = c.ld(pd, PlayerData::chr_byte5);
     if (count != 0) c.st(pd, PlayerData::chr_byte5, uint8_t(count - 1));
   }

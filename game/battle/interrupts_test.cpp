@@ -451,7 +451,7 @@ TEST(ActionBreak, OutsideTheFightOnlyStandingCrouchingAndTurningRemain) {
 }
 
 TEST(ActionBreak, CharacterCounters) {
-  // SL's counter word at 1 ends its install; JS's byte counts down.
+  // SL's counter word at 1 ends its install; KR's byte counts down.
   {
     breaks f(1, 2);
     f.c.st(fight::data(0), PlayerData::chr_timer, int16_t(1));

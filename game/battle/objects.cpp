@@ -92,6 +92,11 @@ uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t ac
 
 void SetSearchExecProcAddr(Core& c, uint32_t proc) { c.st_u32(core_addr(c, brc_sym_SearchProc), proc); }
 
+uint32_t delete_side_chain(Core& c, uint32_t work) {
+  SearchCharacterExecute(c, work, IDNO_CHAIN, 0, SEARCH_IDNO | SEARCH_ACT | SEARCH_DELETE);
+  return SearchCharacterExecute(c, work, IDNO_CHAIN, 0, SEARCH_OBJECTS | SEARCH_IDNO | SEARCH_DELETE);
+}
+
 namespace {
 
 bool alive(Core& c, uint32_t r) { return (c.ld(r, CharacterWork::status) & STATUS_ALIVE) != 0; }

@@ -46,6 +46,9 @@ uint32_t ObjectCreateA(Core& c, uint32_t parent, int32_t idno, uint32_t param);
 uint32_t ObjectCreate_ActNo(Core& c, uint32_t work, int32_t idno, uint32_t param, int32_t act);
 uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t mode);
 void SetSearchExecProcAddr(Core& c, uint32_t proc);
+// Marks AX's chain pieces (IDNO_CHAIN) of the work's side for deletion, as a hit or a throw does: the
+// effects still in act 0, then the objects in any act. The result is the last search's (0).
+uint32_t delete_side_chain(Core& c, uint32_t work);
 // The first alive object (cockpit object) of the kind on the work's side, or 0.
 uint32_t SearchObjectWork(Core& c, uint32_t work, int32_t idno);
 uint32_t SearchCockpitObjectWork(Core& c, uint32_t work, int32_t idno);

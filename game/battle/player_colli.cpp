@@ -13,8 +13,10 @@
 #include "game/battle/hits.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/input_feed.h"
-#include "game/battle/pool_bases.h"
+#include "game/battle/objects.h"
 #include "game/battle/pools.h"
+#include "game/battle/interrupts.h"
+#include "game/battle/random.h"
 #include "game/battle/records.h"
 #include "game/battle/tension.h"
 #include "game/draw/packet.h"
@@ -26,9 +28,7 @@
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/hits.h"
 #include "game/battle/rows/player_colli.h"
-#include "game/battle/rows/pools.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_effects.h"
 
 namespace {
@@ -65,15 +65,12 @@ constexpr uint32_t ACT_CHAIN = 0x1, ACT_CANCEL = 0x20, ACT_KEEP = 0x400, ACT_SPE
 constexpr uint32_t ACT_CONNECTED = 0x1000, ACT_HIT = 0x80000;
 constexpr uint16_t G_STAND = 0x1, G_CROUCH = 0x2, G_AIR = 0x4, G_TENSION = 0x8, G_HELD = 0x10, G_SPENT = 0x20;
 constexpr uint16_t G_ALL = GUARD_ALL;
-constexpr uint16_t HITSTATE_COUNTER = 0x4, HITSTATE_BROKEN = 0x20;
 constexpr int16_t kBrokenHosei = 30;
 
 constexpr uint8_t kClashStop = 32;
 constexpr int32_t kClashTension = 500;
 constexpr int8_t kClashWindow = 26;
 constexpr int32_t kClashSounds[2] = {22, 33};
-constexpr uint16_t kBreakIdno = 77;  // the breaking objects' kind, removed when their side is hit
-constexpr uint16_t kFaintAct = 70;
 constexpr uint32_t kDrawAirState = 0x3200;
 constexpr int32_t kActGuardStand = 54, kActGuardHigh = 56, kActGuardCrouch = 58, kActGuardAir = 60;
 constexpr int32_t kActFinish = 0x410031, kActAirDown = 0x410034, kActSweep = 0x400034, kActFloor = 0x410043,
@@ -126,11 +123,9 @@ void hit_outputs(Core& c, uint32_t work, const slot_hit& h) {
 void guard_outputs(Core& c, uint32_t work, const slot_hit& h) {
   ReqGuardEffect(c, work, h.flags, uint32_t(h.level), int32_t(h.k));
   ReqGuardSE(c, work, h.flags, uint32_t(h.level));
-  const uint32_t seed_at = core_addr(c, brc_sym_RandomSeed);
-  const uint32_t seed = c.ld_u32(seed_at) * 5497u + 32681u;
-  c.st_u32(seed_at, seed);
+  const uint32_t draw = uint32_t(Random(c)) & 0xFF;  // the new seed's low byte
   const uint8_t chance = c.ld(h.param, HitParam::guardvoice_chance);
-  if (chance == 0 || chance < (seed & 0xFF)) return;
+  if (chance == 0 || chance < draw) return;
   const uint32_t index = SE_TABLE_STRIDE * c.ld(h.param, HitParam::guardvoice) + c.ld(work, CharacterWork::idno);
   const uint8_t id = c.ld(core_addr(c, brc_sym_se_tables), SeTables::guard.at(index));
   if (id == SE_NONE) return;
@@ -244,19 +239,20 @@ bool defend_slot(Core& c, uint32_t work, const slot_hit& h) {
 
   const uint16_t record_flags = c.ld(h.param, HitParam::downflag);
   if ((record_flags & D_KEEP_COUNTER) == 0)
-    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) & ~HITSTATE_COUNTER));
+    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) & ~DOWN_COUNTER_HIT));
   const int32_t unit = c.ld(h.attacker, CharacterWork::tensiongain);
   if ((c.ld(work, CharacterWork::guardflags) & (G_STAND | G_CROUCH | G_AIR)) != 0) {
     Tension_Add_Enemy(c, work, 6 * unit);
   } else {
     Tension_Add_Enemy(c, work, 12 * unit);
     if (IsCounterHitByGuardCounter(c, work) != 0)
-      c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | HITSTATE_COUNTER));
+      c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | DOWN_COUNTER_HIT));
   }
   if ((c.ld(work, CharacterWork::animeflags) & ATK_COUNTER) != 0)
-    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | HITSTATE_COUNTER));
-  if ((h.flags & F_COUNTER_BREAK) != 0 && (c.ld(pd, PlayerData::downflags) & HITSTATE_COUNTER) == 0) {
-    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | HITSTATE_BROKEN));
+    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | DOWN_COUNTER_HIT));
+  // Not a counter hit: the bit the get-up acts clear marks the break, with its own correction.
+  if ((h.flags & F_COUNTER_BREAK) != 0 && (c.ld(pd, PlayerData::downflags) & DOWN_COUNTER_HIT) == 0) {
+    c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) | DOWN_GET_UP));
     c.st(h.param, HitParam::hosei, kBrokenHosei);
   }
   SetHitStop(c, work, h.flags, h.level, 1);
@@ -393,26 +389,15 @@ void attacker_side(Core& c, uint32_t work, uint8_t result) {
 void defender_side(Core& c, uint32_t work) {
   const uint32_t side = c.ld(work, CharacterWork::side);
   EliminateTransfaObject(c, work, int32_t(side));
-  for (const uint32_t e : pool_works(effect_works(c), EFFECT_WORKS)) {
-    const uint32_t st = c.ld(e, CharacterWork::status);
-    if ((st & STATUS_ALIVE) == 0 || c.ld(e, CharacterWork::side) != side) continue;
-    if (c.ld(e, CharacterWork::idno) == kBreakIdno && c.ld(e, CharacterWork::actno) == 0)
-      c.st(e, CharacterWork::status, st | STATUS_DELETE);
-  }
-  for (const uint32_t o : pool_works(object_works(c), OBJECT_WORKS)) {
-    const uint32_t st = c.ld(o, CharacterWork::status);
-    if ((st & STATUS_ALIVE) == 0 || c.ld(o, CharacterWork::side) != side) continue;
-    if (c.ld(o, CharacterWork::idno) == kBreakIdno) c.st(o, CharacterWork::status, st | STATUS_DELETE);
-  }
-  c.st_u32(core_addr(c, brc_sym_SearchProc), 0);
-  if (c.ld(work, CharacterWork::actno) == kFaintAct) FaintClear(c, work);
+  delete_side_chain(c, work);
+  if (c.ld(work, CharacterWork::actno) == ACT_FAINT) FaintClear(c, work);
   const uint32_t pd = pd_of(c, work);
   c.st(pd, PlayerData::airkeep, uint8_t(0));
   c.st(pd, PlayerData::inertia, 0);
   c.st(pd, PlayerData::inertiaflags, uint8_t(0));
   guard_off(c, work, G_HELD);
   c.st(work, CharacterWork::drawflags, c.ld(work, CharacterWork::drawflags) & ~kDrawAirState);
-  c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) & ~0x800u);
+  c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) & ~CHECK_RECOVERY);
   c.st(pd, PlayerData::stateflags, int16_t(c.ld(pd, PlayerData::stateflags) & ~3));
   c.st(pd, PlayerData::jumpflags, uint8_t(c.ld(pd, PlayerData::jumpflags) & ~4));
 

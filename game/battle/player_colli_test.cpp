@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "game/battle/acts.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/gcl.h"
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/hits.h"
+#include "game/battle/rows/pools.h"
 #include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
+#include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/sound_effects.h"
 
@@ -201,6 +206,25 @@ TEST(PlayerColli, AttackerHitStopAndCancelRights) {
 
 // Mark 10 without 0x80 skips that slot and the rest; an empty slot ends the list; three attackers
 // run in slot order, and a damage callback's nonzero answer ends its slot only.
+// A hit takes away the chain pieces of the side that was hit (the throw tests hold the search's
+// rules), not the attacker's; the search procedure word ends cleared.
+TEST(PlayerColli, AHitRemovesTheDefendersChainPieces) {
+  colli f;
+  const uint32_t mine = battle_kit::work(battle_kit::kObjects, 5);
+  const uint32_t theirs = battle_kit::work(battle_kit::kObjects, 6);
+  const uint32_t effect = battle_kit::work(battle_kit::kEffects, 0);
+  battle_kit::put_kind(f.c, mine, IDNO_CHAIN, 3, 1, STATUS_ALIVE | STATUS_SIDE1);
+  battle_kit::put_kind(f.c, theirs, IDNO_CHAIN, 3, 0, STATUS_ALIVE | STATUS_SIDE0);
+  battle_kit::put_kind(f.c, effect, IDNO_CHAIN, 0, 1, STATUS_ALIVE | STATUS_SIDE1);
+  f.c.st_u32(core_addr(f.c, brc_sym_SearchProc), 0x1F0000);
+  f.hit(0, f.player(0), kBoth, 0, 20);
+  PlayerColliCheck(f.c, f.player(1));
+  EXPECT_NE(f.c.ld(mine, CharacterWork::status) & STATUS_DELETE, 0u);
+  EXPECT_NE(f.c.ld(effect, CharacterWork::status) & STATUS_DELETE, 0u);
+  EXPECT_EQ(f.c.ld(theirs, CharacterWork::status) & STATUS_DELETE, 0u) << "the attacker's own";
+  EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_SearchProc)), 0u);
+}
+
 TEST(PlayerColli, SlotRules) {
   {
     colli f;
@@ -379,6 +403,40 @@ TEST(PlayerColli, GroundGuardActs) {
     f.hit(0, f.player(0), r.flags, 0, 20);
     PlayerColliCheck(f.c, f.player(1));
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::actno), r.act) << r.guard << " " << r.flags;
+  }
+}
+
+// A guard draws one random number; the guard voice plays when the record's chance byte is not below
+// the new seed's low byte (seed 0 steps to 32,681: low byte 169), from the record's kind's table by
+// the defender's character, unless that entry is 255.
+TEST(PlayerColli, GuardVoiceByChanceKindAndCharacter) {
+  struct row {
+    uint8_t kind, chance, entry;
+    bool voiced;
+  };
+  const row rows[] = {
+      {1, 169, 7, true}, {1, 255, 7, true}, {1, 168, 7, false}, {1, 0, 7, false},
+      {1, 200, SE_NONE, false}, {0, 200, 9, true}, {2, 200, 11, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(r.kind) << " chance " << int(r.chance));
+    colli f;
+    const uint32_t tables = core_addr(f.c, brc_sym_se_tables);
+    for (uint32_t kind = 0; kind < 3; ++kind)
+      f.c.st(tables, SeTables::guard.at(SE_TABLE_STRIDE * kind + 2), uint8_t(kind == r.kind ? r.entry : 3));
+    f.c.st(f.record(1), HitParam::guardvoice, r.kind);
+    f.c.st(f.record(1), HitParam::guardvoice_chance, r.chance);
+    f.c.st_u32(core_addr(f.c, brc_sym_RandomSeed), 0);
+    f.c.st(f.player(1), CharacterWork::guardflags, uint16_t(0x1));
+    f.hit(0, f.player(0), kBoth, 0, 20);
+    f.sounds.sent();
+    PlayerColliCheck(f.c, f.player(1));
+    ASSERT_EQ(f.c.ld(f.player(1), CharacterWork::actno), 54) << "a standing guard";
+    EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_RandomSeed)), 32681u) << "one draw";
+    const std::vector<std::string> sent = f.sounds.sent();
+    const std::string voice = "v1:" + std::to_string(r.entry);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), voice), r.voiced ? 1 : 0) << testing::PrintToString(sent);
+    for (const std::string& s : sent) EXPECT_FALSE(s.rfind("v1:", 0) == 0 && s != voice) << "another voice: " << s;
   }
 }
 

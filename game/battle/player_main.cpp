@@ -5,9 +5,11 @@
 #include <iterator>
 
 #include "game/battle/acts.h"
+#include "game/battle/af_attack.h"
 #include "game/battle/buttons.h"
 #include "game/battle/effects.h"
 #include "game/battle/guard.h"
+#include "game/battle/interrupts.h"
 #include "game/battle/key_data.h"
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
@@ -225,12 +227,7 @@ void PlayerMain(Core& c, uint32_t work) {
     if (retreat != 0) c.st(pd, PlayerData::retreat, uint8_t(retreat - 1));
   }
 
-  const uint32_t attack = c.ld(work, CharacterWork::attackflags);
-  if (attack & ATTACK_GUARD_POINT) {
-    c.st(pd, PlayerData::interruptcallback, core_fn_addr(c, CmnGuardAct));
-    c.st(work, CharacterWork::guardflags, GUARD_POINT_FLAGS);
-    c.st(work, CharacterWork::attackflags, attack & ~ATTACK_NORMAL_BEGIN);
-  }
+  if (c.ld(work, CharacterWork::attackflags) & ATTACK_GUARD_STANCE) hold_common_guard(c, work);
 
   if (c.ld_s32(core_addr(c, brc_sym_RefereeState)) != kRefereeFighting) {
     c.st(pd, PlayerData::attack_lock, uint8_t(0));
@@ -243,7 +240,7 @@ void PlayerMain(Core& c, uint32_t work) {
     if ((c.ld(work, CharacterWork::status) & STATUS_LOCKED) == 0) {
       int16_t wait = c.ld(pd, PlayerData::downtime);
       if (wait > 0) c.st(pd, PlayerData::downtime, --wait);
-      c.st(work, CharacterWork::cancelflags, set_bits(c.ld(work, CharacterWork::cancelflags), CANCEL_UKEMI_READY, wait == 0));
+      c.st(work, CharacterWork::cancelflags, set_bits(c.ld(work, CharacterWork::cancelflags), CHECK_RECOVERY, wait == 0));
     }
     const uint8_t kind = c.ld(pd, PlayerData::downkind);
     if (kind != 0) c.st(pd, PlayerData::downkind, uint8_t(kind - 1));

@@ -24,20 +24,6 @@ struct ActionTable : brc_record<ActionTable> {
   static constexpr field_table<uint32_t> act{0};
 };
 
-// `drawflags` bits the upkeep keeps from PlayerData's timers (DRAW_FADE_COLOUR runs out with
-// PlayerData::highlight).
-inline constexpr uint32_t DRAW_SL_INSTALL = 0x4000;     // SL's install time
-inline constexpr uint32_t DRAW_CH_TIMER = 0x10000;      // CH's timer (chr_word2)
-inline constexpr uint32_t DRAW_SEALED = 0x80000;        // a seal timer runs
-inline constexpr uint32_t DRAW_DRAINED = 0x100000;      // the health drain runs
-inline constexpr uint32_t DRAW_JUST_GUARD = 0x800000;   // while PlayerData::jguardmark runs
-
-// `attackflags`: the act is a guard point (the common guard act answers its hits).
-inline constexpr uint32_t ATTACK_GUARD_POINT = 0x100000;
-inline constexpr uint16_t GUARD_POINT_FLAGS = 0x201;
-// `cancelflags`: the recovery delay has run out.
-inline constexpr uint32_t CANCEL_UKEMI_READY = 0x800;
-
 inline constexpr uint8_t JGUARD_LONGEST = 20;        // `jguard` counts the back hold up to this
 inline constexpr uint8_t JGUARD_DONE = 128;          // from here on: a just guard was made (255)
 inline constexpr uint8_t JGUARD_LOCK = 30;           // fields before a new back hold starts the window

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "game/battle/af_attack.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
 #include "game/effects/hit_effects.h"
 #include "game/battle/guard.h"
+#include "game/battle/interrupts.h"
 #include "game/modes/survival.h"
 #include "game/system/game_info.h"
 #include "game/modes/rows/info.h"
@@ -135,10 +137,10 @@ TEST(PlayerMain, RecoveryDelayAndItsReadyBit) {
     bool ready;
   };
   const Case cases[] = {
-      {3, 0, 0, CANCEL_UKEMI_READY, 2, false},
+      {3, 0, 0, CHECK_RECOVERY, 2, false},
       {1, 0, 0, 0, 0, true},
       {0, 0, 0, 0, 0, true},
-      {-2, 0, 0, CANCEL_UKEMI_READY, -2, false},
+      {-2, 0, 0, CHECK_RECOVERY, -2, false},
       {1, STATUS_LOCKED, 0, 0, 1, false},
       {1, 0, 4, 0, 1, false},
   };
@@ -151,7 +153,7 @@ TEST(PlayerMain, RecoveryDelayAndItsReadyBit) {
     f.c.st(fight::player(0), CharacterWork::cancelflags, k.mask_before);
     f.run();
     EXPECT_EQ(f.c.ld(f.pd(), PlayerData::downtime), k.wait_after);
-    EXPECT_EQ((f.c.ld(fight::player(0), CharacterWork::cancelflags) & CANCEL_UKEMI_READY) != 0, k.ready);
+    EXPECT_EQ((f.c.ld(fight::player(0), CharacterWork::cancelflags) & CHECK_RECOVERY) != 0, k.ready);
   }
 }
 
@@ -378,12 +380,12 @@ TEST(PlayerMain, GuardPointHandsHitsToTheCommonGuardAct) {
     for (const core_fn_def& d : brc_fns_guard)
       if (d.fn == reinterpret_cast<void (*)()>(&CmnGuardAct)) f.t.register_fn(d, kGuardActCode);
     const uint32_t w = fight::player(0);
-    f.c.st(w, CharacterWork::attackflags, (point ? ATTACK_GUARD_POINT : 0u) | ATTACK_NORMAL_BEGIN | 0x1u);
+    f.c.st(w, CharacterWork::attackflags, (point ? ATTACK_GUARD_STANCE : 0u) | ATTACK_NORMAL_BEGIN | 0x1u);
     f.run();
     EXPECT_EQ(f.c.ld(f.pd(), PlayerData::interruptcallback), point ? kGuardActCode : 0u);
-    EXPECT_EQ(f.c.ld(w, CharacterWork::guardflags) & GUARD_POINT_FLAGS, point ? GUARD_POINT_FLAGS : 0u);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::guardflags) & GUARD_STANCE_FLAGS, point ? GUARD_STANCE_FLAGS : 0u);
     EXPECT_EQ(f.c.ld(w, CharacterWork::attackflags),
-              (point ? ATTACK_GUARD_POINT : ATTACK_NORMAL_BEGIN) | 0x1u);
+              (point ? ATTACK_GUARD_STANCE : ATTACK_NORMAL_BEGIN) | 0x1u);
   }
 }
 
@@ -474,6 +476,21 @@ TEST(PlayerMain, SlsInstallRunsOutAndStandsStillForTheSurvivalOpponent) {
     EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_timer), k.after);
     EXPECT_EQ((f.drawflags() & DRAW_SL_INSTALL) != 0, k.shown);
   }
+}
+
+// The upkeep shows SL's install in the bit the action break clears when the install ends.
+TEST(PlayerMain, SLInstallShownByTheUpkeepIsClearedByTheBreakThatEndsIt) {
+  upkeep f(1);
+  f.c.st(f.pd(), PlayerData::chr_timer, int16_t(2));
+  f.run();
+  EXPECT_EQ(f.c.ld(f.pd(), PlayerData::chr_timer), 1);
+  EXPECT_NE(f.drawflags() & DRAW_SL_INSTALL, 0u);
+  PlayerActionBreak(f.c, fight::player(0));
+  EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::actno), ACT_SL_INSTALL_END);
+  EXPECT_EQ(f.drawflags() & DRAW_SL_INSTALL, 0u);
+  f.c.st(fight::player(0), CharacterWork::actno, kAct);
+  f.run();
+  EXPECT_EQ(f.drawflags() & DRAW_SL_INSTALL, 0u) << "the install is over";
 }
 
 TEST(PlayerMain, CharactersOwnTimers) {

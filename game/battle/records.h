@@ -322,6 +322,13 @@ inline constexpr uint32_t DRAW_ROUND_CLEARED = 0x40000;  // cleared at round sta
 inline constexpr uint32_t DRAW_NO_IMPACT_DUST = 0x40000;  // the same bit: a fall makes no impact dust
 inline constexpr uint32_t DRAW_SHADOW = 0x200000;
 inline constexpr uint32_t DRAW_ANIME_CLEARED = 0x400000;
+// What the fighter upkeep and the hit code keep in `drawflags` while one of PlayerData's timers runs
+// (the drawing pass shows them as its colour cycles, pulse and grey offset, game/draw/draw_pass.h).
+inline constexpr uint32_t DRAW_SL_INSTALL = 0x4000;    // SL's install time (PlayerData::chr_timer)
+inline constexpr uint32_t DRAW_CH_TIMER = 0x10000;     // CH's timer (PlayerData::chr_word2)
+inline constexpr uint32_t DRAW_SEALED = 0x80000;       // a seal timer runs
+inline constexpr uint32_t DRAW_DRAINED = 0x100000;     // the health drain runs
+inline constexpr uint32_t DRAW_JUST_GUARD = 0x800000;  // a just guard, while PlayerData::jguardmark runs
 
 // An act function, a search procedure and a work's draw callback: called with the work.
 using ActFn = void(uint32_t);

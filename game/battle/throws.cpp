@@ -47,9 +47,7 @@ uint32_t PlayerCommandThrowSet(Core& c, uint32_t work) {
 
 uint32_t PlayerThrowSetSub(Core& c, uint32_t work) {
   const uint32_t enemy = GetEnemyPlayer(c, work);
-  // AX's chain pieces on the victim's side go: the effects still in act 0, then every object.
-  SearchCharacterExecute(c, enemy, IDNO_CHAIN, 0, SEARCH_IDNO | SEARCH_ACT | SEARCH_DELETE);
-  const uint32_t found = SearchCharacterExecute(c, enemy, IDNO_CHAIN, 0, SEARCH_OBJECTS | SEARCH_IDNO | SEARCH_DELETE);
+  const uint32_t found = delete_side_chain(c, enemy);
   const uint32_t mine = c.ld(work, CharacterWork::player);
   const uint32_t theirs = c.ld(enemy, CharacterWork::player);
   c.st(mine, PlayerData::poison, uint8_t(0));
