@@ -77,7 +77,6 @@
   NOT_BUILT(void, CHCB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, KYSE_ColliCheck, uint32_t)       \
   NOT_BUILT(void, FANG_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, SLTR_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VETB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEMC_ColliCheck, uint32_t)       \
   NOT_BUILT(void, POBM_ColliCheck, uint32_t)       \
