@@ -573,7 +573,7 @@ TEST(SLObjects, TheTRPieceStopsOnItsHitAndLeavesAfterEightFields) {
   sl_objects f;
   const uint32_t tr = f.object_of(0, 0, kOther, 1);
   f.c.st(tr, CharacterWork::hitflag, int8_t(-1));
-  SLTR_ColliCheck(f.c, tr);
+  ObjectColliCheck(f.c, tr);  // the engine's switch by kind reaches SL's check
   EXPECT_EQ(f.c.ld(tr, CharacterWork::hitstop), 22);
 
   struct leave_case {
