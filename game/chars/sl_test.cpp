@@ -33,7 +33,6 @@ using char_kit::trace;
 using char_kit::via;
 
 constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
-constexpr uint16_t kOther = 44;  // the TR and GF pieces' kind
 
 // Stand-ins for the engine's common acts the moves end in (stand, crouch, the common landing).
 void SLT_Common(Core& c, uint32_t w) { SetChangeFrameAnimeSameActno(c, w); }
@@ -539,15 +538,15 @@ struct sl_objects : sl_fight {
 
 TEST(SLObjects, AGFHitSpendsTheOtherPiecesAttacks) {
   sl_objects f;
-  const uint32_t hitter = f.object_of(0, 0, kOther, 6);
+  const uint32_t hitter = f.object_of(0, 0, IDNO_SL_TR, 6);
   struct piece {
     uint32_t work;
     bool spent;
   };
   const piece pieces[] = {
-      {f.object_of(0, 1, kOther, 5), true},  {f.object_of(0, 2, kOther, 6), true},
-      {f.object_of(0, 3, kOther, 7), true},  {f.object_of(0, 4, kOther, 9), true},
-      {f.object_of(0, 5, kOther, 8), false}, {f.object_of(1, 6, kOther, 5), false},
+      {f.object_of(0, 1, IDNO_SL_TR, 5), true},  {f.object_of(0, 2, IDNO_SL_TR, 6), true},
+      {f.object_of(0, 3, IDNO_SL_TR, 7), true},  {f.object_of(0, 4, IDNO_SL_TR, 9), true},
+      {f.object_of(0, 5, IDNO_SL_TR, 8), false}, {f.object_of(1, 6, IDNO_SL_TR, 5), false},
   };
   f.c.st(hitter, CharacterWork::hitflag, int8_t(-1));
   SLTR_ColliCheck(f.c, hitter);
@@ -560,10 +559,10 @@ TEST(SLObjects, AGFHitSpendsTheOtherPiecesAttacks) {
 
   // Without a hit, or from a piece of another act, nothing is spent.
   sl_objects g;
-  const uint32_t quiet = g.object_of(0, 0, kOther, 6);
-  const uint32_t other = g.object_of(0, 1, kOther, 5);
+  const uint32_t quiet = g.object_of(0, 0, IDNO_SL_TR, 6);
+  const uint32_t other = g.object_of(0, 1, IDNO_SL_TR, 5);
   SLTR_ColliCheck(g.c, quiet);
-  const uint32_t eight = g.object_of(0, 2, kOther, 8);
+  const uint32_t eight = g.object_of(0, 2, IDNO_SL_TR, 8);
   g.c.st(eight, CharacterWork::hitflag, int8_t(-1));
   SLTR_ColliCheck(g.c, eight);
   EXPECT_EQ(g.c.ld(other, CharacterWork::status) & STATUS_NO_ATTACK, 0u);
@@ -571,7 +570,7 @@ TEST(SLObjects, AGFHitSpendsTheOtherPiecesAttacks) {
 
 TEST(SLObjects, TheTRPieceStopsOnItsHitAndLeavesAfterEightFields) {
   sl_objects f;
-  const uint32_t tr = f.object_of(0, 0, kOther, 1);
+  const uint32_t tr = f.object_of(0, 0, IDNO_SL_TR, 1);
   f.c.st(tr, CharacterWork::hitflag, int8_t(-1));
   ObjectColliCheck(f.c, tr);  // the engine's switch by kind reaches SL's check
   EXPECT_EQ(f.c.ld(tr, CharacterWork::hitstop), 22);
@@ -590,7 +589,7 @@ TEST(SLObjects, TheTRPieceStopsOnItsHitAndLeavesAfterEightFields) {
   for (const leave_case& k : cases) {
     SCOPED_TRACE(k.what);
     sl_objects g;
-    const uint32_t w = g.object_of(0, 0, kOther, 1);
+    const uint32_t w = g.object_of(0, 0, IDNO_SL_TR, 1);
     g.c.st(w, CharacterWork::linkflags, uint16_t(0xFFFF));
     call_indirect<ActFn>(g.c, g.addr("SLTRAct_1"), w);
     EXPECT_EQ(g.c.ld(w, CharacterWork::linkflags), LINK_HITSTOP);
@@ -603,7 +602,7 @@ TEST(SLObjects, TheTRPieceStopsOnItsHitAndLeavesAfterEightFields) {
   }
   // Through the object pass: act 2 follows once eight fields have passed.
   sl_objects h;
-  const uint32_t w = h.object_of(0, 0, kOther, 1);
+  const uint32_t w = h.object_of(0, 0, IDNO_SL_TR, 1);
   std::vector<int64_t> acts;
   for (int k = 0; k < 11; ++k) {
     h.step();
@@ -616,8 +615,8 @@ TEST(SLObjects, TheTRPieceStopsOnItsHitAndLeavesAfterEightFields) {
 
 TEST(SLObjects, TheGFPieceFollowsItsParentUntilTheSlotChanges) {
   sl_objects f;
-  const uint32_t parent = f.object_of(0, 0, kOther, 8);
-  const uint32_t gf = f.object_of(0, 1, kOther, 5);
+  const uint32_t parent = f.object_of(0, 0, IDNO_SL_TR, 8);
+  const uint32_t gf = f.object_of(0, 1, IDNO_SL_TR, 5);
   f.c.st(gf, CharacterWork::parent, parent);
   f.c.st(parent, CharacterWork::status, f.c.ld(parent, CharacterWork::status) | STATUS_NO_ATTACK);
   f.c.st(parent, CharacterWork::direction, uint8_t(1));
@@ -632,7 +631,7 @@ TEST(SLObjects, TheGFPieceFollowsItsParentUntilTheSlotChanges) {
   call_indirect<ActFn>(f.c, f.addr("SLGFAct_2"), gf);
   EXPECT_EQ(f.c.ld(gf, CharacterWork::actflags), 1);
   EXPECT_EQ(f.c.ld(gf, CharacterWork::direction), 1);
-  f.c.st(parent, CharacterWork::idno, kOther);
+  f.c.st(parent, CharacterWork::idno, IDNO_SL_TR);
   call_indirect<ActFn>(f.c, f.addr("SLGFAct_2"), gf);
   EXPECT_EQ(f.c.ld(gf, CharacterWork::direction), 1) << "still detached";
 }
@@ -642,7 +641,7 @@ TEST(SLObjects, TheSWPieceTurnsASixteenthAFieldEitherWay) {
   f.anime(0, 20, {{30}});
   f.anime(0, 21, {{30}});
   for (auto [act, yspeed] : {std::pair{20, -2500}, {21, 2500}}) {
-    const uint32_t w = f.object_of(0, uint32_t(act - 20), kOther, uint16_t(act));
+    const uint32_t w = f.object_of(0, uint32_t(act - 20), IDNO_SL_TR, uint16_t(act));
     call_indirect<ActFn>(f.c, f.addr(act == 20 ? "SLSWAct_00" : "SLSWAct_01"), w);
     call_indirect<ActFn>(f.c, f.addr(act == 20 ? "SLSWAct_00" : "SLSWAct_01"), w);
     EXPECT_EQ(f.c.ld(w, CharacterWork::angle), 8192);
