@@ -459,9 +459,10 @@ TEST(ObjectCollision, EachKindReachesItsCallback) {
   const Kind kinds[] = {
       {32, DZSW_ColliCheck}, {33, MLRG_ColliCheck}, {34, VEBL_ColliCheck}, {35, ZTED_ColliCheck},
       {37, JMHS_ColliCheck}, {40, CHCB_ColliCheck}, {41, KYSE_ColliCheck}, {43, FANG_ColliCheck},
-      {44, SLTR_ColliCheck}, {49, VETB_ColliCheck}, {50, VEMC_ColliCheck}, {63, JYEF_ColliCheck},
+      {49, VETB_ColliCheck}, {50, VEMC_ColliCheck}, {63, JYEF_ColliCheck},
       {67, DZBT_ColliCheck}, {85, JYCO_ColliCheck}, {86, KYSE_ColliCheck}, {87, KREF_ColliCheck},
       {96, JSEX_ColliCheck}, {61, nullptr}, {38, nullptr}, {36, nullptr}, {97, nullptr},
+      {44, nullptr},  // SL's own check, built: it leaves an unmarked work alone (the SL tests show it)
   };
   for (const Kind& k : kinds) {
     colli f;
