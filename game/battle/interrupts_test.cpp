@@ -108,12 +108,14 @@ struct breaks : fight {
   uint16_t act(uint32_t s) const { return c.ld(player(s), CharacterWork::actno); }
 };
 
-// Characters 1 (SL) and 2 (KY): their command-throw checks answer the numbers given.
+// Characters 3 (MY) and 6 (PO), whose command-throw checks are not built yet: they answer the
+// numbers given.
+constexpr uint16_t kThrower0 = 3, kThrower1 = 6;
 struct command_breaks : breaks {
   int32_t answers[2] = {0, 0};
-  command_breaks() : breaks(1, 2) {
-    brc_test::fake(c, &SL_CommandThrowCheck, [this](Core&, uint32_t) { return answers[0]; });
-    brc_test::fake(c, &KY_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
+  command_breaks() : breaks(kThrower0, kThrower1) {
+    brc_test::fake(c, &MY_CommandThrowCheck, [this](Core&, uint32_t) { return answers[0]; });
+    brc_test::fake(c, &PO_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
   }
 };
 
@@ -187,8 +189,8 @@ TEST(ThrowFlags, CommandThrowsOverNormalOnes) {
     f.answers[1] = k.answer1;
     if (k.press0) f.press_throw(0);
     if (k.press1) f.press_throw(1);
-    if (k.target0) f.target(uint32_t(k.answer0), 2);
-    if (k.target1) f.target(uint32_t(k.answer1), 1);
+    if (k.target0) f.target(uint32_t(k.answer0), kThrower1);
+    if (k.target1) f.target(uint32_t(k.answer1), kThrower0);
     SetThrowDist(f.c, k.distance);
     f.throw_flags();
     EXPECT_EQ(f.flags(), k.flags) << k.what;
@@ -202,11 +204,11 @@ TEST(ThrowFlags, CommandThrowsOverNormalOnes) {
 TEST(ThrowFlags, NoCommandThrowIsAskedOfASideThatCannotThrow) {
   command_breaks f;
   int asked = 0;
-  brc_test::fake(f.c, &SL_CommandThrowCheck, [&](Core&, uint32_t) {
+  brc_test::fake(f.c, &MY_CommandThrowCheck, [&](Core&, uint32_t) {
     ++asked;
     return 3;
   });
-  f.target(3, 2);
+  f.target(3, kThrower1);
   f.c.st(fight::data(1), PlayerData::throwguard, int16_t(1));
   f.c.st(core_addr(f.c, brc_sym_CommandThrowNo), ThrowSides::side.at(0), 9);
   f.throw_flags();
@@ -275,7 +277,7 @@ TEST(ThrowChecks, RefusedThrows) {
 TEST(ThrowChecks, TheCommandThrowComesFirstInTheBreak) {
   command_breaks f;
   f.answers[0] = 3;
-  f.target(3, 2);
+  f.target(3, kThrower1);
   f.press_throw(0);
   f.throw_flags();
   ASSERT_EQ(f.flags(), 0x1Cu);

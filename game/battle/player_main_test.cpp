@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
@@ -76,11 +78,17 @@ TEST(PlayerMain, RunsTheActOfTheDirectorysTableThenTheRippleLast) {
 TEST(PlayerMain, AnEmptyDirectoryWordTrapsNamingTheCharacter) {
   const char* const codes[] = {"SL", "KY", "MY", "ML", "AX", "PO", "CH", "ZT", "BK",
                                "FA", "TS", "JM", "AN", "JY", "VE", "DZ", "KR", "JS"};
+  // The characters whose ActionTable row the directory names: on a memory that binds no row, the
+  // word is the unbound row's stand-in, and the call through it names the row.
+  const std::map<uint32_t, std::string> declared = {{2, "KYActionTable"}};
   for (uint32_t id = 1; id <= 18; ++id) {
     upkeep f{int16_t(id)};
-    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory: no table declared yet
+    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory
     const std::string what = brc_test::trap_what([&] { f.run(); });
-    const std::string want = std::string(codes[id - 1]) + " (character " + std::to_string(id) + ") has no act table";
+    const auto row = declared.find(id);
+    const std::string want = row != declared.end()
+                                 ? row->second + " has no address in this release"
+                                 : std::string(codes[id - 1]) + " (character " + std::to_string(id) + ") has no act table";
     EXPECT_NE(what.find(want), std::string::npos) << what;
     EXPECT_EQ(f.test_calls().size(), 0u);
   }

@@ -83,6 +83,17 @@ TEST(KYObjects, ContactsByBossWordAndAct) {
   }
 }
 
+TEST(KYObjects, Kind86SharesKind41sActsAndReaction) {
+  se_fight f;
+  const uint32_t w = f.object_of(0, 0, 86, 1, 0, -30000);
+  f.c.st(w, CharacterWork::status, f.c.ld(w, CharacterWork::status) | STATUS_AIRBORNE);
+  f.step();
+  EXPECT_NE(f.c.ld(f.data(0), PlayerData::objflags) & 1, 0) << "its flying act ran";
+  f.c.st(w, CharacterWork::hitflag, int8_t(-1));
+  f.step();
+  EXPECT_EQ(f.c.ld(w, CharacterWork::actno), 2) << "the reaction took it to the hit act";
+}
+
 TEST(KYObjects, NoMarkNoReaction) {
   se_fight f(1);
   const uint32_t w = f.piece(1, 0, -30000);
