@@ -469,6 +469,7 @@ TEST(ObjectCollision, EachKindReachesItsCallback) {
     std::vector<std::string> seen;
     for (const Kind& any : kinds) {
       if (any.check == nullptr || any.idno == 86) continue;  // 86 shares 41's callback
+      if (!fight::listed(any.check)) continue;  // a built one is its module's to prove
       const std::string name = std::to_string(any.idno);
       brc_test::fake(f.c, any.check, [&seen, &f, name](Core& c, uint32_t w) {
         seen.push_back(name);
@@ -480,7 +481,8 @@ TEST(ObjectCollision, EachKindReachesItsCallback) {
     f.c.st(f.w, CharacterWork::actno, uint16_t(9));
     ObjectColliCheck(f.c, f.w);
     std::vector<std::string> want;
-    if (k.check != nullptr) want.push_back(k.idno == 86 ? "41" : std::to_string(k.idno));  // 41's table entry
+    if (k.check != nullptr && fight::listed(k.check))
+      want.push_back(k.idno == 86 ? "41" : std::to_string(k.idno));  // 41's table entry
     EXPECT_EQ(seen, want) << k.idno;
     EXPECT_EQ(f.c.ld(f.w, CharacterWork::actno), 9) << k.idno;
   }

@@ -176,6 +176,9 @@ TEST_F(SpecialChecks, ReversalShownOnlyForAMoveInTheWindow) {
 
 // With nothing special started (or special moves locked), the fifth button still taunts on the
 // ground and, with forward, still shows respect; in the air it does nothing.
+// A character whose own checks are not built yet, so that the test can answer for them.
+constexpr uint16_t kPlainId = 18;
+
 TEST_F(SpecialChecks, TauntAndRespectAfterTheCharacterCheck) {
   struct Case {
     const char* what;
@@ -195,11 +198,11 @@ TEST_F(SpecialChecks, TauntAndRespectAfterTheCharacterCheck) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     SetUp();
-    character(2);
-    entry(core_addr(c, brc_sym_SpecialChecks), 2, KitSpecial);
-    entry(core_addr(c, brc_sym_ExciteChecks), 2, KitExcite);
-    entry(core_addr(c, brc_sym_RespectChecks), 2, KitRespect);
-    fake_no_cancel(2, 0);
+    character(kPlainId);
+    entry(core_addr(c, brc_sym_SpecialChecks), kPlainId, KitSpecial);
+    entry(core_addr(c, brc_sym_ExciteChecks), kPlainId, KitExcite);
+    entry(core_addr(c, brc_sym_RespectChecks), kPlainId, KitRespect);
+    fake_no_cancel(kPlainId, 0);
     c.st(pd(0), PlayerData::nocommand, k.nocommand);
     if (k.airborne) f.status(0, STATUS_AIRBORNE);
     f.keys(0, k.held, k.pressed);
@@ -357,13 +360,15 @@ TEST_F(SpecialChecks, CommandThrows) {
   for (uint16_t id = 1; id <= CHARACTER_LAST; ++id) {
     SCOPED_TRACE(id);
     SetUp();
-    for (uint32_t i = 0; i < std::size(own); ++i) f.log_result(own[i], "throw " + std::to_string(own_ids[i]), 20 + own_ids[i]);
+    // A check not built yet answers 20 + id; a built one answers 0 to the empty input.
+    for (uint32_t i = 0; i < std::size(own); ++i)
+      if (fight::listed(own[i])) f.log_result(own[i], "throw " + std::to_string(own_ids[i]), 20 + own_ids[i]);
     character(id);
     c.st(player(0), CharacterWork::actno, uint16_t(94));
     c.st(player(0), CharacterWork::actflags, uint8_t(1));
     int32_t want = id == 12 ? 14 : 0;
-    for (uint16_t o : own_ids)
-      if (o == id) want = 20 + id;
+    for (uint32_t i = 0; i < std::size(own); ++i)
+      if (own_ids[i] == id && fight::listed(own[i])) want = 20 + id;
     EXPECT_EQ(IsCommandThrow(c, player(0)), want);
     EXPECT_EQ(f.calls.size(), want > 20 ? 1u : 0u);
   }

@@ -31,12 +31,10 @@
   /* game/chars/ve_actions.h */                     \
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/chars/checks.h */                         \
-  NOT_BUILT(int32_t, KY_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, MY_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, KY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, MY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AX_NoCancelAttackCheck, uint32_t) \
@@ -75,7 +73,6 @@
   NOT_BUILT(void, ZTED_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JMHS_ColliCheck, uint32_t)       \
   NOT_BUILT(void, CHCB_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, KYSE_ColliCheck, uint32_t)       \
   NOT_BUILT(void, FANG_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VETB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEMC_ColliCheck, uint32_t)       \
