@@ -27,7 +27,8 @@ inline constexpr int32_t MY_ACT_OVERKILL_MODE = 0x6C;
 // down+left 8, up 1, else (down) 2. ML's recording reads the same codes.
 int32_t my_direction_code(uint32_t held);
 
-// MY's texts in its own row (MYTexts): the power count's format.
+// MY's texts in its own row (MYTexts): the power count's format. The module that draws it
+// (my_specials.cpp) lists MY_TEXT_POOL.data(brc_sym_MYTexts) in its module data.
 inline constexpr std::string_view MY_TEXTS[] = {"POWER %d"};
 inline constexpr text_pool<std::size(MY_TEXTS)> MY_TEXT_POOL(MY_TEXTS);
 inline constexpr uint32_t MY_TEXT_POWER = 0;  // index into MY_TEXT_POOL.off
