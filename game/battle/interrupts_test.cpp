@@ -108,13 +108,13 @@ struct breaks : fight {
   uint16_t act(uint32_t s) const { return c.ld(player(s), CharacterWork::actno); }
 };
 
-// Characters 3 (MY) and 6 (PO), whose checks are not built: their command-throw checks answer the
+// Characters 7 (CH) and 6 (PO), whose checks are not built: their command-throw checks answer the
 // numbers given.
 struct command_breaks : breaks {
-  static constexpr uint16_t kId0 = 3, kId1 = 6;
+  static constexpr uint16_t kId0 = 7, kId1 = 6;
   int32_t answers[2] = {0, 0};
   command_breaks() : breaks(kId0, kId1) {
-    brc_test::fake(c, &MY_CommandThrowCheck, [this](Core&, uint32_t) { return answers[0]; });
+    brc_test::fake(c, &CH_CommandThrowCheck, [this](Core&, uint32_t) { return answers[0]; });
     brc_test::fake(c, &PO_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
   }
 };
@@ -204,7 +204,7 @@ TEST(ThrowFlags, CommandThrowsOverNormalOnes) {
 TEST(ThrowFlags, NoCommandThrowIsAskedOfASideThatCannotThrow) {
   command_breaks f;
   int asked = 0;
-  brc_test::fake(f.c, &MY_CommandThrowCheck, [&](Core&, uint32_t) {
+  brc_test::fake(f.c, &CH_CommandThrowCheck, [&](Core&, uint32_t) {
     ++asked;
     return 3;
   });

@@ -129,7 +129,7 @@ TEST_F(SpecialChecks, TheNoCancelTableListsTheCharactersInIdOrder) {
 
 // Each dispatch reaches the character's entry of its table, whatever the other entries name.
 TEST_F(SpecialChecks, DispatchByIdno) {
-  for (uint16_t id : {3, 9, 18}) {
+  for (uint16_t id : {6, 9, 18}) {
     SCOPED_TRACE(id);
     SetUp();
     character(id);
@@ -222,15 +222,16 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
     uint16_t id;
     Check fn;
   };
-  // SL's own check (built) is the common one with its act 99, so it stands among the common ones.
-  const Own own[] = {{3, MY_GuardSpecialAttackCheck},
+  // SL's own check (built) is the common one with its act 99, so it stands among the common ones; MY's
+  // (built) starts its act 0x6A on this input like a common one, without the sound.
+  const Own own[] = {
                      {5, AX_GuardSpecialAttackCheck},  {6, PO_GuardSpecialAttackCheck},
                      {7, CH_GuardSpecialAttackCheck},  {8, ZT_GuardSpecialAttackCheck},
                      {9, BK_GuardSpecialAttackCheck},  {10, FA_GuardSpecialAttackCheck},
                      {11, TS_GuardSpecialAttackCheck}, {13, AN_GuardSpecialAttackCheck},
                      {15, VE_GuardSpecialAttackCheck}, {16, DZ_GuardSpecialAttackCheck},
                      {17, KR_GuardSpecialAttackCheck}, {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {4, 0x68}, {12, 0x63}, {14, 0x8C}};
+  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {12, 0x63}, {14, 0x8C}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();
@@ -353,10 +354,11 @@ TEST_F(SpecialChecks, InstantKill) {
 }
 
 TEST_F(SpecialChecks, CommandThrows) {
-  // SL's check is built (its answer on this empty input is 0, as for a character without one).
-  const Check own[] = {KY_CommandThrowCheck, MY_CommandThrowCheck,
+  // The characters with a command throw; a built check answers 0 to this empty input, as for a
+  // character without one.
+  const Check own[] = {SL_CommandThrowCheck, KY_CommandThrowCheck, MY_CommandThrowCheck,
                        PO_CommandThrowCheck, CH_CommandThrowCheck, ZT_CommandThrowCheck};
-  const uint16_t own_ids[] = {2, 3, 6, 7, 8};
+  const uint16_t own_ids[] = {1, 2, 3, 6, 7, 8};
   for (uint16_t id = 1; id <= CHARACTER_LAST; ++id) {
     SCOPED_TRACE(id);
     SetUp();

@@ -31,11 +31,9 @@
   /* game/chars/ve_actions.h */                     \
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/chars/checks.h */                         \
-  NOT_BUILT(int32_t, MY_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, MY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AX_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
@@ -51,7 +49,6 @@
   NOT_BUILT(int32_t, DZ_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, MY_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AX_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
