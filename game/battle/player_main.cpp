@@ -27,9 +27,9 @@
 
 namespace {
 
-// No character's act table is declared yet: every word stays 0 until one is.
+// The characters' act tables by idno; a character without one declared yet keeps 0.
 const char* const kActTables[] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, "AXActionTable", nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 static_assert(std::size(kActTables) == ActDirectory::table.count);

@@ -6,7 +6,6 @@
 
 #include "game/runtime/not_built.h"
 
-#include "game/chars/ax_chain.h"
 #include "game/chars/js_tokoroten.h"
 #include "game/chars/jy_card.h"
 #include "game/chars/checks.h"
@@ -17,11 +16,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/chars/ax_chain.h */                       \
-  NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)     \
-  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t) \
-  NOT_BUILT(void, SetAXChainKill_id, int32_t)       \
-  NOT_BUILT(void, AXChainKill_Proc, uint32_t)       \
   /* game/chars/zt_shadow.h */                      \
   NOT_BUILT(void, ZTED_Time_Dec, uint32_t, int32_t) \
   /* game/chars/js_tokoroten.h */                   \
