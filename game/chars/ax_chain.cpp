@@ -5,8 +5,6 @@
 
 #include "game/chars/ax_chain.h"
 
-#include <array>
-
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/act_timers.h"
@@ -21,7 +19,6 @@
 #include "game/battle/screen.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/records.h"
-#include "game/draw/packet.h"
 #include "game/draw/sine.h"
 #include "game/draw/staging.h"
 #include "game/runtime/ee_float.h"
@@ -42,11 +39,6 @@ constexpr uint32_t kTrailFlags = 0x2;  // placed relative to the tip
 constexpr uint16_t kTipThrown = 3;
 constexpr int32_t kTrailThrown = 6, kTrailSpin = 2, kTrailHang = 1;
 constexpr uint32_t kNoTrail = 0x800;
-
-// The caught acts of the catch, by the attacker's character id.
-constexpr std::array<uint16_t, 19> kCaughtActs = {0,    0xB7, 0x9B, 0x9F, 0x96, 0x9A, 0x9F, 0xAE, 0x93, 0x91,
-                                                  0xB1, 0x82, 0xAA, 0x8B, 0x9A, 0x9A, 0x88, 0x8D, 0x8D};
-constexpr auto kCaughtActBytes = le_bytes(kCaughtActs);
 
 uint32_t side_fighter(Core& c, uint32_t work) { return pool_work(player_works(c), c.ld(work, CharacterWork::side)); }
 
@@ -447,7 +439,5 @@ void AXVQAct_ITHahen(Core& c, uint32_t piece) {
 
 namespace {
 const core_fn_def kFunctions[] = {CORE_FN(AXCHCalc, 0), CORE_FN(AXCHCalcHook, 0), CORE_FN(AXCHCalc2, 0), CORE_FN_AS(ActFn, SetAXChainSpeed, 0), CORE_FN(SetAXChainKill_id, 0), CORE_FN_AS(ActFn, AXChainKill_Proc, 0), CORE_FN_AS(ActFn, AXCHAct_1, 0), CORE_FN_AS(ActFn, AXCHAct_2, 0), CORE_FN_AS(ActFn, AXCHAct_RasyousenChain, 0), CORE_FN_AS(ActFn, AXCHAct_RasyousenChainAX, 0), CORE_FN_AS(ActFn, AXCHAct_ItigekiGroundChain, 0), CORE_FN_AS(ActFn, AXCHAct_ItigekiAttackColli, 0), CORE_FN_AS(ActFn, AXCHAct_ItigekiAttackColli2, 0), CORE_FN_AS(ActFn, AXCHAct_ItigekiAttackColli3, 0), CORE_FN_AS(ActFn, AXCHAct_LC_Itigeki, 0), CORE_FN_AS(ActFn, AXCHAct_LC_Itigeki2, 0), CORE_FN_AS(ActFn, AXVQAct_RSS_Shot, 0), CORE_FN_AS(ActFn, AXVQAct_RSS_Parasite, 0), CORE_FN_AS(ActFn, AXVQAct_B, 0), CORE_FN_AS(ActFn, AXVQAct_D, 0), CORE_FN_AS(ActFn, AXVQAct_11, 0), CORE_FN_AS(ActFn, AXVQAct_ExplodeCreate, 0), CORE_FN_AS(ActFn, AXVQAct_RSSSatellite, 0), CORE_FN_AS(ActFn, AXVQAct_ITHahen, 0)};
-const core_data kData[] = {{brc_sym_AXCaughtActs, kCaughtActBytes.data(), uint32_t(kCaughtActBytes.size())}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ax_chain = kFunctions;
-const std::span<const core_data> brc_data_ax_chain = kData;

@@ -7,7 +7,6 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
-#include "game/runtime/module.h"
 
 inline constexpr int32_t AX_CHAIN_KIND = 77;
 inline constexpr int32_t AX_SHOT_KIND = 81;  // the trails, shots and satellites the chain throws off
@@ -46,4 +45,3 @@ void AXVQAct_RSSSatellite(Core& c, uint32_t piece);
 void AXVQAct_ITHahen(Core& c, uint32_t piece);
 
 extern const std::span<const core_fn_def> brc_fns_ax_chain;
-extern const std::span<const core_data> brc_data_ax_chain;

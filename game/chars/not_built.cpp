@@ -35,7 +35,6 @@
   NOT_BUILT(int32_t, KY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, MY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, AX_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
@@ -51,7 +50,6 @@
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, SL_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, MY_GuardSpecialAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, AX_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
