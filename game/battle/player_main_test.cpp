@@ -78,9 +78,11 @@ TEST(PlayerMain, AnEmptyDirectoryWordTrapsNamingTheCharacter) {
                                "FA", "TS", "JM", "AN", "JY", "VE", "DZ", "KR", "JS"};
   for (uint32_t id = 1; id <= 18; ++id) {
     upkeep f{int16_t(id)};
-    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory: no table declared yet
+    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory
     const std::string what = brc_test::trap_what([&] { f.run(); });
-    const std::string want = std::string(codes[id - 1]) + " (character " + std::to_string(id) + ") has no act table";
+    // A declared table's word names its row, which this Core has not placed: the load through it traps.
+    const std::string want = id == 5 ? std::string("AXActionTable has no address in this release")
+                                     : std::string(codes[id - 1]) + " (character " + std::to_string(id) + ") has no act table";
     EXPECT_NE(what.find(want), std::string::npos) << what;
     EXPECT_EQ(f.test_calls().size(), 0u);
   }

@@ -15,6 +15,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/special_checks.h"
+#include "game/chars/ax_checks.h"
 #include "game/chars/checks.h"
 #include "game/effects/cockpit.h"
 #include "game/not_built.h"
@@ -80,8 +81,9 @@ class SpecialChecks : public ::testing::Test {
     for (uint32_t i = 0; i < std::size(kKit); ++i) t.register_fn(kKit[i], kCode + 0x40 * i);
     // Every character's no-cancel check at an address of its own, then the module's data.
     uint32_t at = kCode + 0x1000;
-    for (const core_fn_def& def : brc_not_built_list())
-      if (std::string(def.name).ends_with("_NoCancelAttackCheck")) t.register_fn(def, at += 0x40);
+    for (auto list : {std::span<const core_fn_def>(brc_not_built_list()), brc_fns_ax_checks})
+      for (const core_fn_def& def : list)
+        if (std::string(def.name).ends_with("_NoCancelAttackCheck")) t.register_fn(def, at += 0x40);
     brc_test::write_data(c, brc_data_special_checks);
     // Every idno's entries name the check of another kind; a case names its own.
     for (uint32_t id = 0; id <= CHARACTER_LAST; ++id)
@@ -219,13 +221,14 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
     Check fn;
   };
   const Own own[] = {{1, SL_GuardSpecialAttackCheck},  {3, MY_GuardSpecialAttackCheck},
-                     {5, AX_GuardSpecialAttackCheck},  {6, PO_GuardSpecialAttackCheck},
+                     {6, PO_GuardSpecialAttackCheck},
                      {7, CH_GuardSpecialAttackCheck},  {8, ZT_GuardSpecialAttackCheck},
                      {9, BK_GuardSpecialAttackCheck},  {10, FA_GuardSpecialAttackCheck},
                      {11, TS_GuardSpecialAttackCheck}, {13, AN_GuardSpecialAttackCheck},
                      {15, VE_GuardSpecialAttackCheck}, {16, DZ_GuardSpecialAttackCheck},
                      {17, KR_GuardSpecialAttackCheck}, {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{2, 0x8F}, {4, 0x68}, {12, 0x63}, {14, 0x8C}};
+  // AX's own check is built: the common one with its act 114.
+  const std::pair<uint16_t, int32_t> common[] = {{2, 0x8F}, {4, 0x68}, {5, 114}, {12, 0x63}, {14, 0x8C}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();
