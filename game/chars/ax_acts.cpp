@@ -44,6 +44,12 @@ void steer(Core& c, uint32_t w) {
   if (IsLeft(c, w)) c.st(w, CharacterWork::xspeed, c.ld(w, CharacterWork::xspeed) - GetXMove(c, w, strength));
 }
 
+// A phase that only plays its animation, busy, then goes on to `next`.
+void busy_phase(Core& c, uint32_t w, int32_t anime, int32_t next) {
+  act_prelude(c, w, false);
+  act_phase_ground(c, w, anime, next);
+}
+
 void dive_screen(Core& c, uint32_t w) { OrScreenFlag(c, kDiveScreen[c.ld(w, CharacterWork::side) & 1]); }
 
 void impact(Core& c, uint32_t w, int32_t shake) {
@@ -137,9 +143,7 @@ void AXAct_SuperHSlash_2(Core& c, uint32_t w) {
 }
 
 void AXAct_SuperHSlash_3(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 85);
-  EndtoStand(c, w);
+  busy_phase(c, w, 85, ACT_STAND);
 }
 
 void AXAct_AXB_1(Core& c, uint32_t w) {
@@ -149,15 +153,11 @@ void AXAct_AXB_1(Core& c, uint32_t w) {
 }
 
 void AXAct_AXB_Land(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 87);
-  EndtoStand(c, w);
+  busy_phase(c, w, 87, ACT_STAND);
 }
 
 void AXAct_Benten_L(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 130);
-  EndtoStand(c, w);
+  busy_phase(c, w, 130, ACT_STAND);
 }
 
 void AXAct_Benten_H(Core& c, uint32_t w) {
@@ -169,9 +169,7 @@ void AXAct_Benten_H(Core& c, uint32_t w) {
 }
 
 void AXAct_Benten_H_End(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 132);
-  EndtoStand(c, w);
+  busy_phase(c, w, 132, ACT_STAND);
 }
 
 void AXAct_Benten_AXB(Core& c, uint32_t w) {
@@ -181,9 +179,7 @@ void AXAct_Benten_AXB(Core& c, uint32_t w) {
 }
 
 void AXAct_Benten_AXB_End(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 134);
-  EndtoStand(c, w);
+  busy_phase(c, w, 134, ACT_STAND);
 }
 
 void AXAct_Tenhouseki(Core& c, uint32_t w) {
@@ -208,15 +204,11 @@ void AXAct_Tenhouseki_Act(Core& c, uint32_t w) {
 }
 
 void AXAct_SHW1(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 157);
-  EndtoStand(c, w);
+  busy_phase(c, w, 157, ACT_STAND);
 }
 
 void AXAct_SHW2(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 182);
-  EndtoAction(c, w, 0x40800B7);
+  busy_phase(c, w, 182, 0x40800B7);
 }
 
 void AXAct_SHW2_Jump(Core& c, uint32_t w) {
@@ -227,9 +219,7 @@ void AXAct_SHW2_Jump(Core& c, uint32_t w) {
 }
 
 void AXAct_SHW2_Land(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 184);
-  EndtoStand(c, w);
+  busy_phase(c, w, 184, ACT_STAND);
 }
 
 void AXAct_Rensen(Core& c, uint32_t w) {
@@ -245,21 +235,15 @@ void AXAct_Rensen(Core& c, uint32_t w) {
 }
 
 void AXAct_Rensen_End(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 137);
-  EndtoStand(c, w);
+  busy_phase(c, w, 137, ACT_STAND);
 }
 
 void AXAct_Rensen_Type1(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 138);
-  EndtoStand(c, w);
+  busy_phase(c, w, 138, ACT_STAND);
 }
 
 void AXAct_Rensen_Type2(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 139);
-  EndtoStand(c, w);
+  busy_phase(c, w, 139, ACT_STAND);
 }
 
 void AXAct_Rasyousen(Core& c, uint32_t w) {
@@ -269,9 +253,7 @@ void AXAct_Rasyousen(Core& c, uint32_t w) {
 }
 
 void AXAct_RasyousenBack(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 141);
-  EndtoStand(c, w);
+  busy_phase(c, w, 141, ACT_STAND);
 }
 
 void AXAct_Rasyousen_SD(Core& c, uint32_t w) {
@@ -317,15 +299,11 @@ void AXAct_Rasyousen_Drop(Core& c, uint32_t w) {
 }
 
 void AXAct_Rasyousen_Land(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 174);
-  EndtoStand(c, w);
+  busy_phase(c, w, 174, ACT_STAND);
 }
 
 void AXAct_Raieisageki_L(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 145);
-  EndtoAction(c, w, 146);
+  busy_phase(c, w, 145, 146);
 }
 
 void AXAct_Raieisageki_L_Sky(Core& c, uint32_t w) {
@@ -336,15 +314,11 @@ void AXAct_Raieisageki_L_Sky(Core& c, uint32_t w) {
 }
 
 void AXAct_Raieisageki_L_Land(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 147);
-  EndtoSit(c, w);
+  busy_phase(c, w, 147, ACT_SIT);
 }
 
 void AXAct_Raieisageki_H(Core& c, uint32_t w) {
-  act_prelude(c, w, false);
-  SetChangeFrameAnime(c, w, 148);
-  EndtoAction(c, w, 149);
+  busy_phase(c, w, 148, 149);
 }
 
 void AXAct_Raieisageki_H_Sky(Core& c, uint32_t w) {

@@ -262,6 +262,16 @@ void companions_go(Core& c, uint32_t piece) {
   if (dying(c, piece)) SearchCharacterExecute(c, piece, AX_SHOT_KIND, kCompanionAct, SEARCH_IDNO | SEARCH_ACT | SEARCH_DELETE);
 }
 
+// A kind-81 effect from a block of its own: placed relative to the piece (and turned with EFFECT_ANGLE).
+void throw_off(Core& c, uint32_t piece, uint32_t flags, int32_t ox, int32_t oy, int16_t angle, int32_t act) {
+  guest_frame param(c, EffectCreateParam::bytes, true);
+  c.st(param.addr(), EffectCreateParam::flags, int32_t(flags));
+  c.st(param.addr(), EffectCreateParam::x, ox);
+  c.st(param.addr(), EffectCreateParam::y, oy);
+  c.st(param.addr(), EffectCreateParam::angle, angle);
+  EffectCreate_ActNo(c, piece, AX_SHOT_KIND, param.addr(), act);
+}
+
 void spray(Core& c, uint32_t piece, int32_t turn, int32_t act) {
   if (SetChangeFrameAnimeSameActno(c, piece)) c.st(piece, CharacterWork::angle, int16_t(0xA000));
   if (c.ld(piece, CharacterWork::hitstop) == 0) {
@@ -271,19 +281,8 @@ void spray(Core& c, uint32_t piece, int32_t turn, int32_t act) {
     const ee_f32 co = G_Cos(c, angle & 0xFFFF);
     const int32_t ox = neg_scaled(s, kSprayReach);
     const int32_t oy = neg_scaled(co, kSprayReach);
-    guest_frame param(c, EffectCreateParam::bytes, true);
-    c.st(param.addr(), EffectCreateParam::flags, int32_t(kSprayFlags));
-    c.st(param.addr(), EffectCreateParam::x, ox);
-    c.st(param.addr(), EffectCreateParam::y, oy);
-    c.st(param.addr(), EffectCreateParam::angle, int16_t(angle));
-    EffectCreate_ActNo(c, piece, AX_SHOT_KIND, param.addr(), act);
-    if (c.ld(piece, CharacterWork::acttime) & 1) {
-      guest_frame spark(c, EffectCreateParam::bytes, true);
-      c.st(spark.addr(), EffectCreateParam::flags, int32_t(kSparkFlags));
-      c.st(spark.addr(), EffectCreateParam::x, ox);
-      c.st(spark.addr(), EffectCreateParam::y, oy);
-      EffectCreate_ActNo(c, piece, AX_SHOT_KIND, spark.addr(), 14);
-    }
+    throw_off(c, piece, kSprayFlags, ox, oy, int16_t(angle), act);
+    if (c.ld(piece, CharacterWork::acttime) & 1) throw_off(c, piece, kSparkFlags, ox, oy, 0, 14);
   }
   EndtoEliminate(c, piece);
 }
