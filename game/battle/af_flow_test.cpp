@@ -15,6 +15,7 @@
 #include "game/battle/rows/links.h"
 #include "game/chars/ax_chain.h"
 #include "game/chars/zt_shadow.h"
+#include "game/chars/rows/ax.h"
 #include "game/menus/gallery.h"
 #include "game/menus/rows/info.h"
 #include "game/system/rows/game_info.h"
@@ -378,21 +379,39 @@ TEST_F(AfFlow, ChainHangsThirtyLinksOneFromAnotherAndTheTipFromTheLast) {
   }
 }
 
+// Cut at 3: the side's links in act 0 below it go, the one at it hangs from the fighter as the new
+// first link, the one above stays; a link of another act or side, another kind and the tip are no
+// links of the cut.
 TEST_F(AfFlow, ChainKillRunsTheProcedureOnTheSidesLinksInActZero) {
-  std::vector<std::string> log;
-  brc_test::fake(c, &SetAXChainKill_id, [&](Core&, int32_t id) { log.push_back("id " + std::to_string(id)); });
-  brc_test::fake(c, &AXChainKill_Proc, [&](Core&, uint32_t w) { log.push_back("kill " + std::to_string(w)); });
-  for (const core_fn_def& d : brc_not_built_list())
+  for (const core_fn_def& d : brc_fns_ax_chain)
     if (d.fn == reinterpret_cast<void (*)()>(&AXChainKill_Proc)) f.t.register_fn(d, kProcAt);
-  battle_kit::put_kind(c, effect(0), 77, 0, 0, STATUS_ALIVE);
-  battle_kit::put_kind(c, effect(1), 77, 1, 0, STATUS_ALIVE);
-  battle_kit::put_kind(c, effect(2), 77, 0, 1, STATUS_ALIVE);
-  battle_kit::put_kind(c, effect(3), 78, 0, 0, STATUS_ALIVE);
-  battle_kit::put_kind(c, effect(4), 77, 0, 0, STATUS_ALIVE);
-  battle_kit::put_kind(c, effect(5), 77, 0, 0, 0);
-  battle_kit::put_kind(c, fight::object(0), 77, 0, 0, STATUS_ALIVE);
-  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(3, -3)));
-  EXPECT_EQ(log, (std::vector<std::string>{"id -3", "kill " + std::to_string(effect(0)), "kill " + std::to_string(effect(4))}));
+  f.t.place(brc_sym_AXChainKillId);
+  const struct {
+    uint32_t work;
+    uint16_t idno, act;
+    uint8_t side;
+    int16_t actwork;
+    bool deleted;
+    int16_t actwork_after;
+    uint32_t parent_after;
+  } cases[] = {
+      {effect(0), 77, 0, 0, 1, true, 1, effect(9)},  {effect(4), 77, 0, 0, 3, false, 0, p0},
+      {effect(6), 77, 0, 0, 4, false, 4, effect(9)}, {effect(1), 77, 1, 0, 0, false, 0, effect(9)},
+      {effect(2), 77, 0, 1, 0, false, 0, effect(9)}, {effect(3), 78, 0, 0, 0, false, 0, effect(9)},
+      {fight::object(0), 77, 0, 0, 0, false, 0, effect(9)},
+  };
+  for (const auto& k : cases) {
+    battle_kit::put_kind(c, k.work, k.idno, k.act, k.side, STATUS_ALIVE);
+    c.st(k.work, CharacterWork::actwork, k.actwork);
+    c.st(k.work, CharacterWork::parent, effect(9));
+  }
+  af_FIXEDEFFECT(c, p0, loose(c, word_at_2(3, 3)));
+  EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_AXChainKillId)), 3);
+  for (const auto& k : cases) {
+    EXPECT_EQ((c.ld(k.work, CharacterWork::status) & STATUS_DELETE) != 0, k.deleted) << k.work;
+    EXPECT_EQ(c.ld(k.work, CharacterWork::actwork), k.actwork_after) << k.work;
+    EXPECT_EQ(c.ld(k.work, CharacterWork::parent), k.parent_after) << k.work;
+  }
   EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_SearchProc)), 0u) << "the search leaves no procedure behind";
 }
 

@@ -17,6 +17,7 @@
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/chars/ax_chain.h"
+#include "game/draw/sine.h"
 #include "game/draw/rows/cells.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
@@ -587,10 +588,19 @@ TEST_F(Pass, TheCountsTakeTheRecordsAliveAfterThePass) {
 }
 
 // The chain: side 0's links 6 -> 1 -> 8 from the fighter, the tip (object 2) on link 8; side 1's one
-// link 4 with no tip. A kind-77 effect in act 1 and one of the other side are no links.
+// link 4 with no tip. A kind-77 effect in act 1 and one of the other side are no links. Side 0's chain
+// hangs straight down from the fighter, so each piece is pulled to 16 px below the one before; side
+// 1's spins one step.
 TEST_F(Pass, TheChainRunsOnceAfterTheFirstSweepFromEachFighter) {
+  SinMake(c);
   const uint32_t p0 = work(kPlayers, 0), p1 = work(kPlayers, 1);
   c.st(p1, CharacterWork::side, uint8_t(1));
+  for (uint32_t s = 0; s < 2; ++s) c.st(work(kPlayers, s), CharacterWork::player, battle_kit::fight::data(s));
+  c.st(battle_kit::fight::data(0), PlayerData::ax_chain_mode, AX_CHAIN_HANG);
+  c.st(battle_kit::fight::data(1), PlayerData::ax_chain_mode, AX_CHAIN_SPIN);
+  c.st(p0, CharacterWork::direction, uint8_t(1));
+  c.st(p1, CharacterWork::direction, uint8_t(1));
+  c.st(p1, CharacterWork::posx, 1000);
   alive(effect(6, 77, 0), 77, 0, 0, p0);
   alive(effect(1, 77, 0), 77, 0, 0, work(kEffects, 6));
   alive(effect(8, 77, 0), 77, 0, 0, work(kEffects, 1));
@@ -598,15 +608,29 @@ TEST_F(Pass, TheChainRunsOnceAfterTheFirstSweepFromEachFighter) {
   alive(effect(5, 77, 0), 77, 1, 0, work(kEffects, 8));
   alive(effect(4, 77, 0), 77, 1, 0, p1);
   alive(work(kObjects, 2), 77, 0, 5, work(kEffects, 8));
-  effect(10, 50, 1);  // makes an effect in record 0: the pass repeats
-  std::vector<std::pair<uint32_t, uint32_t>> calls, hooks;
-  brc_test::fake(c, &AXCHCalc, [&](Core&, uint32_t a, uint32_t b) { calls.emplace_back(a, b); });
-  brc_test::fake(c, &AXCHCalcHook, [&](Core&, uint32_t a, uint32_t b) { hooks.emplace_back(a, b); });
-  EffectExecute(c);
   const uint32_t l6 = work(kEffects, 6), l1 = work(kEffects, 1), l8 = work(kEffects, 8), m4 = work(kEffects, 4);
-  const uint32_t tip = work(kObjects, 2);
-  EXPECT_EQ(calls, (std::vector<std::pair<uint32_t, uint32_t>>{{p0, l6}, {l6, l1}, {l1, l8}, {l8, tip}, {p1, m4}}));
-  EXPECT_EQ(hooks, (std::vector<std::pair<uint32_t, uint32_t>>{{l8, tip}}));
+  const uint32_t tip = work(kObjects, 2), off3 = work(kEffects, 3), off5 = work(kEffects, 5);
+  c.st(tip, CharacterWork::attackflags, 0x800u);  // no trail
+  const int32_t start_y[] = {5000, 9000, 100000, 7000};
+  const uint32_t pieces[] = {l6, l1, l8, tip};
+  for (uint32_t i = 0; i < 4; ++i) c.st(pieces[i], CharacterWork::posy, start_y[i]);
+  for (uint32_t w : {off3, off5, m4}) c.st(w, CharacterWork::posy, 77777);
+  effect(10, 50, 1);  // makes an effect in record 0: the pass repeats
+  EffectExecute(c);
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(c.ld(pieces[i], CharacterWork::posx), 0) << i;
+    EXPECT_EQ(c.ld(pieces[i], CharacterWork::posy), 1600 * int32_t(i + 1)) << i;
+  }
+  for (uint32_t w : {p0, l6, l1, l8}) EXPECT_EQ(c.ld(w, CharacterWork::angle), int16_t(0x8000)) << w;
+  EXPECT_EQ(c.ld(tip, CharacterWork::angle), int16_t(0xC000)) << "a hanging chain's tip points down";
+  EXPECT_EQ(c.ld(off3, CharacterWork::posy), 77777) << "act 1 is no link";
+  EXPECT_EQ(c.ld(off5, CharacterWork::posy), 77777) << "the other side's effect is no link of side 0";
+  EXPECT_EQ(c.ld(p1, CharacterWork::angle), 1664);
+  EXPECT_EQ(c.ld(m4, CharacterWork::angle), 1664);
+  const int64_t dx = c.ld(m4, CharacterWork::posx) - c.ld(p1, CharacterWork::posx);
+  const int64_t dy = c.ld(m4, CharacterWork::posy) - c.ld(p1, CharacterWork::posy);
+  EXPECT_LT(dx, 0) << "the spin's first step turns the link off the vertical";
+  EXPECT_NEAR(double(dx * dx + dy * dy), 1600.0 * 1600.0, 2.0 * 2 * 1600);
   EXPECT_EQ(c.ld(work(kEffects, 0), CharacterWork::idno), 50) << "the repeat ran";
 }
 

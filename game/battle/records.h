@@ -404,6 +404,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr view<uint8_t> chr_byte2{129};
   static constexpr view<int16_t> chr_word{130};
   static constexpr view<uint8_t> chr_byte3{130};
+  static constexpr view<uint8_t> ax_chain_mode{130};  // AX: the chain's mode (0..4), `chr_word`'s low byte
   static constexpr view<uint8_t> chr_byte4{131};
   static constexpr view<int16_t> chr_word2{132};
   static constexpr view<uint8_t> chr_byte5{132};
@@ -451,7 +452,7 @@ BRC_RECORD(PlayerData, tension, tensionmark, nobackstep, moveflags, negative, ha
            jguardmark, enemy,
            keymask, showvital, lagvital, airjumps, airactions, jumpflags, pushtime, chainflags, chainmask2,
            faintpoint, faint, ex_check, jumpkind, cpu, atkwindow, faintlimit, chr_words, chr_byte, chr_timer, chr_byte2,
-           chr_word, chr_byte3, chr_byte4, chr_word2, chr_byte5, chr_byte6, chr_byte7, chr_word3, chr_byte8, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
+           chr_word, chr_byte3, ax_chain_mode, chr_byte4, chr_word2, chr_byte5, chr_byte6, chr_byte7, chr_word3, chr_byte8, hold_x, hold_y, speed, downflags, throwobject, hitcallback, on_guard,
            damagecallback, landcallback, interruptcallback, posbyenemy, itigekimode, objflags, downkind,
            afterimage, key_hook, damagevital, tbalance, negcount, negtime, pushorder, showtension, attack_lock, touchtime,
            halfdamage, dmgup, nojump, nocommand, poison, fxtime, damagetime);

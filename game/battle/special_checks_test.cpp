@@ -15,6 +15,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/special_checks.h"
+#include "game/chars/ax_checks.h"
 #include "game/chars/checks.h"
 #include "game/effects/cockpit.h"
 #include "game/folders.h"
@@ -222,16 +223,15 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
     uint16_t id;
     Check fn;
   };
-  // SL's own check (built) is the common one with its act 99, so it stands among the common ones; MY's
-  // (built) starts its act 0x6A on this input like a common one, without the sound.
-  const Own own[] = {
-                     {5, AX_GuardSpecialAttackCheck},  {6, PO_GuardSpecialAttackCheck},
+  // Built checks stand among the common ones: SL's and AX's are the common one with their acts 99 and
+  // 114; MY's starts its act 0x6A on this input like a common one, without the sound.
+  const Own own[] = {{6, PO_GuardSpecialAttackCheck},
                      {7, CH_GuardSpecialAttackCheck},  {8, ZT_GuardSpecialAttackCheck},
                      {9, BK_GuardSpecialAttackCheck},  {10, FA_GuardSpecialAttackCheck},
                      {11, TS_GuardSpecialAttackCheck}, {13, AN_GuardSpecialAttackCheck},
                      {15, VE_GuardSpecialAttackCheck}, {16, DZ_GuardSpecialAttackCheck},
                      {17, KR_GuardSpecialAttackCheck}, {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {12, 0x63}, {14, 0x8C}};
+  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {12, 0x63}, {14, 0x8C}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();

@@ -6,7 +6,6 @@
 
 #include "game/runtime/not_built.h"
 
-#include "game/chars/ax_chain.h"
 #include "game/chars/js_tokoroten.h"
 #include "game/chars/jy_card.h"
 #include "game/chars/checks.h"
@@ -17,11 +16,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/chars/ax_chain.h */                       \
-  NOT_BUILT(void, AXCHCalc, uint32_t, uint32_t)     \
-  NOT_BUILT(void, AXCHCalcHook, uint32_t, uint32_t) \
-  NOT_BUILT(void, SetAXChainKill_id, int32_t)       \
-  NOT_BUILT(void, AXChainKill_Proc, uint32_t)       \
   /* game/chars/zt_shadow.h */                      \
   NOT_BUILT(void, ZTED_Time_Dec, uint32_t, int32_t) \
   /* game/chars/js_tokoroten.h */                   \
@@ -35,7 +29,6 @@
   NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, AX_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
@@ -49,7 +42,6 @@
   NOT_BUILT(int32_t, DZ_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, AX_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
