@@ -180,7 +180,7 @@ TEST(MYSpecials, TheSuperEndsByItsHitUnlessAnActIsPending) {
 // The counted super on a drawing host: each High Slash press or release counts (up to 24), the power
 // shows count / 3 + 1 at the side's corner on every field, and after a hit the repeat act runs
 // count / 3 times.
-struct counted : ::testing::Test {
+struct MYCountedSuper : ::testing::Test {
   my_fight f{KIND_EX};
   void SetUp() override {
     draw_kit::module_data(f.c);
@@ -214,14 +214,14 @@ struct counted : ::testing::Test {
   }
 };
 
-TEST_F(counted, NoPressShowsPowerOneAndEndsAtOnce) {
+TEST_F(MYCountedSuper, NoPressShowsPowerOneAndEndsAtOnce) {
   const seen s = run(0);
   EXPECT_EQ(s.first, (std::vector<text_kit::line>{{"POWER 1", 42, 420}}));
   EXPECT_EQ(s.counted, (std::vector<text_kit::line>{{"POWER 1", 42, 420}}));
   EXPECT_EQ(s.runs, (std::vector<int64_t>{0xB3, 0xB4, 0xB6, 0}));
 }
 
-TEST_F(counted, TwentyFourOrMorePressesShowPowerNineAndRepeatEightTimes) {
+TEST_F(MYCountedSuper, TwentyFourOrMorePressesShowPowerNineAndRepeatEightTimes) {
   f.c.st(f.me(), CharacterWork::side, uint8_t(1));  // the power shows at side 1's corner
   const seen s = run(28);
   EXPECT_EQ(s.first, (std::vector<text_kit::line>{{"POWER 1", 502, 420}})) << "one press: still power 1";
@@ -233,7 +233,7 @@ TEST_F(counted, TwentyFourOrMorePressesShowPowerNineAndRepeatEightTimes) {
   EXPECT_EQ(f.c.ld(f.data(0), PlayerData::chr_word), 24) << "the count stops at 24";
 }
 
-TEST_F(counted, ElevenPressesShowPowerFourAndAMissEndsInTheMissAct) {
+TEST_F(MYCountedSuper, ElevenPressesShowPowerFourAndAMissEndsInTheMissAct) {
   f.anime(0, 179, {{20}});
   f.enter(0, 0xB3);
   for (uint32_t k = 0; k < 11; ++k) {
