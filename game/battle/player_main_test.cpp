@@ -76,11 +76,18 @@ TEST(PlayerMain, RunsTheActOfTheDirectorysTableThenTheRippleLast) {
 TEST(PlayerMain, AnEmptyDirectoryWordTrapsNamingTheCharacter) {
   const char* const codes[] = {"SL", "KY", "MY", "ML", "AX", "PO", "CH", "ZT", "BK",
                                "FA", "TS", "JM", "AN", "JY", "VE", "DZ", "KR", "JS"};
+  // The directory's reference names: a declared table this test leaves unbound traps naming its row.
+  const char* const* names = nullptr;
+  for (const core_data& d : brc_data_player_main)
+    if (d.addr == brc_sym_ActDirectory) names = d.refs;
+  ASSERT_NE(names, nullptr);
   for (uint32_t id = 1; id <= 18; ++id) {
     upkeep f{int16_t(id)};
-    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory: no table declared yet
+    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory, no table bound
     const std::string what = brc_test::trap_what([&] { f.run(); });
-    const std::string want = std::string(codes[id - 1]) + " (character " + std::to_string(id) + ") has no act table";
+    const std::string want = names[id] != nullptr
+                                 ? std::string(names[id]) + " has no address in this release"
+                                 : std::string(codes[id - 1]) + " (character " + std::to_string(id) + ") has no act table";
     EXPECT_NE(what.find(want), std::string::npos) << what;
     EXPECT_EQ(f.test_calls().size(), 0u);
   }

@@ -17,6 +17,7 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/chars/checks.h"
 #include "game/effects/cockpit.h"
+#include "game/folders.h"
 #include "game/not_built.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
@@ -80,7 +81,7 @@ class SpecialChecks : public ::testing::Test {
     for (uint32_t i = 0; i < std::size(kKit); ++i) t.register_fn(kKit[i], kCode + 0x40 * i);
     // Every character's no-cancel check at an address of its own, then the module's data.
     uint32_t at = kCode + 0x1000;
-    for (const core_fn_def& def : brc_not_built_list())
+    for (const core_fn_def& def : brc_game_lists_gathered().functions)
       if (std::string(def.name).ends_with("_NoCancelAttackCheck")) t.register_fn(def, at += 0x40);
     brc_test::write_data(c, brc_data_special_checks);
     // Every idno's entries name the check of another kind; a case names its own.
@@ -218,14 +219,15 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
     uint16_t id;
     Check fn;
   };
-  const Own own[] = {{1, SL_GuardSpecialAttackCheck},  {3, MY_GuardSpecialAttackCheck},
+  // MY's own check (built) starts its act 0x6A on this input like a common one, without the sound.
+  const Own own[] = {{1, SL_GuardSpecialAttackCheck},
                      {5, AX_GuardSpecialAttackCheck},  {6, PO_GuardSpecialAttackCheck},
                      {7, CH_GuardSpecialAttackCheck},  {8, ZT_GuardSpecialAttackCheck},
                      {9, BK_GuardSpecialAttackCheck},  {10, FA_GuardSpecialAttackCheck},
                      {11, TS_GuardSpecialAttackCheck}, {13, AN_GuardSpecialAttackCheck},
                      {15, VE_GuardSpecialAttackCheck}, {16, DZ_GuardSpecialAttackCheck},
                      {17, KR_GuardSpecialAttackCheck}, {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{2, 0x8F}, {4, 0x68}, {12, 0x63}, {14, 0x8C}};
+  const std::pair<uint16_t, int32_t> common[] = {{2, 0x8F}, {3, 0x6A}, {4, 0x68}, {12, 0x63}, {14, 0x8C}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();
@@ -348,9 +350,10 @@ TEST_F(SpecialChecks, InstantKill) {
 }
 
 TEST_F(SpecialChecks, CommandThrows) {
-  const Check own[] = {SL_CommandThrowCheck, KY_CommandThrowCheck, MY_CommandThrowCheck,
+  // MY's check is built (its answer on this empty input is 0, as for a character without one).
+  const Check own[] = {SL_CommandThrowCheck, KY_CommandThrowCheck,
                        PO_CommandThrowCheck, CH_CommandThrowCheck, ZT_CommandThrowCheck};
-  const uint16_t own_ids[] = {1, 2, 3, 6, 7, 8};
+  const uint16_t own_ids[] = {1, 2, 6, 7, 8};
   for (uint16_t id = 1; id <= CHARACTER_LAST; ++id) {
     SCOPED_TRACE(id);
     SetUp();

@@ -38,13 +38,11 @@
   /* game/chars/checks.h */                         \
   NOT_BUILT(int32_t, SL_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, KY_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, MY_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, SL_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, KY_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, MY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AX_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
@@ -61,7 +59,6 @@
   NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, SL_GuardSpecialAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, MY_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AX_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
