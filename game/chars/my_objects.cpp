@@ -15,8 +15,6 @@
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
-#include "game/battle/throw_damage_acts.h"
-#include "game/battle/rows/throw_damage_acts.h"
 #include "game/chars/char_contract.h"
 #include "game/chars/rows/my.h"
 #include "game/runtime/frame.h"
@@ -40,7 +38,6 @@ constexpr uint16_t kMYWalkerDown = 0x210;         // HitParam::downflag bits the
 constexpr int32_t kMYFloatRise = -1300, kMYFloatGravity = 70;
 constexpr int16_t kMYDeparted = 0x1;              // the floating piece's actwork: leaving speeds set
 constexpr int32_t kMYBounce = -800, kMYBounceGravity = 50;
-constexpr uint32_t MY_CATCH_ROW = 16;             // ThrowVictimActs' row of MY's instant-kill catch
 
 // ---- Shared pieces -------------------------------------------------------------------------------
 
@@ -399,15 +396,6 @@ void MYFUAct_4(Core& c, uint32_t work) {
   if (GetBattleTimeStopFlag(c, -1) != 0) SetActNoNext(c, work, kLeaveNow);
 }
 
-// ---- The instant-kill catch's reaction -------------------------------------------------------------
-
-// Reached only by the disc's data: the catch reaction for the work's character, into an empty request.
-void SetMYITThrowDamageActNoJump(Core& c, uint32_t work) {
-  if (c.ld(work, CharacterWork::nextact) != -1) return;
-  const uint32_t row = ThrowVictimActs::row.at(MY_CATCH_ROW).in(core_addr(c, brc_sym_ThrowVictimActs));
-  c.st(work, CharacterWork::nextact, int32_t(c.ld(row, ThrowVictimRow::by_id.at(c.ld(work, CharacterWork::idno)))));
-}
-
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MYEEAct_0, 0),          CORE_FN_AS(ActFn, MYEEAct_1, 0),
@@ -429,7 +417,6 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MYFUAct_2, 0),          CORE_FN_AS(ActFn, MYFUAct_3, 0),
     CORE_FN_AS(ActFn, MYFUAct_4, 0),          CORE_FN_AS(ActFn, MYFUAct_5, 0),
     CORE_FN_AS(ActFn, MYFUAct_6, 0),          CORE_FN_AS(ActFn, MYFUAct_HoopShoot, 0),
-    CORE_FN_AS(ActFn, SetMYITThrowDamageActNoJump, 0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_my_objects = kFunctions;

@@ -5,9 +5,7 @@
 
 #include "game/battle/anime.h"
 #include "game/battle/rows/round.h"
-#include "game/battle/rows/throw_damage_acts.h"
 #include "game/battle/screen.h"
-#include "game/battle/throw_damage_acts.h"
 #include "game/chars/char_kit.h"
 #include "game/chars/my.h"
 #include "game/chars/rows/my.h"
@@ -68,7 +66,7 @@ struct my_objects : char_fight {
 
 TEST(MYObjects, EveryObjectActIsRegisteredAsAnAct) {
   for (const char* name : {"MYEE_ColliCheck", "MYEEAct_3", "MYIGAct_Def", "MYIBAct_BABABackWalk", "MYIKAct_Leave",
-                           "MYKUAct_1", "MYFUAct_4", "MYFUAct_HoopShoot", "SetMYITThrowDamageActNoJump"})
+                           "MYKUAct_1", "MYFUAct_4", "MYFUAct_HoopShoot"})
     EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_my_objects, name)) << name;
 }
 
@@ -355,21 +353,6 @@ TEST(MYObjects, TheBodyAndItsSplashPieces) {
   MYFUAct_1(f.c, piece);
   EXPECT_EQ(f.c.ld(piece, CharacterWork::posx), 6000);
   EXPECT_EQ(f.c.ld(piece, CharacterWork::posy), 0);
-}
-
-// The instant kill's catch reaction: the row for the work's character, only into an empty request.
-TEST(MYObjects, TheCatchReactionGoesIntoAnEmptyRequest) {
-  my_objects f;
-  const uint32_t victims = f.t.place(brc_sym_ThrowVictimActs);
-  f.c.st(ThrowVictimActs::row.at(16).in(victims), ThrowVictimRow::by_id.at(CHR_SL), uint16_t(0x4A));
-  f.c.st(ThrowVictimActs::row.at(15).in(victims), ThrowVictimRow::by_id.at(CHR_SL), uint16_t(0x4B));
-  const uint32_t w = f.player(1);
-  f.c.st(w, CharacterWork::idno, uint16_t(CHR_SL));
-  SetMYITThrowDamageActNoJump(f.c, w);
-  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), 0x4A);
-  f.c.st(w, CharacterWork::nextact, 0x33);
-  SetMYITThrowDamageActNoJump(f.c, w);
-  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), 0x33);
 }
 
 }  // namespace my_objects_test

@@ -23,12 +23,7 @@ constexpr uint32_t kAttackHit = 0x80000;
 
 // The acts MY's specials lead to that other modules give: a plain pose stands in for each.
 void MYTest_Pose(Core& c, uint32_t w) { SetChangeFrameAnimeSameActno(c, w); }
-const core_fn_def kTestFns[] = {
-    CORE_FN_AS(ActFn, MYTest_Pose, 0),
-    CORE_FN_AS(CheckFn, MYHW2_ExCommandCheck, 0),
-    CORE_FN_AS(CheckFn, MY_InterruptProc, 0),
-    CORE_FN_AS(CheckFn, MYHW5_LandInterruptProc, 0),
-};
+const core_fn_def kTestFns[] = {CORE_FN_AS(ActFn, MYTest_Pose, 0)};
 
 // MY on side 0 with every special act at its number, the kind 68 dolphin's acts by number, and the
 // dive speeds of code d: x 100 d + 10, y -50 d.
@@ -38,6 +33,7 @@ struct my_fight : char_fight {
   explicit my_fight(uint8_t kind = 0) {
     fns.assign(brc_fns_my_specials.begin(), brc_fns_my_specials.end());
     fns.insert(fns.end(), brc_fns_my_objects.begin(), brc_fns_my_objects.end());
+    fns.insert(fns.end(), brc_fns_my_checks.begin(), brc_fns_my_checks.end());  // the procedures the acts plant
     fns.insert(fns.end(), std::begin(kTestFns), std::end(kTestFns));
     as_character(0, CHR_MY, kind, 0, {"MY", fns, -1, t.place(brc_sym_MYActionTable)});
     acts(0, {{0, "MYTest_Pose"},         {1, "MYTest_Pose"},          {21, "MYTest_Pose"},

@@ -10,7 +10,6 @@
 #include "game/chars/js_tokoroten.h"
 #include "game/chars/jy_card.h"
 #include "game/chars/checks.h"
-#include "game/chars/my.h"
 #include "game/chars/object_checks.h"
 #include "game/chars/ve_actions.h"
 #include "game/chars/zt_shadow.h"
@@ -29,10 +28,6 @@
   NOT_BUILT(void, JSTokorotenExecute, int32_t)      \
   /* game/chars/jy_card.h */                        \
   NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t)   \
-  /* game/chars/my.h */                             \
-  NOT_BUILT(int32_t, MYHW2_ExCommandCheck, uint32_t) \
-  NOT_BUILT(int32_t, MY_InterruptProc, uint32_t)   \
-  NOT_BUILT(int32_t, MYHW5_LandInterruptProc, uint32_t) \
   /* game/chars/ve_actions.h */                     \
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/chars/checks.h */                         \
