@@ -182,11 +182,7 @@ void MYAct_Hissatu2_1d(Core& c, uint32_t work) {
   EndtoAction(c, work, kDiveFall);
   SetLandBreakActno(c, work, kDiveLand);
 }
-void MYAct_Hissatu2_Land(Core& c, uint32_t work) {
-  busy(c, work);
-  first_field(c, work, 117);
-  then_stand(c, work);
-}
+void MYAct_Hissatu2_Land(Core& c, uint32_t work) { pose_then_stand(c, work, 117); }
 
 // ---- The supers --------------------------------------------------------------------------------
 
