@@ -104,12 +104,16 @@ TEST(MYSpecials, TheRedirectionFliesByTheSpeedTableWhileItsWindowIsOpen) {
     const auto tr = f.act_trace(f.me(), 4, {"xspeed", "yspeed", "gravity", "excheck"}, [&](uint32_t n) {
       const uint8_t window[] = {0x00, 0x01, 0x02, 0x01};
       if (n > 0) f.c.st(f.me(), CharacterWork::actflags, window[n]);
+      if (n == 2) {  // speeds of its own, which a closed window leaves alone
+        f.c.st(f.me(), CharacterWork::xspeed, 7);
+        f.c.st(f.me(), CharacterWork::gravity, 30);
+      }
     });
     const std::string at = "dir " + std::to_string(k.dir) + " code " + std::to_string(k.code);
-    EXPECT_EQ(tr["xspeed"], (std::vector<int64_t>{7, k.xspeed, k.xspeed, k.xspeed})) << at;
-    EXPECT_EQ(tr["gravity"], (std::vector<int64_t>{30, 0, 0, 0})) << at;
+    EXPECT_EQ(tr["xspeed"], (std::vector<int64_t>{7, k.xspeed, 7, k.xspeed})) << at;
+    EXPECT_EQ(tr["gravity"], (std::vector<int64_t>{30, 0, 30, 0})) << at;
     EXPECT_EQ(tr["yspeed"][1], k.yspeed) << at;
-    EXPECT_EQ(tr["yspeed"][2], k.yspeed) << at << ": no gravity while redirected";
+    EXPECT_EQ(tr["yspeed"][3], k.yspeed) << at << ": set again, no gravity added while redirected";
     EXPECT_EQ(tr["excheck"], (std::vector<int64_t>{1, 1, 1, 1})) << at << ": the follow-up stays offered";
     EXPECT_EQ(f.c.ld(f.data(0), PlayerData::chr_byte), 1) << at << ": one redirection used";
   }
