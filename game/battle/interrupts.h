@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/battle/player_main.h"  // DRAW_SL_INSTALL, cleared from drawflags with the counter
 #include "game/battle/records.h"
 #include "game/runtime/functions.h"
 
@@ -46,7 +47,6 @@ inline constexpr uint32_t STATUS_UNTHROWABLE = 0x808330;
 inline constexpr uint16_t IDNO_SL = 1;
 inline constexpr uint16_t IDNO_JS = 17;
 inline constexpr int32_t ACT_SL_INSTALL_END = 0xAF;     // SL's act when its counter word is 1
-inline constexpr uint32_t DRAW_SL_INSTALL = 0x4000;     // cleared from drawflags with it
 
 void PlayerActionBreak(Core& c, uint32_t work);
 void PlayerThrowFlagSet(Core& c);
