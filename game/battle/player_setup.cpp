@@ -19,6 +19,7 @@
 #include "game/system/sound_effects.h"
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/player.h"
+#include "game/battle/rows/player_setup.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/pads.h"
 
