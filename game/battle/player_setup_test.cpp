@@ -131,3 +131,23 @@ TEST(PlayerSetup, SettingButtonsToggleTheComputerChangeTheColourAndPlayTheSound)
 }
 
 }  // namespace player_setup_test
+
+namespace player_setup_test {
+
+// Pages 6 and 7 play the side's voice and character sound by number.
+TEST(PlayerSetup, VoiceAndCharacterSoundPages) {
+  setup f;
+  PlayerInit(f.c);
+  battle_kit::sound_rig sound(f.t);
+  const uint32_t numbers = core_addr(f.c, brc_sym_PlayerSettingNumbers);
+  f.c.st(numbers, PlayerSettingNumbers::page.at(0), 7);
+  f.c.st(numbers, PlayerSettingNumbers::private_sound.at(0), 7);
+  f.c.st(numbers, PlayerSettingNumbers::page.at(1), 6);
+  f.c.st(numbers, PlayerSettingNumbers::voice.at(1), 12);
+  f.pad(0, 0, 0x20);
+  f.pad(1, 0, 0x20);
+  PlayerSetting(f.c);
+  EXPECT_EQ(sound.sent(), (std::vector<std::string>{"p0:7", "v1:12"}));
+}
+
+}  // namespace player_setup_test
