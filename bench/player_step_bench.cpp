@@ -12,12 +12,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 #include "bench/bench_util.h"
 #include "bench/loop_anime.h"
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/commands.h"
 #include "game/battle/player.h"
+#include "game/battle/player_main.h"
+#include "game/battle/rows/player_main.h"
 #include "game/system/rows/boot.h"
 
 namespace {
@@ -32,18 +37,21 @@ constexpr uint32_t kGcl = 0x910000;
 constexpr uint32_t kLists = 0x911000;
 constexpr uint32_t kFields = 10000;
 
-// The pace: the walk's direction kept in `angle` (+1 or -1), turned at the edges.
+constexpr uint32_t kDirs = 0xA20000;  // each side's walking direction, +1 or -1 (an s32 by side)
+
+// The pace: the walk turned at the edges.
 void ActPace(Core& c, uint32_t w) {
-  int16_t dir = c.ld(w, CharacterWork::angle);
+  const uint32_t at = kDirs + 4 * c.ld(w, CharacterWork::side);
+  int32_t dir = c.ld_s32(at);
   const int32_t x = c.ld(w, CharacterWork::posx);
   if (x >= kEdge) dir = -1;
   if (x <= -kEdge) dir = 1;
-  c.st(w, CharacterWork::angle, dir);
+  c.st_u32(at, uint32_t(dir));
   c.st(w, CharacterWork::xspeed, dir * kPace);
 }
 
 int32_t start_x(uint32_t s) { return s == 0 ? -15000 : 15000; }
-int16_t start_dir(uint32_t s) { return s == 0 ? 1 : -1; }
+int32_t start_dir(uint32_t s) { return s == 0 ? 1 : -1; }
 
 struct player_field {
   fight f;
@@ -57,16 +65,28 @@ struct player_field {
     for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
       const uint32_t w = fight::player(s);
       f.place(s, start_x(s));
-      c.st(w, CharacterWork::angle, start_dir(s));
+      c.st_u32(kDirs + 4 * s, uint32_t(start_dir(s)));
       c.st(w, CharacterWork::insttb, kInst);
       c.st(w, CharacterWork::gcltable, kGcl);
       SetAnimeNoLoop(c, w, 0);
     }
-    f.pass();  // names the act tables and quiets the checks; the timed fields call the pass itself
+    // What the kit's `pass` does first, without its idle sides (these have their own acts and animation).
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      c.st(brc_sym_ActDirectory, ActDirectory::table.at(c.ld(fight::player(s), CharacterWork::idno)), fight::act_table(s));
+    f.quiet_checks();
+    // Every motion command's table: one step no neutral stick matches, as a real table would fail at
+    // once (an empty table would walk on through the zeros after it).
+    for (const brc_test::row_both& r : brc_test::rows_both()) {
+      if (std::string_view(r.name).substr(0, 6) != "CmdTb_") continue;
+      c.st(r.at(), CommandStep::flags, uint16_t(CMD_UP));
+      c.st(r.at(), CommandStep::window, int16_t(0));
+    }
   }
   void step() {
     const uint32_t counter = core_addr(c, brc_sym_field_counter);
     c.st_u32(counter, c.ld_u32(counter) + 1);
+    // The walk back fills the negative gauge; its penalty's message has no font here.
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) c.st(fight::data(s), PlayerData::negative, int16_t(0));
     PlayerExecute(c);
   }
 };
@@ -79,7 +99,7 @@ struct plain_player {
   uint16_t act = 0, frametime = 0, imageno = 0;
   uint8_t frameduration = 0, frame = 0;
   bool due = true;
-  int16_t acttime = 0, cellno = 0, throwguard = 0, tension = 0;
+  int16_t acttime = 0, cellno = 0, throwguard = 0, tension = 0, negative = 0;
   int32_t posx = 0, xspeed = 0, dir = 0, xshift = 0, xback = 0, inertia = 0;
   uint8_t timers[8] = {};
 };
@@ -137,6 +157,7 @@ struct plain_field {
   }
   void step() {
     ++counter;
+    for (plain_player& p : r) p.negative = 0;
     uint32_t first = counter & 1;
     if (r[0].mark) first = 0;
     else if (r[1].mark) first = 1;
@@ -188,9 +209,12 @@ int32_t first_mismatch(const Core& c, const plain_field& p) {
 void BM_PlayerField(benchmark::State& state) {
   player_field core;
   plain_field plain;
-  plain.step();  // the set-up's field
   const brc_bench::versus v = brc_bench::time_fields(state, core, plain);
-  if (!brc_bench::records_agree(state, first_mismatch(core.c, plain))) return;
+  const int32_t mismatch = first_mismatch(core.c, plain);
+  if (mismatch >= 0)
+    fprintf(stderr, "side %d: x %d, plain %d\n", mismatch, core.c.ld(fight::player(uint32_t(mismatch)), CharacterWork::posx),
+            plain.r[uint32_t(mismatch)].posx);
+  if (!brc_bench::records_agree(state, mismatch)) return;
   brc_bench::report_ratios(state, v);
 }
 BENCHMARK(BM_PlayerField)->UseManualTime()->Iterations(kFields)->Unit(benchmark::kMicrosecond);
