@@ -434,7 +434,8 @@ inline std::vector<uint32_t> differ(const std::vector<uint8_t>& got, const std::
 // players, shakes still), the camera record and the screen rectangle, full health 420, the referee
 // fighting (state 2), the battle time and the mode word, and the mode records behind their pointer
 // words. Every fake the kit gives a function not
-// built yet writes one line into `calls`, in the order the calls come.
+// built yet writes one line into `calls`, in the order the calls come (but for the quiet ones the
+// players' pass asks every field, `quiet_throw_checks`).
 struct fight {
   // Where the kit puts what the fight points at.
   static constexpr uint32_t kScreenWork = 0x850000;
