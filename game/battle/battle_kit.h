@@ -54,6 +54,9 @@
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/player_main.h"
 #include "game/battle/rows/special_checks.h"
+#include "game/battle/rows/action_checks.h"
+#include "game/battle/rows/throw_damage_acts.h"
+#include "game/system/rows/boot.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/relations.h"
 #include "game/battle/rows/round.h"
@@ -981,6 +984,12 @@ struct fight {
   // check that starts nothing.
   void quiet_checks() {
     const uint32_t none = code(CORE_FN_NAMED("kit_no_check", no_check, 0));
+    // The rows the interrupts and throw checks read, where this release leaves them to the symbols.
+    for (auto row : {brc_sym_ExciteChecks, brc_sym_AttackMasks, brc_sym_NearSlashDistances, brc_sym_RespectChecks,
+                     brc_sym_CommandThrowTargets, brc_sym_NormalThrowRanges, brc_sym_NormalThrowActs,
+                     brc_sym_ThrowDefenderActs, brc_sym_CommandThrowRanges, brc_sym_ThrowerActs, brc_sym_ThrowerTension,
+                     brc_sym_ThrowVictimActs, brc_sym_field_counter, brc_sym_PlayerSettingNumbers})
+      t.place(row);
     const uint32_t specials = t.place(brc_sym_SpecialChecks);
     for (uint32_t id = 0; id < ActDirectory::table.count; ++id)
       for (uint32_t at : {specials + 4 * id, brc_sym_NoCancelChecks + 4 * id})

@@ -23,8 +23,10 @@ constexpr uint32_t kPalettes = 0xA10000;  // character id's palette table at kPa
 struct setup : fight {
   setup() : fight(1, 2) {
     for (uint32_t s = 0; s < PLAYER_WORKS; ++s) acts(s, {});
-    const uint32_t insts = core_addr(c, brc_sym_inst_top);
-    const uint32_t pals = core_addr(c, brc_sym_pal_top);
+    quiet_checks();  // places the rows the set-up's entry reads too
+    const uint32_t insts = t.place(brc_sym_inst_top);
+    const uint32_t pals = t.place(brc_sym_pal_top);
+    t.place(brc_sym_ForceStopTime);
     for (uint32_t id : {1u, 2u}) {
       c.st(insts, ObjTable::entry.at(id), anime_table(id - 1));
       c.st_u32(pals + 4 * id, palettes(id));

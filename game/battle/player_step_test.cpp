@@ -27,6 +27,7 @@ struct stepping : fight {
     for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
       acts(s, {{0, CORE_FN_NAMED("kit_test_act_0", battle_kit::test_act<0>, 0)}});
     c.st_u32(battle_kit::kTestLog, 0);
+    quiet_checks();  // also places the rows the pass reads
     place(0, -10000);
     place(1, 10000);
     face(0, 1);
