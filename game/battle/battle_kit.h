@@ -27,6 +27,7 @@
 #include "game/battle/cpu.h"
 #include "game/battle/fight_commands.h"
 #include "game/battle/player.h"
+#include "game/battle/player_main.h"
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
 #include "game/battle/round.h"
@@ -51,6 +52,11 @@
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/key_data.h"
 #include "game/battle/rows/player.h"
+#include "game/battle/rows/player_main.h"
+#include "game/battle/rows/special_checks.h"
+#include "game/battle/rows/action_checks.h"
+#include "game/battle/rows/throw_damage_acts.h"
+#include "game/system/rows/boot.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/relations.h"
 #include "game/battle/rows/round.h"
@@ -58,7 +64,9 @@
 #include "game/battle/rows/score.h"
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
+#include "game/chars/checks.h"
 #include "game/draw/cells.h"
+#include "game/effects/hit_effects.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
@@ -429,7 +437,8 @@ inline std::vector<uint32_t> differ(const std::vector<uint8_t>& got, const std::
 // players, shakes still), the camera record and the screen rectangle, full health 420, the referee
 // fighting (state 2), the battle time and the mode word, and the mode records behind their pointer
 // words. Every fake the kit gives a function not
-// built yet writes one line into `calls`, in the order the calls come.
+// built yet writes one line into `calls`, in the order the calls come (but for the quiet ones the
+// players' pass asks every field, `quiet_throw_checks`).
 struct fight {
   // Where the kit puts what the fight points at.
   static constexpr uint32_t kScreenWork = 0x850000;
@@ -480,6 +489,7 @@ struct fight {
       set_PlayDat(c, int32_t(s), play_dat(s));
     }
     PlayerParaInit(c);
+    quiet_throw_checks();
     c.st_u32(core_addr(c, brc_sym_RefereeState), 2);
     c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(kBattleTime));
     calls.clear();
@@ -608,6 +618,14 @@ struct fight {
   void quiet_gains() {
     if (listed(&Tension_Add_Damage)) brc_test::fake(c, &Tension_Add_Damage, [](Core&, uint32_t, int32_t, uint32_t) {});
     if (listed(&Tension_Add_Guard)) brc_test::fake(c, &Tension_Add_Guard, [](Core&, uint32_t, int32_t) {});
+  }
+  // The characters' command-throw checks and the ripple effect the players' pass reaches, while they
+  // are listed: no command throw, no ripple, and no line in `calls` (every field asks them).
+  void quiet_throw_checks() {
+    for (auto check : {SL_CommandThrowCheck, KY_CommandThrowCheck, MY_CommandThrowCheck, PO_CommandThrowCheck,
+                       CH_CommandThrowCheck, ZT_CommandThrowCheck})
+      if (listed(check)) brc_test::fake(c, check, [](Core&, uint32_t) { return 0; });
+    if (listed(&HamonCreate)) brc_test::fake(c, &HamonCreate, [](Core&, uint32_t) {});
   }
   template <class R, class... A>
   static bool listed(R (*fn)(Core&, A...)) {
@@ -838,7 +856,8 @@ struct fight {
   // after it). A field runs the passes of the players' step for each side that has an act table, in
   // side order: the pending and landing acts (outside hit stop), the act through its table with the
   // act timer, ExeAnime, then outside hit stop the x move (unless JUMP_FREEZE_X), InertiaExe and
-  // JumpControlMain while jump control is on.
+  // JumpControlMain while jump control is on. `pass` runs the real players' pass instead, with the
+  // act tables named in the act directory by the sides' characters.
   static constexpr uint32_t kActTables = 0x8A8000;
   static constexpr uint32_t kActNumbers = 1024;
   static constexpr uint32_t kAnimes = 0x8B0000;
@@ -940,6 +959,50 @@ struct fight {
       if (stepped(s)) move(player(s));
     return {record(0), record(1)};
   }
+  // One field of the real players' pass (PlayerExecute) over the act tables: both records after it.
+  // A side the test gave no acts idles (every act a kit act that does nothing); the characters'
+  // special and no-cancel checks the test left unset start nothing.
+  std::array<step, 2> pass() {
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      if (!stepped(s)) idle(s);
+    const uint16_t id0 = c.ld(player(0), CharacterWork::idno);
+    const uint16_t id1 = c.ld(player(1), CharacterWork::idno);
+    if (id0 == id1 && (c.ld(player(0), CharacterWork::status) & c.ld(player(1), CharacterWork::status) & STATUS_ALIVE) != 0)
+      throw std::runtime_error("battle_kit: both sides are character " + std::to_string(id0) +
+                               ", one act directory entry: give them different characters to step them");
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
+      c.st(brc_sym_ActDirectory, ActDirectory::table.at(c.ld(player(s), CharacterWork::idno)), act_table(s));
+    quiet_checks();
+    try {
+      PlayerExecute(c);
+    } catch (const core_trap& e) {
+      throw std::runtime_error(std::string("battle_kit: the players' pass trapped: ") + (e.what ? e.what : wasm_rt_strerror(e.code)));
+    }
+    return {record(0), record(1)};
+  }
+  // The characters' special and no-cancel checks the pass asks, where the test left none: a kit
+  // check that starts nothing.
+  void quiet_checks() {
+    const uint32_t none = code(CORE_FN_NAMED("kit_no_check", no_check, 0));
+    // The rows the interrupts and throw checks read, where this release leaves them to the symbols.
+    for (auto row : {brc_sym_ExciteChecks, brc_sym_AttackMasks, brc_sym_NearSlashDistances, brc_sym_RespectChecks,
+                     brc_sym_CommandThrowTargets, brc_sym_NormalThrowRanges, brc_sym_NormalThrowActs,
+                     brc_sym_ThrowDefenderActs, brc_sym_CommandThrowRanges, brc_sym_ThrowerActs, brc_sym_ThrowerTension,
+                     brc_sym_ThrowVictimActs, brc_sym_field_counter, brc_sym_PlayerSettingNumbers})
+      t.place(row);
+    const uint32_t specials = t.place(brc_sym_SpecialChecks);
+    for (uint32_t id = 0; id < ActDirectory::table.count; ++id)
+      for (uint32_t at : {specials + 4 * id, brc_sym_NoCancelChecks + 4 * id})
+        if (c.ld_u32(at) == 0) c.st_u32(at, none);
+  }
+  static int32_t no_check(Core&, uint32_t) { return 0; }
+  // A side with no acts of the test's: every act the kit's idle act.
+  void idle(uint32_t s) {
+    acts(s, {});
+    const uint32_t fn = code(CORE_FN_NAMED("kit_idle_act", idle_act, 0));
+    for (uint32_t act = 0; act < kActNumbers; ++act) c.st_u32(act_table(s) + 4 * act, fn);
+  }
+  static void idle_act(Core&, uint32_t) {}
   // n fields; side s's record after each.
   std::vector<step> fields(uint32_t s, uint32_t n) {
     std::vector<step> out;

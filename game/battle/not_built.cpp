@@ -11,10 +11,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/battle/player.h */                                      \
-  NOT_BUILT(void, PlayerInit)                                     \
-  NOT_BUILT(void, PlayerExecute)                                  \
-  NOT_BUILT(void, PlayerInfoDisp)                                 \
 
 // clang-format on
 

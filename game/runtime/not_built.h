@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <span>
 
 #include "game/runtime/core.h"
@@ -78,7 +79,8 @@ struct not_built<R(Core&, A...)> {
 #define BRC_NOT_BUILT_FOLDER(folder, listing)                                                 \
   listing(BRC_NOT_BUILT_DEFINE, BRC_NOT_BUILT_DEFINE_AT)                                      \
   namespace {                                                                                 \
-  const core_fn_def kNotBuilt[] = {listing(BRC_NOT_BUILT_ENTRY, BRC_NOT_BUILT_ENTRY_AT)};     \
+  /* An end entry, left out of the list, so that a listing may be empty. */                  \
+  const core_fn_def kNotBuilt[] = {listing(BRC_NOT_BUILT_ENTRY, BRC_NOT_BUILT_ENTRY_AT) core_fn_def{}}; \
   }                                                                                           \
   extern const std::span<const core_fn_def> brc_fns_##folder##_not_built;                     \
-  const std::span<const core_fn_def> brc_fns_##folder##_not_built = kNotBuilt;
+  const std::span<const core_fn_def> brc_fns_##folder##_not_built{kNotBuilt, std::size(kNotBuilt) - 1};

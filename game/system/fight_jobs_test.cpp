@@ -715,7 +715,13 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     c.st(brc_sym_sc, SystemControl::entry_side, uint8_t(2));
     c.st(brc_sym_sc, SystemControl::byte_05, uint8_t(3));
     c.st_u32(core_addr(c, brc_sym_RefereeState), 7);
-    ASSERT_EQ(brc_test::trap_what([&] { GameLoad(c); }), "") << survivor;
+    // Each load finds the player works free, as the end of a fight leaves them.
+    const uint32_t players = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
+    for (uint32_t s = 0; s < 2; ++s) c.st(pool_work(players, s), CharacterWork::status, 0u);
+    ASSERT_EQ(brc_test::trap_of([&] { GameLoad(c); }), WASM_RT_TRAP_NONE) << survivor;
+    for (uint32_t s = 0; s < 2; ++s)
+      EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::enemy), pool_work(players, 1 - s))
+          << "the players made and linked";
     std::vector<std::string> expected = {"set_PlayDat(0, " + std::to_string(blocks[0] + 0x40) + ")",
                                          "set_PlayDat(1, " + std::to_string(blocks[1] + 0x40) + ")",
                                          "BG_Init",           "PlayerInit",       "set_activebtn(0)",
