@@ -334,7 +334,11 @@ void ioexe_deku(Core& c, int32_t side) {
   const uint32_t gl = c.ld_u32(core_addr(c, brc_sym_gl_info));
   if (c.ld(gl, GalleryInfo::dummy_opponent) == 0) return;
   uint32_t pad = 0;
-  if (recoverable(c, work) && side != c.ld(gl, GalleryInfo::side)) pad = mask(c, work, kButtonP) | mask(c, work, kButtonK);
+  if (recoverable(c, work) && side != c.ld(gl, GalleryInfo::side)) {
+    const uint32_t punch = mask(c, work, kButtonP);
+    const uint32_t kick = mask(c, work, kButtonK);
+    pad = punch | kick;
+  }
   feed(c, s, pad);
   SetLR(c, work);
   PlayerCommandKeyExecute(c, work);

@@ -506,7 +506,8 @@ void BeforeFight_Rock(Core& c) {
     round_flow_go(c, FLOW_FIGHT_START);
     return;
   }
-  FightControl_Execute(c, core_addr(c, brc_sym_RockTimeline), sprite_at(c, 0), g);
+  const uint32_t timeline = core_addr(c, brc_sym_RockTimeline);
+  FightControl_Execute(c, timeline, sprite_at(c, 0), g);
   rock_draw(c, g);
   if (challenger(c)) {
     // The challenger screen starts with the next field.

@@ -140,8 +140,11 @@ bool perfect(Core& c, uint32_t w) {
 
 void judge(Core& c, uint32_t w) {
   c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(REFEREE_WAITING));
-  PXF_Free(c, c.ld_s32(slot_at(c, 0)), c.ld_s32(bank_at(c)));
-  PXF_Free(c, c.ld_s32(slot_at(c, 1)), c.ld_s32(bank_at(c)));
+  for (uint32_t k = 0; k < 2; ++k) {
+    const int32_t slot = c.ld_s32(slot_at(c, k));
+    const int32_t bank = c.ld_s32(bank_at(c));
+    PXF_Free(c, slot, bank);
+  }
   const bool p = perfect(c, w);
   if (!in_mode(c, GAME_MODE_GALLERY) && in_mode(c, GAME_MODE_STORY))
     c.st(brc_sym_story, StoryProgress::perfect, p ? 1 : 0);
