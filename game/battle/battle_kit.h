@@ -66,10 +66,13 @@
 #include "game/battle/throws.h"
 #include "game/chars/checks.h"
 #include "game/draw/cells.h"
+#include "game/effects/battle_messages.h"
 #include "game/effects/hit_effects.h"
+#include "game/effects/rows/battle_messages.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
+#include "game/draw/rows/draw_pass.h"
 #include "game/draw/rows/palettes.h"
 #include "game/draw/rows/play_param.h"
 #include "game/menus/gallery.h"
@@ -202,8 +205,11 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_RefereeState);
   t.place(brc_sym_BattleTime);
   t.place(brc_sym_PadWork);
-  // Collision, hit stop and the hit display.
+  // Collision, hit stop and the hit display (the sparks read the effect pass's count and start the flash).
   t.place(brc_sym_ResultFlag);
+  t.place(brc_sym_EffectLiveCount);
+  t.place(brc_sym_flash_out);
+  t.place(brc_sym_BattleMessages);
   t.place(brc_sym_ForceStopTime);
   t.place(brc_sym_ScreenScaleFlag);
   t.place(brc_sym_ScreenScaleMode);
@@ -379,6 +385,32 @@ constexpr uint32_t seed_before(uint32_t seed_after) {
   uint32_t inverse = RANDOM_MULTIPLIER;
   for (int i = 0; i < 5; ++i) inverse *= 2 - RANDOM_MULTIPLIER * inverse;
   return (seed_after - RANDOM_INCREMENT) * inverse;
+}
+
+// The battle messages queued and not yet gone, "side text" in queue order (side 0's slots first):
+// what font_entry left for the messages' field step.
+inline std::vector<std::string> queued_messages(Core& c) {
+  std::vector<std::string> out;
+  const uint32_t queues = core_addr(c, brc_sym_BattleMessages);
+  for (uint32_t side = 0; side < 2; ++side)
+    for (uint32_t i = 0; i < BATTLE_MESSAGE_SLOTS; ++i) {
+      const uint32_t m = queues + BATTLE_MESSAGE_SLOTS * BattleMessage::bytes * side + BattleMessage::bytes * i;
+      if (c.ld(m, BattleMessage::state) == BATTLE_MESSAGE_FREE) continue;
+      std::string s = std::to_string(side) + " ";
+      for (uint32_t k = 0; k < BattleMessage::text.count && c.ld(m, BattleMessage::text.at(k)) != 0; ++k)
+        s += char(c.ld(m, BattleMessage::text.at(k)));
+      out.push_back(s);
+    }
+  return out;
+}
+
+// A message left leaving in a side's queue slot (its text "X"), for tests that see the queues emptied.
+inline void plant_message(Core& c, uint32_t side, uint32_t i) {
+  const uint32_t m = core_addr(c, brc_sym_BattleMessages) + BATTLE_MESSAGE_SLOTS * BattleMessage::bytes * side +
+                     BattleMessage::bytes * i;
+  c.st(m, BattleMessage::text.at(0), uint8_t('X'));
+  c.st(m, BattleMessage::text.at(1), uint8_t(0));
+  c.st(m, BattleMessage::state, BATTLE_MESSAGE_LEAVING);
 }
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.

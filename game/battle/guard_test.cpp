@@ -536,12 +536,6 @@ TEST(Guard, FaintBeginsAtTheLimitWithEightStars) {
   const uint32_t p = fight::player(0);
   const uint32_t pd = fight::data(0);
   c.st(f.params(p, 0) + HitParam::bytes, DamageParam::faint, int16_t(16));
-  std::vector<std::string> texts;
-  brc_test::fake(c, &font_entry, [&](Core& core, int32_t side, uint32_t text) {
-    std::string s;
-    for (uint32_t a = text; core.ld_u8(a) != 0; ++a) s += char(core.ld_u8(a));
-    texts.push_back(std::to_string(side) + " " + s);
-  });
   // Each faint raises the limit by a quarter, to 120 at most.
   const uint8_t limits[] = {80, 100, 120, 120};
   for (uint32_t i = 0; i + 1 < std::size(limits); ++i) {
@@ -552,7 +546,7 @@ TEST(Guard, FaintBeginsAtTheLimitWithEightStars) {
     EXPECT_EQ(c.ld(pd, PlayerData::faintpoint), FAINTED);
     EXPECT_EQ(c.ld(pd, PlayerData::faint), FAINT_TIME);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"0 FAINT", "0 FAINT", "0 FAINT"}));
+  EXPECT_EQ(battle_kit::queued_messages(c), (std::vector<std::string>{"0 FAINT", "0 FAINT", "0 FAINT"}));
   // The first faint's stars: the first eight effects, each with its place in the ring.
   for (uint32_t k = 0; k < FAINT_STARS; ++k) {
     const uint32_t star = work(battle_kit::kEffects, k);

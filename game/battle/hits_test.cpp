@@ -70,14 +70,6 @@ struct hit_fight {
     c.st(kAttr, AttackAttr::animeflags, flags);
     c.st(kAttr, AttackAttr::animeparam, uint32_t(level) | uint32_t(damage) << 16);
   }
-  // The battle message the test saw, with the text it was given.
-  void log_messages() {
-    brc_test::fake(c, &font_entry, [this](Core& core, int32_t side, uint32_t text) {
-      std::string s;
-      for (uint8_t ch = core.ld_u8(text); ch != 0; ch = core.ld_u8(++text)) s += char(ch);
-      f.calls.push_back("font_entry(" + std::to_string(side) + ", " + s + ")");
-    });
-  }
 };
 
 TEST(Hits, HitStopByLevelCounterHitAndHalving) {
@@ -112,7 +104,6 @@ TEST(Hits, HitStopByLevelCounterHitAndHalving) {
   for (const Case& k : cases) {
     hit_fight h;
     sound_rig sounds(h.f.t);
-    h.log_messages();
     Core& c = h.c;
     c.st(h.p, CharacterWork::side, k.side);
     c.st(h.p, CharacterWork::guardflags, k.guard);
@@ -122,8 +113,9 @@ TEST(Hits, HitStopByLevelCounterHitAndHalving) {
     EXPECT_EQ(c.ld(h.p, CharacterWork::hitstop), k.after) << k.what;
     const std::vector<std::string> five(5, "93");
     EXPECT_EQ(sounds.sent(), k.announced ? five : std::vector<std::string>{}) << k.what;
-    const std::string message = "font_entry(" + std::to_string(k.side == 0 ? 1 : 0) + ", COUNTER HIT)";
-    EXPECT_EQ(h.f.calls, k.announced ? std::vector<std::string>{message} : std::vector<std::string>{}) << k.what;
+    const std::string message = std::to_string(k.side == 0 ? 1 : 0) + " COUNTER HIT";
+    EXPECT_EQ(battle_kit::queued_messages(c), k.announced ? std::vector<std::string>{message} : std::vector<std::string>{})
+        << k.what;
   }
 }
 
@@ -509,8 +501,9 @@ TEST(Hits, RequestHitInOrderOrNothingWith0x40) {
     c.st(m.p, CharacterWork::hitpos.at(5), -654);
     c.copy(CharacterWork::hitrec.at(4).in(m.p), kAttr, AttackAttr::bytes);
     m.attr(0, 0, 0);
-    brc_test::fake(c, &ReqHitEffect, [&](Core&, uint32_t w, uint32_t flags, int32_t level, int32_t k) {
-      m.f.calls.push_back(fight::call_text("ReqHitEffect", w, flags, level, k) + " medals " +
+    // The sparks' marks (HitMarkPut, still listed) tell when the sparks ran, against the medal and sound.
+    brc_test::fake(c, &HitMarkPut, [&](Core&, uint32_t w, int32_t idno, int32_t act, int32_t k) {
+      m.f.calls.push_back(fight::call_text("HitMarkPut", w, idno, act, k) + " medals " +
                           std::to_string(effects_of(c, kMedal).size()) + " sounds " +
                           std::to_string(sounds.sent().size()));
     });
@@ -524,8 +517,11 @@ TEST(Hits, RequestHitInOrderOrNothingWith0x40) {
       EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_RandomSeed)), seed);
       continue;
     }
-    EXPECT_EQ(m.f.calls, std::vector<std::string>{fight::call_text("ReqHitEffect", m.p, flags, 1, 2) +
-                                                  " medals 1 sounds 0"});
+    // A plain hit of level byte 1 (0x301's low byte): slash marks 3, 4, 4 at slot 2.
+    std::vector<std::string> marks;
+    for (const int32_t act : {3, 4, 4})
+      marks.push_back(fight::call_text("HitMarkPut", m.p, 103, act, 2) + " medals 1 sounds 0");
+    EXPECT_EQ(m.f.calls, marks);
     EXPECT_EQ(effects_of(c, kMedal), (std::vector<made>{{m.e, 5, 321, -654}})) << "slot 2's point and record";
     EXPECT_EQ(sounds.sent(), std::vector<std::string>{"44"}) << "the hit sound after the spark";
     EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_RandomSeed)), next_seed(seed)) << "the damage voice's draw";

@@ -53,7 +53,7 @@ int32_t test_damint(Core& c, uint32_t, uint32_t, uint32_t, int32_t slot) {
 constexpr uint32_t kBoth = 0x400 | 0x800;  // guardable standing and crouching
 
 // Side 1 (character 2) defends at x 10,000 facing -x; side 0 attacks from x -10,000; the damage
-// formula neutral; sounds read back; hit effects logged.
+// formula neutral; sounds read back; the hit marks logged (the sparks are the real ones).
 struct colli : fight {
   static constexpr int16_t kGravity = 90;  // each side's reaction gravity
   sound_rig sounds{t};
@@ -70,11 +70,9 @@ struct colli : fight {
     place(1, 10000);
     face(0, 1);
     face(1, 0);
-    brc_test::fake(c, &ReqHitEffect, [this](Core&, uint32_t, uint32_t, int32_t, int32_t slot) {
-      effects.push_back("effect " + std::to_string(slot));
-    });
-    brc_test::fake(c, &HitMarkPut, [this](Core&, uint32_t, int32_t, int32_t, int32_t slot) {
-      effects.push_back("guard mark " + std::to_string(slot));
+    brc_test::fake(c, &HitMarkPut, [this](Core&, uint32_t, int32_t idno, int32_t act, int32_t slot) {
+      effects.push_back("mark " + std::to_string(idno) + " act " + std::to_string(act) + " slot " +
+                        std::to_string(slot));
     });
     static const core_fn_def defs[] = {
         CORE_FN_NAMED("test_on_damage", test_on_damage, kDamageCode),
@@ -94,6 +92,13 @@ struct colli : fight {
     c.st(w, CharacterWork::damageflag, mark);
   }
   int16_t health(uint32_t s) { return c.ld(player(s), CharacterWork::vital); }
+  // The live hit sparks in the effect pool.
+  uint32_t sparks() {
+    uint32_t n = 0;
+    for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      n += (c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && c.ld(w, CharacterWork::idno) == EFFECT_HIT_SPARK;
+    return n;
+  }
   std::vector<std::pair<uint32_t, uint32_t>> log() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
     for (uint32_t i = 0; i < c.ld_u32(kLog); ++i) out.push_back({c.ld_u32(kLog + 4 + 8 * i), c.ld_u32(kLog + 8 + 8 * i)});
@@ -281,13 +286,15 @@ TEST(PlayerColli, GroundReactions) {
     PlayerColliCheck(f.c, f.player(1));
     EXPECT_NE(f.act(1), 0x410031) << "a plain hit staggers";
     EXPECT_EQ(f.health(1), fight::kFullHealth - 20);
-    EXPECT_EQ(f.effects, std::vector<std::string>{"effect 0"});
+    EXPECT_EQ(f.effects, std::vector<std::string>(2, "mark 103 act 3 slot 0")) << "a level-0 slash's marks";
+    EXPECT_EQ(f.sparks(), 13u) << "the slash spark and 12 act-6 sparks";
   }
   {
     colli f;
     f.hit(0, f.player(0), kBoth | 0x40, 0, 20);
     PlayerColliCheck(f.c, f.player(1));
     EXPECT_TRUE(f.effects.empty()) << "flag 0x40: no outputs";
+    EXPECT_EQ(f.sparks(), 0u);
     EXPECT_TRUE(f.sounds.sent().empty());
     EXPECT_EQ(f.health(1), fight::kFullHealth - 20) << "the damage all the same";
   }

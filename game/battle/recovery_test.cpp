@@ -30,7 +30,7 @@ constexpr int16_t kGravity = 90;
 // A fight whose side 0 is a computer player falling at (0, -5000) with two buttons pressed, which is
 // a recovery input; `texts` collects the screen texts.
 struct falling : fight {
-  std::vector<std::string> texts;
+  std::vector<std::string> texts() { return battle_kit::queued_messages(c); }
   falling() {
     brc_test::write_data(c, brc_data_recovery);
     const uint32_t pd = data(0);
@@ -48,11 +48,6 @@ struct falling : fight {
     face(0, 1);
     status(0, STATUS_AIRBORNE | STATUS_DOWN | STATUS_HALF_DAMAGE);
     c.st(player(0), CharacterWork::drawflags, 0x3001u);
-    brc_test::fake(c, &font_entry, [this](Core& core, int32_t side, uint32_t text) {
-      std::string s;
-      for (uint32_t a = text; core.ld_u8(a) != 0; ++a) s += char(core.ld_u8(a));
-      texts.push_back(std::to_string(side) + " " + s);
-    });
   }
   uint32_t keys() { return core_addr(c, brc_sym_KeyState); }
   void pressed(uint32_t bits) { c.st(keys(), KeyState::pressed, bits); }
@@ -85,7 +80,7 @@ TEST(Recovery, GatesByFallHeightDirectionAndLock) {
     f.status(0, k.status);
     EXPECT_EQ(UkemiCheck(f.c, fight::player(0)), k.result) << k.what;
     EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::actno), k.result != 0 ? 0x42 : 0) << k.what;
-    EXPECT_EQ(f.texts.size(), size_t(k.result)) << k.what;
+    EXPECT_EQ(f.texts().size(), size_t(k.result)) << k.what;
   }
 }
 
@@ -122,7 +117,7 @@ TEST(Recovery, RollsByDirectionAndWall) {
     EXPECT_EQ(f.c.ld(pd, PlayerData::downtime), -1) << k.what;
     EXPECT_EQ(f.c.ld(w, CharacterWork::status) & (STATUS_DOWN | STATUS_HALF_DAMAGE), 0u) << k.what;
     EXPECT_EQ(f.c.ld(w, CharacterWork::actno), 0x42) << k.what;
-    EXPECT_EQ(f.texts, std::vector<std::string>{"0 RECOVERY"}) << k.what;
+    EXPECT_EQ(f.texts(), std::vector<std::string>{"0 RECOVERY"}) << k.what;
   }
 }
 

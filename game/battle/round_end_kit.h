@@ -72,7 +72,6 @@ struct decided : battle_kit::fight {
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::music_current, int8_t(12));
     c.fill(core_addr(c, brc_sym_RoundMarks), 0xFF, 16);
     intro_kit::place_intros(*this);
-    log(&font_entry, "font_entry");
     log(&clr_preaction, "clr_preaction");
     log(&next_scene, "next_scene");
     log(&sv_hoimi_set, "sv_hoimi_set");

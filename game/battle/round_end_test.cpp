@@ -329,13 +329,16 @@ TEST(RoundEnd, FadesFifteenFieldsIntoTheNextRound) {
   EXPECT_EQ(f.c.ld(fade, FadeState::value).bits, f32(1.0f));
   EXPECT_TRUE(f.calls.empty());
   // The fade runs its 15 fields (its step is the fight's, not the round flow's).
+  battle_kit::plant_message(f.c, 0, 0);
   for (int i = 0; i < 15; ++i) {
     FadeExecute(f.c);
     EXPECT_EQ(f.field(), "17:1") << i;
   }
+  EXPECT_EQ(battle_kit::queued_messages(f.c), std::vector<std::string>{"0 X"}) << "kept while the fade runs";
   FadeExecute(f.c);
   EXPECT_EQ(f.field(), "13:0");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"font_entry(-1, 0)"});
+  EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(battle_kit::queued_messages(f.c).empty()) << "the battle messages emptied";
 }
 
 TEST(RoundEnd, TheMatchWinnerAndItsCharactersSideOneWinningTies) {

@@ -97,7 +97,6 @@ struct flow : fight {
     // Every character's eight entry poses act kPoseEntry + pose.
     for (uint32_t i = 0; i < 19 * 8; ++i) c.st_u16(core_addr(c, brc_sym_EnterActTb) + 2 * i, uint16_t(kPoseEntry + i % 8));
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::parentact, int16_t(-1));
-    log(&font_entry, "font_entry");
     log(&sv_IntIrqMain, "sv_IntIrqMain");
     log(&sv_levelup_info, "sv_levelup_info");
     log(&ReplaySaveInit, "ReplaySaveInit");
@@ -143,9 +142,12 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   flow f;
   f.c.st(f.kScreenWork, ScreenWork::speed1, 77);
+  battle_kit::plant_message(f.c, 1, 3);
+  ASSERT_EQ(battle_kit::queued_messages(f.c), std::vector<std::string>{"1 X"});
   ASSERT_EQ(brc_test::trap_what([&] { EnterFight_Init(f.c); }), "");
   EXPECT_EQ(f.where(), "1:0");
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"font_entry(-1, 0)"}));
+  EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(battle_kit::queued_messages(f.c).empty()) << "the battle messages emptied";
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::speed1), 0) << "the round start resets the camera";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BgmTrack)), -1) << "the music word forgets the track";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99) << "f x the time limit of setting 0";

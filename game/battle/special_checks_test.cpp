@@ -91,7 +91,6 @@ class SpecialChecks : public ::testing::Test {
         c.st(core_addr(c, row), CheckTable::check.at(id), core_fn_addr(c, KitOther));
     f.computer_sides();
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::actword, kUnset);
-    f.log(&font_entry, "font_entry");
   }
   static uint32_t player(uint32_t s) { return fight::player(s); }
   static uint32_t pd(uint32_t s) { return fight::data(s); }
@@ -169,8 +168,8 @@ TEST_F(SpecialChecks, ReversalShownOnlyForAMoveInTheWindow) {
     answer(SPECIAL, k.special);
     f.status(1, k.status);
     EXPECT_EQ(SpecialAttackCheck(c, player(1)), k.special);
-    const std::string text = "font_entry(1, " + std::to_string(brc_sym_SpecialCheckTexts) + ")";
-    EXPECT_EQ(f.calls, k.shown ? std::vector<std::string>{text} : std::vector<std::string>{});
+    EXPECT_EQ(battle_kit::queued_messages(c), k.shown ? std::vector<std::string>{"1 REVERSAL"} : std::vector<std::string>{});
+    EXPECT_TRUE(f.calls.empty());
   }
   EXPECT_EQ(text_at(brc_sym_SpecialCheckTexts), "REVERSAL");
 }

@@ -433,14 +433,14 @@ TEST(Tension, TheSpecialMoveMarkPaysOnceWhenArmed) {
   }
 }
 
-// A fight for the per-field step: the field counter placed, font_entry logged, the message's text in
-// the module data.
+// A fight for the per-field step: the field counter placed, the message's text in the module data;
+// `messages` reads the battle messages queued.
 struct Stepping : Placed {
   explicit Stepping(int32_t other_x = 30000) : Placed(other_x, 0, 0) {
     f.t.place(brc_sym_field_counter);
     brc_test::write_data(c, brc_data_tension);
-    f.log(&font_entry, "font_entry");
   }
+  std::vector<std::string> messages() { return battle_kit::queued_messages(c); }
   void counter(uint32_t n) { c.st_u32(core_addr(c, brc_sym_field_counter), n); }
   void step() { TensionExecute(c, fight::player(0)); }
   int16_t get(PlayerData::field<int16_t> f0) const { return c.ld(fight::data(0), f0); }
@@ -474,6 +474,7 @@ TEST(Tension, OutsideTheFightOnlyTheClampRuns) {
       EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::score_rate.at(side)), side == 0 ? 9 : 0) << k.what;
       EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::rate_hold.at(side)), 0) << k.what;
     }
+    EXPECT_TRUE(s.messages().empty()) << k.what;
     EXPECT_TRUE(s.f.calls.empty()) << k.what;
   }
   // While fighting the score rate drains too.
@@ -567,6 +568,7 @@ TEST(Tension, OneFieldOfBookkeeping) {
     EXPECT_EQ(s.get(PlayerData::negtime), k.want_negtime) << k.what;
     EXPECT_EQ(s.get(PlayerData::tbalance), k.want_balance) << k.what;
     EXPECT_EQ(s.get(PlayerData::tension), 400) << k.what;
+    EXPECT_TRUE(s.messages().empty()) << k.what;
     EXPECT_TRUE(s.f.calls.empty()) << k.what;
   }
 }
@@ -582,17 +584,14 @@ TEST(Tension, PassivePlayRunsToTheNegativePenalty) {
   c.st(fight::data(0), PlayerData::faintlimit, uint8_t(100));
   s.set(PlayerData::faintpoint, 8000);
   int fields = 0;
-  while (s.f.calls.empty() && fields < 400) {
+  while (s.messages().empty() && fields < 400) {
     s.step();
     ++fields;
   }
   // 80 fields to pass 1,080; then 57 a field: 9,975 after 175 more, and the 176th adds 67 to 10,042.
   EXPECT_EQ(fields, 80 + 176);
-  ASSERT_EQ(s.f.calls.size(), 1u);
-  EXPECT_EQ(s.f.calls[0], "font_entry(0, " + std::to_string(brc_sym_TensionTexts) + ")");
-  std::string text;
-  for (uint32_t a = brc_sym_TensionTexts; c.ld_u8(a) != 0; ++a) text += char(c.ld_u8(a));
-  EXPECT_EQ(text, "NEGATIVE PENALTY");
+  EXPECT_EQ(s.messages(), std::vector<std::string>{"0 NEGATIVE PENALTY"});
+  EXPECT_TRUE(s.f.calls.empty());
   EXPECT_EQ(s.get(PlayerData::tension), 0);
   EXPECT_EQ(s.get(PlayerData::negative), 0);
   EXPECT_EQ(s.get(PlayerData::tpenalty), 600);
@@ -641,7 +640,7 @@ TEST(Tension, TheNegativePenaltyLowersTheFaintLimit) {
     s.set(PlayerData::faintpoint, k.faintpoint);
     s.step();
     const std::string what = std::to_string(k.negative) + " limit " + std::to_string(k.limit);
-    EXPECT_EQ(s.f.calls.size(), k.penalty ? 1u : 0u) << what;
+    EXPECT_EQ(s.messages().size(), k.penalty ? 1u : 0u) << what;
     EXPECT_EQ(s.get(PlayerData::negative), k.want_negative) << what;
     EXPECT_EQ(c.ld(fight::data(0), PlayerData::faintlimit), k.want_limit) << what;
     EXPECT_EQ(s.get(PlayerData::faintpoint), k.want_faintpoint) << what;

@@ -45,8 +45,6 @@
   NOT_BUILT_AT(sym(0x158848, 0), int32_t, CockpitImageLoad, int32_t, uint32_t, int32_t) \
   NOT_BUILT(uint32_t, CpObjCreate, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, CpObjExecute)                        \
-  NOT_BUILT(void, font_execute, int32_t)               \
-  NOT_BUILT(void, font_entry, int32_t, uint32_t)       \
   NOT_BUILT(void, DrawDemoPlayandLogo)                 \
   /* game/effects/after_image.h */                     \
   NOT_BUILT(void, InitAfterImage)                      \
@@ -59,7 +57,6 @@
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
   /* game/effects/hit_effects.h */                     \
   NOT_BUILT_AT(sym(0x15DFF0, 0), void, HamonCreate, uint32_t) \
-  NOT_BUILT(void, ReqHitEffect, uint32_t, uint32_t, int32_t, int32_t) \
 
 // clang-format on
 

@@ -1,0 +1,233 @@
+// Tests only: one field's draw list read back as the GS would take it. Each entry's chunk is walked
+// as GIF packets (PACKED A+D and REGLIST), keeping PRIM, RGBAQ and UV and making a vertex on each
+// XYZ2, so every writer's chunk reads the same way: one primitive per entry with its kind, texture
+// slot, depth key and vertices (x, y in pixels of the game screen, colour in GS order, u, v in
+// texels). Runs of credit-font glyphs read back as text with their place, alpha and depth. And
+// `seed_steps`, the number of Random steps between two seeds. The effects, menus, modes and story
+// tests use it to assert what a screen drew, never how it called the drawing library.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/draw/draw_list.h"
+#include "game/draw/fonts.h"
+#include "game/draw/rows/draw_list.h"
+#include "game/draw/rows/fonts.h"
+#include "game/draw/text_kit.h"
+#include "game/runtime/core.h"
+#include "game/runtime/ee_float.h"
+
+namespace draw_trace {
+
+enum class kind { point, line, line_strip, triangle, strip, fan, sprite, unknown };
+
+inline const char* kind_name(kind k) {
+  static const char* const names[] = {"point", "line", "line_strip", "triangle", "strip", "fan", "sprite", "unknown"};
+  return names[int(k)];
+}
+
+struct vertex {
+  float x, y;     // game screen pixels (the XYZ2 word's origin taken off)
+  uint32_t rgba;  // GS order: R in the low byte, alpha 0x80 opaque
+  float u, v;     // texels (0 untextured)
+  bool operator==(const vertex&) const = default;
+};
+
+struct prim {
+  kind k = kind::unknown;
+  int32_t slot = -1;  // the entry's texture slot, -1 untextured
+  float depth = 0;    // the entry's key
+  std::vector<vertex> v;
+  // The box a four-vertex primitive covers: its least and greatest x and y.
+  float x0() const { return fold(true, true); }
+  float y0() const { return fold(false, true); }
+  float x1() const { return fold(true, false); }
+  float y1() const { return fold(false, false); }
+  float fold(bool x, bool least) const {
+    float r = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const float a = x ? v[i].x : v[i].y;
+      if (i == 0 || (least ? a < r : a > r)) r = a;
+    }
+    return r;
+  }
+};
+
+inline float as_float(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// One chunk's primitive. A GIF tag of another form, or a register this reader does not know,
+// fails the test (a new writer then extends the reader rather than being misread).
+inline prim read_chunk(const Core& c, uint32_t at, uint32_t qwords) {
+  prim p;
+  uint32_t rgba = 0;
+  float u = 0, v = 0;
+  auto reg = [&](uint64_t addr, uint64_t data) {
+    switch (addr) {
+      case 0x00: p.k = kind(data & 7); break;  // PRIM
+      case 0x01: rgba = uint32_t(data); break;   // RGBAQ
+      case 0x03:                                 // UV, in 1/16 texel
+        u = float(data & 0x3FFF) / 16;
+        v = float(data >> 16 & 0x3FFF) / 16;
+        break;
+      case 0x05:  // XYZ2: a vertex
+      case 0x04: {
+        const int32_t gx = int32_t(data & 0xFFFF) - 0x6BF8;
+        const int32_t gy = int32_t(data >> 16 & 0xFFFF) - 0x77F8;
+        p.v.push_back({float(gx) / 16, float(gy) / 16, rgba, u, v});
+        break;
+      }
+      default: break;  // TEX0, ALPHA, TEST and the like change no vertex
+    }
+  };
+  uint32_t q = 0;
+  while (q < qwords) {
+    const uint64_t tag = c.ld_u64(at + 16 * q);
+    const uint64_t regs = c.ld_u64(at + 16 * q + 8);
+    ++q;
+    const uint32_t nloop = uint32_t(tag & 0x7FFF);
+    const uint32_t flg = uint32_t(tag >> 58 & 3);
+    const uint32_t nreg = uint32_t(tag >> 60 & 15) == 0 ? 16 : uint32_t(tag >> 60 & 15);
+    if (flg == 0) {
+      for (uint32_t i = 0; i < nloop; ++i)
+        for (uint32_t r = 0; r < nreg; ++r) {
+          if ((regs >> (4 * r) & 15) != 0xE) {
+            ADD_FAILURE() << "a PACKED register other than A+D at " << at;
+            return p;
+          }
+          reg(c.ld_u64(at + 16 * q + 8) & 0xFF, c.ld_u64(at + 16 * q));
+          ++q;
+        }
+    } else if (flg == 1) {
+      uint32_t half = 0;
+      for (uint32_t i = 0; i < nloop; ++i)
+        for (uint32_t r = 0; r < nreg; ++r, ++half) reg(regs >> (4 * r) & 15, c.ld_u64(at + 16 * q + 8 * half));
+      q += (half + 1) / 2;
+    } else {
+      ADD_FAILURE() << "an IMAGE GIF tag inside a draw chunk at " << at;
+      return p;
+    }
+  }
+  return p;
+}
+
+// The field's draw list, one primitive per entry, in list order.
+inline std::vector<prim> trace(const Core& c) {
+  std::vector<prim> out;
+  const int32_t count = c.ld_s32(brc_sym_DrawCount);
+  for (int32_t e = 0; e < count; ++e) {
+    const uint32_t at = brc_sym_DrawList + DrawEntry::bytes * uint32_t(e);
+    const uint32_t chunk = brc_sym_ChunkBuffer + 16 * uint32_t(c.ld(at, DrawEntry::first));
+    prim p = read_chunk(c, chunk, c.ld(at, DrawEntry::qwords));
+    p.slot = c.ld(at, DrawEntry::slot);
+    p.depth = as_float(c.ld(at, DrawEntry::key).bits);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// A primitive as one line: kind, slot, depth, then each vertex as x,y colour [u,v].
+inline std::string line(const prim& p) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%s slot %d z %g:", kind_name(p.k), p.slot, double(p.depth));
+  std::string s = b;
+  for (const vertex& v : p.v) {
+    std::snprintf(b, sizeof b, " (%g,%g #%08x", double(v.x), double(v.y), v.rgba);
+    s += b;
+    if (p.slot >= 0) {
+      std::snprintf(b, sizeof b, " %g,%g", double(v.u), double(v.v));
+      s += b;
+    }
+    s += ")";
+  }
+  return s;
+}
+inline std::vector<std::string> lines(const Core& c) {
+  std::vector<std::string> out;
+  for (const prim& p : trace(c)) out.push_back(line(p));
+  return out;
+}
+
+// The untextured four-vertex primitives (boxes) of the field, in list order.
+inline std::vector<prim> boxes(const Core& c) {
+  std::vector<prim> out;
+  for (prim& p : trace(c))
+    if (p.slot < 0 && p.v.size() == 4) out.push_back(std::move(p));
+  return out;
+}
+
+// The textured primitives of one slot.
+inline std::vector<prim> sprites(const Core& c, int32_t slot) {
+  std::vector<prim> out;
+  for (prim& p : trace(c))
+    if (p.slot == slot) out.push_back(std::move(p));
+  return out;
+}
+
+// A run of credit-font text: its characters (a space where the pen moved 12 pixels without a
+// glyph), its first glyph's top-left corner, the glyphs' alpha byte (GS order, 0x80 opaque) and
+// depth.
+struct text {
+  std::string s;
+  float x, y;
+  uint32_t alpha;
+  float depth;
+  bool operator==(const text&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const text& t) {
+  return o << "\"" << t.s << "\" at " << t.x << "," << t.y << " alpha " << t.alpha << " z " << t.depth;
+}
+
+// The credit-font glyphs of the field joined into runs: a glyph continues the run before it when it
+// stands on the same row, with the same alpha and depth, 12 pixels (or up to three blanks more) to
+// the right.
+inline std::vector<text> texts(const Core& c) {
+  int32_t slots[CREDIT_FONT_TEXTURES];
+  for (uint32_t t = 0; t < CREDIT_FONT_TEXTURES; ++t)
+    slots[t] = c.ld(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(t));
+  std::vector<text> out;
+  float pen = 0;
+  for (const prim& p : trace(c)) {
+    if (p.v.empty()) continue;
+    int32_t t = 0;
+    while (t < int32_t(CREDIT_FONT_TEXTURES) && slots[t] != p.slot) ++t;
+    if (t == int32_t(CREDIT_FONT_TEXTURES)) continue;
+    const vertex& v0 = p.v.front();
+    const char ch = text_kit::credit_char(t, int32_t(v0.v) / 16, int32_t(v0.u) / 12);
+    const uint32_t alpha = v0.rgba >> 24;
+    const float x = p.x0(), y = p.y0();
+    const float gap = x - pen;
+    if (!out.empty() && out.back().y == y && out.back().alpha == alpha && out.back().depth == p.depth && gap >= 0 &&
+        gap <= 36 && int32_t(gap) % 12 == 0 && float(int32_t(gap)) == gap) {
+      out.back().s.append(size_t(gap / 12), ' ');
+      out.back().s += ch;
+    } else {
+      out.push_back({std::string(1, ch), x, y, alpha, p.depth});
+    }
+    pen = x + 12;
+  }
+  return out;
+}
+
+// How many Random steps (seed * 5497 + 32681) lead from one seed to the other: 0 when equal, -1
+// when none within 2^20 steps.
+inline int32_t seed_steps(uint32_t before, uint32_t after) {
+  uint32_t s = before;
+  for (int32_t n = 0; n <= (1 << 20); ++n) {
+    if (s == after) return n;
+    s = s * 5497u + 32681u;
+  }
+  return -1;
+}
+
+}  // namespace draw_trace
