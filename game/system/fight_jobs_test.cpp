@@ -271,7 +271,9 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     set_pause(pause);
     set_mode(GAME_MODE_TRAINING);
     c.st(brc_sym_sc, SystemControl::word_20, 0xFFFFFFFFu);
+    battle_kit::plant_message(c, 1, 0);  // in its last leaving field
     GameMain(c);
+    EXPECT_TRUE(battle_kit::queued_messages(c).empty()) << "the messages ran in paused field " << pause;
     const auto expected = std::vector<std::string>{"Pause_Execute"} + drawing(0) +
                           std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "sv_IntIrqMain"};
     EXPECT_EQ(calls, only_listed(expected)) << "pause " << pause;
@@ -396,7 +398,8 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension), flags[s] != 0 ? 10000 : 0)
           << k.name << " side " << s;
     const std::string before_round = calls.at(calls.size() - 2);
-    EXPECT_EQ(before_round, *k.check ? k.check : "font_execute(1)") << k.name;
+    EXPECT_EQ(before_round, *k.check ? k.check : only_listed({"JSTokorotenExecute(0)", "font_execute(1)"}).back())
+        << k.name;
   }
 }
 
@@ -718,7 +721,9 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     // Each load finds the player works free, as the end of a fight leaves them.
     const uint32_t players = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
     for (uint32_t s = 0; s < 2; ++s) c.st(pool_work(players, s), CharacterWork::status, 0u);
+    battle_kit::plant_message(c, 0, 5);
     ASSERT_EQ(brc_test::trap_of([&] { GameLoad(c); }), WASM_RT_TRAP_NONE) << survivor;
+    EXPECT_TRUE(battle_kit::queued_messages(c).empty()) << "the round start empties the battle messages";
     for (uint32_t s = 0; s < 2; ++s)
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::enemy), pool_work(players, 1 - s))
           << "the players made and linked";
