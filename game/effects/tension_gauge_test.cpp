@@ -235,8 +235,11 @@ TEST(TensionGauge, InstantKillModes) {
   EXPECT_EQ(frame[0].x0(), 614 - kFrameW);
   EXPECT_EQ(frame[0].y0(), 452);
   EXPECT_EQ(frame[0].depth, 49);
-  for (const draw_trace::vertex& v : frame[0].v)
-    if (v.x == 614) EXPECT_EQ(v.u, 0) << "the picture's left edge at the anchor";
+  for (const draw_trace::vertex& v : frame[0].v) {
+    if (v.x == 614) {
+      EXPECT_EQ(v.u, 0) << "the picture's left edge at the anchor";
+    }
+  }
   const std::vector<draw_trace::prim> boxes = draw_trace::boxes(f.c);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].v[0].x, 600);
