@@ -103,7 +103,7 @@ TEST(ActTimers, AWalkTimesOutIntoAHopThatLandsBack) {
   };
   const uint32_t seed = f.c.ld_u32(core_addr(f.c, brc_sym_RandomSeed));
   for (uint32_t i = 0; i < std::size(rows); ++i) {
-    const fight::step s = f.field()[0];
+    const fight::step s = f.acts_only_field()[0];  // the timers as the act alone runs them: no interrupts
     const Row& r = rows[i];
     EXPECT_EQ(s.act, r.act) << "field " << i;
     EXPECT_EQ(s.mask, r.mask) << "field " << i;
@@ -118,7 +118,7 @@ TEST(ActTimers, AWalkTimesOutIntoAHopThatLandsBack) {
   // In hit stop the act still runs but its time stands and nothing moves it.
   const int16_t age = f.c.ld(fight::player(0), CharacterWork::acttime);
   f.c.st(fight::player(0), CharacterWork::hitstop, uint8_t(1));
-  const fight::step held = f.field()[0];
+  const fight::step held = f.acts_only_field()[0];
   EXPECT_EQ(held.x, 1250);
   EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::acttime), age);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 #include <span>
 #include <stdexcept>
@@ -24,7 +25,11 @@
 #include "game/battle/gcl.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/tension.h"
+#include "game/battle/common_attacks.h"
+#include "game/battle/common_moves.h"
 #include "game/battle/cpu.h"
+#include "game/battle/damage_acts.h"
+#include "game/battle/guard_acts.h"
 #include "game/battle/fight_commands.h"
 #include "game/battle/player.h"
 #include "game/battle/player_main.h"
@@ -671,14 +676,39 @@ struct fight {
     return d;
   }
   // A side's game keys of the field (directions relative to its facing), and the pad words of its
-  // port (absolute).
+  // port (absolute). The real pass's input step makes a human side's keys from its pad every field, so
+  // `keys` also holds the words for the fields that follow: before each pass the side's pad is given
+  // them as its facing then reads them (until `pad` sets the port itself).
+  struct key_words {
+    uint32_t held, pressed, released;
+  };
+  std::array<std::optional<key_words>, 2> held_keys;
   void keys(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {
     const uint32_t at = core_addr(c, brc_sym_KeyState) + s * KeyState::bytes;
     c.st(at, KeyState::held, held);
     c.st(at, KeyState::pressed, pressed);
     c.st(at, KeyState::released, released);
+    held_keys.at(s) = key_words{held, pressed, released};
+  }
+  void keys_to_pads() {
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      if (!held_keys[s]) continue;
+      const bool turned = c.ld(player(s), CharacterWork::direction) == 0;
+      auto absolute = [turned](uint32_t word) {
+        if (!turned) return word;
+        uint32_t out = word & ~(KEY_FORWARD | KEY_BACK);
+        if ((word & KEY_FORWARD) != 0) out |= KEY_BACK;
+        if ((word & KEY_BACK) != 0) out |= KEY_FORWARD;
+        return out;
+      };
+      const uint32_t at = PadPorts::port.at(c.ld(player(s), CharacterWork::side)).in(core_addr(c, brc_sym_PadWork));
+      c.st(at, PadWork::held, absolute(held_keys[s]->held));
+      c.st(at, PadWork::pressed, absolute(held_keys[s]->pressed));
+      c.st(at, PadWork::released, absolute(held_keys[s]->released));
+    }
   }
   void pad(uint32_t s, uint32_t held, uint32_t pressed = 0, uint32_t released = 0) {
+    held_keys.at(s).reset();
     const uint32_t at = PadPorts::port.at(s).in(core_addr(c, brc_sym_PadWork));
     c.st(at, PadWork::held, held);
     c.st(at, PadWork::pressed, pressed);
@@ -885,11 +915,11 @@ struct fight {
 
   // The players' step, field by field: side s's act table (kActTables + 0x1000 s, a code address per
   // act number) and animation table (kAnimes + 0x8000 s, a word per animation number, the animations
-  // after it). A field runs the passes of the players' step for each side that has an act table, in
-  // side order: the pending and landing acts (outside hit stop), the act through its table with the
-  // act timer, ExeAnime, then outside hit stop the x move (unless JUMP_FREEZE_X), InertiaExe and
-  // JumpControlMain while jump control is on. `pass` runs the real players' pass instead, with the
-  // act tables named in the act directory by the sides' characters.
+  // after it). `field` and `pass` run one field of the real players' pass (PlayerExecute) over the
+  // act tables, named in the act directory by the sides' characters. A table holds the engine's
+  // common acts at their numbers (`common_acts`: every act the interrupts, the hit reactions and the
+  // common acts' own hand-overs start) under the test's own entries; other numbers stay 0, so a wrong
+  // act traps.
   static constexpr uint32_t kActTables = 0x8A8000;
   static constexpr uint32_t kActNumbers = 1024;
   static constexpr uint32_t kAnimes = 0x8B0000;
@@ -913,12 +943,54 @@ struct fight {
     registered.emplace(def.fn, at);
     return at;
   }
-  // Gives side s an act table holding these functions at these act numbers (the rest 0) and an
+  // The engine's common acts at the numbers every character's act table gives them: standing,
+  // crouching, turning, walking, jumping, falling, landing, dashing and getting up; the staggers, air
+  // hits, falls, bounces and downs; the guards; the air recovery and the faint.
+  static const std::vector<std::pair<uint16_t, core_fn_def>>& common_acts() {
+    static const std::vector<std::pair<uint16_t, core_fn_def>> kCommon = {
+        {0, CORE_FN_AS(ActFn, CmnAct_Stand, 0)},           {1, CORE_FN_AS(ActFn, CmnAct_Sit, 0)},
+        {2, CORE_FN_AS(ActFn, CmnAct_Stand2Sit, 0)},       {3, CORE_FN_AS(ActFn, CmnAct_Sit2Stand, 0)},
+        {4, CORE_FN_AS(ActFn, CmnAct_JumpReady, 0)},       {5, CORE_FN_AS(ActFn, CmnAct_ForwardWalk, 0)},
+        {6, CORE_FN_AS(ActFn, CmnAct_BackWalk, 0)},        {7, CORE_FN_AS(ActFn, CmnAct_Jump_Vert, 0)},
+        {8, CORE_FN_AS(ActFn, CmnAct_Drop_Vert, 0)},       {9, CORE_FN_AS(ActFn, CmnAct_Jump_Forward, 0)},
+        {10, CORE_FN_AS(ActFn, CmnAct_Jump_Back, 0)},      {11, CORE_FN_AS(ActFn, CmnAct_Jump_Homing, 0)},
+        {12, CORE_FN_AS(ActFn, CmnAct_JumpDash_Forward, 0)}, {13, CORE_FN_AS(ActFn, CmnAct_JumpDash_Back, 0)},
+        {14, CORE_FN_AS(ActFn, CmnAct_Dash, 0)},           {15, CORE_FN_AS(ActFn, CmnAct_Reduce, 0)},
+        {16, CORE_FN_AS(ActFn, CmnAct_BackStep, 0)},       {17, CORE_FN_AS(ActFn, CmnAct_StandTurnLeft, 0)},
+        {18, CORE_FN_AS(ActFn, CmnAct_StandTurnRight, 0)}, {19, CORE_FN_AS(ActFn, CmnAct_SitTurnLeft, 0)},
+        {20, CORE_FN_AS(ActFn, CmnAct_SitTurnRight, 0)},   {21, CORE_FN_AS(ActFn, CmnAct_JumpLand, 0)},
+        {22, CORE_FN_AS(ActFn, CmnAct_Drop_Forward, 0)},   {23, CORE_FN_AS(ActFn, CmnAct_GetUp, 0)},
+        {37, CORE_FN_AS(ActFn, CmnAct_StandDamage, 0)},    {38, CORE_FN_AS(ActFn, CmnAct_StandDamage2, 0)},
+        {39, CORE_FN_AS(ActFn, CmnAct_StandDamage3, 0)},   {40, CORE_FN_AS(ActFn, CmnAct_StandLowDamage, 0)},
+        {41, CORE_FN_AS(ActFn, CmnAct_StandLowDamage2, 0)}, {42, CORE_FN_AS(ActFn, CmnAct_StandLowDamage3, 0)},
+        {43, CORE_FN_AS(ActFn, CmnAct_SitDamage, 0)},      {44, CORE_FN_AS(ActFn, CmnAct_SitDamage2, 0)},
+        {45, CORE_FN_AS(ActFn, CmnAct_SitDamage3, 0)},     {46, CORE_FN_AS(ActFn, CmnAct_SkyDamage, 0)},
+        {47, CORE_FN_AS(ActFn, CmnAct_SkyDamage2, 0)},     {48, CORE_FN_AS(ActFn, CmnAct_WallBound, 0)},
+        {49, CORE_FN_AS(ActFn, CmnAct_Down, 0)},           {50, CORE_FN_AS(ActFn, CmnAct_DownLand, 0)},
+        {51, CORE_FN_AS(ActFn, CmnAct_Down2, 0)},          {52, CORE_FN_AS(ActFn, CmnAct_Kirimomi, 0)},
+        {53, CORE_FN_AS(ActFn, CmnAct_StdGuardV, 0)},      {54, CORE_FN_AS(ActFn, CmnAct_StdGuardV2, 0)},
+        {55, CORE_FN_AS(ActFn, CmnAct_StdGuardH, 0)},      {56, CORE_FN_AS(ActFn, CmnAct_StdGuardH2, 0)},
+        {57, CORE_FN_AS(ActFn, CmnAct_SitGuard, 0)},       {58, CORE_FN_AS(ActFn, CmnAct_SitGuard2, 0)},
+        {59, CORE_FN_AS(ActFn, CmnAct_SkyGuard, 0)},       {60, CORE_FN_AS(ActFn, CmnAct_SkyGuard2, 0)},
+        {61, CORE_FN_AS(ActFn, CmnAct_Stand2, 0)},         {66, CORE_FN_AS(ActFn, CmnAct_Ukemi, 0)},
+        {67, CORE_FN_AS(ActFn, CmnAct_ForwardDown, 0)},    {68, CORE_FN_AS(ActFn, CmnAct_VertDown, 0)},
+        {69, CORE_FN_AS(ActFn, CmnAct_ForwardGetUp, 0)},   {70, CORE_FN_AS(ActFn, CmnAct_Faint, 0)},
+        {72, CORE_FN_AS(ActFn, CmnAct_ForwardDownLand, 0)}, {73, CORE_FN_AS(ActFn, CmnAct_VertDownDrop, 0)},
+        {74, CORE_FN_AS(ActFn, CmnAct_VertDownLand, 0)},   {75, CORE_FN_AS(ActFn, CmnAct_Drop_Back, 0)},
+        {76, CORE_FN_AS(ActFn, CmnAct_DownBound, 0)},      {77, CORE_FN_AS(ActFn, CmnAct_ForwardDownBound, 0)},
+        {78, CORE_FN_AS(ActFn, CmnAct_VertDownBound, 0)},  {97, CORE_FN_AS(ActFn, CmnAct_SitForwardWalk, 0)},
+        {98, CORE_FN_AS(ActFn, CmnAct_SitBackWalk, 0)},
+    };
+    return kCommon;
+  }
+  // Gives side s an act table holding these functions at these act numbers over the common acts and an
   // animation table whose every animation is one frame of kDefaultDuration fields that stops (so
   // IsActEnd holds from its last field on); `anime` replaces single animations.
   void acts(uint32_t s, const std::vector<std::pair<uint16_t, core_fn_def>>& table) {
     const uint32_t at = act_table(s);
     c.fill(at, 0, 4 * kActNumbers);
+    for (const auto& [act, def] : common_acts()) c.st_u32(at + 4u * act, code(def));
+    idling[s] = false;
     for (const auto& [act, def] : table) {
       if (act >= kActNumbers) throw std::runtime_error("battle_kit: an act number past the kit's table");
       c.st_u32(at + 4u * act, code(def));
@@ -956,8 +1028,13 @@ struct fight {
     anime_next[s] = at + 16;
     return at;
   }
-  // Puts side s into act `act` as an act change does (the act's first call then starts its animation).
-  void enter(uint32_t s, int32_t act) { SetActNo(c, player(s), act); }
+  // Puts side s into act `act` as an act change does (the act's first call then starts its animation),
+  // from a busy state: the mask every attack and damage act holds (CANCEL_COMMON_ACT), so the
+  // interrupts of the next field start nothing before the act's first call sets its own.
+  void enter(uint32_t s, int32_t act) {
+    SetActNo(c, player(s), act);
+    c.st(player(s), CharacterWork::cancelflags, CANCEL_COMMON_ACT);
+  }
 
   // What one field left of a player.
   struct step {
@@ -978,17 +1055,48 @@ struct fight {
   }
   bool stepped(uint32_t s) const { return c.ld(player(s), CharacterWork::insttb) == anime_table(s); }
 
-  // One field of both players; the records of the sides that have act tables (a side without one: its
-  // record as it stands).
-  std::array<step, 2> field() {
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) take_requests(player(s));
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) run_act(s);
+  // One field of both players through the real players' pass: both records after it.
+  std::array<step, 2> field() { return pass(); }
+  // The act step alone, for a test of one act function's own words where the pass's input,
+  // interrupts and per-field upkeep would hide them: for each side with act tables, in side order, the
+  // pending and landing acts (outside hit stop), the act through its table with the act timer,
+  // ExeAnime, then outside hit stop the x move (unless JUMP_FREEZE_X), InertiaExe and JumpControlMain
+  // while jump control is on. Not the game's order of a field: everything else steps with `field`.
+  std::array<step, 2> acts_only_field() {
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      if (!stepped(s)) continue;
+      const uint32_t w = player(s);
+      if (c.ld(w, CharacterWork::hitstop) != 0) continue;
+      const int32_t next = c.ld(w, CharacterWork::nextact);
+      if (next != -1) {
+        SetActNo(c, w, next);
+        c.st(w, CharacterWork::nextact, -1);
+      }
+      const int32_t land = c.ld(w, CharacterWork::landact);
+      if (land == -1 || (c.ld(w, CharacterWork::status) & STATUS_AIRBORNE) != 0) continue;
+      const uint32_t callback = c.ld(c.ld(w, CharacterWork::player), PlayerData::landcallback);
+      if (callback != 0) call_indirect<CheckFn>(c, callback, w);
+      SetActNo(c, w, land);
+    }
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      if (!stepped(s)) continue;
+      const uint32_t w = player(s);
+      const uint32_t fn = c.ld_u32(act_table(s) + 4u * c.ld(w, CharacterWork::actno));
+      if (fn == 0) throw std::runtime_error("battle_kit: act " + std::to_string(c.ld(w, CharacterWork::actno)) +
+                                            " is not in side " + std::to_string(s) + "'s act table");
+      call_indirect<ActFn>(c, fn, w);
+      if (c.ld(w, CharacterWork::hitstop) == 0) c.st(w, CharacterWork::acttime, int16_t(c.ld(w, CharacterWork::acttime) + 1));
+    }
     for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
       if (stepped(s)) ExeAnime(c, player(s));
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) move(player(s));
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+      const uint32_t w = player(s);
+      if (!stepped(s) || c.ld(w, CharacterWork::hitstop) != 0) continue;
+      if ((c.ld(c.ld(w, CharacterWork::player), PlayerData::jumpflags) & JUMP_FREEZE_X) == 0)
+        c.st(w, CharacterWork::posx, c.ld(w, CharacterWork::posx) + c.ld(w, CharacterWork::xspeed));
+      InertiaExe(c, w);
+      if (c.ld(w, CharacterWork::status) & STATUS_JUMP_CONTROL) JumpControlMain(c, w);
+    }
     return {record(0), record(1)};
   }
   // One field of the real players' pass (PlayerExecute) over the act tables: both records after it.
@@ -999,16 +1107,27 @@ struct fight {
       if (!stepped(s)) idle(s);
     const uint16_t id0 = c.ld(player(0), CharacterWork::idno);
     const uint16_t id1 = c.ld(player(1), CharacterWork::idno);
-    if (id0 == id1 && (c.ld(player(0), CharacterWork::status) & c.ld(player(1), CharacterWork::status) & STATUS_ALIVE) != 0)
+    const bool shared = id0 == id1 && (c.ld(player(0), CharacterWork::status) & c.ld(player(1), CharacterWork::status) & STATUS_ALIVE) != 0;
+    if (shared && !idling[0] && !idling[1] && !same_tables())
       throw std::runtime_error("battle_kit: both sides are character " + std::to_string(id0) +
-                               ", one act directory entry: give them different characters to step them");
+                               ", one act directory entry: give them different characters or the same acts to step them");
+    // Both sides one character, as in the game, share its table: the idling side runs the other's acts.
     for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      c.st(brc_sym_ActDirectory, ActDirectory::table.at(c.ld(player(s), CharacterWork::idno)), act_table(s));
+      if (!shared || !idling[s] || (idling[0] && idling[1]))
+        c.st(brc_sym_ActDirectory, ActDirectory::table.at(c.ld(player(s), CharacterWork::idno)), act_table(s));
     quiet_checks();
+    keys_to_pads();
     try {
       PlayerExecute(c);
     } catch (const core_trap& e) {
-      throw std::runtime_error(std::string("battle_kit: the players' pass trapped: ") + (e.what ? e.what : wasm_rt_strerror(e.code)));
+      const std::string what = e.what ? e.what : wasm_rt_strerror(e.code);
+      for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+        const uint16_t act = c.ld(player(s), CharacterWork::actno);
+        if (act < kActNumbers && c.ld_u32(act_table(s) + 4u * act) == 0)
+          throw std::runtime_error("battle_kit: side " + std::to_string(s) + " entered act " + std::to_string(act) +
+                                   ", which its act table does not hold (" + what + ")");
+      }
+      throw std::runtime_error("battle_kit: the players' pass trapped: " + what);
     }
     return {record(0), record(1)};
   }
@@ -1028,48 +1147,27 @@ struct fight {
         if (c.ld_u32(at) == 0) c.st_u32(at, none);
   }
   static int32_t no_check(Core&, uint32_t) { return 0; }
-  // A side with no acts of the test's: every act the kit's idle act.
+  // A side with no acts of the test's: every act the kit's idle act, which keeps the side busy (the
+  // mask every attack act holds), so no interrupt starts anything for it.
+  std::array<bool, 2> idling{};  // the sides `pass` gave the idle act
+  bool same_tables() const {
+    for (uint32_t k = 0; k < kActNumbers; ++k)
+      if (c.ld_u32(act_table(0) + 4 * k) != c.ld_u32(act_table(1) + 4 * k)) return false;
+    return true;
+  }
   void idle(uint32_t s) {
     acts(s, {});
+    idling[s] = true;
     const uint32_t fn = code(CORE_FN_NAMED("kit_idle_act", idle_act, 0));
     for (uint32_t act = 0; act < kActNumbers; ++act) c.st_u32(act_table(s) + 4 * act, fn);
+    c.st(player(s), CharacterWork::cancelflags, CANCEL_COMMON_ACT);
   }
-  static void idle_act(Core&, uint32_t) {}
+  static void idle_act(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, CANCEL_COMMON_ACT); }
   // n fields; side s's record after each.
   std::vector<step> fields(uint32_t s, uint32_t n) {
     std::vector<step> out;
     for (uint32_t k = 0; k < n; ++k) out.push_back(field()[s]);
     return out;
-  }
-
-  void take_requests(uint32_t w) {
-    if (c.ld(w, CharacterWork::hitstop) != 0) return;
-    const int32_t next = c.ld(w, CharacterWork::nextact);
-    if (next != -1) {
-      SetActNo(c, w, next);
-      c.st(w, CharacterWork::nextact, -1);
-    }
-    const int32_t land = c.ld(w, CharacterWork::landact);
-    if (land == -1 || (c.ld(w, CharacterWork::status) & STATUS_AIRBORNE) != 0) return;
-    const uint32_t callback = c.ld(c.ld(w, CharacterWork::player), PlayerData::landcallback);
-    if (callback != 0) call_indirect<CheckFn>(c, callback, w);
-    SetActNo(c, w, land);
-  }
-  // The act function through the side's table, then the act timer.
-  void run_act(uint32_t s) {
-    const uint32_t w = player(s);
-    const uint32_t fn = c.ld_u32(act_table(s) + 4u * c.ld(w, CharacterWork::actno));
-    if (fn == 0) throw std::runtime_error("battle_kit: act " + std::to_string(c.ld(w, CharacterWork::actno)) +
-                                          " is not in side " + std::to_string(s) + "'s act table");
-    call_indirect<ActFn>(c, fn, w);
-    if (c.ld(w, CharacterWork::hitstop) == 0) c.st(w, CharacterWork::acttime, int16_t(c.ld(w, CharacterWork::acttime) + 1));
-  }
-  void move(uint32_t w) {
-    if (c.ld(w, CharacterWork::hitstop) != 0) return;
-    if ((c.ld(c.ld(w, CharacterWork::player), PlayerData::jumpflags) & JUMP_FREEZE_X) == 0)
-      c.st(w, CharacterWork::posx, c.ld(w, CharacterWork::posx) + c.ld(w, CharacterWork::xspeed));
-    InertiaExe(c, w);
-    if (c.ld(w, CharacterWork::status) & STATUS_JUMP_CONTROL) JumpControlMain(c, w);
   }
 
   // A plain character's play data: every value distinct (side s's value k is 100 (s + 1) + k), the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +222,8 @@ TEST_F(CommonAttacks, AirNormalsLandInTheLandingActOrFallOn) {
       if (acts.empty() || acts.back() != s.act) acts.push_back(s.act);
       if (landed_at < 0 && s.y == 0 && (s.status & STATUS_AIRBORNE) == 0) landed_at = k;
     }
+    // Landed, the interrupts then turn the player to the opponent (act 18): the attack's part is the two.
+    acts.resize(std::min<size_t>(acts.size(), 2));
     EXPECT_EQ(acts, (std::vector<uint16_t>{33, uint16_t(a.want)}));
     EXPECT_EQ(c.ld(p0, CharacterWork::gravity), 70) << "10 more, once";
     if (a.want == ACT_JUMP_LAND) {

@@ -1,4 +1,5 @@
-// The common movement acts, stepped field by field through the battle kit's act tables: every act's
+// The common movement acts, stepped field by field through the real players' pass over the battle kit's
+// act tables: every act's
 // mask, animation, status bits and the act it hands over to (with the field it does), then the
 // choices inside single acts: the fall after a jump by character, the turns' end, the stand's idle
 // draws, Dragon Install's speeds, the air dashes' halving and glide, and the dash's dust, limit and
@@ -13,6 +14,7 @@
 
 #include "game/battle/acts.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/interrupts.h"
 #include "game/battle/objects.h"
 #include "game/battle/random.h"
 #include "game/draw/play_param.h"
@@ -95,6 +97,8 @@ TEST(CommonMoves, EveryActsMaskAnimationStatusAndHandOver) {
     uint32_t set, clear;  // status bits after the first field (`clear` is set before it)
     int32_t then;         // the act word entered next
     int32_t at;           // the field it is entered in
+    uint32_t held = 0;    // the keys held throughout (a crouch needs down, a walk its direction)
+    bool alone = false;   // stepped by the act alone: the walks' own hand-over, before the interrupts'
   };
   auto none = [](moves&) {};
   auto rise = [](moves& m) { m.rising(); };
@@ -105,17 +109,17 @@ TEST(CommonMoves, EveryActsMaskAnimationStatusAndHandOver) {
   const Case cases[] = {
       {"stand", 0, none, 0x101, 0, kSettled, kPosture, -1, 0},
       {"idle variation", 61, none, 0x101, 61, kSettled, kPosture, 0, 4},
-      {"crouch", 1, none, 0x108, 1, STATUS_CROUCH, kPosture, -1, 0},
-      {"crouching down", 2, none, 0x108, 2, STATUS_CROUCH | kPosture, 0, 1, 4},
+      {"crouch", 1, none, 0x108, 1, STATUS_CROUCH, kPosture, -1, 0, KEY_DOWN},
+      {"crouching down", 2, none, 0x108, 2, STATUS_CROUCH | kPosture, 0, 1, 4, KEY_DOWN},
       {"standing up", 3, none, 0x101, 2, kPosture, 0, 0, 4},
       {"turn left", 17, none, 0x109, 17, 0, 0, 0, 4},
       {"turn right", 18, none, 0x109, 18, 0, 0, 0, 4},
-      {"crouching turn left", 19, none, 0x109, 19, 0, 0, 1, 4},
-      {"crouching turn right", 20, none, 0x109, 20, 0, 0, 1, 4},
-      {"walk", 5, none, 0x102, 5, 0, 0, -1, 0},
-      {"walk back", 6, none, 0x104, 6, 0, 0, -1, 0},
-      {"crouching walk", 97, none, 0x4100, 97, STATUS_CROUCH, kPosture, -1, 0},
-      {"crouching walk back", 98, none, 0x8100, 98, STATUS_CROUCH, kPosture, -1, 0},
+      {"crouching turn left", 19, none, 0x109, 19, 0, 0, 1, 4, KEY_DOWN},
+      {"crouching turn right", 20, none, 0x109, 20, 0, 0, 1, 4, KEY_DOWN},
+      {"walk", 5, none, 0x102, 5, 0, 0, -1, 0, KEY_FORWARD, true},
+      {"walk back", 6, none, 0x104, 6, 0, 0, -1, 0, KEY_BACK},
+      {"crouching walk", 97, none, 0x4100, 97, STATUS_CROUCH, kPosture, -1, 0, KEY_DOWN | KEY_FORWARD, true},
+      {"crouching walk back", 98, none, 0x8100, 98, STATUS_CROUCH, kPosture, -1, 0, KEY_DOWN | KEY_BACK, true},
       {"jump start", 4, [](moves& m) { m.c.st(m.w(), CharacterWork::parentact, int16_t(9)); }, 0xD05F, 3, 0, 0,
        0x30009, 4},
       {"jump up", 7, rise, 0xC53F, 7, kJumping, 0, 0x30008, 5},
@@ -127,7 +131,7 @@ TEST(CommonMoves, EveryActsMaskAnimationStatusAndHandOver) {
       {"back fall", 75, high, 0xC53F, 75, kJumping, 0, REQUEST_LAND, 5},
       {"landing", 21, [](moves& m) { m.f.status(0, STATUS_AIRBORNE); }, 0xC11F, 21, kPosture, STATUS_AIRBORNE, 0, 4},
       {"crouching landing", kKYLandAct, [](moves& m) { m.f.status(0, STATUS_AIRBORNE | kPosture); }, 0xC11F, 21, 0,
-       STATUS_AIRBORNE | kPosture, 1, 4},
+       STATUS_AIRBORNE | kPosture, 1, 4, KEY_DOWN},
       {"air dash", 12, [](moves& m) { m.f.place(0, 0, -50000); }, 0xC05F, 12, kJumping, 0, 0x30008, 4},
       {"air dash back", 13, [](moves& m) { m.f.place(0, 0, -50000); }, 0xC05F, 13, kJumping, 0, 0x30008, 4},
       {"dash", 14, none, 0xE00F, 14, STATUS_NO_ATTACK, 0, REQUEST_REDUCE, 11},
@@ -141,15 +145,18 @@ TEST(CommonMoves, EveryActsMaskAnimationStatusAndHandOver) {
     m.f.enter(0, k.act);
     m.f.status(0, k.clear);
     k.prep(m);
+    m.f.keys(0, k.held);
     const uint32_t seed = m.seed();
-    const fight::step first = m.f.field()[0];
-    EXPECT_EQ(first.mask, k.mask) << k.name;
+    auto field = [&] { return k.alone ? m.f.acts_only_field()[0] : m.f.field()[0]; };
+    const fight::step first = field();
+    // The per-field upkeep opens the recovery check while the down timer is 0.
+    EXPECT_EQ(first.mask & ~CHECK_RECOVERY, k.mask) << k.name;
     EXPECT_EQ(first.anime, k.anime) << k.name;
     EXPECT_EQ(first.status & k.set, k.set) << k.name;
     EXPECT_EQ(first.status & k.clear, 0u) << k.name;
     int32_t at = -1;
-    for (int32_t field = 1; field < 16 && at < 0; ++field)
-      if (m.f.field()[0].act != k.act) at = field;
+    for (int32_t n = 1; n < 16 && at < 0; ++n)
+      if (field().act != k.act) at = n;
     if (k.then < 0) {
       EXPECT_EQ(at, -1) << k.name << ": the act lasts";
     } else {
@@ -245,7 +252,7 @@ TEST(CommonMoves, TheStandsIdleVariationDrawsOncePerCycle) {
       {"AN's first draw", 13, true, 1, REQUEST_STAND2},
       {"AN's second draw", 13, false, 2, -2},  // -2: by the second draw
       {"TS with its object", 11, true, 1, REQUEST_TS_IDLE, 2, false, true},
-      {"TS without it", 11, true, 0, -1},
+      {"TS without it: the field's upkeep makes it", 11, true, 1, REQUEST_TS_IDLE},
       {"KY", 2, true, 0, -1},
       {"ML", 4, true, 0, -1},
       {"round decided", 1, true, 0, -1, 3},
@@ -264,9 +271,12 @@ TEST(CommonMoves, TheStandsIdleVariationDrawsOncePerCycle) {
     m.f.enter(0, 0);
     const uint32_t start = seed_drawing(k.zero);
     m.set_seed(start);
-    const fight::step quiet = m.f.field()[0];
+    // A scripted story entry feeds its input from the story's script, which this test has not: there
+    // the act alone steps.
+    auto field = [&] { return k.story_entry ? m.f.acts_only_field()[0] : m.f.field()[0]; };
+    const fight::step quiet = field();
     EXPECT_EQ(quiet.seed, start) << k.what << ": no cycle ended before the first field";
-    const fight::step cycle = m.f.field()[0];
+    const fight::step cycle = field();
     EXPECT_EQ(draws_between(start, cycle.seed), k.draws) << k.what;
     int32_t request = k.request;
     if (request == -2) {
@@ -302,8 +312,9 @@ TEST(CommonMoves, TSsIdleNeedsItsObjectAtRestAndItsWordClear) {
     m.c.st(m.pd(), PlayerData::chr_words.at(0), word);
     m.f.enter(0, 0);
     m.set_seed(seed_drawing(true));
-    m.f.field();
-    EXPECT_EQ(m.f.field()[0].nextact, request) << "object act " << actno << ", word " << word << ", kind " << idno
+    // The act alone: the players' pass would make TS its own object when it finds none of the kind.
+    m.f.acts_only_field();
+    EXPECT_EQ(m.f.acts_only_field()[0].nextact, request) << "object act " << actno << ", word " << word << ", kind " << idno
                                                << ", side " << int(side);
   }
 }
@@ -328,6 +339,7 @@ TEST(CommonMoves, DragonInstallDoublesTheWalkAndSpeedsTheBackStepByHalf) {
     m.f.set_param(k.row, 0, k.value);
     m.c.st(m.pd(), PlayerData::chr_timer, k.install);
     m.f.face(0, k.facing);
+    m.f.place(1, k.facing ? 50000 : -50000);  // facing the opponent: no turn
     m.f.enter(0, k.act);
     const fight::step s = m.f.field()[0];
     EXPECT_EQ(s.xspeed, k.xspeed) << "act " << k.act << ", " << k.value << ", install " << k.install;
@@ -401,7 +413,7 @@ TEST(CommonMoves, TheDashMakesDustEveryEighthFieldAndBrakesWithoutForward) {
     int32_t brake = -1;
     for (uint32_t field = 0; field < 20; ++field) {
       const uint32_t before = dust(m.c);
-      const fight::step s = m.f.field()[0];
+      const fight::step s = m.f.acts_only_field()[0];
       if (dust(m.c) > before) dusty.push_back(field);
       if (s.nextact != -1) {
         brake = int32_t(field);
@@ -500,7 +512,7 @@ TEST(CommonMoves, ActsLeaveTheirOwnWords) {
     k.prep(m);
     for (uint32_t i = 0; i < k.fields; ++i) {
       if (i + 1 == k.fields) k.later(m);
-      m.f.field();
+      m.f.acts_only_field();  // the act's own words, before the field's upkeep reads or counts them
     }
     EXPECT_EQ(k.read(m), k.want) << k.what;
   }

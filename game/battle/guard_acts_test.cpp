@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/interrupts.h"
 #include "game/battle/tension.h"
 #include "game/effects/common_effects.h"
 
@@ -64,7 +65,7 @@ TEST(GuardActs, GroundStaggerEndsAtItsGuardTimeByTheCrouchBit) {
     for (int call = 1; call < r.calls; ++call) {
       const auto s = f.field()[0];
       EXPECT_EQ(s.nextact, -1) << "call " << call;
-      EXPECT_EQ(s.mask, GUARD_STAGGER_CANCEL);
+      EXPECT_EQ(s.mask & ~CHECK_RECOVERY, GUARD_STAGGER_CANCEL) << "the upkeep opens the recovery check at down time 0";
       EXPECT_NE(s.status & STATUS_GUARDING, 0u);
     }
     const auto s = f.field()[0];
@@ -155,8 +156,8 @@ TEST(GuardActs, PosesReturnWithNothingNear) {
     SCOPED_TRACE(testing::Message() << "act " << r.act);
     guard_fight f;
     f.start(r.act, 0, r.air);
-    const auto s = f.field()[0];
-    EXPECT_EQ(s.mask, r.air ? GUARD_SKY_CANCEL : GUARD_POSE_CANCEL);
+    const auto s = f.acts_only_field()[0];
+    EXPECT_EQ(s.mask & ~CHECK_RECOVERY, r.air ? GUARD_SKY_CANCEL : GUARD_POSE_CANCEL);
     EXPECT_EQ(s.nextact, r.back);
     EXPECT_EQ(f.flashes, 1);
     if (r.air) {
@@ -187,12 +188,12 @@ TEST(GuardActs, PerfectGuardDrainsUntilTheEnableCheckClearsIt) {
     f.start(r.act, 0, r.air);
     f.c.st(f.me(), CharacterWork::guardflags, uint16_t(GUARD_PERFECT | (r.air ? GUARD_AIR : GUARD_STANDING)));
     for (size_t k = 0; k < r.left.size(); ++k) {
-      const auto s = f.field()[0];
+      const auto s = f.acts_only_field()[0];
       EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::tension), r.left[k]) << "field " << k;
       EXPECT_EQ(s.nextact, -1) << "field " << k;
       EXPECT_GE(f.c.ld(fight::data(0), PlayerData::tpenalty), 60);
     }
-    const auto s = f.field()[0];
+    const auto s = f.acts_only_field()[0];
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::guardflags) & (GUARD_PERFECT | GUARD_PERFECT_ON), 0);
     EXPECT_NE(s.nextact, -1) << "the pose ends once the perfect guard is gone";
   }
@@ -205,7 +206,7 @@ TEST(GuardActs, PerfectGuardCostsNothingInHitStop) {
   f.c.st(f.me(), CharacterWork::guardflags, uint16_t(GUARD_PERFECT | GUARD_STANDING));
   f.c.st(f.me(), CharacterWork::hitstop, uint8_t(2));
   for (int k = 0; k < 3; ++k) {
-    const auto s = f.field()[0];
+    const auto s = f.acts_only_field()[0];
     EXPECT_EQ(s.nextact, -1);
   }
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::tension), 500);

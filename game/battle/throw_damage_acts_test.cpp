@@ -1,4 +1,4 @@
-// The throw-damage acts over the fight kit's stepper: every release row, the release conditions,
+// The throw-damage acts through the fight kit's real players' pass: every release row, the release conditions,
 // ZT's EX hiding, VE's throw script and instant kill (with the stores a result of 0 sends to the
 // bottom of memory, as the console's do), JY's and TS's finishes, FA's super and the damage callbacks.
 #include "game/battle/throw_damage_acts.h"
@@ -142,7 +142,9 @@ TEST(ThrowDamageActs, EveryReleaseRow) {
       EXPECT_EQ(held.nextact, -1);
       EXPECT_EQ(held.status & HELD_STATUS, r.held ? HELD_STATUS : STATUS_DAMAGED);
       EXPECT_EQ(f.c.ld(f.data(0), PlayerData::jumpflags), r.held ? 0 : JUMP_SPECIAL_LANDING);
-      EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downtime), kDownSentinel) << "nothing of the release yet";
+      // A player not held counts its down timer down after its act, every field outside hit stop.
+      const int16_t counted = r.held ? 0 : 1;
+      EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downtime), kDownSentinel - counted) << "nothing of the release yet";
       EXPECT_EQ(held.yspeed, kSpeedSentinel);
       EXPECT_EQ(held.xspeed, 0);
       const bool js = std::string(r.name) == "CmnAct_ThrowDamageByJS";
@@ -155,7 +157,7 @@ TEST(ThrowDamageActs, EveryReleaseRow) {
       else f.end_anime(ANIME_ENDS);
       const auto out = f.field()[0];
       EXPECT_EQ(out.nextact, r.next);
-      EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downtime), r.downtime);
+      EXPECT_EQ(f.c.ld(f.data(0), PlayerData::downtime), r.downtime - counted);
       if (r.yspeed) {
         const int32_t g = r.gravity == -1 ? f.param(PLAY_PARAM_GRAVITY, 0) : r.gravity;
         EXPECT_EQ(out.yspeed, *r.yspeed);
@@ -589,7 +591,9 @@ TEST(ThrowDamageActs, HoldsAndFinishesMarkThePlayer) {
     const auto s = f.field()[0];
     EXPECT_EQ(s.mask, HELD_CANCEL);
     EXPECT_EQ(s.nextact, -1);
-    EXPECT_EQ(s.status & ~STATUS_SKIP_ANIME, (kBefore | r.set) & ~r.cleared);
+    // The bounds pass after the act sets the screen-edge bit anew by the place (in the middle: clear).
+    constexpr uint32_t kByPlace = STATUS_SKIP_ANIME | STATUS_SCREEN_EDGE;
+    EXPECT_EQ(s.status & ~kByPlace, (kBefore | r.set) & ~r.cleared & ~kByPlace);
     EXPECT_EQ(f.c.ld(f.data(0), PlayerData::jumpflags), r.held_jump ? 0 : JUMP_SPECIAL_LANDING);
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::frametime) == frame_time, r.anime_held);
   }

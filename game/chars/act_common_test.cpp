@@ -10,7 +10,7 @@ namespace act_common_test {
 
 using char_kit::char_fight;
 
-constexpr uint16_t kId = 14;
+constexpr uint16_t kId = 13;  // an id the players' pass keeps no per-character upkeep for
 
 void TCAct_Stand(Core& c, uint32_t w) { SetChangeFrameAnime(c, w, 0); }
 void TCAct_EntryA_1(Core& c, uint32_t w) {
@@ -110,6 +110,7 @@ TEST(ActCommon, WinAndLoseEndInTheDemoEnd) {
   tc_fight f;
   f.anime(0, 195, {{3}});
   f.c.st(f.w, CharacterWork::drawflags, DRAW_WIN_BITS | DRAW_FADE_COLOUR);
+  f.c.st(f.data(0), PlayerData::highlight, uint8_t(10));  // the fade outlasts the trace
   f.c.st(f.data(0), PlayerData::faint, int16_t(40));
   const char_kit::trace tr = [&] {
     f.enter(0, 0x42);
@@ -159,6 +160,7 @@ TEST(ActCommon, TauntsAreBusyForTheirFieldsAndOnlyTheExciteOnePaysTension) {
 
 TEST(ActCommon, TheGuardSpecialFadesForFiveFieldsAndPaysHalfTheGauge) {
   tc_fight f(10000);
+  f.acts_only = true;  // the act's own marks: the field's upkeep clears the fade and counts the penalty down
   f.anime(0, 99, {{10}});
   f.status(0, STATUS_CROUCH);
   f.enter(0, 99);
@@ -193,7 +195,7 @@ TEST(ActCommon, TheInstantKillsActs) {
   f.c.st(brc_sym_g_info, GameInfo::flag_word, 0u);
   f.enter(0, 124);
   const char_kit::trace lead = f.act_trace(f.w, 3, {"act", "tension"});
-  EXPECT_EQ(lead["tension"][0], 1) << "the gauge emptied and locked on the first field (it reads 1 until the lock is seen)";
+  EXPECT_EQ(lead["tension"][0], 0) << "the gauge emptied and locked on the first field (the field's tension step sees the lock)";
   EXPECT_NE(f.c.ld(f.data(0), PlayerData::moveflags) & TENSION_LOCKED, 0);
   EXPECT_EQ(lead["act"][2], 126);
   EXPECT_EQ(f.flag_word() & 0x10u, 0x10u);
@@ -223,6 +225,7 @@ TEST(ActCommon, ThePhasesOfASpecialChainToTheCrouch) {
   f.anime(0, 101, {{40}});
   f.anime(0, 103, {{2}});
   f.enter(0, 0x64);
+  f.keys(0, KEY_DOWN);  // held, so the crouch the landing ends in is kept
   f.speed(0, 0, -900);
   f.c.st(f.w, CharacterWork::gravity, 100);
   const char_kit::trace tr = f.act_trace(f.w, 30, {"act", "yspeed", "y"});

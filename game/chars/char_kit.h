@@ -9,10 +9,9 @@
 // function, as named columns with the random steps of each field) and spawn_log (the kind, act and
 // place of every record the fields create).
 //
-// The step function is `step`: the players' passes of the battle kit's stepper (pending and landing
-// acts, the act through the side's table, the animation, the move; no interrupt checks and none of the
-// act dispatch's per-field counters yet: the engine's player step takes that part's place when it
-// lands), then the engine's object and effect passes.
+// The step function is `step`: the engine's players' pass (input, collision, interrupts, the act
+// through the side's table with its per-field counters, the animation, the move) over the battle
+// kit's act tables, then the engine's object and effect passes.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/commands.h"
 #include "game/battle/effects.h"
+#include "game/battle/interrupts.h"
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/rows/effects.h"
@@ -40,7 +40,7 @@ namespace char_kit {
 // A character as its module gives it: the code its function names start with ("XX" of
 // "XX_SpecialAttackCheck"), its list of functions, the index of its instant-kill record among the
 // ItigekiCommands row's records (-1: none), and where its ActionTable row lies (0: none yet), which
-// `acts` fills as well as the stepper's table, so an engine step reading the act-table directory finds
+// `acts` fills as well as the kit's table, so an engine step reading the act-table directory finds
 // the same acts.
 struct character {
   std::string code;
@@ -202,8 +202,8 @@ struct char_fight : battle_kit::fight {
   // ---- Tables and animations -----------------------------------------------------------------
 
   using act_list = std::vector<std::pair<uint16_t, std::string>>;
-  // Side s's act table: these functions at these act numbers, every other entry 0 (the step names
-  // an act it finds no function for), and the battle kit's animations (one frame of
+  // Side s's act table: these functions at these act numbers over the engine's common acts, every
+  // other entry 0 (the step names an act it finds no function for), and the battle kit's animations (one frame of
   // kDefaultDuration fields each until `anime` gives one).
   void acts(uint32_t s, const act_list& list) {
     fight::acts(s, {});
@@ -373,7 +373,8 @@ struct char_fight : battle_kit::fight {
 
   // n fields of work w through `step`; `before(k)` runs before field k (keys, positions). The columns
   // by name: act, next, land, actwork, acttime, actvar, anime, x, y, xspeed, yspeed, gravity, status,
-  // mask (cancelflags), attackflags, hitstop, drawflags, excheck (0 or 1: a follow-up check is stored), tension,
+  // mask (cancelflags but for the recovery bit the per-field upkeep sets while the down timer is 0;
+  // recovery: 0 or 1, that bit), attackflags, hitstop, drawflags, excheck (0 or 1: a follow-up check is stored), tension,
   // seed (the random steps the field made; -1 when the seed was set otherwise).
   trace act_trace(uint32_t w, uint32_t n, const std::vector<std::string>& names,
                   const std::function<void(uint32_t)>& before = {}) {
@@ -403,7 +404,8 @@ struct char_fight : battle_kit::fight {
     if (name == "yspeed") return c.ld(w, CharacterWork::yspeed);
     if (name == "gravity") return c.ld(w, CharacterWork::gravity);
     if (name == "status") return c.ld(w, CharacterWork::status);
-    if (name == "mask") return c.ld(w, CharacterWork::cancelflags);
+    if (name == "mask") return c.ld(w, CharacterWork::cancelflags) & ~CHECK_RECOVERY;
+    if (name == "recovery") return (c.ld(w, CharacterWork::cancelflags) & CHECK_RECOVERY) != 0 ? 1 : 0;
     if (name == "attackflags") return c.ld(w, CharacterWork::attackflags);
     if (name == "hitstop") return c.ld(w, CharacterWork::hitstop);
     if (name == "drawflags") return c.ld(w, CharacterWork::drawflags);
@@ -447,27 +449,30 @@ struct char_fight : battle_kit::fight {
 
   // ---- The step -----------------------------------------------------------------------------------
 
-  // One field: the players, then the objects, then the effects. This is the one place a later engine
-  // step replaces the kit's passes.
+  // One field: the players through the engine's players' pass, then the objects, then the effects.
+  // With `acts_only` set the players take the battle kit's act step alone (acts_only_field): for a
+  // test of an act's own words that the pass's input, interrupts or upkeep would hide.
+  bool acts_only = false;
   void step() {
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) take_requests(player(s));
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) run_named_act(s);
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) ExeAnime(c, player(s));
-    for (uint32_t s = 0; s < PLAYER_WORKS; ++s)
-      if (stepped(s)) move(player(s));
+    if (acts_only) {
+      acts_only_field();
+      ObjectExecute(c);
+      EffectExecute(c);
+      return;
+    }
+    try {
+      pass();
+    } catch (const std::runtime_error& e) {
+      for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
+        const uint16_t act = c.ld(player(s), CharacterWork::actno);
+        if (stepped(s) && act < kActNumbers && c.ld_u32(act_table(s) + 4u * act) == 0)
+          throw std::runtime_error("char_kit: side " + std::to_string(s) + " (" + codes[s] + ") entered act " +
+                                   std::to_string(act) + ", which its act table does not hold");
+      }
+      throw;
+    }
     ObjectExecute(c);
     EffectExecute(c);
-  }
-  void run_named_act(uint32_t s) {
-    const uint32_t w = player(s);
-    const uint16_t act = c.ld(w, CharacterWork::actno);
-    if (c.ld_u32(act_table(s) + 4u * act) == 0)
-      throw std::runtime_error("char_kit: side " + std::to_string(s) + " (" + codes[s] + ") entered act " +
-                               std::to_string(act) + ", which its act table does not hold");
-    run_act(s);
   }
   // ---- Keeping and restoring the records a check reads and writes ------------------------------
 

@@ -17,7 +17,7 @@ using char_kit::check_result;
 using char_kit::frame;
 using char_kit::via;
 
-constexpr uint16_t kIdA = 15, kIdB = 16;  // any two ids: the tables are indexed by them
+constexpr uint16_t kIdA = 15, kIdB = 13;  // two ids the players' pass keeps no per-character upkeep for
 constexpr int32_t kItigekiRecord = 3;
 constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 constexpr uint16_t kBallKind = 66;  // a kind without a collision callback

@@ -74,6 +74,7 @@ TEST(MYActs, TheCatchGivesTheOpponentItsReaction) {
   constexpr uint16_t kReaction = 0x4D;
   for (int32_t pending : {-1, 0x51}) {
     my_fight f;
+    f.acts_only = true;  // the opponent's pending act as the catch leaves it, before its own pass takes it
     f.t.place(brc_sym_ThrowVictimActs);
     const uint32_t victims = core_addr(f.c, brc_sym_ThrowVictimActs);
     f.c.st(ThrowVictimActs::row.at(16).in(victims), ThrowVictimRow::by_id.at(CHR_KY), kReaction);
@@ -143,7 +144,9 @@ TEST(MYActs, TheSecondWinPoseFollowsAfter90Fields) {
 }
 
 TEST(MYActs, TheGuardSpecialPaysOnceAndColoursFiveFields) {
+  // The act's own marks: the field's upkeep clears the fade a highlight time of 0 leaves.
   my_fight f(0, {false, 10000, 0});
+  f.acts_only = true;
   f.anime(0, 106, {{20}});
   f.status(0, STATUS_CROUCH);
   f.enter(0, 0x6A);

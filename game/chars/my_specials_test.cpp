@@ -343,10 +343,11 @@ TEST(MYSpecials, TheChainsOfTheOtherActs) {
     int32_t act;
     int32_t y;  // below 0: in the air, falling 200 a field
     std::vector<int64_t> runs;
+    uint32_t held = 0;  // down keeps the crouch an act ends in
   };
   const chain_case cases[] = {
       {0x99, -20000, {0x99, 0x68, 0x69}}, {0x87, 0, {0x87, 0}},          {0x88, 0, {0x88, 0x80}},
-      {0x72, 0, {0x72, 1}},               {0x70, 0, {0x70, 0}},          {0xB7, 0, {0xB7, 0xB8}},
+      {0x72, 0, {0x72, 1}, KEY_DOWN},           {0x70, 0, {0x70, 0}},          {0xB7, 0, {0xB7, 0xB8}},
       {0xB9, 0, {0xB9, 0xBA}},            {0xBC, 0, {0xBC, 0xBD}},       {0xBE, 0, {0xBE, 0xBF}},
       {0xB8, -600, {0xB8, 0xBB, 0}},      {0xBA, -600, {0xBA, 0xBB, 0}}, {0xBD, -600, {0xBD, 0xC0, 0}},
       {0xBF, -600, {0xBF, 0xC0, 0}},
@@ -366,6 +367,7 @@ TEST(MYSpecials, TheChainsOfTheOtherActs) {
       f.status(0, STATUS_AIRBORNE);
     }
     f.enter(0, k.act);
+    f.keys(0, k.held);
     const auto tr = f.act_trace(f.me(), 14, {"act", "acttime"});
     std::vector<int64_t> runs = my_fight::act_runs(tr);
     runs.resize(std::min(runs.size(), k.runs.size()));

@@ -363,6 +363,8 @@ TEST(SLActs, VRChargesWhileKickIsHeld) {
 
 TEST(SLActs, VRInTrainingReadsTheRawPadWhileTheRecorderRuns) {
   sl_fight f;
+  // The act's own reading of the pad words, which the players' pass would make anew each field.
+  f.acts_only = true;
   f.anime(0, 91, {{3}});
   f.anime(0, 92, {{30}});
   f.anime(0, 187, {{30}});
