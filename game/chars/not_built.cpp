@@ -28,7 +28,6 @@
   NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \

@@ -1,0 +1,49 @@
+// ML's side of the characters' kit: ML's function lists as one character, its ActionTable row bound
+// and filled by name, its object kinds' act tables (33 MLRG, 46 MLKR, 52 the sparkle and the burst
+// pieces) as the tests name them, and a fight whose side 0 is ML (a human side whose motions come
+// from the kit's command tables) standing in a pose that never ends by itself.
+#pragma once
+
+#include <vector>
+
+#include "game/battle/anime.h"
+#include "game/chars/char_kit.h"
+#include "game/chars/ml.h"
+#include "game/chars/rows/ml.h"
+
+namespace ml_kit {
+
+inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
+inline constexpr int32_t kItigekiRecord = 9;
+
+inline std::span<const core_fn_def> functions() {
+  static const std::vector<core_fn_def> all = [] {
+    std::vector<core_fn_def> v;
+    for (auto list : {brc_fns_ml_checks}) v.insert(v.end(), list.begin(), list.end());
+    return v;
+  }();
+  return all;
+}
+
+// The acts of ML's ActionTable the tests reach, by act number (act 0 holds an entry pose, so an ML
+// left alone stays put).
+inline const char_kit::char_fight::act_list& acts() {
+  static const char_kit::char_fight::act_list list = {};
+  return list;
+}
+
+// A test's own act for the kinds whose acts a test does not run: its animation, nothing else.
+inline void MLTestObj_Pose(Core& c, uint32_t w) { SetChangeFrameAnimeSameActno(c, w); }
+inline const core_fn_def kTestPose = CORE_FN_AS(ActFn, MLTestObj_Pose, 0);
+
+struct ml_fight : char_kit::char_fight {
+  explicit ml_fight(uint8_t kind = 0, char_kit::side_setup setup = {}) : char_fight(CHR_ML, CHR_KY) {
+    std::vector<core_fn_def> fns(functions().begin(), functions().end());
+    fns.push_back(kTestPose);
+    as_character(0, CHR_ML, kind, 0, {"ML", fns, kItigekiRecord, t.place(brc_sym_MLActionTable)}, setup);
+    acts(0, ml_kit::acts());
+    pad_motions(0, {});
+  }
+};
+
+}  // namespace ml_kit
