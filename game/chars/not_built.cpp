@@ -56,7 +56,6 @@
   NOT_BUILT_AT(sym(0x18A040, 0), int32_t, JMWinB_KeyHook, uint32_t) \
   /* game/chars/object_checks.h */                 \
   NOT_BUILT(void, DZSW_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, MLRG_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEBL_ColliCheck, uint32_t)       \
   NOT_BUILT(void, ZTED_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JMHS_ColliCheck, uint32_t)       \
