@@ -5,7 +5,11 @@
 
 #include "game/battle/rows/effects.h"
 #include "game/chars/ml_kit.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/draw_list.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/sine.h"
+#include "testing/draw_trace.h"
 
 namespace ml_objects_kr_test {
 
@@ -280,6 +284,44 @@ TEST(MLKRObjects, TheMashPieceSwitchesByMLsMarkAndGoesWithTheLoop) {
   const uint32_t w = f.object_of(0, 0, ML_KIND_RG, 1);
   ObjectExecute(f.c);
   EXPECT_EQ(f.c.ld(w, CharacterWork::status) & STATUS_ALIVE, 0u) << "ML is not in its loop: deleted";
+}
+
+// The pillar's drawer, read from the draw list: one strip of ten vertices, bottom then top of five
+// columns at +w, +5/8 w, 0, -5/8 w, -w from the work's screen x (w the half width by the camera's
+// scale), the height by the same scale, the depth the work's priority; transparent edges, the
+// inner colour and white in the middle.
+TEST(MLKRObjects, ThePillarDrawsOneStripOfFiveColumns) {
+  kr f;
+  draw_kit::module_data(f.c);
+  f.t.place(brc_sym_ColorState);
+  const uint32_t w = f.object_of(0, 0, ML_KIND_KR, kPillar, 2000, -1000);
+  f.c.st(w, CharacterWork::actwork, int16_t(160));
+  f.c.st(w, ML_PILLAR_HEIGHT, 1000u);
+  f.c.st(w, CharacterWork::alpha, uint8_t(255));
+  f.c.st(w, CharacterWork::priority, int16_t(40));
+  f.c.st(f.kScreenWork, ScreenWork::scale_y, ee_f32{0x3F000000});  // 0.5
+  SpriteInit(f.c);
+  MLKRAct_PillarDraw(f.c, w);
+  const std::vector<draw_trace::prim> drawn = draw_trace::trace(f.c);
+  ASSERT_EQ(drawn.size(), 1u);
+  const draw_trace::prim& p = drawn[0];
+  EXPECT_EQ(p.k, draw_trace::kind::strip);
+  EXPECT_EQ(p.slot, -1);
+  EXPECT_EQ(p.depth, 40);
+  ASSERT_EQ(p.v.size(), 10u);
+  const float sx = p.v[4].x, sy = p.v[4].y;
+  const float dx[5] = {80, 50, 0, -50, -80};  // 160 x 0.5, and 5/8 of it
+  for (uint32_t k = 0; k < 10; ++k) {
+    EXPECT_EQ(p.v[k].x - sx, dx[k / 2]) << k;
+    EXPECT_EQ(p.v[k].y - sy, k % 2 == 0 ? 0 : -500) << k;  // 1000 x 0.5
+  }
+  // GS order: R in the low byte; the edges keep alpha 0.
+  const uint32_t rgb[5] = {0xFF4080, 0xFFC0E0, 0xFFFFFF, 0xFFC0E0, 0xFF4080};
+  for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(p.v[k].rgba & 0xFFFFFF, rgb[k / 2]) << k;
+  EXPECT_EQ(p.v[0].rgba >> 24, 0u);
+  EXPECT_EQ(p.v[9].rgba >> 24, 0u);
+  EXPECT_NE(p.v[4].rgba >> 24, 0u);
+  EXPECT_EQ(p.v[4].rgba >> 24, p.v[2].rgba >> 24);
 }
 
 }  // namespace ml_objects_kr_test
