@@ -3,8 +3,18 @@
 // recorded slots.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/battle/rows/effects.h"
+#include "game/battle/screen.h"
 #include "game/chars/ml_kit.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/draw_list.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/matrix.h"
+#include "game/draw/sine.h"
+#include "game/draw/textures.h"
+#include "testing/draw_trace.h"
 
 namespace ml_objects_test {
 
@@ -139,6 +149,92 @@ TEST(MLObjects, TheBowlFliesALegForEachRecordedDirection) {
     EXPECT_TRUE(broke);
     EXPECT_EQ(angle, 2048) << "the bowl turns 2048 a field";
   }
+}
+
+// The ring's drawer, read from the draw list: 32 textured strips of four vertices in its slot, the
+// inner radius 6 x acttime + 50 and the outer 15 more (by the perspective of each point, within a
+// few hundredths), the turn by 2048 a field starting over every 32 fields, the depths behind or in
+// front of the priority, and the picture mirrored unless facing 1.
+struct ring : objects {
+  static constexpr uint32_t kPicture = 0x1900000;
+  static constexpr int16_t kSlot = 360;
+  uint32_t w = 0;
+  ring() {
+    draw_kit::module_data(c);
+    t.place(brc_sym_ColorState);
+    t.place(brc_sym_nl_matrix);
+    t.place(brc_sym_nl_sin);
+    t.place(brc_sym_nl_cos);
+    SinMake(c);
+    draw_kit::plain_image(c, kPicture, 6, 6);
+    PXF_Entry(c, kPicture, kSlot, -1, 0);
+    w = object_of(0, 0, ML_KIND_RG, 0, 3000, -2000);
+    c.st(w, CharacterWork::cellno, int16_t(5));
+    c.st(w, CharacterWork::loadedcell, int16_t(5));  // the cell is loaded: its slot stays
+    c.st(w, CharacterWork::slotno, kSlot);
+    c.st(w, CharacterWork::priority, int16_t(100));
+    c.st(w, CharacterWork::alpha, uint8_t(128));
+    c.st(kScreenWork, ScreenWork::scale_y, EE_F32_ONE);  // the camera's zoom 1.0
+  }
+  std::vector<draw_trace::prim> draw(int16_t t, uint8_t dir) {
+    c.st(w, CharacterWork::acttime, t);
+    c.st(w, CharacterWork::direction, dir);
+    SpriteInit(c);
+    MLRASENDraw(c, w);
+    return draw_trace::trace(c);
+  }
+};
+
+TEST(MLObjects, TheRingDrawsThirtyTwoStripsThatWidenAndTurn) {
+  ring f;
+  const auto at0 = f.draw(0, 1), at1 = f.draw(1, 1), at32 = f.draw(32, 1), mirrored = f.draw(32, 0);
+  for (const auto* drawn : {&at0, &at1, &at32, &mirrored}) {
+    ASSERT_EQ(drawn->size(), 32u);
+    for (const draw_trace::prim& p : *drawn) {
+      EXPECT_EQ(p.slot, ring::kSlot);
+      ASSERT_EQ(p.v.size(), 4u);
+      EXPECT_TRUE(p.depth == 92 || p.depth == 160) << p.depth;
+    }
+  }
+  size_t behind = 0;
+  for (const draw_trace::prim& p : at0) behind += p.depth == 92 ? 1 : 0;
+  EXPECT_GT(behind, 0u) << "the far half behind the priority";
+  EXPECT_LT(behind, 32u) << "the near half in front";
+  // The radii: half the distance between the points of opposite segments across the picture (a
+  // quarter and three quarters of the turn; the tilt turns the ring's other axis into depth).
+  auto radius = [&](const std::vector<draw_trace::prim>& d, size_t k, size_t i) {
+    return std::abs(d[k].v[i].x - d[k + 16].v[i].x) / 2;
+  };
+  EXPECT_NEAR(radius(at0, 8, 0), 50, 3);
+  EXPECT_NEAR(radius(at0, 8, 2), 65, 3);
+  EXPECT_NEAR(radius(at32, 8, 0), 242, 12);
+  EXPECT_NEAR(radius(at32, 8, 2), 257, 12);
+  // Acttime 32 turns as acttime 0 does (each segment on the same side of the middle); acttime 31
+  // does not.
+  const float middle = (at32[8].v[0].x + at32[24].v[0].x) / 2;
+  auto sides = [&](const std::vector<draw_trace::prim>& d) {
+    std::vector<int> out;
+    for (const draw_trace::prim& p : d) out.push_back(p.v[0].x > middle + 1 ? 1 : p.v[0].x < middle - 1 ? -1 : 0);
+    return out;
+  };
+  const auto at31 = f.draw(31, 1);
+  EXPECT_EQ(sides(at32), sides(at0));
+  EXPECT_NE(sides(at31), sides(at0));
+  EXPECT_NE(sides(at1), sides(at0));
+  // Facing 0 mirrors every point about the work's screen x: each pair of points sums to the same x (within the whole pixel the screen x is cut to).
+  const float twice = mirrored[0].v[0].x + at32[0].v[0].x;
+  for (size_t k = 0; k < 32; ++k)
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(mirrored[k].v[i].x + at32[k].v[i].x, twice, 1.0) << k << " " << i;
+      EXPECT_EQ(mirrored[k].v[i].y, at32[k].v[i].y) << k << " " << i;
+    }
+  // Texture: u across the turn, v by the half of the turn (inner 1.0 or 0.5, outer 0.5 or 0.0).
+  EXPECT_EQ(at0[0].v[0].u, 0);
+  EXPECT_EQ(at0[8].v[0].u, 32);  // a quarter turn: u 0.5 (a / 32768) of the 64-texel width
+  EXPECT_EQ(at0[0].v[0].v, 64);
+  EXPECT_EQ(at0[0].v[2].v, 32);
+  EXPECT_EQ(at0[16].v[0].v, 32);
+  EXPECT_EQ(at0[16].v[2].v, 0);
 }
 
 }  // namespace ml_objects_test
