@@ -32,7 +32,6 @@
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, BK_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JM_NoCancelAttackCheck, uint32_t) \
@@ -45,7 +44,6 @@
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, BK_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AN_GuardSpecialAttackCheck, uint32_t) \
