@@ -108,14 +108,14 @@ struct breaks : fight {
   uint16_t act(uint32_t s) const { return c.ld(player(s), CharacterWork::actno); }
 };
 
-// Characters 7 (CH) and 6 (PO), whose checks are not built: their command-throw checks answer the
+// Characters 7 (CH) and 8 (ZT), whose checks are not built: their command-throw checks answer the
 // numbers given.
 struct command_breaks : breaks {
-  static constexpr uint16_t kId0 = 7, kId1 = 6;
+  static constexpr uint16_t kId0 = 7, kId1 = 8;
   int32_t answers[2] = {0, 0};
   command_breaks() : breaks(kId0, kId1) {
     brc_test::fake(c, &CH_CommandThrowCheck, [this](Core&, uint32_t) { return answers[0]; });
-    brc_test::fake(c, &PO_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
+    brc_test::fake(c, &ZT_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
   }
 };
 
