@@ -26,11 +26,9 @@
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/chars/checks.h */                         \
   NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, BK_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
@@ -43,7 +41,6 @@
   NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, BK_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_GuardSpecialAttackCheck, uint32_t) \
