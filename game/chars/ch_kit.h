@@ -18,7 +18,7 @@ inline constexpr int32_t kItigekiRecord = 3;
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ch_checks}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_ch_checks, brc_fns_ch_objects}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
@@ -34,7 +34,7 @@ inline const char_kit::char_fight::act_list& acts() {
 struct ch_fight : char_kit::char_fight {
   explicit ch_fight(uint8_t kind = 0, char_kit::side_setup setup = {}) : char_fight(CHR_CH, CHR_KY) {
     as_character(0, CHR_CH, kind, 0, {"CH", functions(), kItigekiRecord, t.place(brc_sym_CHActionTable)}, setup);
-    for (const std::span<const core_data> list : {brc_data_ch_checks}) brc_test::write_data(c, list);
+    for (const std::span<const core_data> list : {brc_data_ch_checks, brc_data_ch_objects}) brc_test::write_data(c, list);
     acts(0, ch_kit::acts());
     pad_motions(0, {});
   }

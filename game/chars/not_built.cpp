@@ -58,7 +58,6 @@
   NOT_BUILT(void, VEBL_ColliCheck, uint32_t)       \
   NOT_BUILT(void, ZTED_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JMHS_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, CHCB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, FANG_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VETB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEMC_ColliCheck, uint32_t)       \
