@@ -190,21 +190,10 @@ TEST(CHChecks, MeisaiWaitsForTheCountDownOrAHitOrAThrow) {
 
 TEST(CHChecks, TauntsPickByTheNewSeedsLowBit) {
   ch_fight f;
-  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
-  const uint32_t forward = core_addr(f.c, brc_sym_CmdTb_StdRight);
-  auto taunt = [&](uint32_t next_random, bool respect) {
-    return [&, next_random, respect] {
-      f.pad_motions(0, respect ? std::initializer_list<uint32_t>{forward} : std::initializer_list<uint32_t>{});
-      f.buttons(0, kTaunt);
-      f.c.st_u32(seed, battle_kit::seed_before(next_random));
-    };
-  };
-  const auto excite = f.check_rows(0, via::EXCITE, {taunt(0x4321, false), taunt(0x4320, false)});
-  EXPECT_EQ(excite[0].act, 0x2080050);
-  EXPECT_EQ(excite[1].act, 0x2080052);
-  const auto respect = f.check_rows(0, via::RESPECT, {taunt(0x0001, true), taunt(0xFFFE, true)});
-  EXPECT_EQ(respect[0].act, 0x2080051);
-  EXPECT_EQ(respect[1].act, 0x2080053);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x4321), 0x2080050);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x4320), 0x2080052);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0001), 0x2080051);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0xFFFE), 0x2080053);
 }
 
 TEST(CHChecks, TheGuardSpecialIsTheCommonOneWithActA2) {

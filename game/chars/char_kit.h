@@ -344,6 +344,17 @@ struct char_fight : battle_kit::fight {
     restore(kept);
     return out;
   }
+  // The act side s's taunt check (EXCITE, or RESPECT with forward held) starts when the generator's
+  // next value is `next_random`; -1 none. The fight's records are put back after it.
+  int32_t taunt_act(uint32_t s, via v, uint32_t next_random) {
+    const uint32_t forward = core_addr(c, brc_sym_CmdTb_StdRight);
+    return check_rows(s, v, {[&] {
+                         pad_motions(s, v == via::RESPECT ? std::initializer_list<uint32_t>{forward}
+                                                          : std::initializer_list<uint32_t>{});
+                         buttons(s, kButtonBits[4]);
+                         c.st_u32(core_addr(c, brc_sym_RandomSeed), battle_kit::seed_before(next_random));
+                       }})[0].act;
+  }
   check_result check(uint32_t s, via v) {
     const uint32_t w = player(s);
     const int32_t word_before = c.ld(w, CharacterWork::actword);
