@@ -79,24 +79,16 @@ TEST(CHChecks, SpecialRowsByKind) {
       {"air TL's input", {sita_sita}, kPunch, true, 0, 0, {0, 0, 0, 0}},
       {"Meisai's input is no special", {tatsumaki}, kKick, false, 0, 0, {0, 0, 0, 0}},
   };
-  const uint8_t kinds[] = {0, 2, 4, 6};
   for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        if (k.motions.size() == 1) f.pad_motions(0, {k.motions[0](f.c)});
-        else f.pad_motions(0, {k.motions[0](f.c), k.motions[1](f.c)});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
+    const auto got = f.special_by_kind(0, [&] {
+      if (k.motions.size() == 1) f.pad_motions(0, {k.motions[0](f.c)});
+      else f.pad_motions(0, {k.motions[0](f.c), k.motions[1](f.c)});
+      f.buttons(0, k.buttons);
+      if (k.air) f.status(0, STATUS_AIRBORNE);
+      f.c.st(f.data(0), PlayerData::tension, k.tension);
+      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    });
+    EXPECT_EQ(got, k.want) << k.what << " (kinds 0, 2, 4, 6)";
   }
 }
 
