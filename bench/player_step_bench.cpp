@@ -42,6 +42,8 @@
 #include "game/battle/player_main.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/player_main.h"
+#include "game/draw/play_param.h"
+#include "game/draw/rows/play_param.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/rows/boot.h"
@@ -236,7 +238,7 @@ struct plain_tables {
   int32_t referee = 0;
   uint32_t mode = 0;
   std::array<uint32_t, 19> attack_mask{};
-  std::array<int32_t, 8> chain_acts{};
+  std::array<std::array<int32_t, 16>, 2> chain_flags{};  // each side's chain-flag table
   int32_t screen_left = 0, screen_width = 0;
   std::array<std::array<int16_t, 2>, 19> body{};  // standing extent and height
 };
@@ -337,6 +339,9 @@ struct plain_field {
       }
       p.ring_index = c.ld_u32(core_addr(c, brc_sym_DirectionIndex) + s * 4);
       p.renda_slot = c.ld_u32(core_addr(c, brc_sym_RendaSlot) + s * 4);
+      const uint32_t chain = c.ld(core_addr(c, brc_sym_PlayParam), PlayParam::chain.at(s));
+      for (uint32_t k = 0; k < t.chain_flags[s].size(); ++k) t.chain_flags[s][k] = c.ld(chain, ChainTable::flags.at(k));
+      p.chainflags = c.ld(pd, PlayerData::chainflags);
       t.attack_mask[p.idno] = c.ld(core_addr(c, brc_sym_AttackMasks), AttackMasks::mask.at(p.idno));
       const uint32_t bodies = core_addr(c, brc_sym_BodyTables);
       t.body[p.idno] = {c.ld(bodies, BodyTables::stand_extent.at(p.idno)), c.ld(bodies, BodyTables::stand_height.at(p.idno))};
@@ -656,10 +661,13 @@ struct plain_field {
 
   // ---- The act and the upkeep ----
   [[gnu::noinline]] void chain_flag(plain_player& p) {
-    int32_t flags = 0;
-    for (const int32_t act : t.chain_acts)
-      if (act == p.actno) flags = 1;
-    p.chainflags = flags;
+    static constexpr uint16_t kChainActs[] = {24, 62, 25, 26, 27, 28, 65, 29, 30, 64, 31, 32, 33, 34, 35, 36};
+    const auto& flags = t.chain_flags[p.side];
+    int32_t f = 0;
+    for (uint32_t k = 0; k < std::size(kChainActs); ++k)
+      if (kChainActs[k] == p.actno) f = flags[k];
+    p.chainflags = f;
+    if (p.idno == 7) strayed(__LINE__);
   }
   [[gnu::noinline]] void homing(plain_player& p) {
     const ee_f32 dx = ee_fpu_cvt_s_w(other(p).posx - p.posx);
@@ -958,6 +966,7 @@ int32_t first_mismatch(Core& c, const plain_field& plain) {
         {c.ld(w, CharacterWork::atklevel), p.atklevel},
         {c.ld(w, CharacterWork::cellno), p.cellno},
         {c.ld(pd, PlayerData::speed), p.speed},
+        {c.ld(pd, PlayerData::chainflags), p.chainflags},
         {c.ld(pd, PlayerData::tbalance), p.tbalance},
         {c.ld(pd, PlayerData::negtime), p.negtime},
         {c.ld(pd, PlayerData::negative), p.negative},
