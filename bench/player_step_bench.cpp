@@ -230,7 +230,6 @@ struct plain_record {
   uint8_t side = 0;
   uint32_t animeflags = 0;
   int32_t posx = 0;
-  const void* parent = nullptr;
 };
 
 // The tables the checks read, copied from the Core.
@@ -289,7 +288,7 @@ struct plain_field {
   plain_tables t;
   std::array<int16_t, 2> cells{100, 101};
   std::array<plain_act_fn, fight::kActNumbers> acts{};
-  std::array<plain_check_fn, 3> checks{plain_quiet_check, plain_quiet_check, plain_quiet_check};
+  std::array<plain_check_fn, 2> checks{plain_quiet_check, plain_quiet_check};  // no-cancel, special
   std::array<plain_command_fn, 3> commands{plain_mark, plain_unmark, plain_level};
   uint32_t counter = 0, throw_flags = 0, touch = 0;
   int32_t throw_dist = 0;
