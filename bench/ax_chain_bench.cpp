@@ -232,7 +232,7 @@ struct plain_field {
     tip.angle = follows ? last.angle : kTipDown;
     place(last, tip, facing_signed(last, last.angle));
     if (tip.hitstop != 0 || (tip.attackflags & kNoTrail) != 0) return;
-    std::abort();  // the fixture's tips leave no trail
+    brc_bench::strayed(__LINE__);  // the fixture's tips leave no trail
   }
   // The first alive record of the pool, other than `from`, of `from`'s side and kind 77 whose parent
   // is `from` (and, for the effects, in act 0).
@@ -258,18 +258,18 @@ struct plain_field {
   }
   static bool unrun(const plain_work& w) { return (w.status & (STATUS_RUN | STATUS_ALIVE)) == STATUS_ALIVE; }
   [[gnu::noinline]] static void run(plain_work& w) {
-    if (w.parent != nullptr && w.linkflags != 0) std::abort();  // no piece follows a parent here
-    if (w.nextact != -1) std::abort();                          // nor has an act queued
-    if (w.hitstop == 0 && w.landact != -1 && (w.status & STATUS_AIRBORNE) == 0) std::abort();
+    if (w.parent != nullptr && w.linkflags != 0) brc_bench::strayed(__LINE__);  // no piece follows a parent here
+    if (w.nextact != -1) brc_bench::strayed(__LINE__);  // nor has an act queued
+    if (w.hitstop == 0 && w.landact != -1 && (w.status & STATUS_AIRBORNE) == 0) brc_bench::strayed(__LINE__);
     act(w);
     if (w.hitstop == 0) {
       ++w.acttime;
       w.posx += w.xspeed;
-      if (w.status & STATUS_JUMP_CONTROL) std::abort();
+      if (w.status & STATUS_JUMP_CONTROL) brc_bench::strayed(__LINE__);
     }
     const uint32_t status = w.status;
     w.status = status | STATUS_RUN;
-    if ((status & STATUS_DELETE) != 0 || w.insttb != 0) std::abort();  // none ends or animates here
+    if ((status & STATUS_DELETE) != 0 || w.insttb != 0) brc_bench::strayed(__LINE__);  // none ends or animates here
   }
 
   void step() {
@@ -282,7 +282,7 @@ struct plain_field {
       if (unrun(w)) run(w);
     for (plain_work& p : players) chain(p);
     for (const plain_work& w : r)
-      if (unrun(w)) std::abort();  // nothing new appears
+      if (unrun(w)) brc_bench::strayed(__LINE__);  // nothing new appears
     live = counted = 0;
     for (plain_work& w : r) {
       if ((w.status & STATUS_ALIVE) == 0) continue;
@@ -317,7 +317,9 @@ void BM_AxChainField(benchmark::State& state) {
   const uint32_t modes = uint32_t(state.range(0));
   chain_field core(modes);
   plain_field plain(core);
+  brc_bench::strayed_line() = 0;
   const brc_bench::versus v = brc_bench::time_fields(state, core, plain);
+  if (!brc_bench::stayed_on_path(state)) return;
   if (!brc_bench::records_agree(state, first_mismatch(core.c, plain))) return;
   const uint64_t placements = uint64_t(state.iterations()) * (kLinks + 1);
   const uint64_t ropes = modes == 0 ? 1 : 0;

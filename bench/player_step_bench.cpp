@@ -242,12 +242,7 @@ struct plain_tables {
   std::array<std::array<int16_t, 2>, 19> body{};  // standing extent and height
 };
 
-// The first line of the plain loop that met a state it does not model (0: none): the fixture has
-// left the path the loop mirrors, and the timing would compare unlike work.
-int g_strayed = 0;
-[[gnu::cold, gnu::noinline]] void strayed(int line) {
-  if (g_strayed == 0) g_strayed = line;
-}
+using brc_bench::strayed;
 
 using plain_act_fn = void (*)(plain_player&);
 using plain_check_fn = int32_t (*)(const plain_player&);
@@ -988,7 +983,7 @@ int32_t first_mismatch(Core& c, const plain_field& plain) {
 void BM_PlayerField(benchmark::State& state) {
   player_field core;
   plain_field plain(core);
-  g_strayed = 0;
+  brc_bench::strayed_line() = 0;
   const brc_bench::versus v = brc_bench::time_fields(state, core, plain);
   // The records after the timed fields and after each field of one more turn of the animation (its
   // commands leave words that the next loop restart clears).
@@ -998,10 +993,7 @@ void BM_PlayerField(benchmark::State& state) {
     plain.step();
     mismatch = first_mismatch(core.c, plain);
   }
-  if (g_strayed != 0) {
-    state.SkipWithError(("the plain loop left the path it mirrors at line " + std::to_string(g_strayed)).c_str());
-    return;
-  }
+  if (!brc_bench::stayed_on_path(state)) return;
   if (!brc_bench::records_agree(state, mismatch)) return;
   brc_bench::report_ratios(state, v);
 }
