@@ -297,8 +297,17 @@ class screen_test : public boot_kit::host_test {
     return *archive_;
   }
   std::vector<boot_kit::job_entry> job_table() const {
+    // A function named at several jobs has one symbol, at the first job's address, which the others
+    // share.
+    std::vector<job_name> by_number = jobs_;
+    std::sort(by_number.begin(), by_number.end(), [](const job_name& a, const job_name& b) { return a.job < b.job; });
     std::vector<boot_kit::job_entry> table(kJobCount, boot_kit::job_entry{nullptr, 0});
-    for (const job_name& j : jobs_) table[size_t(j.job)] = {j.name, job_at(uint32_t(j.job))};
+    for (const job_name& j : by_number) {
+      boot_kit::job_entry e{j.name, job_at(uint32_t(j.job))};
+      for (const boot_kit::job_entry& o : table)
+        if (o.name && j.name && std::string(o.name) == j.name) e = {nullptr, o.addr};
+      table[size_t(j.job)] = e;
+    }
     return table;
   }
   // Forgets the log and pads so far: the next field's record starts from here.

@@ -143,6 +143,23 @@ TEST_F(ScreenKit, HeldWordsReachThePadWordsWithTheirPresses) {
   }
 }
 
+// A job the test names runs at its number (here the auto-save's Init job also at 47, sharing its code
+// address with job 45, so it hands over to 48); a job the table leaves unnamed stops the field with
+// the Core's trap, which its record keeps.
+TEST_F(ScreenKit, NamedJobRunsAndAnUnnamedOneTrapsInItsRecord) {
+  name_job(47, "AutoSaveInit");
+  ASSERT_NO_FATAL_FAILURE(open_screen());
+  start(47);
+  c().st(brc_sym_sc, SystemControl::autosave, uint8_t(AUTOSAVE_RUN));
+  const field_record init = step();
+  EXPECT_TRUE(init.trap.empty()) << init.trap;
+  EXPECT_EQ(init.job, 48);
+  EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::autosave), 0) << "the request taken";
+  const field_record unnamed = step();
+  EXPECT_NE(unnamed.trap.find("GameField"), std::string::npos) << unnamed.trap;
+  EXPECT_TRUE(unnamed.logged("TRAP call_indirect to 0x00000000")) << ::testing::PrintToString(unnamed.log);
+}
+
 // Holding exactly the soft-reset combination on pad 1 while "SAVE COMPLETED" shows (the card layer
 // idle): in the KR release the check before the job turns it into job 0, whose SoftReset runs in the
 // same field and ends at the title, with the boot seed and nothing of the auto-save drawn. The JP
