@@ -202,6 +202,9 @@ TEST(POSpecials, TheSettersQueueOrStartTheirRows) {
     call_indirect<ActFn>(f.c, f.addr(k.name), 0);
     EXPECT_EQ(battle_kit::bytes(f.c, f.me(), CharacterWork::bytes), me) << k.name << ": work 0";
     EXPECT_EQ(battle_kit::bytes(f.c, f.foe(), CharacterWork::bytes), foe) << k.name << ": work 0";
+    // Reached only as acts: a caller that takes them for checks traps.
+    EXPECT_NE(brc_test::trap_of([&] { call_indirect<CheckFn>(f.c, f.addr(k.name), f.foe()); }), WASM_RT_TRAP_NONE)
+        << k.name;
   }
 }
 
