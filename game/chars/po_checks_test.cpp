@@ -23,6 +23,17 @@ using namespace po_kit;  // the button bits
 
 constexpr check_result kNothing{0, -1, false, 0};
 
+// The command tables of the motions the rows test (a row's address is the release's or placed).
+using table_of = uint32_t (*)(Core& c);
+uint32_t fire(Core& c) { return core_addr(c, brc_sym_CmdTb_FireWheel); }
+uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
+uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
+uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
+uint32_t charge(Core& c) { return core_addr(c, brc_sym_CmdTb_LeftTAMERight); }
+uint32_t tatsu(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
+uint32_t gyaku_yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuYoga); }
+uint32_t yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_Yoga); }
+
 TEST(POChecks, EveryNameIsRegisteredWithItsType) {
   for (const char* name : {"PO_SpecialAttackCheck", "PO_ExciteCommnadCheck", "PO_RespectCommnadCheck",
                            "PO_GuardSpecialAttackCheck", "PO_CommandThrowCheck", "PO_NoCancelAttackCheck",
@@ -45,7 +56,7 @@ TEST(POChecks, TheEnginesEntriesReachPOsChecksAndTable) {
 // One special-check state and the act it starts (0 none).
 struct row_case {
   const char* what;
-  std::vector<core_given> motions;  // command-table rows that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   int16_t tension = 0;
   bool air = false;
@@ -55,8 +66,6 @@ struct row_case {
 };
 
 TEST(POChecks, SpecialRows) {
-  const core_given fire = brc_sym_CmdTb_FireWheel, hadoux2 = brc_sym_CmdTb_Hadoux2, syoryu = brc_sym_CmdTb_Syoryu,
-                 hadou = brc_sym_CmdTb_Hadou, charge = brc_sym_CmdTb_LeftTAMERight, tatsu = brc_sym_CmdTb_Tatsumaki;
   const row_case cases[] = {
       {"punch series", {fire}, kHighSlash, 5000, false, 0, 0, {1, 0x408006B, false, 0}},
       {"punch series at 4,999", {fire}, kHighSlash, 4999},
@@ -87,7 +96,7 @@ TEST(POChecks, SpecialRows) {
   for (const row_case& k : cases)
     states.push_back([&f, &k] {
       std::vector<uint32_t> at;
-      for (core_given m : k.motions) at.push_back(core_addr(f.c, m));
+      for (table_of m : k.motions) at.push_back(m(f.c));
       if (at.size() == 1) f.pad_motions(0, {at[0]});
       else f.pad_motions(0, {at[0], at[1]});
       f.buttons(0, k.buttons);
@@ -178,13 +187,13 @@ TEST(POChecks, TheGuardSpecialIsTheCommonOneWithAct148) {
 // nothing; the no-cancel check takes the same input as the miss, after the instant kill.
 TEST(POChecks, TheCommandGrabItsMissAndTheKillBeforeIt) {
   po_fight f;
-  const uint32_t fire = core_addr(f.c, brc_sym_CmdTb_FireWheel);
-  auto input = [&] { f.pad_motions(0, {fire}); f.buttons(0, kPunch); };
+  const uint32_t wheel = fire(f.c);
+  auto input = [&] { f.pad_motions(0, {wheel}); f.buttons(0, kPunch); };
   const std::vector<std::function<void()>> states = {
       [&] { input(); },
-      [&] { f.pad_motions(0, {fire}); f.buttons(0, 0, 0, kPunch); },  // a release counts too
+      [&] { f.pad_motions(0, {wheel}); f.buttons(0, 0, 0, kPunch); },  // a release counts too
       [&] { input(); f.status(0, STATUS_AIRBORNE); },
-      [&] { f.pad_motions(0, {fire}); f.buttons(0, kKick); },
+      [&] { f.pad_motions(0, {wheel}); f.buttons(0, kKick); },
       [&] { f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_Hadou)}); f.buttons(0, kPunch); },
   };
   const auto thrown = f.check_rows(0, via::THROW, states);
@@ -259,16 +268,16 @@ TEST(POChecks, TheGrabThroughTheInterruptPass) {
 // The TAIKU grab's follow-up marks the act and lets the other checks run.
 TEST(POChecks, TheTaikuFollowUpMarksTheAct) {
   struct follow_case {
-    core_given motion;
+    table_of motion;
     uint32_t pressed, released;
     int16_t actwork;
   };
-  const follow_case cases[] = {{brc_sym_CmdTb_GyakuYoga, kHighSlash, 0, 1}, {brc_sym_CmdTb_GyakuYoga, 0, kHighSlash, 1},
-                               {brc_sym_CmdTb_GyakuYoga, kSlash, 0, 0}, {brc_sym_CmdTb_Yoga, kHighSlash, 0, 0}};
+  const follow_case cases[] = {{gyaku_yoga, kHighSlash, 0, 1}, {gyaku_yoga, 0, kHighSlash, 1},
+                               {gyaku_yoga, kSlash, 0, 0}, {yoga, kHighSlash, 0, 0}};
   for (const follow_case& k : cases) {
     po_fight f;
     f.c.st(f.data(0), PlayerData::ex_check, f.addr("POHW2ExCommandCheck"));
-    f.pad_motions(0, {core_addr(f.c, k.motion)});
+    f.pad_motions(0, {k.motion(f.c)});
     f.buttons(0, k.pressed, 0, k.released);
     EXPECT_EQ(f.check(0, via::EX_CHECK), kNothing);
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actwork), k.actwork) << k.pressed << "/" << k.released;
