@@ -25,6 +25,7 @@ struct acts_fight : bk_fight {
   explicit acts_fight(uint8_t kind = 0, int16_t other = CHR_SL) : bk_fight(kind, {}, other) {
     params(bk(), 0);
     t.place(brc_sym_FadeState);
+    t.place(brc_sym_ColorState);  // a fade request hands its value on
   }
   void start(int32_t act) {
     enter(0, act);
