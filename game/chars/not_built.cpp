@@ -27,11 +27,9 @@
   /* game/chars/checks.h */                         \
   NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, BK_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_NoCancelAttackCheck, uint32_t) \
@@ -44,7 +42,6 @@
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, CH_GuardSpecialAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, BK_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_GuardSpecialAttackCheck, uint32_t) \
