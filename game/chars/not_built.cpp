@@ -11,13 +11,10 @@
 #include "game/chars/checks.h"
 #include "game/chars/object_checks.h"
 #include "game/chars/ve_actions.h"
-#include "game/chars/zt_shadow.h"
 #include "game/runtime/symbols.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/chars/zt_shadow.h */                      \
-  NOT_BUILT(void, ZTED_Time_Dec, uint32_t, int32_t) \
   /* game/chars/js_tokoroten.h */                   \
   NOT_BUILT(void, JSTokorotenExecute, int32_t)      \
   /* game/chars/jy_card.h */                        \
@@ -56,7 +53,6 @@
   NOT_BUILT(void, DZSW_ColliCheck, uint32_t)       \
   NOT_BUILT(void, MLRG_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEBL_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, ZTED_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JMHS_ColliCheck, uint32_t)       \
   NOT_BUILT(void, CHCB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, FANG_ColliCheck, uint32_t)       \
@@ -68,7 +64,6 @@
   NOT_BUILT(void, JYCO_ColliCheck, uint32_t)       \
   NOT_BUILT(void, KREF_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JSEX_ColliCheck, uint32_t)       \
-  NOT_BUILT(int32_t, ZTED_CommandCheck, uint32_t) \
 
 // clang-format on
 
