@@ -18,7 +18,7 @@ inline constexpr int32_t kItigekiRecord = 16;
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_zt_checks, brc_fns_zt_acts, brc_fns_zt_shadow}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_zt_checks, brc_fns_zt_acts, brc_fns_zt_shadow, brc_fns_zt_objects}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
