@@ -54,6 +54,8 @@ void ZT_PreDrillDraw(Core& c, uint32_t work);
 
 // The gauge bar's drawing: its two boxes in `colour` (the gauge) and black (the frame).
 void ZTEDBARDrawSub(Core& c, uint32_t bar, uint32_t colour);
+// The gauge bar's place on screen: its side's corner, 100 pixels down, without the camera.
+void SetZTEDBARPos(Core& c, uint32_t bar);
 
 extern const std::span<const core_fn_def> brc_fns_zt_checks;
 extern const std::span<const core_fn_def> brc_fns_zt_acts;

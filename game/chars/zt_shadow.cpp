@@ -129,9 +129,7 @@ void shadow_act(Core& c, uint32_t work, uint32_t mask, bool keep_inside) {
 void bar_act(Core& c, uint32_t bar, void (*drawer)(Core&, uint32_t)) {
   c.st(bar, CharacterWork::drawfunc, core_fn_addr(c, drawer));
   SetChangeFrameAnimeSameActno(c, bar);
-  c.st(bar, CharacterWork::posy, kBarY);
-  c.st(bar, CharacterWork::drawflags, c.ld(bar, CharacterWork::drawflags) | DRAW_SCREEN);
-  c.st(bar, CharacterWork::posx, side_of(c, bar) == 0 ? kBarX0 : kBarX1);
+  SetZTEDBARPos(c, bar);
 }
 
 }  // namespace
