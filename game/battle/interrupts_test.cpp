@@ -108,14 +108,24 @@ struct breaks : fight {
   uint16_t act(uint32_t s) const { return c.ld(player(s), CharacterWork::actno); }
 };
 
-// Characters 7 (CH) and 6 (PO), whose checks are not built: their command-throw checks answer the
-// numbers given.
+// Characters 7 (CH) and 8 (ZT). CH's real check names its throw 6 in its leaf jump (act 0x8F) and
+// nothing elsewhere; ZT's names its throw 5 on the rising motion (the computer's command 2) with
+// Slash pressed.
 struct command_breaks : breaks {
-  static constexpr uint16_t kId0 = 7, kId1 = 6;
-  int32_t answers[2] = {0, 0};
-  command_breaks() : breaks(kId0, kId1) {
-    brc_test::fake(c, &CH_CommandThrowCheck, [this](Core&, uint32_t) { return answers[0]; });
-    brc_test::fake(c, &PO_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
+  static constexpr uint16_t kId0 = 7, kId1 = 8;
+  static constexpr int32_t kLeafThrow = 6;
+  static constexpr int32_t kRisingThrow = 5;
+  static constexpr uint16_t kLeafJump = 0x8F;
+  static constexpr int32_t kRisingCommand = 2;
+  static constexpr uint32_t kSlash = 0x4;
+  command_breaks() : breaks(kId0, kId1) {}
+  // Side 0 (CH) in its leaf jump, so its check names throw 6.
+  void leaf_jump() { c.st(player(0), CharacterWork::actno, kLeafJump); }
+  // Side 1 (ZT) gives its command throw's input, over the keys it has.
+  void rising_slash() {
+    cpu(1, 0, kRisingCommand);
+    const uint32_t at = core_addr(c, brc_sym_KeyState) + KeyState::bytes;
+    c.st(at, KeyState::pressed, c.ld(at, KeyState::pressed) | kSlash);
   }
 };
 
@@ -177,18 +187,18 @@ TEST(ThrowFlags, CommandThrowsOverNormalOnes) {
     int32_t distance;
     uint32_t flags, miss0, miss1;
   } cases[] = {
-      {"side 0 command-throws, cancelling both normal throws", 3, 0, true, true, true, false, 1000, 0x1C, 0, 0},
-      {"side 1 command-throws", 0, 4, true, false, false, true, 1000, 0x2C, 0, 0},
-      {"both command-throw", 3, 4, false, false, true, true, 1000, 0x3C, 0, 0},
-      {"the mask refuses the victim: the normal throw stays", 3, 0, true, false, false, false, 1000, 0xD, 0, 0},
-      {"out of range: a command miss and the normal miss", 3, 0, true, false, true, false, kRange + 1, 0xC, 0x60, 0},
+      {"side 0 command-throws, cancelling both normal throws", 6, 0, true, true, true, false, 1000, 0x1C, 0, 0},
+      {"side 1 command-throws", 0, 5, true, false, false, true, 1000, 0x2C, 0, 0},
+      {"both command-throw", 6, 5, false, false, true, true, 1000, 0x3C, 0, 0},
+      {"the mask refuses the victim: the normal throw stays", 6, 0, true, false, false, false, 1000, 0xD, 0, 0},
+      {"out of range: a command miss and the normal miss", 6, 0, true, false, true, false, kRange + 1, 0xC, 0x60, 0},
   };
   for (const Case& k : cases) {
     command_breaks f;
-    f.answers[0] = k.answer0;
-    f.answers[1] = k.answer1;
+    if (k.answer0 == command_breaks::kLeafThrow) f.leaf_jump();
     if (k.press0) f.press_throw(0);
     if (k.press1) f.press_throw(1);
+    if (k.answer1 == command_breaks::kRisingThrow) f.rising_slash();
     if (k.target0) f.target(uint32_t(k.answer0), command_breaks::kId1);
     if (k.target1) f.target(uint32_t(k.answer1), command_breaks::kId0);
     SetThrowDist(f.c, k.distance);
@@ -203,17 +213,12 @@ TEST(ThrowFlags, CommandThrowsOverNormalOnes) {
 
 TEST(ThrowFlags, NoCommandThrowIsAskedOfASideThatCannotThrow) {
   command_breaks f;
-  int asked = 0;
-  brc_test::fake(f.c, &CH_CommandThrowCheck, [&](Core&, uint32_t) {
-    ++asked;
-    return 3;
-  });
-  f.target(3, command_breaks::kId1);
+  f.leaf_jump();  // asked, CH would name throw 6
+  f.target(command_breaks::kLeafThrow, command_breaks::kId1);
   f.c.st(fight::data(1), PlayerData::throwguard, int16_t(1));
   f.c.st(core_addr(f.c, brc_sym_CommandThrowNo), ThrowSides::side.at(0), 9);
   f.throw_flags();
-  EXPECT_EQ(asked, 0);
-  EXPECT_EQ(f.throw_no(0), 9) << "left as it was";
+  EXPECT_EQ(f.throw_no(0), 9) << "not asked: left as it was";
   EXPECT_EQ(f.flags() & 0x10, 0u);
 }
 
@@ -276,13 +281,13 @@ TEST(ThrowChecks, RefusedThrows) {
 
 TEST(ThrowChecks, TheCommandThrowComesFirstInTheBreak) {
   command_breaks f;
-  f.answers[0] = 3;
-  f.target(3, command_breaks::kId1);
+  f.leaf_jump();
+  f.target(command_breaks::kLeafThrow, command_breaks::kId1);
   f.press_throw(0);
   f.throw_flags();
   ASSERT_EQ(f.flags(), 0x1Cu);
   PlayerActionBreak(f.c, fight::player(0));
-  EXPECT_EQ(f.act(0), command_act(3));
+  EXPECT_EQ(f.act(0), command_act(command_breaks::kLeafThrow));
   EXPECT_TRUE(f.test_calls().empty()) << "nothing after the command throw";
 }
 

@@ -294,7 +294,7 @@ struct char_fight : battle_kit::fight {
   void cpu_command(uint32_t s, int32_t number) { cpu(s, 0, number); }
   // A human side: the named motion tests whose tables are given match at once, every other fails
   // (the kit's command tables: an empty table, and one step of a class nothing matches).
-  void pad_motions(uint32_t s, std::initializer_list<uint32_t> matching) {
+  void pad_motions(uint32_t s, const std::vector<uint32_t>& matching) {
     c.st(data(s), PlayerData::cpu, uint8_t(0));
     for (uint32_t at : all_command_tables()) {
       bool on = false;
@@ -343,6 +343,36 @@ struct char_fight : battle_kit::fight {
     }
     restore(kept);
     return out;
+  }
+  // The act side s's special check starts after `state` for each kind byte 0, 2, 4 and 6 (its 0 when
+  // nothing started); a check that answers otherwise than "started" (1) or "nothing" (0) throws.
+  std::array<int32_t, 4> special_by_kind(uint32_t s, const std::function<void()>& state) {
+    static constexpr uint8_t kKinds[] = {0, KIND_BC, KIND_EX, KIND_EX | KIND_BC};
+    std::vector<std::function<void()>> states;
+    for (uint8_t kind : kKinds)
+      states.push_back([&, kind] {
+        state();
+        c.st(brc_sym_userinfo, UserInfo::character_kind.at(s), kind);
+      });
+    const auto got = check_rows(s, via::SPECIAL, states);
+    std::array<int32_t, 4> out{};
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (got[i].result != (got[i].act != -1 ? 1 : 0))
+        throw std::runtime_error("char_kit: a special check answered " + std::to_string(got[i].result));
+      out[i] = got[i].act == -1 ? 0 : got[i].act;
+    }
+    return out;
+  }
+  // The act side s's taunt check (EXCITE, or RESPECT with forward held) starts when the generator's
+  // next value is `next_random`; -1 none. The fight's records are put back after it.
+  int32_t taunt_act(uint32_t s, via v, uint32_t next_random) {
+    const uint32_t forward = core_addr(c, brc_sym_CmdTb_StdRight);
+    return check_rows(s, v, {[&] {
+                         pad_motions(s, v == via::RESPECT ? std::initializer_list<uint32_t>{forward}
+                                                          : std::initializer_list<uint32_t>{});
+                         buttons(s, kButtonBits[4]);
+                         c.st_u32(core_addr(c, brc_sym_RandomSeed), battle_kit::seed_before(next_random));
+                       }})[0].act;
   }
   check_result check(uint32_t s, via v) {
     const uint32_t w = player(s);
