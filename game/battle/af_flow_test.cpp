@@ -14,7 +14,6 @@
 #include "game/battle/pools.h"
 #include "game/battle/rows/links.h"
 #include "game/chars/ax_chain.h"
-#include "game/chars/zt_shadow.h"
 #include "game/chars/rows/ax.h"
 #include "game/menus/gallery.h"
 #include "game/menus/rows/info.h"
@@ -217,19 +216,20 @@ TEST_F(AfFlow, LocalIdIsSetBySignOfTheMode) {
 }
 
 TEST_F(AfFlow, CommunicateNamesTheWorkItsPlayerOrTheEnemyAndIgnoresOtherTargets) {
-  std::vector<std::pair<uint32_t, int32_t>> got;
-  brc_test::fake(c, &ZTED_Time_Dec, [&](Core&, uint32_t w, int32_t n) { got.emplace_back(w, n); });
+  // The shadow gauge of the target's side loses 6 a unit (ZTED_Time_Dec): side 0 for the object and
+  // its player, side 1 for the enemy.
   const uint32_t obj = f.make_object(0, 40, 0, p0);
   const struct {
     uint8_t who, skip;
-    std::vector<std::pair<uint32_t, int32_t>> want;
+    int16_t side0, side1;
   } cases[] = {
-      {0, 0, {{obj, 25}}}, {1, 0, {{p0, 25}}}, {2, 0, {{p1, 25}}}, {2, 1, {}}, {3, 0, {}}, {255, 0, {}},
+      {0, 0, 450, 600}, {1, 0, 450, 600}, {2, 0, 600, 450}, {2, 1, 600, 600}, {3, 0, 600, 600}, {255, 0, 600, 600},
   };
   for (const auto& k : cases) {
-    got.clear();
+    for (uint32_t s = 0; s < 2; ++s) c.st(fight::data(s), PlayerData::chr_word2, int16_t(600));
     af_COMMUNICATE(c, obj, loose(c, {0, k.who, k.skip, 25, 0, 0, 0, 0}));
-    EXPECT_EQ(got, k.want) << "who " << int(k.who) << " skip " << int(k.skip);
+    EXPECT_EQ(c.ld(fight::data(0), PlayerData::chr_word2), k.side0) << "who " << int(k.who) << " skip " << int(k.skip);
+    EXPECT_EQ(c.ld(fight::data(1), PlayerData::chr_word2), k.side1) << "who " << int(k.who) << " skip " << int(k.skip);
   }
 }
 

@@ -109,17 +109,24 @@ struct breaks : fight {
 };
 
 // Characters 7 (CH) and 8 (ZT). CH's real check names its throw 6 in its leaf jump (act 0x8F) and
-// nothing elsewhere; ZT's, not built, answers the number given.
+// nothing elsewhere; ZT's names its throw 5 on the rising motion (the computer's command 2) with
+// Slash pressed.
 struct command_breaks : breaks {
   static constexpr uint16_t kId0 = 7, kId1 = 8;
   static constexpr int32_t kLeafThrow = 6;
+  static constexpr int32_t kRisingThrow = 5;
   static constexpr uint16_t kLeafJump = 0x8F;
-  int32_t answers[2] = {0, 0};
-  command_breaks() : breaks(kId0, kId1) {
-    brc_test::fake(c, &ZT_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
-  }
+  static constexpr int32_t kRisingCommand = 2;
+  static constexpr uint32_t kSlash = 0x4;
+  command_breaks() : breaks(kId0, kId1) {}
   // Side 0 (CH) in its leaf jump, so its check names throw 6.
   void leaf_jump() { c.st(player(0), CharacterWork::actno, kLeafJump); }
+  // Side 1 (ZT) gives its command throw's input, over the keys it has.
+  void rising_slash() {
+    cpu(1, 0, kRisingCommand);
+    const uint32_t at = core_addr(c, brc_sym_KeyState) + KeyState::bytes;
+    c.st(at, KeyState::pressed, c.ld(at, KeyState::pressed) | kSlash);
+  }
 };
 
 TEST(ThrowFlags, RangeMissesAndWhoCanBeThrown) {
@@ -181,17 +188,17 @@ TEST(ThrowFlags, CommandThrowsOverNormalOnes) {
     uint32_t flags, miss0, miss1;
   } cases[] = {
       {"side 0 command-throws, cancelling both normal throws", 6, 0, true, true, true, false, 1000, 0x1C, 0, 0},
-      {"side 1 command-throws", 0, 4, true, false, false, true, 1000, 0x2C, 0, 0},
-      {"both command-throw", 6, 4, false, false, true, true, 1000, 0x3C, 0, 0},
+      {"side 1 command-throws", 0, 5, true, false, false, true, 1000, 0x2C, 0, 0},
+      {"both command-throw", 6, 5, false, false, true, true, 1000, 0x3C, 0, 0},
       {"the mask refuses the victim: the normal throw stays", 6, 0, true, false, false, false, 1000, 0xD, 0, 0},
       {"out of range: a command miss and the normal miss", 6, 0, true, false, true, false, kRange + 1, 0xC, 0x60, 0},
   };
   for (const Case& k : cases) {
     command_breaks f;
     if (k.answer0 == command_breaks::kLeafThrow) f.leaf_jump();
-    f.answers[1] = k.answer1;
     if (k.press0) f.press_throw(0);
     if (k.press1) f.press_throw(1);
+    if (k.answer1 == command_breaks::kRisingThrow) f.rising_slash();
     if (k.target0) f.target(uint32_t(k.answer0), command_breaks::kId1);
     if (k.target1) f.target(uint32_t(k.answer1), command_breaks::kId0);
     SetThrowDist(f.c, k.distance);
