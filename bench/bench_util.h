@@ -88,6 +88,23 @@ inline bool records_agree(benchmark::State& state, int32_t mismatch) {
   return false;
 }
 
+// A plain loop that mirrors one path of the Core's code notes the first line where the fixture left
+// that path (the timing would then compare unlike work): `strayed(__LINE__)`.
+inline int& strayed_line() {
+  static int line = 0;
+  return line;
+}
+[[gnu::cold, gnu::noinline]] inline void strayed(int line) {
+  if (strayed_line() == 0) strayed_line() = line;
+}
+// False, with the benchmark stopped by an error, when the plain loop noted a stray since `strayed_line`
+// was last cleared.
+inline bool stayed_on_path(benchmark::State& state) {
+  if (strayed_line() == 0) return true;
+  state.SkipWithError(("the plain loop left the path it mirrors at line " + std::to_string(strayed_line())).c_str());
+  return false;
+}
+
 // The counters "ratio" (our total over the baseline's) and "ratio_best" (our fastest over its fastest).
 inline void report_ratios(benchmark::State& state, const versus& v) {
   state.counters["ratio"] = v.ratio();

@@ -2,7 +2,8 @@
 // as GIF packets (PACKED A+D and REGLIST), keeping PRIM, RGBAQ and UV and making a vertex on each
 // XYZ2, so every writer's chunk reads the same way: one primitive per entry with its kind, texture
 // slot, depth key and vertices (x, y in pixels of the game screen, colour in GS order, u, v in
-// texels). Runs of credit-font glyphs read back as text with their place, alpha and depth. And
+// texels). Runs of credit-font glyphs (`texts`) and of DC-font glyphs (`dc_texts`, through the DC
+// fonts' own cell geometry and advance tables) read back as text with their place, alpha and depth. And
 // `seed_steps`, the number of Random steps between two seeds. The effects, menus, modes and story
 // tests use it to assert what a screen drew, never how it called the drawing library.
 #pragma once
@@ -21,6 +22,7 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/text_kit.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/ee_float.h"
 
@@ -215,6 +217,108 @@ inline std::vector<text> texts(const Core& c) {
       out.push_back({std::string(1, ch), x, y, alpha, p.depth});
     }
     pen = x + 12;
+  }
+  return out;
+}
+
+// A run of DC-font text: its characters (spaces where the pen moved a space's advance, or two or
+// three, without a glyph), the font, its first glyph's top-left corner, the glyphs' alpha byte (GS
+// order) and depth.
+struct dc_text {
+  std::string s;
+  int32_t font;
+  float x, y;
+  uint32_t alpha;
+  float depth;
+  bool operator==(const dc_text&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const dc_text& t) {
+  return o << "\"" << t.s << "\" font " << t.font << " at " << t.x << "," << t.y << " alpha " << t.alpha << " z "
+           << t.depth;
+}
+
+// One DC font's cells as the boot executable's DcFontInfo gives them.
+struct dc_font_cells {
+  int32_t slot;
+  float width, height, space, digit_row, sign_row;
+  int32_t per_row;
+};
+inline dc_font_cells dc_cells_of(const Core& c, int32_t font) {
+  const uint32_t info = brc_sym_DcFontInfo + DcFontInfo::bytes * uint32_t(font);
+  return {c.ld_s32(DcFontSlots::slot_at(core_addr(c, brc_sym_DcFontSlots), font)),
+          as_float(c.ld(info, DcFontInfo::width).bits),
+          as_float(c.ld(info, DcFontInfo::height).bits),
+          as_float(c.ld(info, DcFontInfo::space).bits),
+          as_float(c.ld(info, DcFontInfo::digit_row).bits),
+          as_float(c.ld(info, DcFontInfo::sign_row).bits),
+          c.ld(info, DcFontInfo::per_row)};
+}
+
+// The character a DC glyph's cell shows: the sign row's first six cells are "-+/:()", the digits
+// run from the digit row, the capitals from row 0, each `per_row` cells a row; '#' for another cell.
+inline char dc_char(const dc_font_cells& f, float column, float row) {
+  if (f.per_row <= 0) return '#';
+  if (row == f.sign_row && column < 6) return "-+/:()"[int32_t(column)];
+  const int32_t col = int32_t(column);
+  if (row >= f.digit_row) {
+    const int32_t i = int32_t(row - f.digit_row) * f.per_row + col;
+    return i < 10 ? char('0' + i) : '#';
+  }
+  const int32_t i = int32_t(row) * f.per_row + col;
+  return i < 26 ? char('A' + i) : '#';
+}
+
+// The pen's advance after a DC glyph, from the fonts' advance tables in module data.
+inline float dc_advance(const Core& c, int32_t font, char ch) {
+  uint32_t at = 0;
+  if (ch >= 'A' && ch <= 'Z')
+    at = DcAdvanceTable::letter(font, ch - 'A');
+  else if (ch >= '0' && ch <= '9')
+    at = DcAdvanceTable::digit(font, ch - '0');
+  else
+    at = DcAdvanceTable::digit(font, DcAdvanceTable::sign_entry);
+  return as_float(c.ld_u32(brc_sym_DcFontTables + at));
+}
+
+// The DC-font glyphs of the field joined into runs. A glyph is a primitive of a DC font's slot whose
+// size is the font's cell; it continues the run before it when it has the same font, row, alpha and
+// depth and stands where the pen went after the glyph before (that glyph's advance from the tables),
+// or one to three spaces further. Characters without a glyph (lower case, most signs) are not seen:
+// they only move the pen, and a run they break goes on as a new run.
+inline std::vector<dc_text> dc_texts(const Core& c) {
+  dc_font_cells fonts[DC_FONTS];
+  for (int32_t b = 0; b < DC_FONTS; ++b) fonts[b] = dc_cells_of(c, b);
+  std::vector<dc_text> out;
+  // The trace keeps sixteenths of a pixel: within two of them is the same place.
+  constexpr float kNear = 0.125f;
+  auto near = [](float a, float b) { return a - b > -kNear && a - b < kNear; };
+  float pen = 0;
+  int32_t last_font = -1;
+  for (const prim& p : trace(c)) {
+    if (p.v.empty()) continue;
+    int32_t b = 0;
+    while (b < DC_FONTS && !(fonts[b].slot == p.slot && near(p.x1() - p.x0(), fonts[b].width) &&
+                             near(p.y1() - p.y0(), fonts[b].height)))
+      ++b;
+    if (b == DC_FONTS) continue;
+    const dc_font_cells& f = fonts[b];
+    const float u = p.v.front().u < p.v.back().u ? p.v.front().u : p.v.back().u;
+    const float v = p.v.front().v < p.v.back().v ? p.v.front().v : p.v.back().v;
+    const char ch = dc_char(f, u / f.width, v / f.height);
+    const uint32_t alpha = p.v.front().rgba >> 24;
+    const float x = p.x0(), y = p.y0();
+    int32_t spaces = -1;
+    if (!out.empty() && last_font == b && out.back().y == y && out.back().alpha == alpha && out.back().depth == p.depth)
+      for (int32_t k = 0; k <= 3 && spaces < 0; ++k)
+        if (near(x, pen + float(k) * f.space)) spaces = k;
+    if (spaces >= 0) {
+      out.back().s.append(size_t(spaces), ' ');
+      out.back().s += ch;
+    } else {
+      out.push_back({std::string(1, ch), b, x, y, alpha, p.depth});
+    }
+    pen = x + dc_advance(c, b, ch);
+    last_font = b;
   }
   return out;
 }

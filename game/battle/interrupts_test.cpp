@@ -108,15 +108,15 @@ struct breaks : fight {
   uint16_t act(uint32_t s) const { return c.ld(player(s), CharacterWork::actno); }
 };
 
-// Characters 7 (CH) and 6 (PO). CH's real check names its throw 6 in its leaf jump (act 0x8F) and
-// nothing elsewhere; PO's, not built, answers the number given.
+// Characters 7 (CH) and 8 (ZT). CH's real check names its throw 6 in its leaf jump (act 0x8F) and
+// nothing elsewhere; ZT's, not built, answers the number given.
 struct command_breaks : breaks {
-  static constexpr uint16_t kId0 = 7, kId1 = 6;
+  static constexpr uint16_t kId0 = 7, kId1 = 8;
   static constexpr int32_t kLeafThrow = 6;
   static constexpr uint16_t kLeafJump = 0x8F;
   int32_t answers[2] = {0, 0};
   command_breaks() : breaks(kId0, kId1) {
-    brc_test::fake(c, &PO_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
+    brc_test::fake(c, &ZT_CommandThrowCheck, [this](Core&, uint32_t) { return answers[1]; });
   }
   // Side 0 (CH) in its leaf jump, so its check names throw 6.
   void leaf_jump() { c.st(player(0), CharacterWork::actno, kLeafJump); }

@@ -294,7 +294,7 @@ struct char_fight : battle_kit::fight {
   void cpu_command(uint32_t s, int32_t number) { cpu(s, 0, number); }
   // A human side: the named motion tests whose tables are given match at once, every other fails
   // (the kit's command tables: an empty table, and one step of a class nothing matches).
-  void pad_motions(uint32_t s, std::initializer_list<uint32_t> matching) {
+  void pad_motions(uint32_t s, const std::vector<uint32_t>& matching) {
     c.st(data(s), PlayerData::cpu, uint8_t(0));
     for (uint32_t at : all_command_tables()) {
       bool on = false;

@@ -25,12 +25,9 @@
   /* game/chars/ve_actions.h */                     \
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/chars/checks.h */                         \
-  NOT_BUILT(int32_t, PO_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
   NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, PO_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, BK_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JM_NoCancelAttackCheck, uint32_t) \
@@ -40,9 +37,7 @@
   NOT_BUILT(int32_t, DZ_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, JS_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, PO_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_GuardSpecialAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, BK_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, AN_GuardSpecialAttackCheck, uint32_t) \
@@ -61,7 +56,6 @@
   NOT_BUILT(void, FANG_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VETB_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEMC_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, POBM_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JYEF_ColliCheck, uint32_t)       \
   NOT_BUILT(void, DZBT_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JYCO_ColliCheck, uint32_t)       \

@@ -59,12 +59,12 @@ constexpr glyph credit_glyph(uint8_t ch) {
 // the letter tables, two 0.0, the digit tables (the eleventh entry is the signs' advance), three 0.0,
 // nine zero words, then the sign columns indexed by the character less "(".
 
-constexpr int32_t kLetters = 26, kDigits = 11, kSignEntry = 10;
-constexpr uint8_t kSignBase = '(', kSignLast = ':';
-constexpr int32_t kLetterWords = DC_FONTS * kLetters;        // 78
-constexpr int32_t kDigitStart = kLetterWords + 2;            // 80
-constexpr int32_t kSignStart = kDigitStart + DC_FONTS * kDigits + 3 + 9;  // 125
-constexpr int32_t kTableWords = kSignStart + (kSignLast - kSignBase + 1);  // 144
+constexpr int32_t kLetters = DcAdvanceTable::letters, kDigits = DcAdvanceTable::digits;
+constexpr int32_t kSignEntry = DcAdvanceTable::sign_entry;
+constexpr uint8_t kSignBase = DcAdvanceTable::sign_base, kSignLast = DcAdvanceTable::sign_last;
+constexpr int32_t kDigitStart = DcAdvanceTable::digit_start;  // 80
+constexpr int32_t kSignStart = DcAdvanceTable::sign_start;    // 125
+constexpr int32_t kTableWords = DcAdvanceTable::words;        // 144
 
 constexpr int8_t kLetterAdvance[DC_FONTS][kLetters] = {
     {31, 30, 30, 32, 28, 27, 31, 34, 12, 26, 31, 28, 34, 32, 33, 30, 33, 32, 29, 31, 31, 33, 32, 31, 30, 30},
@@ -106,13 +106,9 @@ constexpr std::array<uint32_t, kTableWords> dc_table_words() {
 constexpr auto kTableBytes = le_bytes(dc_table_words());
 static_assert(kTableBytes.size() <= 576, "the tables outgrow their row in game/draw/addresses.txt");
 
-uint32_t letter_entry(int32_t b, int32_t i) {
-  return brc_sym_DcFontTables + 4 * uint32_t(b * kLetters + i);
-}
-uint32_t digit_entry(int32_t b, int32_t l) {
-  return brc_sym_DcFontTables + 4 * uint32_t(kDigitStart + b * kDigits + l);
-}
-uint32_t sign_entry(uint8_t ch) { return brc_sym_DcFontTables + 4 * uint32_t(kSignStart + (ch - kSignBase)); }
+uint32_t letter_entry(int32_t b, int32_t i) { return brc_sym_DcFontTables + DcAdvanceTable::letter(b, i); }
+uint32_t digit_entry(int32_t b, int32_t l) { return brc_sym_DcFontTables + DcAdvanceTable::digit(b, l); }
+uint32_t sign_entry(uint8_t ch) { return brc_sym_DcFontTables + DcAdvanceTable::sign(ch); }
 
 bool is_digit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
 bool is_upper(uint8_t ch) { return ch >= 'A' && ch <= 'Z'; }

@@ -47,6 +47,21 @@ struct DcFontSlots : brc_record<DcFontSlots> {
 };
 BRC_RECORD(DcFontSlots, word);
 
+// Where a character's advance sits in the DC fonts' advance tables (module data, f32 words): the
+// three fonts' 26 letters, two words, their 11 digit entries (the eleventh is the signs' advance),
+// twelve words, then the sign glyphs' columns indexed by the character less "(" (0 for a character
+// without a sign glyph). Each function gives a byte offset into the tables.
+struct DcAdvanceTable {
+  static constexpr int32_t letters = 26, digits = 11, sign_entry = 10;
+  static constexpr uint8_t sign_base = '(', sign_last = ':';
+  static constexpr int32_t digit_start = DC_FONTS * letters + 2;
+  static constexpr int32_t sign_start = digit_start + DC_FONTS * digits + 3 + 9;
+  static constexpr int32_t words = sign_start + (sign_last - sign_base + 1);
+  static constexpr uint32_t letter(int32_t font, int32_t i) { return 4 * uint32_t(font * letters + i); }
+  static constexpr uint32_t digit(int32_t font, int32_t l) { return 4 * uint32_t(digit_start + font * digits + l); }
+  static constexpr uint32_t sign(uint8_t ch) { return 4 * uint32_t(sign_start + (ch - sign_base)); }
+};
+
 // Credit-font text with its left edge at x; characters without a glyph only advance.
 void FontDraw(Core& c, uint32_t text, int32_t x, int32_t y, int32_t alpha, ee_f32 z);
 void disp_koron(Core& c, int32_t x, int32_t y);      // two colons, at x + 24 and x + 60

@@ -1,6 +1,7 @@
 // Tests only: the textured quads of this field's draw list read back from their chunks (where each
 // sits on the game screen, which texels of which slot it shows, its colour), and the credit font's
-// text read back from them, so that a test sees what a screen wrote without faking the font.
+// text read back from them, so that a test sees what a screen wrote without faking the font; the
+// credit font and the DC fonts set up on a test's Core as their loaders leave them.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/textures.h"
+#include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
+#include "game/runtime/ee_float.h"
 #include "game/runtime/symbols.h"
 
 namespace text_kit {
@@ -98,6 +101,43 @@ inline void credit_font(Core& c, uint32_t pictures, int16_t first_slot) {
     draw_kit::plain_image(c, at, 6, 6);
     PXF_Entry(c, at, first_slot + int32_t(k), -1, 0);
     c.st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(k), int16_t(first_slot + int32_t(k)));
+  }
+}
+
+// One DC font's cell geometry in whole pixels, written as the boot executable's DcFontInfo holds it
+// (f32 words): cell width and height, the advance of a space, cells a texture row, the digit 0's
+// row and the signs' row.
+struct dc_cells {
+  int32_t width, height, space, per_row, digit_row, sign_row;
+};
+
+// The 32 bytes of one font's DcFontInfo record (the words the font never reads left 0).
+inline std::vector<uint8_t> dc_info_bytes(const dc_cells& f) {
+  std::vector<uint8_t> b(DcFontInfo::bytes, 0);
+  auto put = [&](uint32_t at, uint32_t w) {
+    for (uint32_t i = 0; i < 4; ++i) b[at + i] = uint8_t(w >> (8 * i));
+  };
+  put(0, ee_fpu_cvt_s_w(f.width).bits);
+  put(4, ee_fpu_cvt_s_w(f.height).bits);
+  put(12, ee_fpu_cvt_s_w(f.space).bits);
+  put(20, uint32_t(f.per_row));
+  put(24, ee_fpu_cvt_s_w(f.digit_row).bits);
+  put(28, ee_fpu_cvt_s_w(f.sign_row).bits);
+  return b;
+}
+
+// The three DC fonts as dcfont_init leaves them on a test's Core: their cells in DcFontInfo, a
+// 64 x 64 picture each at `pictures` (64 KB apart) entered in slots first_slot .. + 2, and those
+// slots in the slot table (whose row the test has placed), so that FontDrawDC's text reads back.
+inline void dc_fonts(Core& c, const dc_cells (&fonts)[DC_FONTS], uint32_t pictures, int32_t first_slot) {
+  const uint32_t table = core_addr(c, brc_sym_DcFontSlots);
+  for (int32_t b = 0; b < DC_FONTS; ++b) {
+    const std::vector<uint8_t> info = dc_info_bytes(fonts[b]);
+    for (uint32_t i = 0; i < info.size(); ++i) c.st_u8(brc_sym_DcFontInfo + DcFontInfo::bytes * uint32_t(b) + i, info[i]);
+    const uint32_t at = pictures + 0x10000 * uint32_t(b);
+    draw_kit::plain_image(c, at, 6, 6);
+    PXF_Entry(c, at, first_slot + b, -1, 0);
+    c.st_u32(DcFontSlots::slot_at(table, b), uint32_t(first_slot + b));
   }
 }
 

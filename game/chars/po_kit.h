@@ -1,0 +1,78 @@
+// PO's side of the characters' kit: PO's four function lists as one character (its instant-kill record
+// scripted through the battle kit's test checks 2 and 3), its ActionTable row bound and filled with every
+// act by number, PO's object kinds' tables (POBM acts by the numbers the tests give them, POGB 0 and
+// 1), the throw victims' rows PO's grabs read (row r's act for character id i: 0x1000 + 0x20 r + i),
+// and a fight whose side 0 is PO (a human side whose motions come from the kit's command tables) and
+// side 1 KY, standing 200 pixels apart and facing each other, each the other's enemy.
+#pragma once
+
+#include <vector>
+
+#include "game/battle/rows/throw_damage_acts.h"
+#include "game/battle/throw_damage_acts.h"
+#include "game/chars/char_kit.h"
+#include "game/chars/po.h"
+#include "game/chars/rows/po.h"
+
+namespace po_kit {
+
+inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
+
+inline std::span<const core_fn_def> functions() {
+  static const std::vector<core_fn_def> all = [] {
+    std::vector<core_fn_def> v;
+    for (auto list : {brc_fns_po_checks, brc_fns_po_acts, brc_fns_po_specials, brc_fns_po_objects})
+      v.insert(v.end(), list.begin(), list.end());
+    return v;
+  }();
+  return all;
+}
+
+// PO's ActionTable (act 0 and 1: the entry pose B, which never ends, so a PO left alone stays put).
+inline const char_kit::char_fight::act_list& acts() {
+  static const char_kit::char_fight::act_list list = {
+      {0, "POAct_EntryB_1"},          {1, "POAct_EntryB_1"},           {14, "POAct_Dash"},
+      {15, "POAct_Reduce"},           {80, "POAct_LongHair1"},         {81, "POAct_EntryA_1"},
+      {82, "POAct_LongHair2"},        {83, "POAct_EntryA_2"},          {84, "POAct_Throw"},
+      {85, "POAct_Hissatu_5"},        {86, "POAct_HISSATU_6_a"},       {87, "POAct_HISSATU_6_b"},
+      {88, "POAct_HISSATU_6_c"},      {89, "POAct_HISSATU_6_a2"},      {90, "POAct_HISSATU_6_b2"},
+      {91, "POAct_HISSATU_6_c2"},     {104, "POAct_EntryA_3"},         {105, "POAct_EntryB_1"},
+      {106, "POAct_EntryB_2"},        {107, "POAct_SHW2_Punch1"},      {108, "POAct_SHW2_Punch1Back"},
+      {109, "POAct_SHW2_Punch2"},     {110, "POAct_SHW2_Punch3"},      {111, "POAct_SHW2_Punch4"},
+      {112, "POAct_WinA"},            {113, "POAct_WinB"},             {114, "POAct_HW2_TAIKU"},
+      {115, "POAct_HW2_TAIKUMiss"},   {116, "POAct_HW2_TAIKU1ST"},     {117, "POAct_HW2_TAIKU2ND"},
+      {118, "POAct_HW2_TAIKU2NDMOVE"}, {119, "POAct_HW2_TAIKU2NDDERIVE"}, {120, "POAct_HW1_CHARGE"},
+      {121, "POAct_HW1_ATTACK"},      {122, "POAct_HW3_PB_Miss"},      {123, "POAct_HW3_PB"},
+      {124, "POAct_HW3_PB_Jump"},     {125, "POAct_HW3_PB_Land"},      {130, "POAct_SHW1_SPB"},
+      {131, "POAct_SHW1_SPBJump"},    {132, "POAct_SHW1_SPBMissDrop"}, {133, "POAct_SHW1_SPBMissLand"},
+      {134, "POAct_SHW1_SPBHold"},    {135, "POAct_SHW1_SPBHoldCeilingLand"}, {136, "POAct_SHW1_SPBHoldDrop"},
+      {143, "POAct_SHW1_SPBHoldLand"}, {148, "POAct_DA1"},             {149, "POAct_OVERKILLMODE"},
+      {150, "POAct_ITIGEKI"},         {151, "POAct_ITIGEKIPunch"},     {160, "POAct_LongHair3"},
+      {161, "POAct_LongHair4"},       {168, "POAct_WinC"},
+  };
+  return list;
+}
+
+// The victim act of row r for character id i.
+constexpr int32_t victim_act(uint32_t row, uint32_t id) { return int32_t(0x1000 + 0x20 * row + id); }
+
+struct po_fight : char_kit::char_fight {
+  explicit po_fight(char_kit::side_setup setup = {}, int32_t boss = 0) : char_fight(CHR_PO, CHR_KY) {
+    as_character(0, CHR_PO, 0, boss, {"PO", functions(), PO_ITIGEKI_RECORD, t.place(brc_sym_POActionTable)}, setup);
+    acts(0, po_kit::acts());
+    pad_motions(0, {});
+    const uint32_t rows = t.place(brc_sym_ThrowVictimActs);
+    for (uint32_t r = 0; r < 18; ++r)
+      for (uint32_t i = 0; i < 19; ++i)
+        c.st(ThrowVictimActs::row.at(r).in(rows), ThrowVictimRow::by_id.at(i), uint16_t(victim_act(r, i)));
+    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
+    place(0, -10000);
+    place(1, 10000);
+    face(0, 1);
+    face(1, 0);
+  }
+  uint32_t me() const { return player(0); }
+  uint32_t foe() const { return player(1); }
+};
+
+}  // namespace po_kit
