@@ -4,8 +4,8 @@
 // the built jobs (and the test's own); booted and run to the title, then started at a chosen job over
 // the records the test plants. Each field is fed the pads' held words the test gives and captured:
 // the job words, the Core log's new lines, the draw list read back (draw_trace: primitives,
-// credit-font and DC-font text), the random seed with the number of Random steps the field took,
-// and the words the test names.
+// credit-font and DC-font text, and the order the field's send took them in), the random seed with
+// the number of Random steps the field took, and the words the test names.
 //
 //   class Title : public screen_kit::screen_test {};
 //   TEST_F(Title, ...) {
@@ -30,7 +30,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/draw/draw_list.h"
 #include "game/draw/fonts.h"
+#include "game/draw/rows/draw_list.h"
 #include "game/draw/text_kit.h"
 #include "game/runtime/addresses.h"
 #include "game/system/boot_kit.h"
@@ -123,6 +125,9 @@ struct field_record {
   // The field's draw list as the field left it: in list order, with each key the send cleared (a
   // sent primitive's depth reads 0; one never sent, at a key of 0 or below, keeps its own).
   std::vector<draw_trace::prim> prims;
+  // For each of prims, its place in the order the field's sends gave the GS the chunks (0 first; later
+  // ones are drawn over earlier ones), -1 for one not sent: with the keys spent, the depth order.
+  std::vector<int32_t> sent;
   std::vector<draw_trace::text> texts;        // credit-font runs
   std::vector<draw_trace::dc_text> dc_texts;  // DC-font runs
   uint32_t seed = 0;                  // the Random seed after the field
@@ -232,13 +237,23 @@ class screen_test : public boot_kit::host_test {
     }
     const uint32_t seed_at = core_addr(c(), brc_sym_RandomSeed);
     const uint32_t before = c().ld_u32(seed_at);
+    sent_chunks_.clear();
+    host_.gif_cb = &screen_test::take_chain;
+    host_.gif_user = this;
     if (core_host_field(&host_, msg_, sizeof msg_) != 0) r.trap = msg_;
+    host_.gif_cb = nullptr;
     const uint32_t at = core_addr(c(), brc_sym_JobMode);
     r.job = c().ld(at, JobState::mode);
     r.step = c().ld(at, JobState::step);
     r.timer = c().ld(at, JobState::timer);
     r.log = new_log_lines();
     r.prims = draw_trace::trace(c());
+    for (int32_t e = 0; e < int32_t(r.prims.size()); ++e) {
+      const uint32_t at = brc_sym_DrawList + DrawEntry::bytes * uint32_t(e);
+      const uint32_t chunk = brc_sym_ChunkBuffer + 16 * uint32_t(c().ld(at, DrawEntry::first));
+      const auto hit = std::find(sent_chunks_.begin(), sent_chunks_.end(), chunk);
+      r.sent.push_back(hit == sent_chunks_.end() ? -1 : int32_t(hit - sent_chunks_.begin()));
+    }
     r.texts = draw_trace::texts(c());
     r.dc_texts = draw_trace::dc_texts(c());
     r.seed = c().ld_u32(seed_at);
@@ -310,6 +325,30 @@ class screen_test : public boot_kit::host_test {
     }
     return table;
   }
+  // A chain sent to the GIF: its DMA tags walked from `tag` (cnt and end carry their data after them,
+  // next jumps, ref and refs point at data elsewhere: the draw list's chunks), the referenced
+  // addresses kept in order. A chain in the scratchpad or outside RAM is not followed.
+  static void take_chain(void* user, uint32_t tag) {
+    auto* self = static_cast<screen_test*>(user);
+    constexpr uint32_t kRam = 0x2000000;
+    uint32_t at = tag;
+    for (int n = 0; n < 100000 && at < kRam - 16; ++n) {
+      const uint64_t t = self->c().ld_u64(at);
+      const uint32_t qwc = uint32_t(t & 0xFFFF), id = uint32_t(t >> 28 & 7), addr = uint32_t(t >> 32);
+      if (id == 3 || id == 4) {  // ref, refs
+        self->sent_chunks_.push_back(addr);
+        at += 16;
+      } else if (id == 1) {  // cnt
+        at += 16 * (qwc + 1);
+      } else if (id == 2) {  // next
+        at = addr;
+      } else {
+        if (id == 0) self->sent_chunks_.push_back(addr);  // refe: the last
+        break;                                             // end, call, ret
+      }
+    }
+  }
+
   // Forgets the log and pads so far: the next field's record starts from here.
   void mark() {
     shim_log_flush(&host_);
@@ -337,6 +376,7 @@ class screen_test : public boot_kit::host_test {
   std::vector<std::pair<int32_t, brc_test::archive_file>> extra_;
   std::unique_ptr<brc_test::game_archive> archive_;
   std::vector<std::pair<std::string, std::function<int64_t(Core&)>>> watched_;
+  std::vector<uint32_t> sent_chunks_;  // this field's referenced addresses, in send order
   uint32_t held_[2] = {};
   std::size_t log_mark_ = 0;
 };

@@ -479,9 +479,9 @@ inline std::vector<uint32_t> differ(const std::vector<uint8_t>& got, const std::
 struct fight {
   // Where the kit puts what the fight points at.
   static constexpr uint32_t kScreenWork = 0x850000;
-  static constexpr uint32_t kTraining = 0x851000;
   static constexpr uint32_t kSurvival = 0x852000;
   static constexpr uint32_t kGallery = 0x853000;
+  static constexpr uint32_t kTraining = 0x854000;  // 14,584 bytes: room up to the play data
   static constexpr uint32_t kPlayDat = 0x860000;  // side s's play data at kPlayDat + 0x100 s
   static constexpr uint32_t kGcl = 0x8C0000;      // the GCL tables and lists `boxes` writes
   static constexpr uint32_t kGclEnd = 0x8D0000;
@@ -492,6 +492,10 @@ struct fight {
   static constexpr int32_t kFullHealth = 420;
   static constexpr int32_t kBattleTime = 99 * 60;
   static constexpr uint32_t kMode = 0x1;  // an arcade fight of side 0's player
+
+  static_assert(kScreenWork + ScreenWork::bytes <= kSurvival && kSurvival + SvInfo::bytes <= kGallery &&
+                    kGallery + GalleryInfo::bytes <= kTraining && kTraining + TrainingInfo::bytes <= kPlayDat,
+                "the mode records overlap");
 
   brc_test::test_core t;
   Core& c = t.c;

@@ -15,6 +15,7 @@
 #include "game/battle/rows/pools.h"
 #include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
+#include "game/runtime/ee_float.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/sound_effects.h"
@@ -343,8 +344,42 @@ TEST(PlayerColli, AirborneWithDownKindFallsAtFiveHundred) {
     f.hit(0, f.player(0), kBoth, 0, 20);
     PlayerColliCheck(f.c, f.player(1));
     EXPECT_EQ(f.act(1), 0x410034);
+    EXPECT_EQ(f.c.ld(f.data(1), PlayerData::downtime), 48) << "its own down timer over the record's (0 here)";
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::xspeed), dir != 0 ? -500 : 500);
     EXPECT_NE(f.c.ld(f.player(1), CharacterWork::status) & STATUS_AIRBORNE, 0u) << "y below 0 makes it airborne";
+  }
+}
+
+// Airborne without an air guard and without `downkind`: a falling speed stops, a rising one keeps a
+// third (truncating), then the down power: (-600, -5D - 1200), or with 0x80 the launch act and
+// (-200, -1600). The damage record leaves the powers and the gravity to the call (-1 words).
+TEST(PlayerColli, AirborneWithoutDownKindKeepsARisingThird) {
+  struct row {
+    int32_t yspeed;
+    uint32_t flags;
+    int32_t want_y, want_x;
+    bool launched;
+  };
+  const row rows[] = {
+      {600, kBoth, -1300, 600, false},           {0, kBoth, -1300, 600, false},
+      {-900, kBoth, -300 - 1300, 600, false},    {-1000, kBoth, -333 - 1300, 600, false},
+      {-1000, kBoth | 0x80, -333 - 1600, 200, true}, {700, kBoth | 0x80, -1600, 200, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.yspeed << " flags 0x" << std::hex << r.flags);
+    colli f;
+    f.place(1, 10000, -5000);
+    f.speed(1, 0, r.yspeed);
+    for (auto w : {HitParam::down_x, HitParam::down_y, HitParam::down_grav}) f.c.st(f.record(1), w, int16_t(-1));
+    f.hit(0, f.player(0), r.flags, 0, 20);
+    PlayerColliCheck(f.c, f.player(1));
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::yspeed), r.want_y);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::xspeed), r.want_x) << "away from the facing";
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::gravity), colli::kGravity);
+    EXPECT_EQ(f.act(1) == 0x410044, r.launched);
+    EXPECT_NE(f.act(1), 0x410034) << "no downkind: not the kept knock-down";
+    EXPECT_EQ(f.health(1), fight::kFullHealth - 20);
+    EXPECT_NE(f.c.ld(f.player(1), CharacterWork::status) & STATUS_AIRBORNE, 0u);
   }
 }
 
@@ -368,6 +403,19 @@ TEST(PlayerColli, AirGuardScalingAndClamps) {
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::yspeed), r.want) << r.yspeed;
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::xspeed), 900);
   }
+  // A hit level above 0 pushes with U = -5D - 400; the gravity is the side's x 0.7, truncated.
+  colli f;
+  f.place(1, 10000, -5000);
+  f.status(1, STATUS_AIRBORNE);
+  f.speed(1, 0, 1000);
+  f.c.st(f.player(1), CharacterWork::guardflags, uint16_t(0x4));
+  f.hit(0, f.player(0), kBoth | 0x1000, 1, 10);
+  PlayerColliCheck(f.c, f.player(1));
+  EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::actno), 60);
+  EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::yspeed), 600 - 450);
+  const int32_t gravity = ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(colli::kGravity) * ee_f32{0x3F333333});
+  EXPECT_EQ(gravity, 62);
+  EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::gravity), gravity);
 }
 
 // The guard filter, seen through a damage callback that ends the slot right after it.
@@ -480,6 +528,25 @@ TEST(PlayerColli, InterruptCallback) {
     EXPECT_EQ(f.log(), (std::vector<p>{{2, 0}}));
     EXPECT_EQ(f.health(1), fight::kFullHealth);
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::actword), 0) << "no guard act";
+  }
+  // 0x400 alone: one call; 0 lets the unguarded hit through, 1 ends the slot, -1 knocks down.
+  struct alone {
+    int32_t answer;
+    int16_t health;
+    int32_t act;
+  };
+  for (const alone& a : {alone{0, fight::kFullHealth - 20, -2}, alone{1, fight::kFullHealth, 0}, alone{-1, fight::kFullHealth, 0x410031}}) {
+    SCOPED_TRACE(a.answer);
+    colli f;
+    f.c.st(f.data(1), PlayerData::interruptcallback, kInterruptCode);
+    f.c.st(f.player(1), CharacterWork::guardflags, uint16_t(0x400));
+    f.answer(0, a.answer);
+    f.hit(0, f.player(0), kBoth, 0, 20);
+    PlayerColliCheck(f.c, f.player(1));
+    EXPECT_EQ(f.log(), (std::vector<p>{{2, 0}}));
+    EXPECT_EQ(f.health(1), a.health);
+    if (a.act != -2) EXPECT_EQ(f.act(1), a.act);
+    else EXPECT_NE(f.act(1), 0) << "the stagger";
   }
   {
     colli f;  // no guard: the callback is not asked, the damage interrupt is

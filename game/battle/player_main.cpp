@@ -31,7 +31,7 @@ namespace {
 
 // The characters' act tables by idno; a character not built yet keeps its word 0.
 const char* const kActTables[] = {
-    nullptr, "SLActionTable", "KYActionTable", "MYActionTable", nullptr, "AXActionTable", "POActionTable", "CHActionTable", nullptr, "BKActionTable",
+    nullptr, "SLActionTable", "KYActionTable", "MYActionTable", "MLActionTable", "AXActionTable", "POActionTable", "CHActionTable", nullptr, "BKActionTable",
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 static_assert(std::size(kActTables) == ActDirectory::table.count);

@@ -8,6 +8,7 @@
 #include "game/draw/draw_pass.h"
 #include "game/draw/rows/cells.h"
 #include "game/modes/sound_mode.h"
+#include "game/runtime/ee_float.h"
 
 namespace player_setup_test {
 
@@ -51,7 +52,11 @@ struct setup : fight {
 
 TEST(PlayerSetup, InitLinksBothPlayersAndPreparesTheirEntry) {
   setup f;
+  // The camera steps once: its zoom adjust returns one step (0.04) toward 0.
+  const uint32_t zoom = core_addr(f.c, brc_sym_ScreenZoomAdjust);
+  f.c.st_f32(zoom, ee_f32{0x3F800000});
   PlayerInit(f.c);
+  EXPECT_EQ(f.c.ld_f32(zoom).bits, (ee_f32{0x3F800000} - ee_f32{0x3D23D70A}).bits) << "one camera step";
   for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
     SCOPED_TRACE(s);
     const uint32_t w = fight::player(s);

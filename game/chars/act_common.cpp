@@ -87,12 +87,16 @@ void act_itigeki_lead_in(Core& c, uint32_t work, int32_t anime, int32_t next) {
 
 void act_itigeki(Core& c, uint32_t work, int32_t anime, int32_t anten, int32_t next) {
   if (anten >= 0) SetAnten(c, work, anten);
-  if (SetChangeFrameAnime(c, work, anime)) {
-    c.st(player_data(c, work), PlayerData::itigekimode, uint8_t(2));
-    if (c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_TRAINING)
-      c.st(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::byte_06, uint8_t(1));
-  }
+  act_itigeki_start(c, work, anime);
   end_to(c, work, next);
+}
+
+bool act_itigeki_start(Core& c, uint32_t work, int32_t anime) {
+  if (!SetChangeFrameAnime(c, work, anime)) return false;
+  c.st(player_data(c, work), PlayerData::itigekimode, uint8_t(2));
+  if (c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_TRAINING)
+    c.st(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::byte_06, uint8_t(1));
+  return true;
 }
 
 void act_phase_ground(Core& c, uint32_t work, int32_t anime, int32_t next) {

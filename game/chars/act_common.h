@@ -43,6 +43,8 @@ void act_throw(Core& c, uint32_t work, int32_t anime, int32_t next = 0);
 void act_overkill_mode(Core& c, uint32_t work, int32_t anime, int32_t anten);
 void act_itigeki_lead_in(Core& c, uint32_t work, int32_t anime, int32_t next);
 void act_itigeki(Core& c, uint32_t work, int32_t anime, int32_t anten, int32_t next);
+// The kill's first field alone (its animation, the mode 2, the training mark): true on that field.
+bool act_itigeki_start(Core& c, uint32_t work, int32_t anime);
 
 // The phases of one special. Ground: its animation, then `next`. Rise: after its first field `next`
 // once the y speed reached `top`; jump control every field. Drop: the landing act `land` every field.

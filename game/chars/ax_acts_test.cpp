@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "game/battle/screen.h"
+#include "game/battle/throws.h"
+#include "game/system/sound_effects.h"
 #include "game/chars/ax_chain.h"
 #include "game/chars/ax_checks.h"
 #include "game/chars/char_kit.h"
+#include "game/effects/common_effects.h"
 
 namespace ax_acts_test {
 
 using char_kit::char_fight;
 
 void AxActStand(Core& c, uint32_t w) { SetChangeFrameAnime(c, w, 0); }
-const core_fn_def kStand[] = {CORE_FN_AS(ActFn, AxActStand, 0)};
+void AxActNone(Core&, uint32_t) {}  // a common effect's act: it stays as it was made
+const core_fn_def kStand[] = {CORE_FN_AS(ActFn, AxActStand, 0), CORE_FN_AS(ActFn, AxActNone, 0)};
 
 using Act = void (*)(Core&, uint32_t);
 
@@ -205,6 +209,172 @@ TEST(AxActs, TheKillTurnsIntoItsHitOnTheChainsHit) {
   f.c.st(f.ax(), CharacterWork::attackflags, 0x80000u);
   AXAct_ITIGEKI(f.c, f.ax());
   EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actno), 128);
+}
+
+// Tenhouseki through the players' pass: the window follows actvar field by field (the callback
+// stored and guardflags 0xA01, both cleared on every closed field); a fighter's attack in the open
+// window is taken over by the collision check (no damage), both sides stop 60 fields, the throw
+// set-up marks both, and once the stop is over AX plays 143 and the attacker its caught act; an
+// object's attack goes on as a hit.
+TEST(AxActs, TenhousekiCatchesThroughTheCollisionCheck) {
+  auto setup = [](ax_fight& f) {
+    f.acts(0, {{0, "AxActStand"}, {142, "AXAct_Tenhouseki"}, {143, "AXAct_Tenhouseki_Act"}});
+    f.acts(1, {{0, "AxActStand"}, {0xB7, "AxActStand"}});
+    f.anime(0, 142, {{60}});
+    f.anime(0, 143, {{60}});
+    f.pad_motions(0, {});
+    f.pad_motions(1, {});
+    f.plain_damage();
+    for (uint32_t s = 0; s < 2; ++s) f.params(f.player(s), s);
+    brc_test::write_data(f.c, brc_data_ax_checks);
+    brc_test::fake(f.c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
+    f.start(142);
+    f.step();  // the first field starts the animation, which clears actvar: the window stays shut
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::guardflags), 0);
+  };
+  // Attack `from` reaches AX in slot 0 (standing- and crouching-guardable, no sparks or sounds, level
+  // 0, damage 20).
+  auto strike = [](ax_fight& f, uint32_t from) {
+    f.c.st(f.ax(), CharacterWork::damageworks.at(0), from);
+    f.c.st(f.ax(), CharacterWork::hitrec.at(0), 0xC40u);
+    f.c.st(f.ax(), CharacterWork::hitrec.at(1), 20u << 16);
+    f.c.st(f.ax(), CharacterWork::damageflag, uint8_t(1));
+  };
+  {
+    ax_fight f;
+    setup(f);
+    for (uint8_t actvar : {uint8_t(1), uint8_t(1), uint8_t(0), uint8_t(2), uint8_t(0)}) {
+      f.c.st(f.ax(), CharacterWork::actflags, actvar);
+      f.step();
+      EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actno), 142);
+      // The act writes 0xA01; the step's stance update that follows takes the one-field 0x200 and
+      // leaves the stance bits, which the next field's collision check reads.
+      EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::guardflags), actvar ? 0xA01 & ~GUARD_NO_CHECK : 0) << int(actvar);
+      EXPECT_EQ(f.c.ld(f.data(0), PlayerData::interruptcallback), actvar ? f.addr("AX_InterruptProc") : 0u) << int(actvar);
+    }
+  }
+  {
+    ax_fight f;
+    setup(f);
+    f.c.st(f.ax(), CharacterWork::actflags, uint8_t(1));
+    f.step();
+    const int16_t health = f.c.ld(f.ax(), CharacterWork::vital);
+    strike(f, f.player(1));
+    f.step();
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::vital), health) << "the hit taken over";
+    EXPECT_EQ(f.damage_taken(0), ax_fight::kNoDamage);
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::nextact), 143);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::nextact), 0xB7) << "SL's caught act";
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::hitstop), 60);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::hitstop), 60);
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actflags) & 0x1, 0) << "the window bit";
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::status) & THROWER_STATUS, THROWER_STATUS);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::status) & THROWN_STATUS, THROWN_STATUS);
+    EXPECT_EQ(f.c.ld(f.c.ld(f.player(1), CharacterWork::damageparam), HitParam::faint), THROW_FAINT);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::guardflags), 0);
+    for (uint32_t s = 0; s < 2; ++s) f.c.st(f.player(s), CharacterWork::hitstop, uint8_t(0));
+    f.step();
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actno), 143);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::actno), 0xB7);
+    f.status(0, 0, 0x4000);
+    f.step();
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actno), 143);
+    EXPECT_NE(f.c.ld(f.ax(), CharacterWork::status) & 0x4000u, 0u) << "no interrupt checks while the catch plays";
+  }
+  {
+    ax_fight f;
+    setup(f);
+    f.c.st(f.ax(), CharacterWork::actflags, uint8_t(1));
+    f.step();
+    f.kind_acts(brc_sym_ActTb_81, {{0, "AxActNone"}});
+    const uint32_t shot = f.make_object(3, AX_SHOT_KIND, 1, f.player(1));
+    strike(f, shot);
+    f.step();
+    EXPECT_EQ(f.damage_taken(0), 20) << "the hit goes on";
+    EXPECT_NE(f.c.ld(f.ax(), CharacterWork::actno), 142) << "a stagger, not the catch";
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::nextact), -1);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::nextact), -1);
+    EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::hitstop), 0);
+  }
+}
+
+// The jump's hit phase through the pass: the chain piece (kind 77, act 6) on its first field only;
+// the drop is asked for on the first field whose act sees y above 700 px (y < -70,000), not before.
+TEST(AxActs, RasyousenJumpHitLeavesAbove700Pixels) {
+  ax_fight f;
+  f.acts(0, {{0, "AxActStand"}, {172, "AXAct_Rasyousen_JumpHit"}, {173, "AXAct_Rasyousen_Drop"}});
+  f.anime(0, 172, {{60}});
+  f.anime(0, 173, {{60}});
+  f.kind_acts(brc_sym_ActTb_77, {{6, "AxActNone"}});
+  f.start(172);
+  f.place(0, 0, -69500);
+  f.status(0, STATUS_AIRBORNE);
+  f.speed(0, 0, -300);
+  bool asked = false;
+  for (uint32_t k = 0; k < 6 && !asked; ++k) {
+    SCOPED_TRACE(k);
+    const int32_t y = f.c.ld(f.ax(), CharacterWork::posy);
+    const std::vector<char_kit::spawn> made = f.spawn_log(1);
+    if (k == 0) {
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_TRUE(made[0].effect);
+      EXPECT_EQ(made[0].kind, AX_CHAIN_KIND);
+      EXPECT_EQ(made[0].act, 6);
+    } else {
+      EXPECT_TRUE(made.empty());
+    }
+    EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actno), 172);
+    asked = y < -70000;
+    EXPECT_EQ(f.next(), asked ? 173 : -1) << y;
+  }
+  ASSERT_TRUE(asked) << "the rise passed 700 px";
+  f.step();
+  EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::actno), 173);
+}
+
+// Raieisageki H's bound and landing through the pass: each first field makes an impact effect (kind
+// 108), shakes the ground (pattern 2, then 1) and plays the landing sound; the bound lands into 89.
+TEST(AxActs, RaieisagekiBoundThenLandShakeTheGround) {
+  ax_fight f;
+  battle_kit::sound_rig sounds{f.t};
+  f.acts(0, {{0, "AxActStand"}, {88, "AXAct_Raieisageki_H_Bound"}, {89, "AXAct_Raieisageki_H_Land"}});
+  f.anime(0, 88, {{60}});
+  f.anime(0, 89, {{60}});
+  f.kind_acts(brc_sym_ActTbCommon, {{0, "AxActNone"}});
+  f.c.st(core_addr(f.c, brc_sym_se_tables), SeTables::down_land.at(CHR_AX), uint8_t(41));
+  const uint32_t shake = ScreenShakes::axis.at(SHAKE_Y).in(core_addr(f.c, brc_sym_ScreenShakes));
+  f.start(88);
+  f.place(0, 0, -100);  // falling onto the floor: the first field lands
+  f.status(0, STATUS_AIRBORNE);
+  f.speed(0, 0, 400);
+  f.c.st(f.ax(), CharacterWork::gravity, 50);
+  sounds.sent();
+  struct field_seen {
+    int32_t act;
+    size_t impacts;
+    int16_t shake;
+    std::vector<std::string> sounds;
+  };
+  std::vector<field_seen> seen;
+  for (uint32_t k = 0; k < 3; ++k) {
+    f.c.st(shake, ScreenShake::type, int16_t(0));
+    size_t impacts = 0;
+    for (const char_kit::spawn& m : f.spawn_log(1)) impacts += m.effect && m.kind == 108;
+    seen.push_back({f.c.ld(f.ax(), CharacterWork::actno), impacts, f.c.ld(shake, ScreenShake::type), sounds.sent()});
+  }
+  const std::vector<std::string> land = {"41"}, none = {};
+  EXPECT_EQ(seen[0].act, 88);
+  EXPECT_EQ(seen[0].impacts, 1u);
+  EXPECT_EQ(seen[0].shake, 2);
+  EXPECT_EQ(seen[0].sounds, land);
+  EXPECT_EQ(seen[1].act, 89) << "on the ground: the landing act";
+  EXPECT_EQ(seen[1].impacts, 1u);
+  EXPECT_EQ(seen[1].shake, 1);
+  EXPECT_EQ(seen[1].sounds, land);
+  EXPECT_EQ(seen[2].act, 89);
+  EXPECT_EQ(seen[2].impacts, 0u) << "the first field only";
+  EXPECT_EQ(seen[2].shake, 0);
+  EXPECT_EQ(seen[2].sounds, none);
 }
 
 }  // namespace ax_acts_test

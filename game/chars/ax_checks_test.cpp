@@ -106,6 +106,31 @@ TEST(AxChecks, Taunts) {
   EXPECT_EQ(got, (std::vector<check_result>{{1, 0x2080051, false, 0}, {1, 0x20800A2, false, 0}}));
 }
 
+// Outside a replay each Respect taunt steps on from the last, so two in a row pick both acts (a step
+// flips bit 0 of the seed); in a replay each first takes the recorded seed again, so both pick the
+// same act.
+TEST(AxChecks, RespectAfterTheReplayReseed) {
+  ax_fight f;
+  Core& c = f.c;
+  f.t.place(brc_sym_ReplayRecord);
+  c.st_u32(core_addr(c, brc_sym_ReplayRecord), 0x2468);
+  const uint32_t ahead = core_addr(c, brc_sym_CmdTb_StdRight);
+  for (bool replay : {false, true}) {
+    SCOPED_TRACE(replay);
+    c.st(brc_sym_g_info, GameInfo::mode, replay ? GAME_MODE_REPLAY : 0u);
+    std::vector<int32_t> picks;
+    for (int k = 0; k < 2; ++k) {
+      f.enter(0, 0);
+      c.st(f.player(0), CharacterWork::attackflags, 0u);
+      f.pad_motions(0, {ahead});
+      f.buttons(0, kTaunt);
+      picks.push_back(f.check(0, via::RESPECT).act);
+      ASSERT_TRUE(picks.back() == 0x2080051 || picks.back() == 0x20800A2) << std::hex << picks.back();
+    }
+    EXPECT_EQ(picks[0] == picks[1], replay);
+  }
+}
+
 // Benten H's follow-up: marks actwork only inside the window (actvar bit 0x1) on Syoryu and High
 // Slash, and always answers 0 so the field's other checks still run.
 TEST(AxChecks, TheFollowUpMarksTheActOnlyInItsWindow) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/battle/rows/effects.h"
+#include "game/battle/player_main.h"
+#include "game/battle/rows/player_main.h"
 #include "game/battle/screen.h"
 #include "game/chars/bk_kit.h"
 #include "game/draw/fades.h"
@@ -34,6 +36,29 @@ struct acts_fight : bk_fight {
   uint16_t guard() const { return c.ld(bk(), CharacterWork::guardflags); }
   int32_t xspeed() const { return c.ld(bk(), CharacterWork::xspeed); }
 };
+
+// Every act the game names is an ActFn; the act-table directory's word for character 9 is BK's row,
+// and the victims' acts stand as the Core's own data.
+TEST(BKActs, EveryActIsRegisteredAndTheDirectoryNamesTheTable) {
+  for (const char* act : {"LongHair1", "LongHair2", "LongHair3", "LongHair4", "HW4_1", "HW3", "WinA", "WinB", "WinC",
+                          "HW2_RZ", "SHW1_TTT", "HW1_Tatami", "HW5", "EntryA_2", "EntryB_2", "EntryC_2", "EntryA_1",
+                          "EntryB_1", "EntryC_1", "KakuseiNo2", "OVERKILLMODE", "ITIGEKI_DASH", "ITIGEKI_MISS",
+                          "ITIGEKI", "DA1", "Throw", "HW6_GuardDash", "StiffLand", "SHW2_Jump", "SHW2_Arts",
+                          "SHW2_Attack", "SHW2_Defense", "HW1_STatami", "HW1_STatamiLand", "HW1_Tatami2", "Lose"})
+    EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_bk_acts, std::string("BKAct_") + act)) << act;
+  const char* const* names = nullptr;
+  for (const core_data& d : brc_data_player_main)
+    if (d.addr == brc_sym_ActDirectory) names = d.refs;
+  ASSERT_NE(names, nullptr);
+  ASSERT_NE(names[CHR_BK], nullptr);
+  EXPECT_STREQ(names[CHR_BK], "BKActionTable");
+  acts_fight f;
+  const uint32_t victims = brc_sym_BKVictimActs;
+  EXPECT_EQ(f.c.ld(victims, BKVictimActs::act.at(0)), 0);
+  EXPECT_EQ(f.c.ld(victims, BKVictimActs::act.at(CHR_SL)), 0xC6);
+  EXPECT_EQ(f.c.ld(victims, BKVictimActs::act.at(CHR_JS)), 0x95);
+  EXPECT_EQ(f.c.ld_u16(victims + 38), 0) << "the two bytes after the table stay 0";
+}
 
 // The guard dash's window follows the animation's mark: open, the guard procedure, the guard bits
 // 0x201 and a backward x speed turned forward; closed, none of them and the speed left alone.
@@ -156,10 +181,20 @@ TEST(BKActs, TTTSendsItsPiecesOnTheHit) {
 // HW2 RZ sets the landing bit itself, so the landing it names becomes the stiff landing 0x8F.
 TEST(BKActs, HW2RZLandsStiff) {
   acts_fight f;
+  f.acts(0, {{0, "BkKitPose"}, {0x59, "BKAct_HW2_RZ"}, {0x8F, "BKAct_StiffLand"}});
+  f.acts_only = true;
+  f.place(0, 0, -5000);
+  f.status(0, STATUS_AIRBORNE);
   f.start(0x59);
-  BKAct_HW2_RZ(f.c, f.bk());
+  f.step();
   EXPECT_EQ(f.c.ld(f.bk(), CharacterWork::landact), BK_ACT_STIFF_LAND);
   EXPECT_NE(f.c.ld(f.data(0), PlayerData::jumpflags) & 0x4, 0);
+  f.place(0, 0, 0);
+  f.speed(0, 0, 0);
+  f.status(0, 0, STATUS_AIRBORNE);
+  f.step();
+  EXPECT_EQ(f.c.ld(f.bk(), CharacterWork::actno), BK_ACT_STIFF_LAND) << "landed stiff";
+  f.acts_only = false;
   f.start(0x9E);
   f.c.st(f.data(0), PlayerData::jumpflags, uint8_t(0));
   BKAct_HW1_STatami(f.c, f.bk());

@@ -46,6 +46,15 @@ struct objects_fight : bk_fight {
   }
 };
 
+// Every object act, both collision callbacks and the drawer are ActFns.
+TEST(BKObjects, EveryNameIsAnActFn) {
+  for (const char* name : {"BKTAAct_Sky", "BKSA_Act", "BKEntryB_EF1", "BKEntryB_EF2", "BKEntryB_EF3", "BKEntryC_EF0",
+                           "BKEntryC_EF1", "BKITI_BG1", "BKITI_BG2", "BKItigeki_obj1", "BKItigeki_objDef",
+                           "BKItigeki_Blood", "BKItigeki_WhiteBoard", "BKItigeki_Murder", "BKMJ_Def", "BKTA_ColliCheck",
+                           "BKSA_ColliCheck", "BK_WhiteBoardDraw"})
+    EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_bk_objects, name)) << name;
+}
+
 // The entry effects outlive their animation and end on the field their parent's mark bit 0x1 is
 // set; the third entry effect ends with its animation.
 TEST(BKObjects, EntryEffectsEndOnlyByTheirParentsBit) {

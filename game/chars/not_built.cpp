@@ -26,7 +26,6 @@
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
   /* game/chars/checks.h */                         \
   NOT_BUILT(int32_t, ZT_CommandThrowCheck, uint32_t) \
-  NOT_BUILT(int32_t, ML_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, ZT_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(int32_t, TS_NoCancelAttackCheck, uint32_t) \
@@ -49,7 +48,6 @@
   NOT_BUILT_AT(sym(0x18A040, 0), int32_t, JMWinB_KeyHook, uint32_t) \
   /* game/chars/object_checks.h */                 \
   NOT_BUILT(void, DZSW_ColliCheck, uint32_t)       \
-  NOT_BUILT(void, MLRG_ColliCheck, uint32_t)       \
   NOT_BUILT(void, VEBL_ColliCheck, uint32_t)       \
   NOT_BUILT(void, ZTED_ColliCheck, uint32_t)       \
   NOT_BUILT(void, JMHS_ColliCheck, uint32_t)       \

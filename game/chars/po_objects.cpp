@@ -95,7 +95,8 @@ void POBMAct_POED_2(Core& c, uint32_t work) {
 
 void POGBAct_0(Core& c, uint32_t work) {
   if (first_field(c, work)) {
-    c.st(work, CharacterWork::posx, c.ld(work, CharacterWork::posx) + GetXMove(c, work, -kGBBack));
+    const int32_t back = GetXMove(c, work, -kGBBack);
+    c.st(work, CharacterWork::posx, c.ld(work, CharacterWork::posx) + back);
     c.st(work, CharacterWork::posy, c.ld(work, CharacterWork::posy) - kGBUp);
   }
   SetLandBreakActno(c, work, kGBLand);

@@ -100,7 +100,7 @@ TEST(POObjects, TheBounceHalvesAndEndsOnLanding) {
   run(f, "POBMAct_POED_2", w);
   EXPECT_EQ(f.c.ld(w, CharacterWork::xspeed), -150);
   EXPECT_EQ(f.c.ld(w, CharacterWork::yspeed), -250);
-  EXPECT_EQ(sounds.sent().size(), 1u) << "the knock";
+  EXPECT_EQ(sounds.sent(), std::vector<std::string>{"p0:6"}) << "side 0's own sound 6";
   EXPECT_EQ(f.c.ld(w, CharacterWork::status) & STATUS_DELETE, 0u);
   run(f, "POBMAct_POED_2", w);
   EXPECT_TRUE(sounds.sent().empty()) << "once";

@@ -13,6 +13,7 @@
 #include "game/battle/screen.h"
 #include "game/battle/throw_damage_acts.h"
 #include "game/battle/throws.h"
+#include "game/chars/act_common.h"
 #include "game/chars/char_contract.h"
 #include "game/chars/po.h"
 
@@ -66,9 +67,7 @@ void landing_dust(Core& c, uint32_t work) {
 
 void plain_end(Core& c, uint32_t work, int32_t anime, int32_t next) {
   busy(c, work);
-  first_field(c, work, anime);
-  if (next == ACT_STAND) EndtoStand(c, work);
-  else EndtoAction(c, work, next);
+  act_phase_ground(c, work, anime, next);
 }
 void plain_pose(Core& c, uint32_t work, int32_t anime) {
   busy(c, work);
@@ -76,8 +75,7 @@ void plain_pose(Core& c, uint32_t work, int32_t anime) {
 }
 void plain_drop(Core& c, uint32_t work, int32_t anime, int32_t land) {
   busy(c, work);
-  first_field(c, work, anime);
-  SetLandBreakActno(c, work, land);
+  act_phase_drop(c, work, anime, land);
 }
 // The punch series: the screen darkened every field.
 void punch(Core& c, uint32_t work, int32_t anime, int32_t next) {

@@ -202,6 +202,9 @@ TEST(POSpecials, TheSettersQueueOrStartTheirRows) {
     call_indirect<ActFn>(f.c, f.addr(k.name), 0);
     EXPECT_EQ(battle_kit::bytes(f.c, f.me(), CharacterWork::bytes), me) << k.name << ": work 0";
     EXPECT_EQ(battle_kit::bytes(f.c, f.foe(), CharacterWork::bytes), foe) << k.name << ": work 0";
+    // Reached only as acts: a caller that takes them for checks traps.
+    EXPECT_NE(brc_test::trap_of([&] { call_indirect<CheckFn>(f.c, f.addr(k.name), f.foe()); }), WASM_RT_TRAP_NONE)
+        << k.name;
   }
 }
 
@@ -387,6 +390,16 @@ TEST(POSpecials, TheSPBRiseStopsAtTheCeiling) {
     EXPECT_EQ(tr["act"][4], PO_ACT_SPB_CEILING) << boss;
     EXPECT_EQ(queued, victim_act(10, CHR_KY)) << boss;
     EXPECT_EQ(screen_flags(f) & 0x7, boss == 1 ? 0x5 : 0x4) << boss;
+  }
+  // Side 1's boss flag is 6.
+  for (int32_t boss : {0, 1}) {
+    po_fight f;
+    f.as_character(1, CHR_PO, 0, boss, {"PO", po_kit::functions(), -1, 0});
+    f.camera_flags(0);
+    SetActNo(f.c, f.player(1), PO_ACT_SPB_HOLD);
+    call_indirect<ActFn>(f.c, f.addr("POAct_SHW1_SPBHold"), f.player(1));
+    EXPECT_EQ(screen_flags(f) & 0x7, boss == 1 ? 0x6 : 0x4) << boss;
+    EXPECT_NE(f.c.ld(f.player(1), CharacterWork::status) & 0x100000u, 0u);
   }
 }
 

@@ -528,6 +528,99 @@ TEST(SLActs, TheDropTakesTheFollowUpOnlyInItsWindow) {
   }
 }
 
+// The DI mode through the players' pass: the super holds the timer at 360 (the step's own count
+// takes it to 359 each field); afterwards the step counts it down one a field with the drawing bit
+// on, and the field that finds it at 1 with SL free clears it and the bit and starts DI's end (175).
+// While it runs Syoryu + High Slash is VS; after it, VV2.
+TEST(SLActs, TheDIModeRunsOutThroughThePlayersStep) {
+  sl_fight f;
+  f.anime(0, 95, {{2}});
+  f.anime(0, 175, {{3}});
+  f.anime(0, 0, {{200}});
+  f.enter(0, 0x5F);
+  std::vector<int16_t> timer;
+  std::vector<int64_t> acts;
+  std::vector<bool> shown;
+  for (uint32_t k = 0; k < 400; ++k) {
+    f.step();
+    acts.push_back(f.c.ld(f.w, CharacterWork::actno));
+    timer.push_back(f.c.ld(f.data(0), PlayerData::chr_timer));
+    shown.push_back((f.c.ld(f.w, CharacterWork::drawflags) & DRAW_SL_INSTALL) != 0);
+    if (acts.back() == 175) break;
+  }
+  ASSERT_EQ(acts.back(), 175) << "the mode ran out";
+  const size_t end = acts.size() - 1;
+  size_t k = 0;
+  for (; k < end && acts[k] == 0x5F; ++k) {
+    EXPECT_EQ(timer[k], 359) << k;
+    EXPECT_TRUE(shown[k]) << k;
+  }
+  ASSERT_GT(k, 0u);
+  ASSERT_LT(k, end) << "the super ended";
+  for (; k < end; ++k) {
+    EXPECT_NE(acts[k], 175) << k;
+    EXPECT_EQ(timer[k], timer[k - 1] - 1) << k;
+    EXPECT_TRUE(shown[k]) << k;
+  }
+  EXPECT_EQ(timer[end - 1], 1) << "DI's end comes on the field after the count reached 1";
+  EXPECT_EQ(timer[end], 0);
+  EXPECT_FALSE(shown[end]);
+
+  // The Syoryu + High Slash row while the mode runs and after it, from the stand.
+  for (int16_t left : {int16_t(200), int16_t(0)}) {
+    sl_fight g;
+    g.anime(0, 0, {{200}});
+    g.enter(0, 0);
+    g.step();
+    g.c.st(g.w, CharacterWork::cancelflags, 0u);  // a free stand
+    g.c.st(g.data(0), PlayerData::chr_timer, left);
+    g.pad_motions(0, {g.syoryu()});
+    g.buttons(0, kHighSlash);
+    g.step();
+    EXPECT_EQ(g.c.ld(g.w, CharacterWork::actno), left ? 0x80 : 0x68) << left;
+  }
+}
+
+// The HW2 jump's stored follow-up check through the pass: the jump stores it every field; Tatsumaki
+// + Kick on a jump field marks actwork, and the drop turns the mark into the kick (0x75) once its
+// window opens. Without the input the drop goes on.
+TEST(SLActs, TheJumpsStoredFollowUpCheckLeadsToTheKick) {
+  for (bool press : {true, false}) {
+    SCOPED_TRACE(press);
+    sl_fight f;
+    f.anime(0, 101, {{60}});
+    f.anime(0, 102, {{60}});
+    f.anime(0, 117, {{60}});
+    f.enter(0, 0x65);
+    f.place(0, 0, -20000);
+    f.status(0, STATUS_AIRBORNE);
+    f.speed(0, 0, -900);
+    f.c.st(f.w, CharacterWork::gravity, 100);
+    bool dropped = false;
+    const trace tr = f.act_trace(f.w, 14, {"act", "actwork", "excheck"}, [&](uint32_t k) {
+      if (k == 1 && press) {
+        f.pad_motions(0, {f.tatsumaki()});
+        f.buttons(0, kKick);
+      } else {
+        f.pad_motions(0, {});
+        f.keys(0, 0);
+      }
+      // The drop's window, from its second field on (its first field's animation start clears it).
+      if (f.c.ld(f.w, CharacterWork::actno) == 0x66) {
+        if (dropped) f.c.st(f.w, CharacterWork::actflags, uint8_t(1));
+        dropped = true;
+      }
+    });
+    const std::vector<int64_t> acts = tr["act"];
+    EXPECT_EQ(acts[0], 0x65);
+    EXPECT_EQ(tr["excheck"][0], 1) << "the jump stores the check";
+    EXPECT_EQ(tr["actwork"][0], 0);
+    EXPECT_EQ(tr["actwork"][1], press ? 1 : 0);
+    ASSERT_NE(std::find(acts.begin(), acts.end(), 0x66), acts.end()) << "the rise slowed into the drop " << testing::PrintToString(acts);
+    EXPECT_EQ(std::find(acts.begin(), acts.end(), 0x75) != acts.end(), press);
+  }
+}
+
 // ---- The objects -------------------------------------------------------------------------------
 
 struct sl_objects : sl_fight {

@@ -105,6 +105,13 @@ TEST_F(ScreenKit, AutoSaveSavesThenHandsOverToTheTitle) {
   EXPECT_TRUE(fields[i].texts.empty());
   EXPECT_EQ(fields[i + 1].word("state"), 3) << "the save requested";
   EXPECT_TRUE(fields[i + 2].shows(kSaving.s)) << "saving from the next field";
+  // One depth for every glyph: the send takes them all, in list order (the texture uploads it
+  // references between them count too).
+  const field_record& saving = fields[i + 2];
+  ASSERT_EQ(saving.sent.size(), saving.prims.size());
+  ASSERT_FALSE(saving.sent.empty());
+  EXPECT_GE(saving.sent[0], 0);
+  for (size_t k = 1; k < saving.sent.size(); ++k) EXPECT_GT(saving.sent[k], saving.sent[k - 1]) << k;
   for (size_t k = i + 1; k < fields.size(); ++k) EXPECT_EQ(fields[k].word("state"), 3) << k;
 
   const field_record& leave = fields[fields.size() - 2];
