@@ -56,6 +56,32 @@ TEST(CHActs, AnXChainIsAtMostThreeMovesLong) {
     if (tr["act"][k] == 0xC9) EXPECT_EQ(tr["excheck"][k], 0) << k;
 }
 
+// The selector: planted on every field of the X acts but the rising BB and SBB acts; the leaf jump
+// plants its throw check only while its window is open.
+TEST(CHActs, WhichActsPlantTheirChecks) {
+  struct plant_case {
+    uint16_t act;
+    uint8_t window;
+    const char* check;  // nullptr: none
+  };
+  const plant_case cases[] = {
+      {0xC8, 0, nullptr},          {0xC9, 0, nullptr},          {0xCD, 0, nullptr},
+      {0xCE, 0, nullptr},          {0xCA, 0, "CHHWXCommandCheck"}, {0xCF, 0, "CHHWXCommandCheck"},
+      {0xCB, 0, "CHHWXCommandCheck"}, {0xD0, 0, "CHHWXCommandCheck"}, {0xD3, 0, "CHHWXCommandCheck"},
+      {0x8F, 0, nullptr},          {0x8F, 1, "CH_HW4_ThrowCheck"},
+      {0xB1, 0, "CHHW8_1ExCommandCheck"}, {0xB2, 0, "CHHW8_2ExCommandCheck"},
+  };
+  for (const plant_case& k : cases) {
+    ch_acts f;
+    const uint32_t w = f.player(0);
+    SetActNo(f.c, w, k.act);
+    call_indirect<ActFn>(f.c, f.c.ld_u32(core_addr(f.c, brc_sym_CHActionTable) + 4u * k.act), w);  // first field
+    f.c.st(w, CharacterWork::actflags, k.window);
+    call_indirect<ActFn>(f.c, f.c.ld_u32(core_addr(f.c, brc_sym_CHActionTable) + 4u * k.act), w);
+    EXPECT_EQ(f.c.ld(f.data(0), PlayerData::ex_check), k.check ? f.addr(k.check) : 0u) << std::hex << k.act;
+  }
+}
+
 TEST(CHActs, TheXEndTurnsToTheOpponentAndEqualXKeeps) {
   struct turn_case {
     int32_t me, foe;

@@ -189,18 +189,11 @@ TEST(CHChecks, TauntsPickByTheNewSeedsLowBit) {
 }
 
 TEST(CHChecks, TheGuardSpecialIsTheCommonOneWithActA2) {
-  ch_fight f(0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, 0x2000, kPunch | kKick);  // forward held, two buttons pressed together
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0].result, 1);
-  EXPECT_EQ(got[0].act, 0x30800A2);
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  ch_fight f;
+  const check_result paid = f.guard_special_at(0, 5000);
+  EXPECT_EQ(paid.result, 1);
+  EXPECT_EQ(paid.act, 0x30800A2);
+  EXPECT_EQ(f.guard_special_at(0, 4999), (check_result{0, -1, false, 0}));
 }
 
 TEST(CHChecks, ThrowSixIsNamedOnlyInTheLeafJump) {
