@@ -54,11 +54,6 @@ void busy(Core& c, uint32_t work, int32_t anime, int32_t next) {
   act_prelude(c, work, false);
   act_phase_ground(c, work, anime, next);
 }
-// A busy act whose animation decides its end.
-void pose(Core& c, uint32_t work, int32_t anime) {
-  act_prelude(c, work, false);
-  SetChangeFrameAnime(c, work, anime);
-}
 // A busy act in the air that lands in `land`.
 void drop(Core& c, uint32_t work, int32_t anime, int32_t land) {
   act_prelude(c, work, false);
