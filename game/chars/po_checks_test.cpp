@@ -116,11 +116,14 @@ TEST(POChecks, AComputerSidesMotionsAreItsCommandNumbers) {
   };
   po_fight f({true, 5000, 0});
   std::vector<std::function<void()>> states;
-  for (const auto& [number, button, want] : cases)
+  for (const auto& k : cases) {
+    const int32_t number = std::get<0>(k);
+    const uint32_t button = std::get<1>(k);
     states.push_back([&f, number, button] {
       f.cpu_command(0, number);
       f.buttons(0, button);
     });
+  }
   const auto got = f.check_rows(0, via::SPECIAL, states);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i].act, std::get<2>(cases[i])) << std::get<0>(cases[i]);
 }
