@@ -7,6 +7,7 @@
 #include "game/runtime/not_built.h"
 
 #include "game/modes/replay.h"
+#include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
@@ -38,6 +39,8 @@
   NOT_BUILT(void, TranningStat_chk)             \
   NOT_BUILT(void, set_activebtn, int32_t)       \
   NOT_BUILT(void, tranning_plykey_save, int32_t) \
+  /* game/modes/select_parts.h */                \
+  NOT_BUILT(void, disp_hande, int32_t, int32_t) \
 
 // clang-format on
 
