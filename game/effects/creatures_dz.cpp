@@ -35,11 +35,13 @@ void leave(Core& c, uint32_t work) {
   c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | STATUS_DELETE);
 }
 
-// The act that follows the animation's end: the one in +28.
-void then_after(Core& c, uint32_t work, int32_t anime) {
+// An act that only plays its animation and then hands over to `next`.
+void then_act(Core& c, uint32_t work, int32_t anime, int32_t next) {
   start(c, work, anime);
-  if (creature_anime_done(c, work)) SetActNoNext(c, work, after(c, work));
+  if (creature_anime_done(c, work)) SetActNoNext(c, work, next);
 }
+// The same, handing over to the act in +28.
+void then_after(Core& c, uint32_t work, int32_t anime) { then_act(c, work, anime, after(c, work)); }
 
 // The held animal sits just in front of its holder.
 void before_parent(Core& c, uint32_t work) {
@@ -177,10 +179,7 @@ void SDZObj_Smel(Core& c, uint32_t work) {
   count_down(c, work);
 }
 
-void SDZObj_SleepSub(Core& c, uint32_t work) {
-  start(c, work, 7);
-  if (creature_anime_done(c, work)) SetActNoNext(c, work, ANIMAL_SLEEP);
-}
+void SDZObj_SleepSub(Core& c, uint32_t work) { then_act(c, work, 7, ANIMAL_SLEEP); }
 
 void SDZObj_Sleep(Core& c, uint32_t work) {
   start(c, work, 8);
@@ -188,10 +187,7 @@ void SDZObj_Sleep(Core& c, uint32_t work) {
   count_down(c, work);
 }
 
-void SDZObj_WakeUp(Core& c, uint32_t work) {
-  start(c, work, 9);
-  if (creature_anime_done(c, work)) SetActNoNext(c, work, ANIMAL_STANDING);
-}
+void SDZObj_WakeUp(Core& c, uint32_t work) { then_act(c, work, 9, ANIMAL_STANDING); }
 
 void SDZObj_StandUp(Core& c, uint32_t work) {
   start(c, work, 1);

@@ -52,6 +52,21 @@ struct pigeons : stage {
   }
 };
 
+// What a pigeon left after one field of a run.
+struct At {
+  int field;
+  int32_t x, y, xspeed, yspeed;
+};
+void expect_at(const std::vector<stage::look>& seen, std::initializer_list<At> at) {
+  for (const At& a : at) {
+    const stage::look& s = seen[size_t(a.field)];
+    EXPECT_EQ(s.x, a.x) << a.field;
+    EXPECT_EQ(s.y, a.y) << a.field;
+    EXPECT_EQ(s.xspeed, a.xspeed) << a.field;
+    EXPECT_EQ(s.yspeed, a.yspeed) << a.field;
+  }
+}
+
 // The fields of a run in which the pass drew.
 std::vector<int> drawing_fields(const std::vector<stage::look>& seen) {
   std::vector<int> out;
@@ -74,24 +89,13 @@ TEST(Pigeons, FromCreationTheFirst300Fields) {
   const std::vector<std::string> acts = {"12 x172", "11 x59", "0 x31", "2 x4", "3 x9", "0 x25"};
   EXPECT_EQ(stage::act_runs(seen), acts);
   EXPECT_EQ(drawing_fields(seen), (std::vector<int>{261, 265, 268, 271, 274}));
-  struct At {
-    int field;
-    int32_t x, y, xspeed, yspeed;
-  };
-  const At at[] = {
+  expect_at(seen, {
       {0, 259000, -55000, -1000, 3},  {1, 258000, -54997, -1000, 6},   {2, 257000, -54991, -1000, 9},
       {171, 88000, -10882, -1000, 516}, {172, 87015, -10366, -985, 445}, {173, 86049, -9921, -966, 388},
       {229, 63201, -5021, -106, 41},  {230, 63097, -5000, -104, 0},    {231, 62997, -5000, -100, 0},
       {262, 59997, -5000, 0, 0},      {299, 57497, -5000, -100, 0},
-  };
-  for (const At& a : at) {
-    const stage::look& s = seen[size_t(a.field)];
-    EXPECT_EQ(s.x, a.x) << a.field;
-    EXPECT_EQ(s.y, a.y) << a.field;
-    EXPECT_EQ(s.xspeed, a.xspeed) << a.field;
-    EXPECT_EQ(s.yspeed, a.yspeed) << a.field;
-    EXPECT_EQ(s.direction, 0) << a.field;
-  }
+  });
+  for (const stage::look& s : seen) EXPECT_EQ(s.direction, 0) << "facing -x all along";
   EXPECT_EQ(seen[0].anime, PIGEON_FLYING_ANIME);
   EXPECT_EQ(seen[172].anime, PIGEON_LAND);
   EXPECT_EQ(seen[266].anime, 3);
@@ -110,22 +114,11 @@ TEST(Pigeons, ATakeOffClimbsAwayAndIsGone) {
   const std::vector<std::string> acts = {"12 x172", "11 x59", "0 x34", "8 x22", "9 x105"};
   EXPECT_EQ(stage::act_runs(alive), acts);
   EXPECT_EQ(drawing_fields(seen), (std::vector<int>{261, 262, 263, 264}));
-  struct At {
-    int field;
-    int32_t x, y, xspeed, yspeed;
-  };
-  const At at[] = {
+  expect_at(seen, {
       {265, 59687, -5000, -10, -5},       {266, 59667, -5005, -20, -10},     {286, 57167, -6155, -220, -110},
       {287, 57117, -6265, -50, -125},     {305, 47667, -10810, -950, -395},  {306, 46667, -11205, -1000, -410},
       {391, -38333, -99605, -1000, -1685},
-  };
-  for (const At& a : at) {
-    const stage::look& s = seen[size_t(a.field)];
-    EXPECT_EQ(s.x, a.x) << a.field;
-    EXPECT_EQ(s.y, a.y) << a.field;
-    EXPECT_EQ(s.xspeed, a.xspeed) << a.field;
-    EXPECT_EQ(s.yspeed, a.yspeed) << a.field;
-  }
+  });
   EXPECT_EQ(f.c.ld(w, CharacterWork::status), 0u) << "released";
   EXPECT_FALSE(seen[392].alive) << "y -101290 is above the stage";
   EXPECT_EQ(seen[287].anime, PIGEON_FLYING_ANIME);
