@@ -302,8 +302,10 @@ TEST(DzAnimals, TheHeldAnimal) {
   f.c.st(dz, CharacterWork::priority, int16_t(181));
   const uint32_t w = f.create(IDNO_CREATURE, {EFFECT_ACT | EFFECT_FIRST_POINT, 0, 0, 0, 0, ANIMAL_HELD}, dz);
   ASSERT_NE(w, 0u);
-  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 12000);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 12000) << "her picture has no point yet: her place";
   EXPECT_EQ(f.c.ld(w, CharacterWork::direction), 1);
+  // Her hand: the first extra point of her picture, 20 pixels ahead of her and 40 up.
+  f.boxes(dz, {{-20, -40, 0, 0, animals::kExtraPoint}});
   std::vector<uint16_t> acts;
   auto field = [&] {
     EXPECT_EQ(f.field(), 0);
@@ -312,16 +314,26 @@ TEST(DzAnimals, TheHeldAnimal) {
       EXPECT_EQ(f.c.ld(w, CharacterWork::priority), f.c.ld(dz, CharacterWork::priority) - 1) << "field " << acts.size();
   };
   field();
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 14000) << "held at her hand";
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -4000);
+  f.c.st(dz, CharacterWork::posx, 13000);
   field();
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 15000) << "her hand moved";
   f.c.st(dz, CharacterWork::actflags, uint8_t(1));
   f.c.st(dz, CharacterWork::priority, int16_t(150));
   field();  // asks for 16
   field();
   EXPECT_EQ(acts, (std::vector<uint16_t>{15, 15, 15, 16}));
+  f.c.st(dz, CharacterWork::posx, 11000);
+  field();
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 13000) << "still at her hand";
   f.c.st(dz, CharacterWork::actflags, uint8_t(2));
   field();  // asks for 17
   field();
   EXPECT_EQ(f.c.ld(w, CharacterWork::actno), ANIMAL_PUT);
+  f.c.st(dz, CharacterWork::posx, 0);
+  field();
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 13000) << "put down: it no longer follows her";
   EXPECT_NE(f.c.ld(w, CharacterWork::status) & STATUS_JUMP_CONTROL, 0u) << "falling";
   // The drop its animation would give: from 30 pixels up, falling faster by 2 pixels a field.
   f.c.st(w, CharacterWork::posy, -3000);
