@@ -111,6 +111,53 @@ TEST(DzAnimals, ComingInFromTheirHomeSide) {
   EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 700);
 }
 
+// Two lives from the stage's creation, worked out field by field from the seed (every animation 2
+// fields, so each animation-ended hand-over comes in its act's second field): the act runs and the
+// fields that draw, with how many. Seed 0x1357 comes in from the left, stands, turns, stands up,
+// runs, fidgets, runs, and goes home to the left, gone in field 709 at -102700. Seed 0x100 comes in
+// from the right and sits, stands up, runs, sits, falls asleep, sleeps 466 fields, wakes, fidgets,
+// eats, runs, sniffs and runs.
+TEST(DzAnimals, SeededLivesFromCreation) {
+  struct Case {
+    uint32_t seed;
+    int fields;
+    std::vector<std::string> acts;  // over the fields it is alive after
+    std::vector<std::pair<int, int32_t>> draws;  // field, Random steps
+  };
+  const Case cases[] = {
+      {0x1357,
+       710,
+       {"0 x209", "12 x44", "13 x1", "1 x2", "2 x1", "12 x6", "4 x177", "2 x1", "12 x58", "11 x1", "3 x2", "14 x207"},
+       {{0, 3}, {208, 1}, {252, 2}, {255, 1}, {262, 2}, {439, 2}, {498, 1}}},
+      {0x100,
+       1500,
+       {"0 x196", "12 x53", "3 x2", "1 x2", "2 x56", "12 x1", "3 x2", "8 x2", "9 x466", "10 x2", "12 x1", "4 x268",
+        "5 x2", "6 x38", "4 x38", "2 x17", "12 x1", "7 x347", "2 x6"},
+       {{0, 3}, {195, 1}, {248, 2}, {252, 1}, {309, 2}, {782, 2}, {1050, 2}, {1090, 1}, {1128, 2}, {1146, 2}, {1493, 1}}},
+  };
+  for (const Case& k : cases) {
+    animals f;
+    f.seed(k.seed);
+    const uint32_t w = f.create(IDNO_CREATURE, {EFFECT_AT, 102400, 2000});
+    const std::vector<stage::look> seen = f.run(w, uint32_t(k.fields));
+    std::vector<stage::look> alive;
+    std::vector<std::pair<int, int32_t>> draws;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      if (seen[i].alive) alive.push_back(seen[i]);
+      if (seen[i].steps != 0) draws.push_back({int(i), seen[i].steps});
+    }
+    EXPECT_EQ(stage::act_runs(alive), k.acts) << std::hex << k.seed;
+    EXPECT_EQ(draws, k.draws) << std::hex << k.seed;
+  }
+  animals f;
+  f.seed(0x1357);
+  const uint32_t w = f.create(IDNO_CREATURE, {EFFECT_AT, 102400, 2000});
+  const std::vector<stage::look> seen = f.run(w, 710);
+  EXPECT_EQ(seen[708].x, -102400) << "on the edge: not past it";
+  EXPECT_TRUE(seen[708].alive);
+  EXPECT_FALSE(seen[709].alive);
+}
+
 // Standing counts its timer down without a draw; at 0 the draw's low three bits choose the act, the
 // act after it and a new timer from a second draw (none for going home).
 TEST(DzAnimals, StandingChoices) {
