@@ -357,8 +357,9 @@ TEST(DzAnimals, TheHeldAnimal) {
   auto field = [&] {
     EXPECT_EQ(f.field(), 0);
     acts.push_back(f.c.ld(w, CharacterWork::actno));
-    if (f.c.ld(w, CharacterWork::status) & STATUS_ALIVE)
+    if (f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) {
       EXPECT_EQ(f.c.ld(w, CharacterWork::priority), f.c.ld(dz, CharacterWork::priority) - 1) << "field " << acts.size();
+    }
   };
   field();
   EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 14000) << "held at her hand";
