@@ -15,6 +15,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/rows/effects.h"
+#include "game/battle/rows/links.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/cells.h"
 #include "game/draw/rows/cells.h"
@@ -31,6 +32,7 @@ struct stage : battle_kit::fight {
 
   explicit stage(int32_t number) {
     c.st_u32(core_addr(c, brc_sym_StageNumber), uint32_t(number));
+    t.place(brc_sym_LinkPointCounter);  // a child made at its parent's first point counts the points
     acts(0, {});  // side 0's animation table serves the creatures; the players never step
     for (uint32_t idno = IDNO_CREATURE; idno <= IDNO_CREATURE_4; ++idno)
       c.st(core_addr(c, brc_sym_inst_top), ObjTable::entry.at(idno), anime_table(0));
