@@ -26,6 +26,13 @@ int32_t sway_limit(uint32_t r) { return -128 - int32_t(r & 127); }
 constexpr int32_t kSteamSecond = -102400;  // where the stage makes the second steam of a pair
 constexpr int32_t kSteamSecondAct = 1;
 
+// Fading in by 10 a field; from an alpha of `full` on it turns to fading out.
+void steam_fade_in(Core& c, uint32_t work, uint8_t full) {
+  const uint8_t a = c.ld(work, CharacterWork::alpha);
+  c.st(work, CharacterWork::alpha, uint8_t(a + 10));
+  if (a >= full && a < 246) c.st(work, CharacterWork::slidex, 1);
+}
+
 // Walkers: +18's bit 0 the direction, bit 1 the depth; +216 the scale; +220 the countdown.
 constexpr int32_t kWalkSpeed = 300;
 constexpr int32_t kWalkEnd = 79999;
@@ -140,9 +147,7 @@ void SJMObj_Steam1(Core& c, uint32_t work) {
       return;
     }
   }
-  const uint8_t a = c.ld(work, CharacterWork::alpha);
-  c.st(work, CharacterWork::alpha, uint8_t(a + 10));
-  if (a >= 190 && a < 246) c.st(work, CharacterWork::slidex, 1);
+  steam_fade_in(c, work, 190);
 }
 
 void SJMObj_Steam2(Core& c, uint32_t work) {
@@ -169,9 +174,7 @@ void SJMObj_Steam2(Core& c, uint32_t work) {
       return;
     }
   }
-  const uint8_t a = c.ld(work, CharacterWork::alpha);
-  c.st(work, CharacterWork::alpha, uint8_t(a + 10));
-  if (a >= 90 && a < 246) c.st(work, CharacterWork::slidex, 1);
+  steam_fade_in(c, work, 90);
 }
 
 void SPOObj_Walk(Core& c, uint32_t work) {
