@@ -1,0 +1,247 @@
+// The memory-card screens' messages and questions; see memcard_mes.h.
+#include "game/menus/memcard_mes.h"
+
+#include <array>
+#include <iterator>
+#include <string_view>
+
+#include "game/draw/fonts.h"
+#include "game/menus/rows/card_messages.h"
+#include "game/runtime/frame.h"
+#include "game/system/game_info.h"
+#include "game/system/libc.h"
+#include "game/system/memory_card.h"
+#include "game/system/module_text.h"
+#include "game/system/pads.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/pads.h"
+#include "game/system/rows/system_save.h"
+#include "game/system/sound_effects.h"
+
+namespace {
+
+enum text : uint32_t {
+  kSlot1,
+  kSlot2,
+  kNeeded,
+  kNo,
+  kYes,
+  kSkipSave,
+  kFormatNow,
+  kSkipLoad,
+  kContinue,
+  kErrors,  // the nine error texts follow, result -1 first
+};
+constexpr std::string_view kTexts[] = {
+    "MEMORY CARD SLOT 1",
+    "MEMORY CARD SLOT 2",
+    "73KB IS NEEDED",
+    "NO     ",
+    "     YES",
+    "SKIP AUTOSAVE?",
+    "FORMAT NOW?",
+    "SKIP AUTOLOAD?",
+    "CONTINUE?",
+    "FATAL ERROR!!",
+    "MEMORY CARD (PS2) NOT INSERTED!!",
+    "ILLEGAL MEMORY CARD (PS2)!!",
+    "MEMORY CARD (PS2) IS NOT FORMATTED!!",
+    "SHORT OF MEMORY!!",
+    "FILE NOT FOUND",
+    "FORMAT ERROR!!",
+    "LOAD ERROR!!",
+    "SAVE ERROR!!",
+};
+constexpr uint32_t kErrorCount = 9;
+constexpr text_pool<std::size(kTexts)> kPool(kTexts);
+static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/addresses.txt");
+constexpr uint32_t text_at(uint32_t t) { return brc_sym_CardMessageTexts + kPool.off[t]; }
+
+// The error table the game indexes by -result - 1: the texts' addresses, little-endian.
+constexpr std::array<uint8_t, 4 * kErrorCount> kErrorTable = [] {
+  std::array<uint8_t, 4 * kErrorCount> out{};
+  for (uint32_t i = 0; i < kErrorCount; ++i) {
+    const uint32_t a = text_at(kErrors + i);
+    for (uint32_t b = 0; b < 4; ++b) out[4 * i + b] = uint8_t(a >> (8 * b));
+  }
+  return out;
+}();
+
+constexpr ee_f32 kDepth{0x40000000u};  // 2.0
+constexpr int32_t kOpaque = 255;
+constexpr int32_t kDim = 80;
+constexpr uint32_t kCircle = 0x0020;
+constexpr uint32_t kSides = PAD_RIGHT | PAD_LEFT;
+constexpr int32_t kSoundMove = 55;
+constexpr int32_t kSoundDecide = 57;
+constexpr int32_t kNoAnswer = -1;
+
+void draw(Core& c, uint32_t t, int32_t x, int32_t y) { FontDraw(c, text_at(t), x, y, kOpaque, kDepth); }
+
+// A text centred on the screen: 12 pixels a character.
+void centred(Core& c, uint32_t t, int32_t y) {
+  const int32_t n = int32_t(clib::strlen(c, t));
+  FontDraw(c, t, 320 - 6 * n, y, kOpaque, kDepth);
+}
+
+void yes_no(Core& c, uint32_t answer) {
+  const int32_t yes = c.ld_s32(answer);
+  FontDraw(c, text_at(kNo), 278, 288, yes == 0 ? kOpaque : kDim, kDepth);
+  FontDraw(c, text_at(kYes), 272, 288, yes == 1 ? kOpaque : kDim, kDepth);
+}
+
+uint32_t pad(Core& c, uint32_t port, PadWork::field<uint32_t> word) {
+  return c.ld(PadPorts::port.at(port).in(core_addr(c, brc_sym_PadWork)), word);
+}
+uint32_t pressed_either(Core& c) {
+  const uint32_t p0 = pad(c, 0, PadWork::pressed);
+  const uint32_t p1 = pad(c, 1, PadWork::pressed);
+  return p0 | p1;
+}
+
+void flip(Core& c, uint32_t answer) { c.st_u32(answer, uint32_t(c.ld_s32(answer) ^ 1)); }
+
+// Right or Left newly pressed on either pad: the answer flips with the cursor's sound.
+void flip_on_press(Core& c, uint32_t answer) {
+  if ((pressed_either(c) & kSides) == 0) return;
+  sound_request(c, kSoundMove);
+  flip(c, answer);
+}
+
+// A held direction acts on its first field, then every fourth field from the 21st.
+bool repeat_due(int32_t count) { return count == 0 || (count > 16 && (count & 3) == 0); }
+
+// The auto questions' common form: the caller's text, the question, the yes/no line.
+void question(Core& c, uint32_t text, uint32_t q, int32_t x, uint32_t answer) {
+  centred(c, text, 240);
+  draw(c, q, x, 260);
+  yes_no(c, answer);
+}
+
+// The two questions that end with "1 YES, 0 NO, -1 not yet".
+int32_t skip_question(Core& c, uint32_t text, uint32_t q, uint32_t answer) {
+  question(c, text, q, 236, answer);
+  if (pressed_either(c) & kCircle) {
+    sound_request(c, kSoundDecide);
+    return c.ld_s32(answer) == 1 ? 1 : 0;
+  }
+  flip_on_press(c, answer);
+  return kNoAnswer;
+}
+
+uint32_t save_answer(Core& c) { return core_addr(c, brc_sym_AutoSaveCursor); }
+uint32_t load_answer(Core& c) { return core_addr(c, brc_sym_AutoLoadCursor); }
+uint32_t declined(Core& c) { return core_addr(c, brc_sym_AutoSaveDeclined); }
+
+}  // namespace
+
+void slot_display(Core& c, int32_t slot) { draw(c, slot == 0 ? kSlot1 : kSlot2, 212, 216); }
+
+void slot_display_ex(Core& c, int32_t slot, uint32_t text, int32_t needed) {
+  const int32_t top = slot == 0 ? 124 : 192;
+  draw(c, slot == 0 ? kSlot1 : kSlot2, 212, top);
+  centred(c, text, top + 20);
+  if (needed == 1) draw(c, kNeeded, 236, top + 40);
+}
+
+void vm_error(Core& c, int32_t result, int32_t, int32_t slot) {
+  slot_display(c, slot);
+  if (result > -1 || result < -int32_t(kErrorCount))
+    core_raise_printf(WASM_RT_TRAP_OOB, "vm_error: result %d has no error text", result);
+  centred(c, c.ld_u32(brc_sym_CardMessageErrors + 4 * uint32_t(-result - 1)), 236);
+}
+
+int32_t vm_get_freeblock(Core& c, int32_t slot) {
+  guest_frame out(c, 16, true);
+  MemoryType(c, uint32_t(slot), out.addr(0), out.addr(4), out.addr(8));
+  const int32_t type = c.ld_s32(out.addr(0));
+  const int32_t free = c.ld_s32(out.addr(4));
+  switch (type) {
+    case MEMORY_TYPE_NONE: return SLOT_NO_CARD;
+    case MEMORY_TYPE_ILLEGAL: return SLOT_ILLEGAL;
+    case MEMORY_TYPE_UNFORMATTED: return SLOT_UNFORMATTED;
+    case MEMORY_TYPE_FORMATTED:
+      if (free >= 0) return free;
+      return SLOT_NO_CARD;
+    default: return SLOT_NO_CARD;
+  }
+}
+
+int32_t MessageSet(Core& c, uint32_t line1, uint32_t line2, uint32_t answer) {
+  centred(c, line1, 240);
+  centred(c, line2, 260);
+  yes_no(c, answer);
+  if (pressed_either(c) & kCircle) {
+    sound_request(c, kSoundDecide);
+    return 1;
+  }
+  const uint32_t sc = brc_sym_sc;
+  for (uint32_t port = 0; port < 2; ++port) {
+    if ((pad(c, port, PadWork::held) & kSides) == 0) continue;
+    const int32_t count = c.ld(sc, SystemControl::menu_repeat.at(port));
+    if (repeat_due(count)) flip(c, answer);
+    c.st(sc, SystemControl::menu_repeat.at(port), count + 1);
+    return 0;
+  }
+  c.st(sc, SystemControl::menu_repeat.at(0), 0);
+  c.st(sc, SystemControl::menu_repeat.at(1), 0);
+  return 0;
+}
+
+int32_t save_err_mes(Core& c, uint32_t text) {
+  const uint32_t answer = save_answer(c);
+  question(c, text, kSkipSave, 236, answer);
+  if (pressed_either(c) & kCircle) {
+    sound_request(c, kSoundDecide);
+    if (c.ld_s32(answer) == 1) return 1;
+    if (c.ld_s32(declined(c)) != 0) {
+      c.st_u32(declined(c), 0);
+      return 0;
+    }
+  }
+  flip_on_press(c, answer);
+  return 0;
+}
+
+int32_t save_format_mes(Core& c, uint32_t text) {
+  const uint32_t answer = save_answer(c);
+  question(c, text, kFormatNow, 254, answer);
+  if (pressed_either(c) & kCircle) {
+    sound_request(c, kSoundDecide);
+    if (c.ld_s32(answer) == 1) return 1;
+    if (c.ld_s32(declined(c)) == 0) {
+      c.st_u32(declined(c), 1);
+      return 0;
+    }
+  }
+  flip_on_press(c, answer);
+  return 0;
+}
+
+int32_t save_err_mes_ex(Core& c, uint32_t text) { return skip_question(c, text, kSkipSave, save_answer(c)); }
+
+int32_t load_err_mes_ex(Core& c, uint32_t text) { return skip_question(c, text, kSkipLoad, load_answer(c)); }
+
+int32_t load_err_mes(Core& c) {
+  const uint32_t answer = load_answer(c);
+  draw(c, kContinue, 266, 260);
+  yes_no(c, answer);
+  if (pressed_either(c) & kCircle) {
+    sound_request(c, kSoundDecide);
+    if (c.ld_s32(answer) == 1) return 1;
+  }
+  flip_on_press(c, answer);
+  return 0;
+}
+
+namespace {
+const core_fn_def kFunctions[] = {
+    CORE_FN(slot_display, 0), CORE_FN(slot_display_ex, 0), CORE_FN(vm_error, 0),        CORE_FN(vm_get_freeblock, 0),
+    CORE_FN(MessageSet, 0),   CORE_FN(load_err_mes, 0),    CORE_FN(load_err_mes_ex, 0), CORE_FN(save_err_mes, 0),
+    CORE_FN(save_err_mes_ex, 0), CORE_FN(save_format_mes, 0),
+};
+const core_data kData[] = {kPool.data(brc_sym_CardMessageTexts), {brc_sym_CardMessageErrors, kErrorTable.data(), uint32_t(kErrorTable.size())}};
+}  // namespace
+
+const std::span<const core_fn_def> brc_fns_card_messages = kFunctions;
+const std::span<const core_data> brc_data_card_messages = kData;
