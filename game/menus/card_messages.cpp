@@ -6,15 +6,13 @@
 #include <string_view>
 
 #include "game/draw/fonts.h"
+#include "game/menus/menu_common.h"
 #include "game/menus/rows/card_messages.h"
 #include "game/runtime/frame.h"
-#include "game/system/game_info.h"
 #include "game/system/libc.h"
 #include "game/system/memory_card.h"
 #include "game/system/module_text.h"
 #include "game/system/pads.h"
-#include "game/system/rows/game_info.h"
-#include "game/system/rows/pads.h"
 #include "game/system/rows/system_save.h"
 #include "game/system/sound_effects.h"
 
@@ -69,11 +67,7 @@ constexpr std::array<uint8_t, 4 * kErrorCount> kErrorTable = [] {
 
 constexpr ee_f32 kDepth{0x40000000u};  // 2.0
 constexpr int32_t kOpaque = 255;
-constexpr int32_t kDim = 80;
-constexpr uint32_t kCircle = 0x0020;
 constexpr uint32_t kSides = PAD_RIGHT | PAD_LEFT;
-constexpr int32_t kSoundMove = 55;
-constexpr int32_t kSoundDecide = 57;
 constexpr int32_t kNoAnswer = -1;
 
 void draw(Core& c, uint32_t t, int32_t x, int32_t y) { FontDraw(c, text_at(t), x, y, kOpaque, kDepth); }
@@ -86,30 +80,18 @@ void centred(Core& c, uint32_t t, int32_t y) {
 
 void yes_no(Core& c, uint32_t answer) {
   const int32_t yes = c.ld_s32(answer);
-  FontDraw(c, text_at(kNo), 278, 288, yes == 0 ? kOpaque : kDim, kDepth);
-  FontDraw(c, text_at(kYes), 272, 288, yes == 1 ? kOpaque : kDim, kDepth);
-}
-
-uint32_t pad(Core& c, uint32_t port, PadWork::field<uint32_t> word) {
-  return c.ld(PadPorts::port.at(port).in(core_addr(c, brc_sym_PadWork)), word);
-}
-uint32_t pressed_either(Core& c) {
-  const uint32_t p0 = pad(c, 0, PadWork::pressed);
-  const uint32_t p1 = pad(c, 1, PadWork::pressed);
-  return p0 | p1;
+  menu_choice(c, text_at(kNo), yes == 0, 278, 288, kDepth);
+  menu_choice(c, text_at(kYes), yes == 1, 272, 288, kDepth);
 }
 
 void flip(Core& c, uint32_t answer) { c.st_u32(answer, uint32_t(c.ld_s32(answer) ^ 1)); }
 
 // Right or Left newly pressed on either pad: the answer flips with the cursor's sound.
 void flip_on_press(Core& c, uint32_t answer) {
-  if ((pressed_either(c) & kSides) == 0) return;
-  sound_request(c, kSoundMove);
+  if (!menu_pressed_any(c, kSides)) return;
+  sound_request(c, SOUND_MENU_MOVE);
   flip(c, answer);
 }
-
-// A held direction acts on its first field, then every fourth field from the 21st.
-bool repeat_due(int32_t count) { return count == 0 || (count > 16 && (count & 3) == 0); }
 
 // The auto questions' common form: the caller's text, the question, the yes/no line.
 void question(Core& c, uint32_t text, uint32_t q, int32_t x, uint32_t answer) {
@@ -121,8 +103,8 @@ void question(Core& c, uint32_t text, uint32_t q, int32_t x, uint32_t answer) {
 // The two questions that end with "1 YES, 0 NO, -1 not yet".
 int32_t skip_question(Core& c, uint32_t text, uint32_t q, uint32_t answer) {
   question(c, text, q, 236, answer);
-  if (pressed_either(c) & kCircle) {
-    sound_request(c, kSoundDecide);
+  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
+    sound_request(c, SOUND_MENU_DECIDE);
     return c.ld_s32(answer) == 1 ? 1 : 0;
   }
   flip_on_press(c, answer);
@@ -171,28 +153,20 @@ int32_t MessageSet(Core& c, uint32_t line1, uint32_t line2, uint32_t answer) {
   centred(c, line1, 240);
   centred(c, line2, 260);
   yes_no(c, answer);
-  if (pressed_either(c) & kCircle) {
-    sound_request(c, kSoundDecide);
+  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
+    sound_request(c, SOUND_MENU_DECIDE);
     return 1;
   }
-  const uint32_t sc = brc_sym_sc;
-  for (uint32_t port = 0; port < 2; ++port) {
-    if ((pad(c, port, PadWork::held) & kSides) == 0) continue;
-    const int32_t count = c.ld(sc, SystemControl::menu_repeat.at(port));
-    if (repeat_due(count)) flip(c, answer);
-    c.st(sc, SystemControl::menu_repeat.at(port), count + 1);
-    return 0;
-  }
-  c.st(sc, SystemControl::menu_repeat.at(0), 0);
-  c.st(sc, SystemControl::menu_repeat.at(1), 0);
+  // Right or Left held on pad 0, else on pad 1, flips with the menu repeat and no sound.
+  if (menu_repeat_both(c, {kSides}).acts) flip(c, answer);
   return 0;
 }
 
 int32_t save_err_mes(Core& c, uint32_t text) {
   const uint32_t answer = save_answer(c);
   question(c, text, kSkipSave, 236, answer);
-  if (pressed_either(c) & kCircle) {
-    sound_request(c, kSoundDecide);
+  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
+    sound_request(c, SOUND_MENU_DECIDE);
     if (c.ld_s32(answer) == 1) return 1;
     if (c.ld_s32(declined(c)) != 0) {
       c.st_u32(declined(c), 0);
@@ -206,8 +180,8 @@ int32_t save_err_mes(Core& c, uint32_t text) {
 int32_t save_format_mes(Core& c, uint32_t text) {
   const uint32_t answer = save_answer(c);
   question(c, text, kFormatNow, 254, answer);
-  if (pressed_either(c) & kCircle) {
-    sound_request(c, kSoundDecide);
+  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
+    sound_request(c, SOUND_MENU_DECIDE);
     if (c.ld_s32(answer) == 1) return 1;
     if (c.ld_s32(declined(c)) == 0) {
       c.st_u32(declined(c), 1);
@@ -226,8 +200,8 @@ int32_t load_err_mes(Core& c) {
   const uint32_t answer = load_answer(c);
   draw(c, kContinue, 266, 260);
   yes_no(c, answer);
-  if (pressed_either(c) & kCircle) {
-    sound_request(c, kSoundDecide);
+  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
+    sound_request(c, SOUND_MENU_DECIDE);
     if (c.ld_s32(answer) == 1) return 1;
   }
   flip_on_press(c, answer);

@@ -187,9 +187,10 @@ TEST_F(CardMessages, MessageSetHeldDirectionRepeats) {
     input(kLeft, f == 1 ? kLeft : 0);
     EXPECT_EQ(MessageSet(c(), l1, l2, kAnswer), 0) << f;
     if (word(kAnswer) != before) flips.push_back(f);
-    if (f == 1)
+    if (f == 1) {
       EXPECT_EQ(texts(), join({at("OVERWRITE", 266, 240), at("DATA?", 290, 260)}, yes_no(0)))
           << "the lines, and the choice as it was before this field's flip";
+    }
   }
   EXPECT_EQ(flips, (std::vector<int>{1, 21, 25, 29}));
   EXPECT_TRUE(ear->heard().empty()) << "the two-line question flips without a sound";
