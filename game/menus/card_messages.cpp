@@ -115,6 +115,25 @@ uint32_t save_answer(Core& c) { return core_addr(c, brc_sym_AutoSaveCursor); }
 uint32_t load_answer(Core& c) { return core_addr(c, brc_sym_AutoLoadCursor); }
 uint32_t declined(Core& c) { return core_addr(c, brc_sym_AutoSaveDeclined); }
 
+// The auto-save's two questions, which pass the format-refused flag between them: a confirmed NO
+// that finds the flag set (skip: clears it) or clear (format: sets it) answers 0 at once; any other
+// NO goes on to the sides' test.
+int32_t declined_question(Core& c, uint32_t text, uint32_t q, int32_t x, bool skip) {
+  const uint32_t answer = save_answer(c);
+  question(c, text, q, x, answer);
+  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
+    sound_request(c, SOUND_MENU_DECIDE);
+    if (c.ld_s32(answer) == 1) return 1;
+    const bool set = c.ld_s32(declined(c)) != 0;
+    if (set == skip) {
+      c.st_u32(declined(c), skip ? 0 : 1);
+      return 0;
+    }
+  }
+  flip_on_press(c, answer);
+  return 0;
+}
+
 }  // namespace
 
 void slot_display(Core& c, int32_t slot) { draw(c, slot == 0 ? kSlot1 : kSlot2, 212, 216); }
@@ -162,35 +181,9 @@ int32_t MessageSet(Core& c, uint32_t line1, uint32_t line2, uint32_t answer) {
   return 0;
 }
 
-int32_t save_err_mes(Core& c, uint32_t text) {
-  const uint32_t answer = save_answer(c);
-  question(c, text, kSkipSave, 236, answer);
-  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
-    sound_request(c, SOUND_MENU_DECIDE);
-    if (c.ld_s32(answer) == 1) return 1;
-    if (c.ld_s32(declined(c)) != 0) {
-      c.st_u32(declined(c), 0);
-      return 0;
-    }
-  }
-  flip_on_press(c, answer);
-  return 0;
-}
+int32_t save_err_mes(Core& c, uint32_t text) { return declined_question(c, text, kSkipSave, 236, true); }
 
-int32_t save_format_mes(Core& c, uint32_t text) {
-  const uint32_t answer = save_answer(c);
-  question(c, text, kFormatNow, 254, answer);
-  if (menu_pressed_any(c, BUTTON_CIRCLE)) {
-    sound_request(c, SOUND_MENU_DECIDE);
-    if (c.ld_s32(answer) == 1) return 1;
-    if (c.ld_s32(declined(c)) == 0) {
-      c.st_u32(declined(c), 1);
-      return 0;
-    }
-  }
-  flip_on_press(c, answer);
-  return 0;
-}
+int32_t save_format_mes(Core& c, uint32_t text) { return declined_question(c, text, kFormatNow, 254, false); }
 
 int32_t save_err_mes_ex(Core& c, uint32_t text) { return skip_question(c, text, kSkipSave, save_answer(c)); }
 
