@@ -118,7 +118,9 @@ bool column(Core& c, int32_t side) {
   for (int32_t row = 0; row < KEY_ROWS; ++row) {
     const uint32_t r = brc_sym_KeyConfigRows + OptionRow::bytes * uint32_t(row);
     const int32_t s = shade(c, side, row, c.ld_s32(at));
-    FontDrawDC(c, c.ld(r, OptionRow::text), s, 2, x0, c.ld(r, OptionRow::y), kDepth);
+    const uint32_t label = c.ld(r, OptionRow::text);
+    const ee_f32 y = c.ld(r, OptionRow::y);
+    FontDrawDC(c, label, s, 2, x0, y, kDepth);
   }
   const uint32_t vibration = c.ld(keys(c, side), KeyConfig::vibration);
   if (vibration > 1) core_raise_printf(WASM_RT_TRAP_OOB, "Opt_KeyConfig: vibration setting %u is neither off nor on", vibration);
