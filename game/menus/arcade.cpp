@@ -96,14 +96,24 @@ void end_name_entries(Core& c) {
   }
 }
 
+// The arcade side, its character and its stage index.
+struct stage_entry {
+  uint32_t side;
+  int32_t character;
+  uint32_t stage;
+};
+stage_entry current_stage(Core& c) {
+  const uint32_t side = arcade_side(c);
+  const int32_t character = c.ld(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(side));
+  return {side, character, c.ld(brc_sym_g_info, GameInfo::byte_66.at(side))};
+}
+
 }  // namespace
 
 void SetEnemyEntryFlag(Core& c) {
   const uint32_t g = brc_sym_g_info;
-  const uint32_t side = arcade_side(c);
+  const auto [side, character, stage] = current_stage(c);
   const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
-  const int32_t character = c.ld(ids, PlayerCharacterId::side.at(side));
-  const uint32_t stage = c.ld(g, GameInfo::byte_66.at(side));
   const PlayerCharacterId::field<int16_t> other = PlayerCharacterId::side.at(side ^ 1);
   uint8_t opponent = fixed_opponent(c, character, stage);
   c.st(ids, other, int16_t(opponent));
@@ -116,7 +126,9 @@ void SetEnemyEntryFlag(Core& c) {
                         kDrawsToGiveUp, limit, character, stage);
     const int32_t draw = Random(c);
     int32_t r = draw & 15;
-    if (c.ld(g, GameInfo::watch) != 0 || c.ld(g, GameInfo::kind_mode) != 0) {
+    const int32_t extra_palette = c.ld(g, GameInfo::watch);
+    const int32_t extra_kind = c.ld(g, GameInfo::kind_mode);
+    if (extra_palette != 0 || extra_kind != 0) {
       const uint8_t phase = c.ld(brc_sym_userinfo, UserInfo::phase);
       if (phase == 4) r = core_rem_s32(draw, 17);
       if (phase == 5) r = core_rem_s32(draw, 18);
@@ -135,13 +147,9 @@ void SetEnemyEntryFlag(Core& c) {
 }
 
 void ResetEnemyEntryFlag(Core& c) {
-  const uint32_t g = brc_sym_g_info;
-  const uint32_t side = arcade_side(c);
-  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
-  const int32_t character = c.ld(ids, PlayerCharacterId::side.at(side));
-  const uint32_t stage = c.ld(g, GameInfo::byte_66.at(side));
-  const uint8_t opponent = c.ld(g, GameInfo::side_block.at(kOpponentList * side + stage));
-  c.st(ids, PlayerCharacterId::side.at(side ^ 1), int16_t(opponent));
+  const auto [side, character, stage] = current_stage(c);
+  const uint8_t opponent = c.ld(brc_sym_g_info, GameInfo::side_block.at(kOpponentList * side + stage));
+  c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(side ^ 1), int16_t(opponent));
   enter_opponent(c, side, character, opponent);
   set_progress(c, uint8_t(progress(c) & ~ENTRY_KEEP_ENEMY));
 }
@@ -168,8 +176,10 @@ int32_t ChkCancel(Core& c) {
 }
 
 int32_t ChkCancel_Start(Core& c) {
-  if ((pad_pressed(c, 0) & kStart) != 0 && Cr_IsPlaying(c, 0) != 0) return 1;
-  if ((pad_pressed(c, 1) & kStart) != 0 && Cr_IsPlaying(c, 1) != 0) return 1;
+  for (int32_t side = 0; side < 2; ++side) {
+    if ((pad_pressed(c, uint32_t(side)) & kStart) == 0) continue;
+    if (Cr_IsPlaying(c, side) != 0) return 1;
+  }
   return 0;
 }
 

@@ -43,6 +43,8 @@ inline constexpr int32_t CREDIT_FIELDS_A_COUNT = 120;  // the countdown shows co
 
 // The side's credit record; a side outside 0..1 traps naming the caller.
 uint32_t credit_record(Core& c, int32_t side, const char* caller);
+// The OR of the side's four attack buttons: any of them answers its countdown and its name entry.
+uint32_t credit_buttons(Core& c, uint32_t side);
 
 int32_t Credit_Init(Core& c);
 int32_t CreditExecute(Core& c);  // each field: both sides' credit step

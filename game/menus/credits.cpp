@@ -56,13 +56,6 @@ constexpr int32_t kLineX[2] = {160, 480};
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 int32_t hud_offset(Core& c) { return c.ld(brc_sym_userinfo, UserInfo::margin.at(0)); }
 
-// The OR of the side's four attack buttons: any of them answers the continue countdown.
-uint32_t side_keys(Core& c, uint32_t side) {
-  const uint32_t keys = UserInfo::keys.at(side).in(brc_sym_userinfo);
-  uint32_t mask = 0;
-  for (uint32_t k = 0; k < 4; ++k) mask |= c.ld(keys, KeyConfig::attack.at(k));
-  return mask;
-}
 uint32_t pad_pressed(Core& c, uint32_t port) {
   return c.ld(PadPorts::port.at(port).in(core_addr(c, brc_sym_PadWork)), PadWork::pressed);
 }
@@ -72,6 +65,13 @@ int32_t state_of(Core& c, int32_t side, const char* caller) {
 }
 
 }  // namespace
+
+uint32_t credit_buttons(Core& c, uint32_t side) {
+  const uint32_t keys = UserInfo::keys.at(side).in(brc_sym_userinfo);
+  uint32_t mask = 0;
+  for (uint32_t k = 0; k < 4; ++k) mask |= c.ld(keys, KeyConfig::attack.at(k));
+  return mask;
+}
 
 uint32_t credit_record(Core& c, int32_t side, const char* caller) {
   if (side != 0 && side != 1) core_raise_printf(WASM_RT_TRAP_OOB, "%s: side %d is neither 0 nor 1", caller, side);
@@ -114,7 +114,7 @@ void CreditTask(Core& c, int32_t side) {
   }
   // A button press drops the countdown to the start of its shown number, less one.
   const uint32_t pressed = pad_pressed(c, uint32_t(side));
-  const uint32_t keys = side_keys(c, uint32_t(side));
+  const uint32_t keys = credit_buttons(c, uint32_t(side));
   if ((pressed & keys) != 0) {
     left = core_div_s32(left, CREDIT_FIELDS_A_COUNT) * CREDIT_FIELDS_A_COUNT;
     left = clib::g_roundmin(c, left - 1, 1);

@@ -52,12 +52,6 @@ constexpr ee_f32 kCursorZ{0x40A00000u};  // 5.0
 
 uint8_t letter_char(Core& c, int32_t letter) { return c.ld_u8(brc_sym_NameLetters + uint32_t(letter)); }
 
-uint32_t side_keys(Core& c, uint32_t side) {
-  const uint32_t keys = UserInfo::keys.at(side).in(brc_sym_userinfo);
-  uint32_t mask = 0;
-  for (uint32_t k = 0; k < 4; ++k) mask |= c.ld(keys, KeyConfig::attack.at(k));
-  return mask;
-}
 uint32_t pad_word(Core& c, uint32_t port, PadWork::field<uint32_t> which) {
   return c.ld(PadPorts::port.at(port).in(core_addr(c, brc_sym_PadWork)), which);
 }
@@ -108,7 +102,7 @@ int32_t NameEntryExecute(Core& c, uint32_t work, int32_t side) {
   const uint32_t s = uint32_t(side);
   int32_t letter = w.ld(NameEntryWork::letter);
   const uint32_t pressed = pad_word(c, s, PadWork::pressed);
-  const uint32_t keys = side_keys(c, s);
+  const uint32_t keys = credit_buttons(c, s);
   if (t >= kLettersFrom && (pressed & keys) != 0) {
     const uint8_t ch = letter_char(c, letter);
     if (ch == kEndMark) {
