@@ -37,8 +37,8 @@ namespace menu_kit {
 // ---- The select screens' parts --------------------------------------------------------------------
 
 // disp_hande without its drawing: R1 newly pressed without L1 on the side's pad lowers the side's
-// handicap (sel_hande, below 1 back to 8) and copies it into g_info. Each call is logged into
-// `calls` as "disp_hande(side, screen)".
+// handicap (sel_hande, below 1 back to 8, sound 55) and copies it into g_info. Each call is logged
+// into `calls` as "disp_hande(side, screen)".
 inline void fake_disp_hande(Core& c, std::vector<std::string>& calls) {
   brc_test::fake(c, &disp_hande, [&calls](Core& core, int32_t side, int32_t screen) {
     calls.push_back("disp_hande(" + std::to_string(side) + ", " + std::to_string(screen) + ")");
@@ -46,6 +46,7 @@ inline void fake_disp_hande(Core& c, std::vector<std::string>& calls) {
     if ((pressed & BUTTON_R1) == 0 || (pressed & BUTTON_L1) != 0) return;
     const uint32_t at = SelectWords::side.at(uint32_t(side)).in(core_addr(core, brc_sym_sel_hande));
     const int32_t level = core.ld_s32(at) - 1 < 1 ? 8 : core.ld_s32(at) - 1;
+    sound_request(core, SOUND_MENU_MOVE);
     core.st_u32(at, uint32_t(level));
     core.st(brc_sym_g_info, GameInfo::handicap.at(uint32_t(side)), level);
   });
