@@ -1,4 +1,5 @@
 #include "game/menus/select_input.h"
+#include "game/menus/select_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -231,9 +232,10 @@ TEST(SelectInput, R1CancelsAfterDecidingAndLowersTheHandicapBefore) {
   // Choosing again: R1 lowers side 2's handicap 8 -> 7 -> ... -> 1 -> 8.
   std::vector<int32_t> levels;
   for (int i = 0; i < 9; ++i) {
-    f.sides(0, 0, BUTTON_R1, BUTTON_R1);
+    EXPECT_EQ(f.sides(0, 0, BUTTON_R1, BUTTON_R1), std::vector<std::string>{"55"});
     levels.push_back(f.c.ld(brc_sym_g_info, GameInfo::handicap.at(1)));
   }
+  EXPECT_TRUE(f.sides(0, 0, BUTTON_R1 | BUTTON_L1, BUTTON_R1 | BUTTON_L1).empty()) << "R1 with L1 changes nothing";
   EXPECT_EQ(levels, (std::vector<int32_t>{7, 6, 5, 4, 3, 2, 1, 8, 7}));
   EXPECT_EQ(f.state(1), 0) << "R1 decides nothing";
   // A state of 1 (the choice flash over) shows no handicap.
@@ -454,6 +456,40 @@ TEST(SelectInput, TableOnlyFunctionsAnswerThroughTheTable) {
   EXPECT_NE(brc_test::trap_of([&] { call_indirect<void(int32_t)>(f.c, core_fn_addr(f.c, RandSel), 1); }),
             WASM_RT_TRAP_NONE)
       << "RandSel takes nothing and answers an id";
+}
+
+}  // namespace select_input_test
+
+namespace select_input_test {
+
+// ReLoadPalette does the random box's reload work on its own: a count of 1 loads the cursor's
+// bust-up into the side's slot, any count drops by one.
+TEST(SelectInput, ReLoadPaletteLoadsAtACountOfOne) {
+  select_rig f(3, 6, 11);
+  f.set(brc_sym_sel_reload, 1, 2);
+  ReLoadPalette(f.c, 1);
+  EXPECT_EQ(f.get(brc_sym_sel_reload, 1), 1);
+  EXPECT_EQ(f.c.ld(pxf_slot_at(f.c, SELECT_BUST_SLOT + 1), PxfSlot::source), 0u);
+  f.c.st_u32(core_addr(f.c, brc_sym_pal_used) + 4 * 48, 0x5555);
+  ReLoadPalette(f.c, 1);
+  EXPECT_EQ(f.get(brc_sym_sel_reload, 1), 0);
+  EXPECT_EQ(f.c.ld(pxf_slot_at(f.c, SELECT_BUST_SLOT + 1), PxfSlot::source), kBusts + 0x1000 * 11);
+  EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_pal_used) + 4 * 48), 0u) << "side 2's palette entry 48";
+  ReLoadPalette(f.c, 1);
+  EXPECT_EQ(f.get(brc_sym_sel_reload, 1), -1);
+}
+
+// The module's table of the five cursor layouts, in unlock-status order 0, 1, 2, 4, 5.
+TEST(SelectInput, LayoutTableNamesTheFiveLayouts) {
+  select_rig f;
+  for (auto row : {brc_sym_sel_layout_1, brc_sym_sel_layout_2, brc_sym_sel_layout_4, brc_sym_sel_layout_5}) f.t.place(row);
+  brc_test::write_data(f.c, brc_data_select_input);
+  const uint32_t want[5] = {core_addr(f.c, brc_sym_sel_layout_0), core_addr(f.c, brc_sym_sel_layout_1),
+                            core_addr(f.c, brc_sym_sel_layout_2), core_addr(f.c, brc_sym_sel_layout_4),
+                            core_addr(f.c, brc_sym_sel_layout_5)};
+  for (uint32_t k = 0; k < 5; ++k)
+    EXPECT_EQ(f.c.ld(brc_sym_SelectLayouts, SelectLayouts::layout.at(k)), want[k]) << k;
+  EXPECT_EQ(want[0] - want[4], 4 * 80u) << "status 0's layout last in memory, 80 bytes each";
 }
 
 }  // namespace select_input_test
