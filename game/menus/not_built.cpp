@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 
 #include "game/menus/memcard_mes.h"
-#include "game/menus/credit.h"
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
@@ -23,15 +22,6 @@
   NOT_BUILT(int32_t, save_err_mes, uint32_t)                   \
   NOT_BUILT(int32_t, save_err_mes_ex, uint32_t)                \
   NOT_BUILT(int32_t, save_format_mes, uint32_t)                \
-  /* game/menus/credit.h */                                    \
-  NOT_BUILT(void, ClearScore, int32_t)                         \
-  NOT_BUILT(int32_t, Cr_IsStartWait, int32_t)                  \
-  NOT_BUILT(int32_t, Cr_IsContenue, int32_t)                   \
-  NOT_BUILT(void, Cr_Request_Start, int32_t)                   \
-  NOT_BUILT(void, CreditExecute)                               \
-  NOT_BUILT(int32_t, ChkCancel)                                \
-  NOT_BUILT(void, Credit_Init)                                 \
-  NOT_BUILT(int32_t, Cr_IsPlaying, int32_t)                    \
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
   /* game/menus/pause.h */                                     \

@@ -20,6 +20,7 @@
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/memcard_mes.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
@@ -60,7 +61,6 @@ class TitleUnderHost : public boot_kit::host_test {
     ASSERT_NO_FATAL_FAILURE(
         host_test::open(title_kit::executable().elf(), title_kit::disc_files(), card1, card2));
     g_title_fields = 0;
-    brc_test::fake(c(), &CreditExecute, [this](Core&) { ++credits_; });
     // The game settings' defaults go in after the signature and tables, before the rest of the
     // record's defaults (whose margins are still the boot's zeros then).
     brc_test::fake(c(), &Setting_Default, [this](Core& c, uint32_t page) {
@@ -117,7 +117,6 @@ class TitleUnderHost : public boot_kit::host_test {
   }
 
   std::vector<std::string> calls_;
-  uint32_t credits_ = 0;
   std::size_t log_mark_ = 0;
 };
 
@@ -157,6 +156,9 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   brc_test::fake(c(), &load_err_mes, [&](Core&) { return ++asked == 3 ? 1 : 0; });
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(job(), 1);
+  // Side 0 plays: the credits' step counts its play counter up once a field.
+  const uint32_t side0 = CreditStates::side.at(0).in(core_addr(c(), brc_sym_CreditState));
+  c().st(side0, CreditState::state, CREDIT_PLAYING);
 
   EXPECT_EQ(to_title(40), r.title_field + 1);
   char title_line[64];
@@ -166,7 +168,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   const std::string t = std::to_string(r.title_field);
   EXPECT_EQ(calls_, (std::vector<std::string>{"14 Setting_Default 0", t + " ChaseEnd", t + " BG_End",
                                                t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
-  EXPECT_EQ(credits_, r.title_field + 1) << "the credits run every field";
+  EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
     std::vector<std::string> want;
     for (uint32_t f = 15; f <= 17; ++f)
