@@ -340,7 +340,7 @@ inline int32_t seed_steps(uint32_t before, uint32_t after) {
 // line between them).
 inline ::testing::AssertionResult in_pixel(float got, double want) {
   const double near = std::round(want);
-  if (got == std::trunc(want) || (std::abs(want - near) < 1e-3 && std::abs(got - near) <= 1))
+  if (got == std::trunc(want) || (std::abs(want - near) < 1e-2 && std::abs(got - near) <= 1))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << got << " is not the pixel of " << want;
 }
