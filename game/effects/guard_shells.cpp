@@ -108,6 +108,19 @@ ee_f32 shell_depth(Core& c, int16_t priority, ee_f32 z) {
   return ee_soft_dptofp(c, depth);
 }
 
+// The frame of the band routines: the work's screen point (the bands' centre, and the zoom) and the
+// band record after it.
+struct band_frame {
+  guest_frame frame;
+  uint32_t screen, record;
+  ee_f32 zoom;
+  band_frame(Core& c, uint32_t work)
+      : frame(c, ProjectedPoint::bytes + 4 + ShellBand::bytes, true),
+        screen(frame.addr()),
+        record(screen + 16),
+        zoom(ObjWorld2ScreenV(c, work, screen)) {}
+};
+
 // A band between two radii around the screen point, both edges at one depth.
 void band(Core& c, uint32_t record, ee_f32 r1, ee_f32 r2, ee_f32 depth, uint32_t colour1, uint32_t colour2,
           uint32_t centre) {
@@ -179,28 +192,22 @@ void PerfectGuardEffectDraw(Core& c, uint32_t work) {
 
 void PerfectGuardDisaappearEffectDraw(Core& c, uint32_t work) {
   if (vertex_list(c) == 0) return;
-  guest_frame frame(c, ProjectedPoint::bytes + 4 + ShellBand::bytes, true);
-  const uint32_t screen = frame.addr();
-  const uint32_t record = screen + 16;
-  const ee_f32 zoom = ObjWorld2ScreenV(c, work, screen);
+  const band_frame f(c, work);
   const int32_t size = c.ld(work, CharacterWork::actvalue2);
   const int16_t t = c.ld(work, CharacterWork::acttime);
-  const ee_f32 outer = single(size + core_div_s32(size, kSpreadDivisor) * t) * zoom;
+  const ee_f32 outer = single(size + core_div_s32(size, kSpreadDivisor) * t) * f.zoom;
   const int32_t share = t <= kInnerLastGrowing ? kInnerStart + kInnerStep * t : kInnerLate;
   const ee_f32 inner = outer * single(share) / single(kPercent);
   c.st_u64(brc_sym_BlendWord, BLEND_NORMAL);
   const uint32_t alpha = kFadeAlphaStart - kFadeAlphaStep * uint32_t(t);
   const uint32_t green = gStripGetFadeColor(c, alpha << 24 | kGreen);
   const uint32_t clear = gStripGetFadeColor(c, kWhite);
-  band(c, record, outer, inner, kVanishDepth, green, clear, screen);
+  band(c, f.record, outer, inner, kVanishDepth, green, clear, f.screen);
 }
 
 void UkemiEffectDraw(Core& c, uint32_t work) {
   if (vertex_list(c) == 0) return;
-  guest_frame frame(c, ProjectedPoint::bytes + 4 + ShellBand::bytes, true);
-  const uint32_t screen = frame.addr();
-  const uint32_t record = screen + 16;
-  ObjWorld2ScreenV(c, work, screen);
+  const band_frame f(c, work);
   const int16_t t = c.ld(work, CharacterWork::acttime);
   const int32_t d = kRecoveryStart + kRecoveryGrowth * t;
   const uint32_t m = uint32_t(255 - (255 * t >> 5));
@@ -209,8 +216,8 @@ void UkemiEffectDraw(Core& c, uint32_t work) {
   const ee_f64 dd = ee_soft_litodp(c, d);
   const ee_f64 inner_d = ee_soft_dpmul(c, dd, kRecoveryInner);
   const ee_f32 inner = ee_soft_dptofp(c, inner_d);
-  band(c, record, inner, single(d), kRecoveryDepth, g, m << 24 | grey, screen);
-  band(c, record, single(d + kRimWidth), single(d), kRecoveryDepth, grey, m << 24 | grey, screen);
+  band(c, f.record, inner, single(d), kRecoveryDepth, g, m << 24 | grey, f.screen);
+  band(c, f.record, single(d + kRimWidth), single(d), kRecoveryDepth, grey, m << 24 | grey, f.screen);
 }
 
 void PerfectGuardEffectDraw2(Core& c, uint32_t work) {
