@@ -1,5 +1,7 @@
-// The animals of the DZ stage; see creatures_dz.h.
+// The animals, perched creatures and floating lights of the DZ stage; see creatures_dz.h.
 #include "game/effects/creatures_dz.h"
+
+#include <array>
 
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
@@ -7,6 +9,9 @@
 #include "game/battle/links.h"
 #include "game/battle/records.h"
 #include "game/effects/creatures.h"
+#include "game/draw/packet.h"
+#include "game/effects/stage_creatures.h"
+#include "game/effects/rows/creatures_dz.h"
 
 namespace {
 
@@ -253,6 +258,138 @@ void SDZObj_DzBye(Core& c, uint32_t work) {
   OutSideEliminate(c, work);
 }
 
+// ---- Perched creatures and floating lights ---------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kPerchRest = 0;  // the waiting act
+constexpr int32_t kPerchJump = 4;  // the jump, which hands over to the act in +28
+
+// A perched creature's next wait: 128 to 383 fields.
+int16_t perch_wait(uint32_t r) { return int16_t((r & 255) + 128); }
+
+// Counts the wait down; true when it had run out.
+bool perch_waited(Core& c, uint32_t work) {
+  const int16_t t = c.ld(work, CharacterWork::actwork);
+  if (t == 0) return true;
+  c.st(work, CharacterWork::actwork, int16_t(t - 1));
+  return false;
+}
+
+// Back to waiting, with a new wait and a facing drawn.
+void perch_again(Core& c, uint32_t work) {
+  SetActNoNext(c, work, kPerchRest);
+  const uint32_t r1 = creature_seed_step(c);
+  c.st(work, CharacterWork::actwork, perch_wait(r1));
+  const uint32_t r2 = creature_seed_step(c);
+  c.st(work, CharacterWork::direction, uint8_t(r2 & 1));
+}
+
+// The floating lights: scale, priority and y / 100 by depth row.
+constexpr std::array<int16_t, 4> kLightScale = {450, 350, 250, 150};
+constexpr std::array<int16_t, 4> kLightPriority = {0, 300, 465, 465};
+constexpr std::array<int16_t, 4> kLightY = {0, -100, -120, -120};
+constexpr auto kLightScaleBytes = le_bytes(kLightScale);
+constexpr auto kLightPriorityBytes = le_bytes(kLightPriority);
+constexpr auto kLightYBytes = le_bytes(kLightY);
+constexpr field_array<int16_t, 4> kLightRow{0};
+constexpr uint32_t kSwayBack = 0x2;   // +224: swaying to -x
+constexpr uint32_t kFadedIn = 0x1;    // +224: fully in; fades out once its lifetime is past
+constexpr int32_t kSwayReach = 39;
+constexpr uint8_t kLightFull = 201;
+constexpr uint8_t BLEND_ADD = 1;
+
+}  // namespace
+
+void SDZObj2_Root(Core& c, uint32_t work) {
+  creature_start(c, work, 0);
+  if (c.ld(work, CharacterWork::acttime) == 0) {
+    const uint32_t r = creature_seed_step(c);
+    c.st(work, CharacterWork::actwork, perch_wait(r));
+    return;
+  }
+  if (!perch_waited(c, work)) return;
+  const uint32_t r1 = creature_seed_step(c);
+  c.st(work, CharacterWork::actwork, int16_t(r1 & 255));
+  const uint32_t r2 = creature_seed_step(c);
+  c.st(work, CharacterWork::parentact, int16_t(r2 & 3));
+  SetActNoNext(c, work, kPerchJump);
+}
+
+void SDZObj2_Jmp(Core& c, uint32_t work) {
+  creature_start(c, work, 1);
+  if (creature_anime_done(c, work)) SetActNoNext(c, work, c.ld(work, CharacterWork::parentact));
+}
+
+void SDZObj2_Swing(Core& c, uint32_t work) {
+  creature_start(c, work, 2);
+  if (!perch_waited(c, work)) return;
+  SetActNoNext(c, work, kPerchJump);
+  c.st(work, CharacterWork::parentact, int16_t(0));
+  const uint32_t r = creature_seed_step(c);
+  c.st(work, CharacterWork::actwork, perch_wait(r));
+}
+
+void SDZObj2_Smel(Core& c, uint32_t work) {
+  creature_start(c, work, 3);
+  if (perch_waited(c, work)) perch_again(c, work);
+}
+
+void SDZObj2_Fly(Core& c, uint32_t work) {
+  creature_start(c, work, 4);
+  if (creature_anime_done(c, work)) perch_again(c, work);
+}
+
+void SDZObj3_Create(Core& c, uint32_t work) {
+  if (creature_start(c, work, 0)) {
+    c.st(work, CharacterWork::blendmode, BLEND_ADD);
+    c.st(work, CharacterWork::alpha, uint8_t(0));
+    const uint32_t r1 = creature_seed_step(c);
+    const int32_t x = int32_t(r1 & 1023) * 100;
+    c.st(work, CharacterWork::posx, x);
+    const uint32_t r2 = creature_seed_step(c);
+    if ((r2 & 1) != 0) c.st(work, CharacterWork::posx, -x);
+    const uint32_t r3 = creature_seed_step(c);
+    c.st(work, CharacterWork::yspeed, -16 - int32_t(r3 & 63));
+    const uint32_t r4 = creature_seed_step(c);
+    c.st(work, CharacterWork::slidex, 0);
+    const uint32_t k = r4 & 3;
+    const int16_t scale = c.ld(core_addr(c, brc_sym_DZLightScale), kLightRow.at(k));
+    c.st(work, CharacterWork::scalex, scale);
+    c.st(work, CharacterWork::priority, c.ld(core_addr(c, brc_sym_DZLightPriority), kLightRow.at(k)));
+    c.st(work, CharacterWork::posy, c.ld(core_addr(c, brc_sym_DZLightY), kLightRow.at(k)) * 100);
+    const uint32_t r5 = creature_seed_step(c);
+    c.st(work, CharacterWork::attackflags, uint32_t(int32_t(scale)));
+    c.st(work, CharacterWork::pushx, 1024 + int32_t(r5 & 511));
+  }
+  const uint32_t phase = uint32_t(c.ld(work, CharacterWork::slidex));
+  if ((phase & kSwayBack) == 0) {
+    const int32_t v = c.ld(work, CharacterWork::xspeed) + 1;
+    c.st(work, CharacterWork::xspeed, v);
+    if (v > kSwayReach) {
+      const uint32_t r = creature_seed_step(c);
+      if ((r & 7) == 0) c.st(work, CharacterWork::slidex, int32_t(c.ld(work, CharacterWork::slidex) | kSwayBack));
+    }
+  } else {
+    const int32_t v = c.ld(work, CharacterWork::xspeed) - 1;
+    c.st(work, CharacterWork::xspeed, v);
+    if (v < -kSwayReach) {
+      const uint32_t r = creature_seed_step(c);
+      if ((r & 7) == 0) c.st(work, CharacterWork::slidex, int32_t(c.ld(work, CharacterWork::slidex) & ~kSwayBack));
+    }
+  }
+  if ((c.ld(work, CharacterWork::slidex) & kFadedIn) == 0) {
+    const uint8_t alpha = uint8_t(c.ld(work, CharacterWork::alpha) + 1);
+    c.st(work, CharacterWork::alpha, alpha);
+    if (alpha >= kLightFull) c.st(work, CharacterWork::slidex, int32_t(c.ld(work, CharacterWork::slidex) | kFadedIn));
+  } else if (c.ld(work, CharacterWork::acttime) > c.ld(work, CharacterWork::pushx)) {
+    const uint8_t alpha = uint8_t(c.ld(work, CharacterWork::alpha) - 1);
+    c.st(work, CharacterWork::alpha, alpha);
+    if (alpha == 0) c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | STATUS_DELETE);
+  }
+  SetJumpControl(c, work);  // rises at its constant speed: no acceleration, and it never lands
+}
+
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, SDZObj_Coming, 0x15E100),    CORE_FN_AS(ActFn, SDZObj_Run, 0x15E208),
@@ -265,6 +402,15 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, SDZObj_GoHome, 0x15E928),    CORE_FN_AS(ActFn, SDZObj_InDzHand1, 0x15E9A0),
     CORE_FN_AS(ActFn, SDZObj_InDzHand2, 0x15EA10), CORE_FN_AS(ActFn, SDZObj_DzPut, 0x15EA80),
     CORE_FN_AS(ActFn, SDZObj_DzBye, 0x15EAC0),
+    CORE_FN_AS(ActFn, SDZObj2_Root, 0x15EB18),     CORE_FN_AS(ActFn, SDZObj2_Jmp, 0x15EBB0),
+    CORE_FN_AS(ActFn, SDZObj2_Swing, 0x15EBF8),    CORE_FN_AS(ActFn, SDZObj2_Smel, 0x15EC58),
+    CORE_FN_AS(ActFn, SDZObj2_Fly, 0x15ECD8),      CORE_FN_AS(ActFn, SDZObj3_Create, 0x15ED48),
+};
+const core_data kData[] = {
+    {brc_sym_DZLightScale, kLightScaleBytes.data(), uint32_t(kLightScaleBytes.size())},
+    {brc_sym_DZLightPriority, kLightPriorityBytes.data(), uint32_t(kLightPriorityBytes.size())},
+    {brc_sym_DZLightY, kLightYBytes.data(), uint32_t(kLightYBytes.size())},
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_creatures_dz = kFunctions;
+const std::span<const core_data> brc_data_creatures_dz = kData;

@@ -11,6 +11,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // The acts the animals ask for, by number.
 inline constexpr int32_t ANIMAL_COMING = 0;
@@ -53,4 +54,15 @@ void SDZObj_InDzHand2(Core& c, uint32_t work);
 void SDZObj_DzPut(Core& c, uint32_t work);
 void SDZObj_DzBye(Core& c, uint32_t work);
 
+// The perched creatures (the second kind on the DZ stage: wait, jump, swing, sniff, fly about; +18
+// counts fields, +28 names the act after the jump) and the floating lights (the third kind: rise,
+// sway and fade in and out; +224's bit 1 the sway's way, bit 0 faded in; +220 the lifetime).
+void SDZObj2_Root(Core& c, uint32_t work);
+void SDZObj2_Jmp(Core& c, uint32_t work);
+void SDZObj2_Swing(Core& c, uint32_t work);
+void SDZObj2_Smel(Core& c, uint32_t work);
+void SDZObj2_Fly(Core& c, uint32_t work);
+void SDZObj3_Create(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_creatures_dz;
+extern const std::span<const core_data> brc_data_creatures_dz;

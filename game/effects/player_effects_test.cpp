@@ -21,6 +21,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/sine.h"
+#include "game/draw/rows/sprite_arg.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
@@ -224,6 +225,7 @@ TEST(PlayerEffects, SlashDrawDrawsTheSecondImageWhileSliding) {
   effects_fight f;
   draw_kit::module_data(f.c);
   f.t.place(brc_sym_ColorState);
+  for (auto row : {brc_sym_obj_scale, brc_sym_rect_anchor, brc_sym_scr_pos}) f.t.place(row);
   draw_kit::plain_image(f.c, kPicture, 6, 5);
   PXF_Entry(f.c, kPicture, kSlot, -1, 0);
   const uint32_t w = pool_work(battle_kit::kEffects, 0);
