@@ -42,7 +42,6 @@
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
-#include "game/modes/quick_select.h"
 #include "game/modes/select_parts.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
@@ -276,7 +275,7 @@ struct menu_core {
     });
   }
 
-  // game/modes/quick_select.h
+  // game/modes/select_parts.h
 
   // disp_hande(side, screen): R1 newly pressed without L1 on the side's pad lowers the side's
   // handicap (the select's word; below 1 back to 8) with the cursor sound, and copies it into
