@@ -46,6 +46,7 @@ struct prim {
   kind k = kind::unknown;
   int32_t slot = -1;  // the entry's texture slot, -1 untextured
   float depth = 0;    // the entry's key
+  uint64_t alpha = 0; // the ALPHA_1 word the chunk sets (its blending), 0 when it sets none
   std::vector<vertex> v;
   // The box a four-vertex primitive covers: its least and greatest x and y.
   float x0() const { return fold(true, true); }
@@ -89,7 +90,8 @@ inline prim read_chunk(const Core& c, uint32_t at, uint32_t qwords) {
         p.v.push_back({float(gx) / 16, float(gy) / 16, rgba, u, v});
         break;
       }
-      default: break;  // TEX0, ALPHA, TEST and the like change no vertex
+      case 0x42: p.alpha = data; break;  // ALPHA_1
+      default: break;  // TEX0, TEST and the like change no vertex
     }
   };
   uint32_t q = 0;

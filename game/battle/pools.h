@@ -15,9 +15,20 @@ struct BgWork : brc_record<BgWork> {
   static constexpr field_array<int32_t, 4> head{0};
   static constexpr field<int16_t> half_18{18};
   static constexpr field_array<int32_t, 4> words{20};
+  // The stage code's fields that the background object moves use: flags (bit 0 live), the object id,
+  // the world place (1/100 pixel) and, in pixels, the offset added to the base place.
+  static constexpr view<uint8_t> flags{0};
+  static constexpr field<int16_t> object_id{16};
+  static constexpr view<int32_t> world_x{20};
+  static constexpr view<int32_t> world_y{24};
+  static constexpr field<int16_t> x_offset{46};
+  static constexpr field<int16_t> y_offset{48};
+  static constexpr field<int16_t> base_x{50};
+  static constexpr field<int16_t> base_y{52};
   static constexpr uint32_t bytes = 60;
 };
-BRC_RECORD(BgWork, head, half_18, words);
+BRC_RECORD(BgWork, head, half_18, words, flags, object_id, world_x, world_y, x_offset, y_offset, base_x, base_y);
+inline constexpr uint8_t BG_LIVE = 0x1;
 
 inline constexpr uint32_t PLAYER_WORKS = 2;
 inline constexpr uint32_t OBJECT_WORKS = 48;

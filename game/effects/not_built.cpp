@@ -14,6 +14,7 @@
 #include "game/effects/after_image.h"
 #include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
+#include "game/effects/effect_drawers.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -59,6 +60,10 @@
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
   /* game/effects/hit_effects.h */                     \
   NOT_BUILT_AT(sym(0x15DFF0, 0), void, HamonCreate, uint32_t) \
+  /* game/effects/effect_drawers.h */                  \
+  NOT_BUILT_AT(sym(0x154F48, 0), void, HamonEffectDraw, uint32_t) \
+  NOT_BUILT_AT(sym(0x155850, 0), void, LightningEffectDraw, uint32_t) \
+  NOT_BUILT_AT(sym(0x155E88, 0), void, LightningCenterEffectDraw, uint32_t) \
 
 // clang-format on
 

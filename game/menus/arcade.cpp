@@ -14,6 +14,7 @@
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/arcade.h"
+#include "game/menus/rows/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/runtime/link.h"
 #include "game/system/game_info.h"
@@ -133,7 +134,7 @@ void SetEnemyEntryFlag(Core& c) {
       if (phase == 4) r = core_rem_s32(draw, 17);
       if (phase == 5) r = core_rem_s32(draw, 18);
     }
-    const uint8_t allowed = c.ld_u8(core_addr(c, brc_sym_CharAvailable) + kCharacters * limit + uint32_t(r));
+    const uint8_t allowed = c.ld_u8(core_addr(c, brc_sym_randsel_avail) + kCharacters * limit + uint32_t(r));
     opponent = allowed != 0 ? uint8_t(r + 1) : 0;
     c.st(ids, other, int16_t(opponent));
     if (opponent != 0 && refused(c, side, character, opponent)) {
@@ -161,7 +162,6 @@ void ClrPrFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_PR)); }
 void ClrEnemyEntryFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_ENEMY)); }
 void ClrStageDispFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_STAGE_DISP)); }
 void ClrVSFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_VS)); }
-void DispVsCtrlFlag(Core&) {}
 
 void InitCancelFlag(Core& c) { st_s32(c, core_addr(c, brc_sym_CancelFlag), 0); }
 int32_t SetCancelFlag(Core& c, int32_t value) {
@@ -222,7 +222,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(SetEnemyEntryFlag, 0), CORE_FN(ResetEnemyEntryFlag, 0), CORE_FN(SetPrFlag, 0),
     CORE_FN(SetStageDispFlag, 0),  CORE_FN(SetVsFlag, 0),           CORE_FN(ClrPrFlag, 0),
     CORE_FN(ClrEnemyEntryFlag, 0), CORE_FN(ClrStageDispFlag, 0),    CORE_FN(ClrVSFlag, 0),
-    CORE_FN(DispVsCtrlFlag, 0),    CORE_FN(InitCancelFlag, 0),      CORE_FN(SetCancelFlag, 0),
+    CORE_FN(InitCancelFlag, 0),      CORE_FN(SetCancelFlag, 0),
     CORE_FN(ChkCancel, 0),         CORE_FN(ChkCancel_Start, 0),     CORE_FN(SetWinnerFlag, 0),
     CORE_FN(GetWinnerNextMode, 0)};
 const core_data kData[] = {{brc_sym_FixedOpponents, kFixedBytes.data(), uint32_t(kFixedBytes.size())}};

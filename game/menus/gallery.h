@@ -2,6 +2,11 @@
 // at gl_info. Fields are added by the first module that needs them.
 #pragma once
 
+#include <span>
+
+#include "game/runtime/core.h"
+#include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 #include "game/runtime/record.h"
 
 // Which attack kinds of the gallery player hurt the computer side (0: that kind does nothing).
@@ -14,27 +19,87 @@ struct GallerySwitches : brc_record<GallerySwitches> {
 };
 BRC_RECORD(GallerySwitches, normal, special, overdrive, instant_kill);
 
+inline constexpr uint32_t GALLERY_PICTURES = 98;  // numbered 0-97; the flag arrays have room for 128
+
 struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field<int32_t> side{0};                  // the gallery player's side
+  // Copies of the system save's flags, taken when the gallery screen starts (the unlock count reads these).
+  static constexpr field_array<int32_t, 128> gcheck{4};
+  static constexpr field_array<int32_t, 128> gstart{516};
   static constexpr field<int32_t> won{0x404};               // 1 once the challenge's fight is won
+  static constexpr field<int32_t> reset{1032};              // the in-fight restart's state, 0 idle
   static constexpr field<int32_t> pict{1036};                // the picture the viewer shows
+  static constexpr field_array<int32_t, 2> chara{1040};     // the sides' character ids
   static constexpr field_array<int32_t, 2> kind{0x418};     // the sides' character kinds, negative none
   static constexpr field_array<int32_t, 2> cannot_die{1056};  // per side: health never drops below 1
   static constexpr field_array<uint16_t, 2> health{0x428};  // each side's health at a round's start
+  static constexpr field_array<int32_t, 2> regen{1068};     // per side: health refills slowly
+  static constexpr field_array<int32_t, 2> poison{1076};    // per side: kept poisoned
+  // Per side: 1 the full tension is held, -1 the instant-kill state 2, 0 normal.
+  static constexpr field_array<int32_t, 2> tension_mode{1084};
+  static constexpr field_array<int32_t, 2> tension{1092};   // per side: the starting tension, 0-10,000
   static constexpr field_array<int32_t, 2> guard_floor{0x44C};  // each side's guard gauge never rests below
   // The damage switches: the first while the gallery player is side 1, the second while it is side 0.
   static constexpr field_array<GallerySwitches, 2> switches{1108};
+  // Per side two words: the side's special moves sealed, then its jumps sealed (side * 2 + which).
+  static constexpr field_array<int32_t, 4> seal{1140};
   static constexpr field<int32_t> cpu_level{0x484};          // the computer's level, clamped to 0..32
   static constexpr field<int32_t> time_limit{0x488};         // the challenge's round time, in seconds
   static constexpr field<int32_t> no_faint{1164};            // nonzero: hits add no faint points
   // The same word read by the input step: nonzero, the side other than the gallery player's is a dummy.
   static constexpr view<int32_t> dummy_opponent{1164};
   static constexpr field<uint32_t> rules{1168};              // GALLERY_RULE_* bits
+  static constexpr field<int32_t> goal_count{1172};          // the hits the combo goal asks for
   static constexpr field<int32_t> opponent{0x49C};          // -1 none; else its side plays the boss
+  static constexpr field<int32_t> command{1184};             // the move shown as command marks, -1 none
   static constexpr uint32_t bytes = 1188;
 };
-BRC_RECORD(GalleryInfo, side, won, pict, kind, cannot_die, health, guard_floor, switches, cpu_level, time_limit, no_faint,
-           dummy_opponent, rules, opponent);
+BRC_RECORD(GalleryInfo, side, gcheck, gstart, won, reset, pict, chara, kind, cannot_die, health, regen, poison,
+           tension_mode, tension, guard_floor, switches, seal, cpu_level, time_limit, no_faint, dummy_opponent, rules,
+           goal_count, opponent, command);
+
+// One row of the picture table (boot-executable data at brc_sym_GalleryPictures, by picture number).
+struct GalleryPicture : brc_record<GalleryPicture> {
+  static constexpr field<uint32_t> number{0};      // the picture's number text
+  static constexpr field<int32_t> challenge{4};    // -1: no challenge
+  // A challenge's computer level; without a challenge, -1 marks a user-gallery picture.
+  static constexpr field<int32_t> cpu_level{8};
+  // A challenge's time limit; without a challenge, -1 marks an ending picture, else a story one.
+  static constexpr field<int32_t> time{12};
+  static constexpr field<int32_t> command{16};     // the move shown during the challenge, -1 none
+  static constexpr field<uint32_t> rule{20};       // the challenge's GalleryChallenge record
+  static constexpr uint32_t bytes = 24;
+};
+BRC_RECORD(GalleryPicture, number, challenge, cpu_level, time, command, rule);
+
+// One challenge's rules (boot-executable data). P is the gallery player's side, E the opponent's.
+struct GalleryChallenge : brc_record<GalleryChallenge> {
+  // Low byte the character id; bit 12 the variant 2; bit 8 the side cannot be knocked out.
+  static constexpr field<uint32_t> player{0};
+  static constexpr field<uint32_t> enemy{4};
+  static constexpr field<int16_t> player_life{8};   // in eighths of full health; 0 gives 1 point
+  static constexpr field<int16_t> enemy_life{10};
+  static constexpr field<int16_t> player_tension{12};  // in 1/128 of the full 10,000
+  static constexpr field<int16_t> enemy_tension{14};
+  static constexpr field<int16_t> player_guard{16};    // the guard gauge's floor
+  static constexpr field<int16_t> enemy_guard{18};
+  static constexpr field<uint32_t> flags{20};
+  static constexpr field<int32_t> goal{24};            // bit 1 combo goal, bit 3 time-out loses, bit 4 wins
+  static constexpr field<int32_t> goal_count{28};
+  static constexpr field<int32_t> enemy_variant{32};   // -1 a normal colour, else the special version
+  static constexpr uint32_t bytes = 36;
+};
+BRC_RECORD(GalleryChallenge, player, enemy, player_life, enemy_life, player_tension, enemy_tension, player_guard,
+           enemy_guard, flags, goal, goal_count, enemy_variant);
+
+// GALLERY chosen on the title: the record made once, both sides' selections and characters cleared,
+// their games over, the stage 0.
+void gallery_init(Core& c);
+// Story picture n (0-41; 42-57 the endings) shown: its flag set, the story pictures counted into the
+// unlock level and the colours.
+void gallery_story_set(Core& c, int32_t n);
+// Each gallery menu field: the cleared challenges (the record's copy) counted into the unlock level.
+void gallery_bonus_set(Core& c);
 
 inline constexpr uint32_t GALLERY_RULE_TIME_OVER_LOSES = 0x8;  // the gallery player loses at time over
 inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery player wins at time over
@@ -42,3 +107,6 @@ inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery p
 void gallery_status_chk(Core& c);  // the gallery fight's per-field check (not built yet)
 // The gallery's retry screen inside the fight, by step: the next step, 0 when done (not built yet).
 int32_t GalleryRetry_Execute(Core& c, int32_t step);
+
+extern const std::span<const core_fn_def> brc_fns_gallery_records;
+extern const std::span<const core_data> brc_data_gallery_records;

@@ -1,20 +1,25 @@
-// Tests only: the menus' kit. `menu_core`, a fresh guest memory for the front end's functions called
-// one by one: every row this release binds at load placed at its KR address, the module data, the
-// draw list ready with the credit font in its slots, full brightness, the pads' words and both
-// credit records at hand, and what the field drew read back (credit-font runs, boxes). Then fakes of
-// the game modes' functions the menus call before the modes are built, each written from what the
-// function is documented to leave, grouped by the header that declares it (the modes batch deletes
-// a header's block when it builds those functions).
+// Tests only: what the menus' tests share. Each block is one issue's; add in a block of your own.
+// The fakes of the game modes' functions not built yet are each written from its line among the
+// modes' services; the modes issues delete them as they build them.
+//
+// Memory-card messages, options and key configuration: `sound_ear`, the common sounds a menu asked
+// for, read back from the sound queue as their ids; the pads' words written as a field's input
+// (`set_pads`); fakes of the functions the option pages reach that are not built yet.
+//
+// Credits, name entry and the arcade: `menu_core`, a fresh guest memory for the front end's functions
+// called one by one: every row this release binds at load placed at its KR address, the module data,
+// the draw list ready with the credit font in its slots, full brightness, the pads' words and both
+// credit records at hand, and what the calls drew read back (credit-font runs, boxes); fakes of the
+// arcade's next-step calls (game/modes/arcade_flow.h).
 //
 //   menu_kit::menu_core m;
 //   m.press(0, 0x800);                 // START newly pressed on pad 0
 //   Cr_NameEntry(m.c, 0, 160, 2);
-//   EXPECT_EQ(m.texts()[0].s, "RANK IN A   ");
+//   EXPECT_EQ(m.texts()[0].s, "RANK IN A");
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -29,18 +34,125 @@
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
 #include "game/modes/arcade_flow.h"
-#include "game/modes/quick_select.h"
+#include "game/system/title_kit.h"
+#include "testing/core_kit.h"
+#include "testing/draw_trace.h"
+#include "game/battle/pool_bases.h"
+#include "game/battle/records.h"
+#include "game/menus/menu_common.h"
+#include "game/menus/rows/select.h"
+#include "game/menus/select_input.h"
+#include "game/modes/key_config.h"
+#include "game/modes/select_parts.h"
+#include "game/runtime/addresses.h"
+#include "game/runtime/core.h"
 #include "game/system/game_info.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/pads.h"
-#include "game/system/title_kit.h"
+#include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
+#include "game/system/sound_effects.h"
+#include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
-#include "testing/core_kit.h"
-#include "testing/draw_trace.h"
 #include "testing/game_fakes.h"
 
 namespace menu_kit {
+
+// ---- The select screens' parts --------------------------------------------------------------------
+
+// disp_hande without its drawing: R1 newly pressed without L1 on the side's pad lowers the side's
+// handicap (sel_hande, below 1 back to 8) and copies it into g_info. Each call is logged into
+// `calls` as "disp_hande(side, screen)".
+inline void fake_disp_hande(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &disp_hande, [&calls](Core& core, int32_t side, int32_t screen) {
+    calls.push_back("disp_hande(" + std::to_string(side) + ", " + std::to_string(screen) + ")");
+    const uint32_t pressed = menu_pressed(core, side);
+    if ((pressed & BUTTON_R1) == 0 || (pressed & BUTTON_L1) != 0) return;
+    const uint32_t at = SelectWords::side.at(uint32_t(side)).in(core_addr(core, brc_sym_sel_hande));
+    const int32_t level = core.ld_s32(at) - 1 < 1 ? 8 : core.ld_s32(at) - 1;
+    core.st_u32(at, uint32_t(level));
+    core.st(brc_sym_g_info, GameInfo::handicap.at(uint32_t(side)), level);
+  });
+}
+
+// ---- Memory-card messages, options, key configuration ---------------------------------------------
+
+// The common sounds asked for: bank A made 64 tiny sounds with sound id k playing sound k, so that
+// each queued transfer names its id. The pack is written over the loaded bank A where the game has
+// one (a hosted run), else at kEarPack. `heard` gives the ids queued since the last call (a repeat
+// of the sound just sent is queued as "again" and reads as that id).
+struct sound_ear {
+  static constexpr uint32_t kEarPack = 0x1C00000;  // clear of the kits' and the rows' data
+  static constexpr uint32_t kSounds = 64, kSoundBytes = 16;
+  Core& c;
+  uint32_t pack = kEarPack;
+  int32_t seen = 0;
+  int32_t last = -1;
+
+  explicit sound_ear(Core& core) : c(core) {
+    const uint32_t packs = core_addr(c, brc_sym_se_packs);
+    const uint32_t loaded = c.ld(packs, SePacks::addr.at(uint32_t(SE_BANK_A)));
+    if (loaded != 0) pack = loaded;
+    c.st(packs, SePacks::addr.at(uint32_t(SE_BANK_A)), pack);
+    c.st(packs, SePacks::count.at(uint32_t(SE_BANK_A)), int32_t(kSounds));
+    for (uint32_t k = 0; k <= kSounds; ++k) c.st(pack, SePack::offset.at(k), 4 * (kSounds + 1) + kSoundBytes * k);
+    for (uint32_t id = 0; id < 60; ++id) c.st(core_addr(c, brc_sym_se_bank_a_map), SeBankAMap::sound.at(id), id);
+    if (c.ld_s32(core_addr(c, brc_sym_se_channel)) == 0) c.st_u32(core_addr(c, brc_sym_se_channel), 1);
+    seen = c.ld(core_addr(c, brc_sym_SoundQueue), SoundQueue::write);
+  }
+  std::vector<int32_t> heard() {
+    std::vector<int32_t> out;
+    const int32_t write = c.ld(core_addr(c, brc_sym_SoundQueue), SoundQueue::write);
+    const uint32_t base = core_addr(c, brc_sym_SoundRequest);
+    for (int32_t i = seen; i != write; i = (i + 1) % int32_t(SOUND_QUEUE)) {
+      const uint32_t e = SoundRequestQueue::entry.at(uint32_t(i)).in(base);
+      const int32_t command = c.ld(e, SoundRequest::command);
+      if (command == SND_SE_TRANS) {
+        const uint32_t addr = c.ld_u32(SoundRequest::payload.in(e) + 8);
+        last = int32_t((addr - pack - 4 * (kSounds + 1)) / kSoundBytes);
+      } else if (command != SND_SE_AGAIN) {
+        continue;
+      }
+      out.push_back(last);
+    }
+    seen = write;
+    return out;
+  }
+};
+
+// The pads' words as the game's pad reading leaves them for a field: held, and newly pressed.
+inline void set_pads(Core& c, uint32_t held0, uint32_t pressed0, uint32_t held1 = 0, uint32_t pressed1 = 0) {
+  const uint32_t pads = core_addr(c, brc_sym_PadWork);
+  c.st(PadPorts::port.at(0).in(pads), PadWork::held, held0);
+  c.st(PadPorts::port.at(0).in(pads), PadWork::pressed, pressed0);
+  c.st(PadPorts::port.at(1).in(pads), PadWork::held, held1);
+  c.st(PadPorts::port.at(1).in(pads), PadWork::pressed, pressed1);
+}
+
+inline constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kSquare = 0x80, kTriangle = 0x10;
+inline constexpr uint32_t kL1 = 0x04, kR1 = 0x08, kL2 = 0x01, kR2 = 0x02;
+
+// set_default as its line says (the modes batch builds it): on row 11 with Circle or R2 newly pressed on
+// the side's pad, sound 57 and the side's defaults; outside the options into its fighter too. Each
+// call is logged as "set_default(side, row)" where a log is given.
+inline void fake_set_default(Core& core, std::vector<std::string>* log = nullptr) {
+  brc_test::fake(core, &set_default, [log](Core& c, int32_t side, int32_t row) {
+    if (log) log->push_back("set_default(" + std::to_string(side) + ", " + std::to_string(row) + ")");
+    const uint32_t pad = PadPorts::port.at(uint32_t(side)).in(core_addr(c, brc_sym_PadWork));
+    if (row != 11 || (c.ld(pad, PadWork::pressed) & 0x22) == 0) return;
+    sound_request(c, 57);
+    constexpr uint32_t kDefaults[11] = {0x80, 0x40, 0x10, 0x20, 0x08, 0x04, 0, 0, 0, 0, 0};
+    const uint32_t keys = UserInfo::keys.at(uint32_t(side)).in(brc_sym_userinfo);
+    for (uint32_t i = 0; i < 11; ++i) c.st(keys, KeyConfig::masks.at(i), kDefaults[i]);
+    if (c.ld(brc_sym_g_info, GameInfo::mode) & 0x1000) return;
+    const uint32_t data = c.ld(pool_work(player_works(c), uint32_t(side)), CharacterWork::player);
+    for (uint32_t i = 0; i < 10; ++i) c.st(data, PlayerData::keymask.at(i), kDefaults[i]);
+  });
+}
+
+
+// ---- Credits, name entry, the arcade (w-74a) -----------------------------------------------------
 
 inline constexpr uint32_t kFontPictures = 0x1810000;  // the credit font's three pictures
 inline constexpr int16_t kFontSlot = 340;
@@ -48,7 +160,7 @@ inline constexpr int16_t kFontSlot = 340;
 struct menu_core {
   brc_test::test_core t;
   Core& c = t.c;
-  std::vector<std::string> calls;  // what the fakes below were asked, in order
+  std::vector<std::string> calls;  // what the fakes were asked, in order
 
   menu_core() {
     title_kit::place_kr_rows(t);
@@ -93,94 +205,71 @@ struct menu_core {
   void clear_list() { SpriteInit(c); }
   std::vector<draw_trace::text> texts() { return draw_trace::texts(c); }
   std::vector<draw_trace::prim> boxes() { return draw_trace::boxes(c); }
-
-  // ---- Fakes of the game modes' functions (the modes batch deletes each header's block) ----------
-
-  // game/modes/arcade_flow.h
-
-  // WinnerNexstep: when the human side beat the computer, clears the arcade side's progress flags
-  // 0x2, 0x4 and 0x8, adds 1 to its stage index, saves the play counters (+0x6C) into +0x80 and
-  // answers 1; in a fight of two humans counts the winner's streak, puts the loser into its continue
-  // countdown and answers 1; otherwise 0.
-  void fake_WinnerNexstep() {
-    brc_test::fake(c, &WinnerNexstep, [this](Core& core) {
-      calls.push_back("WinnerNexstep");
-      const uint32_t g = brc_sym_g_info;
-      const uint32_t winner = uint32_t(core.ld(g, GameInfo::winner));
-      const uint8_t computer_won = core.ld(g, GameInfo::over.at(winner));
-      const uint8_t computer_lost = core.ld(g, GameInfo::over.at(winner ^ 1));
-      if (computer_won == 0 && computer_lost != 0) {
-        const uint32_t side = core.ld(g, GameInfo::player_side);
-        core.st(g, GameInfo::entry_side.at(side),
-                uint8_t(core.ld(g, GameInfo::entry_side.at(side)) & ~(ENTRY_ENEMY | ENTRY_VS | ENTRY_STAGE_DISP)));
-        core.st(g, GameInfo::byte_66.at(side), uint8_t(core.ld(g, GameInfo::byte_66.at(side)) + 1));
-        core.copy(GameInfo::bytes_80.in(g), GameInfo::word_6c.in(g), 8);
-        return 1;
-      }
-      if (computer_won == 0 && computer_lost == 0) {
-        core.st(g, GameInfo::streak.at(winner), uint16_t(core.ld(g, GameInfo::streak.at(winner)) + 1));
-        Cr_SetContinue(core, int32_t(winner ^ 1));
-        return 1;
-      }
-      return 0;
-    });
-  }
-
-  // VsCpuCtrl: the arcade's next job: 6 after the tenth stage; else by the arcade side's progress
-  // flags: 16 (the profile, flag 0x1 set) first, then the opponent entered (SetEnemyEntryFlag, or
-  // ResetEnemyEntryFlag while 0x10 asks for the same one again), 18 (the stage display, 0x8 set) and
-  // 21 (the VS screen, 0x4 and 0x10 set) once both are shown. The profile and stage loads are only
-  // noted.
-  void fake_VsCpuCtrl() {
-    brc_test::fake(c, &VsCpuCtrl, [this](Core& core) {
-      calls.push_back("VsCpuCtrl");
-      const uint32_t g = brc_sym_g_info;
-      const uint32_t side = core.ld(g, GameInfo::player_side);
-      if (core.ld(g, GameInfo::byte_66.at(side)) >= ARCADE_STAGES) return 6;
-      const auto flags = [&] { return core.ld(g, GameInfo::entry_side.at(side)); };
-      if ((flags() & ENTRY_PR) == 0) {
-        calls.push_back("ProfileLoad");
-        calls.push_back("StgSelLoad");
-        core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_PR));
-        return 16;
-      }
-      if ((flags() & ENTRY_ENEMY) == 0)
-        SetEnemyEntryFlag(core);
-      else if ((flags() & ENTRY_KEEP_ENEMY) != 0)
-        ResetEnemyEntryFlag(core);
-      if ((flags() & ENTRY_STAGE_DISP) == 0) {
-        calls.push_back("StgSelLoad");
-        core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_STAGE_DISP));
-        return 18;
-      }
-      if ((flags() & ENTRY_VS) == 0) {
-        core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_VS | ENTRY_KEEP_ENEMY));
-        return 21;
-      }
-      return 6;
-    });
-  }
-
-  // game/modes/quick_select.h
-
-  // disp_hande(side, screen): R1 newly pressed without L1 on the side's pad lowers the side's
-  // handicap (the select's word; below 1 back to 8) with the cursor sound, and copies it into
-  // g_info. The sound and the "VITAL" text are only noted.
-  void fake_disp_hande() {
-    brc_test::fake(c, &disp_hande, [this](Core& core, int32_t side, int32_t screen) {
-      calls.push_back("disp_hande(" + std::to_string(side) + ", " + std::to_string(screen) + ")");
-      const uint32_t s = uint32_t(side);
-      const uint32_t pressed = core.ld(pad(s), PadWork::pressed);
-      const uint32_t handicaps = core_addr(core, brc_sym_sel_hande);
-      int32_t h = core.ld_s32(handicaps + 4 * s);
-      if ((pressed & 0x08) != 0 && (pressed & 0x04) == 0) {
-        if (--h < 1) h = 8;
-        core.st_u32(handicaps + 4 * s, uint32_t(h));
-        calls.push_back("sound 55");
-      }
-      core.st(brc_sym_g_info, GameInfo::handicap.at(s), h);
-    });
-  }
 };
+
+// ---- The arcade's way between fights (game/modes/arcade_flow.h; the modes batch deletes this) -----
+
+// WinnerNexstep: when the human side beat the computer, clears the arcade side's progress flags
+// 0x2, 0x4 and 0x8, adds 1 to its stage index, saves the play counters (+0x6C) into +0x80 and
+// answers 1; in a fight of two humans counts the winner's streak, puts the loser into its continue
+// countdown and answers 1; otherwise 0. Each call is logged as "WinnerNexstep".
+inline void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &WinnerNexstep, [&calls](Core& core) {
+    calls.push_back("WinnerNexstep");
+    const uint32_t g = brc_sym_g_info;
+    const uint32_t winner = uint32_t(core.ld(g, GameInfo::winner));
+    const uint8_t computer_won = core.ld(g, GameInfo::over.at(winner));
+    const uint8_t computer_lost = core.ld(g, GameInfo::over.at(winner ^ 1));
+    if (computer_won == 0 && computer_lost != 0) {
+      const uint32_t side = core.ld(g, GameInfo::player_side);
+      core.st(g, GameInfo::entry_side.at(side),
+              uint8_t(core.ld(g, GameInfo::entry_side.at(side)) & ~(ENTRY_ENEMY | ENTRY_VS | ENTRY_STAGE_DISP)));
+      core.st(g, GameInfo::byte_66.at(side), uint8_t(core.ld(g, GameInfo::byte_66.at(side)) + 1));
+      core.copy(GameInfo::bytes_80.in(g), GameInfo::word_6c.in(g), 8);
+      return 1;
+    }
+    if (computer_won == 0 && computer_lost == 0) {
+      core.st(g, GameInfo::streak.at(winner), uint16_t(core.ld(g, GameInfo::streak.at(winner)) + 1));
+      Cr_SetContinue(core, int32_t(winner ^ 1));
+      return 1;
+    }
+    return 0;
+  });
+}
+
+// VsCpuCtrl: the arcade's next job: 6 after the tenth stage; else by the arcade side's progress
+// flags: 16 (the profile, flag 0x1 set) first, then the opponent entered (SetEnemyEntryFlag, or
+// ResetEnemyEntryFlag while 0x10 asks for the same one again), 18 (the stage display, 0x8 set) and
+// 21 (the VS screen, 0x4 and 0x10 set) once both are shown. Logged as "VsCpuCtrl", with the profile
+// and stage loads it asks for ("ProfileLoad", "StgSelLoad").
+inline void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &VsCpuCtrl, [&calls](Core& core) {
+    calls.push_back("VsCpuCtrl");
+    const uint32_t g = brc_sym_g_info;
+    const uint32_t side = core.ld(g, GameInfo::player_side);
+    if (core.ld(g, GameInfo::byte_66.at(side)) >= ARCADE_STAGES) return 6;
+    const auto flags = [&] { return core.ld(g, GameInfo::entry_side.at(side)); };
+    if ((flags() & ENTRY_PR) == 0) {
+      calls.push_back("ProfileLoad");
+      calls.push_back("StgSelLoad");
+      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_PR));
+      return 16;
+    }
+    if ((flags() & ENTRY_ENEMY) == 0)
+      SetEnemyEntryFlag(core);
+    else if ((flags() & ENTRY_KEEP_ENEMY) != 0)
+      ResetEnemyEntryFlag(core);
+    if ((flags() & ENTRY_STAGE_DISP) == 0) {
+      calls.push_back("StgSelLoad");
+      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_STAGE_DISP));
+      return 18;
+    }
+    if ((flags() & ENTRY_VS) == 0) {
+      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_VS | ENTRY_KEEP_ENEMY));
+      return 21;
+    }
+    return 6;
+  });
+}
 
 }  // namespace menu_kit

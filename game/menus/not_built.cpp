@@ -6,7 +6,6 @@
 
 #include "game/runtime/not_built.h"
 
-#include "game/menus/memcard_mes.h"
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
@@ -14,16 +13,16 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/menus/memcard_mes.h */                               \
-  NOT_BUILT(void, slot_display_ex, int32_t, uint32_t, int32_t) \
-  NOT_BUILT(void, vm_error, int32_t, int32_t, int32_t)         \
-  NOT_BUILT(int32_t, load_err_mes)                             \
-  NOT_BUILT(int32_t, load_err_mes_ex, uint32_t)                \
-  NOT_BUILT(int32_t, save_err_mes, uint32_t)                   \
-  NOT_BUILT(int32_t, save_err_mes_ex, uint32_t)                \
-  NOT_BUILT(int32_t, save_format_mes, uint32_t)                \
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
+  NOT_BUILT(void, Opt_GameSetting, int32_t)                    \
+  NOT_BUILT(void, Opt_SoundTest, int32_t)                      \
+  NOT_BUILT(void, Opt_MemAccess, int32_t)                      \
+  NOT_BUILT(void, Opt_UserRanking, int32_t)                    \
+  NOT_BUILT(void, Opt_DispAdjust, int32_t)                     \
+  NOT_BUILT(void, Opt_Password, int32_t)                       \
+  NOT_BUILT(int32_t, MemAccess_AutoSave, int32_t)              \
+  NOT_BUILT(void, DiagramMakeSortTable)                        \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \

@@ -52,11 +52,12 @@ BRC_RECORD(StoryProgress, side, losses, won, entry_running, list_index, script_s
 
 // A scene of a chapter's scene list (36 bytes each, from the chapter's address).
 struct StoryScene : brc_record<StoryScene> {
+  static constexpr field<uint8_t> kind{0};       // the scene's kind, or its opponent's character id
   static constexpr field<uint8_t> cpu_level{8};  // the computer's level in the scene's fight
   static constexpr field<uint32_t> script{16};   // a scripted battle's pad script (StoryScript entries)
   static constexpr uint32_t bytes = 36;
 };
-BRC_RECORD(StoryScene, cpu_level, script);
+BRC_RECORD(StoryScene, kind, cpu_level, script);
 
 // The current scene's battle-settings list: 12-byte entries {s32 kind, s32 value, s32 value2}.
 struct StorySetting : brc_record<StorySetting> {

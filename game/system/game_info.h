@@ -113,6 +113,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field_array<int32_t, 2> menu_repeat{0xC};  // per pad: the menus' key-repeat counter
   static constexpr field_array<uint8_t, 2> pad_ready{8};  // per port: recognised and its motors aligned
   static constexpr field<uint8_t> pause_menu{0x14};       // the pause menu's state
+  static constexpr field<uint8_t> stage_choice{0x18};     // the select's L1: a character id's stage, 0xFF none
   static constexpr field<uint8_t> replay_state{0x19};     // REPLAY_RECORDING, REPLAY_PLAYBACK, else 0
   static constexpr field<uint8_t> byte_05{5};             // cleared when a fight has loaded
   static constexpr field<uint32_t> word_20{0x20};         // cleared every fight field
@@ -130,7 +131,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, replay_state, half_1a, result_shown, byte_1e, byte_24,
+BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, result_shown, byte_1e, byte_24,
            hidden_pack, half_26);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;

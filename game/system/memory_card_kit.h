@@ -1,7 +1,8 @@
 // Tests only: the memory-card layer over the host's real card imports. A test host with its two
 // cards, the boot executable's icon tables and replay names, the rows this release leaves to the
 // symbol table bound where the KR executable has them (moved with the control block in JP), and the
-// module's texts in the own area. One field is one MemoryMain, the log numbered by field.
+// module's texts in the own area (with the card messages' texts, which the auto-load and auto-save
+// draw). One field is one MemoryMain, the log numbered by field.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/memcard_mes.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/imports.h"
 #include "game/system/archive.h"
@@ -75,7 +77,7 @@ class rig {
     bind(l, brc_sym_JobTimer);
     bind(l, brc_sym_AutoLoadPort);
     bind(l, brc_sym_AutoSaveLastType);
-    for (std::span<const core_data> list : {brc_data_memory_card, brc_data_system_save})
+    for (std::span<const core_data> list : {brc_data_memory_card, brc_data_system_save, brc_data_card_messages})
       for (const core_data& d : list) std::memcpy(t.h.mem + d.addr, d.bytes, d.size);
     boot().write(c());
     for (uint32_t i = 0; i < kDataSize; ++i) c().st_u8(kData + i, uint8_t(i * 7 + 3));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@
 #include "game/draw/textures.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
-#include "game/menus/memcard_mes.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
 #include "game/runtime/symbols.h"
@@ -35,6 +35,8 @@
 #include "game/system/userinfo.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
+#include "host/core/pad.h"
+#include "testing/draw_trace.h"
 #include "testing/game_fakes.h"
 #include "game/draw/rows/fonts.h"
 #include "game/system/rows/archive.h"
@@ -128,8 +130,8 @@ class TitleUnderHost : public boot_kit::host_test {
 // loaded, the system save's defaults written, step 1. The cards' ports are polled from field 0, one
 // libmc call a field, both known by field 5 (cards) or 3 (none); field 15's auto-load decides at
 // once. With both cards formatted and empty there is room in slot 1: no load, on to the title in
-// field 15. Without cards it shows both slots' problem and asks "CONTINUE?" until the third answer
-// is YES (fields 15, 16 and 17).
+// field 15. Without cards it shows both slots' problem and asks "CONTINUE?": Right held in field 15
+// moves the answer to YES, Circle in field 16 confirms it.
 struct title_row {
   const char* what;
   int card1, card2;
@@ -137,7 +139,7 @@ struct title_row {
 };
 const title_row kTitleRows[] = {
     {"BothCardsEmpty", 1, 1, 15},
-    {"NoCards", 0, 0, 17},
+    {"NoCards", 0, 0, 16},
 };
 
 class BootToTitle : public TitleUnderHost, public ::testing::WithParamInterface<title_row> {};
@@ -145,22 +147,30 @@ class BootToTitle : public TitleUnderHost, public ::testing::WithParamInterface<
 TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   const title_row& r = GetParam();
   ASSERT_NO_FATAL_FAILURE(open(r.card1, r.card2));
-  std::vector<std::string> problems;
-  int asked = 0;
-  brc_test::fake(c(), &slot_display_ex, [&](Core& c, int32_t slot, uint32_t text, int32_t needed) {
-    std::string s;
-    for (uint32_t i = 0; c.ld_u8(text + i) != 0 && i < 64; ++i) s += char(c.ld_u8(text + i));
-    problems.push_back(std::to_string(host_.field) + " " + std::to_string(slot) + " " + s + " " +
-                       std::to_string(needed));
-  });
-  brc_test::fake(c(), &load_err_mes, [&](Core&) { return ++asked == 3 ? 1 : 0; });
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(job(), 1);
   // Side 0 plays: the credits' step counts its play counter up once a field.
   const uint32_t side0 = CreditStates::side.at(0).in(core_addr(c(), brc_sym_CreditState));
   c().st(side0, CreditState::state, CREDIT_PLAYING);
 
-  EXPECT_EQ(to_title(40), r.title_field + 1);
+  // The fields to the title, pad 0 holding the script's buttons; the credit-font texts of each field
+  // that asked "CONTINUE?".
+  const std::map<uint32_t, uint16_t> presses = {{15, 0x2000}, {16, 0x20}};  // Right, then Circle
+  std::vector<std::string> problems;
+  uint32_t fields = 0;
+  while (job() != int32_t(TITLE_JOB) && fields < 40) {
+    pad_clear(&host_.pads[0]);
+    const auto press = presses.find(host_.field);
+    if (press != presses.end()) host_.pads[0].buttons = press->second;
+    const uint32_t number = host_.field;
+    EXPECT_EQ(field(), 0) << msg_;
+    ++fields;
+    std::string shown;
+    for (const draw_trace::text& t : draw_trace::texts(c())) shown += "|" + t.s;
+    if (shown.find("CONTINUE?") != std::string::npos) problems.push_back(std::to_string(number) + " " + shown);
+  }
+  pad_clear(&host_.pads[0]);
+  EXPECT_EQ(fields, r.title_field + 1);
   char title_line[64];
   std::snprintf(title_line, sizeof title_line, "f%06u job 2 -> 6 TitleInit", r.title_field);
   EXPECT_EQ(job_lines(), (std::vector<std::string>{"f000000 job 0 -> 1 AllInitInit",
@@ -170,15 +180,10 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
                                                t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
   EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
-    std::vector<std::string> want;
-    for (uint32_t f = 15; f <= 17; ++f)
-      for (int slot = 0; slot < 2; ++slot)
-        want.push_back(std::to_string(f) + " " + std::to_string(slot) + " NO MEMORY CARD (PS2) 0");
-    EXPECT_EQ(problems, want);
-    EXPECT_EQ(asked, 3);
+    const std::string asked = "|MEMORY CARD SLOT 1|NO MEMORY CARD (PS2)|MEMORY CARD SLOT 2|NO MEMORY CARD (PS2)|CONTINUE?|NO|YES";
+    EXPECT_EQ(problems, (std::vector<std::string>{"15 " + asked, "16 " + asked}));
   } else {
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(asked, 0);
   }
 
   // What the start-up leaves: the seed, the blocks read and the cockpit's table linked, the credit

@@ -1,5 +1,5 @@
 // The system save data: the defaults over a pattern-filled record, the signature check, and the
-// auto-load and auto-save jobs over the host's cards, with the screens' message routines faked and the
+// auto-load and auto-save jobs over the host's cards, their questions answered by pad presses and the
 // credit-font text read back from the draw list.
 #include <gtest/gtest.h>
 
@@ -20,16 +20,17 @@
 #include "game/draw/textures.h"
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
-#include "game/menus/memcard_mes.h"
 #include "game/runtime/imports.h"
 #include "game/system/fight.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/memory_card_kit.h"
+#include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/memory_card.h"
+#include "game/system/rows/pads.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/rows/startup_jobs.h"
@@ -157,7 +158,7 @@ TEST(SystemSave, SignatureCheck) {
   EXPECT_EQ(BauckUpChkChank(r.c()), 1u) << "a record that never had the defaults";
 }
 
-// --- The jobs, with the screens' routines faked -----------------------------------------------------
+// --- The jobs, answered by presses ---------------------------------------------------------------
 
 struct drawn {
   std::string text;
@@ -181,32 +182,53 @@ constexpr uint32_t kCockpitBlock = 0x1808000;
 
 void credit_font(Core& c) { text_kit::credit_font(c, kFontPictures, kFontSlot); }
 
-// What the jobs asked of the screens' routines, field by field.
+// What the jobs showed, field by field, and the presses that answer their questions: a question's
+// field (one with the yes/no line) is recorded as "question text" with all it drew, and in the field
+// after the k-th question field the script's entry k - 1 is pressed (newly, on pad 0).
 struct screen {
-  std::vector<std::string> slots;       // slot_display_ex: "slot text needed", this field
-  std::vector<std::string> questions;   // every question asked, in order: "routine: text"
-  std::vector<int32_t> errors;          // vm_error's results, this field
+  std::vector<std::string> questions;            // every question field, in order
+  std::vector<std::vector<drawn>> question_fonts;  // what each of them drew
+  std::vector<uint32_t> script;                  // the presses, one per question field before
+  std::vector<std::string> seen;                 // every text drawn so far
   std::vector<uint32_t> changes;        // the jobs the job numbers changed to; a step by one as 1000
   Core* core = nullptr;
   uint32_t ends = 0;
-  std::function<int32_t(const std::string&)> answer = [](const std::string&) { return 0; };
 
-  // The credit-font text of this field so far (FontDraw's glyphs in the draw list), each glyph opaque
-  // at depth 2.0.
+  // The credit-font text of this field so far (FontDraw's glyphs in the draw list), each glyph at
+  // depth 2.0.
   std::vector<drawn> fonts() const {
-    for (const text_kit::quad& q : text_kit::quads(*core)) {
-      EXPECT_EQ(q.rgba >> 24, 0x80u) << "opaque";
-      EXPECT_EQ(q.key, 0x40000000u) << "depth 2.0";
-    }
+    for (const text_kit::quad& q : text_kit::quads(*core)) EXPECT_EQ(q.key, 0x40000000u) << "depth 2.0";
     std::vector<drawn> out;
     for (const text_kit::line& l : text_kit::credit_lines(*core)) out.push_back({l.text, l.x, l.y});
     return out;
   }
+  // A field starts: a new draw list, and the script's press for the question shown last.
   void new_field() {
     SpriteInit(*core);
-    slots.clear();
-    errors.clear();
+    const size_t k = questions.size();
+    const uint32_t press = k > 0 && k <= script.size() ? script[k - 1] : 0;
+    const uint32_t pads = core_addr(*core, brc_sym_PadWork);
+    for (uint32_t p = 0; p < 2; ++p) {
+      core->st(PadPorts::port.at(p).in(pads), PadWork::held, p == 0 ? press : 0);
+      core->st(PadPorts::port.at(p).in(pads), PadWork::pressed, p == 0 ? press : 0);
+    }
   }
+  // A field ends: its texts kept, a question field recorded.
+  void end_field() {
+    const std::vector<drawn> f = fonts();
+    std::string question, text;
+    bool yes_no = false;
+    for (const drawn& d : f) {
+      seen.push_back(d.text);
+      if (d.y == 260) question = d.text;
+      if (d.y == 240) text = d.text;
+      if (d == drawn{"NO", 278, 288}) yes_no = true;
+    }
+    if (!yes_no) return;
+    questions.push_back(text.empty() ? question : question + " " + text);
+    question_fonts.push_back(f);
+  }
+  bool showed(const std::string& t) const { return std::find(seen.begin(), seen.end(), t) != seen.end(); }
   // The job changes so far: JobMode is kept at a mark between looks, so that a step by one (JobNext)
   // and a change to a job (JobChange) tell apart.
   static constexpr int32_t kMark = 5000;
@@ -229,19 +251,6 @@ struct screen {
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     credit_font(c);
     SpriteInit(c);
-    brc_test::fake(c, &slot_display_ex, [this](Core& c, int32_t slot, uint32_t text, int32_t needed) {
-      slots.push_back(std::to_string(slot) + " " + str(c, text) + " " + std::to_string(needed));
-    });
-    brc_test::fake(c, &vm_error, [this](Core&, int32_t result, int32_t, int32_t) { errors.push_back(result); });
-    const auto ask = [this](const std::string& q) {
-      questions.push_back(q);
-      return answer(q);
-    };
-    brc_test::fake(c, &load_err_mes, [ask](Core&) { return ask("load_err_mes"); });
-    brc_test::fake(c, &load_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("load_err_mes_ex: " + str(c, t)); });
-    brc_test::fake(c, &save_err_mes, [ask](Core& c, uint32_t t) { return ask("save_err_mes: " + str(c, t)); });
-    brc_test::fake(c, &save_err_mes_ex, [ask](Core& c, uint32_t t) { return ask("save_err_mes_ex: " + str(c, t)); });
-    brc_test::fake(c, &save_format_mes, [ask](Core& c, uint32_t t) { return ask("save_format_mes: " + str(c, t)); });
     // The common tear-down: its first not-built call counts it, and the words its built calls use.
     brc_test::fake(c, &ChaseEnd, [this](Core&) { ++ends; });
     brc_test::fake(c, &BG_End, [](Core&) {});
@@ -261,6 +270,10 @@ struct screen {
     c.st_u32(cockpit, kCockpitBlock);
   }
 };
+
+constexpr uint32_t kCircle = 0x20, kRight = 0x2000;
+// A question's presses after its first field: YES is Right (the answer flips from NO), then Circle.
+const std::vector<uint32_t> kYes = {kRight, kCircle};
 
 const drawn kSlot1{"MEMORY CARD SLOT 1", 212, 216};
 
@@ -291,6 +304,7 @@ class AutoLoad : public ::testing::Test {
     for (int f = 1; f <= most; ++f) {
       ui.new_field();
       const uint32_t done = AutoLoadMain(r->c());
+      ui.end_field();
       MemoryMain(r->c());
       ++r->t.h.field;
       if (done) return f;
@@ -306,19 +320,23 @@ class AutoLoad : public ::testing::Test {
   screen ui;
 };
 
+// Both slots' problems over "CONTINUE?", asked until YES is confirmed: nothing pressed the first
+// field, Right (YES) the second, Circle the third.
 TEST_F(AutoLoad, NoCardsShowsBothProblemsThenAsksToContinue) {
   open(0, 0);
-  int asked = 0;
-  ui.answer = [&](const std::string&) { return ++asked == 3 ? 1 : 0; };
-  std::vector<std::string> shown;
-  each_field = [&](int) {
-    if (!ui.slots.empty()) shown = ui.slots;
-  };
+  ui.script = kYes;
   const int fields = run(40);
   ASSERT_GT(fields, 0);
-  EXPECT_EQ(shown, (std::vector<std::string>{"0 NO MEMORY CARD (PS2) 0", "1 NO MEMORY CARD (PS2) 0"}));
-  EXPECT_EQ(asked, 3);
-  EXPECT_EQ(ui.questions.back(), "load_err_mes");
+  EXPECT_EQ(ui.questions, (std::vector<std::string>(3, "CONTINUE?")));
+  EXPECT_EQ(ui.question_fonts.front(),
+            (std::vector<drawn>{{"MEMORY CARD SLOT 1", 212, 124},
+                                {"NO MEMORY CARD (PS2)", 200, 144},
+                                {"MEMORY CARD SLOT 2", 212, 192},
+                                {"NO MEMORY CARD (PS2)", 200, 212},
+                                {"CONTINUE?", 266, 260},
+                                {"NO", 278, 288},
+                                {"YES", 332, 288}}));
+  EXPECT_EQ(r->c().ld_s32(r->addr(brc_sym_AutoLoadCursor)), 1);
   EXPECT_EQ(poll(), 0u);
 }
 
@@ -342,7 +360,7 @@ TEST_F(AutoLoad, OnlyASaveInSlotOneIsLoaded) {
     const int fields = run(20);
     EXPECT_GT(fields, 0) << k.what;
     EXPECT_LE(fields, 8) << k.what << ": as soon as both ports are known";
-    EXPECT_TRUE(ui.questions.empty()) << k.what;
+    EXPECT_TRUE(ui.seen.empty()) << k.what << ": nothing shown";
     EXPECT_EQ(r->log().find("sceMcOpen"), std::string::npos) << k.what;
     EXPECT_EQ(bytes_at(r->c(), kUser, kUserBytes), before) << k.what;
     EXPECT_EQ(poll(), 0u) << k.what;
@@ -363,6 +381,7 @@ TEST_F(AutoLoad, SaveInPortZeroIsLoadedAndShownComplete) {
   EXPECT_GT(loading, 0);
   EXPECT_EQ(bytes_at(r->c(), kUser, kUserBytes), std::vector<uint8_t>(card.begin(), card.end() - 1));
   EXPECT_TRUE(ui.questions.empty());
+  EXPECT_FALSE(ui.showed("NO")) << "no question";
 }
 
 TEST_F(AutoLoad, CorruptedSaveShowsTheErrorThenNoStartsAgain) {
@@ -371,26 +390,25 @@ TEST_F(AutoLoad, CorruptedSaveShowsTheErrorThenNoStartsAgain) {
   card[100] ^= 1;
   r->put_save(0, card);
   int corrupted = 0;
-  bool asked = false;
-  ui.answer = [&](const std::string& q) {
-    asked = true;
-    EXPECT_EQ(q, "load_err_mes_ex: LOAD FAILED");
-    EXPECT_EQ(ui.fonts(), std::vector<drawn>{kSlot1}) << "the slot line over the question";
-    return 0;  // NO
-  };
-  each_field = [&](int) {
-    if (ui.fonts() == std::vector<drawn>{kSlot1, {"LOAD ERROR!!", 248, 240}, {"DATA IS CORRUPTED", 218, 256}})
-      ++corrupted;
-  };
+  ui.script = {kCircle};  // on NO
   const std::vector<uint8_t> before = bytes_at(r->c(), kUser, kUserBytes);
   AutoLoadInit(r->c());
-  for (int f = 0; f < 400 && !asked; ++f) {
+  for (int f = 0; f < 400 && ui.questions.size() < 2; ++f) {
     ui.new_field();
     ASSERT_EQ(AutoLoadMain(r->c()), 0u);
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"LOAD ERROR!!", 248, 240}, {"DATA IS CORRUPTED", 218, 256}})
+      ++corrupted;
+    ui.end_field();
     MemoryMain(r->c());
-    if (!asked) each_field(f);
   }
-  ASSERT_TRUE(asked);
+  ASSERT_EQ(ui.questions.size(), 2u);
+  EXPECT_EQ(ui.questions[0], "SKIP AUTOLOAD? LOAD FAILED");
+  EXPECT_EQ(ui.question_fonts[0], (std::vector<drawn>{kSlot1,
+                                                      {"LOAD FAILED", 254, 240},
+                                                      {"SKIP AUTOLOAD?", 236, 260},
+                                                      {"NO", 278, 288},
+                                                      {"YES", 332, 288}}))
+      << "the slot line over the question";
   EXPECT_EQ(corrupted, 178);
   EXPECT_EQ(step(), 0) << "NO starts the auto-load again";
   EXPECT_EQ(poll(), 1u);
@@ -400,14 +418,18 @@ TEST_F(AutoLoad, CorruptedSaveShowsTheErrorThenNoStartsAgain) {
 TEST_F(AutoLoad, ShortOfMemoryInPortZeroAndNoCardInPortOne) {
   open(1, 0);
   r->fill_to(0, 72);
-  std::vector<std::string> shown;
-  each_field = [&](int) {
-    if (!ui.slots.empty()) shown = ui.slots;
-  };
-  int asked = 0;
-  ui.answer = [&](const std::string&) { return ++asked == 2 ? 1 : 0; };
+  ui.script = kYes;
   ASSERT_GT(run(40), 0);
-  EXPECT_EQ(shown, (std::vector<std::string>{"0 SHORT OF MEMORY 1", "1 NO MEMORY CARD (PS2) 0"}));
+  ASSERT_EQ(ui.questions.size(), 3u);
+  EXPECT_EQ(ui.question_fonts[1],
+            (std::vector<drawn>{{"MEMORY CARD SLOT 1", 212, 124},
+                                {"SHORT OF MEMORY", 230, 144},
+                                {"73KB IS NEEDED", 236, 164},
+                                {"MEMORY CARD SLOT 2", 212, 192},
+                                {"NO MEMORY CARD (PS2)", 200, 212},
+                                {"CONTINUE?", 266, 260},
+                                {"NO", 278, 288},
+                                {"YES", 332, 288}}));
 }
 
 // --- Auto-save --------------------------------------------------------------------------------------
@@ -464,6 +486,7 @@ class AutoSave : public ::testing::Test {
     for (int f = 1; f <= most; ++f) {
       ui.new_field();
       AutoSaveMain(r->c());
+      ui.end_field();
       MemoryMain(r->c());
       ++r->t.h.field;
       each_field(f);
@@ -513,9 +536,14 @@ TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
   brc_test::import_recorder rec(&r->t.h);
   mc_rig::script card = unformatted_card(r.get());
   rec.answer_with(std::ref(card));
-  ui.answer = [](const std::string& q) { return q.rfind("save_format_mes", 0) == 0 ? 1 : 0; };
+  ui.script = kYes;
   ASSERT_GT(run(600), 0);
-  EXPECT_EQ(ui.questions.front(), "save_format_mes: UNFORMATTED MEMORY CARD (PS2)");
+  EXPECT_EQ(ui.questions, (std::vector<std::string>(3, "FORMAT NOW? UNFORMATTED MEMORY CARD (PS2)")));
+  EXPECT_EQ(ui.question_fonts.front(), (std::vector<drawn>{kSlot1,
+                                                           {"UNFORMATTED MEMORY CARD (PS2)", 146, 240},
+                                                           {"FORMAT NOW?", 254, 260},
+                                                           {"NO", 278, 288},
+                                                           {"YES", 332, 288}}));
   EXPECT_EQ(card.format, 1u) << "formatted";
   EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3});
   EXPECT_EQ(flag(*r), 1);
@@ -528,13 +556,13 @@ TEST_F(AutoSave, CardProblemsAskToSkip) {
     int kind;          // port 0's card: 0 none, 1 empty
     int free_kb;       // filled down to this, or 0
     uint32_t type;     // a scripted card type, or 0 for the host's card
-    std::vector<drawn> fonts;
-    std::string question;
+    std::vector<drawn> fonts;  // before the question's text
+    drawn problem;
   };
   const problem_case cases[] = {
-      {"no card", 0, 0, 0, {kSlot1}, "save_err_mes: NO MEMORY CARD (PS2)"},
-      {"72 KB free", 1, 72, 0, {kSlot1, {"73KB IS NEEDED", 236, 316}}, "save_err_mes: SHORT OF MEMORY"},
-      {"a card of another type", 1, 0, 5, {kSlot1}, "save_err_mes: ILLEGAL MEMORY CARD (PS2)"},
+      {"no card", 0, 0, 0, {kSlot1}, {"NO MEMORY CARD (PS2)", 200, 240}},
+      {"72 KB free", 1, 72, 0, {kSlot1, {"73KB IS NEEDED", 236, 316}}, {"SHORT OF MEMORY", 230, 240}},
+      {"a card of another type", 1, 0, 5, {kSlot1}, {"ILLEGAL MEMORY CARD (PS2)", 170, 240}},
   };
   for (const problem_case& k : cases) {
     brc_test::test_host_options o;
@@ -547,15 +575,13 @@ TEST_F(AutoSave, CardProblemsAskToSkip) {
     card.r = r.get();
     card.type = k.type;
     if (k.type) rec.answer_with(std::ref(card));
-    std::vector<drawn> shown;
-    ui.answer = [&](const std::string& q) {
-      EXPECT_EQ(q, k.question) << k.what;
-      shown = ui.fonts();
-      return ui.questions.size() == 2 ? 1 : 0;  // YES the second time
-    };
+    ui.script = kYes;
     ASSERT_GT(run(60), 0) << k.what;
-    EXPECT_EQ(shown, k.fonts) << k.what;
-    EXPECT_EQ(ui.questions.size(), 2u) << k.what;
+    EXPECT_EQ(ui.questions, (std::vector<std::string>(3, "SKIP AUTOSAVE? " + k.problem.text))) << k.what;
+    std::vector<drawn> shown = k.fonts;
+    for (const drawn& d : {k.problem, drawn{"SKIP AUTOSAVE?", 236, 260}, drawn{"NO", 278, 288}, drawn{"YES", 332, 288}})
+      shown.push_back(d);
+    EXPECT_EQ(ui.question_fonts.back(), shown) << k.what;
     EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3}) << k.what;
     EXPECT_EQ(flag(*r), 1) << k.what;
     EXPECT_EQ(r->c().ld(brc_sym_MemoryControl, MemoryControl::poll), 0u) << k.what << ": polling off";
@@ -569,21 +595,17 @@ TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
   brc_test::import_recorder rec(&r->t.h);
   mc_rig::script card = unformatted_card(r.get());
   rec.answer_with(std::ref(card));
-  const uint32_t declined = r->addr(brc_sym_AutoSaveDeclined);
-  ui.answer = [&](const std::string& q) {
-    // Circle on NO each time, as the routines handle it.
-    r->c().st_u32(declined, q.rfind("save_format_mes", 0) == 0 ? 1 : 0);
-    return 0;
-  };
+  ui.script = std::vector<uint32_t>(12, kCircle);  // Circle on NO each time
   for (int f = 0; f < 12; ++f) {
     ui.new_field();
     AutoSaveMain(r->c());
+    ui.end_field();
     MemoryMain(r->c());
   }
-  std::vector<std::string> asked(ui.questions.begin(), ui.questions.begin() + std::min<size_t>(3, ui.questions.size()));
-  EXPECT_EQ(asked, (std::vector<std::string>{"save_format_mes: UNFORMATTED MEMORY CARD (PS2)",
-                                             "save_err_mes: UNFORMATTED MEMORY CARD (PS2)",
-                                             "save_format_mes: UNFORMATTED MEMORY CARD (PS2)"}));
+  // The first question field has no press yet; each Circle then answers the question it shows.
+  std::vector<std::string> asked(ui.questions.begin(), ui.questions.begin() + std::min<size_t>(4, ui.questions.size()));
+  const std::string format = "FORMAT NOW? UNFORMATTED MEMORY CARD (PS2)", skip = "SKIP AUTOSAVE? UNFORMATTED MEMORY CARD (PS2)";
+  EXPECT_EQ(asked, (std::vector<std::string>{format, format, skip, format}));
   EXPECT_EQ(card.format, 0u) << "not formatted";
   EXPECT_TRUE(ui.jobs().empty());
 }
@@ -595,13 +617,11 @@ TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
   each_field = [&](int) {
     // The card goes once the job has decided to save: the save finds none.
     if (r->c().ld_u32(r->addr(brc_sym_AutoSaveState)) == 3) r->t.h.card_present[0] = 0;
-    if (ui.errors == std::vector<int32_t>{MEMORY_ERR_NO_CARD}) ++failed;
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"MEMORY CARD (PS2) NOT INSERTED!!", 128, 236}}) ++failed;
   };
-  ui.answer = [&](const std::string& q) {
-    EXPECT_EQ(q, "save_err_mes_ex: SAVE FAILED");
-    return 0;  // NO
-  };
+  ui.script = {kCircle};  // on NO
   ASSERT_GT(run(600), 0);
+  EXPECT_EQ(ui.questions, (std::vector<std::string>(2, "SKIP AUTOSAVE? SAVE FAILED")));
   EXPECT_EQ(failed, 180);
   EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{45});
   EXPECT_EQ(flag(*r), 255);
@@ -619,12 +639,12 @@ TEST_F(AutoSave, RefusedCallShowsSaveErrorThenSkipYesGoesOn) {
   rec.answer_with(std::ref(card));
   int failed = 0;
   each_field = [&](int) {
-    if (ui.errors == std::vector<int32_t>{-9}) ++failed;
+    if (ui.fonts() == std::vector<drawn>{kSlot1, {"SAVE ERROR!!", 248, 236}}) ++failed;
   };
-  ui.answer = [](const std::string&) { return 1; };  // YES
+  ui.script = kYes;
   ASSERT_GT(run(600), 0);
   EXPECT_EQ(failed, 180);
-  EXPECT_EQ(ui.questions, std::vector<std::string>{"save_err_mes_ex: SAVE FAILED"});
+  EXPECT_EQ(ui.questions, (std::vector<std::string>(3, "SKIP AUTOSAVE? SAVE FAILED")));
   EXPECT_EQ(ui.jobs(), std::vector<uint32_t>{3});
   EXPECT_EQ(flag(*r), 1);
 }

@@ -36,9 +36,12 @@ struct KeyConfig : brc_record<KeyConfig> {
   static constexpr field<uint32_t> vibration{40};  // pads.cpp: 0 = the pad never vibrates
   // The whole configuration as its 11 pad-button masks (the defaults are written this way).
   static constexpr view_array<uint32_t, 11> masks{0};
+  // The key configuration page's rows 0-9: one pad-button bit each, or 0 for none (rows 0-5 the
+  // buttons, 6-9 the combinations).
+  static constexpr view_array<uint32_t, 10> buttons{0};
   static constexpr uint32_t bytes = 44;
 };
-BRC_RECORD(KeyConfig, attack, vibration, masks);
+BRC_RECORD(KeyConfig, attack, vibration, masks, buttons);
 
 inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per character
 inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags

@@ -1,0 +1,369 @@
+// The option menu's jobs through the screens' kit: job 47 waits for its file and sets the screen up;
+// job 48's menu moves with the menu repeat, opens its pages (the ones not built yet faked through
+// their listing lines) and runs them in bit order, and leaves through the fade and the auto-save to
+// the title. Also the host's confirm-button contract over the real key configuration page.
+#include "game/menus/options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/draw/fades.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/fonts.h"
+#include "game/draw/rows/palettes.h"
+#include "game/draw/textures.h"
+#include "game/menus/key_config.h"
+#include "game/menus/menu_kit.h"
+#include "game/menus/rows/key_config.h"
+#include "game/menus/rows/options.h"
+#include "game/menus/rows/scenes.h"
+#include "game/system/game_info.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/sound_requests.h"
+#include "game/system/rows/startup_jobs.h"
+#include "game/system/userinfo.h"
+#include "host/core/pad.h"
+#include "testing/game_fakes.h"
+#include "testing/screen_kit.h"
+
+namespace options_test {
+
+using screen_kit::field_record;
+using screen_kit::held;
+constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kUp = 0x1000, kDown = 0x4000;
+
+class Options : public screen_kit::screen_test {
+ protected:
+  // The screen's file (the background set is entry 139 of its table), the jobs named, the host at
+  // the title; the screen's title text planted; unless `bare`, job 47 run to its end (the
+  // background in its slot, the fonts set up).
+  void open(bool bare = false) {
+    name_job(47, "OptionMenuInit");
+    name_job(48, "OptionMenuMain");
+    add_file(161, screen_kit::screen_file(140, 2, 2));
+    ASSERT_NO_FATAL_FAILURE(open_screen());
+    const std::string title = "OPTION";
+    const uint32_t at = core_addr(c(), brc_sym_OptionTitle);
+    for (size_t i = 0; i <= title.size(); ++i) c().st_u8(at + uint32_t(i), uint8_t(title.c_str()[i]));
+    ear = std::make_unique<menu_kit::sound_ear>(c());
+    fake_pages();
+    menu_kit::fake_set_default(c(), &calls);
+    watch("cursor", core_addr(c(), brc_sym_OptionCursor));
+    watch("page", brc_sym_opt, OptionMenu::page);
+    watch("fade_end", core_addr(c(), brc_sym_FadeState), FadeState::end_flag);
+    if (!bare) init();
+  }
+  void init() {
+    start(47);
+    run_until([](const field_record& r) { return r.job == 48; }, 20);
+    ear->heard();
+  }
+  // Every page not built yet logs its calls; `closes` names a page that clears its bit on its run.
+  void fake_pages() {
+    const auto page = [this](void (*fn)(Core&, int32_t), const char* name, int32_t bit) {
+      brc_test::fake(c(), fn, [this, name, bit](Core& core, int32_t run) {
+        calls.push_back(std::string(name) + "(" + std::to_string(run) + ")");
+        if (run != 0 && closes == name) core.st(brc_sym_opt, OptionMenu::page, core.ld(brc_sym_opt, OptionMenu::page) & ~bit);
+      });
+    };
+    page(&Opt_GameSetting, "Opt_GameSetting", OPTION_GAME_SETTINGS);
+    page(&Opt_SoundTest, "Opt_SoundTest", OPTION_SOUND_TEST);
+    page(&Opt_MemAccess, "Opt_MemAccess", OPTION_MEMORY_CARD);
+    page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
+    page(&Opt_DispAdjust, "Opt_DispAdjust", OPTION_DISPLAY_ADJUST);
+    page(&Opt_Password, "Opt_Password", OPTION_PASSWORD);
+    brc_test::fake(c(), &DiagramMakeSortTable, [this](Core&) { calls.push_back("DiagramMakeSortTable"); });
+    brc_test::fake(c(), &MemAccess_AutoSave, [this](Core&, int32_t run) {
+      calls.push_back("MemAccess_AutoSave(" + std::to_string(run) + ")");
+      return run == 0 ? 0 : ++saves >= 3 ? 1 : 0;
+    });
+  }
+  // The menu running (job 48, step 1) with the cursor and the page word planted.
+  void at_menu(int32_t cursor, int32_t page = 0) {
+    start(48, 1);
+    c().st_u32(core_addr(c(), brc_sym_OptionCursor), uint32_t(cursor));
+    c().st(brc_sym_opt, OptionMenu::page, page);
+    c().st(brc_sym_sc, SystemControl::menu_repeat.at(0), 0);
+    c().st(brc_sym_sc, SystemControl::menu_repeat.at(1), 0);
+  }
+  // One field; the calls the fakes saw in it, and the sounds.
+  field_record field(held h = {}) {
+    calls.clear();
+    field_record r = step(h);
+    sounds = ear->heard();
+    return r;
+  }
+  // The background's sprites (slot 48) and the untextured boxes of a field.
+  static int32_t pictures(const field_record& r) {
+    return int32_t(std::count_if(r.prims.begin(), r.prims.end(), [](const draw_trace::prim& p) { return p.slot == 48; }));
+  }
+  static int32_t boxes(const field_record& r) {
+    return int32_t(std::count_if(r.prims.begin(), r.prims.end(), [](const draw_trace::prim& p) { return p.slot < 0; }));
+  }
+  int32_t dc_count(const field_record& r, const std::string& s) {
+    return int32_t(std::count_if(r.dc_texts.begin(), r.dc_texts.end(), [&](const draw_trace::dc_text& t) { return t.s == s; }));
+  }
+
+  std::unique_ptr<menu_kit::sound_ear> ear;
+  std::vector<std::string> calls;
+  std::vector<int32_t> sounds;
+  std::string closes;
+  int saves = 0;
+};
+
+// Job 47 repeats until file 161 is in: then the screen's data is set up and job 48 follows; its first
+// field starts the menu at GAME OPTIONS with the page word 0 and both repeat counters 0.
+TEST_F(Options, InitWaitsForItsFileThenTheMenuStarts) {
+  ASSERT_NO_FATAL_FAILURE(open(true));
+  start(47);
+  c().st(brc_sym_sc, SystemControl::menu_repeat.at(0), 9);
+  c().st(brc_sym_sc, SystemControl::menu_repeat.at(1), 9);
+  c().st(brc_sym_opt, OptionMenu::page, 0x44);
+  const std::vector<field_record> wait = run_until([](const field_record& r) { return r.job == 48; }, 20);
+  ASSERT_GE(wait.size(), 2u) << "the file takes fields to arrive";
+  for (size_t i = 0; i + 1 < wait.size(); ++i) EXPECT_EQ(wait[i].job, 47) << i;
+  EXPECT_TRUE(wait.back().logged("job 47 -> 48 OptionMenuMain"));
+  const uint32_t block = c().ld_u32(brc_sym_op_file);
+  ASSERT_NE(block, 0u);
+  const uint32_t background = block + screen_kit::set_offset(140, 139, 2, 2);
+  EXPECT_EQ(c().ld_u32(block + 4 * 139), background) << "the table linked";
+  EXPECT_EQ(c().ld(pxf_slot_at(c(), 48), PxfSlot::source), background) << "the background in slot 48";
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), 21) << "the screen's music";
+  EXPECT_EQ(c().ld(core_addr(c(), brc_sym_CreditFontSlots), CreditFontSlots::slot.at(0)),
+            int16_t(c().ld_s32(core_addr(c(), brc_sym_CockpitFirstSlot)) + 20));
+  EXPECT_EQ(wait.back().step, 0);
+  EXPECT_EQ(wait.back().timer, 0);
+
+  const field_record first = field();
+  EXPECT_EQ(first.step, 1);
+  EXPECT_EQ(first.word("page"), 0);
+  EXPECT_EQ(first.word("cursor"), 0);
+  EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::menu_repeat.at(0)), 0);
+  EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::menu_repeat.at(1)), 0);
+  EXPECT_EQ(dc_count(first, "GAME OPTIONS"), 1) << "the menu in the same field";
+  EXPECT_TRUE(calls.empty());
+}
+
+// The title, the eight items (bright under the cursor) and "(PS2)" after MEMORY CARD: at (296, 201),
+// bright only while the cursor is on it.
+TEST_F(Options, MenuDrawsItsItemsAndTheMark) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  const char* const items[] = {"GAME OPTIONS", "SOUND TEST", "MEMORY CARD", "RANKING",
+                               "ADJUST SETTINGS", "KEY CONFIG", "PASSWORD", "EXIT"};
+  for (int32_t cursor : {2, 5}) {
+    at_menu(cursor);
+    const field_record r = field();
+    ASSERT_EQ(r.dc_texts.size(), 9u) << cursor;
+    EXPECT_EQ(r.dc_texts[0].s, "OPTION");
+    EXPECT_EQ(r.dc_texts[0].font, 0);
+    EXPECT_EQ(r.dc_texts[0].x, 32);
+    EXPECT_EQ(r.dc_texts[0].y, 40);
+    EXPECT_EQ(r.dc_texts[0].alpha, 0x80u);
+    for (int32_t i = 0; i < 8; ++i) {
+      const draw_trace::dc_text& t = r.dc_texts[size_t(i) + 1];
+      EXPECT_EQ(t.s, items[i]);
+      EXPECT_EQ(t.font, 1);
+      EXPECT_EQ(t.x, 64) << items[i];
+      EXPECT_EQ(t.y, 112 + 40 * i) << items[i];
+      EXPECT_EQ(t.alpha, i == cursor ? 0x80u : 0x30u) << items[i] << " with the cursor on " << cursor;
+    }
+    EXPECT_EQ(pictures(r), 1);
+    EXPECT_EQ(boxes(r), 1);
+    ASSERT_EQ(r.texts.size(), 1u);
+    EXPECT_EQ(r.texts[0].s, "(PS2)");
+    EXPECT_EQ(r.texts[0].x, 296);
+    EXPECT_EQ(r.texts[0].y, 201);
+    EXPECT_EQ(r.texts[0].alpha, cursor == 2 ? 0x80u : 0x28u);
+  }
+}
+
+// Holding Down moves on the first field and from the 21st every fourth; Up from GAME OPTIONS wraps to
+// EXIT and Down from EXIT to GAME OPTIONS; each move sounds 55. Pad 1 moves it too.
+TEST_F(Options, CursorRepeatsAndWraps) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  at_menu(0);
+  std::vector<int> moves;
+  std::vector<int32_t> heard;
+  for (int f = 1; f <= 29; ++f) {
+    const field_record r = field({kDown});
+    if (r.word("cursor") != (moves.empty() ? 0 : int64_t(moves.size()))) moves.push_back(f);
+    heard.insert(heard.end(), sounds.begin(), sounds.end());
+  }
+  EXPECT_EQ(moves, (std::vector<int>{1, 21, 25, 29}));
+  EXPECT_EQ(heard, std::vector<int32_t>(4, 55));
+  at_menu(0);
+  field();
+  EXPECT_EQ(field({0, kUp}).word("cursor"), 7) << "Up on pad 1 wraps to EXIT";
+  EXPECT_EQ(sounds, std::vector<int32_t>{55});
+  field();
+  EXPECT_EQ(field({kDown}).word("cursor"), 0) << "Down from EXIT wraps";
+}
+
+// Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
+// music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
+// ranking order and clears the tab and work words instead of opening.
+TEST_F(Options, CircleOpensTheItemsPage) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  struct page_case {
+    int32_t cursor;
+    std::vector<std::string> opened;
+    std::string run;
+  };
+  const page_case cases[] = {
+      {0, {"Opt_GameSetting(0)"}, "Opt_GameSetting(1)"},
+      {1, {"Opt_SoundTest(0)"}, "Opt_SoundTest(1)"},
+      {2, {"Opt_MemAccess(0)"}, "Opt_MemAccess(1)"},
+      {3, {"DiagramMakeSortTable"}, "Opt_UserRanking(1)"},
+      {4, {"Opt_DispAdjust(0)"}, "Opt_DispAdjust(1)"},
+      {6, {"Opt_Password(0)"}, "Opt_Password(1)"},
+  };
+  for (const page_case& k : cases) {
+    at_menu(k.cursor);
+    for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work}) c().st(brc_sym_opt, f, 7);
+    c().st_u32(core_addr(c(), brc_sym_BgmTrack), 21);
+    const field_record open = field({0, kCircle});
+    EXPECT_EQ(open.word("page"), 1 << k.cursor) << k.cursor;
+    EXPECT_EQ(calls, k.opened) << k.cursor;
+    EXPECT_EQ(sounds, std::vector<int32_t>{57}) << k.cursor;
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), k.cursor == 1 ? -1 : 21) << k.cursor << ": the music";
+    for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work})
+      EXPECT_EQ(c().ld(brc_sym_opt, f), k.cursor == 3 ? 0 : 7) << k.cursor;
+    for (int n = 0; n < 2; ++n) {
+      const field_record run = field();
+      EXPECT_EQ(calls, std::vector<std::string>{k.run}) << k.cursor;
+      EXPECT_EQ(dc_count(run, "EXIT"), 0) << k.cursor << ": the menu hidden";
+      EXPECT_TRUE(sounds.empty()) << k.cursor;
+    }
+  }
+}
+
+// Open pages run in bit order, the page word read again before each; a page that clears its bit
+// hides the menu for that field only.
+TEST_F(Options, PagesRunInBitOrderAndTheMenuComesBack) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  at_menu(4, OPTION_GAME_SETTINGS | OPTION_MEMORY_CARD | OPTION_RANKING | OPTION_PASSWORD);
+  field();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_GameSetting(1)", "Opt_MemAccess(1)", "Opt_UserRanking(1)",
+                                             "Opt_Password(1)"}));
+  brc_test::fake(c(), &Opt_GameSetting, [this](Core& core, int32_t run) {
+    calls.push_back("Opt_GameSetting(" + std::to_string(run) + ")");
+    core.st(brc_sym_opt, OptionMenu::page, OPTION_PASSWORD);  // the memory card's and ranking's bits go
+  });
+  field();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_GameSetting(1)", "Opt_Password(1)"}));
+  closes = "Opt_Password";
+  const field_record closing = field({kDown});
+  EXPECT_EQ(calls, std::vector<std::string>{"Opt_Password(1)"});
+  EXPECT_EQ(closing.word("page"), 0);
+  EXPECT_EQ(dc_count(closing, "EXIT"), 0) << "not drawn in the field the page closes";
+  EXPECT_EQ(closing.word("cursor"), 4) << "nor moved";
+  const field_record back = field();
+  EXPECT_EQ(dc_count(back, "EXIT"), 1);
+  EXPECT_EQ(back.word("cursor"), 4) << "the cursor where it was";
+}
+
+// Start or Cross on any item, or Circle on EXIT: the page word -1, the fade of 15 fields (the
+// background and its box drawn twice in its first field; FadeExecute ends it on its 16th step), then with the auto-save off
+// the job word 3 in the field that finds it ended; the texture manager's words reset and the music
+// stopped.
+TEST_F(Options, LeavingFadesThenBackToTheTitle) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  struct leave_case {
+    const char* what;
+    int32_t cursor;
+    held press;
+    int32_t sound;
+  };
+  const leave_case cases[] = {
+      {"Start", 3, {kStart}, 59}, {"Cross on pad 1", 0, {0, kCross}, 59}, {"Circle on EXIT", 7, {kCircle}, 57}};
+  for (const leave_case& k : cases) {
+    init();  // the leaving before cleared the screen's textures
+    at_menu(k.cursor);
+    c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(0));
+    const uint32_t sys = pxf_slot_at(c(), 16);
+    c().st(sys, PxfSlot::source, 0x123450u);
+    c().st(sys, PxfSlot::area_offset, 6);
+    c().st_u32(core_addr(c(), brc_sym_pal_used), 1);
+    c().st_u32(core_addr(c(), brc_sym_BgmTrack), 21);
+    const field_record press = field(k.press);
+    EXPECT_EQ(press.word("page"), OPTION_LEAVING) << k.what;
+    EXPECT_EQ(press.step, 2) << k.what;
+    EXPECT_EQ(sounds, std::vector<int32_t>{k.sound}) << k.what;
+    const field_record first = field();
+    EXPECT_EQ(first.step, 3) << k.what;
+    EXPECT_EQ(pictures(first), 2) << k.what << ": the background drawn twice";
+    EXPECT_EQ(boxes(first), 2) << k.what << ": and its darkening box";
+    EXPECT_EQ(dc_count(first, "EXIT"), 1) << k.what << ": the menu once";
+    uint32_t fading = 1;
+    field_record r = first, before = first;
+    while (r.job == 48 && fading < 30) {
+      before = r;
+      r = field();
+      if (r.job == 48) {
+        ++fading;
+        EXPECT_EQ(dc_count(r, "EXIT"), 1) << k.what;
+        EXPECT_EQ(r.word("fade_end"), fading == 16 ? 1 : 0) << k.what << " " << fading;
+      }
+    }
+    EXPECT_EQ(fading, 16u) << k.what << ": fields of the fade before the field that finds it ended";
+    EXPECT_EQ(before.word("fade_end"), 1) << k.what;
+    EXPECT_EQ(r.job, 3) << k.what;
+    EXPECT_TRUE(r.logged("job 48 -> 3 Reset")) << k.what;
+    EXPECT_EQ(dc_count(r, "EXIT"), 0) << k.what;
+    EXPECT_TRUE(calls.empty()) << k.what << ": no auto-save";
+    EXPECT_EQ(c().ld(sys, PxfSlot::source), 0u) << k.what;
+    EXPECT_EQ(c().ld(sys, PxfSlot::area_offset), -1) << k.what;
+    EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_pal_used)), 0u) << k.what;
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), -1) << k.what;
+  }
+}
+
+// With the auto-save setting on, the field that finds the fade ended starts the auto-save and runs
+// its first field; it runs every field until it answers, and job 3 follows in that same field.
+TEST_F(Options, LeavingWithTheAutoSaveRunsItFirst) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  at_menu(0);
+  c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(1));
+  field({kStart});
+  std::vector<std::string> seen;
+  field_record r;
+  for (int f = 0; f < 30 && r.job != 3; ++f) {
+    r = field();
+    if (!calls.empty()) seen.push_back(std::to_string(r.job) + " " + ::testing::PrintToString(calls));
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "48 { \"MemAccess_AutoSave(0)\", \"MemAccess_AutoSave(1)\" }");
+  EXPECT_EQ(seen[1], "48 { \"MemAccess_AutoSave(1)\" }");
+  EXPECT_EQ(seen[2], "3 { \"MemAccess_AutoSave(1)\" }");
+}
+
+// The host's confirm contract over the real page: in the options with the key configuration open,
+// a player's menus confirm with Circle only while that player's cursor is past the button rows.
+TEST_F(Options, ConfirmFollowsTheKeyConfigurationCursor) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  at_menu(5);
+  field({kCircle});
+  ASSERT_EQ(c().ld(brc_sym_opt, OptionMenu::page), OPTION_KEY_CONFIG);
+  for (int row = 0; row <= 12; ++row) {
+    const uint32_t pos = core_addr(c(), brc_sym_Opt_KeyConfig_pos);
+    EXPECT_EQ(c().ld(pos, KeyConfigPos::row.at(0)), row);
+    EXPECT_EQ(menu_confirms(&host_, 0), row >= 11) << "row " << row;
+    EXPECT_FALSE(menu_confirms(&host_, 1)) << "player 2 stays on PUNCH, row " << row;
+    field({kDown});
+    field();
+  }
+  // Circle on EXIT closes the page in the next field: the menu itself confirms again.
+  field({kUp});
+  field({kCircle});
+  field();
+  EXPECT_EQ(c().ld(brc_sym_opt, OptionMenu::page), 0);
+  EXPECT_TRUE(menu_confirms(&host_, 1));
+}
+
+}  // namespace options_test
