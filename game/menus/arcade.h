@@ -37,7 +37,6 @@ void ClrPrFlag(Core& c);
 void ClrEnemyEntryFlag(Core& c);
 void ClrStageDispFlag(Core& c);
 void ClrVSFlag(Core& c);
-void DispVsCtrlFlag(Core& c);
 void InitCancelFlag(Core& c);
 int32_t SetCancelFlag(Core& c, int32_t value);
 // 1 when START, circle or R2 was newly pressed on either pad.

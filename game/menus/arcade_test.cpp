@@ -12,6 +12,7 @@
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/select_draw.h"
 #include "game/menus/rows/select_input.h"
 #include "game/system/rows/jobs.h"
 
@@ -268,8 +269,8 @@ TEST(Arcade, TheWinnerHandOff) {
   };
   for (const row& r : rows) {
     arcade f;
-    f.fake_WinnerNexstep();
-    f.fake_VsCpuCtrl();
+    menu_kit::fake_WinnerNexstep(f.c, f.calls);
+    menu_kit::fake_VsCpuCtrl(f.c, f.calls);
     f.c.st_u32(core_addr(f.c, brc_sym_AiuchiCount), uint32_t(r.aiuchi));
     f.c.st(brc_sym_g_info, GameInfo::winner, int8_t(r.winner));
     f.stage(r.stage);

@@ -6,18 +6,16 @@
 // for, read back from the sound queue as their ids; the pads' words written as a field's input
 // (`set_pads`); fakes of the functions the option pages reach that are not built yet.
 //
-// Credits, name entry and arcade: `menu_core`, a fresh guest memory for the front end's functions called
-// one by one: every row this release binds at load placed at its KR address, the module data, the
-// draw list ready with the credit font in its slots, full brightness, the pads' words and both
-// credit records at hand, and what the field drew read back (credit-font runs, boxes). Then fakes of
-// the game modes' functions the menus call before the modes are built, each written from what the
-// function is documented to leave, grouped by the header that declares it (the modes batch deletes
-// a header's block when it builds those functions).
+// Credits, name entry and the arcade: `menu_core`, a fresh guest memory for the front end's functions
+// called one by one: every row this release binds at load placed at its KR address, the module data,
+// the draw list ready with the credit font in its slots, full brightness, the pads' words and both
+// credit records at hand, and what the calls drew read back (credit-font runs, boxes); fakes of the
+// arcade's next-step calls (game/modes/arcade_flow.h).
 //
 //   menu_kit::menu_core m;
 //   m.press(0, 0x800);                 // START newly pressed on pad 0
 //   Cr_NameEntry(m.c, 0, 160, 2);
-//   EXPECT_EQ(m.texts()[0].s, "RANK IN A   ");
+//   EXPECT_EQ(m.texts()[0].s, "RANK IN A");
 #pragma once
 
 #include <cstdint>
@@ -154,7 +152,8 @@ inline void fake_set_default(Core& core, std::vector<std::string>* log = nullptr
   });
 }
 
-// ---- Credits, name entry, arcade -------------------------------------------------------------------
+
+// ---- Credits, name entry, the arcade (w-74a) -----------------------------------------------------
 
 inline constexpr uint32_t kFontPictures = 0x1810000;  // the credit font's three pictures
 inline constexpr int16_t kFontSlot = 340;
@@ -162,7 +161,7 @@ inline constexpr int16_t kFontSlot = 340;
 struct menu_core {
   brc_test::test_core t;
   Core& c = t.c;
-  std::vector<std::string> calls;  // what the fakes below were asked, in order
+  std::vector<std::string> calls;  // what the fakes were asked, in order
 
   menu_core() {
     title_kit::place_kr_rows(t);
@@ -207,94 +206,71 @@ struct menu_core {
   void clear_list() { SpriteInit(c); }
   std::vector<draw_trace::text> texts() { return draw_trace::texts(c); }
   std::vector<draw_trace::prim> boxes() { return draw_trace::boxes(c); }
-
-  // ---- Fakes of the game modes' functions (the modes batch deletes each header's block) ----------
-
-  // game/modes/arcade_flow.h
-
-  // WinnerNexstep: when the human side beat the computer, clears the arcade side's progress flags
-  // 0x2, 0x4 and 0x8, adds 1 to its stage index, saves the play counters (+0x6C) into +0x80 and
-  // answers 1; in a fight of two humans counts the winner's streak, puts the loser into its continue
-  // countdown and answers 1; otherwise 0.
-  void fake_WinnerNexstep() {
-    brc_test::fake(c, &WinnerNexstep, [this](Core& core) {
-      calls.push_back("WinnerNexstep");
-      const uint32_t g = brc_sym_g_info;
-      const uint32_t winner = uint32_t(core.ld(g, GameInfo::winner));
-      const uint8_t computer_won = core.ld(g, GameInfo::over.at(winner));
-      const uint8_t computer_lost = core.ld(g, GameInfo::over.at(winner ^ 1));
-      if (computer_won == 0 && computer_lost != 0) {
-        const uint32_t side = core.ld(g, GameInfo::player_side);
-        core.st(g, GameInfo::entry_side.at(side),
-                uint8_t(core.ld(g, GameInfo::entry_side.at(side)) & ~(ENTRY_ENEMY | ENTRY_VS | ENTRY_STAGE_DISP)));
-        core.st(g, GameInfo::byte_66.at(side), uint8_t(core.ld(g, GameInfo::byte_66.at(side)) + 1));
-        core.copy(GameInfo::bytes_80.in(g), GameInfo::word_6c.in(g), 8);
-        return 1;
-      }
-      if (computer_won == 0 && computer_lost == 0) {
-        core.st(g, GameInfo::streak.at(winner), uint16_t(core.ld(g, GameInfo::streak.at(winner)) + 1));
-        Cr_SetContinue(core, int32_t(winner ^ 1));
-        return 1;
-      }
-      return 0;
-    });
-  }
-
-  // VsCpuCtrl: the arcade's next job: 6 after the tenth stage; else by the arcade side's progress
-  // flags: 16 (the profile, flag 0x1 set) first, then the opponent entered (SetEnemyEntryFlag, or
-  // ResetEnemyEntryFlag while 0x10 asks for the same one again), 18 (the stage display, 0x8 set) and
-  // 21 (the VS screen, 0x4 and 0x10 set) once both are shown. The profile and stage loads are only
-  // noted.
-  void fake_VsCpuCtrl() {
-    brc_test::fake(c, &VsCpuCtrl, [this](Core& core) {
-      calls.push_back("VsCpuCtrl");
-      const uint32_t g = brc_sym_g_info;
-      const uint32_t side = core.ld(g, GameInfo::player_side);
-      if (core.ld(g, GameInfo::byte_66.at(side)) >= ARCADE_STAGES) return 6;
-      const auto flags = [&] { return core.ld(g, GameInfo::entry_side.at(side)); };
-      if ((flags() & ENTRY_PR) == 0) {
-        calls.push_back("ProfileLoad");
-        calls.push_back("StgSelLoad");
-        core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_PR));
-        return 16;
-      }
-      if ((flags() & ENTRY_ENEMY) == 0)
-        SetEnemyEntryFlag(core);
-      else if ((flags() & ENTRY_KEEP_ENEMY) != 0)
-        ResetEnemyEntryFlag(core);
-      if ((flags() & ENTRY_STAGE_DISP) == 0) {
-        calls.push_back("StgSelLoad");
-        core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_STAGE_DISP));
-        return 18;
-      }
-      if ((flags() & ENTRY_VS) == 0) {
-        core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_VS | ENTRY_KEEP_ENEMY));
-        return 21;
-      }
-      return 6;
-    });
-  }
-
-  // game/modes/select_parts.h
-
-  // disp_hande(side, screen): R1 newly pressed without L1 on the side's pad lowers the side's
-  // handicap (the select's word; below 1 back to 8) with the cursor sound, and copies it into
-  // g_info. The sound and the "VITAL" text are only noted.
-  void fake_disp_hande() {
-    brc_test::fake(c, &disp_hande, [this](Core& core, int32_t side, int32_t screen) {
-      calls.push_back("disp_hande(" + std::to_string(side) + ", " + std::to_string(screen) + ")");
-      const uint32_t s = uint32_t(side);
-      const uint32_t pressed = core.ld(pad(s), PadWork::pressed);
-      const uint32_t handicaps = core_addr(core, brc_sym_sel_hande);
-      int32_t h = core.ld_s32(handicaps + 4 * s);
-      if ((pressed & 0x08) != 0 && (pressed & 0x04) == 0) {
-        if (--h < 1) h = 8;
-        core.st_u32(handicaps + 4 * s, uint32_t(h));
-        calls.push_back("sound 55");
-      }
-      core.st(brc_sym_g_info, GameInfo::handicap.at(s), h);
-    });
-  }
 };
+
+// ---- The arcade's way between fights (game/modes/arcade_flow.h; the modes batch deletes this) -----
+
+// WinnerNexstep: when the human side beat the computer, clears the arcade side's progress flags
+// 0x2, 0x4 and 0x8, adds 1 to its stage index, saves the play counters (+0x6C) into +0x80 and
+// answers 1; in a fight of two humans counts the winner's streak, puts the loser into its continue
+// countdown and answers 1; otherwise 0. Each call is logged as "WinnerNexstep".
+inline void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &WinnerNexstep, [&calls](Core& core) {
+    calls.push_back("WinnerNexstep");
+    const uint32_t g = brc_sym_g_info;
+    const uint32_t winner = uint32_t(core.ld(g, GameInfo::winner));
+    const uint8_t computer_won = core.ld(g, GameInfo::over.at(winner));
+    const uint8_t computer_lost = core.ld(g, GameInfo::over.at(winner ^ 1));
+    if (computer_won == 0 && computer_lost != 0) {
+      const uint32_t side = core.ld(g, GameInfo::player_side);
+      core.st(g, GameInfo::entry_side.at(side),
+              uint8_t(core.ld(g, GameInfo::entry_side.at(side)) & ~(ENTRY_ENEMY | ENTRY_VS | ENTRY_STAGE_DISP)));
+      core.st(g, GameInfo::byte_66.at(side), uint8_t(core.ld(g, GameInfo::byte_66.at(side)) + 1));
+      core.copy(GameInfo::bytes_80.in(g), GameInfo::word_6c.in(g), 8);
+      return 1;
+    }
+    if (computer_won == 0 && computer_lost == 0) {
+      core.st(g, GameInfo::streak.at(winner), uint16_t(core.ld(g, GameInfo::streak.at(winner)) + 1));
+      Cr_SetContinue(core, int32_t(winner ^ 1));
+      return 1;
+    }
+    return 0;
+  });
+}
+
+// VsCpuCtrl: the arcade's next job: 6 after the tenth stage; else by the arcade side's progress
+// flags: 16 (the profile, flag 0x1 set) first, then the opponent entered (SetEnemyEntryFlag, or
+// ResetEnemyEntryFlag while 0x10 asks for the same one again), 18 (the stage display, 0x8 set) and
+// 21 (the VS screen, 0x4 and 0x10 set) once both are shown. Logged as "VsCpuCtrl", with the profile
+// and stage loads it asks for ("ProfileLoad", "StgSelLoad").
+inline void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &VsCpuCtrl, [&calls](Core& core) {
+    calls.push_back("VsCpuCtrl");
+    const uint32_t g = brc_sym_g_info;
+    const uint32_t side = core.ld(g, GameInfo::player_side);
+    if (core.ld(g, GameInfo::byte_66.at(side)) >= ARCADE_STAGES) return 6;
+    const auto flags = [&] { return core.ld(g, GameInfo::entry_side.at(side)); };
+    if ((flags() & ENTRY_PR) == 0) {
+      calls.push_back("ProfileLoad");
+      calls.push_back("StgSelLoad");
+      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_PR));
+      return 16;
+    }
+    if ((flags() & ENTRY_ENEMY) == 0)
+      SetEnemyEntryFlag(core);
+    else if ((flags() & ENTRY_KEEP_ENEMY) != 0)
+      ResetEnemyEntryFlag(core);
+    if ((flags() & ENTRY_STAGE_DISP) == 0) {
+      calls.push_back("StgSelLoad");
+      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_STAGE_DISP));
+      return 18;
+    }
+    if ((flags() & ENTRY_VS) == 0) {
+      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_VS | ENTRY_KEEP_ENEMY));
+      return 21;
+    }
+    return 6;
+  });
+}
 
 }  // namespace menu_kit

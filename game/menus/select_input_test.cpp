@@ -267,12 +267,8 @@ TEST(SelectInput, JoiningOnlyInAnArcadeSelect) {
                         {GAME_MODE_REPLAY | 1, false, 0}};
   for (const Case& k : cases) {
     select_rig f(k.mode);
-    std::vector<std::string> credit;
-    brc_test::fake(f.c, &Cr_IsStartWait, [&credit](Core&, int32_t side) {
-      credit.push_back("wait?" + std::to_string(side));
-      return 1;
-    });
-    brc_test::fake(f.c, &Cr_Request_Start, [&credit](Core&, int32_t side) { credit.push_back("start" + std::to_string(side)); });
+    // Side 1's credit record waits for START.
+    const uint32_t side1 = CreditStates::side.at(1).in(f.t.place(brc_sym_CreditState));
     f.c.st_u32(core_addr(f.c, brc_sym_sel_time), uint32_t(-1));
     f.c.st(brc_sym_g_info, GameInfo::over.at(0), uint8_t(0));
     f.c.st(brc_sym_g_info, GameInfo::player_side, uint8_t(7));
@@ -281,9 +277,7 @@ TEST(SelectInput, JoiningOnlyInAnArcadeSelect) {
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over.at(1)), k.cpu) << k.mode;
     EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_sel_time)), k.joins ? 20 : -1) << k.mode;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::player_side), k.cpu == 1 ? 0 : 7) << k.mode;
-    const std::vector<std::string> want =
-        k.joins ? std::vector<std::string>{"wait?1", "start1"} : std::vector<std::string>{"wait?1"};
-    EXPECT_EQ(credit, want) << k.mode;
+    EXPECT_EQ(f.c.ld(side1, CreditState::state), k.joins ? CREDIT_PLAYING : CREDIT_WAITING) << k.mode;
   }
 }
 

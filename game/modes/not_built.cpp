@@ -6,8 +6,8 @@
 
 #include "game/runtime/not_built.h"
 
-#include "game/modes/key_config.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/key_config.h"
 #include "game/modes/replay.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
@@ -16,11 +16,11 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/modes/key_config.h */                 \
-  NOT_BUILT(void, set_default, int32_t, int32_t) \
   /* game/modes/arcade_flow.h */                \
   NOT_BUILT(int32_t, WinnerNexstep)             \
   NOT_BUILT(int32_t, VsCpuCtrl)                 \
+  /* game/modes/key_config.h */                 \
+  NOT_BUILT(void, set_default, int32_t, int32_t) \
   /* game/modes/replay.h */                     \
   NOT_BUILT(int32_t, get_player)                \
   NOT_BUILT(void, set_random_seed)              \
