@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "game/menus/credit.h"
+#include "game/story/story.h"
+#include "game/system/jobs.h"
 #include "game/system/boot.h"
 #include "game/system/boot_kit.h"
 #include "game/system/game_info.h"
@@ -45,31 +46,45 @@ TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
   EXPECT_EQ(t.c.ld_u32(brc_sym_JobMode), 1u);
 }
 
+// Job 1 of the kit's table: a job that asks a function not built yet.
+void AskingJob(Core& c) { c.st_u32(0x100004, uint32_t(is_retry(c))); }
+const core_fn_def kAskingJob = CORE_FN_AS(JobFn, AskingJob, 0x100310);
+
 TEST_F(GameUnderHost, TheFirstFieldStopsAtTheFirstFunctionNotBuilt) {
   ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
+  host_.functions.add(kAskingJob.addr, &kAskingJob);
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(host_.core.ld_u32(brc_sym_JobMode), 1u) << "the boot hands over to job 1";
   EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameField: Unreachable instruction executed: "
-                     "CreditExecute is not built yet");
-  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: CreditExecute is not built yet"),
+                     "is_retry is not built yet");
+  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: is_retry is not built yet"),
             std::string::npos)
       << log_.text();
 }
 
 TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
   ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
-  int credits = 0;
-  brc_test::fake(host_.core, &CreditExecute, [&](Core& c) {
-    ++credits;
+  host_.functions.add(kAskingJob.addr, &kAskingJob);
+  int asked = 0;
+  brc_test::fake(host_.core, &is_retry, [&](Core& c) {
+    ++asked;
     c.st_u32(0x100000, 0xC4ED);
+    return 7;
   });
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
-  EXPECT_EQ(credits, 0) << "the boot runs no field";
-  // The field runs the fake, then job 1, which the kit names but no one registered.
-  EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
-  EXPECT_EQ(credits, 1);
+  EXPECT_EQ(asked, 0) << "the boot runs no field";
+  EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), 0) << msg_;
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(host_.core.ld_u32(0x100000), 0xC4EDu);
+  EXPECT_EQ(host_.core.ld_u32(0x100004), 7u) << "the job took the fake's answer";
+}
+
+TEST_F(GameUnderHost, AJobNobodyRegisteredStopsTheField) {
+  ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
+  ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
+  // The field runs the credits, then job 1, which the kit names but no one registered.
+  EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameField: Invalid call_indirect");
   EXPECT_NE(log_.text().find("TRAP call_indirect to 0x00100310 TestStripJob: no function there"), std::string::npos)
       << log_.text();

@@ -19,6 +19,7 @@
 #include "game/draw/fades.h"
 #include "game/draw/sprite_arg.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/modes/survival.h"
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"
@@ -40,14 +41,11 @@ struct intro : battle_kit::fight {
   intro() {
     for (const auto row : {brc_sym_EnterFightState, brc_sym_EnterFightStep, brc_sym_AiuchiCount, brc_sym_FadeState,
                            brc_sym_ColorState, brc_sym_FightSprites, brc_sym_IntIrqBank, brc_sym_IntIrqSlots,
-                           brc_sym_IntIrqAlpha, brc_sym_IntIrqCounter, brc_sym_ChallengerTimeline})
+                           brc_sym_IntIrqAlpha, brc_sym_IntIrqCounter, brc_sym_ChallengerTimeline, brc_sym_CreditState})
       t.place(row);
     c.st_u32(core_addr(c, brc_sym_ChallengerTimeline), uint32_t(-1));
     battle_kit::record_commands(t);
     intro_kit::place_intros(*this);
-    log(&Cr_Request_Start, "Cr_Request_Start");
-    log(&ClearScore, "ClearScore");
-    log_result(&Cr_IsStartWait, "Cr_IsStartWait", 1);
     log(&sv_levelup_info, "sv_levelup_info");
   }
 
@@ -540,7 +538,10 @@ TEST(IntroChallenger, StartStopsEachIntro) {
     f.press_start(1);
     const std::vector<drawn> d = f.field();
     EXPECT_EQ(f.where(), r.after) << r.what;
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"Cr_IsStartWait(1)", "Cr_Request_Start(1)", "ClearScore(1)"})) << r.what;
+    EXPECT_EQ(f.c.ld(CreditStates::side.at(1).in(core_addr(f.c, brc_sym_CreditState)), CreditState::state),
+              CREDIT_PLAYING)
+        << r.what << ": side 1 joined from waiting for START";
+    EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::mode) & 2u, 2u) << r.what;
     EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 1) << r.what;
     for (int32_t s = 0; s < r.slots; ++s) EXPECT_TRUE(intro_kit::freed(f.c, kFirstSlot + s)) << r.what;
     f.c.st(PadPorts::port.at(1).in(core_addr(f.c, brc_sym_PadWork)), PadWork::pressed, 0u);

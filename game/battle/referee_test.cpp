@@ -11,6 +11,7 @@
 #include "game/battle/results.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
@@ -324,9 +325,8 @@ TEST_F(Referee, AChallengerJoinsOutsideDemos) {
     SCOPED_TRACE(demo != 0 ? "demo" : "not a demo");
     std::destroy_at(&f);
     std::construct_at(&f);
-    f.log_result(&Cr_IsStartWait, "Cr_IsStartWait", 1);
-    f.log(&Cr_Request_Start, "Cr_Request_Start");
-    f.log(&ClearScore, "ClearScore");
+    const uint32_t side1 = CreditStates::side.at(1).in(f.t.place(brc_sym_CreditState));
+    c.st(brc_sym_g_info, GameInfo::score.at(1), 700);
     mode(kArcade);
     c.st(brc_sym_g_info, GameInfo::demo, demo);
     f.pad(1, 0, KEY_START);
@@ -334,12 +334,14 @@ TEST_F(Referee, AChallengerJoinsOutsideDemos) {
     RefereeExe(c);
     EXPECT_EQ(time(), 99);
     if (demo != 0) {
-      EXPECT_EQ(f.calls, std::vector<std::string>{});
+      EXPECT_EQ(c.ld(side1, CreditState::state), CREDIT_WAITING);
+      EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::score.at(1)), 700);
       EXPECT_EQ(flow(), kUnchanged);
       EXPECT_EQ(state(), 2);
       EXPECT_EQ(result(), 0u);
     } else {
-      EXPECT_EQ(f.calls, (std::vector<std::string>{"Cr_IsStartWait(1)", "Cr_Request_Start(1)", "ClearScore(1)"}));
+      EXPECT_EQ(c.ld(side1, CreditState::state), CREDIT_PLAYING) << "side 1 joined from waiting for START";
+      EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::score.at(1)), 0) << "with its score cleared";
       EXPECT_EQ(flow(), 28);
       EXPECT_EQ(state(), 1);
       EXPECT_EQ(result(), RESULT_DECIDED) << "the round is closed to wins";

@@ -33,6 +33,7 @@
 #include "game/draw/textures.h"
 #include "game/effects/cockpit.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/modes/replay.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
@@ -120,7 +121,7 @@ struct displays : battle_kit::fight {
     log(&set_replay_info, "set_replay_info");
     for (const core_fn_def& d : brc_fns_chars_not_built)  // the hook a win pose may store
       if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
-    brc_test::fake(c, &Cr_IsPlaying, [](Core&, int32_t) { return 0; });  // no credits roll
+    t.place(brc_sym_CreditState);  // no credits roll: both sides wait for START
   }
 
   int32_t state() { return c.ld_s32(core_addr(c, brc_sym_EnterFightState)); }

@@ -16,6 +16,7 @@
 #include "game/battle/score.h"
 #include "game/effects/cockpit.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/system/records.h"
 #include "game/system/userinfo.h"
 
@@ -45,7 +46,7 @@ class Results : public ::testing::Test {
                                        core.ld_u32(param + 24)));
       return 0u;
     });
-    brc_test::fake(c, &Cr_IsPlaying, [this](Core&, int32_t side) { return playing[side]; });
+    credits = t.place(brc_sym_CreditState);
   }
   void mode(uint32_t m) { c.st(brc_sym_g_info, GameInfo::mode, m); }
   void marks(std::vector<int8_t> side0, std::vector<int8_t> side1) {
@@ -75,7 +76,7 @@ class Results : public ::testing::Test {
   brc_test::test_core t;
   Core& c = t.c;
   std::vector<std::string> objects;  // "parent idno flags mark others"
-  int32_t playing[2] = {0, 0};
+  uint32_t credits = 0;
 };
 
 // One knock-out per row (two for "second"), from referee state 2 with a timer of 7.
@@ -207,8 +208,9 @@ TEST_F(Results, RequestResultRecordsTheVersusPairOnCredits) {
     for (int32_t side : {0, 1}) {
       c.fill(area, 0, area_bytes);
       c.fill(core_addr(c, brc_sym_RoundMarks), 0xFF, 16);
-      playing[0] = both & 1;
-      playing[1] = both >> 1;
+      // Each side's credit record: playing, or waiting for START.
+      c.st(CreditStates::side.at(0).in(credits), CreditState::state, (both & 1) != 0 ? CREDIT_PLAYING : CREDIT_WAITING);
+      c.st(CreditStates::side.at(1).in(credits), CreditState::state, (both >> 1) != 0 ? CREDIT_PLAYING : CREDIT_WAITING);
       RequestResult(c, side, 0);
       // The same pair entered on a second memory by the diagram itself.
       brc_test::test_core ref;

@@ -76,9 +76,8 @@ struct decided : battle_kit::fight {
     log(&next_scene, "next_scene");
     log(&sv_hoimi_set, "sv_hoimi_set");
     log(&set_replay_info, "set_replay_info");
-    // The round mark's object is not made; no credits roll.
+    // The round mark's object is not made; no credits roll (both credit records wait for START).
     brc_test::fake(c, &CpObjCreate, [](Core&, uint32_t, int32_t, uint32_t) -> uint32_t { return 0; });
-    brc_test::fake(c, &Cr_IsPlaying, [](Core&, int32_t) { return 0; });
     brc_test::fake(c, &is_retry, [this](Core&) {
       calls.push_back("is_retry");
       return retry;

@@ -34,6 +34,7 @@
 #include "game/effects/cockpit.h"
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/quick_continue.h"
 #include "game/modes/replay.h"
 #include "game/system/jobs.h"
@@ -501,9 +502,7 @@ void run_challenger(challenger& f);
 
 struct challenger : flow {
   challenger() {
-    log(&Cr_Request_Start, "Cr_Request_Start");
-    log(&ClearScore, "ClearScore");
-    log_result(&Cr_IsStartWait, "Cr_IsStartWait", 1);
+    t.place(brc_sym_CreditState);
     brc_test::fake(c, &CockpitImageLoad, [this](Core& core, int32_t k, uint32_t bank, int32_t index) {
       calls.push_back("CockpitImageLoad(" + std::to_string(k) + ", " + std::to_string(index) + ")");
       EXPECT_EQ(bank, core_addr(core, brc_sym_IntIrqBank));

@@ -21,6 +21,7 @@
 #include "game/battle/rows/score.h"
 #include "game/draw/fonts.h"
 #include "game/draw/packet.h"
+#include "game/menus/arcade.h"
 #include "game/menus/credit.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"

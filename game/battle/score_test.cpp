@@ -2,6 +2,8 @@
 // and combo points, the medal stepped as the object pass steps it, the score figure, and the round
 // bonuses with their tally on screen field by field.
 #include "game/battle/score.h"
+#include "game/system/pads.h"
+#include "game/system/rows/pads.h"
 
 #include <gtest/gtest.h>
 
@@ -512,7 +514,6 @@ class ScoreStep : public ::testing::Test {
     c.st(brc_sym_g_info, GameInfo::rounds, uint8_t(2));
     c.st(brc_sym_g_info, GameInfo::rounds_copy, uint8_t(2));
     match_over(true);
-    brc_test::fake(c, &ChkCancel, [this](Core&) { return cancel_at == field_no ? 1 : 0; });
     c.st_u32(core_addr(c, brc_sym_EnterFightState), 19);
     c.st_u32(core_addr(c, brc_sym_EnterFightStep), 0);
   }
@@ -550,6 +551,8 @@ class ScoreStep : public ::testing::Test {
   };
   field_seen field() {
     ++field_no;
+    // The cancel: R2 newly pressed on pad 1 in the field the test names.
+    c.st(PadPorts::port.at(1).in(core_addr(c, brc_sym_PadWork)), PadWork::pressed, cancel_at == field_no ? 0x2u : 0u);
     SpriteInit(c);
     const uint32_t q = core_addr(c, brc_sym_SoundQueue);
     c.st(q, SoundQueue::read, c.ld(q, SoundQueue::write));

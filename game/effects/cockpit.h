@@ -36,3 +36,6 @@ int32_t CockpitImageLoad(Core& c, int32_t n, uint32_t out, int32_t k);
 // A cockpit object of idno for parent (or 0) from the parameter block at param; 0 when the pool is
 // full (not built yet).
 uint32_t CpObjCreate(Core& c, uint32_t parent, int32_t idno, uint32_t param);
+// The HUD's credit line of both sides: a playing side's score, else its name entry or credit message
+// (not built yet).
+void DispCreditMsg(Core& c);

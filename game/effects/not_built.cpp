@@ -40,6 +40,7 @@
   NOT_BUILT(void, KakuseiFinishEnd)                    \
   NOT_BUILT(void, ZevSHPOrg)                           \
   NOT_BUILT(void, ZevBack, int32_t)                    \
+  NOT_BUILT(void, Enter_Stage_Bg)                      \
   /* game/effects/cockpit.h */                         \
   NOT_BUILT(void, CockpitInit)                         \
   NOT_BUILT(void, CockpitExecute)                      \
@@ -47,6 +48,7 @@
   NOT_BUILT(uint32_t, CpObjCreate, uint32_t, int32_t, uint32_t) \
   NOT_BUILT(void, CpObjExecute)                        \
   NOT_BUILT(void, DrawDemoPlayandLogo)                 \
+  NOT_BUILT(void, DispCreditMsg)                       \
   /* game/effects/after_image.h */                     \
   NOT_BUILT(void, InitAfterImage)                      \
   NOT_BUILT(void, SaveAfterImage, uint32_t)            \

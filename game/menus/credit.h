@@ -1,25 +1,70 @@
-// The credit and continue screens' calls that the system layer makes when a side's game ends or a
-// challenger joins, and the credits' step that every field runs.
+// The arcade's credits: each side's credit record (waiting for START, playing, the continue
+// countdown, name entry) with its per-field step, the queries and setters the title, the challenger
+// entry, the fight and the winner screens call, and the texts of the credit lines.
 #pragma once
 
+#include <span>
+
+#include "game/menus/name_entry.h"
 #include "game/runtime/core.h"
+#include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 #include "game/runtime/record.h"
 
-// A side's credit record (two, 48 bytes each, at brc_sym_CreditState). Fields are added by the first
-// module that needs them.
+// A side's credit record (two, 48 bytes each, at brc_sym_CreditState).
 struct CreditState : brc_record<CreditState> {
-  static constexpr field<int32_t> state{0};  // CREDIT_NAME_ENTRY, ...
+  static constexpr field<int32_t> state{0x00};      // CREDIT_WAITING, CREDIT_PLAYING, ...
+  static constexpr field<int32_t> countdown{0x04};  // the continue countdown in fields
+  static constexpr field<int32_t> played{0x08};     // fields spent playing since the side joined
+  // The rows the game-over score took in the side's character table and in the total table, -1 none.
+  static constexpr field<int16_t> row_character{0x0C};
+  static constexpr field<int16_t> row_total{0x0E};
+  static constexpr view<int32_t> rows{0x0C};  // both rows as one word (survival and story clear it)
+  static constexpr field<NameEntryWork> entry{0x10};
+  static constexpr field<int32_t> character{0x28};  // whose table the score went into
+  static constexpr field<int32_t> continued{0x2C};  // 1 after a continue, or when joined by the other side
   static constexpr uint32_t bytes = 48;
 };
-BRC_RECORD(CreditState, state);
-inline constexpr int32_t CREDIT_NAME_ENTRY = 5;
+BRC_RECORD(CreditState, state, countdown, played, row_character, row_total, rows, entry, character, continued);
 
-void ClearScore(Core& c, int32_t side);
+// Both records as the row holds them.
+struct CreditStates : brc_record<CreditStates> {
+  static constexpr field_array<CreditState, 2> side{0};
+  static constexpr uint32_t bytes = 96;
+};
+BRC_RECORD(CreditStates, side);
+
+inline constexpr int32_t CREDIT_WAITING = 0;
+inline constexpr int32_t CREDIT_PLAYING = 1;
+inline constexpr int32_t CREDIT_CONTINUE = 2;
+inline constexpr int32_t CREDIT_NAME_ENTRY = 5;
+inline constexpr int32_t CREDIT_CONTINUE_FIELDS = 1200;
+inline constexpr int32_t CREDIT_FIELDS_A_COUNT = 120;  // the countdown shows countdown / 120
+
+// The side's credit record; a side outside 0..1 traps naming the caller.
+uint32_t credit_record(Core& c, int32_t side, const char* caller);
+// The OR of the side's four attack buttons: any of them answers its countdown and its name entry.
+uint32_t credit_buttons(Core& c, uint32_t side);
+
+int32_t Credit_Init(Core& c);
+int32_t CreditExecute(Core& c);  // each field: both sides' credit step
+void CreditTask(Core& c, int32_t side);
 int32_t Cr_IsStartWait(Core& c, int32_t side);  // the side waits for START to begin
+int32_t Cr_IsPlaying(Core& c, int32_t side);    // 1 while the side plays
 int32_t Cr_IsContenue(Core& c, int32_t side);   // the side's continue countdown runs
-void Cr_Request_Start(Core& c, int32_t side);
-void CreditExecute(Core& c);  // each field: both sides' credit state
-void Credit_Init(Core& c);  // both sides' credit records reset, their games over (not built yet)
-int32_t Cr_IsPlaying(Core& c, int32_t side);  // 1 while the side plays on a credit (not built yet)
-// Nonzero when START, or pad bit 0x20 or 0x02, was newly pressed on either pad (not built yet).
-int32_t ChkCancel(Core& c);
+int32_t Cr_IsNameEntry(Core& c, int32_t side);  // the state while it is the countdown or name entry, else 0
+int32_t Cr_Request_Start(Core& c, int32_t side);
+int32_t Cr_SetContinue(Core& c, int32_t side);  // 1 when a playing side went into its countdown
+int32_t Cr_SetContinueTime(Core& c, int32_t side, int32_t count);
+void Cr_SetGameOver(Core& c, int32_t side);
+void ClearScore(Core& c, int32_t side);
+uint32_t Cr_GetCoinMsg(Core& c, int32_t type, int32_t count);  // the HUD credit line's text
+uint32_t Cr_GetCreditMsg(Core& c);
+int32_t Cr_IsCreditEnough(Core& c);
+int32_t Cr_GetCrditCnt(Core& c, int32_t side);
+void CreditClr(Core& c);
+void Cr_CenterFontDraw(Core& c, uint32_t text, int32_t x, int32_t y);
+void DispWinnerCredit(Core& c);
+
+extern const std::span<const core_fn_def> brc_fns_credits;
+extern const std::span<const core_data> brc_data_credits;

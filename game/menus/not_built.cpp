@@ -6,7 +6,6 @@
 
 #include "game/runtime/not_built.h"
 
-#include "game/menus/credit.h"
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
@@ -14,15 +13,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/menus/credit.h */                                    \
-  NOT_BUILT(void, ClearScore, int32_t)                         \
-  NOT_BUILT(int32_t, Cr_IsStartWait, int32_t)                  \
-  NOT_BUILT(int32_t, Cr_IsContenue, int32_t)                   \
-  NOT_BUILT(void, Cr_Request_Start, int32_t)                   \
-  NOT_BUILT(void, CreditExecute)                               \
-  NOT_BUILT(int32_t, ChkCancel)                                \
-  NOT_BUILT(void, Credit_Init)                                 \
-  NOT_BUILT(int32_t, Cr_IsPlaying, int32_t)                    \
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
   NOT_BUILT(void, Opt_GameSetting, int32_t)                    \

@@ -433,10 +433,9 @@ int32_t FACE_ID(Core& c, int32_t n) {
   return face > 16 ? face + 1 : face;
 }
 
-void DispVsCtrlFlag(Core&) {}
 
 namespace {
-const core_fn_def kFunctions[] = {CORE_FN(CharIcon, 0),      CORE_FN(Ebbs, 0),    CORE_FN(SelectBGDraw, 0),
-                                  CORE_FN(ReLoadPalette, 0), CORE_FN(FACE_ID, 0), CORE_FN(DispVsCtrlFlag, 0)};
+const core_fn_def kFunctions[] = {CORE_FN(CharIcon, 0), CORE_FN(Ebbs, 0), CORE_FN(SelectBGDraw, 0),
+                                  CORE_FN(ReLoadPalette, 0), CORE_FN(FACE_ID, 0)};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_select_draw = kFunctions;

@@ -15,6 +15,8 @@
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/rows/arcade.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/rows/select_draw.h"
 #include "game/menus/rows/select_input.h"
@@ -53,7 +55,7 @@ struct select_rig : battle_kit::fight {
   explicit select_rig(uint32_t mode = 1, int16_t at0 = 1, int16_t at1 = 2) {
     for (auto row : {brc_sym_sel_chara, brc_sym_sel_state, brc_sym_sel_color, brc_sym_sel_hande, brc_sym_sel_time,
                      brc_sym_sel_lock, brc_sym_sel_reload, brc_sym_sel_zoom, brc_sym_sel_file, brc_sym_randsel_pos,
-                     brc_sym_randsel_avail, brc_sym_randsel_hist, brc_sym_sel_layout_0, brc_sym_sel_rising_y})
+                     brc_sym_CharAvailable, brc_sym_randsel_hist, brc_sym_sel_layout_0, brc_sym_sel_rising_y})
       t.place(row);
     t.place(brc_sym_sel_mode);
     t.place(brc_sym_sel_layout);
@@ -69,7 +71,7 @@ struct select_rig : battle_kit::fight {
       c.st(kFile, SelectFile::bust_from_1.at(id - 1), kBusts + 0x1000 * id);
     }
     c.st_u32(core_addr(c, brc_sym_sel_file), kFile);
-    for (uint32_t i = 0; i < 114; ++i) c.st(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(i), uint8_t(1));
+    for (uint32_t i = 0; i < 114; ++i) c.st(core_addr(c, brc_sym_CharAvailable), RandSelAvail::byte.at(i), uint8_t(1));
     for (uint32_t k = 0; k < 10; ++k) c.st(core_addr(c, brc_sym_randsel_hist), RandSelHist::pick.at(k), -1);
     c.st_u32(core_addr(c, brc_sym_sel_rising_y), 0x43200000);  // 160.0: no character index
     c.st(brc_sym_g_info, GameInfo::mode, mode);
@@ -112,8 +114,8 @@ struct select_rig : battle_kit::fight {
   }
   // Only the given character indexes of an availability row are offered.
   void offer(uint32_t row, std::initializer_list<uint32_t> indexes) {
-    for (uint32_t i = 0; i < 19; ++i) c.st(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(19 * row + i), uint8_t(0));
-    for (uint32_t i : indexes) c.st(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(19 * row + i), uint8_t(1));
+    for (uint32_t i = 0; i < 19; ++i) c.st(core_addr(c, brc_sym_CharAvailable), RandSelAvail::byte.at(19 * row + i), uint8_t(0));
+    for (uint32_t i : indexes) c.st(core_addr(c, brc_sym_CharAvailable), RandSelAvail::byte.at(19 * row + i), uint8_t(1));
   }
 };
 
@@ -250,40 +252,38 @@ TEST(SelectInput, R1CancelsAfterDecidingAndLowersTheHandicapBefore) {
 }
 
 // Start on an idle pad joins an arcade select (sel_mode 3 or less) whose credit waits for it: the
-// credit's start request, the side no longer a computer, the countdown back at 20 and the side's bit
-// in sel_mode. Above 3 (versus, training ...) nothing joins; the idle side is a computer except in
-// training and replay mode, and the human-side byte follows the two computer bytes.
+// credit starts playing, the side is no longer a computer, the countdown is back at 20 and the side's
+// bit is in sel_mode. Above 3 (versus, training ...) nothing joins; the idle side is a computer
+// except in training and replay mode, and the human-side byte follows the two computer bytes.
 TEST(SelectInput, JoiningOnlyInAnArcadeSelect) {
   struct Case {
     uint32_t mode;
+    int32_t credit;
     bool joins;
     uint8_t cpu;
   };
-  const Case cases[] = {{1, true, 0},
-                        {GAME_MODE_VERSUS | 1, false, 1},
-                        {GAME_MODE_SURVIVAL | 1, false, 1},
-                        {GAME_MODE_STORY | 1, false, 1},
-                        {GAME_MODE_TRAINING | 1, false, 0},
-                        {GAME_MODE_REPLAY | 1, false, 0}};
+  const Case cases[] = {{1, CREDIT_WAITING, true, 0},
+                        {1, CREDIT_CONTINUE, false, 1},
+                        {GAME_MODE_VERSUS | 1, CREDIT_WAITING, false, 1},
+                        {GAME_MODE_SURVIVAL | 1, CREDIT_WAITING, false, 1},
+                        {GAME_MODE_STORY | 1, CREDIT_WAITING, false, 1},
+                        {GAME_MODE_TRAINING | 1, CREDIT_WAITING, false, 0},
+                        {GAME_MODE_REPLAY | 1, CREDIT_WAITING, false, 0}};
   for (const Case& k : cases) {
     select_rig f(k.mode);
-    std::vector<std::string> credit;
-    brc_test::fake(f.c, &Cr_IsStartWait, [&credit](Core&, int32_t side) {
-      credit.push_back("wait?" + std::to_string(side));
-      return 1;
-    });
-    brc_test::fake(f.c, &Cr_Request_Start, [&credit](Core&, int32_t side) { credit.push_back("start" + std::to_string(side)); });
+    const uint32_t credits = f.t.place(brc_sym_CreditState);
+    const uint32_t credit = CreditStates::side.at(1).in(credits);
+    f.c.st(credit, CreditState::state, k.credit);
     f.c.st_u32(core_addr(f.c, brc_sym_sel_time), uint32_t(-1));
     f.c.st(brc_sym_g_info, GameInfo::over.at(0), uint8_t(0));
     f.c.st(brc_sym_g_info, GameInfo::player_side, uint8_t(7));
     f.sides(0, 0, BUTTON_START, BUTTON_START);
     EXPECT_EQ(f.sel_mode(), k.joins ? (k.mode | 2) : k.mode) << k.mode;
+    EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::mode), k.joins ? (k.mode | 2) : k.mode) << "the credit's join";
+    EXPECT_EQ(f.c.ld(credit, CreditState::state), k.joins ? CREDIT_PLAYING : k.credit) << k.mode;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over.at(1)), k.cpu) << k.mode;
     EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_sel_time)), k.joins ? 20 : -1) << k.mode;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::player_side), k.cpu == 1 ? 0 : 7) << k.mode;
-    const std::vector<std::string> want =
-        k.joins ? std::vector<std::string>{"wait?1", "start1"} : std::vector<std::string>{"wait?1"};
-    EXPECT_EQ(credit, want) << k.mode;
   }
 }
 
@@ -483,10 +483,14 @@ TEST(SelectInput, ReLoadPaletteLoadsAtACountOfOne) {
 TEST(SelectInput, LayoutTableNamesTheFiveLayouts) {
   select_rig f;
   for (auto row : {brc_sym_sel_layout_1, brc_sym_sel_layout_2, brc_sym_sel_layout_4, brc_sym_sel_layout_5}) f.t.place(row);
-  brc_test::write_data(f.c, brc_data_select_input);
   const uint32_t want[5] = {core_addr(f.c, brc_sym_sel_layout_0), core_addr(f.c, brc_sym_sel_layout_1),
                             core_addr(f.c, brc_sym_sel_layout_2), core_addr(f.c, brc_sym_sel_layout_4),
                             core_addr(f.c, brc_sym_sel_layout_5)};
+  // The rows as the host hands them over at load, in memory order.
+  const core_addr_row rows[] = {{"sel_layout_5", want[4], -1}, {"sel_layout_4", want[3], -1},
+                                {"sel_layout_2", want[2], -1}, {"sel_layout_1", want[1], -1},
+                                {"sel_layout_0", want[0], -1}};
+  core_bind_data_refs(f.c, brc_data_select_input, rows);
   for (uint32_t k = 0; k < 5; ++k)
     EXPECT_EQ(f.c.ld(brc_sym_SelectLayouts, SelectLayouts::layout.at(k)), want[k]) << k;
   EXPECT_EQ(want[0] - want[4], 4 * 80u) << "status 0's layout last in memory, 80 bytes each";

@@ -40,6 +40,7 @@ inline constexpr const char* kRowNames[] = {
     "meter_marks",      "text_fonts",   "text_colour",     "ColorState",       "FadeState",     "pxf_slots",
     "pxf_resident",     "pxf_area",     "pal_used",        "clut_stage",       "subpal_stage",  "reload_stack",
     "mc_info_type",     "mc_info_free", "mc_info_format",  "mc_dir_table",     "IconFiles",
+    "CreditState",
 };
 
 // A symbol for each of those rows in img.

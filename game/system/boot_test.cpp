@@ -12,6 +12,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/runtime/symbols.h"
 #include "game/system/boot_kit.h"
 #include "game/system/archive.h"
@@ -45,12 +46,16 @@ void TestJob0(Core& c) { c.st_u32(kRan, 1); }
 void TestJob2(Core& c) { c.st_u32(kRan, 3); }
 void TestJob3(Core& c) { c.st_u32(kRan, 4); }
 
-// Where in the Core log the credits and the job ran (the log's length then); -1 before.
+// Where in the Core log the job ran (the log's length then; -1 before), and side 0's credit play
+// counter as the sound pump and the job saw it (the credits' step adds 1 a field while it plays).
 struct log_marks {
   core_host* host = nullptr;
   brc_test::captured_log* log = nullptr;
-  long credit = -1, job = -1;
-  uint32_t ran_at_credit = 0xFFFFFFFF;  // kRan when the credits ran: 0 while no job ran in the field
+  long job = -1;
+  int32_t played_at_pump = -1, played_at_job = -1;
+  int32_t played() {
+    return host->core.ld(CreditStates::side.at(0).in(core_addr(host->core, brc_sym_CreditState)), CreditState::played);
+  }
   long now() {
     shim_log_flush(host);
     return long(log->text().size());
@@ -60,7 +65,10 @@ log_marks* g_marks = nullptr;  // the running test's, for the job below
 
 // Job 1 draws one translucent strip of four vertices.
 void TestStripJob(Core& c) {
-  if (g_marks) g_marks->job = g_marks->now();
+  if (g_marks) {
+    g_marks->job = g_marks->now();
+    g_marks->played_at_job = g_marks->played();
+  }
   const uint32_t xy[4][2] = {{0x43200000, 0x43480000}, {0x43480000, 0x43480000}, {0x43200000, 0x43700000},
                              {0x43480000, 0x43700000}};  // (160, 200), (200, 200), (160, 240), (200, 240)
   for (uint32_t i = 0; i < 4; ++i) {
@@ -79,17 +87,18 @@ const core_fn_def kTestJobs[] = {CORE_FN_AS(JobFn, TestJob0, kJobs), CORE_FN_AS(
 
 class BootUnderHost : public boot_kit::host_test {
  protected:
-  // The kit's executable with its jobs registered, and a fake for the credits that marks the log.
+  // The kit's executable with its jobs registered; each sound pump notes side 0's credit play counter.
   void open() {
     ASSERT_NO_FATAL_FAILURE(host_test::open(boot_kit::executable().elf()));
     for (const core_fn_def& def : kTestJobs) host_.functions.add(def.addr, &def);
     marks_.host = &host_;
     marks_.log = &log_;
     g_marks = &marks_;
-    brc_test::fake(host_.core, &CreditExecute, [this](Core& c) {
-      marks_.credit = marks_.now();
-      marks_.ran_at_credit = c.ld_u32(kRan);
-    });
+    host_.rpc_cb = [](void* user, uint32_t, uint32_t, const uint8_t*, uint32_t) {
+      auto* m = static_cast<log_marks*>(user);
+      m->played_at_pump = m->played();
+    };
+    host_.snd_user = &marks_;
   }
   void boot() {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -231,20 +240,24 @@ TEST_F(BootUnderHost, CreditsAndTheJobRunAfterTheSoundPumpAndBeforeTheDrawListIs
   SnDrvInit(c());     // the driver bound, as the start-up job leaves it
   SnDrvAllStop(c());  // a request for the field's sound pump
   c().st_u32(kRan, 0);
+  // Side 0 plays: each field's credit step counts its play counter up.
+  const uint32_t side0 = CreditStates::side.at(0).in(core_addr(c(), brc_sym_CreditState));
+  c().st(side0, CreditState::state, CREDIT_PLAYING);
+  c().st(side0, CreditState::played, 0);
   take_log();
   const long from = marks_.now();
   ASSERT_EQ(field(), 0) << msg_;
   const std::string log = take_log();
-  ASSERT_GE(marks_.credit, from);
   ASSERT_GE(marks_.job, from);
-  const std::size_t credit = std::size_t(marks_.credit - from), job = std::size_t(marks_.job - from);
+  const std::size_t job = std::size_t(marks_.job - from);
   const std::size_t pump = log.rfind("sceSifCallRpc(");
   const std::size_t list = log.find("sceDmaSend(GIF, 0x00730070)");  // packet 2, buffer 0
   ASSERT_NE(pump, std::string::npos) << log;
   ASSERT_NE(list, std::string::npos) << log;
-  EXPECT_GT(credit, pump) << log;
-  EXPECT_GE(job, credit);
-  EXPECT_EQ(marks_.ran_at_credit, 0u) << "the credits run before the job";
+  EXPECT_EQ(marks_.played_at_pump, 0) << "the credits run after the sound pump";
+  EXPECT_EQ(marks_.played_at_job, 1) << "the credits run before the job";
+  EXPECT_EQ(c().ld(side0, CreditState::played), 1) << "once a field";
+  EXPECT_GT(job, pump) << log;
   EXPECT_LT(job, list) << log;
   EXPECT_EQ(log.find("sceDmaSend(", job), list) << "the draw list's send is the first after the job";
   EXPECT_EQ(c().ld_u32(kRan), 2u) << "job 1 ran";

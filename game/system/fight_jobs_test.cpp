@@ -69,6 +69,7 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/frame.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/rows/info.h"
 #include "game/modes/rows/info.h"
 #include "game/story/rows/story.h"
@@ -223,7 +224,6 @@ class FightJobs : public ::testing::Test {
     rec(&ChaseEnd, "ChaseEnd");
     rec(&BG_End, "BG_End");
     rec(&KakuseiFinishEnd, "KakuseiFinishEnd");
-    rec(&Credit_Init, "Credit_Init");
     rec_result(&InitSurvivalBattle, "InitSurvivalBattle", &survival_over);
     rec_result(&init_story_battle, "init_story_battle", &zero);
   }
@@ -432,6 +432,7 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
     int32_t over;
     int32_t job;
     std::vector<std::string> routing;
+    bool credits_reset = false;  // both credit records back to waiting for START
   };
   const Case cases[] = {
       {"character select asked", GAME_MODE_SURVIVAL, 1, 1, 0, 0, 0, 0, 12, {}},
@@ -441,15 +442,21 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
       {"survival won, the run is over", GAME_MODE_SURVIVAL, 0, 1, 0, 0, 0, 1, 38, {"InitSurvivalBattle"}},
       {"survival lost", GAME_MODE_SURVIVAL | GAME_MODE_STORY, 0, 1, 1, 0, 1, 0, 38, {}},
       {"watch", GAME_MODE_WATCH | GAME_MODE_REPLAY, 0, 1, 0, 0, 0, 0, 24, {}},
-      {"replay", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 1, 0, 0, 0, 0, 25, {"Credit_Init"}},
-      {"gallery", GAME_MODE_GALLERY | GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 27, {"Credit_Init"}},
+      {"replay", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 1, 0, 0, 0, 0, 25, {}, true},
+      {"gallery", GAME_MODE_GALLERY | GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 27, {}, true},
       {"story", GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 49, {"init_story_battle"}},
       {"arcade", GAME_MODE_VERSUS | 3, 0, 1, 0, 0, 0, 0, 40, {}},
   };
   record_end();
   c.st(brc_sym_g_info, GameInfo::time_unit, 60);
+  const uint32_t credits = t.place(brc_sym_CreditState);
   for (const Case& k : cases) {
     calls.clear();
+    for (uint32_t s = 0; s < 2; ++s) {
+      c.st(CreditStates::side.at(s).in(credits), CreditState::state, CREDIT_PLAYING);
+      c.st(CreditStates::side.at(s).in(credits), CreditState::played, 9);
+      c.st(CreditStates::side.at(s).in(credits), CreditState::rows, 0);
+    }
     JobChange(c, uint32_t(JOB_GAME_END));
     set_mode(k.mode);
     c.st_u32(core_addr(c, brc_sym_CharSelectRequest), uint32_t(k.request));
@@ -465,6 +472,12 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
         << k.name;
     EXPECT_EQ(word(core_addr(c, brc_sym_CharSelectRequest)), 0u) << k.name;
     EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0u) << k.name << ": the fight's blocks released";
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t r = CreditStates::side.at(s).in(credits);
+      EXPECT_EQ(c.ld(r, CreditState::state), k.credits_reset ? CREDIT_WAITING : CREDIT_PLAYING) << k.name << " " << s;
+      EXPECT_EQ(c.ld(r, CreditState::played), k.credits_reset ? 0 : 9) << k.name << " " << s;
+      EXPECT_EQ(c.ld(r, CreditState::row_total), k.credits_reset ? -1 : 0) << k.name << " " << s;
+    }
   }
 }
 

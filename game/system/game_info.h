@@ -70,6 +70,8 @@ struct GameInfo : brc_record<GameInfo> {
   static constexpr field_array<int32_t, 2> handicap{0x8C};
   // Watch mode's setting: 1 or 2 lets both computer sides play at the top level.
   static constexpr field<int32_t> watch{0x94};
+  // The title's extra kind mode: 0x2 gives the arcade's opponents the BC kind, 0x4 the EX kind.
+  static constexpr field<int32_t> kind_mode{0x98};
   // Per side, written by the fight's field step: 1 the side plays its character's boss version, 2 its
   // tension is kept full. Character 6's dash checks also read its side's word here (non-zero: the
   // boss version's dash).
@@ -83,7 +85,7 @@ BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner_k
            half_28, side_state, round, over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
            hitflash, score, combo_special, combo_overdrive, combo_normal, combo_total, score_rate, rate_hold, combo_shown,
            byte_66, demo, byte_69, delay, delay_both, word_6c, rate_on, mode,
-           bytes_80, streak, flag_word, handicap, watch, boss, players, player_work, faint_limit);
+           bytes_80, streak, flag_word, handicap, watch, kind_mode, boss, players, player_work, faint_limit);
 
 inline constexpr uint8_t GAME_FLAG_NO_CHALLENGER = 0x04;
 inline constexpr uint8_t GAME_FLAG_NO_HUD = 0x02;     // the HUD objects are not drawn

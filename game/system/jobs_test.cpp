@@ -1,5 +1,5 @@
 // The jobs and the game-information record, proved by the jobs they run, the bytes they leave in
-// g_info and its neighbours, and the calls they make to the screens not built yet.
+// g_info and its neighbours, and what they leave in the credit records.
 #include "game/system/jobs.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/palettes.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/rows/entry.h"
 #include "game/modes/rows/replay.h"
 #include "game/runtime/symbols.h"
@@ -71,6 +72,7 @@ class Jobs : public ::testing::Test {
     result = t.place(brc_sym_ResultFlag);
     pal_used = t.place(brc_sym_pal_used);
     pal_search = brc_sym_pal_search;
+    credits = t.place(brc_sym_CreditState);
     brc_test::write_data(c, brc_data_jobs);
   }
   void press(uint32_t port, uint32_t buttons) { c.st(PadPorts::port.at(port).in(pads), PadWork::pressed, buttons); }
@@ -79,27 +81,16 @@ class Jobs : public ::testing::Test {
     for (uint32_t i = 0; i < n; ++i) v[i] = c.ld_u8(at + i);
     return v;
   }
-  // The screens' calls, in order, as "name(arg)".
-  void record_screens() {
-    brc_test::fake(c, &ClearScore, [this](Core&, int32_t s) { calls.push_back("ClearScore(" + std::to_string(s) + ")"); });
-    brc_test::fake(c, &Cr_IsStartWait, [this](Core&, int32_t s) {
-      calls.push_back("Cr_IsStartWait(" + std::to_string(s) + ")");
-      return waiting[s];
-    });
-    brc_test::fake(c, &Cr_IsContenue, [this](Core&, int32_t s) {
-      calls.push_back("Cr_IsContenue(" + std::to_string(s) + ")");
-      return continuing[s];
-    });
-    brc_test::fake(c, &Cr_Request_Start,
-                   [this](Core&, int32_t s) { calls.push_back("Cr_Request_Start(" + std::to_string(s) + ")"); });
+  // Both sides' credit states (waiting for START 0, playing 1, continue countdown 2, name entry 5).
+  void credit_states(std::array<int32_t, 2> states) {
+    for (uint32_t s = 0; s < 2; ++s) c.st(CreditStates::side.at(s).in(credits), CreditState::state, states[s]);
   }
+  int32_t credit_state(uint32_t s) { return c.ld(CreditStates::side.at(s).in(credits), CreditState::state); }
 
   brc_test::test_core t;
   Core& c = t.c;
   uint32_t fade, colour, cancel, joining, pads, characters, replay, health_table, time_unit, round_table, stage, health,
-      referee, enter_state, enter_step, result, pal_used, pal_search;
-  std::vector<std::string> calls;
-  std::array<int32_t, 2> waiting{}, continuing{};
+      referee, enter_state, enter_step, result, pal_used, pal_search, credits;
 };
 
 TEST_F(Jobs, TheTableRunsTheCurrentJobAndAChangeTakesEffectNextField) {
@@ -175,7 +166,6 @@ TEST_F(Jobs, EventsAreTheUnlockPhaseAndTheControlByteAboveBitEight) {
 }
 
 TEST_F(Jobs, InitGameInfoFromTheSettingsAndTheExecutablesTables) {
-  record_screens();
   c.fill(brc_sym_g_info, 0xAA, GameInfo::bytes);
   c.fill(brc_sym_sc, 0xAA, SystemControl::bytes);
   c.fill(characters, 0xAA, 4);
@@ -217,7 +207,6 @@ TEST_F(Jobs, InitGameInfoFromTheSettingsAndTheExecutablesTables) {
   EXPECT_EQ(c.ld_u32(stage), 0u);
   EXPECT_EQ(bytes(pal_used, 128), std::vector<uint8_t>(128, 0)) << "every palette slot freed";
   EXPECT_EQ(c.ld_u32(pal_search), 0u) << "and the search starts again at slot 0";
-  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Jobs, GameOverClearsTheSideAndHandsThePlayToTheOther) {
@@ -233,8 +222,6 @@ TEST_F(Jobs, GameOverClearsTheSideAndHandsThePlayToTheOther) {
       {1, 1, 0, 7},
   };
   for (const over_case& k : cases) {
-    calls.clear();
-    record_screens();
     c.fill(brc_sym_g_info, 0x5A, GameInfo::bytes);
     c.st(brc_sym_g_info, GameInfo::over.at(0), k.over0);
     c.st(brc_sym_g_info, GameInfo::over.at(1), k.over1);
@@ -248,9 +235,12 @@ TEST_F(Jobs, GameOverClearsTheSideAndHandsThePlayToTheOther) {
     g[0x2E + s] = 1;
     for (uint32_t o = 0; o < 4; ++o) g[0x6C + 4 * s + o] = 0;
     for (uint32_t o = 0; o < 16; ++o) g[0x08 + 16 * s + o] = 0;
+    // The side's score and its counters are cleared too.
+    for (uint32_t o : {0x4Cu, 0x4Eu, 0x50u}) g[o + s] = 0;
+    for (uint32_t o = 0; o < 4; ++o) g[0x44 + 4 * s + o] = g[0x54 + 4 * s + o] = 0;
+    for (uint32_t o = 0; o < 2; ++o) g[0x5C + 2 * s + o] = 0;
     g[0x3E] = k.playing_after;
     EXPECT_EQ(bytes(brc_sym_g_info, GameInfo::bytes), g) << "side " << k.side << " " << int(k.over0) << int(k.over1);
-    EXPECT_EQ(calls, std::vector<std::string>{"ClearScore(" + std::to_string(k.side) + ")"});
   }
 }
 
@@ -268,7 +258,6 @@ TEST_F(Jobs, EntryFlagsAreReadAtTheSideStillPlaying) {
 }
 
 TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
-  record_screens();
   c.st(fade, FadeState::end_flag, 1);
   c.st(fade, FadeState::length, 60);
   press(1, kCross);
@@ -280,12 +269,10 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
   EXPECT_EQ(IsCancel(c), 0) << "ignored while a challenger joins";
   EXPECT_EQ(IsCancelFlag(c), 0);
   c.st_u32(joining, 0);
-  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(c.ld(fade, FadeState::length), 60);
   EXPECT_EQ(c.ld(colour, ColorState::fade_value).bits, 0u) << "no fade started";
 
   for (uint32_t buttons : {kStart, kCircle, kR2}) {
-    calls.clear();
     c.st_u32(cancel, 0);
     c.st_u32(brc_sym_FadeMode, FADE_NONE);
     c.st(fade, FadeState::length, 60);
@@ -295,7 +282,6 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
     EXPECT_EQ(IsCancel(c), 0) << "the fade out has only begun " << buttons;
     EXPECT_EQ(c.ld(fade, FadeState::length), 10);
     EXPECT_EQ(c.ld_s32(brc_sym_FadeMode), FADE_OUT);
-    EXPECT_TRUE(calls.empty());
     EXPECT_EQ(c.ld(colour, ColorState::fade_value).bits, 0x3F800000u) << "from full brightness";
     EXPECT_EQ(c.ld(colour, ColorState::current), 0x00FFFFFFu);
     c.st(colour, ColorState::fade_value, ee_f32{0});
@@ -312,30 +298,30 @@ TEST_F(Jobs, CancelStartsATenFieldFadeAndAnswersOnceItHasEnded) {
 }
 
 TEST_F(Jobs, AChallengerJoinsBySide) {
+  // A side joins from waiting for START when it is not in the mode word, from its continue countdown
+  // when it is; it then plays with its score cleared.
   struct join_case {
     const char* what;
     uint32_t mode;
     uint32_t start0, start1;
-    std::array<int32_t, 2> waiting, continuing;
+    std::array<int32_t, 2> states;
     int32_t joined;
-    std::vector<std::string> calls;
   };
-  const std::vector<std::string> asked0{"Cr_IsStartWait(0)"};
   const join_case cases[] = {
-      {"both START, side 0 waits", 2, kStart, kStart, {1, 1}, {0, 0}, 1, {"Cr_IsStartWait(0)"}},
-      {"side 0 plays, its continue runs", 1, kStart, 0, {0, 0}, {1, 0}, 1, {"Cr_IsContenue(0)"}},
-      {"side 0 may not, side 1 waits", 0, kStart, kStart, {0, 1}, {0, 0}, 2,
-       {"Cr_IsStartWait(0)", "Cr_IsStartWait(1)"}},
-      {"side 1 plays, its continue runs", 2, 0, kStart, {0, 0}, {0, 1}, 2, {"Cr_IsContenue(1)"}},
-      {"no START", 0, kCircle, kCircle, {1, 1}, {1, 1}, 0, {}},
-      {"nobody may", 0, kStart, kStart, {0, 0}, {1, 1}, 0, {"Cr_IsStartWait(0)", "Cr_IsStartWait(1)"}},
+      {"both START, side 0 waits", 2, kStart, kStart, {0, 1}, 1},
+      {"side 0 plays, its continue runs", 1, kStart, 0, {2, 0}, 1},
+      {"side 0 plays on, side 1 waits", 1, kStart, kStart, {1, 0}, 2},
+      {"side 0 may not, side 1 waits", 0, kStart, kStart, {5, 0}, 2},
+      {"side 1 plays, its continue runs", 2, 0, kStart, {0, 2}, 2},
+      {"side 1 in its countdown but not in the mode word", 0, 0, kStart, {5, 2}, 0},
+      {"no START", 0, kCircle, kCircle, {0, 0}, 0},
+      {"nobody may", 0, kStart, kStart, {5, 5}, 0},
   };
   for (const join_case& k : cases) {
-    calls.clear();
-    record_screens();
-    waiting = k.waiting;
-    continuing = k.continuing;
     c.fill(brc_sym_g_info, 0, GameInfo::bytes);
+    c.fill(credits, 0, CreditStates::bytes);
+    credit_states(k.states);
+    for (uint32_t s = 0; s < 2; ++s) c.st(brc_sym_g_info, GameInfo::score.at(s), 5000);
     c.st(brc_sym_g_info, GameInfo::byte_34.at(0), 9);
     c.st(brc_sym_g_info, GameInfo::byte_34.at(1), 9);
     c.st(brc_sym_g_info, GameInfo::mode, k.mode);
@@ -347,25 +333,25 @@ TEST_F(Jobs, AChallengerJoinsBySide) {
     press(0, k.start0);
     press(1, k.start1);
     EXPECT_EQ(IsRannyuu(c), k.joined) << k.what;
-    std::vector<std::string> want = k.calls;
-    if (k.joined) {
-      const std::string s = std::to_string(k.joined - 1);
-      want.insert(want.end(), {"Cr_Request_Start(" + s + ")", "ClearScore(" + s + ")"});
-    }
-    EXPECT_EQ(calls, want) << k.what;
     EXPECT_EQ(c.ld_u32(result), k.joined ? 0x10005u : 0x5u) << k.what << ": the referee stopped, the bits kept";
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::entry_side), k.joined) << k.what;
     EXPECT_EQ(c.ld_u32(referee), k.joined ? 1u : 2u) << k.what;
     EXPECT_EQ(c.ld_u32(enter_state), k.joined ? 28u : 5u) << k.what;
     EXPECT_EQ(c.ld_u32(enter_step), k.joined ? 0u : 6u) << k.what;
-    for (int32_t s = 0; s < 2; ++s)
-      EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(s))), k.joined == s + 1 ? 0 : 9) << k.what;
+    const uint32_t mode_after = k.joined ? k.mode | 1u << (k.joined - 1) : k.mode;
+    EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::mode), mode_after) << k.what;
+    for (int32_t s = 0; s < 2; ++s) {
+      const bool joined = k.joined == s + 1;
+      const uint32_t u = uint32_t(s);
+      EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::byte_34.at(u)), joined ? 0 : 9) << k.what;
+      EXPECT_EQ(credit_state(u), joined ? CREDIT_PLAYING : k.states[u]) << k.what << " side " << s;
+      EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::score.at(u)), joined ? 0 : 5000) << k.what << " side " << s;
+    }
   }
 }
 
 TEST_F(Jobs, NoChallengerInTheDemoTheClosedModesOrWhenBarred) {
-  record_screens();
-  waiting = {1, 1};
+  credit_states({CREDIT_WAITING, CREDIT_WAITING});
   press(0, kStart);
   press(1, kStart);
   struct bar_case {
@@ -379,8 +365,9 @@ TEST_F(Jobs, NoChallengerInTheDemoTheClosedModesOrWhenBarred) {
     c.st(brc_sym_g_info, GameInfo::flags, k.flags);
     c.st(brc_sym_g_info, GameInfo::mode, k.mode);
     EXPECT_EQ(IsRannyuu(c), 0) << int(k.demo) << " " << int(k.flags) << " " << k.mode;
+    EXPECT_EQ(credit_state(0), CREDIT_WAITING) << "nobody joined";
+    EXPECT_EQ(credit_state(1), CREDIT_WAITING) << "nobody joined";
   }
-  EXPECT_TRUE(calls.empty());
   // Bits of the other modes do not bar a join: options (0x1000), replay (0x4000), flags bit 0x01.
   c.st(brc_sym_g_info, GameInfo::demo, 0);
   c.st(brc_sym_g_info, GameInfo::flags, 0xFB);

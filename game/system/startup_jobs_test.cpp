@@ -21,6 +21,7 @@
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/menus/credit.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
 #include "game/runtime/symbols.h"
@@ -62,7 +63,6 @@ class TitleUnderHost : public boot_kit::host_test {
     ASSERT_NO_FATAL_FAILURE(
         host_test::open(title_kit::executable().elf(), title_kit::disc_files(), card1, card2));
     g_title_fields = 0;
-    brc_test::fake(c(), &CreditExecute, [this](Core&) { ++credits_; });
     // The game settings' defaults go in after the signature and tables, before the rest of the
     // record's defaults (whose margins are still the boot's zeros then).
     brc_test::fake(c(), &Setting_Default, [this](Core& c, uint32_t page) {
@@ -119,7 +119,6 @@ class TitleUnderHost : public boot_kit::host_test {
   }
 
   std::vector<std::string> calls_;
-  uint32_t credits_ = 0;
   std::size_t log_mark_ = 0;
 };
 
@@ -150,6 +149,9 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   ASSERT_NO_FATAL_FAILURE(open(r.card1, r.card2));
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(job(), 1);
+  // Side 0 plays: the credits' step counts its play counter up once a field.
+  const uint32_t side0 = CreditStates::side.at(0).in(core_addr(c(), brc_sym_CreditState));
+  c().st(side0, CreditState::state, CREDIT_PLAYING);
 
   // The fields to the title, pad 0 holding the script's buttons; the credit-font texts of each field
   // that asked "CONTINUE?".
@@ -176,7 +178,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   const std::string t = std::to_string(r.title_field);
   EXPECT_EQ(calls_, (std::vector<std::string>{"14 Setting_Default 0", t + " ChaseEnd", t + " BG_End",
                                                t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
-  EXPECT_EQ(credits_, r.title_field + 1) << "the credits run every field";
+  EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
     const std::string asked = "|MEMORY CARD SLOT 1|NO MEMORY CARD (PS2)|MEMORY CARD SLOT 2|NO MEMORY CARD (PS2)|CONTINUE?|NO|YES";
     EXPECT_EQ(problems, (std::vector<std::string>{"15 " + asked, "16 " + asked}));

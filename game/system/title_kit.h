@@ -130,10 +130,9 @@ inline void TitleInit(Core&) {}
 inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
 
 // The functions not built yet that a run from the boot through the title's fields reaches, each doing
-// nothing on this Core: the credits, the settings' defaults, the sound mode, the tear-down's effects
+// nothing on this Core: the settings' defaults, the sound mode, the tear-down's effects
 // and stage, and the polygon effects' area the scene set-up makes.
 inline void fake_not_built(Core& c) {
-  brc_test::fake(c, &CreditExecute, [](Core&) {});
   brc_test::fake(c, &Setting_Default, [](Core&, uint32_t) {});
   brc_test::fake(c, &set_soundmode, [](Core&, int32_t) {});
   brc_test::fake(c, &ChaseEnd, [](Core&) {});
