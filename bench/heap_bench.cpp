@@ -1,13 +1,7 @@
 // The work arenas: BM_HeapSmallocClear runs 1,000,000 smalloc/heap_clear pairs beside the same bump
-// arithmetic on a host struct. heap_clear also calls the polygon-effect and screen set-up, which are
-// not built yet: here they are empty fakes. A fake is reached through the not-built function's lookup,
-// which costs more than the direct call of the empty function it stands for, so every iteration also
-// times those two calls alone both ways, and the goal's figure counts each call at the empty
-// function's cost.
-//   slower_than_host       ours / host, the fakes as they are
-//   fair_slower_than_host  (ours - fake calls + empty calls) / host: the goal is at most 3
-//   arena_vs_host          (ours - fake calls) / host: the arena work alone
-//   fakes_vs_empty         the two fake calls over the two empty calls
+// arithmetic on a host struct. heap_clear also makes the scene's polygon-effect vertex list and camera
+// record (PolyEffInit, Screen_MemKeep: a bump and a pointer word each), which the host loop mirrors.
+//   slower_than_host       ours / host: the goal is at most 3
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_util.h"
@@ -15,9 +9,10 @@
 #include "game/effects/poly_effects.h"
 #include "game/runtime/symbols.h"
 #include "game/system/heap.h"
+#include "game/effects/rows/poly_eff.h"
+#include "game/battle/rows/screen.h"
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace {
 
@@ -26,7 +21,7 @@ using brc_bench::seconds;
 
 struct host_arenas {
   uint32_t base, current, end, scratch;
-  uint32_t vertex;
+  uint32_t vertex, poly, camera;
 };
 
 // The same arithmetic as smalloc and heap_clear, on host memory.
@@ -46,12 +41,9 @@ void host_clear(host_arenas& h) {
   h.scratch = SCRATCHPAD_BASE;
   h.current = h.base;
   h.vertex = host_smalloc(h, VERTEX03_WORK_SIZE);
+  h.poly = host_smalloc(h, POLY_EFF_VERTEX_BYTES);
+  h.camera = host_smalloc(h, ScreenWork::bytes);
 }
-
-// What the two set-up calls would cost if their functions were built and did nothing: a direct call
-// each, which the compiler may neither inline nor drop.
-[[gnu::noinline]] void empty_poly_eff_init(Core&) { asm volatile(""); }
-[[gnu::noinline]] void empty_screen_mem_keep(Core&) { asm volatile(""); }
 
 void BM_HeapSmallocClear(benchmark::State& state) {
   constexpr int kPairs = 1000000;
@@ -61,10 +53,10 @@ void BM_HeapSmallocClear(benchmark::State& state) {
   t.place(brc_sym_Vertex03Work_ptr);
   c.st(s, HeapState::base, 0x800000);
   c.st(s, HeapState::end, 0x830000);
-  brc_test::fake(c, &PolyEffInit, [](Core&) {});
-  brc_test::fake(c, &Screen_MemKeep, [](Core&) {});
-  host_arenas h{0x800000, 0x800000, 0x830000, SCRATCHPAD_BASE, 0};
-  double ours = 0, fakes = 0, empty = 0, host = 0;
+  t.place(brc_sym_PolyEffVertex);
+  t.place(brc_sym_ScreenWork_ptr);
+  host_arenas h{0x800000, 0x800000, 0x830000, SCRATCHPAD_BASE, 0, 0, 0};
+  double ours = 0, host = 0;
   for (auto _ : state) {
     const auto t0 = bench_clock::now();
     for (int i = 0; i < kPairs; ++i) {
@@ -73,31 +65,16 @@ void BM_HeapSmallocClear(benchmark::State& state) {
     }
     const auto t1 = bench_clock::now();
     for (int i = 0; i < kPairs; ++i) {
-      PolyEffInit(c);
-      Screen_MemKeep(c);
-    }
-    const auto t2 = bench_clock::now();
-    for (int i = 0; i < kPairs; ++i) {
-      empty_poly_eff_init(c);
-      empty_screen_mem_keep(c);
-    }
-    const auto t3 = bench_clock::now();
-    for (int i = 0; i < kPairs; ++i) {
       benchmark::DoNotOptimize(host_smalloc(h, 0x40 + uint32_t(i & 0xFF)));
       host_clear(h);
       benchmark::ClobberMemory();
     }
-    const auto t4 = bench_clock::now();
+    const auto t2 = bench_clock::now();
     ours += seconds(t0, t1);
-    fakes += seconds(t1, t2);
-    empty += seconds(t2, t3);
-    host += seconds(t3, t4);
+    host += seconds(t1, t2);
     state.SetIterationTime(seconds(t0, t1));
   }
   state.counters["slower_than_host"] = ours / host;
-  state.counters["fair_slower_than_host"] = (ours - fakes + empty) / host;
-  state.counters["arena_vs_host"] = (ours - fakes) / host;
-  state.counters["fakes_vs_empty"] = fakes / empty;
 }
 BENCHMARK(BM_HeapSmallocClear)->UseManualTime()->Unit(benchmark::kMillisecond);
 

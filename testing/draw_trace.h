@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -334,6 +335,16 @@ inline int32_t seed_steps(uint32_t before, uint32_t after) {
     s = s * 5497u + 32681u;
   }
   return -1;
+}
+
+// Positions are whole pixels, cut toward zero (the XYZ2 words): whether a traced coordinate is the
+// pixel a position worked in doubles falls in (or either neighbour when it lies within a hair of the
+// line between them).
+inline ::testing::AssertionResult in_pixel(float got, double want) {
+  const double near = std::round(want);
+  if (got == std::trunc(want) || (std::abs(want - near) < 1e-2 && std::abs(got - near) <= 1))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << got << " is not the pixel of " << want;
 }
 
 }  // namespace draw_trace

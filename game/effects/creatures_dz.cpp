@@ -102,15 +102,15 @@ void SDZObj_Coming(Core& c, uint32_t work) {
   set_timer(c, work, int32_t(r4 & 63));
 }
 
+// The run's last field is the one that counts its timer down to 0: the stop is asked for at once.
 void SDZObj_Run(Core& c, uint32_t work) {
   start(c, work, 0);
-  if (timer(c, work) < 1) {
-    SetActNoNext(c, work, ANIMAL_STANDING);
-    return;
+  if (timer(c, work) >= 1) {
+    move_x(c, work, facing_right(c, work) ? kStep : -kStep);
+    if (run_ends(c, work)) SetActNoNext(c, work, ANIMAL_STANDING);
+    count_down(c, work);
   }
-  move_x(c, work, facing_right(c, work) ? kStep : -kStep);
-  if (run_ends(c, work)) SetActNoNext(c, work, ANIMAL_STANDING);
-  count_down(c, work);
+  if (timer(c, work) <= 0) SetActNoNext(c, work, ANIMAL_STANDING);
 }
 
 void SDZObj_Standing(Core& c, uint32_t work) {

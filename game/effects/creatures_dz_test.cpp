@@ -131,9 +131,9 @@ TEST(DzAnimals, SeededLivesFromCreation) {
        {{0, 3}, {208, 1}, {252, 2}, {255, 1}, {262, 2}, {439, 2}, {498, 1}}},
       {0x100,
        1500,
-       {"0 x196", "12 x53", "3 x2", "1 x2", "2 x56", "12 x1", "3 x2", "8 x2", "9 x466", "10 x2", "12 x1", "4 x268",
-        "5 x2", "6 x38", "4 x38", "2 x17", "12 x1", "7 x347", "2 x6"},
-       {{0, 3}, {195, 1}, {248, 2}, {252, 1}, {309, 2}, {782, 2}, {1050, 2}, {1090, 1}, {1128, 2}, {1146, 2}, {1493, 1}}},
+       {"0 x196", "12 x53", "3 x2", "1 x2", "2 x55", "12 x1", "3 x2", "8 x2", "9 x466", "10 x2", "12 x1", "4 x268",
+        "5 x2", "6 x38", "4 x38", "2 x16", "12 x1", "7 x347", "2 x8"},
+       {{0, 3}, {195, 1}, {248, 2}, {252, 1}, {308, 2}, {781, 2}, {1049, 2}, {1089, 1}, {1127, 2}, {1144, 2}, {1491, 1}}},
   };
   for (const Case& k : cases) {
     animals f;
@@ -252,7 +252,8 @@ TEST(DzAnimals, HandOversAtTheAnimationsEnd) {
 
 // A run moves 3 pixels a field while its timer lasts and stops at its row's limit (facing +x at
 // -20000, -17000, -13000 on rows -7200, -4800, -2400; facing -x at 9500, 16000, 21000); on another
-// row only the timer ends it; at 0 or below it stops without moving.
+// row only the timer ends it, in the field that counts it down to 0; at 0 or below it stops without
+// moving.
 TEST(DzAnimals, RunLimitsByRow) {
   struct Case {
     uint8_t direction;
@@ -269,7 +270,7 @@ TEST(DzAnimals, RunLimitsByRow) {
       {0, -4800, 16300, 9, ANIMAL_STANDING, 16000},   {0, -4800, 16600, 9, -1, 16300},
       {0, -2400, 21300, 9, ANIMAL_STANDING, 21000},   {0, -2400, 21600, 9, -1, 21300},
       {1, -3000, 90000, 9, -1, 90300},                {0, 0, -90000, 9, -1, -90300},
-      {1, -4800, -30000, 1, -1, -29700},              {1, -4800, -30000, 0, ANIMAL_STANDING, -30000},
+      {1, -4800, -30000, 2, -1, -29700},              {1, -4800, -30000, 1, ANIMAL_STANDING, -29700},              {1, -4800, -30000, 0, ANIMAL_STANDING, -30000},
       {0, -4800, 0, -2, ANIMAL_STANDING, 0},
   };
   for (const Case& k : cases) {

@@ -97,6 +97,7 @@ TEST(CreatureFrame, EachStageAndKindReachItsTable) {
   for (int32_t number = 0; number <= 13; ++number) {
     for (uint16_t idno = IDNO_CREATURE; idno <= IDNO_CREATURE_4; ++idno) {
       stage f(number);
+      EXPECT_EQ(creature_stage(f.c), number);
       const StageTable* mine = nullptr;
       for (const StageTable& s : tables) {
         if (s.stage == number && s.idno == idno) mine = &s;

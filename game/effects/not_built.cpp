@@ -7,7 +7,6 @@
 #include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 
-#include "game/effects/poly_effects.h"
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/effects/cockpit.h"
@@ -18,9 +17,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  /* game/effects/poly_effects.h */                    \
-  NOT_BUILT(void, PolyEffInit)                         \
-  NOT_BUILT(void, Poly_Effect_Initial)                 \
   /* game/effects/chase.h */                           \
   NOT_BUILT(ee_f32, GetChaseTrnsl, int32_t)            \
   NOT_BUILT(void, ChaseInit)                           \

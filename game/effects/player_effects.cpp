@@ -6,22 +6,33 @@
 #include "game/battle/anime.h"
 #include "game/battle/effects.h"
 #include "game/battle/records.h"
+#include "game/battle/relations.h"
 #include "game/draw/draw_pass.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
 #include "game/effects/effect_drawers.h"
+#include "game/effects/guard_shells.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"
 #include "game/system/sound_effects.h"
+#include "game/battle/rows/relations.h"
+#include "game/effects/rows/guard_shells.h"
 #include "game/effects/rows/player_effects.h"
 
 namespace {
 
+constexpr int16_t kRecoveryLastField = 19;
 constexpr int16_t kRippleFields = 20;
+constexpr int16_t kShellGoneFields = 16;
 constexpr int16_t kLightningFields = 16;
 constexpr int16_t kSparkFields = 20;
 
 constexpr uint32_t ATTACK_HIT = 0x80000;  // `attackflags`: this act's attack has hit
+
+// The perfect-guard shell: the owner's guard bit that makes it flash white, and for how many fields.
+constexpr uint16_t GUARD_SHELL_FLASH = 0x20;
+constexpr int16_t kShellFlashFields = 4;
+constexpr int32_t kPixel = 100;
 
 // The slash banner, in 1/100 pixel of the screen: where its two images start and how far each slides
 // a field until they meet at the centre, and the sound it makes ten times at once.
@@ -63,7 +74,63 @@ int32_t spark_speed(ee_f32 unit, int32_t k) {
   return ee_fpu_cvt_w_s(v);
 }
 
+// The shell's size by its owner's kind.
+int32_t shell_size(Core& c, uint32_t owner) {
+  return c.ld(core_addr(c, brc_sym_ShellSizes), ShellSizes::size.at(c.ld(owner, CharacterWork::idno)));
+}
+
+// How high above its owner's feet the shell stands, in pixels: by the owner's kind, airborne, crouching
+// or standing.
+int32_t shell_height(Core& c, uint32_t owner) {
+  const uint16_t idno = c.ld(owner, CharacterWork::idno);
+  const uint32_t status = c.ld(owner, CharacterWork::status);
+  if ((status & STATUS_AIRBORNE) != 0) return c.ld(core_addr(c, brc_sym_CenterHeights), CenterHeights::height.at(idno));
+  if ((status & STATUS_CROUCH) != 0) return c.ld(core_addr(c, brc_sym_ShellCrouchHeights), ShellHeights::height.at(idno));
+  return c.ld(core_addr(c, brc_sym_ShellHeights), ShellHeights::height.at(idno));
+}
+
 }  // namespace
+
+void PLYEFF01Act(Core& c, uint32_t work) {
+  install(c, work, core_fn_addr(c, UkemiEffectDraw));
+  if (c.ld(work, CharacterWork::acttime) > kRecoveryLastField) mark_deleted(c, work);
+}
+
+void PerfectGuard(Core& c, uint32_t work) {
+  auto w = c.record<CharacterWork>(work);
+  install(c, work, core_fn_addr(c, PerfectGuardEffectDraw));
+  const uint32_t owner = w.ld(CharacterWork::parent);
+  const int32_t height = shell_height(c, owner);
+  w.st(CharacterWork::posx, c.ld(owner, CharacterWork::posx));
+  w.st(CharacterWork::posy, c.ld(owner, CharacterWork::posy) - kPixel * height);
+  const uint16_t guard = c.ld(owner, CharacterWork::guardflags);
+  if ((guard & GUARD_PERFECT) != 0) {
+    const int16_t flash = w.ld(CharacterWork::actwork);
+    if (flash > 0) w.st(CharacterWork::actwork, int16_t(flash - 1));
+    if ((guard & GUARD_SHELL_FLASH) != 0) w.st(CharacterWork::actwork, kShellFlashFields);
+    if (w.ld(CharacterWork::acttime) == 0) {
+      w.st(CharacterWork::attackflags, 0u);  // the shell's animation counter
+      w.st(CharacterWork::actvalue2, shell_size(c, owner));
+    } else {
+      w.st(CharacterWork::attackflags, w.ld(CharacterWork::attackflags) + 1);
+    }
+    return;
+  }
+  // The guard ended: the disappearing ring starts where the shell stands and belongs to its owner. With
+  // the pool full there is no ring, and nothing is written for it.
+  const uint32_t gone = EffectCreate(c, work, EFFECT_GUARD_SHELL_GONE, 0);
+  if (gone != 0) {
+    c.st(gone, CharacterWork::parent, owner);
+    c.st(gone, CharacterWork::linkflags, w.ld(CharacterWork::linkflags));
+  }
+  mark_deleted(c, work);
+}
+
+void PerfectGuard2(Core& c, uint32_t work) {
+  install(c, work, core_fn_addr(c, PerfectGuardDisaappearEffectDraw));
+  c.st(work, CharacterWork::actvalue2, shell_size(c, c.ld(work, CharacterWork::parent)));
+  TimetoEliminate(c, work, kShellGoneFields);
+}
 
 void PLYEFFHamonAct(Core& c, uint32_t work) {
   install(c, work, core_fn_addr(c, HamonEffectDraw));
@@ -165,6 +232,7 @@ void XEffectExe(Core& c) {
 
 namespace {
 const core_fn_def kFunctions[] = {
+    CORE_FN_AS(ActFn, PLYEFF01Act, 0),    CORE_FN_AS(ActFn, PerfectGuard, 0), CORE_FN_AS(ActFn, PerfectGuard2, 0),
     CORE_FN_AS(ActFn, PLYEFFHamonAct, 0), CORE_FN_AS(ActFn, PLYLIGHTNING, 0), CORE_FN_AS(ActFn, PLYLIGHTNING_C, 0),
     CORE_FN_AS(ActFn, SlashSpark, 0),     CORE_FN_AS(ActFn, Slash_Act1, 0),   CORE_FN_AS(ActFn, SlashDraw, 0),
     CORE_FN(MakeNega, 0),                 CORE_FN(XEffectExe, 0),

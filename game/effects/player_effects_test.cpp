@@ -16,6 +16,8 @@
 #include "game/battle/pools.h"
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/links.h"
+#include "game/battle/rows/relations.h"
+#include "game/battle/relations.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
@@ -26,6 +28,8 @@
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
 #include "game/effects/effect_drawers.h"
+#include "game/effects/guard_shells.h"
+#include "game/effects/rows/guard_shells.h"
 #include "game/effects/rows/player_effects.h"
 #include "game/runtime/module.h"
 #include "testing/draw_trace.h"
@@ -83,7 +87,8 @@ struct effects_fight : fight {
 };
 
 // The acts that only install their drawer: every field the drawer is in place, and the record is gone
-// in the pass of its last field, so it is drawn in as many fields as it lived.
+// in the pass of its last field, so it is drawn in as many fields as it lived (the shell's ring, 16
+// fields, with the shell below).
 TEST(PlayerEffects, DrawerActsInstallTheirDrawerAndLiveTheirFields) {
   struct Case {
     const char* what;
@@ -92,6 +97,7 @@ TEST(PlayerEffects, DrawerActsInstallTheirDrawerAndLiveTheirFields) {
     int fields;
   };
   const Case cases[] = {
+      {"recovery ring", CORE_FN_AS(ActFn, PLYEFF01Act, 0), UkemiEffectDraw, 20},
       {"ripple", CORE_FN_AS(ActFn, PLYEFFHamonAct, 0), HamonEffectDraw, 20},
       {"lightning", CORE_FN_AS(ActFn, PLYLIGHTNING, 0), LightningEffectDraw, 16},
       {"lightning centre", CORE_FN_AS(ActFn, PLYLIGHTNING_C, 0), LightningCenterEffectDraw, 16},
@@ -101,7 +107,7 @@ TEST(PlayerEffects, DrawerActsInstallTheirDrawerAndLiveTheirFields) {
     effects_fight f;
     f.kind_act(brc_sym_ActTb_117, k.act);
     const uint32_t drawer = f.known(k.drawer);
-    const uint32_t w = f.make(117);
+    const uint32_t w = f.make(117, fight::player(0));
     int drawn = 0;
     for (int field = 0; field < 40 && f.alive(w); ++field) {
       EffectExecute(f.c);
@@ -109,6 +115,7 @@ TEST(PlayerEffects, DrawerActsInstallTheirDrawerAndLiveTheirFields) {
       ++drawn;
       EXPECT_EQ(f.c.ld(w, CharacterWork::drawfunc), drawer) << field;
       EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 12300) << "in place";
+      EXPECT_EQ(f.c.ld(w, CharacterWork::actvalue2), 0) << "the record's own words untouched";
     }
     EXPECT_EQ(drawn, k.fields);
     EXPECT_EQ(f.c.ld(w, CharacterWork::status), 0u) << "the record freed";
@@ -349,6 +356,114 @@ TEST(PlayerEffects, XEffectExeWritesRecordsFiveSixSevenThenFive) {
     EXPECT_EQ(c.ld_u32(index), (k + 1) % 3);
   }
   EXPECT_EQ(c.ld(kRecords + 6 * SpriteArg::bytes, SpriteArg::z).bits, 0x4B800001u) << "cut, not rounded";
+}
+
+// The perfect-guard shell over side 0's fighter (idno 1, the kit's first character): the kind tables
+// give each idno its own size and heights, so a shell reading another's shows.
+struct shell_fight : effects_fight {
+  uint32_t owner = player(0);
+  uint32_t shell_draw = known(PerfectGuardEffectDraw);
+  uint32_t gone_draw = known(PerfectGuardDisaappearEffectDraw);
+  shell_fight() {
+    kind_act(brc_sym_ActTb_115, CORE_FN_AS(ActFn, PerfectGuard, 0));
+    kind_act(brc_sym_ActTb_116, CORE_FN_AS(ActFn, PerfectGuard2, 0));
+    const uint32_t sizes = t.place(brc_sym_ShellSizes), standing = t.place(brc_sym_ShellHeights);
+    const uint32_t crouching = t.place(brc_sym_ShellCrouchHeights), airborne = core_addr(c, brc_sym_CenterHeights);
+    for (uint16_t idno = 0; idno < 3; ++idno) {
+      c.st(sizes, ShellSizes::size.at(idno), uint8_t(40 + idno));
+      c.st(standing, ShellHeights::height.at(idno), uint8_t(50 + idno));
+      c.st(crouching, ShellHeights::height.at(idno), uint8_t(30 + idno));
+      c.st(airborne, CenterHeights::height.at(idno), uint8_t(70 + idno));
+    }
+    place(0, -20000, 0);
+    guard(GUARD_PERFECT);
+  }
+  void guard(uint16_t bits) { c.st(owner, CharacterWork::guardflags, uint16_t(GUARD_STANDING | bits)); }
+};
+
+// The shell stands over its owner every field at the height of the owner's posture: airborne before
+// crouching before standing.
+TEST(PlayerEffects, ShellHeightByTheOwnersStatus) {
+  struct Case {
+    uint32_t status;
+    int32_t height;
+  };
+  const Case cases[] = {{0, 51}, {STATUS_CROUCH, 31}, {STATUS_AIRBORNE, 71}, {STATUS_AIRBORNE | STATUS_CROUCH, 71},
+                        {STATUS_CROUCH | STATUS_GUARDING, 31}};
+  shell_fight f;
+  const uint32_t shell = f.make(115, f.owner);
+  int32_t x = -20000;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.status);
+    x += 700;
+    f.place(0, x, -3000);
+    f.status(0, k.status, STATUS_AIRBORNE | STATUS_CROUCH | STATUS_GUARDING);
+    EffectExecute(f.c);
+    EXPECT_EQ(f.c.ld(shell, CharacterWork::posx), x);
+    EXPECT_EQ(f.c.ld(shell, CharacterWork::posy), -3000 - 100 * k.height);
+  }
+}
+
+// While the owner guards perfectly the shell counts its animation from the first field, takes its size
+// there, and flashes for 4 fields after each field the owner's flash bit is set, its timer running
+// down to 0 and no further.
+TEST(PlayerEffects, ShellCountsAndFlashesWhileTheGuardHolds) {
+  shell_fight f;
+  const uint32_t shell = f.make(115, f.owner);
+  f.c.st(shell, CharacterWork::attackflags, 0x1234u);
+  const std::vector<uint16_t> flash_bit = {0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0};
+  const std::vector<int16_t> want_timer = {0, 0, 4, 3, 2, 1, 0, 0, 4, 4, 3};
+  std::vector<int16_t> timer;
+  std::vector<uint32_t> counter;
+  for (size_t field = 0; field < flash_bit.size(); ++field) {
+    f.guard(uint16_t(GUARD_PERFECT | (flash_bit[field] ? 0x20 : 0)));
+    EffectExecute(f.c);
+    ASSERT_TRUE(f.alive(shell)) << field;
+    timer.push_back(f.c.ld(shell, CharacterWork::actwork));
+    counter.push_back(f.c.ld(shell, CharacterWork::attackflags));
+    EXPECT_EQ(f.c.ld(shell, CharacterWork::drawfunc), f.shell_draw);
+    EXPECT_EQ(f.c.ld(shell, CharacterWork::actvalue2), 41) << "the size of idno 1";
+  }
+  EXPECT_EQ(timer, want_timer);
+  EXPECT_EQ(counter, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// The guard ends in the shell's third field: in that field's pass the shell makes the disappearing ring
+// at its own place, with its owner and link bits, and is gone, so it is drawn in two fields; the ring
+// runs its first field in the same pass and lives 16 fields at that place, taking the owner's size.
+TEST(PlayerEffects, GuardEndingInTheThirdFieldLeavesTheRing) {
+  shell_fight f;
+  const uint32_t shell = f.make(115, f.owner);
+  f.c.st(shell, CharacterWork::linkflags, LINK_HITSTOP);  // a bit the ring must carry over
+  EffectExecute(f.c);
+  f.place(0, -19000, -1000);
+  EffectExecute(f.c);
+  EXPECT_TRUE(f.alive(shell));
+  f.place(0, -18000, -2000);
+  f.guard(0);
+  EffectExecute(f.c);
+  EXPECT_FALSE(f.alive(shell)) << "gone in its third field";
+  const uint32_t ring = pool_work(battle_kit::kEffects, 1);
+  auto r = f.c.record<CharacterWork>(ring);
+  ASSERT_TRUE(f.alive(ring));
+  EXPECT_EQ(r.ld(CharacterWork::idno), EFFECT_GUARD_SHELL_GONE);
+  EXPECT_EQ(r.ld(CharacterWork::parent), f.owner);
+  EXPECT_EQ(r.ld(CharacterWork::linkflags), LINK_HITSTOP);
+  EXPECT_EQ(r.ld(CharacterWork::posx), -18000) << "where the shell stood this field";
+  EXPECT_EQ(r.ld(CharacterWork::posy), -2000 - 5100);
+  EXPECT_EQ(r.ld(CharacterWork::acttime), 1) << "its first field run in the same pass";
+  EXPECT_EQ(r.ld(CharacterWork::drawfunc), f.gone_draw);
+  EXPECT_EQ(r.ld(CharacterWork::actvalue2), 41);
+  int fields = 1;
+  for (; fields < 40; ++fields) {
+    f.place(0, 5000, 0);
+    EffectExecute(f.c);
+    if (!f.alive(ring)) break;
+    EXPECT_EQ(r.ld(CharacterWork::posx), -18000) << "the ring stays";
+  }
+  EXPECT_EQ(fields, 16);
+  for (uint32_t i = 0; i < EFFECT_WORKS; ++i)
+    EXPECT_FALSE(f.alive(pool_work(battle_kit::kEffects, i))) << "nothing else was made: " << i;
 }
 
 }  // namespace player_effects_test

@@ -14,6 +14,8 @@
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/arcade.h"
+#include "game/menus/rows/select_input.h"
+#include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/runtime/link.h"
 #include "game/system/game_info.h"
@@ -133,7 +135,7 @@ void SetEnemyEntryFlag(Core& c) {
       if (phase == 4) r = core_rem_s32(draw, 17);
       if (phase == 5) r = core_rem_s32(draw, 18);
     }
-    const uint8_t allowed = c.ld_u8(core_addr(c, brc_sym_CharAvailable) + kCharacters * limit + uint32_t(r));
+    const uint8_t allowed = c.ld(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(kCharacters * limit + uint32_t(r)));
     opponent = allowed != 0 ? uint8_t(r + 1) : 0;
     c.st(ids, other, int16_t(opponent));
     if (opponent != 0 && refused(c, side, character, opponent)) {

@@ -12,6 +12,7 @@
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/rows/select_input.h"
 #include "game/system/rows/jobs.h"
 
 namespace arcade_test {
@@ -22,7 +23,7 @@ constexpr int16_t SL = 1, KY = 2, MY = 3, TS = 11, DZ = 16, KR = 17, JS = 18;
 // rows allow ids 1-16 at LimitStatus 0 and all 18 at 4 and 5; the stage choice is noted.
 struct arcade : menu_kit::menu_core {
   explicit arcade(int16_t player = SL) {
-    const uint32_t avail = core_addr(c, brc_sym_CharAvailable);
+    const uint32_t avail = core_addr(c, brc_sym_randsel_avail);
     for (uint32_t level = 0; level < 6; ++level)
       for (uint32_t r = 0; r < 19; ++r) c.st_u8(avail + 19 * level + r, uint8_t(r < (level >= 4 ? 18u : 16u) ? 1 : 0));
     c.st(brc_sym_g_info, GameInfo::player_side, uint8_t(0));
@@ -177,14 +178,14 @@ TEST(Arcade, AfterAContinueTheSameOpponentWithoutADraw) {
 
 TEST(Arcade, ARowThatRefusesEveryDrawTraps) {
   arcade f;
-  f.c.fill(core_addr(f.c, brc_sym_CharAvailable), 0, 19);
+  f.c.fill(core_addr(f.c, brc_sym_randsel_avail), 0, 19);
   EXPECT_EQ(brc_test::trap_what([&] { f.enter(0); }),
             "SetEnemyEntryFlag: 65536 draws refused: the availability row of LimitStatus 0 offers character 1 no "
             "opponent at stage index 0");
   // A row offering only what the run has met traps the same way.
   arcade g;
-  g.c.fill(core_addr(g.c, brc_sym_CharAvailable), 0, 19);
-  g.c.st_u8(core_addr(g.c, brc_sym_CharAvailable) + 2, 1);  // MY only
+  g.c.fill(core_addr(g.c, brc_sym_randsel_avail), 0, 19);
+  g.c.st_u8(core_addr(g.c, brc_sym_randsel_avail) + 2, 1);  // MY only
   g.c.st(brc_sym_g_info, GameInfo::side_block.at(0), uint8_t(MY));
   EXPECT_EQ(brc_test::trap_what([&] { g.enter(1); }),
             "SetEnemyEntryFlag: 65536 draws refused: the availability row of LimitStatus 0 offers character 1 no "

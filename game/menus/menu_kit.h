@@ -6,9 +6,9 @@
 // for, read back from the sound queue as their ids; the pads' words written as a field's input
 // (`set_pads`); fakes of the functions the option pages reach that are not built yet.
 //
-// Arcade credits, name entry and the arcade: `menu_core`, a fresh guest memory for the front end's
-// functions called one by one: every row this release binds at load placed at its KR address, the
-// module data, the draw list ready with the credit font in its slots, full brightness, the pads' words and both
+// Credits, name entry and arcade: `menu_core`, a fresh guest memory for the front end's functions called
+// one by one: every row this release binds at load placed at its KR address, the module data, the
+// draw list ready with the credit font in its slots, full brightness, the pads' words and both
 // credit records at hand, and what the field drew read back (credit-font runs, boxes). Then fakes of
 // the game modes' functions the menus call before the modes are built, each written from what the
 // function is documented to leave, grouped by the header that declares it (the modes batch deletes
@@ -42,7 +42,7 @@
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
-#include "game/modes/quick_select.h"
+#include "game/modes/select_parts.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/system/game_info.h"
@@ -153,6 +153,8 @@ inline void fake_set_default(Core& core, std::vector<std::string>* log = nullptr
     for (uint32_t i = 0; i < 10; ++i) c.st(data, PlayerData::keymask.at(i), kDefaults[i]);
   });
 }
+
+// ---- Credits, name entry, arcade -------------------------------------------------------------------
 
 inline constexpr uint32_t kFontPictures = 0x1810000;  // the credit font's three pictures
 inline constexpr int16_t kFontSlot = 340;
@@ -273,7 +275,7 @@ struct menu_core {
     });
   }
 
-  // game/modes/quick_select.h
+  // game/modes/select_parts.h
 
   // disp_hande(side, screen): R1 newly pressed without L1 on the side's pad lowers the side's
   // handicap (the select's word; below 1 back to 8) with the cursor sound, and copies it into

@@ -433,7 +433,6 @@ int32_t FACE_ID(Core& c, int32_t n) {
   return face > 16 ? face + 1 : face;
 }
 
-
 namespace {
 const core_fn_def kFunctions[] = {CORE_FN(CharIcon, 0), CORE_FN(Ebbs, 0), CORE_FN(SelectBGDraw, 0),
                                   CORE_FN(ReLoadPalette, 0), CORE_FN(FACE_ID, 0)};

@@ -11,10 +11,9 @@
 #include "game/draw/rows/textures.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
-#include "game/menus/rows/arcade.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/rows/select_input.h"
-#include "game/modes/quick_select.h"
+#include "game/modes/select_parts.h"
 #include "game/modes/training.h"
 #include "game/modes/rows/info.h"
 #include "game/runtime/symbols.h"
@@ -204,7 +203,7 @@ int32_t RandSel(Core& c) {
   const int32_t status = GetLimitStatus(c);
   int32_t row = status >= 1 && status <= 5 ? status : 0;
   if ((game_mode(c) & GAME_MODE_STORY) != 0 && row >= 2) row = 2;
-  const uint32_t avail = core_addr(c, brc_sym_CharAvailable);
+  const uint32_t avail = core_addr(c, brc_sym_randsel_avail);
   const uint32_t hist = core_addr(c, brc_sym_randsel_hist);
   const int32_t after = c.ld(hist, kWordAfterPicks);
   for (int32_t refused = 0;; ++refused) {

@@ -15,7 +15,6 @@
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/menu_kit.h"
-#include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/rows/select_draw.h"
@@ -55,7 +54,7 @@ struct select_rig : battle_kit::fight {
   explicit select_rig(uint32_t mode = 1, int16_t at0 = 1, int16_t at1 = 2) {
     for (auto row : {brc_sym_sel_chara, brc_sym_sel_state, brc_sym_sel_color, brc_sym_sel_hande, brc_sym_sel_time,
                      brc_sym_sel_lock, brc_sym_sel_reload, brc_sym_sel_zoom, brc_sym_sel_file, brc_sym_randsel_pos,
-                     brc_sym_CharAvailable, brc_sym_randsel_hist, brc_sym_sel_layout_0, brc_sym_sel_rising_y})
+                     brc_sym_randsel_avail, brc_sym_randsel_hist, brc_sym_sel_layout_0, brc_sym_sel_rising_y})
       t.place(row);
     t.place(brc_sym_sel_mode);
     t.place(brc_sym_sel_layout);
@@ -71,7 +70,7 @@ struct select_rig : battle_kit::fight {
       c.st(kFile, SelectFile::bust_from_1.at(id - 1), kBusts + 0x1000 * id);
     }
     c.st_u32(core_addr(c, brc_sym_sel_file), kFile);
-    for (uint32_t i = 0; i < 114; ++i) c.st(core_addr(c, brc_sym_CharAvailable), RandSelAvail::byte.at(i), uint8_t(1));
+    for (uint32_t i = 0; i < 114; ++i) c.st(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(i), uint8_t(1));
     for (uint32_t k = 0; k < 10; ++k) c.st(core_addr(c, brc_sym_randsel_hist), RandSelHist::pick.at(k), -1);
     c.st_u32(core_addr(c, brc_sym_sel_rising_y), 0x43200000);  // 160.0: no character index
     c.st(brc_sym_g_info, GameInfo::mode, mode);
@@ -114,8 +113,8 @@ struct select_rig : battle_kit::fight {
   }
   // Only the given character indexes of an availability row are offered.
   void offer(uint32_t row, std::initializer_list<uint32_t> indexes) {
-    for (uint32_t i = 0; i < 19; ++i) c.st(core_addr(c, brc_sym_CharAvailable), RandSelAvail::byte.at(19 * row + i), uint8_t(0));
-    for (uint32_t i : indexes) c.st(core_addr(c, brc_sym_CharAvailable), RandSelAvail::byte.at(19 * row + i), uint8_t(1));
+    for (uint32_t i = 0; i < 19; ++i) c.st(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(19 * row + i), uint8_t(0));
+    for (uint32_t i : indexes) c.st(core_addr(c, brc_sym_randsel_avail), RandSelAvail::byte.at(19 * row + i), uint8_t(1));
   }
 };
 

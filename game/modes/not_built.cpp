@@ -8,8 +8,8 @@
 
 #include "game/modes/key_config.h"
 #include "game/modes/arcade_flow.h"
-#include "game/modes/quick_select.h"
 #include "game/modes/replay.h"
+#include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
@@ -21,8 +21,6 @@
   /* game/modes/arcade_flow.h */                \
   NOT_BUILT(int32_t, WinnerNexstep)             \
   NOT_BUILT(int32_t, VsCpuCtrl)                 \
-  /* game/modes/quick_select.h */               \
-  NOT_BUILT(void, disp_hande, int32_t, int32_t) \
   /* game/modes/replay.h */                     \
   NOT_BUILT(int32_t, get_player)                \
   NOT_BUILT(void, set_random_seed)              \
@@ -48,6 +46,8 @@
   NOT_BUILT(void, TranningStat_chk)             \
   NOT_BUILT(void, set_activebtn, int32_t)       \
   NOT_BUILT(void, tranning_plykey_save, int32_t) \
+  /* game/modes/select_parts.h */                \
+  NOT_BUILT(void, disp_hande, int32_t, int32_t) \
 
 // clang-format on
 

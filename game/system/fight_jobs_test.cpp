@@ -39,6 +39,7 @@
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/poly_effects.h"
+#include "game/effects/rows/poly_eff.h"
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
@@ -605,7 +606,6 @@ TEST_F(FightJobs, BothSidesFilesAreQueuedSmallerFileFirst) {
 TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
   for (bool replay : {false, true}) {
     calls.clear();
-    rec(&PolyEffInit, "PolyEffInit");
     rec(&Screen_MemKeep, "Screen_MemKeep");
     rec(&set_random_seed, "set_random_seed");
     rec(&ForeStellBG, "ForeStellBG");
@@ -632,7 +632,7 @@ TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
     c.st_u32(core_addr(c, brc_sym_FightWord824), 9);
     JobChange(c, uint32_t(JOB_GAME_INIT));
     GameInit(c);
-    std::vector<std::string> expected = {"PolyEffInit", "Screen_MemKeep"};
+    std::vector<std::string> expected = {"Screen_MemKeep"};
     if (replay) expected.push_back("set_random_seed");
     expected = expected + std::vector<std::string>{"ForeStellBG", "Screen_Init", "CockpitLoadInit", "CockpitInit",
                                                    "dcfont_init"};
@@ -641,6 +641,8 @@ TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
     // The scene's own camera record, given its start values.
     const uint32_t camera = c.ld_u32(core_addr(c, brc_sym_ScreenWork_ptr));
     EXPECT_NE(camera, kCamera) << "replay " << replay;
+    EXPECT_EQ(word(core_addr(c, brc_sym_PolyEffVertex)) + POLY_EFF_VERTEX_BYTES, camera)
+        << "the heap's reset took the polygon vertex list just before it";
     EXPECT_EQ(c.ld(camera, ScreenWork::width), 80000) << "replay " << replay;
     EXPECT_EQ(word(core_addr(c, brc_sym_Pause)), 0u);
     EXPECT_EQ(word(core_addr(c, brc_sym_SlowMotion)), 0u);
@@ -682,7 +684,6 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     rec(&BG_Init, "BG_Init");
     rec(&PlayerInit, "PlayerInit");
     rec(&set_activebtn, "set_activebtn");
-    rec(&Poly_Effect_Initial, "Poly_Effect_Initial");
     rec(&ChaseInit, "ChaseInit");
     rec(&InitTempScore, "InitTempScore");  // the real ResultInitial starts a match
     rec(&InitAfterImage, "InitAfterImage");
@@ -735,7 +736,12 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     const uint32_t players = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
     for (uint32_t s = 0; s < 2; ++s) c.st(pool_work(players, s), CharacterWork::status, 0u);
     battle_kit::plant_message(c, 0, 5);
+    c.st_u32(core_addr(c, brc_sym_LightningWork_ptr), 0);
+    const uint32_t free_scratch = c.ld(core_addr(c, brc_sym_HeapState), HeapState::scratch);
     ASSERT_EQ(brc_test::trap_of([&] { GameLoad(c); }), WASM_RT_TRAP_NONE) << survivor;
+    const uint32_t lightning = word(core_addr(c, brc_sym_LightningWork_ptr));
+    EXPECT_GE(lightning, free_scratch) << "the lightning's work taken from the scratchpad";
+    EXPECT_LE(lightning + LIGHTNING_WORK_BYTES, c.ld(core_addr(c, brc_sym_HeapState), HeapState::scratch));
     EXPECT_TRUE(battle_kit::queued_messages(c).empty()) << "the round start empties the battle messages";
     for (uint32_t s = 0; s < 2; ++s)
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::enemy), pool_work(players, 1 - s))
@@ -743,7 +749,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     std::vector<std::string> expected = {"set_PlayDat(0, " + std::to_string(blocks[0] + 0x40) + ")",
                                          "set_PlayDat(1, " + std::to_string(blocks[1] + 0x40) + ")",
                                          "BG_Init",           "PlayerInit",       "set_activebtn(0)",
-                                         "set_activebtn(1)",  "Poly_Effect_Initial", "ChaseInit",
+                                         "set_activebtn(1)",  "ChaseInit",
                                          "InitTempScore",     "InitAfterImage",   "KakuseiFinishInit",
                                          "dcfont_init",       "ScreenClear",      "font_entry(-1, 0)"};
     if (survivor >= 0) {

@@ -5,13 +5,12 @@
 
 #include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
-#include "game/effects/poly_effects.h"
+#include "game/effects/rows/poly_eff.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/libc.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace heap_test {
 
@@ -24,7 +23,7 @@ class Heap : public ::testing::Test {
     state = t.place(brc_sym_HeapState);
     vertex_ptr = t.place(brc_sym_Vertex03Work_ptr);
     clib_initial_data(c, kRecord, kBreak);
-    brc_test::fake(c, &PolyEffInit, [this](Core&) { calls += "PolyEffInit "; });
+    poly_ptr = t.place(brc_sym_PolyEffVertex);
     camera_ptr = t.place(brc_sym_ScreenWork_ptr);
   }
   // A main arena of the given size at base, both arenas as after a reset.
@@ -39,8 +38,7 @@ class Heap : public ::testing::Test {
 
   brc_test::test_core t;
   Core& c = t.c;
-  uint32_t state = 0, vertex_ptr = 0, camera_ptr = 0;
-  std::string calls;
+  uint32_t state = 0, vertex_ptr = 0, poly_ptr = 0, camera_ptr = 0;
 };
 
 TEST_F(Heap, SizesRoundUpToSixteen) {
@@ -97,18 +95,11 @@ TEST_F(Heap, HeapClearResetsBothArenasAndMakesTheSceneAreasAgain) {
   dmalloc(c, 0x40, 0);
   heap_clear(c);
   EXPECT_EQ(c.ld_u32(vertex_ptr), 0x70000000u) << "Vertex03Work is the scene's first block";
-  EXPECT_EQ(c.ld_u32(camera_ptr), 0x70000400u) << "the camera's record follows it";
-  EXPECT_EQ(scratch(), 0x70000440u) << "its 52 bytes taken as 64";
+  EXPECT_EQ(c.ld_u32(poly_ptr), 0x70000400u) << "the polygon effects' 68 vertices follow it";
+  EXPECT_EQ(c.ld_u32(camera_ptr), 0x70000840u) << "the camera's record after their 1,088 bytes";
+  EXPECT_EQ(scratch(), 0x70000880u) << "its 52 bytes taken as 64";
   EXPECT_EQ(current(), 0x800000u);
-  EXPECT_EQ(calls, "PolyEffInit ");
-  EXPECT_EQ(smalloc(c, 16, 0), 0x70000440u);
-}
-
-TEST_F(Heap, HeapClearStopsAtTheFirstFunctionNotBuilt) {
-  brc_test::test_core bare;
-  bare.place(brc_sym_HeapState);
-  bare.place(brc_sym_Vertex03Work_ptr);
-  EXPECT_EQ(brc_test::trap_what([&] { heap_clear(bare.c); }), "PolyEffInit is not built yet");
+  EXPECT_EQ(smalloc(c, 16, 0), 0x70000880u);
 }
 
 TEST_F(Heap, MemcopyCopiesWholeWordsSourceFirst) {

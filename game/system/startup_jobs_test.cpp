@@ -14,7 +14,7 @@
 #include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
 #include "game/effects/chase.h"
-#include "game/effects/poly_effects.h"
+#include "game/effects/rows/poly_eff.h"
 #include "game/effects/stage_bg.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/fonts.h"
@@ -75,8 +75,6 @@ class TitleUnderHost : public boot_kit::host_test {
     brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
     brc_test::fake(c(), &BG_End, [this](Core&) { note("BG_End"); });
     brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
-    // The polygon effects' area that heap_clear takes: not needed before a fight.
-    brc_test::fake(c(), &PolyEffInit, [](Core&) {});
   }
   void boot(int card1 = 1, int card2 = 1) {
     ASSERT_NO_FATAL_FAILURE(open(card1, card2));
@@ -336,12 +334,8 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   std::vector<std::string> seen;
   const uint32_t flow = core_addr(g, brc_sym_EnterFightState);
   g.st_u32(flow, 28);  // a challenger screen cut short
-  // The heap's first not-built call: the round flow is still where the reset found it.
-  brc_test::fake(g, &PolyEffInit, [&](Core& c) {
-    const bool files = c.ld_u32(core_addr(c, brc_sym_Player1Block)) == 0;
-    seen.push_back(std::string("heap_clear files ") + (files ? "forgotten" : "kept") + ", round flow " +
-                   std::to_string(c.ld_s32(flow)) + ", seed " + std::to_string(c.ld_s32(brc_sym_RandomSeed)));
-  });
+  const uint32_t poly = core_addr(g, brc_sym_PolyEffVertex);
+  g.st_u32(poly, 0);
   brc_test::fake(g, &ChaseEnd, [&](Core& c) {  // the common tear-down's first not-built call
     const uint32_t slots = core_addr(c, brc_sym_CreditFontSlots);
     const bool heaps = c.ld(heap, HeapState::current) == c.ld(heap, HeapState::base);
@@ -357,11 +351,12 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
                    std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
   });
   SoftReset(g);
-  EXPECT_EQ(seen, (std::vector<std::string>{"heap_clear files kept, round flow 28, seed 1",
-                                            "tear-down round flow 0, heaps clear, files forgotten, seed 334576, limit 4, font 360, table linked",
+  EXPECT_EQ(seen, (std::vector<std::string>{"tear-down round flow 0, heaps clear, files forgotten, seed 334576, limit 4, font 360, table linked",
                                             "set_soundmode 1, job 0"}));
   EXPECT_EQ(g.ld(brc_sym_JobMode, JobState::mode), 6);
   EXPECT_EQ(g.ld_s32(core_addr(g, brc_sym_CockpitFirstSlot)), 320);
+  EXPECT_EQ(g.ld_u32(poly), g.ld_u32(core_addr(g, brc_sym_Vertex03Work_ptr)) + VERTEX03_WORK_SIZE)
+      << "the heap's reset made the scene's polygon vertex list again, after Vertex03Work";
 }
 
 // Reset is the tear-down and the sound mode only: the seed and the blocks stay.

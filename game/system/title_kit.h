@@ -15,7 +15,6 @@
 
 #include "game/battle/screen.h"
 #include "game/effects/chase.h"
-#include "game/effects/poly_effects.h"
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/options.h"
@@ -130,15 +129,13 @@ inline void TitleInit(Core&) {}
 inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
 
 // The functions not built yet that a run from the boot through the title's fields reaches, each doing
-// nothing on this Core: the settings' defaults, the sound mode, the tear-down's effects
-// and stage, and the polygon effects' area the scene set-up makes.
+// nothing on this Core: the settings' defaults, the sound mode, and the tear-down's effects and stage.
 inline void fake_not_built(Core& c) {
   brc_test::fake(c, &Setting_Default, [](Core&, uint32_t) {});
   brc_test::fake(c, &set_soundmode, [](Core&, int32_t) {});
   brc_test::fake(c, &ChaseEnd, [](Core&) {});
   brc_test::fake(c, &BG_End, [](Core&) {});
   brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
-  brc_test::fake(c, &PolyEffInit, [](Core&) {});
 }
 
 // A Core host over the kit's disc, as a headless run has it, for runs that go on past the title: the
