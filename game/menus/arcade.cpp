@@ -163,6 +163,7 @@ void ClrPrFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_PR)); }
 void ClrEnemyEntryFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_ENEMY)); }
 void ClrStageDispFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_STAGE_DISP)); }
 void ClrVSFlag(Core& c) { set_progress(c, uint8_t(progress(c) & ~ENTRY_VS)); }
+void DispVsCtrlFlag(Core&) {}
 
 void InitCancelFlag(Core& c) { st_s32(c, core_addr(c, brc_sym_CancelFlag), 0); }
 int32_t SetCancelFlag(Core& c, int32_t value) {
@@ -223,7 +224,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN(SetEnemyEntryFlag, 0), CORE_FN(ResetEnemyEntryFlag, 0), CORE_FN(SetPrFlag, 0),
     CORE_FN(SetStageDispFlag, 0),  CORE_FN(SetVsFlag, 0),           CORE_FN(ClrPrFlag, 0),
     CORE_FN(ClrEnemyEntryFlag, 0), CORE_FN(ClrStageDispFlag, 0),    CORE_FN(ClrVSFlag, 0),
-    CORE_FN(InitCancelFlag, 0),      CORE_FN(SetCancelFlag, 0),
+    CORE_FN(DispVsCtrlFlag, 0),    CORE_FN(InitCancelFlag, 0),      CORE_FN(SetCancelFlag, 0),
     CORE_FN(ChkCancel, 0),         CORE_FN(ChkCancel_Start, 0),     CORE_FN(SetWinnerFlag, 0),
     CORE_FN(GetWinnerNextMode, 0)};
 const core_data kData[] = {{brc_sym_FixedOpponents, kFixedBytes.data(), uint32_t(kFixedBytes.size())}};

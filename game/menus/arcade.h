@@ -37,6 +37,7 @@ void ClrPrFlag(Core& c);
 void ClrEnemyEntryFlag(Core& c);
 void ClrStageDispFlag(Core& c);
 void ClrVSFlag(Core& c);
+void DispVsCtrlFlag(Core& c);  // nothing: the game reaches it only through the function table
 void InitCancelFlag(Core& c);
 int32_t SetCancelFlag(Core& c, int32_t value);
 // 1 when START, circle or R2 was newly pressed on either pad.

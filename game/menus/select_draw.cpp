@@ -434,7 +434,7 @@ int32_t FACE_ID(Core& c, int32_t n) {
 }
 
 namespace {
-const core_fn_def kFunctions[] = {CORE_FN(CharIcon, 0),      CORE_FN(Ebbs, 0),    CORE_FN(SelectBGDraw, 0),
+const core_fn_def kFunctions[] = {CORE_FN(CharIcon, 0), CORE_FN(Ebbs, 0), CORE_FN(SelectBGDraw, 0),
                                   CORE_FN(ReLoadPalette, 0), CORE_FN(FACE_ID, 0)};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_select_draw = kFunctions;

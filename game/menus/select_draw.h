@@ -49,6 +49,5 @@ void Ebbs(Core& c, int32_t timer);     // 0 starts the arrows and lines, any oth
 void SelectBGDraw(Core& c);
 void ReLoadPalette(Core& c, int32_t side);
 int32_t FACE_ID(Core& c, int32_t n);  // the face picture of a story talk entry
-void DispVsCtrlFlag(Core& c);         // nothing (defined with the arcade, arcade.cpp)
 
 extern const std::span<const core_fn_def> brc_fns_select_draw;

@@ -419,8 +419,6 @@ TEST(SelectDraw, TableOnlyFunctionsAnswerThroughTheTable) {
   for (uint32_t i = 0; i < brc_fns_select_draw.size(); ++i) g.t.register_fn(brc_fns_select_draw[i], kAt + 0x40 * i);
   g.c.st_u32(core_addr(g.c, brc_sym_StoryFaceTable), 9);
   EXPECT_EQ(call_indirect<int32_t(int32_t)>(g.c, core_fn_addr(g.c, FACE_ID), 0), 9);
-  EXPECT_EQ(brc_test::trap_of([&] { call_indirect<void()>(g.c, core_fn_addr(g.c, DispVsCtrlFlag)); }),
-            WASM_RT_TRAP_NONE);
   SpriteInit(g.c);
   EXPECT_EQ(brc_test::trap_of([&] { call_indirect<void()>(g.c, core_fn_addr(g.c, SelectBGDraw)); }),
             WASM_RT_TRAP_NONE);

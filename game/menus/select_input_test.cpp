@@ -15,6 +15,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/rows/select_draw.h"
 #include "game/menus/rows/select_input.h"
@@ -250,34 +251,39 @@ TEST(SelectInput, R1CancelsAfterDecidingAndLowersTheHandicapBefore) {
 }
 
 // Start on an idle pad joins an arcade select (sel_mode 3 or less) whose credit waits for it: the
-// credit's start request, the side no longer a computer, the countdown back at 20 and the side's bit
-// in sel_mode. Above 3 (versus, training ...) nothing joins; the idle side is a computer except in
-// training and replay mode, and the human-side byte follows the two computer bytes.
+// credit starts playing, the side is no longer a computer, the countdown is back at 20 and the side's
+// bit is in sel_mode. Above 3 (versus, training ...) nothing joins; the idle side is a computer
+// except in training and replay mode, and the human-side byte follows the two computer bytes.
 TEST(SelectInput, JoiningOnlyInAnArcadeSelect) {
   struct Case {
     uint32_t mode;
+    int32_t credit;
     bool joins;
     uint8_t cpu;
   };
-  const Case cases[] = {{1, true, 0},
-                        {GAME_MODE_VERSUS | 1, false, 1},
-                        {GAME_MODE_SURVIVAL | 1, false, 1},
-                        {GAME_MODE_STORY | 1, false, 1},
-                        {GAME_MODE_TRAINING | 1, false, 0},
-                        {GAME_MODE_REPLAY | 1, false, 0}};
+  const Case cases[] = {{1, CREDIT_WAITING, true, 0},
+                        {1, CREDIT_CONTINUE, false, 1},
+                        {GAME_MODE_VERSUS | 1, CREDIT_WAITING, false, 1},
+                        {GAME_MODE_SURVIVAL | 1, CREDIT_WAITING, false, 1},
+                        {GAME_MODE_STORY | 1, CREDIT_WAITING, false, 1},
+                        {GAME_MODE_TRAINING | 1, CREDIT_WAITING, false, 0},
+                        {GAME_MODE_REPLAY | 1, CREDIT_WAITING, false, 0}};
   for (const Case& k : cases) {
     select_rig f(k.mode);
-    // Side 1's credit record waits for START.
-    const uint32_t side1 = CreditStates::side.at(1).in(f.t.place(brc_sym_CreditState));
+    const uint32_t credits = f.t.place(brc_sym_CreditState);
+    const uint32_t credit = CreditStates::side.at(1).in(credits);
+    f.c.st(credit, CreditState::state, k.credit);
     f.c.st_u32(core_addr(f.c, brc_sym_sel_time), uint32_t(-1));
     f.c.st(brc_sym_g_info, GameInfo::over.at(0), uint8_t(0));
     f.c.st(brc_sym_g_info, GameInfo::player_side, uint8_t(7));
     f.sides(0, 0, BUTTON_START, BUTTON_START);
     EXPECT_EQ(f.sel_mode(), k.joins ? (k.mode | 2) : k.mode) << k.mode;
+    EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::mode), k.joins ? (k.mode | 2) : k.mode) << "the credit's join";
+    EXPECT_EQ(f.c.ld(credit, CreditState::state), k.joins ? CREDIT_PLAYING : k.credit) << k.mode;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over.at(1)), k.cpu) << k.mode;
     EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_sel_time)), k.joins ? 20 : -1) << k.mode;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::player_side), k.cpu == 1 ? 0 : 7) << k.mode;
-    EXPECT_EQ(f.c.ld(side1, CreditState::state), k.joins ? CREDIT_PLAYING : CREDIT_WAITING) << k.mode;
+    EXPECT_EQ(f.c.ld(credit, CreditState::state), k.joins ? CREDIT_PLAYING : k.credit) << k.mode;
   }
 }
 
@@ -477,10 +483,14 @@ TEST(SelectInput, ReLoadPaletteLoadsAtACountOfOne) {
 TEST(SelectInput, LayoutTableNamesTheFiveLayouts) {
   select_rig f;
   for (auto row : {brc_sym_sel_layout_1, brc_sym_sel_layout_2, brc_sym_sel_layout_4, brc_sym_sel_layout_5}) f.t.place(row);
-  brc_test::write_data(f.c, brc_data_select_input);
   const uint32_t want[5] = {core_addr(f.c, brc_sym_sel_layout_0), core_addr(f.c, brc_sym_sel_layout_1),
                             core_addr(f.c, brc_sym_sel_layout_2), core_addr(f.c, brc_sym_sel_layout_4),
                             core_addr(f.c, brc_sym_sel_layout_5)};
+  // The rows as the host hands them over at load, in memory order.
+  const core_addr_row rows[] = {{"sel_layout_5", want[4], -1}, {"sel_layout_4", want[3], -1},
+                                {"sel_layout_2", want[2], -1}, {"sel_layout_1", want[1], -1},
+                                {"sel_layout_0", want[0], -1}};
+  core_bind_data_refs(f.c, brc_data_select_input, rows);
   for (uint32_t k = 0; k < 5; ++k)
     EXPECT_EQ(f.c.ld(brc_sym_SelectLayouts, SelectLayouts::layout.at(k)), want[k]) << k;
   EXPECT_EQ(want[0] - want[4], 4 * 80u) << "status 0's layout last in memory, 80 bytes each";
