@@ -10,7 +10,7 @@
 #include "game/runtime/symbols.h"
 #include "game/system/heap.h"
 #include "game/effects/rows/poly_eff.h"
-#include "game/battle/rows/screen.h"
+#include "game/battle/rows/round.h"
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
 

@@ -1,0 +1,217 @@
+// The polygon effects' cost in a fight field. Rollback re-runs fields, and these drawers take many
+// soft-double steps: a battle_kit fight field (the players' pass, the effect pass and the drawing pass
+// from an empty draw list) with two perfect-guard shells and two sky-dash rings, beside the same field
+// without them and beside the same count of soft-double operations alone (the floor: each drawer's
+// steps replayed in their order on varying values, nothing else), all in the same iterations.
+// Goal: the effects cost at most as much as the rest of the field (the field with them runs at 0.5 or
+// more of the plain field's rate); where the floor alone already costs more than the plain field, 0.5
+// cannot be met, and the effects are held within 1.5 times the floor.
+//   BM_PolyEffectsField
+//   rate_vs_plain     plain field time / field with the effects (goal >= 0.5)
+//   floor_vs_plain    the floor's time / the plain field's (above 1: 0.5 is out of reach)
+//   effects_vs_floor  (field with the effects - plain field) / the floor (goal <= 1.5 then)
+//   soft_ops          the soft-double operations of one field's effects
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/bench_util.h"
+#include "game/battle/battle_kit.h"
+#include "game/battle/anime.h"
+#include "game/battle/effects.h"
+#include "game/battle/records.h"
+#include "game/draw/colour_state.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/draw_list.h"
+#include "game/draw/draw_pass.h"
+#include "game/draw/sine.h"
+#include "game/effects/guard_shells.h"
+#include "game/effects/poly_effects.h"
+#include "game/runtime/soft_double.h"
+#include "game/system/heap.h"
+#include "game/battle/rows/effects.h"
+#include "game/draw/rows/sprite_arg.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/matrix.h"
+#include "game/effects/rows/poly_eff.h"
+#include "game/system/rows/heap.h"
+
+namespace {
+
+using battle_kit::fight;
+
+constexpr uint16_t kKind = 50;  // the effects' kind: its act only restarts them every 20 fields
+constexpr int16_t kCycle = 20;
+constexpr uint32_t kCycleCode = 0x1F0020;
+constexpr uint32_t kShellCode = 0x1F0040;
+constexpr uint32_t kSkyCode = 0x1F0060;
+
+// The effects' act: back to the first field after the 20th (the pass then counts it up to 0).
+void BenchCycle(Core& c, uint32_t w) {
+  if (c.ld(w, CharacterWork::acttime) >= kCycle - 1) c.st(w, CharacterWork::acttime, int16_t(-1));
+}
+const core_fn_def kCycleFn = CORE_FN_AS(ActFn, BenchCycle, kCycleCode);
+
+const core_fn_def& listed(std::span<const core_fn_def> fns, void (*fn)(Core&, uint32_t)) {
+  for (const core_fn_def& def : fns)
+    if (def.fn == reinterpret_cast<void (*)()>(fn)) return def;
+  throw std::runtime_error("poly_effects_bench: a drawer is not in its module's list");
+}
+
+// A fight whose two fighters idle through the players' pass, with the drawing library ready for the
+// effects' strips; with `effects`, two shells (size 40, the second flashing) over the fighters and two
+// sky-dash rings facing either way, restarting every 20 fields at staggered fields.
+struct poly_field {
+  fight f;
+  Core& c = f.c;
+  explicit poly_field(bool effects) {
+    draw_kit::module_data(c);
+    f.t.place(brc_sym_ColorState);
+    f.t.place(brc_sym_nl_matrix);
+    f.t.place(brc_sym_nl_sin);
+    f.t.place(brc_sym_nl_cos);
+    f.t.place(brc_sym_PolyEffVertex);
+    f.t.place(brc_sym_obj_scale);
+    f.t.place(brc_sym_EffectLiveCount);
+    SinMake(c);
+    c.st(core_addr(c, brc_sym_HeapState), HeapState::scratch, SCRATCHPAD_BASE);
+    PolyEffInit(c);
+    gFadeValSet(c, EE_F32_ONE);
+    c.st(fight::kScreenWork, ScreenWork::scale_y, EE_F32_ONE);
+    f.t.register_fn(kCycleFn);
+    f.t.register_fn(listed(brc_fns_guard_shells, &PerfectGuardEffectDraw), kShellCode);
+    f.t.register_fn(listed(brc_fns_poly_effects, &PolySkyDashEffectDraw), kSkyCode);
+    c.st_u32(f.t.place(brc_sym_ActTb_50), kCycleCode);
+    if (!effects) return;
+    const uint32_t drawers[4] = {kShellCode, kShellCode, kSkyCode, kSkyCode};
+    for (uint32_t i = 0; i < 4; ++i) {
+      const uint32_t w = battle_kit::work(battle_kit::kEffects, i);
+      battle_kit::put_kind(c, w, kKind, 0, 0, STATUS_ALIVE | STATUS_VISIBLE);
+      c.st(w, CharacterWork::nextact, -1);
+      c.st(w, CharacterWork::landact, -1);
+      c.st(w, CharacterWork::animestate, ANIME_FINISHED);  // no animation to step
+      f.at(w, i % 2 == 0 ? -8000 : 8000, i < 2 ? -9000 : 0);
+      c.st(w, CharacterWork::direction, uint8_t(i % 2));
+      c.st(w, CharacterWork::acttime, int16_t(5 * i));
+      c.st(w, CharacterWork::actvalue2, 40);
+      c.st(w, CharacterWork::actwork, int16_t(i == 1 ? 3 : 0));
+      c.st(w, CharacterWork::priority, int16_t(100));
+      c.st(w, CharacterWork::alpha, uint8_t(255));
+      c.st(w, CharacterWork::drawfunc, drawers[i]);
+    }
+  }
+  void step() {
+    SpriteInit(c);
+    f.field();
+    EffectExecute(c);
+    GraphicExecuteRoot(c);
+  }
+};
+
+// The soft-double operations of one field's effects, each drawer's in its order: a ring's middle
+// radius (7) and three band depths (6 each), then per vertex (6 of 32 sectors) the projection and
+// depth (16); a shell's twelve circles of 33 points, the depth of each (6).
+constexpr uint32_t kSkyOps = 7 + 3 * 6 + 32 * 6 * 16;
+constexpr uint32_t kShellOps = 12 * 33 * 6;
+constexpr uint32_t kFieldOps = 2 * kSkyOps + 2 * kShellOps;
+
+constexpr ee_f64 k500{0x407F400000000000ull}, k20{0x4034000000000000ull}, k02{0x3FC999999999999Aull};
+constexpr ee_f64 k8{0x4020000000000000ull}, k10{0x4024000000000000ull}, k60{0x404E000000000000ull};
+
+struct floor_field {
+  brc_test::test_core t;
+  Core& c = t.c;
+  uint32_t n = 0;  // varies the values from field to field
+  uint32_t sink = 0;
+  ee_f32 f(uint32_t i) { return ee_fpu_cvt_s_w(int32_t((i * 37 + n) % 200) - 100); }
+  void sky() {
+    const ee_f64 td = ee_soft_litodp(c, int32_t(n % 20));
+    const ee_f64 share = ee_soft_dpdiv(c, td, k20);
+    const ee_f64 span = ee_soft_fptodp(c, f(1));
+    const ee_f64 part = ee_soft_dpmul(c, span, share);
+    const ee_f64 ud = ee_soft_fptodp(c, f(2));
+    const ee_f64 a = ee_soft_dpadd(c, ud, part);
+    sink ^= ee_soft_dptofp(c, a).bits;
+    for (uint32_t b = 0; b < 3; ++b) {
+      const ee_f64 rd = ee_soft_fptodp(c, f(b));
+      const ee_f64 x = ee_soft_dpmul(c, k02, rd);
+      const ee_f64 ld = ee_soft_fptodp(c, f(b + 3));
+      const ee_f64 y = ee_soft_dpmul(c, k02, ld);
+      const ee_f64 z = ee_soft_dpadd(c, x, y);
+      sink ^= ee_soft_dptofp(c, z).bits;
+    }
+    for (uint32_t v = 0; v < 32 * 6; ++v) {
+      const ee_f64 zd = ee_soft_fptodp(c, f(v));
+      const ee_f64 away = ee_soft_dpadd(c, zd, k500);
+      const ee_f64 k = ee_soft_dpdiv(c, k500, away);
+      const ee_f64 xd = ee_soft_fptodp(c, f(v + 1));
+      const ee_f64 xf = ee_soft_dpmul(c, xd, k);
+      const ee_f64 sx = ee_soft_fptodp(c, f(v + 2));
+      const ee_f64 x = ee_soft_dpadd(c, xf, sx);
+      const ee_f64 yd = ee_soft_fptodp(c, f(v + 3));
+      const ee_f64 yf = ee_soft_dpmul(c, yd, k);
+      const ee_f64 sy = ee_soft_fptodp(c, f(v + 4));
+      const ee_f64 y = ee_soft_dpadd(c, yf, sy);
+      const ee_f64 pd = ee_soft_litodp(c, 100);
+      const ee_f64 depth = (v & 1) != 0 ? ee_soft_dpsub(c, pd, k8) : ee_soft_dpadd(c, pd, k60);
+      sink ^= ee_soft_dptofp(c, x).bits;
+      sink ^= ee_soft_dptofp(c, y).bits;
+      sink ^= ee_soft_dptofp(c, depth).bits;
+    }
+  }
+  void shell() {
+    for (uint32_t p = 0; p < 12 * 33; ++p) {
+      const ee_f64 pd = ee_soft_litodp(c, 100);
+      const ee_f64 base = ee_soft_dpsub(c, pd, k8);
+      const ee_f64 zd = ee_soft_fptodp(c, f(p));
+      const ee_f64 lift = ee_soft_dpdiv(c, zd, k10);
+      const ee_f64 depth = ee_soft_dpadd(c, base, lift);
+      sink ^= ee_soft_dptofp(c, depth).bits;
+    }
+  }
+  void step() {
+    ++n;
+    sky();
+    sky();
+    shell();
+    shell();
+    benchmark::DoNotOptimize(sink);
+  }
+};
+
+void BM_PolyEffectsField(benchmark::State& state) {
+  poly_field with(true), plain(false);
+  floor_field floor;
+  double t_with = 0, t_plain = 0, t_floor = 0;
+  for (auto _ : state) {
+    const auto t0 = brc_bench::bench_clock::now();
+    with.step();
+    const auto t1 = brc_bench::bench_clock::now();
+    plain.step();
+    const auto t2 = brc_bench::bench_clock::now();
+    floor.step();
+    const auto t3 = brc_bench::bench_clock::now();
+    t_with += brc_bench::seconds(t0, t1);
+    t_plain += brc_bench::seconds(t1, t2);
+    t_floor += brc_bench::seconds(t2, t3);
+    state.SetIterationTime(brc_bench::seconds(t0, t1));
+  }
+  if (with.c.ld_s32(brc_sym_DrawCount) != 2 * (11 + 32)) {
+    state.SkipWithError("the effects did not draw their strips");
+    return;
+  }
+  if (plain.c.ld_s32(brc_sym_DrawCount) != 0) {
+    state.SkipWithError("the plain field drew something");
+    return;
+  }
+  const double n = double(state.iterations());
+  state.counters["plain_us"] = t_plain / n * 1e6;
+  state.counters["floor_us"] = t_floor / n * 1e6;
+  state.counters["rate_vs_plain"] = t_plain / t_with;
+  state.counters["floor_vs_plain"] = t_floor / t_plain;
+  state.counters["effects_vs_floor"] = (t_with - t_plain) / t_floor;
+  state.counters["soft_ops"] = kFieldOps;
+}
+BENCHMARK(BM_PolyEffectsField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
