@@ -27,6 +27,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
+#include "game/menus/rows/game_over.h"
 #include "game/menus/rows/quick_continue.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/winner.h"
