@@ -36,6 +36,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/quick_continue.h"
+#include "game/menus/rows/quick_continue.h"
 #include "game/modes/replay.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/fight_jobs.h"
@@ -427,21 +428,25 @@ TEST(RoundFlowScript, TheScoreStateRunsTheScoreTally) {
 }
 
 TEST(RoundFlowScript, ScreensWithTheirOwnStepsFeedItBackAndEndAtZero) {
-  for (int32_t state : {FLOW_QUICK_CONTINUE, FLOW_QUICK_CONTINUE_2, FLOW_GALLERY_RETRY}) {
-    flow f;
-    std::vector<int32_t> given;
-    auto screen = [&](Core&, int32_t s) {
-      given.push_back(s);
-      return s == 5 ? 0 : s + 2;
-    };
-    if (state == FLOW_GALLERY_RETRY)
-      brc_test::fake(f.c, &GalleryRetry_Execute, screen);
-    else
-      brc_test::fake(f.c, &QuickConti_Execute, screen);
-    f.go(state, 1);
-    const std::string s = std::to_string(state);
-    EXPECT_EQ(f.run(4), (std::vector<std::string>{s + ":3", s + ":5", "0:0", "0:0"})) << state;
-    EXPECT_EQ(given, (std::vector<int32_t>{1, 3, 5})) << state;
+  flow f;
+  std::vector<int32_t> given;
+  brc_test::fake(f.c, &GalleryRetry_Execute, [&](Core&, int32_t s) {
+    given.push_back(s);
+    return s == 5 ? 0 : s + 2;
+  });
+  f.go(FLOW_GALLERY_RETRY, 1);
+  const std::string s = std::to_string(FLOW_GALLERY_RETRY);
+  EXPECT_EQ(f.run(4), (std::vector<std::string>{s + ":3", s + ":5", "0:0", "0:0"}));
+  EXPECT_EQ(given, (std::vector<int32_t>{1, 3, 5}));
+  // Both quick-continue states run the quick continue itself: its darkening step stays 1 until the
+  // alpha reaches 208, then hands its step 2 back.
+  for (int32_t state : {FLOW_QUICK_CONTINUE, FLOW_QUICK_CONTINUE_2}) {
+    flow q;
+    q.c.st_u32(q.t.place(brc_sym_QuickContiAlpha), 144);
+    q.go(state, 1);
+    const std::string k = std::to_string(state);
+    EXPECT_EQ(q.run(2), (std::vector<std::string>{k + ":1", k + ":2"})) << state;
+    EXPECT_EQ(q.c.ld_s32(core_addr(q.c, brc_sym_QuickContiAlpha)), 208) << state;
   }
 }
 

@@ -149,7 +149,7 @@ struct init_rig : rig {
     c.st(heap, HeapState::current, kArena + 0x20);
     c.st(heap, HeapState::end, kArena + 0x20 + room);
     c.st_u32(core_addr(c, brc_sym_gl_info), 0);
-    for (uint32_t s = 0; s < 2; ++s) c.st(brc_sym_g_info, GameInfo::score.at(s), 3000);
+    for (uint32_t s = 0; s < 2; ++s) c.st(brc_sym_g_info, GameInfo::score.at(s), 4321);
     c.st(brc_sym_g_info, GameInfo::half_28, int16_t(0x0304));
     c.st_u32(t.place(brc_sym_PlayerCharacterId), 0x00070005);
     c.st_u32(t.place(brc_sym_StageNumber), 9);
@@ -167,8 +167,7 @@ TEST(GalleryInit, MakesTheRecordOnceAndClearsBothSides) {
   EXPECT_EQ(r.c.ld_u8(GameInfo::half_28.in(brc_sym_g_info) + 1), 255);
   EXPECT_EQ(r.c.ld_u32(core_addr(r.c, brc_sym_PlayerCharacterId)), 0u);
   EXPECT_EQ(r.c.ld_u32(core_addr(r.c, brc_sym_StageNumber)), 0u);
-  EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::score.at(0)), 0) << "both sides' scores cleared";
-  EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::score.at(1)), 0);
+  for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::score.at(s)), 0) << "side " << s << "'s score";
   EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::over_both), 0x0101) << "both sides' games over";
   EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::mode), GAME_MODE_GALLERY | 1u) << "the mode word stays the title's";
 

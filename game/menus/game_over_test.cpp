@@ -53,7 +53,7 @@ struct over : round_end_kit::decided {
       draw_kit::plain_image(c, kPictures + 0x4000 * i, 6, 4);
       PXF_Entry(c, kPictures + 0x4000 * i, slots[i], -1, 0);
     }
-    for (uint32_t i = 0; i < 13; ++i) {
+    for (uint32_t i = 0; i < WINNER_SPRITES; ++i) {
       const uint32_t r = kSprites + SpriteArg::bytes * i;
       c.st(r, SpriteArg::slot, kBackdropSlot + (i == 12 ? 1 : 0));
       c.st(r, SpriteArg::x, f(320));
@@ -77,6 +77,153 @@ struct over : round_end_kit::decided {
     return out;
   }
 };
+
+// One call of the page's field step: its result, the Random steps it took and what it drew.
+struct page_field {
+  int32_t result;
+  int32_t draws;
+  std::vector<float> letters_x;  // the letters' halves, left edges in drawing order
+  int32_t second = 0;            // the second picture's draws
+  int32_t backdrop = 0;          // record 11 and 12 draws
+  std::vector<draw_trace::prim> boxes;
+};
+
+page_field play(over& o) {
+  intro_kit::clear_list(o.c);
+  const uint32_t seed_at = core_addr(o.c, brc_sym_RandomSeed);
+  const uint32_t before = o.c.ld_u32(seed_at);
+  page_field r{DispGameOver(o.c, 1), 0, {}, 0, 0, {}};
+  r.draws = draw_trace::seed_steps(before, o.c.ld_u32(seed_at));
+  for (const draw_trace::prim& p : draw_trace::trace(o.c)) {
+    if (p.slot == 0) r.letters_x.push_back(p.x0());
+    if (p.slot == 1) ++r.second;
+    if (p.slot == kBackdropSlot || p.slot == kBackdropSlot + 1) ++r.backdrop;
+    if (p.slot == -1) r.boxes.push_back(p);
+  }
+  return r;
+}
+
+// The letters' half-offset after field t's step, worked with the EE float library.
+ee_f32 half_after(int32_t t) {
+  ee_f32 half = f(40);
+  for (int32_t k = 0; k <= t; ++k) {
+    if (k >= 41 && k <= 95) half = half - ee_f32{0x3F36DB6Eu};  // 0.71428573
+    if (k >= 97 && k <= 157) half = EE_F32_ZERO;
+    if (k >= 159 && k <= 183) half = half + ee_f32{0x3FB6DB6Eu};  // 1.4285715
+  }
+  return half;
+}
+
+// The time-line: 460 fields return 0, the 461st returns 1 and draws nothing; Random twice on each odd
+// field up to 425 and never otherwise; the letters' halves drawn from field 41 to 183, closing in up
+// to 95, together from 97 to 157 and parting from 159; the second picture from 249 to 425; the
+// backdrop by sprite below 426 and as two strips from 426; the white band's two boxes from 431 to 441.
+TEST(GameOver, TheTimeLineFieldByField) {
+  over o;
+  ASSERT_EQ(DispGameOver(o.c, 0), 0);
+  std::vector<page_field> fields;
+  for (int32_t t = 0; t < 462; ++t) fields.push_back(play(o));
+  for (int32_t t = 0; t < 462; ++t) {
+    const page_field& r = fields[size_t(t)];
+    const std::string at = "field " + std::to_string(t);
+    EXPECT_EQ(r.result, t < GAME_OVER_FIELDS ? 0 : 1) << at;
+    EXPECT_EQ(r.draws, (t & 1) != 0 && t < 426 ? 2 : 0) << at;
+    if (t >= 41 && t <= 183) {
+      const ee_f32 half = half_after(t);
+      const std::vector<float> want = {float(ee_fpu_cvt_w_s(f(244) - half)), float(ee_fpu_cvt_w_s(f(244) + half))};
+      EXPECT_EQ(r.letters_x, want) << at;
+    } else {
+      EXPECT_TRUE(r.letters_x.empty()) << at;
+    }
+    EXPECT_EQ(r.second, t >= 249 && t <= 425 ? 1 : 0) << at;
+    EXPECT_EQ(r.backdrop, t < 426 ? 1 : t < GAME_OVER_FIELDS ? 2 : 0) << at;
+    EXPECT_EQ(r.boxes.size(), t >= 431 && t <= 441 ? 2u : 0u) << at;
+  }
+  // Worked ends: 40 - 55 x 0.71428573 leaves the halves a pixel apart; 25 x 1.4285715 parts them to 208/279.
+  EXPECT_EQ(fields[41].letters_x, (std::vector<float>{204, 283}));
+  EXPECT_EQ(fields[95].letters_x, (std::vector<float>{243, 244}));
+  EXPECT_EQ(fields[96].letters_x, fields[95].letters_x) << "field 96 keeps the values";
+  EXPECT_EQ(fields[120].letters_x, (std::vector<float>{244, 244}));
+  EXPECT_EQ(fields[183].letters_x, (std::vector<float>{208, 279}));
+  // The band: a white line at y 240 fading to both edges, its alpha 0.7 falling by 0.058333334.
+  ee_f32 alpha = f(0.7f);
+  for (int32_t t = 431; t <= 441; ++t) {
+    const std::vector<draw_trace::prim>& b = fields[size_t(t)].boxes;
+    ASSERT_EQ(b.size(), 2u);
+    const uint32_t a = uint32_t(ee_fpu_cvt_w_s(alpha * f(255)));
+    const uint32_t white = rgb_conv2(a << 24 | 0xFFFFFF), edge = rgb_conv2(0x1000000);  // in GS order
+    EXPECT_EQ(b[0].y0(), 240) << t;
+    EXPECT_EQ(b[0].y1(), 270) << t;
+    EXPECT_EQ(b[1].y0(), 210) << t;
+    EXPECT_EQ(b[1].y1(), 240) << t;
+    for (const draw_trace::vertex& v : b[0].v) EXPECT_EQ(v.rgba, v.y == 240 ? white : edge) << t;
+    for (const draw_trace::vertex& v : b[1].v) EXPECT_EQ(v.rgba, v.y == 240 ? white : edge) << t;
+    alpha = alpha - ee_f32{0x3D6EEEEFu};
+  }
+}
+
+// The backdrop: it fades in by 0.1 a field (in doubles) until it reaches 1.0; each odd field takes the
+// next of the four attributes and two random scales, x first, each ((r & 9) + size) / size.
+TEST(GameOver, TheBackdropFadesInAndFlickers) {
+  over o;
+  DispGameOver(o.c, 0);
+  const uint32_t seed_at = core_addr(o.c, brc_sym_RandomSeed);
+  ee_f32 alpha = EE_F32_ZERO;
+  int32_t odd = 0;
+  const ee_f64 tenth{0x3FB999999999999AULL}, w{0x4084000000000000ULL}, h{0x407E000000000000ULL};
+  for (int32_t t = 0; t < 430; ++t) {
+    const uint32_t before = o.c.ld_u32(seed_at);
+    const uint32_t scale_x = o.c.ld(o.backdrop(), SpriteArg::size_x).bits;
+    const uint32_t scale_y = o.c.ld(o.backdrop(), SpriteArg::size_y).bits;
+    play(o);
+    const uint32_t after = o.c.ld_u32(seed_at);
+    if (t < 100 && alpha < EE_F32_ONE) {
+      const ee_f64 d = ee_soft_fptodp(o.c, alpha);
+      alpha = ee_soft_dptofp(o.c, ee_soft_dpadd(o.c, d, tenth));
+    }
+    EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::alpha).bits, alpha.bits) << t;
+    if ((t & 1) == 0 || t >= 426) {
+      EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::size_x).bits, scale_x) << t;
+      EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::size_y).bits, scale_y) << t;
+      continue;
+    }
+    EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::flags), kAttributes[odd & 3] | 0x205) << t;
+    // The same two numbers drawn again from the field's seed.
+    o.c.st_u32(seed_at, before);
+    const ee_f64 rx = ee_soft_litodp(o.c, Random(o.c) & 9);
+    const ee_f32 want_x = ee_soft_dptofp(o.c, ee_soft_dpdiv(o.c, ee_soft_dpadd(o.c, rx, w), w));
+    const ee_f64 ry = ee_soft_litodp(o.c, Random(o.c) & 9);
+    const ee_f32 want_y = ee_soft_dptofp(o.c, ee_soft_dpdiv(o.c, ee_soft_dpadd(o.c, ry, h), h));
+    ASSERT_EQ(o.c.ld_u32(seed_at), after);
+    EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::size_x).bits, want_x.bits) << t;
+    EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::size_y).bits, want_y.bits) << t;
+    EXPECT_EQ(o.c.ld_s32(core_addr(o.c, brc_sym_GameOverFlicker)), ++odd) << t;
+  }
+  EXPECT_EQ(odd, 213);
+  EXPECT_EQ(alpha.bits, 0x3F800001u) << "ten steps of 0.1 overshoot 1.0 by one unit";
+}
+
+// The start: the counters, the half-offset 40, the backdrop's attribute 0x205 and alpha 0; a side
+// still on its credit (state 1) goes to game over, another keeps its state.
+TEST(GameOver, TheStartSendsTheSidesOnTheirCreditToGameOver) {
+  over o;
+  const uint32_t credits = core_addr(o.c, brc_sym_CreditState);
+  o.c.st(credits, CreditState::state, 1);
+  o.c.st(CreditStates::side.at(1).in(credits), CreditState::state, 3);
+  o.c.st_u32(core_addr(o.c, brc_sym_GameOverTime), 77);
+  o.c.st_u32(core_addr(o.c, brc_sym_GameOverFlicker), 5);
+  o.c.st_f32(core_addr(o.c, brc_sym_GameOverAlpha), EE_F32_ONE);
+  o.c.st(o.backdrop(), SpriteArg::flags, uint16_t(0x33));
+  EXPECT_EQ(DispGameOver(o.c, 0), 0);
+  EXPECT_EQ(o.c.ld_s32(core_addr(o.c, brc_sym_GameOverTime)), 0);
+  EXPECT_EQ(o.c.ld_s32(core_addr(o.c, brc_sym_GameOverFlicker)), 0);
+  EXPECT_EQ(o.c.ld_f32(core_addr(o.c, brc_sym_GameOverAlpha)).bits, 0u);
+  EXPECT_EQ(o.c.ld_f32(core_addr(o.c, brc_sym_GameOverHalf)).bits, f(40).bits);
+  EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::flags), 0x205);
+  EXPECT_EQ(o.c.ld(o.backdrop(), SpriteArg::alpha).bits, 0u);
+  EXPECT_EQ(o.c.ld(credits, CreditState::state), CREDIT_NAME_ENTRY) << "survival: straight to the name entry";
+  EXPECT_EQ(o.c.ld(CreditStates::side.at(1).in(credits), CreditState::state), 3);
+}
 
 // The comment box, field by field from its set-up (field 0): the right edge, the bottom edge, the
 // comment's alpha; nothing from field 241 on.

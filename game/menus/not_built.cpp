@@ -9,7 +9,6 @@
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
-#include "game/menus/quick_continue.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -28,8 +27,6 @@
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(void, gallery_status_chk)                          \
   NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
-  /* game/menus/quick_continue.h */                            \
-  NOT_BUILT(int32_t, QuickConti_Execute, int32_t)              \
 
 // clang-format on
 

@@ -13,6 +13,7 @@
 #include "game/modes/sound_mode.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
+#include "game/modes/winner.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -48,6 +49,9 @@
   NOT_BUILT(void, tranning_plykey_save, int32_t) \
   /* game/modes/select_parts.h */                \
   NOT_BUILT(void, disp_hande, int32_t, int32_t) \
+  /* game/modes/winner.h */                     \
+  NOT_BUILT(void, WinnerMainGameOver)           \
+  NOT_BUILT(void, operate_quickconti, uint32_t, uint32_t) \
 
 // clang-format on
 
