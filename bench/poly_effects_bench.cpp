@@ -25,10 +25,12 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/draw_pass.h"
 #include "game/draw/sine.h"
+#include "game/effects/after_image.h"
 #include "game/effects/guard_shells.h"
 #include "game/effects/poly_effects.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/heap.h"
+#include "testing/game_fakes.h"
 #include "game/battle/rows/effects.h"
 #include "game/draw/rows/sprite_arg.h"
 #include "game/draw/rows/fades.h"
@@ -65,6 +67,8 @@ struct poly_field {
   fight f;
   Core& c = f.c;
   explicit poly_field(bool effects) {
+    // The fighters' after-image ring is not built yet: both fields skip it alike.
+    brc_test::fake(c, &SaveAfterImage, [](Core&, uint32_t) {});
     draw_kit::module_data(c);
     f.t.place(brc_sym_ColorState);
     f.t.place(brc_sym_nl_matrix);
