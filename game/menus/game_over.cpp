@@ -192,7 +192,9 @@ int32_t DispGameOver(Core& c, int32_t flag) {
   if (t >= GAME_OVER_FIELDS) return 1;
   gFadeValSet(c, EE_F32_ONE);
   DispWinnerCredit(c);
-  FightControl_Execute(c, core_addr(c, brc_sym_WinnerScript), c.ld_u32(core_addr(c, brc_sym_WinnerSprites)), t);
+  const uint32_t script = core_addr(c, brc_sym_WinnerScript);
+  const uint32_t sprites = c.ld_u32(core_addr(c, brc_sym_WinnerSprites));
+  FightControl_Execute(c, script, sprites, t);
   const uint32_t rec = flicker(c);
   const ee_f32 shown = c.ld(rec, SpriteArg::alpha);
   if (shown < EE_F32_ONE && t < 100) {
