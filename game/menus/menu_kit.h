@@ -41,6 +41,7 @@
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
 #include "game/modes/select_parts.h"
+#include "game/modes/sound_mode.h"
 #include "game/modes/winner.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
@@ -314,5 +315,18 @@ inline void fake_operate_quickconti(Core& c) {
   });
 }
 // ---- end w-75a ----
+
+// ---- The music volume (game/modes/sound_mode.h; the modes batch deletes this) --------------------
+
+// set_bgmvol as its line among the modes' services says: userinfo's current music volume takes the
+// setting and goes to the driver as volume << 10. Each call is logged into `calls` as "set_bgmvol".
+inline void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &set_bgmvol, [calls](Core& core) {
+    if (calls) calls->push_back("set_bgmvol");
+    const int8_t volume = core.ld(brc_sym_userinfo, UserInfo::music_volume);
+    core.st(brc_sym_userinfo, UserInfo::music_current, volume);
+    SnDrvBgmVol(core, int32_t(volume) << 10);
+  });
+}
 
 }  // namespace menu_kit

@@ -34,6 +34,7 @@
   /* game/modes/sound_mode.h */                 \
   NOT_BUILT(void, set_soundmode, int32_t)       \
   NOT_BUILT(void, sound_request_main, int32_t, int32_t) \
+  NOT_BUILT(void, set_bgmvol)                   \
   /* game/modes/survival.h */                   \
   NOT_BUILT(int32_t, InitSurvivalBattle)        \
   NOT_BUILT(void, chk_survival_stat)            \
