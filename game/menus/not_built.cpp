@@ -18,7 +18,6 @@
   NOT_BUILT(void, Opt_SoundTest, int32_t)                      \
   NOT_BUILT(void, Opt_MemAccess, int32_t)                      \
   NOT_BUILT(void, Opt_UserRanking, int32_t)                    \
-  NOT_BUILT(void, Opt_DispAdjust, int32_t)                     \
   NOT_BUILT(void, Opt_Password, int32_t)                       \
   NOT_BUILT(int32_t, MemAccess_AutoSave, int32_t)              \
   NOT_BUILT(void, DiagramMakeSortTable)                        \

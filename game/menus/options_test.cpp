@@ -76,7 +76,6 @@ class Options : public screen_kit::screen_test {
     page(&Opt_SoundTest, "Opt_SoundTest", OPTION_SOUND_TEST);
     page(&Opt_MemAccess, "Opt_MemAccess", OPTION_MEMORY_CARD);
     page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
-    page(&Opt_DispAdjust, "Opt_DispAdjust", OPTION_DISPLAY_ADJUST);
     page(&Opt_Password, "Opt_Password", OPTION_PASSWORD);
     brc_test::fake(c(), &DiagramMakeSortTable, [this](Core&) { calls.push_back("DiagramMakeSortTable"); });
     brc_test::fake(c(), &MemAccess_AutoSave, [this](Core&, int32_t run) {
@@ -207,20 +206,22 @@ TEST_F(Options, CursorRepeatsAndWraps) {
 
 // Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
 // music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
-// ranking order and clears the tab and work words instead of opening.
+// ranking order and clears the tab and work words instead of opening. A built page is seen by its
+// title.
 TEST_F(Options, CircleOpensTheItemsPage) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct page_case {
     int32_t cursor;
     std::vector<std::string> opened;
     std::string run;
+    std::string title = "";  // a built page's
   };
   const page_case cases[] = {
       {0, {"Opt_GameSetting(0)"}, "Opt_GameSetting(1)"},
       {1, {"Opt_SoundTest(0)"}, "Opt_SoundTest(1)"},
       {2, {"Opt_MemAccess(0)"}, "Opt_MemAccess(1)"},
       {3, {"DiagramMakeSortTable"}, "Opt_UserRanking(1)"},
-      {4, {"Opt_DispAdjust(0)"}, "Opt_DispAdjust(1)"},
+      {4, {}, "", "ADJUST SETTINGS"},
       {6, {"Opt_Password(0)"}, "Opt_Password(1)"},
   };
   for (const page_case& k : cases) {
@@ -236,7 +237,10 @@ TEST_F(Options, CircleOpensTheItemsPage) {
       EXPECT_EQ(c().ld(brc_sym_opt, f), k.cursor == 3 ? 0 : 7) << k.cursor;
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
-      EXPECT_EQ(calls, std::vector<std::string>{k.run}) << k.cursor;
+      EXPECT_EQ(calls, k.run.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.run}) << k.cursor;
+      if (!k.title.empty()) {
+        EXPECT_EQ(dc_count(run, k.title), 1) << k.cursor;
+      }
       EXPECT_EQ(dc_count(run, "EXIT"), 0) << k.cursor << ": the menu hidden";
       EXPECT_TRUE(sounds.empty()) << k.cursor;
     }
