@@ -41,10 +41,6 @@ uint32_t row_at(int32_t r) { return OptionMenu::adjust.at(uint32_t(r)).in(brc_sy
 int32_t value(Core& c, int32_t r) { return c.ld(row_at(r), OptionRow::value); }
 void set_value(Core& c, int32_t r, int32_t v) { c.st(row_at(r), OptionRow::value, v); }
 
-void close_page(Core& c) {
-  c.st(brc_sym_opt, OptionMenu::page, c.ld(brc_sym_opt, OptionMenu::page) & ~OPTION_DISPLAY_ADJUST);
-}
-
 // Left and Right on an offset row: one step within -15..15; at a limit the value is pinned there
 // without a sound.
 void step_value(Core& c, int32_t r, int32_t step) {
@@ -77,17 +73,7 @@ void Opt_DispAdjust(Core& c, int32_t run) {
     c.st_u32(cursor_at(c), 0);
     return;
   }
-  const bool leave_key = menu_pressed_any(c, BUTTON_START | BUTTON_CROSS);
-  if (c.ld_s32(cursor_at(c)) == kLeaving) {
-    close_page(c);
-    if (leave_key) sound_request(c, SOUND_MENU_CANCEL);
-    return;
-  }
-  if (leave_key) {
-    sound_request(c, SOUND_MENU_CANCEL);
-    close_page(c);
-    return;
-  }
+  if (option_page_leaves(c, cursor_at(c), OPTION_DISPLAY_ADJUST)) return;
   FontDrawDC(c, text_at(kTitle), MENU_SHADE_CURSOR, 0, kTitleX, kTitleY, kDepth);
   for (int32_t r = 0; r < ADJUST_ROWS; ++r) {
     const uint32_t at = row_at(r);

@@ -27,32 +27,14 @@ using menu_kit::kCircle;
 using menu_kit::kCross;
 using menu_kit::kStart;
 constexpr uint32_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
-constexpr uint32_t kDcPictures = 0x1880000;
-constexpr int32_t kDcSlot = 350;
-constexpr uint32_t kLabels = 0x1A00000;  // where the test puts the rows' label texts
 
 class DisplayAdjust : public ::testing::Test {
  protected:
   DisplayAdjust() {
-    m.t.place(brc_sym_DcFontSlots);
-    m.t.place(brc_sym_Opt_DispAdjust_cursor);
-    const text_kit::dc_cells cells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
-    text_kit::dc_fonts(c, cells, kDcPictures, kDcSlot);
+    p.t.place(brc_sym_Opt_DispAdjust_cursor);
     // The boot executable's rows of the page: label, x 64, y 112 + 48 r, no choices.
-    const char* labels[ADJUST_ROWS] = {"POSITION V", "POSITION H", "DEFAULT", "EXIT"};
-    uint32_t at = kLabels;
-    for (uint32_t r = 0; r < uint32_t(ADJUST_ROWS); ++r) {
-      const uint32_t row = OptionMenu::adjust.at(r).in(brc_sym_opt);
-      c.st(row, OptionRow::text, at);
-      c.st(row, OptionRow::x, ee_fpu_cvt_s_w(64));
-      c.st(row, OptionRow::y, ee_fpu_cvt_s_w(int32_t(112 + 48 * r)));
-      for (const char* p = labels[r];; ++p) {
-        c.st_u8(at++, uint8_t(*p));
-        if (*p == 0) break;
-      }
-    }
-    c.st(brc_sym_opt, OptionMenu::page, OPTION_DISPLAY_ADJUST);
-    ear.heard();
+    p.rows(OptionMenu::adjust.at(0).in(brc_sym_opt), {"POSITION V", "POSITION H", "DEFAULT", "EXIT"}, 64, 112, 48);
+    p.ear->heard();
   }
   void offsets(int32_t h, int32_t v) {
     c.st(brc_sym_userinfo, UserInfo::picture_offset.at(0), h);
@@ -63,30 +45,14 @@ class DisplayAdjust : public ::testing::Test {
   int32_t value(uint32_t r) { return c.ld(OptionMenu::adjust.at(r).in(brc_sym_opt), OptionRow::value); }
   int32_t cursor() { return c.ld_s32(core_addr(c, brc_sym_Opt_DispAdjust_cursor)); }
   void set_cursor(int32_t r) { c.st_u32(core_addr(c, brc_sym_Opt_DispAdjust_cursor), uint32_t(r)); }
-  bool open() { return (c.ld(brc_sym_opt, OptionMenu::page) & OPTION_DISPLAY_ADJUST) != 0; }
-  // One field of the page with pad 0's held and newly pressed words (and pad 1's): the sounds it asked
-  // for. The draw list starts empty, as SpriteInit leaves it.
+  bool open() { return p.open(OPTION_DISPLAY_ADJUST); }
   std::vector<int32_t> field(uint32_t held0 = 0, uint32_t pressed0 = 0, uint32_t held1 = 0, uint32_t pressed1 = 0) {
-    menu_kit::set_pads(c, held0 | pressed0, pressed0, held1 | pressed1, pressed1);
-    SpriteInit(c);
-    Opt_DispAdjust(c, 1);
-    return ear.heard();
+    return p.field(&Opt_DispAdjust, held0, pressed0, held1, pressed1);
   }
-  draw_trace::dc_text dc(const std::string& s) {
-    for (const draw_trace::dc_text& t : draw_trace::dc_texts(c))
-      if (t.s == s) return t;
-    return {};
-  }
+  draw_trace::dc_text dc(const std::string& s) { return p.dc(s); }
 
-  menu_kit::menu_core m;
-  Core& c = m.c;
-  // The queue kept, not sent: the menu Core has no sound driver.
-  bool quiet = [this] {
-    for (auto row : {brc_sym_SoundDriver, brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_IOPLockFlag}) m.t.place(row);
-    c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);
-    return true;
-  }();
-  menu_kit::sound_ear ear{c};
+  menu_kit::option_page p{OPTION_DISPLAY_ADJUST};
+  Core& c = p.c;
 };
 
 // Opening takes the rows' values from userinfo (row 0 the vertical offset, row 1 the horizontal),
@@ -100,7 +66,7 @@ TEST_F(DisplayAdjust, OpeningReadsTheOffsets) {
   EXPECT_EQ(value(1), 3);
   EXPECT_EQ(cursor(), 0);
   for (uint32_t p = 0; p < 2; ++p) EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::menu_repeat.at(p)), 0) << p;
-  EXPECT_TRUE(ear.heard().empty());
+  EXPECT_TRUE(p.ear->heard().empty());
 }
 
 // A field draws the title, the four labels from the rows (the cursor's bright) and each offset as a
@@ -124,7 +90,7 @@ TEST_F(DisplayAdjust, TheRowsAndValuesDrawn) {
     }
   }
   std::vector<std::string> signs;
-  for (const draw_trace::text& t : m.texts()) signs.push_back(t.s + "@" + std::to_string(int(t.x)) + "," + std::to_string(int(t.y)));
+  for (const draw_trace::text& t : p.texts()) signs.push_back(t.s + "@" + std::to_string(int(t.x)) + "," + std::to_string(int(t.y)));
   EXPECT_EQ(signs, (std::vector<std::string>{"-@320,116", "+@320,164"}));
   EXPECT_EQ(dc("12").x, 336.0f);
   EXPECT_EQ(dc("0").x, 336.0f);
