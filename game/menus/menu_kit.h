@@ -38,6 +38,9 @@
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/quick_select.h"
+#include "game/effects/stage_bg.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/jobs.h"
 #include "game/menus/rows/quick_select.h"
 #include "game/battle/random.h"
 #include "game/draw/fades.h"
@@ -594,6 +597,35 @@ inline void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr
   fake_qsel_operate(c, calls);
   fake_qsel_disp_cursol(c, calls);
   fake_chk_selectplayer_quick(c, calls);
+}
+// The select screens' ways out: Enter_Stage_Bg logged, VsCpuCtrl logged answering `arcade_job`,
+// InitSurvivalBattle logged with the job it finds ("InitSurvivalBattle in job 21").
+inline void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job) {
+  brc_test::fake(c, &Enter_Stage_Bg, [&calls](Core&) { calls.push_back("Enter_Stage_Bg"); });
+  brc_test::fake(c, &VsCpuCtrl, [&calls, arcade_job](Core&) {
+    calls.push_back("VsCpuCtrl");
+    return arcade_job;
+  });
+  brc_test::fake(c, &InitSurvivalBattle, [&calls](Core& core) {
+    calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
+    return 0;
+  });
+}
+
+// A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
+struct select_exit {
+  uint32_t mode;
+  int32_t job;
+  std::vector<std::string> calls;
+};
+// Training and replay mode through the stage to the fight, survival to `survival_job` and then its
+// set-up, story to job 49, the arcade where VsCpuCtrl says (`arcade_job`, the fake's answer).
+inline std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job) {
+  return {{0x101, 30, {"change_extra_color", "Enter_Stage_Bg"}},
+          {0x4001, 30, {"change_extra_color", "Enter_Stage_Bg"}},
+          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}},
+          {0x2001, 49, {"change_extra_color"}},
+          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}}};
 }
 // ---- end w-75b ----
 

@@ -48,15 +48,7 @@ class QuickSelect : public screen_kit::screen_test {
     Core& k = c();
     menu_kit::fake_select_parts(k, &calls);
     menu_kit::fake_disp_hande(k, calls);
-    brc_test::fake(k, &Enter_Stage_Bg, [this](Core&) { calls.push_back("Enter_Stage_Bg"); });
-    brc_test::fake(k, &VsCpuCtrl, [this](Core&) {
-      calls.push_back("VsCpuCtrl");
-      return kVsJob;
-    });
-    brc_test::fake(k, &InitSurvivalBattle, [this](Core& core) {
-      calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
-      return 0;
-    });
+    menu_kit::fake_select_exits(k, calls, kVsJob);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFade), 0);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFadeTick), 0);
     k.st_u32(core_addr(k, brc_sym_sv_info), kRunRecord);
@@ -188,22 +180,10 @@ TEST_F(QuickSelect, TrainingChoosesTheDummyAfterThePlayer) {
 // survival straight to the fight with its set-up after the job change, training and replay mode
 // through the stage, the arcade where VsCpuCtrl says.
 TEST_F(QuickSelect, HandsOverByTheModeWord) {
-  struct hand_over {
-    uint32_t mode;
-    int32_t job;
-    std::vector<std::string> calls;
-  };
-  const hand_over cases[] = {
-      {0x201, 30, {"change_extra_color", "InitSurvivalBattle in job 30"}},
-      {0x101, 30, {"change_extra_color", "Enter_Stage_Bg"}},
-      {0x4001, 30, {"change_extra_color", "Enter_Stage_Bg"}},
-      {0x2001, 49, {"change_extra_color"}},
-      {0x1, kVsJob, {"change_extra_color", "VsCpuCtrl"}},
-  };
   ASSERT_NO_FATAL_FAILURE(open());
   c().st(kRunRecord, TrainingInfo::side, 0);
   c().st(core_addr(c(), brc_sym_story), StoryProgress::side, 0);
-  for (const hand_over& h : cases) {
+  for (const menu_kit::select_exit& h : menu_kit::select_exits(30, kVsJob)) {
     ASSERT_NO_FATAL_FAILURE(enter(h.mode));
     c().st(brc_sym_sc, SystemControl::entry_side, uint8_t(1));
     const bool both = (h.mode & 0x4100) != 0;
