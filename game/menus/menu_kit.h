@@ -65,6 +65,10 @@
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
+#include "game/modes/move_list_page.h"
+#include "game/menus/move_list.h"
+#include "game/menus/rows/move_list.h"
+#include "game/runtime/frame.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
 #include "game/modes/winner.h"
@@ -871,5 +875,31 @@ inline void fake_title_jobs(Core& c) {
   });
 }
 // ---- end w-75c ----
+
+// ---- w-79b: the move-list page (game/modes/move_list_page.h; the modes batch deletes this) -------
+
+// skillref_disp as the move list expects it to draw: for each of the five lines i, the move r = the
+// first shown + i: its name, SkillDraw(r, shown side != 0, 128, base_y + 64 i, 1, 64), and its input,
+// CommandDraw of the move's command text (its codes + 48 up to the 255) at (96, base_y + 64 i + 32),
+// depth 1, alpha 1. The moves are the test's: 32-byte rows at `moves` (byte 0 the frame kind, then the
+// codes). Each call is logged as "skillref_disp(chara)".
+inline void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
+    if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
+    const int32_t top = core.ld_s32(core_addr(core, brc_sym_movelist_top));
+    const int32_t side = core.ld_s32(core_addr(core, brc_sym_inst_side));
+    guest_frame text(core, 32, true);
+    for (int32_t i = 0; i < MOVE_LIST_ROWS; ++i) {
+      const uint32_t row = moves + 32 * uint32_t(top + i);
+      uint32_t n = 0;
+      for (uint8_t code; n < 31 && (code = core.ld_u8(row + 1 + n)) != 255; ++n) core.st_u8(text.addr() + n, uint8_t(code + 48));
+      core.st_u8(text.addr() + n, 0);
+      const int32_t y = base_y + 64 * i;
+      SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
+      CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
+    }
+  });
+}
+// ---- end w-79b ----
 
 }  // namespace menu_kit
