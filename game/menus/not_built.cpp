@@ -21,7 +21,6 @@
   NOT_BUILT(void, Opt_DispAdjust, int32_t)                     \
   NOT_BUILT(void, Opt_Password, int32_t)                       \
   NOT_BUILT(int32_t, MemAccess_AutoSave, int32_t)              \
-  NOT_BUILT(void, DiagramMakeSortTable)                        \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \

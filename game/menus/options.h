@@ -85,9 +85,6 @@ void Opt_Password(Core& c, int32_t run);
 // (not built yet).
 int32_t MemAccess_AutoSave(Core& c, int32_t run);
 
-// The ranking page's order of the versus records, built when the page opens (not built yet).
-void DiagramMakeSortTable(Core& c);
-
 // The default game settings into userinfo; with a page's rows address (not 0) into its values too.
 void Setting_Default(Core& c, uint32_t page);
 

@@ -18,6 +18,8 @@
 #include "game/draw/textures.h"
 #include "game/menus/key_config.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/ranking.h"
+#include "game/menus/rows/ranking.h"
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/options.h"
 #include "game/menus/rows/scenes.h"
@@ -78,7 +80,6 @@ class Options : public screen_kit::screen_test {
     page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
     page(&Opt_DispAdjust, "Opt_DispAdjust", OPTION_DISPLAY_ADJUST);
     page(&Opt_Password, "Opt_Password", OPTION_PASSWORD);
-    brc_test::fake(c(), &DiagramMakeSortTable, [this](Core&) { calls.push_back("DiagramMakeSortTable"); });
     brc_test::fake(c(), &MemAccess_AutoSave, [this](Core&, int32_t run) {
       calls.push_back("MemAccess_AutoSave(" + std::to_string(run) + ")");
       return run == 0 ? 0 : ++saves >= 3 ? 1 : 0;
@@ -207,7 +208,7 @@ TEST_F(Options, CursorRepeatsAndWraps) {
 
 // Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
 // music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
-// ranking order and clears the tab and work words instead of opening.
+// diagram order (the real one) and clears the tab and work words instead of opening.
 TEST_F(Options, CircleOpensTheItemsPage) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct page_case {
@@ -219,7 +220,7 @@ TEST_F(Options, CircleOpensTheItemsPage) {
       {0, {"Opt_GameSetting(0)"}, "Opt_GameSetting(1)"},
       {1, {"Opt_SoundTest(0)"}, "Opt_SoundTest(1)"},
       {2, {"Opt_MemAccess(0)"}, "Opt_MemAccess(1)"},
-      {3, {"DiagramMakeSortTable"}, "Opt_UserRanking(1)"},
+      {3, {}, "Opt_UserRanking(1)"},
       {4, {"Opt_DispAdjust(0)"}, "Opt_DispAdjust(1)"},
       {6, {"Opt_Password(0)"}, "Opt_Password(1)"},
   };
@@ -227,6 +228,7 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     at_menu(k.cursor);
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work}) c().st(brc_sym_opt, f, 7);
     c().st_u32(core_addr(c(), brc_sym_BgmTrack), 21);
+    c().st_u32(core_addr(c(), brc_sym_DiagramCount), 99);
     const field_record open = field({0, kCircle});
     EXPECT_EQ(open.word("page"), 1 << k.cursor) << k.cursor;
     EXPECT_EQ(calls, k.opened) << k.cursor;
@@ -234,6 +236,11 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), k.cursor == 1 ? -1 : 21) << k.cursor << ": the music";
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work})
       EXPECT_EQ(c().ld(brc_sym_opt, f), k.cursor == 3 ? 0 : 7) << k.cursor;
+    // The ranking's order built over the boot's versus records: the 14 characters of the first
+    // unlock level, all even, in id order.
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_DiagramCount)), k.cursor == 3 ? 14 : 99) << k.cursor;
+    if (k.cursor == 3)
+      EXPECT_EQ(c().ld(core_addr(c(), brc_sym_DiagramOrder), DiagramOrder::id.at(13)), 15) << "VE, the last of them";
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
       EXPECT_EQ(calls, std::vector<std::string>{k.run}) << k.cursor;
