@@ -23,6 +23,8 @@
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/options.h"
 #include "game/menus/rows/scenes.h"
+#include "game/modes/rank_pages.h"
+#include "game/modes/sound_test_rows.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/game_info.h"
@@ -38,6 +40,7 @@ namespace options_test {
 
 using screen_kit::field_record;
 using screen_kit::held;
+constexpr uint32_t kPageCode = 0x1F8000;  // where the pages' table functions get their symbols
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kUp = 0x1000, kDown = 0x4000;
 
 class Options : public screen_kit::screen_test {
@@ -49,6 +52,15 @@ class Options : public screen_kit::screen_test {
     name_job(47, "OptionMenuInit");
     name_job(48, "OptionMenuMain");
     add_file(161, screen_kit::screen_file(140, 2, 2));
+    // The functions the pages reach through their tables, which the modes build later: addresses in
+    // the executable's symbol table.
+    extend_executable([](brc_test::boot_image& img) {
+      const char* names[] = {"rank_normal",    "rank_survival",     "stst_mode",     "stst_bgm_vol",  "stst_bgm",
+                             "stst_se",        "stst_voice",        "stst_exit",     "stst_font_mode", "stst_font_bgm_vol",
+                             "stst_font_bgm",  "stst_font_se",      "stst_font_voice", "stst_font_exit"};
+      uint32_t at = kPageCode;
+      for (const char* name : names) img.function(name, at += 0x40);
+    });
     ASSERT_NO_FATAL_FAILURE(open_screen());
     const std::string title = "OPTION";
     const uint32_t at = core_addr(c(), brc_sym_OptionTitle);
@@ -74,9 +86,13 @@ class Options : public screen_kit::screen_test {
         if (run != 0 && closes == name) core.st(brc_sym_opt, OptionMenu::page, core.ld(brc_sym_opt, OptionMenu::page) & ~bit);
       });
     };
-    page(&Opt_SoundTest, "Opt_SoundTest", OPTION_SOUND_TEST);
     page(&Opt_MemAccess, "Opt_MemAccess", OPTION_MEMORY_CARD);
-    page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
+    brc_test::fake(c(), &rank_normal, [this](Core&) { calls.push_back("rank_normal"); });
+    // The sound test's row handler, music player and drawers: the handler and the player log.
+    brc_test::fake(c(), &stst_mode, [this](Core&, uint32_t) { calls.push_back("stst_mode"); });
+    brc_test::fake(c(), &play_nextsnd, [this](Core&, uint32_t row) { calls.push_back("play_nextsnd(" + std::to_string(row) + ")"); });
+    for (auto drawer : {&stst_font_mode, &stst_font_bgm_vol, &stst_font_bgm, &stst_font_se, &stst_font_voice, &stst_font_exit})
+      brc_test::fake(c(), drawer, [](Core&, uint32_t) {});
     brc_test::fake(c(), &MemAccess_AutoSave, [this](Core&, int32_t run) {
       calls.push_back("MemAccess_AutoSave(" + std::to_string(run) + ")");
       return run == 0 ? 0 : ++saves >= 3 ? 1 : 0;
@@ -212,16 +228,16 @@ TEST_F(Options, CircleOpensTheItemsPage) {
   struct page_case {
     int32_t cursor;
     std::vector<std::string> opened;
-    std::string run;
+    std::vector<std::string> run;
     std::string title = "";  // a built page's
   };
   const page_case cases[] = {
-      {0, {}, "", "GAME OPTIONS"},
-      {1, {"Opt_SoundTest(0)"}, "Opt_SoundTest(1)"},
-      {2, {"Opt_MemAccess(0)"}, "Opt_MemAccess(1)"},
-      {3, {}, "Opt_UserRanking(1)"},
-      {4, {}, "", "ADJUST SETTINGS"},
-      {6, {}, "", "PASSWORD"},
+      {0, {}, {}, "GAME OPTIONS"},
+      {1, {}, {"stst_mode", "play_nextsnd(0)"}, "SOUND TEST"},
+      {2, {"Opt_MemAccess(0)"}, {"Opt_MemAccess(1)"}},
+      {3, {}, {"rank_normal"}, "RANKING"},
+      {4, {}, {}, "ADJUST SETTINGS"},
+      {6, {}, {}, "PASSWORD"},
   };
   for (const page_case& k : cases) {
     at_menu(k.cursor);
@@ -242,37 +258,40 @@ TEST_F(Options, CircleOpensTheItemsPage) {
       EXPECT_EQ(c().ld(core_addr(c(), brc_sym_DiagramOrder), DiagramOrder::id.at(13)), 15) << "VE, the last of them";
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
-      EXPECT_EQ(calls, k.run.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.run}) << k.cursor;
+      EXPECT_EQ(calls, k.run) << k.cursor;
       if (!k.title.empty()) {
         EXPECT_EQ(dc_count(run, k.title), 1) << k.cursor;
       }
-      EXPECT_EQ(dc_count(run, "EXIT"), 0) << k.cursor << ": the menu hidden";
+      EXPECT_EQ(dc_count(run, "OPTION"), 0) << k.cursor << ": the menu hidden (its title)";
       EXPECT_TRUE(sounds.empty()) << k.cursor;
     }
   }
 }
 
-// Open pages run in bit order, the page word read again before each; a page that clears its bit
-// hides the menu for that field only.
+// Open pages run in bit order; pages that clear their bits hide the menu for that field only.
 TEST_F(Options, PagesRunInBitOrderAndTheMenuComesBack) {
   ASSERT_NO_FATAL_FAILURE(open());
   at_menu(4, OPTION_SOUND_TEST | OPTION_MEMORY_CARD | OPTION_RANKING);
+  Opt_SoundTest(c(), 0);  // opened as the menu's Circle opens it: nothing loading
   field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_SoundTest(1)", "Opt_MemAccess(1)", "Opt_UserRanking(1)"}));
-  brc_test::fake(c(), &Opt_SoundTest, [this](Core& core, int32_t run) {
-    calls.push_back("Opt_SoundTest(" + std::to_string(run) + ")");
-    core.st(brc_sym_opt, OptionMenu::page, OPTION_RANKING);  // the sound test's and memory card's bits go
-  });
-  field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_SoundTest(1)", "Opt_UserRanking(1)"}));
-  closes = "Opt_UserRanking";
-  const field_record closing = field({kDown});
-  EXPECT_EQ(calls, std::vector<std::string>{"Opt_UserRanking(1)"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"stst_mode", "play_nextsnd(0)", "Opt_MemAccess(1)", "rank_normal"}));
+  // Cross leaves the sound test and the ranking page, and the memory card's page closes itself; the
+  // sound test stays open while music still plays.
+  closes = "Opt_MemAccess";
+  const field_record crossed = field({kCross});
+  EXPECT_EQ(calls, (std::vector<std::string>{"stst_mode", "play_nextsnd(0)", "Opt_MemAccess(1)"}));
+  EXPECT_EQ(crossed.word("page") & ~OPTION_SOUND_TEST, 0);
+  field_record closing = crossed;
+  for (int n = 0; n < 60 && closing.word("page") != 0; ++n) {
+    closing = field();
+    EXPECT_TRUE(calls.empty()) << "no row runs while the sound test waits";
+    EXPECT_EQ(dc_count(closing, "OPTION"), 0) << "the menu hidden while it waits";
+  }
   EXPECT_EQ(closing.word("page"), 0);
-  EXPECT_EQ(dc_count(closing, "EXIT"), 0) << "not drawn in the field the page closes";
+  EXPECT_EQ(dc_count(closing, "OPTION"), 0) << "not drawn in the field the page closes";
   EXPECT_EQ(closing.word("cursor"), 4) << "nor moved";
   const field_record back = field();
-  EXPECT_EQ(dc_count(back, "EXIT"), 1);
+  EXPECT_EQ(dc_count(back, "OPTION"), 1);
   EXPECT_EQ(back.word("cursor"), 4) << "the cursor where it was";
 }
 

@@ -9,9 +9,11 @@
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
 #include "game/modes/move_list_page.h"
+#include "game/modes/rank_pages.h"
 #include "game/modes/replay.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
+#include "game/modes/sound_test_rows.h"
 #include "game/modes/title.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
@@ -26,6 +28,9 @@
   NOT_BUILT(void, set_default, int32_t, int32_t) \
   /* game/modes/move_list_page.h */             \
   NOT_BUILT(void, skillref_disp, int32_t)       \
+  /* game/modes/rank_pages.h */                 \
+  NOT_BUILT(void, rank_normal)                  \
+  NOT_BUILT(void, rank_survival)                \
   /* game/modes/replay.h */                     \
   NOT_BUILT(int32_t, get_player)                \
   NOT_BUILT(void, set_random_seed)              \
@@ -39,6 +44,20 @@
   NOT_BUILT(void, set_soundmode, int32_t)       \
   NOT_BUILT(void, sound_request_main, int32_t, int32_t) \
   NOT_BUILT(void, set_bgmvol)                   \
+  /* game/modes/sound_test_rows.h */            \
+  NOT_BUILT(void, stst_mode, uint32_t) \
+  NOT_BUILT(void, stst_bgm_vol, uint32_t) \
+  NOT_BUILT(void, stst_bgm, uint32_t) \
+  NOT_BUILT(void, stst_se, uint32_t) \
+  NOT_BUILT(void, stst_voice, uint32_t) \
+  NOT_BUILT(void, stst_exit, uint32_t) \
+  NOT_BUILT(void, stst_font_mode, uint32_t) \
+  NOT_BUILT(void, stst_font_bgm_vol, uint32_t) \
+  NOT_BUILT(void, stst_font_bgm, uint32_t) \
+  NOT_BUILT(void, stst_font_se, uint32_t) \
+  NOT_BUILT(void, stst_font_voice, uint32_t) \
+  NOT_BUILT(void, stst_font_exit, uint32_t) \
+  NOT_BUILT(void, play_nextsnd, uint32_t) \
   /* game/modes/survival.h */                   \
   NOT_BUILT(int32_t, InitSurvivalBattle)        \
   NOT_BUILT(void, chk_survival_stat)            \
