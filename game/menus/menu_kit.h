@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@
 #include "game/menus/arcade.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
+#include "game/draw/rows/fonts.h"
+#include "game/menus/options.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
@@ -346,6 +349,60 @@ inline void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr) 
     SnDrvBgmVol(core, int32_t(volume) << 10);
   });
 }
+
+// ---- The option pages (game settings, display adjust and the later pages) --------------------------
+
+// A menu Core for an option page called field by field: the DC fonts in their slots, the sound queue
+// kept (this Core has no sound driver) and heard, the page's rows from the boot executable planted,
+// and one field's input and call.
+//
+//   menu_kit::option_page p(OPTION_DISPLAY_ADJUST);
+//   p.rows(OptionMenu::adjust.at(0).in(brc_sym_opt), {"POSITION V", "POSITION H"}, 64, 112, 48);
+//   Opt_DispAdjust(p.c, 0);
+//   EXPECT_EQ(p.field(&Opt_DispAdjust, kLeft), std::vector<int32_t>{55});
+struct option_page : menu_core {
+  static constexpr uint32_t kDcPictures = 0x1880000;
+  static constexpr int32_t kDcSlot = 350;
+  static constexpr uint32_t kLabels = 0x1A00000;  // where the planted rows' label texts go
+  std::unique_ptr<sound_ear> ear;
+  uint32_t labels_next = kLabels;
+
+  explicit option_page(int32_t page_bit) {
+    t.place(brc_sym_DcFontSlots);
+    const text_kit::dc_cells cells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
+    text_kit::dc_fonts(c, cells, kDcPictures, kDcSlot);
+    for (auto row : {brc_sym_SoundDriver, brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_IOPLockFlag}) t.place(row);
+    c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);  // the queue is kept, not sent
+    ear = std::make_unique<sound_ear>(c);
+    c.st(brc_sym_opt, OptionMenu::page, page_bit);
+  }
+  // OptionRow records at `at` as the executable gives them: a label each, x, and y from y0 by dy.
+  void rows(uint32_t at, const std::vector<std::string>& labels, int32_t x, int32_t y0, int32_t dy) {
+    for (size_t r = 0; r < labels.size(); ++r) {
+      const uint32_t row = at + OptionRow::bytes * uint32_t(r);
+      c.st(row, OptionRow::text, labels_next);
+      c.st(row, OptionRow::x, ee_fpu_cvt_s_w(x));
+      c.st(row, OptionRow::y, ee_fpu_cvt_s_w(y0 + dy * int32_t(r)));
+      for (size_t i = 0; i <= labels[r].size(); ++i) c.st_u8(labels_next++, uint8_t(labels[r].c_str()[i]));
+    }
+  }
+  // One field of `page` with the pads' held and newly pressed words (pad 0's, then pad 1's), from an
+  // empty draw list: the sounds it asked for.
+  std::vector<int32_t> field(void (*page)(Core&, int32_t), uint32_t held0 = 0, uint32_t pressed0 = 0,
+                             uint32_t held1 = 0, uint32_t pressed1 = 0) {
+    set_pads(c, held0 | pressed0, pressed0, held1 | pressed1, pressed1);
+    SpriteInit(c);
+    page(c, 1);
+    return ear->heard();
+  }
+  bool open(int32_t page_bit) { return (c.ld(brc_sym_opt, OptionMenu::page) & page_bit) != 0; }
+  // The field's DC-font run of a text (an empty run when none).
+  draw_trace::dc_text dc(const std::string& s) {
+    for (const draw_trace::dc_text& run : draw_trace::dc_texts(c))
+      if (run.s == s) return run;
+    return {};
+  }
+};
 
 // ---- w-75b: the select screens' parts (game/modes/select_parts.h; the modes batch deletes this) --
 
