@@ -37,6 +37,14 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/arcade.h"
+#include "game/menus/title_menu.h"
+#include "game/menus/rows/title_menu.h"
+#include "game/modes/rows/replay.h"
+#include "game/modes/rows/title.h"
+#include "game/modes/title.h"
+#include "game/modes/training.h"
+#include "game/battle/rows/round.h"
+#include "game/system/heap.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
 #include "game/draw/rows/fonts.h"
@@ -61,6 +69,10 @@
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
+#include "game/modes/move_list_page.h"
+#include "game/menus/move_list.h"
+#include "game/menus/rows/move_list.h"
+#include "game/runtime/frame.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
 #include "game/modes/winner.h"
@@ -464,15 +476,19 @@ inline void fake_change_extra_color(Core& c, std::vector<std::string>* calls = n
   });
 }
 
-// get_select_color: a random colour 0..5 that the character's usecol opens (colour 0 when none is).
-inline void fake_get_select_color(Core& c) {
-  brc_test::fake(c, &get_select_color, [](Core& core, int32_t character) {
-    const uint16_t open =
-        character >= 1 && character <= 18 ? core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(character - 1))) : 1;
-    for (int n = 0; n < 64; ++n) {
-      const int32_t k = int32_t(uint32_t(Random(core)) % 6);
-      if (open & (1u << k)) return k;
+// get_select_color(id): c = Random() & 15 drawn until c is at most 10, unlocked in the id's usecol word
+// and, for 9 and 10, a second Random() has bit 0 set. Logged as "get_select_color(id)".
+inline void fake_get_select_color(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &get_select_color, [calls](Core& core, int32_t id) {
+    log_call(calls, "get_select_color(" + std::to_string(id) + ")");
+    const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
+    for (int n = 0; n < 100000; ++n) {
+      const int32_t colour = Random(core) & 15;
+      if (colour > 10 || ((open >> colour) & 1) == 0) continue;
+      if (colour >= 9 && (Random(core) & 1) == 0) continue;
+      return colour;
     }
+    ADD_FAILURE() << "get_select_color: no colour of character " << id << " is unlocked";
     return 0;
   });
 }
@@ -689,5 +705,205 @@ inline std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcad
           {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}}};
 }
 // ---- end w-75b ----
+
+// ---- w-75c: the title menu's set-up calls, the stage number and the title's jobs ---------------
+// (game/modes/title.h, training.h, survival.h, game/story/story.h, game/effects/stage_bg.h; the
+// modes batch deletes these as it builds them)
+
+inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make the modes' records
+inline constexpr uint32_t kSurvivalRecord = 0x1C24000;
+
+// chk_kakusicmd(reset): reset non-zero puts both hidden sequences back to their start; 0 is a field
+// of the matcher, which no sequence reaches here. Logged as "chk_kakusicmd(reset)".
+inline void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &chk_kakusicmd, [calls](Core& core, int32_t reset) {
+    log_call(calls, "chk_kakusicmd(" + std::to_string(reset) + ")");
+    if (reset != 0) core.fill(core_addr(core, brc_sym_TitleHidden), 0, 8);
+  });
+}
+
+// Tranning_init: the training record made once (at kTrainingRecord), its first word the side whose
+// bit the mode word has (side 0 first), bytes 4 to 11 cleared, the settings block from userinfo
+// (+0x7A s16 into +32, +0x7C..+0x83 into +34..+41). Logged as "Tranning_init".
+inline void fake_Tranning_init(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &Tranning_init, [calls](Core& core) {
+    log_call(calls, "Tranning_init");
+    const uint32_t at = core_addr(core, brc_sym_tr_info);
+    if (core.ld_u32(at) == 0) core.st_u32(at, kTrainingRecord);
+    const uint32_t record = core.ld_u32(at);
+    core.st(record, TrainingInfo::side, (core.ld(brc_sym_g_info, GameInfo::mode) & 1) != 0 ? 0 : 1);
+    core.fill(record + 4, 0, 8);
+    const uint32_t settings = UserInfo::display.in(brc_sym_userinfo);
+    core.copy(record + 32, settings, 2);
+    core.copy(record + 34, settings + 2, 8);
+  });
+}
+
+// init_survival(side): the run's record made once (at kSurvivalRecord) and emptied, its side, level 1.
+// Logged as "init_survival(side)".
+inline void fake_init_survival(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &init_survival, [calls](Core& core, int32_t side) {
+    log_call(calls, "init_survival(" + std::to_string(side) + ")");
+    const uint32_t at = core_addr(core, brc_sym_sv_info);
+    if (core.ld_u32(at) == 0) core.st_u32(at, kSurvivalRecord);
+    const uint32_t record = core.ld_u32(at);
+    core.fill(record, 0, SvInfo::bytes);
+    core.st(record, SvInfo::side, side);
+    core.st(record, SvInfo::level, int16_t(1));
+  });
+}
+
+// InitSurvivalBattle: the next survival fight's stage entry marked shown (SetVsFlag); answers 0, the
+// run goes on. Logged as "InitSurvivalBattle".
+inline void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &InitSurvivalBattle, [calls](Core& core) {
+    log_call(calls, "InitSurvivalBattle");
+    SetVsFlag(core);
+    return 0;
+  });
+}
+
+// init_storymode(side): the story record's side. Logged as "init_storymode(side)".
+inline void fake_init_storymode(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &init_storymode, [calls](Core& core, int32_t side) {
+    log_call(calls, "init_storymode(" + std::to_string(side) + ")");
+    core.st(core_addr(core, brc_sym_story), StoryProgress::side, side);
+  });
+}
+
+// clr_preaction: sc's replay-valid byte and the replay header's byte +9 cleared. Logged as
+// "clr_preaction".
+inline void fake_clr_preaction(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &clr_preaction, [calls](Core& core) {
+    log_call(calls, "clr_preaction");
+    core.st(brc_sym_sc, SystemControl::replay_valid, uint8_t(0));
+    core.st_u8(core_addr(core, brc_sym_ReplayRecord) + 9, 0);
+  });
+}
+
+// SetStageNo(stage): the stage number word. Logged as "SetStageNo(stage)".
+inline void fake_SetStageNo(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &SetStageNo, [calls](Core& core, int32_t stage) {
+    log_call(calls, "SetStageNo(" + std::to_string(stage) + ")");
+    core.st_u32(core_addr(core, brc_sym_StageNumber), uint32_t(stage));
+  });
+}
+
+// Every call the title menu's items and the demo fight make into modules not built yet.
+inline void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr) {
+  fake_chk_kakusicmd(c, calls);
+  fake_Tranning_init(c, calls);
+  fake_init_survival(c, calls);
+  fake_InitSurvivalBattle(c, calls);
+  fake_init_storymode(c, calls);
+  fake_clr_preaction(c, calls);
+  fake_get_select_color(c, calls);
+  fake_SetStageNo(c, calls);
+}
+
+// The title's choice from the mode word as the title job takes it once a side has started: versus
+// or a mode word below 4 is 1, then training 3, survival 4, watch 5, options 6, replay 7, gallery 8,
+// story 9; none keeps the choice.
+inline int32_t title_choice(uint32_t mode, int32_t choice) {
+  if (mode < 4 || (mode & GAME_MODE_VERSUS) != 0) return 1;
+  if (mode & GAME_MODE_TRAINING) return 3;
+  if (mode & GAME_MODE_SURVIVAL) return 4;
+  if (mode & GAME_MODE_WATCH) return 5;
+  if (mode & 0x1000) return 6;
+  if (mode & GAME_MODE_REPLAY) return 7;
+  if (mode & GAME_MODE_GALLERY) return 8;
+  if (mode & GAME_MODE_STORY) return 9;
+  return choice;
+}
+
+// The title's three jobs as the title's services describe them, for runs through the title before it
+// is built (and the title menu's calls above faked). Job 6 (TitleInit): the work heaps emptied, the
+// game information set up, job 7. Job 7 (TitleLoad): the demo flag, choice and idle count cleared,
+// the job's step and timer 0, job 8. Job 8 (TitleMain), by step: step 0 clears the menu's call type,
+// the credits, the streak and the arcade progress bytes, the idle count, then step 1 in the same
+// field; step 1 calls ModeSelect with the call type and stores its answer back, then for side 0
+// and side 1 adds 1 to the idle count (choosing the demo when it was above 1,200 before) and, when
+// the side's bit is in the mode word and it waits for Start (or options are chosen), starts the
+// side (outside replay mode) and takes the choice from the mode word. A choice made: the demo fight
+// set up when it is the demo and the title flag 0x8 is clear, then SkipTitle in the same field.
+// The title's pictures, fade and its twenty leaving fields are left out: the hand-over comes in the
+// field the choice is made.
+inline void fake_title_jobs(Core& c) {
+  brc_test::fake(c, &TitleInit, [](Core& core) {
+    heap_clear(core);
+    Init_Game_Info(core);
+    JobNext(core);
+  });
+  brc_test::fake(c, &TitleLoad, [](Core& core) {
+    core.st(brc_sym_g_info, GameInfo::demo, uint8_t(0));
+    core.st_u32(core_addr(core, brc_sym_TitleChoice), 0);
+    core.st_u32(core_addr(core, brc_sym_TitleIdle), 0);
+    const uint32_t job = core_addr(core, brc_sym_JobMode);
+    core.st(job, JobState::step, 0);
+    core.st(job, JobState::timer, 0);
+    JobNext(core);
+  });
+  brc_test::fake(c, &TitleMain, [](Core& core) {
+    const uint32_t job = core_addr(core, brc_sym_JobMode);
+    const uint32_t page = core_addr(core, brc_sym_TitlePage);
+    const uint32_t idle = core_addr(core, brc_sym_TitleIdle);
+    const uint32_t choice = core_addr(core, brc_sym_TitleChoice);
+    const uint32_t g = brc_sym_g_info;
+    if (core.ld(job, JobState::step) == 0) {
+      core.st_u32(page, 0);
+      Credit_Init(core);
+      core.st_u8(brc_sym_g_info + 0x42, 0);  // the streak byte
+      core.st(g, GameInfo::entry_side.at(0), uint8_t(0));
+      core.st(g, GameInfo::entry_side.at(1), uint8_t(0));
+      core.st(job, JobState::step, 1);
+      core.st_u32(idle, 0);
+    }
+    if (core.ld(job, JobState::step) != 1) return;
+    core.st_u32(page, uint32_t(ModeSelect(core, core.ld_s32(page))));
+    for (int32_t side = 0; side < 2; ++side) {
+      const int32_t before = core.ld_s32(idle);
+      core.st_u32(idle, uint32_t(before + 1));
+      if (before > TITLE_IDLE_LIMIT) core.st_u32(choice, 2);
+      const uint32_t mode = core.ld(g, GameInfo::mode);
+      const bool start = (((mode >> side) & 1) != 0 && Cr_IsStartWait(core, side) != 0) || (mode & 0x1000) != 0;
+      if (!start) continue;
+      if ((mode & GAME_MODE_REPLAY) == 0) Cr_Request_Start(core, side);
+      core.st_u32(choice, uint32_t(title_choice(core.ld(g, GameInfo::mode), core.ld_s32(choice))));
+    }
+    const int32_t chosen = core.ld_s32(choice);
+    if (chosen == 0) return;
+    core.st(job, JobState::step, 4);  // the leaving steps' last, which hands over
+    core.st(job, JobState::timer, 0);
+    if (chosen == 2 && (core.ld_u32(core_addr(core, brc_sym_TitleFlags)) & 0x8) == 0) InitDemoBattle(core);
+    SkipTitle(core);
+  });
+}
+// ---- end w-75c ----
+
+// ---- w-79b: the move-list page (game/modes/move_list_page.h; the modes batch deletes this) -------
+
+// skillref_disp as the move list expects it to draw: for each of the five lines i, the move r = the
+// first shown + i: its name, SkillDraw(r, shown side != 0, 128, base_y + 64 i, 1, 64), and its input,
+// CommandDraw of the move's command text (its codes + 48 up to the 255) at (96, base_y + 64 i + 32),
+// depth 1, alpha 1. The moves are the test's: 32-byte rows at `moves` (byte 0 the frame kind, then the
+// codes). Each call is logged as "skillref_disp(chara)".
+inline void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
+    if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
+    const int32_t top = core.ld_s32(core_addr(core, brc_sym_movelist_top));
+    const int32_t side = core.ld_s32(core_addr(core, brc_sym_inst_side));
+    guest_frame text(core, 32, true);
+    for (int32_t i = 0; i < MOVE_LIST_ROWS; ++i) {
+      const uint32_t row = moves + 32 * uint32_t(top + i);
+      uint32_t n = 0;
+      for (uint8_t code; n < 31 && (code = core.ld_u8(row + 1 + n)) != 255; ++n) core.st_u8(text.addr() + n, uint8_t(code + 48));
+      core.st_u8(text.addr() + n, 0);
+      const int32_t y = base_y + 64 * i;
+      SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
+      CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
+    }
+  });
+}
+// ---- end w-79b ----
 
 }  // namespace menu_kit

@@ -62,6 +62,9 @@ inline constexpr uint8_t TRAINING_RECOVERY_RANDOM = 4;
 inline constexpr uint8_t TRAINING_RECORDER_RECORDING = 2;
 inline constexpr uint8_t TRAINING_RECORDER_PLAYBACK = 3;
 
+// TRAINING chosen on the title: the record made once, its settings from userinfo, an empty recording
+// (not built yet).
+void Tranning_init(Core& c);
 void TranningStat_chk(Core& c);             // training's per-field check (not built yet)
 void set_activebtn(Core& c, int32_t side);  // the side's key configuration into its player data
 // The trainee's pad words of the field into +14448..+14460 and back into its pad (not built yet).

@@ -109,6 +109,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> entry_side{1};  // side + 1 of a challenger that joined
   static constexpr field<uint8_t> event{2};       // OR-ed with the unlock phase by IsEvent
   static constexpr field<uint8_t> soft_reset{3};  // 1: the last soft-reset check fired, 0: it did not
+  static constexpr field<uint8_t> prompt{4};      // 1 while the title shows "PRESS START BUTTON"
   static constexpr field_array<int8_t, 2> half_06{6};   // per side: the character it played before
   static constexpr field_array<uint8_t, 2> half_0a{0xA};  // per side: 1 once it chose another character
   static constexpr field_array<int32_t, 2> menu_repeat{0xC};  // per pad: the menus' key-repeat counter
@@ -126,6 +127,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> autosave{0x15};  // 0 none, 1-254 done, 255 to run
   static constexpr field<uint16_t> half_1a{0x1A};
   static constexpr field<uint8_t> result_shown{0x1C};  // 1 once a double knock-out, draw or lose display ended
+  static constexpr field<uint8_t> replay_valid{0x1D};  // the replay record's header holds a recorded fight
   static constexpr field<uint8_t> byte_1e{0x1E};
   static constexpr field<uint8_t> extra_colour{0x1F};  // per side a bit: the select's two-button hold
   static constexpr field<uint8_t> byte_24{0x24};
@@ -134,7 +136,8 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr uint32_t bytes = 0x28;
 };
 BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, result_shown, byte_1e, extra_colour, byte_24,
-           hidden_pack, half_26);
+           hidden_pack, half_26,
+           prompt, replay_valid);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;
 inline constexpr uint8_t REPLAY_PLAYBACK = 2;

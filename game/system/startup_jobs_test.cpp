@@ -219,8 +219,10 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(field(), -1);
   EXPECT_NE(std::string(msg_).find("GameField"), std::string::npos) << msg_;
   shim_log_flush(&host_);
-  EXPECT_NE(log_.text().find("TRAP call_indirect to 0x00100460 TitleInit: no function there", log_mark_),
-            std::string::npos);
+  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: TitleInit is not built yet",
+                            log_mark_),
+            std::string::npos)
+      << log_.text().substr(log_mark_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BootToTitle, ::testing::ValuesIn(kTitleRows),
