@@ -12,6 +12,10 @@
 // credit records at hand, and what the calls drew read back (credit-font runs, boxes); fakes of the
 // arcade's next-step calls (game/modes/arcade_flow.h).
 //
+// The select screens: fakes of the modes' select parts written from their lines (the hold counters and
+// extra colours, the full select's pictures, the quick select's set-up, sides, cursors and end test),
+// and the screens' ways out with the hand-over table by mode word.
+//
 //   menu_kit::menu_core m;
 //   m.press(0, 0x800);                 // START newly pressed on pad 0
 //   Cr_NameEntry(m.c, 0, 160, 2);
