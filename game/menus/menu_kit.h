@@ -53,6 +53,17 @@
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
+#include "game/menus/quick_select.h"
+#include "game/menus/rows/quick_select.h"
+#include "game/battle/random.h"
+#include "game/draw/fades.h"
+#include "game/draw/fonts.h"
+#include "game/draw/textures.h"
+#include "game/battle/relations.h"
+#include "game/modes/survival.h"
+#include "game/modes/rows/info.h"
+#include "game/story/story.h"
+#include "game/story/rows/story.h"
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
@@ -345,17 +356,270 @@ inline void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr) 
   });
 }
 
+// ---- w-75b: the select screens' parts (game/modes/select_parts.h; the modes batch deletes this) --
 
-// ---- w-75c: the title menu's set-up calls, the stage number and the title's jobs ---------------
-// (game/modes/title.h, training.h, survival.h, game/story/story.h, game/effects/stage_bg.h; the
-// modes batch deletes these as it builds them)
-
-inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make the modes' records
-inline constexpr uint32_t kSurvivalRecord = 0x1C24000;
+// sc's per-side decide-button hold counters (s8) and the extra-colour bits they earn.
+inline constexpr field_array<int8_t, 2> kSelectHold{0x1A};
+inline constexpr uint32_t kSelectButtons[5] = {0x20, 0x40, 0x80, 0x10, 0x800};  // Circle .. Start: colours 0..4
 
 inline void log_call(std::vector<std::string>* calls, const std::string& line) {
   if (calls) calls->push_back(line);
 }
+
+// select_push_chk: per side with a character word, while its counter is neither -1 nor past 14, any
+// decide button held on its pad counts it up (past 14 with two or more held, the side's bit in sc
+// +0x1F); none held makes a counted one -1, else 0. A side without a character: counter 0, bit
+// cleared. Logged as "select_push_chk".
+inline void fake_select_push_chk(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &select_push_chk, [calls](Core& core) {
+    log_call(calls, "select_push_chk");
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t hold_at = kSelectHold.at(s).in(brc_sym_sc);
+      const uint8_t bits = core.ld(brc_sym_sc, SystemControl::extra_colour);
+      if (core.ld(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s)) == 0) {
+        core.st_u8(hold_at, 0);
+        core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(bits & ~(1u << s)));
+        continue;
+      }
+      const int8_t n = int8_t(core.ld_u8(hold_at));
+      if (n == -1 || n > 14) continue;
+      const uint32_t held = menu_held(core, int32_t(s));
+      int held_count = 0;
+      for (uint32_t b : kSelectButtons) held_count += (held & b) != 0;
+      if (held_count > 0) {
+        core.st_u8(hold_at, uint8_t(n + 1));
+        if (n + 1 > 14 && held_count >= 2) core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(bits | 1u << s));
+      } else {
+        core.st_u8(hold_at, uint8_t(n > 0 ? -1 : 0));
+      }
+    }
+  });
+}
+
+// change_extra_color: a side whose counter is past 14 with colour 0..4 takes colour + 6 where its
+// character's usecol opens it (with g_info +0x94 set, 9 back to 3 and 10 to 4); with its extra bit
+// and usecol bit 5, colour 5. Logged as "change_extra_color".
+inline void fake_change_extra_color(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &change_extra_color, [calls](Core& core) {
+    log_call(calls, "change_extra_color");
+    for (uint32_t s = 0; s < 2; ++s) {
+      const int8_t n = int8_t(core.ld_u8(kSelectHold.at(s).in(brc_sym_sc)));
+      uint8_t colour = core.ld(brc_sym_g_info, GameInfo::side_state.at(s));
+      const int16_t id = core.ld(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s));
+      if (n <= 14 || colour > 4 || id < 1 || id > 18) continue;
+      const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
+      if (open & (1u << (colour + 6))) colour = uint8_t(colour + 6);
+      if (core.ld(brc_sym_g_info, GameInfo::watch) != 0) colour = colour == 9 ? 3 : colour == 10 ? 4 : colour;
+      if ((core.ld(brc_sym_sc, SystemControl::extra_colour) & (1u << s)) != 0 && (open & 0x20) != 0) colour = 5;
+      core.st(brc_sym_g_info, GameInfo::side_state.at(s), colour);
+    }
+  });
+}
+
+// get_select_color: a random colour 0..5 that the character's usecol opens (colour 0 when none is).
+inline void fake_get_select_color(Core& c) {
+  brc_test::fake(c, &get_select_color, [](Core& core, int32_t character) {
+    const uint16_t open =
+        character >= 1 && character <= 18 ? core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(character - 1))) : 1;
+    for (int n = 0; n < 64; ++n) {
+      const int32_t k = int32_t(uint32_t(Random(core)) % 6);
+      if (open & (1u << k)) return k;
+    }
+    return 0;
+  });
+}
+
+// The full select's pictures, drawing nothing: disp_icon counts a decided side's state down to 1 (the
+// choice's flash), disp_bust runs the side's bust-up reload first (not for the random box); each
+// call is logged as "disp_icon(side)", "disp_tag(side)", "disp_bust(side, x)", "disp_bgtag".
+inline void fake_select_pictures(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &disp_icon, [calls](Core& core, int32_t side) {
+    log_call(calls, "disp_icon(" + std::to_string(side) + ")");
+    const uint32_t at = SelectHalves::side.at(uint32_t(side)).in(core_addr(core, brc_sym_sel_state));
+    const int16_t state = core.ld_s16(at);
+    if (state > 1) core.st_u16(at, uint16_t(state - 1));
+  });
+  brc_test::fake(c, &disp_tag, [calls](Core&, int32_t side) { log_call(calls, "disp_tag(" + std::to_string(side) + ")"); });
+  brc_test::fake(c, &disp_bust, [calls](Core& core, int32_t side, int32_t x) {
+    log_call(calls, "disp_bust(" + std::to_string(side) + ", " + std::to_string(x) + ")");
+    const int16_t id = core.ld(core_addr(core, brc_sym_sel_chara), SelectHalves::side.at(uint32_t(side)));
+    const int16_t reload = core.ld(core_addr(core, brc_sym_sel_reload), SelectHalves::side.at(uint32_t(side)));
+    if (id != SELECT_RANDOM_BOX && reload > 0) select_reload_bust(core, side);
+  });
+  brc_test::fake(c, &disp_bgtag, [calls](Core&) { log_call(calls, "disp_bgtag"); });
+}
+
+// The quick select's parts. The list's rows by column: entry i of the left column is row 2i, of the
+// right one row 2i + 1; the columns hold (sel_count + 1) / 2 and sel_count / 2 entries.
+inline constexpr uint32_t kQuickCursorText = 0x1C80000;  // "1P" and "2P", clear of the rows
+
+inline uint32_t quick_record(uint32_t records, int32_t side) {
+  return QuickSelectRecords::side.at(uint32_t(side)).in(records);
+}
+inline int32_t quick_column_size(Core& c, int32_t column) {
+  const int32_t n = c.ld_s32(core_addr(c, brc_sym_sel_count));
+  return column == 0 ? (n + 1) / 2 : n / 2;
+}
+
+// qselect_init: handicaps outside 1..8 become 8 (into the select's words), sprites cleared, fades
+// reset, the DC font set up; a side with its entry flag starts chosen on its character and colour,
+// else chosen 0 (its character word 0, colour -1) with the cursor on its entry cursor's row; hold
+// counters, extra bits 0, stage choice 255. Logged as "qselect_init".
+inline void fake_qselect_init(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &qselect_init, [calls](Core& core, uint32_t records) {
+    log_call(calls, "qselect_init");
+    for (uint32_t s = 0; s < 2; ++s) {
+      int32_t h = core.ld(brc_sym_g_info, GameInfo::handicap.at(s));
+      if (h < 1 || h > 8) h = 8;
+      core.st(brc_sym_g_info, GameInfo::handicap.at(s), h);
+      core.st(core_addr(core, brc_sym_sel_hande), SelectWords::side.at(s), h);
+    }
+    PXF_SpriteClear(core);
+    FadeInit(core);
+    dcfont_init(core);
+    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
+    for (int32_t s = 0; s < 2; ++s) {
+      const uint32_t r = quick_record(records, s);
+      int32_t at_id = core.ld(brc_sym_g_info, GameInfo::over_mark.at(uint32_t(s)));
+      if (core.ld(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(s))) != 0) {
+        at_id = core.ld(ids, PlayerCharacterId::side.at(uint32_t(s)));
+        core.st(r, QuickSelectRecord::chosen, at_id);
+        core.st(r, QuickSelectRecord::colour, int32_t(core.ld(brc_sym_g_info, GameInfo::side_state.at(uint32_t(s)))));
+      } else {
+        core.st(r, QuickSelectRecord::chosen, 0);
+        core.st(ids, PlayerCharacterId::side.at(uint32_t(s)), int16_t(0));
+        core.st(r, QuickSelectRecord::colour, -1);
+      }
+      uint32_t row = 0;
+      for (uint32_t i = 0; i < QUICK_SELECT_NAMES; ++i)
+        if (core.ld(QuickSelectNames::row.at(i).in(brc_sym_QuickSelectNames), QuickSelectName::id) == at_id) row = i;
+      core.st(r, QuickSelectRecord::row, int32_t(row / 2));
+      core.st(r, QuickSelectRecord::column, int32_t(row % 2));
+    }
+    core.st(brc_sym_sc, SystemControl::half_1a, uint16_t(0));
+    core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(0));
+    core.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(0xFF));
+  });
+}
+
+// qsel_operate: the side's pad (in training and replay mode the idle side's is the other pad); while
+// not chosen, Up and Down move over the column (wrapping) and Left and Right switch columns where the
+// other has the entry, with the menu repeat and sound 55; in versus disp_hande(side, 1); a decide
+// button (Circle 0, Cross 1, Square 2, Triangle 3, Start 4; 5 for the other side's character and
+// colour) enters the row's character, clears the pad's pressed word, sound 57; chosen, R1 on its
+// own pad cancels (sound 59); L1 takes the row's character as the stage. Logged as
+// "qsel_operate(side)".
+inline void fake_qsel_operate(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &qsel_operate, [calls](Core& core, int32_t side, uint32_t records, uint32_t list) {
+    log_call(calls, "qsel_operate(" + std::to_string(side) + ")");
+    const uint32_t mode = core.ld(brc_sym_g_info, GameInfo::mode);
+    const bool one_side = (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0;
+    const int32_t pad = one_side && (mode & (side == 0 ? 1u : 2u)) == 0 ? side ^ 1 : side;
+    const uint32_t r = quick_record(records, side);
+    const auto row_id = [&] {
+      const uint32_t i = uint32_t(2 * core.ld(r, QuickSelectRecord::row) + core.ld(r, QuickSelectRecord::column));
+      return core.ld(QuickSelectNames::row.at(i).in(list), QuickSelectName::id);
+    };
+    if (core.ld(r, QuickSelectRecord::chosen) == 0) {
+      const int32_t k = menu_repeat_pad(core, pad, {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT});
+      if (k >= 0) {
+        const int32_t row = core.ld(r, QuickSelectRecord::row);
+        const int32_t column = core.ld(r, QuickSelectRecord::column);
+        const int32_t size = quick_column_size(core, column);
+        if (k == 0) core.st(r, QuickSelectRecord::row, row == 0 ? size - 1 : row - 1);
+        if (k == 1) core.st(r, QuickSelectRecord::row, row + 1 >= size ? 0 : row + 1);
+        if (k >= 2 && row < quick_column_size(core, column ^ 1)) core.st(r, QuickSelectRecord::column, column ^ 1);
+        sound_request(core, SOUND_MENU_MOVE);
+      }
+      if ((mode & GAME_MODE_VERSUS) != 0) disp_hande(core, side, 1);
+      const uint32_t pressed = menu_pressed(core, pad);
+      int32_t colour = -1;
+      for (int32_t i = 4; i >= 0; --i)
+        if (pressed & kSelectButtons[i]) colour = i;
+      if (colour >= 0) {
+        const int32_t id = row_id();
+        const uint32_t other = quick_record(records, side ^ 1);
+        if (core.ld(other, QuickSelectRecord::chosen) == id && core.ld(other, QuickSelectRecord::colour) == colour) colour = 5;
+        core.st(r, QuickSelectRecord::chosen, id);
+        core.st(r, QuickSelectRecord::colour, colour);
+        EntrySelectCharacter(core, side, id, colour, 0);
+        menu_clear_pressed(core, pad);
+        sound_request(core, SOUND_MENU_DECIDE);
+      }
+    } else if ((menu_pressed(core, side) & BUTTON_R1) != 0) {
+      core.st(r, QuickSelectRecord::chosen, 0);
+      core.st(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(uint32_t(side)), int16_t(0));
+      core.st(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(side)), uint8_t(0));
+      core.st(brc_sym_g_info, GameInfo::over_mark.at(uint32_t(side)), uint8_t(0));
+      sound_request(core, SOUND_MENU_CANCEL);
+    }
+    if ((menu_pressed(core, pad) & BUTTON_L1) != 0)
+      core.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(row_id()));
+  });
+}
+
+// qsel_disp_cursol: with the side's bit or a training or replay bit in the mode word, "1P" or "2P" in
+// DC font 2 (shade 160 once chosen, else 1) at y 112 + 32 row, x 82 or 338 by column; on the other
+// side's entry side 1 moves to x 42 or 298 (side 0 in training or replay with side 1 playing).
+// Logged as "qsel_disp_cursol(side)".
+inline void fake_qsel_disp_cursol(Core& c, std::vector<std::string>* calls = nullptr) {
+  c.st_u32(kQuickCursorText, 0x5031u);      // "1P"
+  c.st_u32(kQuickCursorText + 4, 0x5032u);  // "2P"
+  brc_test::fake(c, &qsel_disp_cursol, [calls](Core& core, int32_t side, uint32_t records) {
+    log_call(calls, "qsel_disp_cursol(" + std::to_string(side) + ")");
+    const uint32_t mode = core.ld(brc_sym_g_info, GameInfo::mode);
+    if ((mode & (side == 0 ? 1u : 2u)) == 0 && (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) == 0) return;
+    const uint32_t r = quick_record(records, side);
+    const uint32_t o = quick_record(records, side ^ 1);
+    const int32_t row = core.ld(r, QuickSelectRecord::row);
+    const int32_t column = core.ld(r, QuickSelectRecord::column);
+    const bool shared = row == core.ld(o, QuickSelectRecord::row) && column == core.ld(o, QuickSelectRecord::column);
+    const int32_t moved = (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0 && (mode & 2) != 0 ? 0 : 1;
+    const int32_t x = (column == 0 ? 82 : 338) - (shared && side == moved ? 40 : 0);
+    const int32_t shade = core.ld(r, QuickSelectRecord::chosen) != 0 ? 160 : 1;
+    FontDrawDC(core, kQuickCursorText + 4 * uint32_t(side), shade, 2, ee_fpu_cvt_s_w(x), ee_fpu_cvt_s_w(112 + 32 * row),
+               ee_f32{0x40400000u});
+  });
+}
+
+// chk_selectplayer_quick by the mode word: 1 side 0 chose, 2 side 1 chose; both side bits, versus,
+// training or replay both chose; survival the survival record's side chose, story the story side;
+// else 0. Logged as "chk_selectplayer_quick".
+inline void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &chk_selectplayer_quick, [calls](Core& core, uint32_t records) {
+    log_call(calls, "chk_selectplayer_quick");
+    const uint32_t m = core.ld(brc_sym_g_info, GameInfo::mode);
+    const auto chose = [&](int32_t s) { return core.ld(quick_record(records, s), QuickSelectRecord::chosen) != 0; };
+    if (m == 1) return int32_t(chose(0));
+    if (m == 2) return int32_t(chose(1));
+    if ((m & 3) == 3 || (m & (GAME_MODE_VERSUS | GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0)
+      return int32_t(chose(0) && chose(1));
+    if ((m & GAME_MODE_SURVIVAL) != 0) return int32_t(chose(core.ld(core.ld_u32(core_addr(core, brc_sym_sv_info)), SvInfo::side)));
+    if ((m & GAME_MODE_STORY) != 0) return int32_t(chose(core.ld(core_addr(core, brc_sym_story), StoryProgress::side)));
+    return 0;
+  });
+}
+
+// Every select part above on one Core, logging into `calls`.
+inline void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr) {
+  fake_select_push_chk(c, calls);
+  fake_change_extra_color(c, calls);
+  fake_get_select_color(c);
+  fake_select_pictures(c, calls);
+  fake_qselect_init(c, calls);
+  fake_qsel_operate(c, calls);
+  fake_qsel_disp_cursol(c, calls);
+  fake_chk_selectplayer_quick(c, calls);
+}
+// ---- end w-75b ----
+
+
+// ---- w-75c: the title menu's set-up calls, the stage number and the title's jobs ---------------
+// (game/modes/title.h, training.h, survival.h, game/story/story.h, game/effects/stage_bg.h; the
+// modes batch deletes these as it builds them; the random colour pick is the select parts' fake above)
+
+inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make the modes' records
+inline constexpr uint32_t kSurvivalRecord = 0x1C24000;
 
 // chk_kakusicmd(reset): reset non-zero puts both hidden sequences back to their start; 0 is a field
 // of the matcher, which no sequence reaches here. Logged as "chk_kakusicmd(reset)".
@@ -425,23 +689,6 @@ inline void fake_clr_preaction(Core& c, std::vector<std::string>* calls = nullpt
   });
 }
 
-// get_select_color(id): c = Random() & 15 drawn until c is at most 10, unlocked in the id's usecol word
-// and, for 9 and 10, a second Random() has bit 0 set. Logged as "get_select_color(id)".
-inline void fake_get_select_color(Core& c, std::vector<std::string>* calls = nullptr) {
-  brc_test::fake(c, &get_select_color, [calls](Core& core, int32_t id) {
-    log_call(calls, "get_select_color(" + std::to_string(id) + ")");
-    const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
-    for (int n = 0; n < 100000; ++n) {
-      const int32_t colour = Random(core) & 15;
-      if (colour > 10 || ((open >> colour) & 1) == 0) continue;
-      if (colour >= 9 && (Random(core) & 1) == 0) continue;
-      return colour;
-    }
-    ADD_FAILURE() << "get_select_color: no colour of character " << id << " is unlocked";
-    return 0;
-  });
-}
-
 // SetStageNo(stage): the stage number word. Logged as "SetStageNo(stage)".
 inline void fake_SetStageNo(Core& c, std::vector<std::string>* calls = nullptr) {
   brc_test::fake(c, &SetStageNo, [calls](Core& core, int32_t stage) {
@@ -458,7 +705,7 @@ inline void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr)
   fake_InitSurvivalBattle(c, calls);
   fake_init_storymode(c, calls);
   fake_clr_preaction(c, calls);
-  fake_get_select_color(c, calls);
+  fake_get_select_color(c);
   fake_SetStageNo(c, calls);
 }
 

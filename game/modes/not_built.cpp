@@ -51,6 +51,17 @@
   NOT_BUILT(void, tranning_plykey_save, int32_t) \
   /* game/modes/select_parts.h */                \
   NOT_BUILT(void, disp_hande, int32_t, int32_t) \
+  NOT_BUILT(int32_t, get_select_color, int32_t) \
+  NOT_BUILT(void, qselect_init, uint32_t)       \
+  NOT_BUILT(void, qsel_operate, int32_t, uint32_t, uint32_t) \
+  NOT_BUILT(void, qsel_disp_cursol, int32_t, uint32_t) \
+  NOT_BUILT(int32_t, chk_selectplayer_quick, uint32_t) \
+  NOT_BUILT(void, select_push_chk)              \
+  NOT_BUILT(void, change_extra_color)           \
+  NOT_BUILT(void, disp_icon, int32_t)           \
+  NOT_BUILT(void, disp_tag, int32_t)            \
+  NOT_BUILT(void, disp_bust, int32_t, int32_t)  \
+  NOT_BUILT(void, disp_bgtag)                   \
   /* game/modes/winner.h */                     \
   NOT_BUILT(void, WinnerMainGameOver)           \
   NOT_BUILT(void, operate_quickconti, uint32_t, uint32_t) \
@@ -64,7 +75,6 @@
   NOT_BUILT(void, Tranning_init)                \
   /* game/modes/survival.h */                   \
   NOT_BUILT(void, init_survival, int32_t)       \
-  NOT_BUILT(int32_t, get_select_color, int32_t) \
 
 // clang-format on
 

@@ -23,8 +23,6 @@ BRC_RECORD(SvInfo, side, keep_health, kept_health, word_32, time, points, level,
 // SURVIVAL chosen on the title by the side's pad: the run's record made or emptied, its level 1 (not
 // built yet).
 void init_survival(Core& c, int32_t side);
-// A random colour of the character among those it has unlocked (at least one Random draw; not built yet).
-int32_t get_select_color(Core& c, int32_t character);
 // The survival run's next enemy (1: the run is over), its per-field check and the enemy's status (not
 // built yet).
 int32_t InitSurvivalBattle(Core& c);
