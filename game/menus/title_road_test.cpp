@@ -228,7 +228,7 @@ TEST_F(Road, BootTitleSelectFight) {
   EXPECT_LE(loaded, kFight + 1 + 2 * first.queued + 2);
   EXPECT_GE(first.queued, 4u) << "both characters' files and skill pictures at least";
   ASSERT_GT(first.fields.size(), kDecide + 1);
-  EXPECT_EQ(first.fields[kDecide].pressed[0], kCircle) << "the choosing step began where the Parts put it";
+  EXPECT_EQ(first.fields[kDecide].pressed[0], kCircle) << "the choosing step began in the field counted above";
   EXPECT_EQ(first.fields[kDecide].pressed[1], kCircle);
   EXPECT_EQ(first.fields[kDecide].step, 4);
   EXPECT_EQ(first.fields[kDecide + 1].step, 5) << "both sides decided with Circle";
