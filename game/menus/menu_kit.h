@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,28 +33,25 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/arcade.h"
-#include "game/effects/stage_bg.h"
 #include "game/menus/title_menu.h"
 #include "game/menus/rows/title_menu.h"
-#include "game/modes/rows/info.h"
 #include "game/modes/rows/replay.h"
 #include "game/modes/rows/title.h"
-#include "game/modes/survival.h"
 #include "game/modes/title.h"
 #include "game/modes/training.h"
-#include "game/story/rows/story.h"
-#include "game/story/story.h"
-#include "game/battle/random.h"
 #include "game/battle/rows/round.h"
 #include "game/system/heap.h"
-#include "game/system/jobs.h"
-#include "game/system/rows/jobs.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
+#include "game/draw/rows/fonts.h"
+#include "game/menus/options.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/quick_select.h"
+#include "game/effects/stage_bg.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/jobs.h"
 #include "game/menus/rows/quick_select.h"
 #include "game/battle/random.h"
 #include "game/draw/fades.h"
@@ -67,6 +65,10 @@
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
+#include "game/modes/move_list_page.h"
+#include "game/menus/move_list.h"
+#include "game/menus/rows/move_list.h"
+#include "game/runtime/frame.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
 #include "game/modes/winner.h"
@@ -356,6 +358,60 @@ inline void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr) 
   });
 }
 
+// ---- The option pages (game settings, display adjust and the later pages) --------------------------
+
+// A menu Core for an option page called field by field: the DC fonts in their slots, the sound queue
+// kept (this Core has no sound driver) and heard, the page's rows from the boot executable planted,
+// and one field's input and call.
+//
+//   menu_kit::option_page p(OPTION_DISPLAY_ADJUST);
+//   p.rows(OptionMenu::adjust.at(0).in(brc_sym_opt), {"POSITION V", "POSITION H"}, 64, 112, 48);
+//   Opt_DispAdjust(p.c, 0);
+//   EXPECT_EQ(p.field(&Opt_DispAdjust, kLeft), std::vector<int32_t>{55});
+struct option_page : menu_core {
+  static constexpr uint32_t kDcPictures = 0x1880000;
+  static constexpr int32_t kDcSlot = 350;
+  static constexpr uint32_t kLabels = 0x1A00000;  // where the planted rows' label texts go
+  std::unique_ptr<sound_ear> ear;
+  uint32_t labels_next = kLabels;
+
+  explicit option_page(int32_t page_bit) {
+    t.place(brc_sym_DcFontSlots);
+    const text_kit::dc_cells cells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
+    text_kit::dc_fonts(c, cells, kDcPictures, kDcSlot);
+    for (auto row : {brc_sym_SoundDriver, brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_IOPLockFlag}) t.place(row);
+    c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);  // the queue is kept, not sent
+    ear = std::make_unique<sound_ear>(c);
+    c.st(brc_sym_opt, OptionMenu::page, page_bit);
+  }
+  // OptionRow records at `at` as the executable gives them: a label each, x, and y from y0 by dy.
+  void rows(uint32_t at, const std::vector<std::string>& labels, int32_t x, int32_t y0, int32_t dy) {
+    for (size_t r = 0; r < labels.size(); ++r) {
+      const uint32_t row = at + OptionRow::bytes * uint32_t(r);
+      c.st(row, OptionRow::text, labels_next);
+      c.st(row, OptionRow::x, ee_fpu_cvt_s_w(x));
+      c.st(row, OptionRow::y, ee_fpu_cvt_s_w(y0 + dy * int32_t(r)));
+      for (size_t i = 0; i <= labels[r].size(); ++i) c.st_u8(labels_next++, uint8_t(labels[r].c_str()[i]));
+    }
+  }
+  // One field of `page` with the pads' held and newly pressed words (pad 0's, then pad 1's), from an
+  // empty draw list: the sounds it asked for.
+  std::vector<int32_t> field(void (*page)(Core&, int32_t), uint32_t held0 = 0, uint32_t pressed0 = 0,
+                             uint32_t held1 = 0, uint32_t pressed1 = 0) {
+    set_pads(c, held0 | pressed0, pressed0, held1 | pressed1, pressed1);
+    SpriteInit(c);
+    page(c, 1);
+    return ear->heard();
+  }
+  bool open(int32_t page_bit) { return (c.ld(brc_sym_opt, OptionMenu::page) & page_bit) != 0; }
+  // The field's DC-font run of a text (an empty run when none).
+  draw_trace::dc_text dc(const std::string& s) {
+    for (const draw_trace::dc_text& run : draw_trace::dc_texts(c))
+      if (run.s == s) return run;
+    return {};
+  }
+};
+
 // ---- w-75b: the select screens' parts (game/modes/select_parts.h; the modes batch deletes this) --
 
 // sc's per-side decide-button hold counters (s8) and the extra-colour bits they earn.
@@ -416,15 +472,19 @@ inline void fake_change_extra_color(Core& c, std::vector<std::string>* calls = n
   });
 }
 
-// get_select_color: a random colour 0..5 that the character's usecol opens (colour 0 when none is).
-inline void fake_get_select_color(Core& c) {
-  brc_test::fake(c, &get_select_color, [](Core& core, int32_t character) {
-    const uint16_t open =
-        character >= 1 && character <= 18 ? core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(character - 1))) : 1;
-    for (int n = 0; n < 64; ++n) {
-      const int32_t k = int32_t(uint32_t(Random(core)) % 6);
-      if (open & (1u << k)) return k;
+// get_select_color(id): c = Random() & 15 drawn until c is at most 10, unlocked in the id's usecol word
+// and, for 9 and 10, a second Random() has bit 0 set. Logged as "get_select_color(id)".
+inline void fake_get_select_color(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &get_select_color, [calls](Core& core, int32_t id) {
+    log_call(calls, "get_select_color(" + std::to_string(id) + ")");
+    const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
+    for (int n = 0; n < 100000; ++n) {
+      const int32_t colour = Random(core) & 15;
+      if (colour > 10 || ((open >> colour) & 1) == 0) continue;
+      if (colour >= 9 && (Random(core) & 1) == 0) continue;
+      return colour;
     }
+    ADD_FAILURE() << "get_select_color: no colour of character " << id << " is unlocked";
     return 0;
   });
 }
@@ -611,12 +671,40 @@ inline void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr
   fake_qsel_disp_cursol(c, calls);
   fake_chk_selectplayer_quick(c, calls);
 }
-// ---- end w-75b ----
+// The select screens' ways out: Enter_Stage_Bg logged, VsCpuCtrl logged answering `arcade_job`,
+// InitSurvivalBattle logged with the job it finds ("InitSurvivalBattle in job 21").
+inline void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job) {
+  brc_test::fake(c, &Enter_Stage_Bg, [&calls](Core&) { calls.push_back("Enter_Stage_Bg"); });
+  brc_test::fake(c, &VsCpuCtrl, [&calls, arcade_job](Core&) {
+    calls.push_back("VsCpuCtrl");
+    return arcade_job;
+  });
+  brc_test::fake(c, &InitSurvivalBattle, [&calls](Core& core) {
+    calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
+    return 0;
+  });
+}
 
+// A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
+struct select_exit {
+  uint32_t mode;
+  int32_t job;
+  std::vector<std::string> calls;
+};
+// Training and replay mode through the stage to the fight, survival to `survival_job` and then its
+// set-up, story to job 49, the arcade where VsCpuCtrl says (`arcade_job`, the fake's answer).
+inline std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job) {
+  return {{0x101, 30, {"change_extra_color", "Enter_Stage_Bg"}},
+          {0x4001, 30, {"change_extra_color", "Enter_Stage_Bg"}},
+          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}},
+          {0x2001, 49, {"change_extra_color"}},
+          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}}};
+}
+// ---- end w-75b ----
 
 // ---- w-75c: the title menu's set-up calls, the stage number and the title's jobs ---------------
 // (game/modes/title.h, training.h, survival.h, game/story/story.h, game/effects/stage_bg.h; the
-// modes batch deletes these as it builds them; the random colour pick is the select parts' fake above)
+// modes batch deletes these as it builds them)
 
 inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make the modes' records
 inline constexpr uint32_t kSurvivalRecord = 0x1C24000;
@@ -705,7 +793,7 @@ inline void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr)
   fake_InitSurvivalBattle(c, calls);
   fake_init_storymode(c, calls);
   fake_clr_preaction(c, calls);
-  fake_get_select_color(c);
+  fake_get_select_color(c, calls);
   fake_SetStageNo(c, calls);
 }
 
@@ -787,5 +875,31 @@ inline void fake_title_jobs(Core& c) {
   });
 }
 // ---- end w-75c ----
+
+// ---- w-79b: the move-list page (game/modes/move_list_page.h; the modes batch deletes this) -------
+
+// skillref_disp as the move list expects it to draw: for each of the five lines i, the move r = the
+// first shown + i: its name, SkillDraw(r, shown side != 0, 128, base_y + 64 i, 1, 64), and its input,
+// CommandDraw of the move's command text (its codes + 48 up to the 255) at (96, base_y + 64 i + 32),
+// depth 1, alpha 1. The moves are the test's: 32-byte rows at `moves` (byte 0 the frame kind, then the
+// codes). Each call is logged as "skillref_disp(chara)".
+inline void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
+    if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
+    const int32_t top = core.ld_s32(core_addr(core, brc_sym_movelist_top));
+    const int32_t side = core.ld_s32(core_addr(core, brc_sym_inst_side));
+    guest_frame text(core, 32, true);
+    for (int32_t i = 0; i < MOVE_LIST_ROWS; ++i) {
+      const uint32_t row = moves + 32 * uint32_t(top + i);
+      uint32_t n = 0;
+      for (uint8_t code; n < 31 && (code = core.ld_u8(row + 1 + n)) != 255; ++n) core.st_u8(text.addr() + n, uint8_t(code + 48));
+      core.st_u8(text.addr() + n, 0);
+      const int32_t y = base_y + 64 * i;
+      SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
+      CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
+    }
+  });
+}
+// ---- end w-79b ----
 
 }  // namespace menu_kit

@@ -63,15 +63,7 @@ class Select : public screen_kit::screen_test {
     menu_kit::fake_set_bgmvol(k, &calls);
     menu_kit::fake_disp_hande(k, calls);
     brc_test::fake(k, &DispCreditMsg, [](Core&) {});
-    brc_test::fake(k, &Enter_Stage_Bg, [this](Core&) { calls.push_back("Enter_Stage_Bg"); });
-    brc_test::fake(k, &VsCpuCtrl, [this](Core&) {
-      calls.push_back("VsCpuCtrl");
-      return kVsJob;
-    });
-    brc_test::fake(k, &InitSurvivalBattle, [this](Core& core) {
-      calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
-      return 0;
-    });
+    menu_kit::fake_select_exits(k, calls, kVsJob);
     start(12);
     k.st(brc_sym_g_info, GameInfo::mode, mode);
     const uint32_t credits = core_addr(k, brc_sym_CreditState);
@@ -264,20 +256,8 @@ TEST_F(Select, ABustSlidesInAfterACursorMove) {
 // survival to the VS screen and then its set-up, story to its job, the arcade where VsCpuCtrl says;
 // the challenger byte and the file word are cleared and "PLEASE WAIT" ends.
 TEST_F(Select, TheHandOverGoesByTheModeWord) {
-  struct hand_over {
-    uint32_t mode;
-    int32_t job;
-    std::vector<std::string> calls;
-  };
-  const hand_over cases[] = {
-      {0x101, 30, {"change_extra_color", "Enter_Stage_Bg"}},
-      {0x4001, 30, {"change_extra_color", "Enter_Stage_Bg"}},
-      {0x201, 21, {"change_extra_color", "InitSurvivalBattle in job 21"}},
-      {0x2001, 49, {"change_extra_color"}},
-      {0x3, kVsJob, {"change_extra_color", "VsCpuCtrl"}},
-  };
   ASSERT_NO_FATAL_FAILURE(open(0x1));
-  for (const hand_over& h : cases) {
+  for (const menu_kit::select_exit& h : menu_kit::select_exits(21, kVsJob)) {
     start(14, 8);
     c().st(brc_sym_g_info, GameInfo::mode, h.mode);
     c().st(brc_sym_g_info, GameInfo::flag_word, 0x201u);

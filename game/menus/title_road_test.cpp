@@ -23,6 +23,7 @@
 #include "game/draw/cells.h"
 #include "game/draw/draw_pass.h"
 #include "game/draw/fonts.h"
+#include "game/draw/play_param.h"
 #include "game/effects/after_image.h"
 #include "game/effects/chase.h"
 #include "game/effects/poly_effects.h"

@@ -8,6 +8,7 @@
 
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
+#include "game/modes/move_list_page.h"
 #include "game/modes/replay.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
@@ -23,6 +24,8 @@
   NOT_BUILT(int32_t, VsCpuCtrl)                 \
   /* game/modes/key_config.h */                 \
   NOT_BUILT(void, set_default, int32_t, int32_t) \
+  /* game/modes/move_list_page.h */             \
+  NOT_BUILT(void, skillref_disp, int32_t)       \
   /* game/modes/replay.h */                     \
   NOT_BUILT(int32_t, get_player)                \
   NOT_BUILT(void, set_random_seed)              \
