@@ -133,11 +133,12 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> byte_24{0x24};
   static constexpr field<uint8_t> hidden_pack{0x25};  // 1 while the unlocked hidden voice pack is loaded
   static constexpr field<uint16_t> half_26{0x26};
+  static constexpr field<uint8_t> byte_17{0x17};  // cleared when the profile screen starts
   static constexpr uint32_t bytes = 0x28;
 };
 BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, result_shown, byte_1e, extra_colour, byte_24,
            hidden_pack, half_26,
-           prompt, replay_valid);
+           prompt, replay_valid, byte_17);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;
 inline constexpr uint8_t REPLAY_PLAYBACK = 2;
