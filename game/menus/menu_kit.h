@@ -117,7 +117,8 @@ inline void fake_disp_hande(Core& c, std::vector<std::string>& calls) {
 // The common sounds asked for: bank A made 64 tiny sounds with sound id k playing sound k, so that
 // each queued transfer names its id. The pack is written over the loaded bank A where the game has
 // one (a hosted run), else at kEarPack. `heard` gives the ids queued since the last call (a repeat
-// of the sound just sent is queued as "again" and reads as that id).
+// of the sound just sent is queued as "again" and reads as that id). Given SE_BANK_B, the same over
+// bank B, whose sound k is id 64 + k.
 struct sound_ear {
   static constexpr uint32_t kEarPack = 0x1C00000;  // clear of the kits' and the rows' data
   static constexpr uint32_t kSounds = 64, kSoundBytes = 16;
@@ -125,15 +126,17 @@ struct sound_ear {
   uint32_t pack = kEarPack;
   int32_t seen = 0;
   int32_t last = -1;
+  int32_t first_id = 0;
 
-  explicit sound_ear(Core& core) : c(core) {
+  explicit sound_ear(Core& core, int32_t bank = SE_BANK_A) : c(core), first_id(bank == SE_BANK_A ? 0 : 64) {
     const uint32_t packs = core_addr(c, brc_sym_se_packs);
-    const uint32_t loaded = c.ld(packs, SePacks::addr.at(uint32_t(SE_BANK_A)));
+    const uint32_t loaded = c.ld(packs, SePacks::addr.at(uint32_t(bank)));
     if (loaded != 0) pack = loaded;
-    c.st(packs, SePacks::addr.at(uint32_t(SE_BANK_A)), pack);
-    c.st(packs, SePacks::count.at(uint32_t(SE_BANK_A)), int32_t(kSounds));
+    c.st(packs, SePacks::addr.at(uint32_t(bank)), pack);
+    c.st(packs, SePacks::count.at(uint32_t(bank)), int32_t(kSounds));
     for (uint32_t k = 0; k <= kSounds; ++k) c.st(pack, SePack::offset.at(k), 4 * (kSounds + 1) + kSoundBytes * k);
-    for (uint32_t id = 0; id < 60; ++id) c.st(core_addr(c, brc_sym_se_bank_a_map), SeBankAMap::sound.at(id), id);
+    if (bank == SE_BANK_A)
+      for (uint32_t id = 0; id < 60; ++id) c.st(core_addr(c, brc_sym_se_bank_a_map), SeBankAMap::sound.at(id), id);
     if (c.ld_s32(core_addr(c, brc_sym_se_channel)) == 0) c.st_u32(core_addr(c, brc_sym_se_channel), 1);
     seen = c.ld(core_addr(c, brc_sym_SoundQueue), SoundQueue::write);
   }
@@ -146,7 +149,7 @@ struct sound_ear {
       const int32_t command = c.ld(e, SoundRequest::command);
       if (command == SND_SE_TRANS) {
         const uint32_t addr = c.ld_u32(SoundRequest::payload.in(e) + 8);
-        last = int32_t((addr - pack - 4 * (kSounds + 1)) / kSoundBytes);
+        last = first_id + int32_t((addr - pack - 4 * (kSounds + 1)) / kSoundBytes);
       } else if (command != SND_SE_AGAIN) {
         continue;
       }

@@ -42,7 +42,7 @@ constexpr ee_f64 kGrainTop{0x4050400000000000ULL};   // 65
 
 constexpr ee_f32 kFilmAlpha{0x3F19999Au};    // 0.6
 constexpr ee_f32 kMarkerAlpha{0x3F4CCCCDu};  // 0.8
-constexpr ee_f32 kNameV{0x3D800000u};        // 0.0625: the upper band's picture starts there
+constexpr ee_f32 kUpperV{0x3D800000u};        // 0.0625: the upper band's picture starts there
 constexpr ee_f32 kLowerV{0x3F700000u};       // 0.9375: the lower band's ends there
 
 constexpr int32_t kRotation = 60;
@@ -73,29 +73,19 @@ uint32_t frame(uint32_t block, uint32_t i) { return StgFilm::frame.at(i).in(bloc
 
 int32_t stage_number(Core& c) { return c.ld_s32(core_addr(c, brc_sym_StageNumber)); }
 
-// A stored single moved by a double step, stored back single.
+// A stored single moved by a double step (back: subtracted), stored back single.
 template <class Field>
-void nudge(Core& c, uint32_t at, Field field, ee_f64 step) {
+void nudge(Core& c, uint32_t at, Field field, ee_f64 step, bool back = false) {
   const ee_f64 v = ee_soft_fptodp(c, c.ld(at, field));
-  const ee_f64 moved = ee_soft_dpadd(c, v, step);
+  const ee_f64 moved = back ? ee_soft_dpsub(c, v, step) : ee_soft_dpadd(c, v, step);
   c.st(at, field, ee_soft_dptofp(c, moved));
 }
 template <class Field>
 void nudge_back(Core& c, uint32_t at, Field field, ee_f64 step) {
-  const ee_f64 v = ee_soft_fptodp(c, c.ld(at, field));
-  const ee_f64 moved = ee_soft_dpsub(c, v, step);
-  c.st(at, field, ee_soft_dptofp(c, moved));
+  nudge(c, at, field, step, true);
 }
-void nudge_word(Core& c, uint32_t at, ee_f64 step) {
-  const ee_f64 v = ee_soft_fptodp(c, c.ld_f32(at));
-  const ee_f64 moved = ee_soft_dpadd(c, v, step);
-  c.st_f32(at, ee_soft_dptofp(c, moved));
-}
-void nudge_word_back(Core& c, uint32_t at, ee_f64 step) {
-  const ee_f64 v = ee_soft_fptodp(c, c.ld_f32(at));
-  const ee_f64 moved = ee_soft_dpsub(c, v, step);
-  c.st_f32(at, ee_soft_dptofp(c, moved));
-}
+// A word of its own (the strips' x, the film's drop and frames).
+constexpr field<ee_f32> kWord{0};
 // A single over a double divisor, stored single.
 ee_f32 over(Core& c, ee_f32 v, ee_f64 divisor) {
   const ee_f64 d = ee_soft_fptodp(c, v);
@@ -158,6 +148,17 @@ void draw(Core& c, uint32_t spr, uint32_t i) { gSpriteDraw_LibVersion(c, rec(spr
 void wheels(Core& c, uint32_t spr) {
   nlSprPut(c, rec(spr, STG_WHEEL_A));
   nlSprPut(c, rec(spr, STG_WHEEL_B));
+}
+
+// The four scrolling bands, the stage's preview, the grain panels and the stage's name (steps 3, 4).
+void scrolling_bands_to_name(Core& c, uint32_t spr) {
+  if (spr != 0)
+    for (const uint32_t i : {STG_BAND_UP, STG_BAND_UP_COPY, STG_BAND_DOWN, STG_BAND_DOWN_COPY}) draw(c, spr, i);
+  preview(c);
+  if (spr == 0) return;
+  draw(c, spr, STG_PANEL_UP);
+  draw(c, spr, STG_PANEL_DOWN);
+  draw(c, spr, STG_NAME);
 }
 
 // The two film strips, row i's sprites with their bottom edge at y[i], then each strip's dark
@@ -266,7 +267,7 @@ void stgsel_setup(Core& c) {
       const uint32_t r = rec(spr, b.i);
       place(c, r, b.slot, b.x, b.y, 21);
       if (b.slot == 14)
-        c.st(r, SpriteArg::v0, kNameV);
+        c.st(r, SpriteArg::v0, kUpperV);
       else
         c.st(r, SpriteArg::v1, kLowerV);
       c.st(r, SpriteArg::alpha, EE_F32_ONE);
@@ -404,7 +405,7 @@ void stgsel_arrival(Core& c, int32_t t) {
     spin(c, spr);
     if (t & 1) grain_flip(c, spr);
   }
-  nudge_word_back(c, drop_at, kDrop);
+  nudge_back(c, drop_at, kWord, kDrop);
   if (poly != 0 && t >= 10) {
     nudge_back(c, box(poly, STG_RED_LEFT), StgRect::x, kRedApart);
     nudge(c, box(poly, STG_RED_RIGHT), StgRect::x, kRedApart);
@@ -422,14 +423,7 @@ void stgsel_arrival(Core& c, int32_t t) {
       draw_box(c, box(poly, STG_RED_RIGHT), c.ld(box(poly, STG_BOTTOM_BAR), StgRect::width), right, f(19));
     }
   }
-  if (spr != 0)
-    for (const uint32_t i : {STG_BAND_UP, STG_BAND_UP_COPY, STG_BAND_DOWN, STG_BAND_DOWN_COPY}) draw(c, spr, i);
-  preview(c);
-  if (spr != 0) {
-    draw(c, spr, STG_PANEL_UP);
-    draw(c, spr, STG_PANEL_DOWN);
-    draw(c, spr, STG_NAME);
-  }
+  scrolling_bands_to_name(c, spr);
   const ee_f32 drop = c.ld_f32(drop_at);
   const uint32_t block = film(c);
   if (block != 0) {
@@ -474,7 +468,7 @@ void stgsel_hold_motion(Core& c, int32_t t) {
   if (block == 0) return;
   for (uint32_t i = 0; i < STG_FRAMES; ++i) {
     const uint32_t at = frame(block, i);
-    nudge_word(c, at, kFilmRun);
+    nudge(c, at, kWord, kFilmRun);
     if (c.ld_f32(at) >= f(550)) c.st_f32(at, EE_F32_ZERO);
   }
 }
@@ -483,14 +477,7 @@ void stgsel_hold_draw(Core& c, int32_t t) {
   const uint32_t spr = sprites(c);
   if (spr != 0) wheels(c, spr);
   frame_rules(c, boxes(c));
-  if (spr != 0)
-    for (const uint32_t i : {STG_BAND_UP, STG_BAND_UP_COPY, STG_BAND_DOWN, STG_BAND_DOWN_COPY}) draw(c, spr, i);
-  preview(c);
-  if (spr != 0) {
-    draw(c, spr, STG_PANEL_UP);
-    draw(c, spr, STG_PANEL_DOWN);
-    draw(c, spr, STG_NAME);
-  }
+  scrolling_bands_to_name(c, spr);
   strips_at_frames(c);
   DrawIcon(c, 0);
   if (t & 1) marker(c);
@@ -520,8 +507,8 @@ void stgsel_departure(Core& c, int32_t t) {
     c.st(panel_down, SpriteArg::size_y, over(c, lower_reach, kPanelRows));
   }
   if (t >= 276 && t <= 279) {
-    nudge_word_back(c, left_at, kStripsOut);
-    nudge_word(c, right_at, kStripsOut);
+    nudge_back(c, left_at, kWord, kStripsOut);
+    nudge(c, right_at, kWord, kStripsOut);
   } else if (t >= 281) {
     c.st_f32(left_at, f(-120));
     c.st_f32(right_at, f(641));
