@@ -793,7 +793,7 @@ inline void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr)
   fake_InitSurvivalBattle(c, calls);
   fake_init_storymode(c, calls);
   fake_clr_preaction(c, calls);
-  fake_get_select_color(c, calls);
+  fake_get_select_color(c);
   fake_SetStageNo(c, calls);
 }
 

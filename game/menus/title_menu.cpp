@@ -22,6 +22,7 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/info.h"
 #include "game/menus/rows/scenes.h"
+#include "game/menus/rows/mode_select.h"
 #include "game/menus/rows/title_menu.h"
 #include "game/menus/select_input.h"
 #include "game/modes/rows/info.h"

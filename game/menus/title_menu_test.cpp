@@ -18,6 +18,7 @@
 #include "game/menus/rows/scenes.h"
 #include "game/menus/rows/select_draw.h"
 #include "game/menus/rows/select_input.h"
+#include "game/menus/rows/mode_select.h"
 #include "game/menus/rows/title_menu.h"
 #include "game/menus/select_input.h"
 #include "game/modes/rows/info.h"
@@ -540,7 +541,7 @@ TEST(TitleJobs, WatchVersusRestartPracticeAndTheEmptyJob) {
   WatchInit(w.c);
   EXPECT_EQ(w.c.ld(brc_sym_JobMode, JobState::mode), 21);
   EXPECT_NE(w.chara(0), 0);
-  EXPECT_EQ(w.calls.size(), 3u) << "two colours and the stage";
+  EXPECT_EQ(w.calls.size(), 1u) << "the stage";
 
   rig v;
   const uint32_t g = brc_sym_g_info;
