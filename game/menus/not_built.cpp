@@ -17,7 +17,6 @@
   NOT_BUILT(void, Opt_MemAccess, int32_t)                      \
   NOT_BUILT(void, Opt_UserRanking, int32_t)                    \
   NOT_BUILT(int32_t, MemAccess_AutoSave, int32_t)              \
-  NOT_BUILT(void, DiagramMakeSortTable)                        \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \

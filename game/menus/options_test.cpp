@@ -18,6 +18,8 @@
 #include "game/draw/textures.h"
 #include "game/menus/key_config.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/ranking.h"
+#include "game/menus/rows/ranking.h"
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/options.h"
 #include "game/menus/rows/scenes.h"
@@ -75,7 +77,6 @@ class Options : public screen_kit::screen_test {
     page(&Opt_SoundTest, "Opt_SoundTest", OPTION_SOUND_TEST);
     page(&Opt_MemAccess, "Opt_MemAccess", OPTION_MEMORY_CARD);
     page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
-    brc_test::fake(c(), &DiagramMakeSortTable, [this](Core&) { calls.push_back("DiagramMakeSortTable"); });
     brc_test::fake(c(), &MemAccess_AutoSave, [this](Core&, int32_t run) {
       calls.push_back("MemAccess_AutoSave(" + std::to_string(run) + ")");
       return run == 0 ? 0 : ++saves >= 3 ? 1 : 0;
@@ -204,8 +205,8 @@ TEST_F(Options, CursorRepeatsAndWraps) {
 
 // Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
 // music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
-// ranking order and clears the tab and work words instead of opening. A built page is seen by its
-// title.
+// ranking order (the real one) and clears the tab and work words instead of opening. A built page is
+// seen by its title.
 TEST_F(Options, CircleOpensTheItemsPage) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct page_case {
@@ -218,7 +219,7 @@ TEST_F(Options, CircleOpensTheItemsPage) {
       {0, {}, "", "GAME OPTIONS"},
       {1, {"Opt_SoundTest(0)"}, "Opt_SoundTest(1)"},
       {2, {"Opt_MemAccess(0)"}, "Opt_MemAccess(1)"},
-      {3, {"DiagramMakeSortTable"}, "Opt_UserRanking(1)"},
+      {3, {}, "Opt_UserRanking(1)"},
       {4, {}, "", "ADJUST SETTINGS"},
       {6, {}, "", "PASSWORD"},
   };
@@ -226,6 +227,7 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     at_menu(k.cursor);
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work}) c().st(brc_sym_opt, f, 7);
     c().st_u32(core_addr(c(), brc_sym_BgmTrack), 21);
+    c().st_u32(core_addr(c(), brc_sym_DiagramCount), 99);
     const field_record open = field({0, kCircle});
     EXPECT_EQ(open.word("page"), 1 << k.cursor) << k.cursor;
     EXPECT_EQ(calls, k.opened) << k.cursor;
@@ -233,6 +235,11 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), k.cursor == 1 ? -1 : 21) << k.cursor << ": the music";
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work})
       EXPECT_EQ(c().ld(brc_sym_opt, f), k.cursor == 3 ? 0 : 7) << k.cursor;
+    // The ranking's order built over the boot's versus records: the 14 characters of the first
+    // unlock level, all even, in id order.
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_DiagramCount)), k.cursor == 3 ? 14 : 99) << k.cursor;
+    if (k.cursor == 3)
+      EXPECT_EQ(c().ld(core_addr(c(), brc_sym_DiagramOrder), DiagramOrder::id.at(13)), 15) << "VE, the last of them";
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
       EXPECT_EQ(calls, k.run.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.run}) << k.cursor;
