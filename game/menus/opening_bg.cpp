@@ -57,27 +57,69 @@ void backdrop(Core& c, int32_t alpha) {
   polydraw_FBox(c, with_alpha(alpha, colour), kZero, kZero, kScreenW, kScreenH, kBoxZ);
 }
 
-void put(Core& c, uint32_t at, int32_t x, int32_t y, uint32_t colour) {
-  auto v = c.record<StripVertex>(at);
-  v.st(StripVertex::x, ee_fpu_cvt_s_w(x));
-  v.st(StripVertex::y, ee_fpu_cvt_s_w(y));
-  v.st(StripVertex::z, kLineZ);
-  v.st(StripVertex::colour, colour);
+// One four-vertex strip from the points and colours given in vertex order, its vertices written in
+// one span (the fields draw up to 864 strips).
+static_assert(StripVertex::x.off == 0 && StripVertex::y.off == 4 && StripVertex::z.off == 8 &&
+              StripVertex::colour.off == 12 && StripVertex::bytes == 16);
+// The singles of the whole numbers a drawn strip's corners take, made once at compile time: the fields
+// convert up to 6,912 of them.
+constexpr int32_t kFloatLow = -1024;
+constexpr uint32_t kFloats = 2048;
+constexpr auto kFloatBits = [] {
+  std::array<uint32_t, kFloats> t{};
+  for (uint32_t k = 0; k < kFloats; ++k) t[k] = ee_fpu_cvt_s_w(int32_t(k) + kFloatLow).bits;
+  return t;
+}();
+uint32_t single(int32_t v) {
+  const uint32_t k = uint32_t(v - kFloatLow);
+  return k < kFloats ? kFloatBits[k] : ee_fpu_cvt_s_w(v).bits;
 }
-
-// One four-vertex strip from the points and colours given in vertex order.
-void strip(Core& c, uint32_t v, const int32_t (&xy)[8], const uint32_t (&colour)[4]) {
-  for (uint32_t k = 0; k < 4; ++k) put(c, v + k * StripVertex::bytes, xy[2 * k], xy[2 * k + 1], colour[k]);
-  nlDispStripTrnsl(c, 4, v);
-}
+uint64_t pair(ee_f32 a, uint32_t b) { return uint64_t(a.bits) | uint64_t(b) << 32; }
+uint64_t point(int32_t x, int32_t y) { return uint64_t(single(x)) | uint64_t(single(y)) << 32; }
+// Two rows' strips below the stack pointer, opened once a field (their pages marked then): each
+// strip's four vertices are stored through the span, and a row's strips go to the emitter once the
+// next row's are stored, so the emitter reads words stored a while before rather than ones still on
+// their way to memory. The list takes the strips in the same order.
+constexpr uint32_t kRowStrips = 10;
+constexpr uint32_t kStripBytes = 4 * StripVertex::bytes;
+constexpr uint32_t kRowBytes = kRowStrips * kStripBytes;
+struct strip_block {
+  guest_frame frame;
+  core_span span;
+  uint32_t count[2] = {0, 0};
+  uint32_t row = 0;  // the half being stored
+  explicit strip_block(Core& c) : frame(c, 2 * kRowBytes), span(c, frame.addr(), 2 * kRowBytes) {}
+  void add(const int32_t (&xy)[8], const uint32_t (&colour)[4]) {
+    span.st_u64s(kRowBytes * row + kStripBytes * count[row], point(xy[0], xy[1]), pair(kLineZ, colour[0]),
+                 point(xy[2], xy[3]), pair(kLineZ, colour[1]), point(xy[4], xy[5]), pair(kLineZ, colour[2]),
+                 point(xy[6], xy[7]), pair(kLineZ, colour[3]));
+    ++count[row];
+  }
+  // A row is stored: the one before goes to the emitter.
+  void flush(Core& c) {
+    row ^= 1;
+    emit(c, row);
+  }
+  // The last row.
+  void finish(Core& c) { emit(c, row ^ 1); }
+  void emit(Core& c, uint32_t half) {
+    for (uint32_t k = 0; k < count[half]; ++k) nlDispStripTrnsl(c, 4, frame.addr() + kRowBytes * half + kStripBytes * k);
+    count[half] = 0;
+  }
+};
 
 // One random step: the seed's low two bits times 8.
 int32_t streak_step(Core& c) {
   Random(c);
   return int32_t(c.ld_u32(core_addr(c, brc_sym_RandomSeed)) & 3) * 8;
 }
-// A streak word moved by the step in single precision, truncated back.
-int32_t moved(int32_t word, int32_t by) { return ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(word) + ee_fpu_cvt_s_w(by)); }
+// A streak word moved by the step in single precision, truncated back. Whole numbers below 2^24 add
+// exactly there, so those take the integer sum, which is the same word.
+int32_t moved(int32_t word, int32_t by) {
+  constexpr int32_t kExact = 1 << 23;
+  if (word > -kExact && word < kExact && by > -kExact && by < kExact) return word + by;
+  return ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(word) + ee_fpu_cvt_s_w(by));
+}
 
 }  // namespace
 
@@ -122,7 +164,7 @@ void OpeningBgSideDraw(Core& c, int32_t dir, int32_t alpha) {
   const uint32_t second =
       with_alpha(alpha, c.ld(brc_sym_OpeningLineColours, OpeningLineColours::colour.at(2 * set + 1)));
   auto rows = c.record<OpeningBgArea>(area(c, brc_sym_op_bgwork));
-  guest_frame frame(c, 4 * StripVertex::bytes);
+  strip_block strips(c);
   for (int32_t i = 0; i < kLineRows; ++i) {
     const int32_t y = 60 + 8 * i;
     int32_t a = rows.ld(OpeningBgArea::row.at(uint32_t(i)));
@@ -141,8 +183,9 @@ void OpeningBgSideDraw(Core& c, int32_t dir, int32_t alpha) {
       if (x < -kSegment || x > 640) continue;
       const uint32_t left = (k & 1) == 0 ? second : first;
       const uint32_t right = (k & 1) == 0 ? first : second;
-      strip(c, frame.addr(), {x, y, x, y + 4, x + kSegment, y, x + kSegment, y + 4}, {left, left, right, right});
+      strips.add({x, y, x, y + 4, x + kSegment, y, x + kSegment, y + 4}, {left, left, right, right});
     }
+    strips.flush(c);
     const int32_t speed = (i & 1) != 0 ? 20 : 8;
     if (dir == 1) {
       a += speed;
@@ -153,6 +196,7 @@ void OpeningBgSideDraw(Core& c, int32_t dir, int32_t alpha) {
     }
     rows.st(OpeningBgArea::row.at(uint32_t(i)), a);
   }
+  strips.finish(c);
 }
 
 void OpeningBgSideL(Core& c, int32_t alpha) { OpeningBgSideDraw(c, 0, alpha); }
@@ -164,7 +208,7 @@ void OpeningBgDrawRU(Core& c, int32_t alpha) {
   const uint32_t top = with_alpha(alpha, kStreakTop), bottom = with_alpha(alpha, kStreakBottom);
   auto xs = c.record<OpeningBgArea>(area(c, brc_sym_op_bgworkx));
   auto ys = c.record<OpeningBgArea>(area(c, brc_sym_op_bgworky));
-  guest_frame frame(c, 4 * StripVertex::bytes);
+  strip_block strips(c);
   for (int32_t i = 0; i < kStreakRows; ++i) {
     int32_t sx = xs.ld(OpeningBgArea::row.at(uint32_t(i)));
     int32_t sy = ys.ld(OpeningBgArea::row.at(uint32_t(i)));
@@ -184,8 +228,9 @@ void OpeningBgDrawRU(Core& c, int32_t alpha) {
       }
       if (x < 0 || x > 720 || y < -80 || y > 480) continue;
       const uint32_t head = (j & 1) != 0 ? top : bottom, tail = (j & 1) != 0 ? bottom : top;
-      strip(c, frame.addr(), {x, y, x + 4, y + 4, x - 80, y + 80, x - 76, y + 84}, {head, head, tail, tail});
+      strips.add({x, y, x + 4, y + 4, x - 80, y + 80, x - 76, y + 84}, {head, head, tail, tail});
     }
+    strips.flush(c);
     const int32_t by = streak_step(c);
     sy = moved(sy, -by);
     sx = moved(sx, by);
@@ -196,6 +241,7 @@ void OpeningBgDrawRU(Core& c, int32_t alpha) {
     xs.st(OpeningBgArea::row.at(uint32_t(i)), sx);
     ys.st(OpeningBgArea::row.at(uint32_t(i)), sy);
   }
+  strips.finish(c);
 }
 
 void OpeningBgDrawLU(Core& c, int32_t alpha) {
@@ -204,7 +250,7 @@ void OpeningBgDrawLU(Core& c, int32_t alpha) {
   const uint32_t top = with_alpha(alpha, kStreakTop), bottom = with_alpha(alpha, kStreakBottom);
   auto xs = c.record<OpeningBgArea>(area(c, brc_sym_op_bgworkx));
   auto ys = c.record<OpeningBgArea>(area(c, brc_sym_op_bgworky));
-  guest_frame frame(c, 4 * StripVertex::bytes);
+  strip_block strips(c);
   for (int32_t i = 0; i < kStreakRows; ++i) {
     int32_t sx = xs.ld(OpeningBgArea::row.at(uint32_t(i)));
     int32_t sy = ys.ld(OpeningBgArea::row.at(uint32_t(i)));
@@ -221,8 +267,9 @@ void OpeningBgDrawLU(Core& c, int32_t alpha) {
       }
       if (x < -90 || x > 720 || y < -90 || y > 480) continue;
       const uint32_t head = (j & 1) == 0 ? top : bottom, tail = (j & 1) == 0 ? bottom : top;
-      strip(c, frame.addr(), {x, y, x + 80, y + 80, x - 4, y + 4, x + 76, y + 84}, {head, tail, head, tail});
+      strips.add({x, y, x + 80, y + 80, x - 4, y + 4, x + 76, y + 84}, {head, tail, head, tail});
     }
+    strips.flush(c);
     const int32_t by = streak_step(c);
     sy = moved(sy, -by);
     sx = moved(sx, -by);
@@ -233,6 +280,7 @@ void OpeningBgDrawLU(Core& c, int32_t alpha) {
     xs.st(OpeningBgArea::row.at(uint32_t(i)), sx);
     ys.st(OpeningBgArea::row.at(uint32_t(i)), sy);
   }
+  strips.finish(c);
 }
 
 void ScrlString(Core& c) {

@@ -130,11 +130,15 @@ class film : public screen_kit::screen_test {
  protected:
   std::vector<std::string> calls;  // the fakes' calls, in order
 
-  void open_film() {
+  // Before open_screen: the film's jobs, file and executable.
+  void film_disc() {
     name_job(int32_t(kInitJob), "OpeningInit");
     name_job(int32_t(kMainJob), "OpeningMain");
     add_file(kFile, screen_kit::screen_file(kSets));
     extend_executable(executable);
+  }
+  void open_film() {
+    film_disc();
     ASSERT_NO_FATAL_FAILURE(open_screen());
     fakes(c(), calls);
     SetFadeSpeed(c(), kFadeFields);

@@ -39,6 +39,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/select.h"
 #include "game/menus/title_menu.h"
+#include "game/draw/play_param.h"
 #include "game/modes/arcade_flow.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"

@@ -1,0 +1,88 @@
+// The road from the title into the opening film and back, headless: the real start-up jobs, the
+// title's jobs faked around the real mode menu and hand-over, with the title flag 0x8 planted so that
+// the idle time-out's attract turn is the film, then the real opening jobs to the title again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/draw/fades.h"
+#include "game/menus/menu_kit.h"
+#include "game/menus/opening.h"
+#include "game/menus/opening_kit.h"
+#include "game/menus/rows/opening.h"
+#include "game/menus/title_menu.h"
+#include "game/modes/rows/title.h"
+#include "testing/screen_kit.h"
+
+namespace opening_road_test {
+
+using screen_kit::field_record;
+
+constexpr uint32_t kTitleMainJob = 8;
+constexpr uint32_t kDemoShown = 0x8;
+constexpr int32_t kFilm = BRC_RELEASE_VALUE == 1 ? 2757 : 2526;
+
+class OpeningRoad : public opening_kit::film {
+ protected:
+  // The disc of the film and the title's jobs, booted to the title; the title's jobs and its calls
+  // into modules not built yet faked; the demo fight shown last, so the next attract turn is the film.
+  void open_road() {
+    film_disc();
+    name_job(7, "TitleLoad");
+    name_job(int32_t(kTitleMainJob), "TitleMain");
+    ASSERT_NO_FATAL_FAILURE(open_screen());
+    menu_kit::fake_title_jobs(c());
+    menu_kit::fake_title_calls(c(), &calls);
+    fakes(c(), calls);
+    c().st_u32(core_addr(c(), brc_sym_TitleFlags), kDemoShown);
+  }
+  // The title's menu running, its idle count a few fields short of the time-out, then the fields up to
+  // the film's first job.
+  std::vector<field_record> to_film() {
+    run_until([](const field_record& r) { return r.job == int32_t(kTitleMainJob) && r.step == 1; }, 20);
+    c().st_u32(core_addr(c(), brc_sym_TitleIdle), uint32_t(TITLE_IDLE_LIMIT - 10));
+    return run_until([](const field_record& r) { return r.job == int32_t(opening_kit::kInitJob); }, 40);
+  }
+  // The fields of a run that began in job 5.
+  static int32_t main_fields(const std::vector<field_record>& run) {
+    int32_t n = 0, before = int32_t(opening_kit::kInitJob);
+    for (const field_record& r : run) {
+      n += before == int32_t(opening_kit::kMainJob) ? 1 : 0;
+      before = r.job;
+    }
+    return n;
+  }
+};
+
+// The time-out's turn goes through SkipTitle to job 4 with the flag cleared for the demo's next turn;
+// the film plays whole and the title's job follows its end's field.
+TEST_F(OpeningRoad, TheTitlesAttractTurnPlaysTheFilmBackToTheTitle) {
+  ASSERT_NO_FATAL_FAILURE(open_road());
+  const std::vector<field_record> title = to_film();
+  ASSERT_FALSE(title.empty());
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)) & kDemoShown, 0u) << "the demo's turn next";
+  const std::vector<field_record> film = to_title(kFilm + 100);
+  ASSERT_FALSE(film.empty());
+  EXPECT_EQ(main_fields(film), kFilm + 1);
+  EXPECT_EQ(film.back().step, OPENING_END_STEP);
+  const std::vector<field_record> after = run(3);
+  EXPECT_EQ(after.back().job, int32_t(kTitleMainJob)) << "the title's menu again";
+}
+
+// Start in the film's first field: the fade the title leaves in force (its speed set as the title's
+// leaving sets it) runs 20 fields, then the title.
+TEST_F(OpeningRoad, StartInTheFilmsFirstFieldReturnsAfterTheFade) {
+  ASSERT_NO_FATAL_FAILURE(open_road());
+  to_film();
+  SetFadeSpeed(c(), opening_kit::kFadeFields);
+  const std::vector<field_record> init = run_until([](const field_record& r) { return r.job == int32_t(opening_kit::kMainJob); }, 20);
+  ASSERT_FALSE(init.empty());
+  const field_record first = step(screen_kit::held{0, 0x800});
+  EXPECT_EQ(first.job, int32_t(opening_kit::kMainJob));
+  const std::vector<field_record> rest = to_title(40);
+  EXPECT_EQ(rest.size(), size_t(opening_kit::kFadeFields));
+}
+
+}  // namespace opening_road_test
