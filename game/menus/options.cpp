@@ -16,6 +16,7 @@
 #include "game/draw/rows/palettes.h"
 #include "game/menus/key_config.h"
 #include "game/menus/menu_common.h"
+#include "game/menus/ranking.h"
 #include "game/menus/rows/options.h"
 #include "game/menus/rows/scenes.h"
 #include "game/system/archive.h"
@@ -224,6 +225,15 @@ void OptMain_CRTdisp(Core& c, int32_t cursor, uint32_t items) {
     const int32_t my = ee_fpu_cvt_w_s(y + kMarkY + kOne);
     FontDraw(c, text_at(kMark), mx, my, cursor == 2 ? MENU_CHOICE_ON : MENU_CHOICE_OTHER, kTextDepth);
   }
+}
+
+bool option_page_leaves(Core& c, uint32_t cursor_at, int32_t page_bit) {
+  const bool leave_key = menu_pressed_any(c, BUTTON_START | BUTTON_CROSS);
+  const bool leaving = c.ld_s32(cursor_at) == OPTION_LEAVING;
+  if (!leaving && !leave_key) return false;
+  if (leave_key) sound_request(c, SOUND_MENU_CANCEL);
+  c.st(brc_sym_opt, OptionMenu::page, c.ld(brc_sym_opt, OptionMenu::page) & ~page_bit);
+  return true;
 }
 
 namespace {
