@@ -6,10 +6,12 @@
 // fonts' own cell geometry and advance tables) read back as text with their place, alpha and depth. And
 // `seed_steps`, the number of Random steps between two seeds. The effects, menus, modes and story
 // tests use it to assert what a screen drew, never how it called the drawing library.
+// `drawn_sprites` writes each textured primitive as one line: its box on the screen and in the texture.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -345,6 +347,34 @@ inline ::testing::AssertionResult in_pixel(float got, double want) {
   if (got == std::trunc(want) || (std::abs(want - near) < 1e-2 && std::abs(got - near) <= 1))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << got << " is not the pixel of " << want;
+}
+
+// A textured primitive of the draw list as "slot x0,y0-x1,y1 u0,v0-u1,v1" (its box on the screen and
+// in texels) with its depth and GS alpha; sprite_box writes the same form.
+struct drawn_sprite {
+  std::string box;
+  float depth;
+  uint32_t alpha;
+};
+inline std::string sprite_box(int32_t slot, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                              float v1) {
+  char b[128];
+  std::snprintf(b, sizeof b, "%d %g,%g-%g,%g %g,%g-%g,%g", slot, double(x0), double(y0), double(x1), double(y1),
+                double(u0), double(v0), double(u1), double(v1));
+  return b;
+}
+inline std::vector<drawn_sprite> drawn_sprites(const Core& c) {
+  std::vector<drawn_sprite> out;
+  for (const prim& p : trace(c)) {
+    if (p.slot < 0 || p.v.empty()) continue;
+    float u0 = p.v[0].u, u1 = u0, v0 = p.v[0].v, v1 = v0;
+    for (const vertex& v : p.v) {
+      u0 = std::min(u0, v.u), u1 = std::max(u1, v.u);
+      v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+    }
+    out.push_back({sprite_box(p.slot, p.x0(), p.y0(), p.x1(), p.y1(), u0, v0, u1, v1), p.depth, p.v[0].rgba >> 24});
+  }
+  return out;
 }
 
 }  // namespace draw_trace

@@ -1,4 +1,4 @@
-// The mark, state-icon and banner drawers: one sprite record in the caller's frame, its texture
+// The mark, state-icon and banner drawers: one sprite record in the drawer's frame, its texture
 // rectangle taken from a cell table per character, drawn at the same place for every character with
 // the depth stepping towards the viewer.
 #include "game/menus/marks.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr ee_f32 kCell{0x42000000u};        // 32: a mark or an icon, in pixels and texels
 constexpr ee_f32 kDepthStep{0x3E4CCCCDu};   // 0.2
 constexpr ee_f64 kDepthStepD{0x3FC999999999999Au};
-constexpr uint16_t kPixelsLeftTop = 0x205;  // pixel units, anchored at the left edge and the top
+constexpr uint16_t kLeftTop = 0x205;  // anchored at the left edge and the top (pixel units for gSpriteDrawPS)
 constexpr int32_t kMarkTexture = 1;         // the DC font's slot-table entries
 constexpr int32_t kStateTexture = 3;
 
@@ -78,49 +78,15 @@ constexpr auto kBannerBytes = [] {
 
 ee_f32 to_f32(int32_t i) { return ee_fpu_cvt_s_w(i); }
 
-// The sprite record the three drawers fill in their frame: slot, place, depth, alpha, no turn, the
-// pixel-unit flags with the colour-offset switch on. The cells fill in size and rectangle.
-class cell_record {
- public:
-  cell_record(Core& c, int32_t slot, int32_t x, int32_t y, int32_t z, int32_t colour)
-      : c_(c), frame_(c, SpriteArg::bytes, false) {
-    auto r = c.record<SpriteArg>(addr());
-    r.st(SpriteArg::slot, slot);
-    r.st(SpriteArg::x, to_f32(x));
-    r.st(SpriteArg::y, to_f32(y));
-    r.st(SpriteArg::z, to_f32(z));
-    r.st(SpriteArg::angle, 0);
-    r.st(SpriteArg::alpha, to_f32(colour));
-    r.st(SpriteArg::offset_switch, int16_t(1));
-    r.st(SpriteArg::flags, kPixelsLeftTop);
-  }
-  uint32_t addr() const { return frame_.addr(); }
-  void size(ee_f32 w, ee_f32 h) {
-    auto r = c_.record<SpriteArg>(addr());
-    r.st(SpriteArg::size_x, w);
-    r.st(SpriteArg::size_y, h);
-  }
-  // The texture rectangle in texels, and the draw.
-  void draw(ee_f32 u0, ee_f32 v0, ee_f32 u1, ee_f32 v1) {
-    auto r = c_.record<SpriteArg>(addr());
-    r.st(SpriteArg::u0, u0);
-    r.st(SpriteArg::v0, v0);
-    r.st(SpriteArg::u1, u1);
-    r.st(SpriteArg::v1, v1);
-    gSpriteDrawPS(c_, addr());
-  }
-  // A 32-pixel cell of the grid.
-  void draw_cell(uint8_t column, uint8_t row) {
-    const ee_f32 u = to_f32(32 * column), v = to_f32(32 * row);
-    draw(u, v, u + kCell, v + kCell);
-  }
-  ee_f32 z() { return c_.ld(addr(), SpriteArg::z); }
-  void z(ee_f32 v) { c_.st(addr(), SpriteArg::z, v); }
+// A 32-pixel cell of the grid, drawn.
+void draw_cell(Core& c, flat_sprite& r, uint8_t column, uint8_t row) {
+  const ee_f32 u = to_f32(32 * column), v = to_f32(32 * row);
+  r.set(kCell, kCell, u, v, u + kCell, v + kCell);
+  gSpriteDrawPS(c, r.addr());
+}
 
- private:
-  Core& c_;
-  guest_frame frame_;
-};
+ee_f32 depth(Core& c, const flat_sprite& r) { return c.ld(r.addr(), SpriteArg::z); }
+void set_depth(Core& c, const flat_sprite& r, ee_f32 z) { c.st(r.addr(), SpriteArg::z, z); }
 
 int32_t font_slot(Core& c, int32_t entry) {
   return c.ld_s32(DcFontSlots::slot_at(core_addr(c, brc_sym_DcFontSlots), entry));
@@ -128,31 +94,52 @@ int32_t font_slot(Core& c, int32_t entry) {
 
 }  // namespace
 
+flat_sprite::flat_sprite(Core& c, int32_t slot, ee_f32 x, ee_f32 y, ee_f32 z, ee_f32 alpha)
+    : c_(c), frame_(c, SpriteArg::bytes, false) {
+  auto r = c.record<SpriteArg>(addr());
+  r.st(SpriteArg::slot, slot);
+  r.st(SpriteArg::x, x);
+  r.st(SpriteArg::y, y);
+  r.st(SpriteArg::z, z);
+  r.st(SpriteArg::angle, 0);
+  r.st(SpriteArg::alpha, alpha);
+  r.st(SpriteArg::offset_switch, int16_t(1));
+  r.st(SpriteArg::flags, kLeftTop);
+}
+
+void flat_sprite::set(ee_f32 sx, ee_f32 sy, ee_f32 u0, ee_f32 v0, ee_f32 u1, ee_f32 v1) {
+  auto r = c_.record<SpriteArg>(addr());
+  r.st(SpriteArg::size_x, sx);
+  r.st(SpriteArg::size_y, sy);
+  r.st(SpriteArg::u0, u0);
+  r.st(SpriteArg::v0, v0);
+  r.st(SpriteArg::u1, u1);
+  r.st(SpriteArg::v1, v1);
+}
+
 void MarkDraw(Core& c, uint32_t text, int32_t x, int32_t y, int32_t z, int32_t colour) {
-  cell_record r(c, font_slot(c, kMarkTexture), x, y, z, colour);
-  r.size(kCell, kCell);
+  flat_sprite r(c, font_slot(c, kMarkTexture), to_f32(x), to_f32(y), to_f32(z), to_f32(colour));
   for (uint32_t p = text;; ++p) {
     const uint8_t ch = c.ld_u8(p);
     if (ch == 0) break;
     if (ch < MARK_CHARACTERS) {
       const uint32_t cell = MarkCells::cell.at(ch).in(brc_sym_MarkCells);
       const uint8_t column = c.ld(cell, MarkCell::column);
-      if (column != MARK_NO_CELL) r.draw_cell(column, c.ld(cell, MarkCell::row));
+      if (column != MARK_NO_CELL) draw_cell(c, r, column, c.ld(cell, MarkCell::row));
     }
-    r.z(r.z() - kDepthStep);
+    set_depth(c, r, depth(c, r) - kDepthStep);
   }
 }
 
 void StateDraw(Core& c, int32_t n, int32_t x, int32_t y, int32_t z, int32_t colour) {
-  cell_record r(c, font_slot(c, kStateTexture), x, y, z, colour);
-  r.size(kCell, kCell);
+  flat_sprite r(c, font_slot(c, kStateTexture), to_f32(x), to_f32(y), to_f32(z), to_f32(colour));
   if (uint32_t(n) >= uint32_t(STATE_ICONS)) return;
   const uint32_t cell = StateCells::cell.at(uint32_t(n)).in(brc_sym_StateCells);
-  r.draw_cell(c.ld(cell, MarkCell::column), c.ld(cell, MarkCell::row));
+  draw_cell(c, r, c.ld(cell, MarkCell::column), c.ld(cell, MarkCell::row));
 }
 
 void MessDraw(Core& c, uint32_t text, int32_t x, int32_t y, int32_t z, int32_t colour, int32_t slot) {
-  cell_record r(c, slot, x, y, z, colour);
+  flat_sprite r(c, slot, to_f32(x), to_f32(y), to_f32(z), to_f32(colour));
   for (uint32_t p = text;; ++p) {
     const uint8_t ch = c.ld_u8(p);
     if (ch == 0) break;
@@ -164,13 +151,13 @@ void MessDraw(Core& c, uint32_t text, int32_t x, int32_t y, int32_t z, int32_t c
         const ee_f32 w = to_f32(width);
         const ee_f32 h = to_f32(c.ld(cell, BannerCell::height));
         const ee_f32 top = to_f32(c.ld(cell, BannerCell::top));
-        r.size(w, h);
-        r.draw(EE_F32_ZERO, top, w, top + h);
+        r.set(w, h, EE_F32_ZERO, top, w, top + h);
+        gSpriteDrawPS(c, r.addr());
       }
     }
-    const ee_f64 depth = ee_soft_fptodp(c, r.z());
-    const ee_f64 nearer = ee_soft_dpsub(c, depth, kDepthStepD);
-    r.z(ee_soft_dptofp(c, nearer));
+    const ee_f64 z_now = ee_soft_fptodp(c, depth(c, r));
+    const ee_f64 nearer = ee_soft_dpsub(c, z_now, kDepthStepD);
+    set_depth(c, r, ee_soft_dptofp(c, nearer));
   }
 }
 

@@ -9,6 +9,8 @@
 #include <span>
 
 #include "game/runtime/core.h"
+#include "game/runtime/ee_float.h"
+#include "game/runtime/frame.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
@@ -55,6 +57,20 @@ struct BannerCells : brc_record<BannerCells> {
   static constexpr uint32_t bytes = BANNER_LETTERS * BannerCell::bytes;
 };
 BRC_RECORD(BannerCells, cell);
+
+// The sprite record the marks' and the move list's drawers fill in their own frame: slot, place, depth,
+// alpha, no turn, anchored at the left edge and the top (in pixel units for gSpriteDrawPS) with the
+// colour-offset switch on. The drawers set size and texture rectangle per cell.
+class flat_sprite {
+ public:
+  flat_sprite(Core& c, int32_t slot, ee_f32 x, ee_f32 y, ee_f32 z, ee_f32 alpha);
+  uint32_t addr() const { return frame_.addr(); }
+  void set(ee_f32 sx, ee_f32 sy, ee_f32 u0, ee_f32 v0, ee_f32 u1, ee_f32 v1);
+
+ private:
+  Core& c_;
+  guest_frame frame_;
+};
 
 // Each mark of the zero-ended text at (x, y) from the DC font's mark texture, 32 x 32; every
 // character, drawn or not, puts the ones after it 0.2 nearer.

@@ -44,34 +44,13 @@ struct marks : menu_kit::menu_core {
   }
 };
 
-// A drawn sprite as "slot x0,y0-x1,y1 u0,v0-u1,v1", its depth beside it.
-struct drawn {
-  std::string box;
-  float depth;
-  uint32_t alpha;
-};
-std::vector<drawn> sprites(const Core& c) {
-  std::vector<drawn> out;
-  for (const draw_trace::prim& p : draw_trace::trace(c)) {
-    float u0 = p.v[0].u, u1 = u0, v0 = p.v[0].v, v1 = v0;
-    for (const draw_trace::vertex& v : p.v) {
-      u0 = std::min(u0, v.u), u1 = std::max(u1, v.u);
-      v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
-    }
-    char b[128];
-    std::snprintf(b, sizeof b, "%d %g,%g-%g,%g %g,%g-%g,%g", p.slot, double(p.x0()), double(p.y0()), double(p.x1()),
-                  double(p.y1()), double(u0), double(v0), double(u1), double(v1));
-    out.push_back({b, p.depth, p.v[0].rgba >> 24});
-  }
-  return out;
-}
+using drawn = draw_trace::drawn_sprite;
+std::vector<drawn> sprites(const Core& c) { return draw_trace::drawn_sprites(c); }
 
 // A 32-pixel cell at (100, 200) from slot s.
 std::string cell(int32_t s, int column, int row) {
-  char b[96];
-  std::snprintf(b, sizeof b, "%d 100,200-132,232 %d,%d-%d,%d", s, 32 * column, 32 * row, 32 * column + 32,
-                32 * row + 32);
-  return b;
+  const float u = float(32 * column), v = float(32 * row);
+  return draw_trace::sprite_box(s, 100, 200, 132, 232, u, v, u + 32, v + 32);
 }
 
 // Every text byte alone: the mark characters draw their cell at the place, 32 x 32, at the depth given

@@ -15,6 +15,9 @@
 // The select screens: fakes of the modes' select parts written from their lines (the hold counters and
 // extra colours, the full select's pictures, the quick select's set-up, sides, cursors and end test),
 // and the screens' ways out with the hand-over table by mode word.
+
+// The move list: its game data (the icon sheet, the move-name pictures and the move counts) and a fake
+// of the modes' page drawer that draws five moves through the real SkillDraw and CommandDraw.
 //
 //   menu_kit::menu_core m;
 //   m.press(0, 0x800);                 // START newly pressed on pad 0
@@ -72,6 +75,10 @@
 #include "game/modes/move_list_page.h"
 #include "game/menus/move_list.h"
 #include "game/menus/rows/move_list.h"
+#include "game/draw/fonts.h"
+#include "game/draw/rows/fonts.h"
+#include "game/draw/textures.h"
+#include "game/system/rows/fight_jobs.h"
 #include "game/runtime/frame.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
@@ -906,6 +913,22 @@ inline void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vec
       CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
     }
   });
+}
+// The move list's game data: the icon sheet (256 x 256) entered in `icon_slot` and named by the DC
+// font's slot-table entry 3 (the state icons share it), the two move-name pictures (512 x 512)
+// entered in name_slots[0] and [1] and named by the move-name slot table (SkillSprite1 first), their
+// headers from `pictures` 0x1000 apart, and the move counts by character id: id k has 3 + k moves.
+inline void move_list_data(Core& c, uint32_t pictures, int32_t icon_slot, const int32_t (&name_slots)[2]) {
+  c.st_u32(DcFontSlots::slot_at(core_addr(c, brc_sym_DcFontSlots), 3), uint32_t(icon_slot));
+  draw_kit::plain_image(c, pictures, 8, 8);
+  PXF_Entry(c, pictures, icon_slot, -1, 0);
+  const field_table<MoveNameSlot> lists{0};
+  for (uint32_t l = 0; l < 2; ++l) {
+    c.st(lists.at(l).in(core_addr(c, brc_sym_SkillSprite1)), MoveNameSlot::slot, name_slots[l]);
+    draw_kit::plain_image(c, pictures + 0x1000 * (l + 1), 9, 9);
+    PXF_Entry(c, pictures + 0x1000 * (l + 1), name_slots[l], -1, 0);
+  }
+  for (uint32_t id = 1; id <= 18; ++id) c.st_u8(core_addr(c, brc_sym_MoveCounts) + id - 1, uint8_t(3 + id));
 }
 // ---- end w-79b ----
 

@@ -11,12 +11,12 @@
 #include "game/draw/rows/fonts.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/sprite_drawers.h"
+#include "game/menus/marks.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/move_list.h"
 #include "game/modes/move_list_page.h"
 #include "game/modes/rows/info.h"
 #include "game/modes/training.h"
-#include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
 #include "game/system/pads.h"
@@ -31,7 +31,6 @@ constexpr ee_f32 kEighth{0x3E000000u};      // 0.125: an icon row is 32 of the s
 constexpr ee_f32 kSixteenth{0x3D800000u};   // 0.0625: a name row is 32 of the picture's 512
 constexpr ee_f32 k512{0x44000000u};
 constexpr ee_f64 k256D{0x4070000000000000u};
-constexpr uint16_t kLeftTop = 0x205;        // anchored at the left edge and the top
 constexpr int32_t kIconTexture = 3;         // the DC font's slot-table entry of the icon sheet
 constexpr int32_t kVariantCharacter = 2;    // this character's variant has a list of its own
 constexpr uint8_t kVariantBit = 0x2;
@@ -134,38 +133,6 @@ void run_page(Core& c) {
   }
 }
 
-// The record both drawers fill in their frame: slot, place, depth, alpha, no turn, anchored at the
-// left edge and the top with the colour-offset switch on.
-class move_record {
- public:
-  move_record(Core& c, int32_t slot, int32_t x, int32_t y, ee_f32 z, ee_f32 w)
-      : c_(c), frame_(c, SpriteArg::bytes, false) {
-    auto r = c.record<SpriteArg>(addr());
-    r.st(SpriteArg::slot, slot);
-    r.st(SpriteArg::x, ee_fpu_cvt_s_w(x));
-    r.st(SpriteArg::y, ee_fpu_cvt_s_w(y));
-    r.st(SpriteArg::z, z);
-    r.st(SpriteArg::angle, 0);
-    r.st(SpriteArg::alpha, w);
-    r.st(SpriteArg::offset_switch, int16_t(1));
-    r.st(SpriteArg::flags, kLeftTop);
-  }
-  uint32_t addr() const { return frame_.addr(); }
-  void set(ee_f32 sx, ee_f32 sy, ee_f32 u0, ee_f32 v0, ee_f32 u1, ee_f32 v1) {
-    auto r = c_.record<SpriteArg>(addr());
-    r.st(SpriteArg::size_x, sx);
-    r.st(SpriteArg::size_y, sy);
-    r.st(SpriteArg::u0, u0);
-    r.st(SpriteArg::v0, v0);
-    r.st(SpriteArg::u1, u1);
-    r.st(SpriteArg::v1, v1);
-  }
-
- private:
-  Core& c_;
-  guest_frame frame_;
-};
-
 // n / 256 in double precision, stored single.
 ee_f32 over_256(Core& c, int32_t n) {
   const ee_f64 d = ee_soft_litodp(c, n);
@@ -185,7 +152,7 @@ void InstDisp(Core& c, int32_t flag) {
 
 void CommandDraw(Core& c, uint32_t text, int32_t x, int32_t y, ee_f32 z, ee_f32 w) {
   const int32_t slot = c.ld_s32(DcFontSlots::slot_at(core_addr(c, brc_sym_DcFontSlots), kIconTexture));
-  move_record r(c, slot, x, y, z, w);
+  flat_sprite r(c, slot, ee_fpu_cvt_s_w(x), ee_fpu_cvt_s_w(y), z, w);
   int32_t pen = x;
   for (uint32_t p = text;; ++p) {
     const uint8_t ch = c.ld_u8(p);
@@ -214,7 +181,7 @@ void CommandDraw(Core& c, uint32_t text, int32_t x, int32_t y, ee_f32 z, ee_f32 
 void SkillDraw(Core& c, int32_t row, int32_t list, int32_t x, int32_t y, ee_f32 z, ee_f32 w) {
   const field_table<MoveNameSlot> lists{0};
   const int32_t slot = c.ld(lists.at(uint32_t(list)).in(core_addr(c, brc_sym_SkillSprite1)), MoveNameSlot::slot);
-  move_record r(c, slot, x, y, z, w);
+  flat_sprite r(c, slot, ee_fpu_cvt_s_w(x), ee_fpu_cvt_s_w(y), z, w);
   const ee_f32 v0 = ee_fpu_cvt_s_w(row * 32) / k512;
   const ee_f32 v1 = ee_fpu_cvt_s_w(row * 32 + 32) / k512;
   r.set(EE_F32_ONE, kSixteenth, EE_F32_ZERO, v0, EE_F32_ONE, v1);

@@ -32,31 +32,11 @@ constexpr uint32_t kTraining = 0x18B0000;  // a TrainingInfo
 constexpr int32_t kIconSlot = 353, kNameSlots[2] = {370, 371};
 constexpr int32_t kBaseY = 96;
 
-// A drawn sprite as "slot x0,y0-x1,y1 u0,v0-u1,v1" with its depth and GS alpha.
-struct drawn {
-  std::string box;
-  float depth;
-  uint32_t alpha;
-};
-std::vector<drawn> sprites(const Core& c) {
-  std::vector<drawn> out;
-  for (const draw_trace::prim& p : draw_trace::trace(c)) {
-    float u0 = p.v[0].u, u1 = u0, v0 = p.v[0].v, v1 = v0;
-    for (const draw_trace::vertex& v : p.v) {
-      u0 = std::min(u0, v.u), u1 = std::max(u1, v.u);
-      v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
-    }
-    char b[128];
-    std::snprintf(b, sizeof b, "%d %g,%g-%g,%g %g,%g-%g,%g", p.slot, double(p.x0()), double(p.y0()), double(p.x1()),
-                  double(p.y1()), double(u0), double(v0), double(u1), double(v1));
-    out.push_back({b, p.depth, p.v[0].rgba >> 24});
-  }
-  return out;
-}
+using drawn = draw_trace::drawn_sprite;
+std::vector<drawn> sprites(const Core& c) { return draw_trace::drawn_sprites(c); }
 std::string box(int32_t slot, int x0, int y0, int x1, int y1, int u0, int v0, int u1, int v1) {
-  char b[128];
-  std::snprintf(b, sizeof b, "%d %d,%d-%d,%d %d,%d-%d,%d", slot, x0, y0, x1, y1, u0, v0, u1, v1);
-  return b;
+  return draw_trace::sprite_box(slot, float(x0), float(y0), float(x1), float(y1), float(u0), float(v0), float(u1),
+                              float(v1));
 }
 
 // menu_core with the icon sheet (256 x 256) in the DC font's entry 3, the two name pictures (512 x
@@ -68,17 +48,8 @@ struct page : menu_kit::menu_core {
   page() {
     c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);
     ear = std::make_unique<menu_kit::sound_ear>(c);
-    c.st_u32(DcFontSlots::slot_at(core_addr(c, brc_sym_DcFontSlots), 3), uint32_t(kIconSlot));
-    draw_kit::plain_image(c, kPictures, 8, 8);
-    PXF_Entry(c, kPictures, kIconSlot, -1, 0);
-    const field_table<MoveNameSlot> lists{0};
-    for (uint32_t l = 0; l < 2; ++l) {
-      c.st(lists.at(l).in(core_addr(c, brc_sym_SkillSprite1)), MoveNameSlot::slot, kNameSlots[l]);
-      draw_kit::plain_image(c, kPictures + 0x1000 * (l + 1), 9, 9);
-      PXF_Entry(c, kPictures + 0x1000 * (l + 1), kNameSlots[l], -1, 0);
-    }
+    menu_kit::move_list_data(c, kPictures, kIconSlot, kNameSlots);
     characters(5, 2);
-    for (uint32_t id = 1; id <= 18; ++id) c.st_u8(core_addr(c, brc_sym_MoveCounts) + id - 1, uint8_t(3 + id));
     count_of(2, 7);
     count_of(7, 10);
     for (uint32_t r = 0; r < 16; ++r) {
