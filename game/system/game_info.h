@@ -125,13 +125,14 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> autosave{0x15};  // 0 none, 1-254 done, 255 to run
   static constexpr field<uint16_t> half_1a{0x1A};
   static constexpr field<uint8_t> result_shown{0x1C};  // 1 once a double knock-out, draw or lose display ended
+  static constexpr field<uint8_t> replay_valid{0x1D};  // 1 while the replay record holds a finished recording
   static constexpr field<uint8_t> byte_1e{0x1E};
   static constexpr field<uint8_t> byte_24{0x24};
   static constexpr field<uint8_t> hidden_pack{0x25};  // 1 while the unlocked hidden voice pack is loaded
   static constexpr field<uint16_t> half_26{0x26};
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, result_shown, byte_1e, byte_24,
+BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, result_shown, replay_valid, byte_1e, byte_24,
            hidden_pack, half_26);
 
 inline constexpr uint8_t REPLAY_RECORDING = 1;
