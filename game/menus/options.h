@@ -85,6 +85,11 @@ void Opt_Password(Core& c, int32_t run);
 // (not built yet).
 int32_t MemAccess_AutoSave(Core& c, int32_t run);
 
+// The first steps of a page's field that leave it: a cursor of -1 (set by the page's EXIT the field
+// before) closes the page, with the cancel sound when Start or Cross comes in that field; otherwise
+// Start or Cross close it at once with the cancel sound. True when the page closed.
+bool option_page_leaves(Core& c, uint32_t cursor_at, int32_t page_bit);
+
 // The default game settings into userinfo; with a page's rows address (not 0) into its values too.
 void Setting_Default(Core& c, uint32_t page);
 
