@@ -35,6 +35,7 @@
 #include "game/battle/pool_bases.h"
 #include "game/battle/records.h"
 #include "game/battle/rows/player.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/rows/fades.h"
@@ -50,6 +51,8 @@
 #include "game/system/heap.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
+#include "game/menus/recording_menu.h"
+#include "game/menus/rows/recording_menu.h"
 #include "game/draw/rows/fonts.h"
 #include "game/menus/options.h"
 #include "game/menus/rows/arcade.h"
@@ -72,6 +75,8 @@
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/key_config.h"
+#include "game/modes/replay.h"
+#include "game/modes/rows/replay.h"
 #include "game/modes/move_list_page.h"
 #include "game/menus/move_list.h"
 #include "game/menus/rows/move_list.h"
@@ -86,6 +91,9 @@
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/system/game_info.h"
+#include "game/system/jobs.h"
+#include "game/system/memory_card.h"
+#include "game/system/rows/memory_card.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/pads.h"
@@ -372,6 +380,101 @@ inline void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr) 
   });
 }
 
+// ---- w-83a: the recording menu's services (game/modes/replay.h; the modes batch deletes this) ----
+
+// The card state of a slot as the memory-card layer last read it.
+inline int32_t fake_card_type(Core& c, uint32_t port) {
+  return c.ld(MemoryControl::status.at(port).in(core_addr(c, brc_sym_MemoryControl)), MemoryPortStatus::type);
+}
+// The rows of the current slot's list: the slot's presence words above 0, in replay order.
+inline std::vector<int32_t> fake_listed(Core& c) {
+  const uint32_t slot = c.ld_u32(core_addr(c, brc_sym_ReplaySlot)) != 0 ? 1 : 0;
+  std::vector<int32_t> out;
+  for (uint32_t j = 0; j < 10; ++j)
+    if (c.ld(core_addr(c, brc_sym_ReplayPresence), ReplayPresence::word.at(10 * slot + j)) > 0) out.push_back(int32_t(j));
+  return out;
+}
+
+// The recording menu's services as their lines say, each call logged into `calls` by its name:
+// rep_select_mode, Up and Down with the menu repeat (sound 55) over the four items, DATA DELETE
+// skipped when neither slot holds a PS2 card (types 3, 4) and REPLAY too unless a finished recording
+// is in memory; replay_chk_connect_all, 1 or 2 for slot 1's formatted or unformatted card, else the
+// same for slot 2, else 0; disp_replayfile, the list read in one field (the list-loading word back
+// to 0: the test fills the presence table as the directory search would) and the offered-file word
+// the number of rows; replay_select_file, Up and Down over the rows; rep_id_get, the directory of
+// the row (0 past the last); replay_init, both sides' bytes 0xFF, both character words 0 with
+// InitGameinfo_ByGameOver for each, the stage 0; get_replay_info, the frame count 0, both sides'
+// characters, palettes and voices from the header with their entry bytes set, and the stage.
+inline void fake_recording_services(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &rep_select_mode, [&calls](Core& core) {
+    calls.push_back("rep_select_mode");
+    const uint32_t at = core_addr(core, brc_sym_ReplayCursor);
+    const menu_key k = menu_repeat_both(core, {0x1000, 0x4000});
+    if (k.key < 0 || !k.acts) return;
+    sound_request(core, SOUND_MENU_MOVE);
+    const auto ps2 = [&core](uint32_t p) { return fake_card_type(core, p) >= 3; };
+    const bool cards = ps2(0) || ps2(1);
+    const bool memory = core.ld(brc_sym_sc, SystemControl::replay_valid) != 0;
+    int32_t item = menu_wrap(core.ld_s32(at), k.key == 0 ? -1 : 1, 4);
+    if (!cards && k.key == 0) {
+      if (item == 2) item = 1;
+      if (item == 1 && !memory) item = 0;
+    } else if (!cards && (item == 2 || (item == 1 && !memory))) {
+      item = 3;
+    }
+    core.st_u32(at, uint32_t(item));
+  });
+  brc_test::fake(c, &replay_chk_connect_all, [&calls](Core& core) {
+    calls.push_back("replay_chk_connect_all");
+    for (uint32_t p = 0; p < 2; ++p) {
+      const int32_t type = fake_card_type(core, p);
+      if (type == 3) return 2;
+      if (type == 4) return 1;
+    }
+    return 0;
+  });
+  brc_test::fake(c, &disp_replayfile, [&calls](Core& core) {
+    calls.push_back("disp_replayfile");
+    core.st_u32(core_addr(core, brc_sym_ReplayListLoading), 0);
+    core.st_u32(core_addr(core, brc_sym_ReplayOffered), uint32_t(fake_listed(core).size()));
+  });
+  brc_test::fake(c, &replay_select_file, [&calls](Core& core) {
+    calls.push_back("replay_select_file");
+    const int32_t rows = int32_t(fake_listed(core).size());
+    const uint32_t at = core_addr(core, brc_sym_ReplayFileCursor);
+    const menu_key k = menu_repeat_both(core, {0x1000, 0x4000});
+    if (k.key >= 0 && k.acts && rows > 0) core.st_u32(at, uint32_t(menu_wrap(core.ld_s32(at), k.key == 0 ? -1 : 1, rows)));
+  });
+  brc_test::fake(c, &rep_id_get, [&calls](Core& core, int32_t, int32_t row) {
+    calls.push_back("rep_id_get");
+    const std::vector<int32_t> rows = fake_listed(core);
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : 0;
+  });
+  brc_test::fake(c, &replay_init, [&calls](Core& core) {
+    calls.push_back("replay_init");
+    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
+    core.st(brc_sym_g_info, GameInfo::half_28, int16_t(-1));
+    core.st(ids, PlayerCharacterId::side.at(0), int16_t(0));
+    InitGameinfo_ByGameOver(core, 0);
+    core.st(ids, PlayerCharacterId::side.at(1), int16_t(0));
+    InitGameinfo_ByGameOver(core, 1);
+    core.st_u32(core_addr(core, brc_sym_StageNumber), 0);
+  });
+  brc_test::fake(c, &get_replay_info, [&calls](Core& core) {
+    calls.push_back("get_replay_info");
+    const uint32_t rec = core_addr(core, brc_sym_ReplayRecord);
+    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
+    core.st(rec, ReplayRecord::frame_count, 0);
+    for (uint32_t s = 0; s < 2; ++s) {
+      core.st(ids, PlayerCharacterId::side.at(s), int16_t(core.ld(rec, ReplayRecord::chara.at(s))));
+      core.st(brc_sym_g_info, GameInfo::side_state.at(s), core.ld(rec, ReplayRecord::colour.at(s)));
+      core.st(brc_sym_g_info, GameInfo::byte_34.at(s), uint8_t(1));
+      core.st(brc_sym_g_info, GameInfo::voice.at(s), core.ld(rec, ReplayRecord::voice.at(s)));
+    }
+    core.st_u32(core_addr(core, brc_sym_StageNumber), core.ld(rec, ReplayRecord::stage));
+  });
+}
+// ---- end w-83a ----
 // ---- The option pages (game settings, display adjust and the later pages) --------------------------
 
 // A menu Core for an option page called field by field: the DC fonts in their slots, the sound queue

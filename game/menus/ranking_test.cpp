@@ -251,7 +251,6 @@ class RankingScreen : public screen_kit::screen_test {
     watch("scroll", core_addr(c(), brc_sym_RankScroll));
     watch("leave", core_addr(c(), brc_sym_RankLeave));
     watch("fade", brc_sym_FadeMode);
-    start(9);
   }
   static bool shows_total(const screen_kit::field_record& r, int32_t y) {
     for (const draw_trace::text& t : r.texts)
@@ -338,9 +337,10 @@ TEST(Ranking, PagesRunToTheLastThenTheTitle) {
 // test. Start later leaves the same way; nothing scrolls any more while the fade runs, and the
 // title's job follows its end.
 TEST_F(RankingScreen, StartLeavesFromAnyField) {
+  ASSERT_NO_FATAL_FAILURE(open(0));
   for (int32_t wait : {0, 200}) {
     SCOPED_TRACE(wait);
-    ASSERT_NO_FATAL_FAILURE(open(0));
+    start(9);
     c().st_u32(core_addr(c(), brc_sym_DiagramCount), 99);
     const screen_kit::field_record init = step();
     ASSERT_EQ(init.job, 10) << "RankingInit hands over to job 10";

@@ -40,6 +40,13 @@
   NOT_BUILT(void, ReplaySaveInit)               \
   NOT_BUILT(int32_t, ReplaySaveMain)            \
   NOT_BUILT(void, set_replay_info)              \
+  NOT_BUILT(void, rep_select_mode)              \
+  NOT_BUILT(int32_t, replay_chk_connect_all)    \
+  NOT_BUILT(void, disp_replayfile)              \
+  NOT_BUILT(void, replay_select_file)           \
+  NOT_BUILT(int32_t, rep_id_get, int32_t, int32_t) \
+  NOT_BUILT(void, replay_init)                  \
+  NOT_BUILT(void, get_replay_info)              \
   /* game/modes/sound_mode.h */                 \
   NOT_BUILT(void, set_soundmode, int32_t)       \
   NOT_BUILT(void, sound_request_main, int32_t, int32_t) \
