@@ -16,11 +16,9 @@
   NOT_BUILT(void, Setting_Default, uint32_t)                   \
   NOT_BUILT(void, Opt_GameSetting, int32_t)                    \
   NOT_BUILT(void, Opt_SoundTest, int32_t)                      \
-  NOT_BUILT(void, Opt_MemAccess, int32_t)                      \
   NOT_BUILT(void, Opt_UserRanking, int32_t)                    \
   NOT_BUILT(void, Opt_DispAdjust, int32_t)                     \
   NOT_BUILT(void, Opt_Password, int32_t)                       \
-  NOT_BUILT(int32_t, MemAccess_AutoSave, int32_t)              \
   NOT_BUILT(void, DiagramMakeSortTable)                        \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \

@@ -74,16 +74,13 @@ void OptionMenuMain(Core& c);  // job 48
 void OptMain_CRTdisp(Core& c, int32_t cursor, uint32_t items);
 
 // The pages: 0 opens one, any other value runs one field of it; a page closes by clearing its bit of
-// the page word (not built yet, but the key configuration).
+// the page word (not built yet, but the key configuration in key_config.h and the memory card in
+// card_page.h).
 void Opt_GameSetting(Core& c, int32_t run);
 void Opt_SoundTest(Core& c, int32_t run);
-void Opt_MemAccess(Core& c, int32_t run);
 void Opt_UserRanking(Core& c, int32_t run);
 void Opt_DispAdjust(Core& c, int32_t run);
 void Opt_Password(Core& c, int32_t run);
-// The auto-save on leaving: 0 starts it, 1 runs a field of it and answers non-zero once it has ended
-// (not built yet).
-int32_t MemAccess_AutoSave(Core& c, int32_t run);
 
 // The ranking page's order of the versus records, built when the page opens (not built yet).
 void DiagramMakeSortTable(Core& c);
