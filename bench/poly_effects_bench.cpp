@@ -19,6 +19,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/anime.h"
 #include "game/battle/effects.h"
+#include "game/battle/player.h"
 #include "game/battle/records.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
@@ -44,9 +45,10 @@ using battle_kit::fight;
 
 constexpr uint16_t kKind = 50;  // the effects' kind: its act only restarts them every 20 fields
 constexpr int16_t kCycle = 20;
-constexpr uint32_t kCycleCode = 0x1F0020;
-constexpr uint32_t kShellCode = 0x1F0040;
-constexpr uint32_t kSkyCode = 0x1F0060;
+// Away from the kit's own act functions (from 0x1F0000, 0x40 apart).
+constexpr uint32_t kCycleCode = 0x1E0000;
+constexpr uint32_t kShellCode = 0x1E0040;
+constexpr uint32_t kSkyCode = 0x1E0080;
 
 // The effects' act: back to the first field after the 20th (the pass then counts it up to 0).
 void BenchCycle(Core& c, uint32_t w) {
@@ -86,6 +88,11 @@ struct poly_field {
     f.t.register_fn(listed(brc_fns_guard_shells, &PerfectGuardEffectDraw), kShellCode);
     f.t.register_fn(listed(brc_fns_poly_effects, &PolySkyDashEffectDraw), kSkyCode);
     c.st_u32(f.t.place(brc_sym_ActTb_50), kCycleCode);
+    // The kit's idle acts start no animation: the fighters stand on a finished one, as the effects do.
+    for (uint32_t s = 0; s < PLAYER_WORKS; ++s) c.st(fight::player(s), CharacterWork::animestate, ANIME_FINISHED);
+    // The kit's first field gives the fighters their idle acts and quiets the characters' checks; the
+    // timed fields then run the players' pass alone, without the kit's per-field upkeep.
+    f.field();
     if (!effects) return;
     const uint32_t drawers[4] = {kShellCode, kShellCode, kSkyCode, kSkyCode};
     for (uint32_t i = 0; i < 4; ++i) {
@@ -94,7 +101,7 @@ struct poly_field {
       c.st(w, CharacterWork::nextact, -1);
       c.st(w, CharacterWork::landact, -1);
       c.st(w, CharacterWork::animestate, ANIME_FINISHED);  // no animation to step
-      f.at(w, i % 2 == 0 ? -8000 : 8000, i < 2 ? -9000 : 0);
+      f.at(w, i % 2 == 0 ? -8000 : 8000, i < 2 ? -3000 : 0);
       c.st(w, CharacterWork::direction, uint8_t(i % 2));
       c.st(w, CharacterWork::acttime, int16_t(5 * i));
       c.st(w, CharacterWork::actvalue2, 40);
@@ -106,7 +113,7 @@ struct poly_field {
   }
   void step() {
     SpriteInit(c);
-    f.field();
+    PlayerExecute(c);
     EffectExecute(c);
     GraphicExecuteRoot(c);
   }

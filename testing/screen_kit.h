@@ -190,6 +190,7 @@ class screen_test : public boot_kit::host_test {
     const std::string icon_name = kListIconName;
     std::copy(icon_name.begin(), icon_name.end(), icon_sys.begin() + MEMORY_ICON_NAME_AT);
     img.data("", brc_test::row_addr(brc_sym_icon_sys_system), icon_sys);
+    for (const auto& extend : image_extras_) extend(img);  // w-79a: the test's own symbols and data
     ASSERT_NO_FATAL_FAILURE(open(img.elf(), {{"CDDATA.BIN", archive_->cddata}}, card1, card2));
     if (!host_.functions.find(title_kit::kTitleAt)) host_.functions.add(title_kit::kTitleAt, &title_kit::kIdleTitle);
     title_kit::fake_not_built(host_.core);
@@ -200,6 +201,14 @@ class screen_test : public boot_kit::host_test {
     }
     mark();
   }
+
+  // ---- w-79a: more of the executable ----
+  // Before open_screen: a step that adds the test's own symbols and data to the boot executable the
+  // kit builds (a screen's tables, the functions its module-data lists name).
+  void extend_executable(std::function<void(brc_test::boot_image&)> extend) {
+    image_extras_.push_back(std::move(extend));
+  }
+  // ---- end w-79a ----
 
   // The job that runs from the next field, with its step and timer words; what the test plants
   // after this is what the job finds.
@@ -374,6 +383,7 @@ class screen_test : public boot_kit::host_test {
 
   std::vector<job_name> jobs_{std::begin(kBuiltJobs), std::end(kBuiltJobs)};
   std::vector<std::pair<int32_t, brc_test::archive_file>> extra_;
+  std::vector<std::function<void(brc_test::boot_image&)>> image_extras_;  // w-79a
   std::unique_ptr<brc_test::game_archive> archive_;
   std::vector<std::pair<std::string, std::function<int64_t(Core&)>>> watched_;
   std::vector<uint32_t> sent_chunks_;  // this field's referenced addresses, in send order

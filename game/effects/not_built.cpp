@@ -37,6 +37,7 @@
   NOT_BUILT(void, ZevSHPOrg)                           \
   NOT_BUILT(void, ZevBack, int32_t)                    \
   NOT_BUILT(void, Enter_Stage_Bg)                      \
+  NOT_BUILT(void, SetStageNo, int32_t)                 \
   /* game/effects/cockpit.h */                         \
   NOT_BUILT(void, CockpitInit)                         \
   NOT_BUILT(void, CockpitExecute)                      \

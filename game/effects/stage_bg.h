@@ -18,5 +18,7 @@ void KakuseiFinishEnd(Core& c);
 // The airship stage's moving parts back home, and its background layers restored (not built yet).
 void ZevSHPOrg(Core& c);
 void ZevBack(Core& c, int32_t reset);
+// The coming fight's stage number (not built yet).
+void SetStageNo(Core& c, int32_t stage);
 // Chooses the coming fight's stage from the two characters (not built yet).
 void Enter_Stage_Bg(Core& c);

@@ -24,8 +24,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <memory>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -39,16 +39,44 @@
 #include "game/draw/text_kit.h"
 #include "game/menus/arcade.h"
 #include "game/menus/card_page.h"
+#include "game/menus/title_menu.h"
+#include "game/menus/rows/title_menu.h"
+#include "game/modes/rows/replay.h"
+#include "game/modes/rows/title.h"
+#include "game/modes/title.h"
+#include "game/modes/training.h"
+#include "game/battle/rows/round.h"
+#include "game/system/heap.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_common.h"
+#include "game/draw/rows/fonts.h"
+#include "game/menus/options.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/card_page.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
+#include "game/menus/quick_select.h"
+#include "game/effects/stage_bg.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/jobs.h"
+#include "game/menus/rows/quick_select.h"
+#include "game/battle/random.h"
+#include "game/draw/fades.h"
+#include "game/draw/fonts.h"
+#include "game/draw/textures.h"
+#include "game/battle/relations.h"
+#include "game/modes/survival.h"
+#include "game/modes/rows/info.h"
+#include "game/story/story.h"
+#include "game/story/rows/story.h"
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/card_slots.h"
 #include "game/modes/key_config.h"
+#include "game/modes/move_list_page.h"
+#include "game/menus/move_list.h"
+#include "game/menus/rows/move_list.h"
+#include "game/runtime/frame.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
 #include "game/modes/winner.h"
@@ -497,5 +525,549 @@ inline void fake_card_slots(Core& c, std::vector<std::string>* calls = nullptr) 
   });
 }
 // ---- end w-83b ----
+
+// ---- The option pages (game settings, display adjust and the later pages) --------------------------
+
+// A menu Core for an option page called field by field: the DC fonts in their slots, the sound queue
+// kept (this Core has no sound driver) and heard, the page's rows from the boot executable planted,
+// and one field's input and call.
+//
+//   menu_kit::option_page p(OPTION_DISPLAY_ADJUST);
+//   p.rows(OptionMenu::adjust.at(0).in(brc_sym_opt), {"POSITION V", "POSITION H"}, 64, 112, 48);
+//   Opt_DispAdjust(p.c, 0);
+//   EXPECT_EQ(p.field(&Opt_DispAdjust, kLeft), std::vector<int32_t>{55});
+struct option_page : menu_core {
+  static constexpr uint32_t kDcPictures = 0x1880000;
+  static constexpr int32_t kDcSlot = 350;
+  static constexpr uint32_t kLabels = 0x1A00000;  // where the planted rows' label texts go
+  std::unique_ptr<sound_ear> ear;
+  uint32_t labels_next = kLabels;
+
+  explicit option_page(int32_t page_bit) {
+    t.place(brc_sym_DcFontSlots);
+    const text_kit::dc_cells cells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
+    text_kit::dc_fonts(c, cells, kDcPictures, kDcSlot);
+    for (auto row : {brc_sym_SoundDriver, brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_IOPLockFlag}) t.place(row);
+    c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);  // the queue is kept, not sent
+    ear = std::make_unique<sound_ear>(c);
+    c.st(brc_sym_opt, OptionMenu::page, page_bit);
+  }
+  // OptionRow records at `at` as the executable gives them: a label each, x, and y from y0 by dy.
+  void rows(uint32_t at, const std::vector<std::string>& labels, int32_t x, int32_t y0, int32_t dy) {
+    for (size_t r = 0; r < labels.size(); ++r) {
+      const uint32_t row = at + OptionRow::bytes * uint32_t(r);
+      c.st(row, OptionRow::text, labels_next);
+      c.st(row, OptionRow::x, ee_fpu_cvt_s_w(x));
+      c.st(row, OptionRow::y, ee_fpu_cvt_s_w(y0 + dy * int32_t(r)));
+      for (size_t i = 0; i <= labels[r].size(); ++i) c.st_u8(labels_next++, uint8_t(labels[r].c_str()[i]));
+    }
+  }
+  // One field of `page` with the pads' held and newly pressed words (pad 0's, then pad 1's), from an
+  // empty draw list: the sounds it asked for.
+  std::vector<int32_t> field(void (*page)(Core&, int32_t), uint32_t held0 = 0, uint32_t pressed0 = 0,
+                             uint32_t held1 = 0, uint32_t pressed1 = 0) {
+    set_pads(c, held0 | pressed0, pressed0, held1 | pressed1, pressed1);
+    SpriteInit(c);
+    page(c, 1);
+    return ear->heard();
+  }
+  bool open(int32_t page_bit) { return (c.ld(brc_sym_opt, OptionMenu::page) & page_bit) != 0; }
+  // The field's DC-font run of a text (an empty run when none).
+  draw_trace::dc_text dc(const std::string& s) {
+    for (const draw_trace::dc_text& run : draw_trace::dc_texts(c))
+      if (run.s == s) return run;
+    return {};
+  }
+};
+
+// ---- w-75b: the select screens' parts (game/modes/select_parts.h; the modes batch deletes this) --
+
+// sc's per-side decide-button hold counters (s8) and the extra-colour bits they earn.
+inline constexpr field_array<int8_t, 2> kSelectHold{0x1A};
+inline constexpr uint32_t kSelectButtons[5] = {0x20, 0x40, 0x80, 0x10, 0x800};  // Circle .. Start: colours 0..4
+
+inline void log_call(std::vector<std::string>* calls, const std::string& line) {
+  if (calls) calls->push_back(line);
+}
+
+// select_push_chk: per side with a character word, while its counter is neither -1 nor past 14, any
+// decide button held on its pad counts it up (past 14 with two or more held, the side's bit in sc
+// +0x1F); none held makes a counted one -1, else 0. A side without a character: counter 0, bit
+// cleared. Logged as "select_push_chk".
+inline void fake_select_push_chk(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &select_push_chk, [calls](Core& core) {
+    log_call(calls, "select_push_chk");
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t hold_at = kSelectHold.at(s).in(brc_sym_sc);
+      const uint8_t bits = core.ld(brc_sym_sc, SystemControl::extra_colour);
+      if (core.ld(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s)) == 0) {
+        core.st_u8(hold_at, 0);
+        core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(bits & ~(1u << s)));
+        continue;
+      }
+      const int8_t n = int8_t(core.ld_u8(hold_at));
+      if (n == -1 || n > 14) continue;
+      const uint32_t held = menu_held(core, int32_t(s));
+      int held_count = 0;
+      for (uint32_t b : kSelectButtons) held_count += (held & b) != 0;
+      if (held_count > 0) {
+        core.st_u8(hold_at, uint8_t(n + 1));
+        if (n + 1 > 14 && held_count >= 2) core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(bits | 1u << s));
+      } else {
+        core.st_u8(hold_at, uint8_t(n > 0 ? -1 : 0));
+      }
+    }
+  });
+}
+
+// change_extra_color: a side whose counter is past 14 with colour 0..4 takes colour + 6 where its
+// character's usecol opens it (with g_info +0x94 set, 9 back to 3 and 10 to 4); with its extra bit
+// and usecol bit 5, colour 5. Logged as "change_extra_color".
+inline void fake_change_extra_color(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &change_extra_color, [calls](Core& core) {
+    log_call(calls, "change_extra_color");
+    for (uint32_t s = 0; s < 2; ++s) {
+      const int8_t n = int8_t(core.ld_u8(kSelectHold.at(s).in(brc_sym_sc)));
+      uint8_t colour = core.ld(brc_sym_g_info, GameInfo::side_state.at(s));
+      const int16_t id = core.ld(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s));
+      if (n <= 14 || colour > 4 || id < 1 || id > 18) continue;
+      const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
+      if (open & (1u << (colour + 6))) colour = uint8_t(colour + 6);
+      if (core.ld(brc_sym_g_info, GameInfo::watch) != 0) colour = colour == 9 ? 3 : colour == 10 ? 4 : colour;
+      if ((core.ld(brc_sym_sc, SystemControl::extra_colour) & (1u << s)) != 0 && (open & 0x20) != 0) colour = 5;
+      core.st(brc_sym_g_info, GameInfo::side_state.at(s), colour);
+    }
+  });
+}
+
+// get_select_color(id): c = Random() & 15 drawn until c is at most 10, unlocked in the id's usecol word
+// and, for 9 and 10, a second Random() has bit 0 set. Logged as "get_select_color(id)".
+inline void fake_get_select_color(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &get_select_color, [calls](Core& core, int32_t id) {
+    log_call(calls, "get_select_color(" + std::to_string(id) + ")");
+    const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
+    for (int n = 0; n < 100000; ++n) {
+      const int32_t colour = Random(core) & 15;
+      if (colour > 10 || ((open >> colour) & 1) == 0) continue;
+      if (colour >= 9 && (Random(core) & 1) == 0) continue;
+      return colour;
+    }
+    ADD_FAILURE() << "get_select_color: no colour of character " << id << " is unlocked";
+    return 0;
+  });
+}
+
+// The full select's pictures, drawing nothing: disp_icon counts a decided side's state down to 1 (the
+// choice's flash), disp_bust runs the side's bust-up reload first (not for the random box); each
+// call is logged as "disp_icon(side)", "disp_tag(side)", "disp_bust(side, x)", "disp_bgtag".
+inline void fake_select_pictures(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &disp_icon, [calls](Core& core, int32_t side) {
+    log_call(calls, "disp_icon(" + std::to_string(side) + ")");
+    const uint32_t at = SelectHalves::side.at(uint32_t(side)).in(core_addr(core, brc_sym_sel_state));
+    const int16_t state = core.ld_s16(at);
+    if (state > 1) core.st_u16(at, uint16_t(state - 1));
+  });
+  brc_test::fake(c, &disp_tag, [calls](Core&, int32_t side) { log_call(calls, "disp_tag(" + std::to_string(side) + ")"); });
+  brc_test::fake(c, &disp_bust, [calls](Core& core, int32_t side, int32_t x) {
+    log_call(calls, "disp_bust(" + std::to_string(side) + ", " + std::to_string(x) + ")");
+    const int16_t id = core.ld(core_addr(core, brc_sym_sel_chara), SelectHalves::side.at(uint32_t(side)));
+    const int16_t reload = core.ld(core_addr(core, brc_sym_sel_reload), SelectHalves::side.at(uint32_t(side)));
+    if (id != SELECT_RANDOM_BOX && reload > 0) select_reload_bust(core, side);
+  });
+  brc_test::fake(c, &disp_bgtag, [calls](Core&) { log_call(calls, "disp_bgtag"); });
+}
+
+// The quick select's parts. The list's rows by column: entry i of the left column is row 2i, of the
+// right one row 2i + 1; the columns hold (sel_count + 1) / 2 and sel_count / 2 entries.
+inline constexpr uint32_t kQuickCursorText = 0x1C80000;  // "1P" and "2P", clear of the rows
+
+inline uint32_t quick_record(uint32_t records, int32_t side) {
+  return QuickSelectRecords::side.at(uint32_t(side)).in(records);
+}
+inline int32_t quick_column_size(Core& c, int32_t column) {
+  const int32_t n = c.ld_s32(core_addr(c, brc_sym_sel_count));
+  return column == 0 ? (n + 1) / 2 : n / 2;
+}
+
+// qselect_init: handicaps outside 1..8 become 8 (into the select's words), sprites cleared, fades
+// reset, the DC font set up; a side with its entry flag starts chosen on its character and colour,
+// else chosen 0 (its character word 0, colour -1) with the cursor on its entry cursor's row; hold
+// counters, extra bits 0, stage choice 255. Logged as "qselect_init".
+inline void fake_qselect_init(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &qselect_init, [calls](Core& core, uint32_t records) {
+    log_call(calls, "qselect_init");
+    for (uint32_t s = 0; s < 2; ++s) {
+      int32_t h = core.ld(brc_sym_g_info, GameInfo::handicap.at(s));
+      if (h < 1 || h > 8) h = 8;
+      core.st(brc_sym_g_info, GameInfo::handicap.at(s), h);
+      core.st(core_addr(core, brc_sym_sel_hande), SelectWords::side.at(s), h);
+    }
+    PXF_SpriteClear(core);
+    FadeInit(core);
+    dcfont_init(core);
+    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
+    for (int32_t s = 0; s < 2; ++s) {
+      const uint32_t r = quick_record(records, s);
+      int32_t at_id = core.ld(brc_sym_g_info, GameInfo::over_mark.at(uint32_t(s)));
+      if (core.ld(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(s))) != 0) {
+        at_id = core.ld(ids, PlayerCharacterId::side.at(uint32_t(s)));
+        core.st(r, QuickSelectRecord::chosen, at_id);
+        core.st(r, QuickSelectRecord::colour, int32_t(core.ld(brc_sym_g_info, GameInfo::side_state.at(uint32_t(s)))));
+      } else {
+        core.st(r, QuickSelectRecord::chosen, 0);
+        core.st(ids, PlayerCharacterId::side.at(uint32_t(s)), int16_t(0));
+        core.st(r, QuickSelectRecord::colour, -1);
+      }
+      uint32_t row = 0;
+      for (uint32_t i = 0; i < QUICK_SELECT_NAMES; ++i)
+        if (core.ld(QuickSelectNames::row.at(i).in(brc_sym_QuickSelectNames), QuickSelectName::id) == at_id) row = i;
+      core.st(r, QuickSelectRecord::row, int32_t(row / 2));
+      core.st(r, QuickSelectRecord::column, int32_t(row % 2));
+    }
+    core.st(brc_sym_sc, SystemControl::half_1a, uint16_t(0));
+    core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(0));
+    core.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(0xFF));
+  });
+}
+
+// qsel_operate: the side's pad (in training and replay mode the idle side's is the other pad); while
+// not chosen, Up and Down move over the column (wrapping) and Left and Right switch columns where the
+// other has the entry, with the menu repeat and sound 55; in versus disp_hande(side, 1); a decide
+// button (Circle 0, Cross 1, Square 2, Triangle 3, Start 4; 5 for the other side's character and
+// colour) enters the row's character, clears the pad's pressed word, sound 57; chosen, R1 on its
+// own pad cancels (sound 59); L1 takes the row's character as the stage. Logged as
+// "qsel_operate(side)".
+inline void fake_qsel_operate(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &qsel_operate, [calls](Core& core, int32_t side, uint32_t records, uint32_t list) {
+    log_call(calls, "qsel_operate(" + std::to_string(side) + ")");
+    const uint32_t mode = core.ld(brc_sym_g_info, GameInfo::mode);
+    const bool one_side = (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0;
+    const int32_t pad = one_side && (mode & (side == 0 ? 1u : 2u)) == 0 ? side ^ 1 : side;
+    const uint32_t r = quick_record(records, side);
+    const auto row_id = [&] {
+      const uint32_t i = uint32_t(2 * core.ld(r, QuickSelectRecord::row) + core.ld(r, QuickSelectRecord::column));
+      return core.ld(QuickSelectNames::row.at(i).in(list), QuickSelectName::id);
+    };
+    if (core.ld(r, QuickSelectRecord::chosen) == 0) {
+      const int32_t k = menu_repeat_pad(core, pad, {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT});
+      if (k >= 0) {
+        const int32_t row = core.ld(r, QuickSelectRecord::row);
+        const int32_t column = core.ld(r, QuickSelectRecord::column);
+        const int32_t size = quick_column_size(core, column);
+        if (k == 0) core.st(r, QuickSelectRecord::row, row == 0 ? size - 1 : row - 1);
+        if (k == 1) core.st(r, QuickSelectRecord::row, row + 1 >= size ? 0 : row + 1);
+        if (k >= 2 && row < quick_column_size(core, column ^ 1)) core.st(r, QuickSelectRecord::column, column ^ 1);
+        sound_request(core, SOUND_MENU_MOVE);
+      }
+      if ((mode & GAME_MODE_VERSUS) != 0) disp_hande(core, side, 1);
+      const uint32_t pressed = menu_pressed(core, pad);
+      int32_t colour = -1;
+      for (int32_t i = 4; i >= 0; --i)
+        if (pressed & kSelectButtons[i]) colour = i;
+      if (colour >= 0) {
+        const int32_t id = row_id();
+        const uint32_t other = quick_record(records, side ^ 1);
+        if (core.ld(other, QuickSelectRecord::chosen) == id && core.ld(other, QuickSelectRecord::colour) == colour) colour = 5;
+        core.st(r, QuickSelectRecord::chosen, id);
+        core.st(r, QuickSelectRecord::colour, colour);
+        EntrySelectCharacter(core, side, id, colour, 0);
+        menu_clear_pressed(core, pad);
+        sound_request(core, SOUND_MENU_DECIDE);
+      }
+    } else if ((menu_pressed(core, side) & BUTTON_R1) != 0) {
+      core.st(r, QuickSelectRecord::chosen, 0);
+      core.st(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(uint32_t(side)), int16_t(0));
+      core.st(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(side)), uint8_t(0));
+      core.st(brc_sym_g_info, GameInfo::over_mark.at(uint32_t(side)), uint8_t(0));
+      sound_request(core, SOUND_MENU_CANCEL);
+    }
+    if ((menu_pressed(core, pad) & BUTTON_L1) != 0)
+      core.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(row_id()));
+  });
+}
+
+// qsel_disp_cursol: with the side's bit or a training or replay bit in the mode word, "1P" or "2P" in
+// DC font 2 (shade 160 once chosen, else 1) at y 112 + 32 row, x 82 or 338 by column; on the other
+// side's entry side 1 moves to x 42 or 298 (side 0 in training or replay with side 1 playing).
+// Logged as "qsel_disp_cursol(side)".
+inline void fake_qsel_disp_cursol(Core& c, std::vector<std::string>* calls = nullptr) {
+  c.st_u32(kQuickCursorText, 0x5031u);      // "1P"
+  c.st_u32(kQuickCursorText + 4, 0x5032u);  // "2P"
+  brc_test::fake(c, &qsel_disp_cursol, [calls](Core& core, int32_t side, uint32_t records) {
+    log_call(calls, "qsel_disp_cursol(" + std::to_string(side) + ")");
+    const uint32_t mode = core.ld(brc_sym_g_info, GameInfo::mode);
+    if ((mode & (side == 0 ? 1u : 2u)) == 0 && (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) == 0) return;
+    const uint32_t r = quick_record(records, side);
+    const uint32_t o = quick_record(records, side ^ 1);
+    const int32_t row = core.ld(r, QuickSelectRecord::row);
+    const int32_t column = core.ld(r, QuickSelectRecord::column);
+    const bool shared = row == core.ld(o, QuickSelectRecord::row) && column == core.ld(o, QuickSelectRecord::column);
+    const int32_t moved = (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0 && (mode & 2) != 0 ? 0 : 1;
+    const int32_t x = (column == 0 ? 82 : 338) - (shared && side == moved ? 40 : 0);
+    const int32_t shade = core.ld(r, QuickSelectRecord::chosen) != 0 ? 160 : 1;
+    FontDrawDC(core, kQuickCursorText + 4 * uint32_t(side), shade, 2, ee_fpu_cvt_s_w(x), ee_fpu_cvt_s_w(112 + 32 * row),
+               ee_f32{0x40400000u});
+  });
+}
+
+// chk_selectplayer_quick by the mode word: 1 side 0 chose, 2 side 1 chose; both side bits, versus,
+// training or replay both chose; survival the survival record's side chose, story the story side;
+// else 0. Logged as "chk_selectplayer_quick".
+inline void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &chk_selectplayer_quick, [calls](Core& core, uint32_t records) {
+    log_call(calls, "chk_selectplayer_quick");
+    const uint32_t m = core.ld(brc_sym_g_info, GameInfo::mode);
+    const auto chose = [&](int32_t s) { return core.ld(quick_record(records, s), QuickSelectRecord::chosen) != 0; };
+    if (m == 1) return int32_t(chose(0));
+    if (m == 2) return int32_t(chose(1));
+    if ((m & 3) == 3 || (m & (GAME_MODE_VERSUS | GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0)
+      return int32_t(chose(0) && chose(1));
+    if ((m & GAME_MODE_SURVIVAL) != 0) return int32_t(chose(core.ld(core.ld_u32(core_addr(core, brc_sym_sv_info)), SvInfo::side)));
+    if ((m & GAME_MODE_STORY) != 0) return int32_t(chose(core.ld(core_addr(core, brc_sym_story), StoryProgress::side)));
+    return 0;
+  });
+}
+
+// Every select part above on one Core, logging into `calls`.
+inline void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr) {
+  fake_select_push_chk(c, calls);
+  fake_change_extra_color(c, calls);
+  fake_get_select_color(c);
+  fake_select_pictures(c, calls);
+  fake_qselect_init(c, calls);
+  fake_qsel_operate(c, calls);
+  fake_qsel_disp_cursol(c, calls);
+  fake_chk_selectplayer_quick(c, calls);
+}
+// The select screens' ways out: Enter_Stage_Bg logged, VsCpuCtrl logged answering `arcade_job`,
+// InitSurvivalBattle logged with the job it finds ("InitSurvivalBattle in job 21").
+inline void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job) {
+  brc_test::fake(c, &Enter_Stage_Bg, [&calls](Core&) { calls.push_back("Enter_Stage_Bg"); });
+  brc_test::fake(c, &VsCpuCtrl, [&calls, arcade_job](Core&) {
+    calls.push_back("VsCpuCtrl");
+    return arcade_job;
+  });
+  brc_test::fake(c, &InitSurvivalBattle, [&calls](Core& core) {
+    calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
+    return 0;
+  });
+}
+
+// A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
+struct select_exit {
+  uint32_t mode;
+  int32_t job;
+  std::vector<std::string> calls;
+};
+// Training and replay mode through the stage to the fight, survival to `survival_job` and then its
+// set-up, story to job 49, the arcade where VsCpuCtrl says (`arcade_job`, the fake's answer).
+inline std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job) {
+  return {{0x101, 30, {"change_extra_color", "Enter_Stage_Bg"}},
+          {0x4001, 30, {"change_extra_color", "Enter_Stage_Bg"}},
+          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}},
+          {0x2001, 49, {"change_extra_color"}},
+          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}}};
+}
+// ---- end w-75b ----
+
+// ---- w-75c: the title menu's set-up calls, the stage number and the title's jobs ---------------
+// (game/modes/title.h, training.h, survival.h, game/story/story.h, game/effects/stage_bg.h; the
+// modes batch deletes these as it builds them)
+
+inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make the modes' records
+inline constexpr uint32_t kSurvivalRecord = 0x1C24000;
+
+// chk_kakusicmd(reset): reset non-zero puts both hidden sequences back to their start; 0 is a field
+// of the matcher, which no sequence reaches here. Logged as "chk_kakusicmd(reset)".
+inline void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &chk_kakusicmd, [calls](Core& core, int32_t reset) {
+    log_call(calls, "chk_kakusicmd(" + std::to_string(reset) + ")");
+    if (reset != 0) core.fill(core_addr(core, brc_sym_TitleHidden), 0, 8);
+  });
+}
+
+// Tranning_init: the training record made once (at kTrainingRecord), its first word the side whose
+// bit the mode word has (side 0 first), bytes 4 to 11 cleared, the settings block from userinfo
+// (+0x7A s16 into +32, +0x7C..+0x83 into +34..+41). Logged as "Tranning_init".
+inline void fake_Tranning_init(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &Tranning_init, [calls](Core& core) {
+    log_call(calls, "Tranning_init");
+    const uint32_t at = core_addr(core, brc_sym_tr_info);
+    if (core.ld_u32(at) == 0) core.st_u32(at, kTrainingRecord);
+    const uint32_t record = core.ld_u32(at);
+    core.st(record, TrainingInfo::side, (core.ld(brc_sym_g_info, GameInfo::mode) & 1) != 0 ? 0 : 1);
+    core.fill(record + 4, 0, 8);
+    const uint32_t settings = UserInfo::display.in(brc_sym_userinfo);
+    core.copy(record + 32, settings, 2);
+    core.copy(record + 34, settings + 2, 8);
+  });
+}
+
+// init_survival(side): the run's record made once (at kSurvivalRecord) and emptied, its side, level 1.
+// Logged as "init_survival(side)".
+inline void fake_init_survival(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &init_survival, [calls](Core& core, int32_t side) {
+    log_call(calls, "init_survival(" + std::to_string(side) + ")");
+    const uint32_t at = core_addr(core, brc_sym_sv_info);
+    if (core.ld_u32(at) == 0) core.st_u32(at, kSurvivalRecord);
+    const uint32_t record = core.ld_u32(at);
+    core.fill(record, 0, SvInfo::bytes);
+    core.st(record, SvInfo::side, side);
+    core.st(record, SvInfo::level, int16_t(1));
+  });
+}
+
+// InitSurvivalBattle: the next survival fight's stage entry marked shown (SetVsFlag); answers 0, the
+// run goes on. Logged as "InitSurvivalBattle".
+inline void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &InitSurvivalBattle, [calls](Core& core) {
+    log_call(calls, "InitSurvivalBattle");
+    SetVsFlag(core);
+    return 0;
+  });
+}
+
+// init_storymode(side): the story record's side. Logged as "init_storymode(side)".
+inline void fake_init_storymode(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &init_storymode, [calls](Core& core, int32_t side) {
+    log_call(calls, "init_storymode(" + std::to_string(side) + ")");
+    core.st(core_addr(core, brc_sym_story), StoryProgress::side, side);
+  });
+}
+
+// clr_preaction: sc's replay-valid byte and the replay header's byte +9 cleared. Logged as
+// "clr_preaction".
+inline void fake_clr_preaction(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &clr_preaction, [calls](Core& core) {
+    log_call(calls, "clr_preaction");
+    core.st(brc_sym_sc, SystemControl::replay_valid, uint8_t(0));
+    core.st_u8(core_addr(core, brc_sym_ReplayRecord) + 9, 0);
+  });
+}
+
+// SetStageNo(stage): the stage number word. Logged as "SetStageNo(stage)".
+inline void fake_SetStageNo(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &SetStageNo, [calls](Core& core, int32_t stage) {
+    log_call(calls, "SetStageNo(" + std::to_string(stage) + ")");
+    core.st_u32(core_addr(core, brc_sym_StageNumber), uint32_t(stage));
+  });
+}
+
+// Every call the title menu's items and the demo fight make into modules not built yet.
+inline void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr) {
+  fake_chk_kakusicmd(c, calls);
+  fake_Tranning_init(c, calls);
+  fake_init_survival(c, calls);
+  fake_InitSurvivalBattle(c, calls);
+  fake_init_storymode(c, calls);
+  fake_clr_preaction(c, calls);
+  fake_get_select_color(c, calls);
+  fake_SetStageNo(c, calls);
+}
+
+// The title's choice from the mode word as the title job takes it once a side has started: versus
+// or a mode word below 4 is 1, then training 3, survival 4, watch 5, options 6, replay 7, gallery 8,
+// story 9; none keeps the choice.
+inline int32_t title_choice(uint32_t mode, int32_t choice) {
+  if (mode < 4 || (mode & GAME_MODE_VERSUS) != 0) return 1;
+  if (mode & GAME_MODE_TRAINING) return 3;
+  if (mode & GAME_MODE_SURVIVAL) return 4;
+  if (mode & GAME_MODE_WATCH) return 5;
+  if (mode & 0x1000) return 6;
+  if (mode & GAME_MODE_REPLAY) return 7;
+  if (mode & GAME_MODE_GALLERY) return 8;
+  if (mode & GAME_MODE_STORY) return 9;
+  return choice;
+}
+
+// The title's three jobs as the title's services describe them, for runs through the title before it
+// is built (and the title menu's calls above faked). Job 6 (TitleInit): the work heaps emptied, the
+// game information set up, job 7. Job 7 (TitleLoad): the demo flag, choice and idle count cleared,
+// the job's step and timer 0, job 8. Job 8 (TitleMain), by step: step 0 clears the menu's call type,
+// the credits, the streak and the arcade progress bytes, the idle count, then step 1 in the same
+// field; step 1 calls ModeSelect with the call type and stores its answer back, then for side 0
+// and side 1 adds 1 to the idle count (choosing the demo when it was above 1,200 before) and, when
+// the side's bit is in the mode word and it waits for Start (or options are chosen), starts the
+// side (outside replay mode) and takes the choice from the mode word. A choice made: the demo fight
+// set up when it is the demo and the title flag 0x8 is clear, then SkipTitle in the same field.
+// The title's pictures, fade and its twenty leaving fields are left out: the hand-over comes in the
+// field the choice is made.
+inline void fake_title_jobs(Core& c) {
+  brc_test::fake(c, &TitleInit, [](Core& core) {
+    heap_clear(core);
+    Init_Game_Info(core);
+    JobNext(core);
+  });
+  brc_test::fake(c, &TitleLoad, [](Core& core) {
+    core.st(brc_sym_g_info, GameInfo::demo, uint8_t(0));
+    core.st_u32(core_addr(core, brc_sym_TitleChoice), 0);
+    core.st_u32(core_addr(core, brc_sym_TitleIdle), 0);
+    const uint32_t job = core_addr(core, brc_sym_JobMode);
+    core.st(job, JobState::step, 0);
+    core.st(job, JobState::timer, 0);
+    JobNext(core);
+  });
+  brc_test::fake(c, &TitleMain, [](Core& core) {
+    const uint32_t job = core_addr(core, brc_sym_JobMode);
+    const uint32_t page = core_addr(core, brc_sym_TitlePage);
+    const uint32_t idle = core_addr(core, brc_sym_TitleIdle);
+    const uint32_t choice = core_addr(core, brc_sym_TitleChoice);
+    const uint32_t g = brc_sym_g_info;
+    if (core.ld(job, JobState::step) == 0) {
+      core.st_u32(page, 0);
+      Credit_Init(core);
+      core.st_u8(brc_sym_g_info + 0x42, 0);  // the streak byte
+      core.st(g, GameInfo::entry_side.at(0), uint8_t(0));
+      core.st(g, GameInfo::entry_side.at(1), uint8_t(0));
+      core.st(job, JobState::step, 1);
+      core.st_u32(idle, 0);
+    }
+    if (core.ld(job, JobState::step) != 1) return;
+    core.st_u32(page, uint32_t(ModeSelect(core, core.ld_s32(page))));
+    for (int32_t side = 0; side < 2; ++side) {
+      const int32_t before = core.ld_s32(idle);
+      core.st_u32(idle, uint32_t(before + 1));
+      if (before > TITLE_IDLE_LIMIT) core.st_u32(choice, 2);
+      const uint32_t mode = core.ld(g, GameInfo::mode);
+      const bool start = (((mode >> side) & 1) != 0 && Cr_IsStartWait(core, side) != 0) || (mode & 0x1000) != 0;
+      if (!start) continue;
+      if ((mode & GAME_MODE_REPLAY) == 0) Cr_Request_Start(core, side);
+      core.st_u32(choice, uint32_t(title_choice(core.ld(g, GameInfo::mode), core.ld_s32(choice))));
+    }
+    const int32_t chosen = core.ld_s32(choice);
+    if (chosen == 0) return;
+    core.st(job, JobState::step, 4);  // the leaving steps' last, which hands over
+    core.st(job, JobState::timer, 0);
+    if (chosen == 2 && (core.ld_u32(core_addr(core, brc_sym_TitleFlags)) & 0x8) == 0) InitDemoBattle(core);
+    SkipTitle(core);
+  });
+}
+// ---- end w-75c ----
+
+// ---- w-79b: the move-list page (game/modes/move_list_page.h; the modes batch deletes this) -------
+
+// skillref_disp as the move list expects it to draw: for each of the five lines i, the move r = the
+// first shown + i: its name, SkillDraw(r, shown side != 0, 128, base_y + 64 i, 1, 64), and its input,
+// CommandDraw of the move's command text (its codes + 48 up to the 255) at (96, base_y + 64 i + 32),
+// depth 1, alpha 1. The moves are the test's: 32-byte rows at `moves` (byte 0 the frame kind, then the
+// codes). Each call is logged as "skillref_disp(chara)".
+inline void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
+    if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
+    const int32_t top = core.ld_s32(core_addr(core, brc_sym_movelist_top));
+    const int32_t side = core.ld_s32(core_addr(core, brc_sym_inst_side));
+    guest_frame text(core, 32, true);
+    for (int32_t i = 0; i < MOVE_LIST_ROWS; ++i) {
+      const uint32_t row = moves + 32 * uint32_t(top + i);
+      uint32_t n = 0;
+      for (uint8_t code; n < 31 && (code = core.ld_u8(row + 1 + n)) != 255; ++n) core.st_u8(text.addr() + n, uint8_t(code + 48));
+      core.st_u8(text.addr() + n, 0);
+      const int32_t y = base_y + 64 * i;
+      SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
+      CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
+    }
+  });
+}
+// ---- end w-79b ----
 
 }  // namespace menu_kit

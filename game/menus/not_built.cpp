@@ -13,12 +13,8 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   /* game/menus/options.h */                                   \
-  NOT_BUILT(void, Setting_Default, uint32_t)                   \
-  NOT_BUILT(void, Opt_GameSetting, int32_t)                    \
   NOT_BUILT(void, Opt_SoundTest, int32_t)                      \
   NOT_BUILT(void, Opt_UserRanking, int32_t)                    \
-  NOT_BUILT(void, Opt_DispAdjust, int32_t)                     \
-  NOT_BUILT(void, Opt_Password, int32_t)                       \
   NOT_BUILT(void, DiagramMakeSortTable)                        \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \

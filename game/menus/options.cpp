@@ -228,6 +228,15 @@ void OptMain_CRTdisp(Core& c, int32_t cursor, uint32_t items) {
   }
 }
 
+bool option_page_leaves(Core& c, uint32_t cursor_at, int32_t page_bit) {
+  const bool leave_key = menu_pressed_any(c, BUTTON_START | BUTTON_CROSS);
+  const bool leaving = c.ld_s32(cursor_at) == OPTION_LEAVING;
+  if (!leaving && !leave_key) return false;
+  if (leave_key) sound_request(c, SOUND_MENU_CANCEL);
+  c.st(brc_sym_opt, OptionMenu::page, c.ld(brc_sym_opt, OptionMenu::page) & ~page_bit);
+  return true;
+}
+
 namespace {
 const core_fn_def kFunctions[] = {CORE_FN(OptionMenuInit, 0), CORE_FN(OptionMenuMain, 0), CORE_FN(OptMain_CRTdisp, 0)};
 const core_data kData[] = {kPool.data(brc_sym_OptionTexts), {brc_sym_OptionItems, kItems.data(), uint32_t(kItems.size())}};

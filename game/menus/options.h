@@ -74,8 +74,7 @@ void OptionMenuMain(Core& c);  // job 48
 void OptMain_CRTdisp(Core& c, int32_t cursor, uint32_t items);
 
 // The pages: 0 opens one, any other value runs one field of it; a page closes by clearing its bit of
-// the page word (not built yet, but the key configuration in key_config.h and the memory card in
-// card_page.h).
+// the page word (the key configuration's in key_config.h, the memory card's in card_page.h).
 void Opt_GameSetting(Core& c, int32_t run);
 void Opt_SoundTest(Core& c, int32_t run);
 void Opt_UserRanking(Core& c, int32_t run);
@@ -84,6 +83,11 @@ void Opt_Password(Core& c, int32_t run);
 
 // The ranking page's order of the versus records, built when the page opens (not built yet).
 void DiagramMakeSortTable(Core& c);
+
+// The first steps of a page's field that leave it: a cursor of -1 (set by the page's EXIT the field
+// before) closes the page, with the cancel sound when Start or Cross comes in that field; otherwise
+// Start or Cross close it at once with the cancel sound. True when the page closed.
+bool option_page_leaves(Core& c, uint32_t cursor_at, int32_t page_bit);
 
 // The default game settings into userinfo; with a page's rows address (not 0) into its values too.
 void Setting_Default(Core& c, uint32_t page);

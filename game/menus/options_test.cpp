@@ -82,11 +82,8 @@ class Options : public screen_kit::screen_test {
         if (run != 0 && closes == name) core.st(brc_sym_opt, OptionMenu::page, core.ld(brc_sym_opt, OptionMenu::page) & ~bit);
       });
     };
-    page(&Opt_GameSetting, "Opt_GameSetting", OPTION_GAME_SETTINGS);
     page(&Opt_SoundTest, "Opt_SoundTest", OPTION_SOUND_TEST);
     page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
-    page(&Opt_DispAdjust, "Opt_DispAdjust", OPTION_DISPLAY_ADJUST);
-    page(&Opt_Password, "Opt_Password", OPTION_PASSWORD);
     brc_test::fake(c(), &DiagramMakeSortTable, [this](Core&) { calls.push_back("DiagramMakeSortTable"); });
     menu_kit::fake_card_slots(c(), &calls);
   }
@@ -212,23 +209,24 @@ TEST_F(Options, CursorRepeatsAndWraps) {
 
 // Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
 // music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
-// ranking order and clears the tab and work words instead of opening. MEMORY CARD opens the card
-// layer on the system data (polling), with no slot and the cursor on DATA SAVE; its runs draw the
-// slot menu.
+// ranking order and clears the tab and work words instead of opening. A built page is seen by its
+// title; MEMORY CARD opens the card layer on the system data (polling), with no slot and the cursor
+// on DATA SAVE, and its runs draw the slot menu.
 TEST_F(Options, CircleOpensTheItemsPage) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct page_case {
     int32_t cursor;
     std::vector<std::string> opened;
     std::vector<std::string> run;
+    std::string title = "";  // a built page's
   };
   const page_case cases[] = {
-      {0, {"Opt_GameSetting(0)"}, {"Opt_GameSetting(1)"}},
+      {0, {}, {}, "GAME OPTIONS"},
       {1, {"Opt_SoundTest(0)"}, {"Opt_SoundTest(1)"}},
       {2, {}, {"vm_disp", "disp_freeblock"}},
       {3, {"DiagramMakeSortTable"}, {"Opt_UserRanking(1)"}},
-      {4, {"Opt_DispAdjust(0)"}, {"Opt_DispAdjust(1)"}},
-      {6, {"Opt_Password(0)"}, {"Opt_Password(1)"}},
+      {4, {}, {}, "ADJUST SETTINGS"},
+      {6, {}, {}, "PASSWORD"},
   };
   for (const page_case& k : cases) {
     at_menu(k.cursor);
@@ -250,6 +248,9 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
       EXPECT_EQ(calls, k.run) << k.cursor;
+      if (!k.title.empty()) {
+        EXPECT_EQ(dc_count(run, k.title), 1) << k.cursor;
+      }
       EXPECT_EQ(dc_count(run, "EXIT"), 0) << k.cursor << ": the menu hidden";
       EXPECT_TRUE(sounds.empty()) << k.cursor;
     }
@@ -260,20 +261,19 @@ TEST_F(Options, CircleOpensTheItemsPage) {
 // hides the menu for that field only.
 TEST_F(Options, PagesRunInBitOrderAndTheMenuComesBack) {
   ASSERT_NO_FATAL_FAILURE(open());
-  at_menu(4, OPTION_GAME_SETTINGS | OPTION_MEMORY_CARD | OPTION_RANKING | OPTION_PASSWORD);
+  at_menu(4, OPTION_SOUND_TEST | OPTION_MEMORY_CARD | OPTION_RANKING);
   Opt_MemAccess(c(), 0);  // the memory-card page as its opening leaves it
   field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_GameSetting(1)", "vm_disp", "disp_freeblock", "Opt_UserRanking(1)",
-                                             "Opt_Password(1)"}));
-  brc_test::fake(c(), &Opt_GameSetting, [this](Core& core, int32_t run) {
-    calls.push_back("Opt_GameSetting(" + std::to_string(run) + ")");
-    core.st(brc_sym_opt, OptionMenu::page, OPTION_PASSWORD);  // the memory card's and ranking's bits go
+  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_SoundTest(1)", "vm_disp", "disp_freeblock", "Opt_UserRanking(1)"}));
+  brc_test::fake(c(), &Opt_SoundTest, [this](Core& core, int32_t run) {
+    calls.push_back("Opt_SoundTest(" + std::to_string(run) + ")");
+    core.st(brc_sym_opt, OptionMenu::page, OPTION_RANKING);  // the sound test's and memory card's bits go
   });
   field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_GameSetting(1)", "Opt_Password(1)"}));
-  closes = "Opt_Password";
+  EXPECT_EQ(calls, (std::vector<std::string>{"Opt_SoundTest(1)", "Opt_UserRanking(1)"}));
+  closes = "Opt_UserRanking";
   const field_record closing = field({kDown});
-  EXPECT_EQ(calls, std::vector<std::string>{"Opt_Password(1)"});
+  EXPECT_EQ(calls, std::vector<std::string>{"Opt_UserRanking(1)"});
   EXPECT_EQ(closing.word("page"), 0);
   EXPECT_EQ(dc_count(closing, "EXIT"), 0) << "not drawn in the field the page closes";
   EXPECT_EQ(closing.word("cursor"), 4) << "nor moved";

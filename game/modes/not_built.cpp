@@ -9,9 +9,11 @@
 #include "game/modes/arcade_flow.h"
 #include "game/modes/card_slots.h"
 #include "game/modes/key_config.h"
+#include "game/modes/move_list_page.h"
 #include "game/modes/replay.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/sound_mode.h"
+#include "game/modes/title.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
 #include "game/modes/winner.h"
@@ -23,6 +25,8 @@
   NOT_BUILT(int32_t, VsCpuCtrl)                 \
   /* game/modes/key_config.h */                 \
   NOT_BUILT(void, set_default, int32_t, int32_t) \
+  /* game/modes/move_list_page.h */             \
+  NOT_BUILT(void, skillref_disp, int32_t)       \
   /* game/modes/replay.h */                     \
   NOT_BUILT(int32_t, get_player)                \
   NOT_BUILT(void, set_random_seed)              \
@@ -51,6 +55,17 @@
   NOT_BUILT(void, tranning_plykey_save, int32_t) \
   /* game/modes/select_parts.h */                \
   NOT_BUILT(void, disp_hande, int32_t, int32_t) \
+  NOT_BUILT(int32_t, get_select_color, int32_t) \
+  NOT_BUILT(void, qselect_init, uint32_t)       \
+  NOT_BUILT(void, qsel_operate, int32_t, uint32_t, uint32_t) \
+  NOT_BUILT(void, qsel_disp_cursol, int32_t, uint32_t) \
+  NOT_BUILT(int32_t, chk_selectplayer_quick, uint32_t) \
+  NOT_BUILT(void, select_push_chk)              \
+  NOT_BUILT(void, change_extra_color)           \
+  NOT_BUILT(void, disp_icon, int32_t)           \
+  NOT_BUILT(void, disp_tag, int32_t)            \
+  NOT_BUILT(void, disp_bust, int32_t, int32_t)  \
+  NOT_BUILT(void, disp_bgtag)                   \
   /* game/modes/winner.h */                     \
   NOT_BUILT(void, WinnerMainGameOver)           \
   NOT_BUILT(void, operate_quickconti, uint32_t, uint32_t) \
@@ -58,6 +73,16 @@
   NOT_BUILT(void, vm_disp, uint32_t)            \
   NOT_BUILT(void, disp_freeblock, uint32_t)     \
   NOT_BUILT(void, slot_execute, int32_t)        \
+  /* w-75c: the title menu's set-up calls and the title's jobs */ \
+  /* game/modes/title.h */                      \
+  NOT_BUILT(void, TitleInit)                    \
+  NOT_BUILT(void, TitleLoad)                    \
+  NOT_BUILT(void, TitleMain)                    \
+  NOT_BUILT(void, chk_kakusicmd, int32_t)       \
+  /* game/modes/training.h */                   \
+  NOT_BUILT(void, Tranning_init)                \
+  /* game/modes/survival.h */                   \
+  NOT_BUILT(void, init_survival, int32_t)       \
 
 // clang-format on
 

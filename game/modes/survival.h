@@ -20,6 +20,9 @@ struct SvInfo : brc_record<SvInfo> {
 };
 BRC_RECORD(SvInfo, side, keep_health, kept_health, word_32, time, points, level, opponent_rule, byte_54, fight_times);
 
+// SURVIVAL chosen on the title by the side's pad: the run's record made or emptied, its level 1 (not
+// built yet).
+void init_survival(Core& c, int32_t side);
 // The survival run's next enemy (1: the run is over), its per-field check and the enemy's status (not
 // built yet).
 int32_t InitSurvivalBattle(Core& c);

@@ -7,6 +7,7 @@
 struct TrainingInfo : brc_record<TrainingInfo> {
   static constexpr field<int32_t> side{0};  // the trainee's side: both fighters take its keys
   static constexpr field<uint8_t> page{4};  // the training pause menu's current page
+  static constexpr field<int8_t> request{5};  // 1 back to the select, 2 a position reset, 3 leave
   // The trainee's instant kill: 1 once one starts, 3 once it lands (0 while the round runs; the
   // restarts clear it). While it is 0 and byte_41 is 3, the referee and the win requests hold.
   static constexpr field<uint8_t> byte_06{6};
@@ -43,7 +44,7 @@ struct TrainingInfo : brc_record<TrainingInfo> {
   static constexpr field<int32_t> idle_count{14500};    // stance 3's idle fields
   static constexpr uint32_t bytes = 14584;
 };
-BRC_RECORD(TrainingInfo, side, page, byte_06, stop_ignored, restart, guard_setting, dummy_vibration, cpu_level,
+BRC_RECORD(TrainingInfo, side, page, request, byte_06, stop_ignored, restart, guard_setting, dummy_vibration, cpu_level,
            stance, dummy_guard, recovery, byte_41, record_state, record_frame, rec_prev, rec_held, rec_pressed,
            rec_released, trainee_prev, trainee_held, trainee_pressed, trainee_released, prac_item, prac_count,
            prac_step, idle_count);
@@ -61,6 +62,9 @@ inline constexpr uint8_t TRAINING_RECOVERY_RANDOM = 4;
 inline constexpr uint8_t TRAINING_RECORDER_RECORDING = 2;
 inline constexpr uint8_t TRAINING_RECORDER_PLAYBACK = 3;
 
+// TRAINING chosen on the title: the record made once, its settings from userinfo, an empty recording
+// (not built yet).
+void Tranning_init(Core& c);
 void TranningStat_chk(Core& c);             // training's per-field check (not built yet)
 void set_activebtn(Core& c, int32_t side);  // the side's key configuration into its player data
 // The trainee's pad words of the field into +14448..+14460 and back into its pad (not built yet).

@@ -19,6 +19,7 @@
   NOT_BUILT(void, clr_preaction)            \
   NOT_BUILT(int32_t, is_retry)              \
   NOT_BUILT(void, next_scene, int32_t)      \
+  NOT_BUILT(void, init_storymode, int32_t)  \
 
 // clang-format on
 

@@ -82,3 +82,5 @@ int32_t EnterActionSet_story(Core& c, uint32_t works, int32_t side);
 void clr_preaction(Core& c);
 int32_t is_retry(Core& c);
 void next_scene(Core& c, int32_t n);
+// STORY chosen on the title by the side's pad: the story record set up for a new story (not built yet).
+void init_storymode(Core& c, int32_t side);

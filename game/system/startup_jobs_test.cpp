@@ -63,13 +63,6 @@ class TitleUnderHost : public boot_kit::host_test {
     ASSERT_NO_FATAL_FAILURE(
         host_test::open(title_kit::executable().elf(), title_kit::disc_files(), card1, card2));
     g_title_fields = 0;
-    // The game settings' defaults go in after the signature and tables, before the rest of the
-    // record's defaults (whose margins are still the boot's zeros then).
-    brc_test::fake(c(), &Setting_Default, [this](Core& c, uint32_t page) {
-      note("Setting_Default", page);
-      EXPECT_EQ(c.ld_u8(UserInfo::signature.in(brc_sym_userinfo)), 'T');
-      EXPECT_EQ(c.ld(brc_sym_userinfo, UserInfo::margin.at(0)), 0);
-    });
     brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
     // The common tear-down's calls.
     brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
@@ -174,7 +167,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(job_lines(), (std::vector<std::string>{"f000000 job 0 -> 1 AllInitInit",
                                                     "f000000 job 1 -> 2 AllInitMain", title_line}));
   const std::string t = std::to_string(r.title_field);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"14 Setting_Default 0", t + " ChaseEnd", t + " BG_End",
+  EXPECT_EQ(calls_, (std::vector<std::string>{t + " ChaseEnd", t + " BG_End",
                                                t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
   EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
@@ -213,14 +206,23 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   }
   EXPECT_EQ(c().ld_u8(UserInfo::signature.in(brc_sym_userinfo)), 'T') << "the system save's defaults";
   EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::gstart.at(97)), 1u);
+  // The game settings' defaults: time index 2, rounds index 1, level 2, medal, short cut and BC off.
+  const uint8_t rules[3] = {2, 1, 2};
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::rules.at(i)), rules[i]) << i;
+  EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::rules_tail.at(1)), 0) << "medal mode";
+  EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::survival_direct), 0) << "short cut";
+  EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::kind_option.at(0)), 0);
+  EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::kind_option.at(1)), 0);
 
   // The title is not built: the next field stops in its call.
   take_log_mark();
   EXPECT_EQ(field(), -1);
   EXPECT_NE(std::string(msg_).find("GameField"), std::string::npos) << msg_;
   shim_log_flush(&host_);
-  EXPECT_NE(log_.text().find("TRAP call_indirect to 0x00100460 TitleInit: no function there", log_mark_),
-            std::string::npos);
+  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: TitleInit is not built yet",
+                            log_mark_),
+            std::string::npos)
+      << log_.text().substr(log_mark_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BootToTitle, ::testing::ValuesIn(kTitleRows),

@@ -19,6 +19,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/options.h"
 #include "game/modes/sound_mode.h"
+#include "game/modes/title.h"
 #include "game/system/boot_kit.h"
 #include "game/system/jobs.h"
 #include "host/common/le.h"
@@ -129,9 +130,10 @@ inline void TitleInit(Core&) {}
 inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
 
 // The functions not built yet that a run from the boot through the title's fields reaches, each doing
-// nothing on this Core: the settings' defaults, the sound mode, and the tear-down's effects and stage.
+// nothing on this Core: the sound mode, the tear-down's effects and stage, and the title's first job
+// (the idle title).
 inline void fake_not_built(Core& c) {
-  brc_test::fake(c, &Setting_Default, [](Core&, uint32_t) {});
+  brc_test::fake(c, &::TitleInit, [](Core&) {});
   brc_test::fake(c, &set_soundmode, [](Core&, int32_t) {});
   brc_test::fake(c, &ChaseEnd, [](Core&) {});
   brc_test::fake(c, &BG_End, [](Core&) {});
