@@ -15,7 +15,6 @@
   /* game/menus/options.h */                                   \
   NOT_BUILT(void, Opt_SoundTest, int32_t)                      \
   NOT_BUILT(void, Opt_UserRanking, int32_t)                    \
-  NOT_BUILT(void, DiagramMakeSortTable)                        \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \

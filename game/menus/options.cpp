@@ -18,6 +18,7 @@
 #include "game/menus/card_page.h"
 #include "game/menus/key_config.h"
 #include "game/menus/menu_common.h"
+#include "game/menus/ranking.h"
 #include "game/menus/rows/options.h"
 #include "game/menus/rows/scenes.h"
 #include "game/system/archive.h"

@@ -81,9 +81,6 @@ void Opt_UserRanking(Core& c, int32_t run);
 void Opt_DispAdjust(Core& c, int32_t run);
 void Opt_Password(Core& c, int32_t run);
 
-// The ranking page's order of the versus records, built when the page opens (not built yet).
-void DiagramMakeSortTable(Core& c);
-
 // The first steps of a page's field that leave it: a cursor of -1 (set by the page's EXIT the field
 // before) closes the page, with the cancel sound when Start or Cross comes in that field; otherwise
 // Start or Cross close it at once with the cancel sound. True when the page closed.

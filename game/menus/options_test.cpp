@@ -22,6 +22,8 @@
 #include "game/menus/key_config.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/card_page.h"
+#include "game/menus/ranking.h"
+#include "game/menus/rows/ranking.h"
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/options.h"
 #include "game/menus/rows/scenes.h"
@@ -84,7 +86,6 @@ class Options : public screen_kit::screen_test {
     };
     page(&Opt_SoundTest, "Opt_SoundTest", OPTION_SOUND_TEST);
     page(&Opt_UserRanking, "Opt_UserRanking", OPTION_RANKING);
-    brc_test::fake(c(), &DiagramMakeSortTable, [this](Core&) { calls.push_back("DiagramMakeSortTable"); });
     menu_kit::fake_card_slots(c(), &calls);
   }
   // The menu running (job 48, step 1) with the cursor and the page word planted.
@@ -209,9 +210,9 @@ TEST_F(Options, CursorRepeatsAndWraps) {
 
 // Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
 // music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
-// ranking order and clears the tab and work words instead of opening. A built page is seen by its
-// title; MEMORY CARD opens the card layer on the system data (polling), with no slot and the cursor
-// on DATA SAVE, and its runs draw the slot menu.
+// ranking order (the real one) and clears the tab and work words instead of opening. A built page is
+// seen by its title; MEMORY CARD opens the card layer on the system data (polling), with no slot and
+// the cursor on DATA SAVE, and its runs draw the slot menu.
 TEST_F(Options, CircleOpensTheItemsPage) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct page_case {
@@ -224,7 +225,7 @@ TEST_F(Options, CircleOpensTheItemsPage) {
       {0, {}, {}, "GAME OPTIONS"},
       {1, {"Opt_SoundTest(0)"}, {"Opt_SoundTest(1)"}},
       {2, {}, {"vm_disp", "disp_freeblock"}},
-      {3, {"DiagramMakeSortTable"}, {"Opt_UserRanking(1)"}},
+      {3, {}, {"Opt_UserRanking(1)"}},
       {4, {}, {}, "ADJUST SETTINGS"},
       {6, {}, {}, "PASSWORD"},
   };
@@ -235,6 +236,7 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     c().st_u32(core_addr(c(), brc_sym_CardPageCursor), 3);
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work}) c().st(brc_sym_opt, f, 7);
     c().st_u32(core_addr(c(), brc_sym_BgmTrack), 21);
+    c().st_u32(core_addr(c(), brc_sym_DiagramCount), 99);
     const field_record open = field({0, kCircle});
     EXPECT_EQ(open.word("page"), 1 << k.cursor) << k.cursor;
     EXPECT_EQ(calls, k.opened) << k.cursor;
@@ -245,6 +247,11 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     EXPECT_EQ(c().ld(brc_sym_MemoryControl, MemoryControl::poll), k.cursor == 2 ? 1u : 0u) << k.cursor;
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_CardPageSlot)), k.cursor == 2 ? -1 : 5) << k.cursor;
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_CardPageCursor)), k.cursor == 2 ? 0 : 3) << k.cursor;
+    // The ranking's order built over the boot's versus records: the 14 characters of the first
+    // unlock level, all even, in id order.
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_DiagramCount)), k.cursor == 3 ? 14 : 99) << k.cursor;
+    if (k.cursor == 3)
+      EXPECT_EQ(c().ld(core_addr(c(), brc_sym_DiagramOrder), DiagramOrder::id.at(13)), 15) << "VE, the last of them";
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
       EXPECT_EQ(calls, k.run) << k.cursor;

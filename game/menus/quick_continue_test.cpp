@@ -29,6 +29,7 @@
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/game_over.h"
 #include "game/menus/rows/quick_continue.h"
+#include "game/menus/rows/scenes.h"
 #include "game/modes/arcade_flow.h"
 #include "game/modes/winner.h"
 #include "game/system/game_info.h"
