@@ -33,9 +33,6 @@ using draw_trace::text;
 using menu_kit::kCircle;
 constexpr uint32_t kLeft = 0x8000, kRight = 0x2000;
 
-constexpr uint32_t kVertex03 = 0x1800000;
-constexpr uint32_t kFontPictures = 0x1810000;
-constexpr int16_t kFontSlot = 340;
 constexpr uint32_t kLines = 0x1880000;  // the callers' texts
 constexpr uint32_t kAnswer = 0x1881000;  // MessageSet's answer word
 
@@ -45,24 +42,9 @@ constexpr float kDepth = 2.0f;
 class CardMessages : public ::testing::Test {
  protected:
   void open(int card0 = 1, int card1 = 1) {
-    brc_test::test_host_options o;
-    o.card_kinds[0] = card0;
-    o.card_kinds[1] = card1;
-    r = std::make_unique<mc_rig::rig>(o);
-    Core& c = r->c();
-    draw_kit::place_textures(r->t);
-    r->t.place(brc_sym_ColorState);
-    r->t.place(brc_sym_FadeState);
-    c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
-    text_kit::credit_font(c, kFontPictures, kFontSlot);
-    core_link& l = *c.link;
-    for (auto row : {brc_sym_SoundDriver, brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_IOPLockFlag})
-      mc_rig::bind(l, row);
-    for (auto row : {brc_sym_se_packs, brc_sym_se_bank_a_map, brc_sym_se_channel, brc_sym_se_channel_owner})
-      mc_rig::bind(l, row);
-    c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);  // the queue is kept, not sent
-    ear = std::make_unique<menu_kit::sound_ear>(c);
-    SpriteInit(c);
+    screen = std::make_unique<menu_kit::card_screen>(card0, card1);
+    r = screen->r.get();
+    ear = screen->ear.get();
   }
   Core& c() { return r->c(); }
   // A field's input: the pads' words, and a new draw list.
@@ -81,8 +63,9 @@ class CardMessages : public ::testing::Test {
   uint32_t load_word() { return core_addr(c(), brc_sym_AutoLoadCursor); }
   uint32_t declined() { return core_addr(c(), brc_sym_AutoSaveDeclined); }
 
-  std::unique_ptr<mc_rig::rig> r;
-  std::unique_ptr<menu_kit::sound_ear> ear;
+  std::unique_ptr<menu_kit::card_screen> screen;  // the card layer, the credit font, the sounds
+  mc_rig::rig* r = nullptr;
+  menu_kit::sound_ear* ear = nullptr;
 };
 
 text at(const std::string& s, float x, float y, uint32_t alpha = kOpaque) { return {s, x, y, alpha, kDepth}; }
@@ -117,7 +100,7 @@ TEST_F(CardMessages, FreeBlockByTheSlotsStatus) {
     open(k.kind, 0);
     brc_test::import_recorder rec(&r->t.h);
     mc_rig::script card;
-    card.r = r.get();
+    card.r = r;
     card.type = k.type;
     card.format = k.format;
     if (k.type) rec.answer_with(std::ref(card));

@@ -18,6 +18,10 @@
 
 // The move list: its game data (the icon sheet, the move-name pictures and the move counts) and a fake
 // of the modes' page drawer that draws five moves through the real SkillDraw and CommandDraw.
+
+// The memory-card page and the auto-save: `card_screen`, the real card layer over the host's cards
+// with the credit font, the draw list and the sounds, a screen function run field by field before the
+// layer; fakes of the card page's slot menu (game/modes/card_slots.h).
 //
 //   menu_kit::menu_core m;
 //   m.press(0, 0x800);                 // START newly pressed on pad 0
@@ -26,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <gtest/gtest.h>
 #include <string>
@@ -41,6 +46,7 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/arcade.h"
+#include "game/menus/card_page.h"
 #include "game/menus/title_menu.h"
 #include "game/menus/rows/title_menu.h"
 #include "game/modes/rows/replay.h"
@@ -56,6 +62,7 @@
 #include "game/draw/rows/fonts.h"
 #include "game/menus/options.h"
 #include "game/menus/rows/arcade.h"
+#include "game/menus/rows/card_page.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/quick_select.h"
@@ -74,6 +81,7 @@
 #include "game/story/rows/story.h"
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/card_slots.h"
 #include "game/modes/key_config.h"
 #include "game/modes/replay.h"
 #include "game/modes/rows/replay.h"
@@ -94,8 +102,11 @@
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/memory_card.h"
+
+#include "game/system/memory_card_kit.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
 #include "game/system/rows/pads.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
@@ -475,6 +486,163 @@ inline void fake_recording_services(Core& c, std::vector<std::string>& calls) {
   });
 }
 // ---- end w-83a ----
+
+// ---- w-83b: the memory-card page and the auto-save ------------------------------------------------
+
+// `card_screen`: the real card layer over the host's two cards (mc_rig) with what the card screens
+// draw and hear: the credit font in its slots, the draw list, the common sounds (sound_ear), the card
+// page's module data and the unlock table. `field` runs one field: the pads' held words (newly
+// pressed: held now and not in the field before), a new draw list, the screen's function, then the
+// layer's MemoryMain; `texts` and `boxes` read back what the field drew.
+struct card_screen {
+  static constexpr uint32_t kVertex03 = 0x1800000;
+  static constexpr uint32_t kFontPictures = 0x1810000;
+  static constexpr int16_t kFontSlot = 340;
+
+  std::unique_ptr<mc_rig::rig> r;
+  std::unique_ptr<sound_ear> ear;
+  uint32_t held[2] = {};
+
+  // Each port's card: core_host_card_kind (0 none, 1 formatted and empty).
+  explicit card_screen(int card0 = 1, int card1 = 1) {
+    brc_test::test_host_options o;
+    o.card_kinds[0] = card0;
+    o.card_kinds[1] = card1;
+    r = std::make_unique<mc_rig::rig>(o);
+    Core& core = c();
+    draw_kit::place_textures(r->t);
+    r->t.place(brc_sym_ColorState);
+    r->t.place(brc_sym_FadeState);
+    core.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
+    text_kit::credit_font(core, kFontPictures, kFontSlot);
+    core_link& l = *core.link;
+    for (auto row : {brc_sym_SoundDriver, brc_sym_SoundQueue, brc_sym_SoundRequest, brc_sym_IOPLockFlag})
+      mc_rig::bind(l, row);
+    for (auto row : {brc_sym_se_packs, brc_sym_se_bank_a_map, brc_sym_se_channel, brc_sym_se_channel_owner})
+      mc_rig::bind(l, row);
+    core.st_u32(core_addr(core, brc_sym_IOPLockFlag), 1);  // the queue is kept, not sent
+    for (std::span<const core_data> list : {brc_data_card_page, brc_data_jobs})
+      for (const core_data& d : list) std::memcpy(r->t.h.mem + d.addr, d.bytes, d.size);
+    ear = std::make_unique<sound_ear>(core);
+    MemoryInit(core);
+    SpriteInit(core);
+  }
+  Core& c() { return r->c(); }
+
+  template <class Fn>
+  auto field(Fn&& screen, uint32_t held0 = 0, uint32_t held1 = 0) {
+    set_pads(c(), held0, held0 & ~held[0], held1, held1 & ~held[1]);
+    held[0] = held0;
+    held[1] = held1;
+    SpriteInit(c());
+    struct after {
+      card_screen& s;
+      ~after() { s.r->field(); }
+    } then{*this};
+    return screen();
+  }
+  std::vector<draw_trace::text> texts() { return draw_trace::texts(c()); }
+  std::vector<draw_trace::prim> boxes() { return draw_trace::boxes(c()); }
+  bool shows(const std::string& s) {
+    for (const draw_trace::text& t : texts())
+      if (t.s == s) return true;
+    return false;
+  }
+  int32_t word(uint32_t at) { return c().ld_s32(at); }
+};
+
+// userinfo as a save of it holds it: its 5,652 bytes and the checksum byte that makes them sum to 1.
+inline std::vector<uint8_t> saved_userinfo(Core& c) {
+  std::vector<uint8_t> d;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < UserInfo::bytes; ++i) {
+    d.push_back(c.ld_u8(brc_sym_userinfo + i));
+    sum += d.back();
+  }
+  d.push_back(uint8_t(1 - sum));
+  return d;
+}
+
+// A card the script (mc_rig::script, answering through an import_recorder) calls unformatted until
+// sceMcFormat has run on it.
+inline mc_rig::script unformatted_card(mc_rig::rig* r) {
+  mc_rig::script s;
+  s.r = r;
+  s.format = 0;
+  s.format_formats = true;
+  return s;
+}
+
+// game/modes/card_slots.h, as the modes' services describe the card page's slot menu (the modes
+// batch deletes these). vm_disp and disp_freeblock only log ("vm_disp", "disp_freeblock"); a field of
+// slot_execute (logged "slot_execute(flag)"): with the flag 0 its run state 0. Otherwise by the run
+// state: 0, the slot choice: Up or Down held on either pad (Up first, pad 0 first) moves the slot
+// over the two with the menu repeat and sound 55; Cross newly pressed on either pad: sound 59 and no
+// slot (-1); Circle: sound 57 and, for a load, the layer closed, MemoryLoad(slot), the load's timer
+// -100, run state 2 and its step 0; for a save MemAccess_Save(0, slot), the busy flag 1 and run
+// state 1. 1: MemAccess_Save(1, slot) and, once it ends, the layer reopened (MemoryOpen), the busy
+// flag 0 and the slot choice again; 2: MemAccess_Load(1, slot) and, once it ends, SetLimitStatus,
+// the layer reopened, the busy flag 0 and the slot choice again.
+inline void fake_card_slots(Core& c, std::vector<std::string>* calls = nullptr) {
+  brc_test::fake(c, &vm_disp, [calls](Core&, uint32_t) {
+    if (calls) calls->push_back("vm_disp");
+  });
+  brc_test::fake(c, &disp_freeblock, [calls](Core&, uint32_t) {
+    if (calls) calls->push_back("disp_freeblock");
+  });
+  brc_test::fake(c, &slot_execute, [calls](Core& core, int32_t active) {
+    if (calls) calls->push_back("slot_execute(" + std::to_string(active) + ")");
+    const uint32_t state = core_addr(core, brc_sym_CardSlotState);
+    const uint32_t slot = core_addr(core, brc_sym_CardPageSlot);
+    const uint32_t busy = core_addr(core, brc_sym_CardPageBusy);
+    if (active == 0) return core.st_u32(state, 0);
+    const auto back = [&] {
+      MemoryOpen(core);
+      core.st_u32(busy, 0);
+      core.st_u32(state, 0);
+    };
+    const int32_t s = core.ld_s32(slot);
+    switch (core.ld_s32(state)) {
+      case 0: {
+        const menu_key k = menu_repeat_both(core, {PAD_UP, PAD_DOWN});
+        if (k.key >= 0 && k.acts) {
+          sound_request(core, SOUND_MENU_MOVE);
+          core.st_u32(slot, uint32_t(menu_wrap(s, k.key == 0 ? -1 : 1, 2)));
+        }
+        if (menu_pressed_any(core, BUTTON_CROSS)) {
+          sound_request(core, SOUND_MENU_CANCEL);
+          return core.st_u32(slot, uint32_t(CARD_PAGE_NO_SLOT));
+        }
+        if (!menu_pressed_any(core, BUTTON_CIRCLE)) return;
+        sound_request(core, SOUND_MENU_DECIDE);
+        const int32_t chosen = core.ld_s32(slot);
+        if (core.ld_s32(core_addr(core, brc_sym_CardPageKind)) == 1) {
+          MemoryClose(core);
+          MemoryLoad(core, uint32_t(chosen));
+          core.st_u32(core_addr(core, brc_sym_CardLoadTimer), uint32_t(-100));
+          core.st_u32(state, 2);
+          core.st_u32(core_addr(core, brc_sym_CardLoadStep), 0);
+        } else {
+          MemAccess_Save(core, 0, chosen);
+          core.st_u32(busy, 1);
+          core.st_u32(state, 1);
+        }
+        return;
+      }
+      case 1:
+        if (MemAccess_Save(core, 1, s) != 0) back();
+        return;
+      case 2:
+        if (MemAccess_Load(core, 1, s) == 0) return;
+        SetLimitStatus(core);
+        back();
+        return;
+      default: return;
+    }
+  });
+}
+// ---- end w-83b ----
+
 // ---- The option pages (game settings, display adjust and the later pages) --------------------------
 
 // A menu Core for an option page called field by field: the DC fonts in their slots, the sound queue

@@ -13,8 +13,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   /* game/menus/options.h */                                   \
-  NOT_BUILT(void, Opt_MemAccess, int32_t)                      \
-  NOT_BUILT(int32_t, MemAccess_AutoSave, int32_t)              \
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \

@@ -14,6 +14,8 @@
 #include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/draw/rows/palettes.h"
+#include "game/menus/auto_save.h"
+#include "game/menus/card_page.h"
 #include "game/menus/key_config.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/ranking.h"

@@ -74,16 +74,12 @@ void OptionMenuMain(Core& c);  // job 48
 void OptMain_CRTdisp(Core& c, int32_t cursor, uint32_t items);
 
 // The pages: 0 opens one, any other value runs one field of it; a page closes by clearing its bit of
-// the page word (not built yet, but the key configuration).
+// the page word (the key configuration's in key_config.h, the memory card's in card_page.h).
 void Opt_GameSetting(Core& c, int32_t run);
 void Opt_SoundTest(Core& c, int32_t run);
-void Opt_MemAccess(Core& c, int32_t run);
 void Opt_UserRanking(Core& c, int32_t run);
 void Opt_DispAdjust(Core& c, int32_t run);
 void Opt_Password(Core& c, int32_t run);
-// The auto-save on leaving: 0 starts it, 1 runs a field of it and answers non-zero once it has ended
-// (not built yet).
-int32_t MemAccess_AutoSave(Core& c, int32_t run);
 
 // The first steps of a page's field that leave it: a cursor of -1 (set by the page's EXIT the field
 // before) closes the page, with the cancel sound when Start or Cross comes in that field; otherwise

@@ -1,7 +1,8 @@
 // The option menu's jobs through the screens' kit: job 47 waits for its file and sets the screen up;
 // job 48's menu moves with the menu repeat, opens its pages (the ones not built yet faked through
-// their listing lines) and runs them in bit order, and leaves through the fade and the auto-save to
-// the title. Also the host's confirm-button contract over the real key configuration page.
+// their listing lines, the memory-card page real over the faked slot menu) and runs them in bit
+// order, and leaves through the fade and the real auto-save to the title. Also the host's
+// confirm-button contract over the real key configuration page.
 #include "game/menus/options.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,11 @@
 #include "game/draw/rows/fonts.h"
 #include "game/draw/rows/palettes.h"
 #include "game/draw/textures.h"
+#include "game/menus/auto_save.h"
+#include "game/menus/card_page.h"
 #include "game/menus/key_config.h"
 #include "game/menus/menu_kit.h"
+#include "game/menus/rows/card_page.h"
 #include "game/menus/ranking.h"
 #include "game/menus/rows/ranking.h"
 #include "game/menus/rows/key_config.h"
@@ -27,12 +31,17 @@
 #include "game/modes/sound_test_rows.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
+#include "game/system/memory_card.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/rows/memory_card.h"
+#include "game/system/rows/system_save.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/rows/startup_jobs.h"
 #include "game/system/userinfo.h"
 #include "host/core/pad.h"
+#include "host/storage/mc_card.h"
+#include "host/storage/save.h"
 #include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
@@ -78,25 +87,16 @@ class Options : public screen_kit::screen_test {
     run_until([](const field_record& r) { return r.job == 48; }, 20);
     ear->heard();
   }
-  // Every page not built yet logs its calls; `closes` names a page that clears its bit on its run.
+  // The functions the pages reach that the modes build later log their calls: the ranking's drawer,
+  // the sound test's handler and player (its drawers draw nothing), the memory-card page's slot menu.
   void fake_pages() {
-    const auto page = [this](void (*fn)(Core&, int32_t), const char* name, int32_t bit) {
-      brc_test::fake(c(), fn, [this, name, bit](Core& core, int32_t run) {
-        calls.push_back(std::string(name) + "(" + std::to_string(run) + ")");
-        if (run != 0 && closes == name) core.st(brc_sym_opt, OptionMenu::page, core.ld(brc_sym_opt, OptionMenu::page) & ~bit);
-      });
-    };
-    page(&Opt_MemAccess, "Opt_MemAccess", OPTION_MEMORY_CARD);
     brc_test::fake(c(), &rank_normal, [this](Core&) { calls.push_back("rank_normal"); });
     // The sound test's row handler, music player and drawers: the handler and the player log.
     brc_test::fake(c(), &stst_mode, [this](Core&, uint32_t) { calls.push_back("stst_mode"); });
     brc_test::fake(c(), &play_nextsnd, [this](Core&, uint32_t row) { calls.push_back("play_nextsnd(" + std::to_string(row) + ")"); });
     for (auto drawer : {&stst_font_mode, &stst_font_bgm_vol, &stst_font_bgm, &stst_font_se, &stst_font_voice, &stst_font_exit})
       brc_test::fake(c(), drawer, [](Core&, uint32_t) {});
-    brc_test::fake(c(), &MemAccess_AutoSave, [this](Core&, int32_t run) {
-      calls.push_back("MemAccess_AutoSave(" + std::to_string(run) + ")");
-      return run == 0 ? 0 : ++saves >= 3 ? 1 : 0;
-    });
+    menu_kit::fake_card_slots(c(), &calls);
   }
   // The menu running (job 48, step 1) with the cursor and the page word planted.
   void at_menu(int32_t cursor, int32_t page = 0) {
@@ -127,8 +127,6 @@ class Options : public screen_kit::screen_test {
   std::unique_ptr<menu_kit::sound_ear> ear;
   std::vector<std::string> calls;
   std::vector<int32_t> sounds;
-  std::string closes;
-  int saves = 0;
 };
 
 // Job 47 repeats until file 161 is in: then the screen's data is set up and job 48 follows; its first
@@ -222,7 +220,8 @@ TEST_F(Options, CursorRepeatsAndWraps) {
 // Circle on an item sets its bit and opens its page with 0 (the sound test after stopping the
 // music); from the next field the page runs with 1 and the menu is not drawn. RANKING builds the
 // ranking order (the real one) and clears the tab and work words instead of opening. A built page is
-// seen by its title.
+// seen by its title; MEMORY CARD opens the card layer on the system data (polling), with no slot and
+// the cursor on DATA SAVE, and its runs draw the slot menu.
 TEST_F(Options, CircleOpensTheItemsPage) {
   ASSERT_NO_FATAL_FAILURE(open());
   struct page_case {
@@ -234,13 +233,16 @@ TEST_F(Options, CircleOpensTheItemsPage) {
   const page_case cases[] = {
       {0, {}, {}, "GAME OPTIONS"},
       {1, {}, {"stst_mode", "play_nextsnd(0)"}, "SOUND TEST"},
-      {2, {"Opt_MemAccess(0)"}, {"Opt_MemAccess(1)"}},
+      {2, {}, {"vm_disp", "disp_freeblock"}},
       {3, {}, {"rank_normal"}, "RANKING"},
       {4, {}, {}, "ADJUST SETTINGS"},
       {6, {}, {}, "PASSWORD"},
   };
   for (const page_case& k : cases) {
     at_menu(k.cursor);
+    c().st(brc_sym_MemoryControl, MemoryControl::poll, 0u);
+    c().st_u32(core_addr(c(), brc_sym_CardPageSlot), 5);
+    c().st_u32(core_addr(c(), brc_sym_CardPageCursor), 3);
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work}) c().st(brc_sym_opt, f, 7);
     c().st_u32(core_addr(c(), brc_sym_BgmTrack), 21);
     c().st_u32(core_addr(c(), brc_sym_DiagramCount), 99);
@@ -251,6 +253,9 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), k.cursor == 1 ? -1 : 21) << k.cursor << ": the music";
     for (auto f : {OptionMenu::ranking_tab, OptionMenu::ranking_word, OptionMenu::ranking_work})
       EXPECT_EQ(c().ld(brc_sym_opt, f), k.cursor == 3 ? 0 : 7) << k.cursor;
+    EXPECT_EQ(c().ld(brc_sym_MemoryControl, MemoryControl::poll), k.cursor == 2 ? 1u : 0u) << k.cursor;
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_CardPageSlot)), k.cursor == 2 ? -1 : 5) << k.cursor;
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_CardPageCursor)), k.cursor == 2 ? 0 : 3) << k.cursor;
     // The ranking's order built over the boot's versus records: the 14 characters of the first
     // unlock level, all even, in id order.
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_DiagramCount)), k.cursor == 3 ? 14 : 99) << k.cursor;
@@ -272,20 +277,17 @@ TEST_F(Options, CircleOpensTheItemsPage) {
 TEST_F(Options, PagesRunInBitOrderAndTheMenuComesBack) {
   ASSERT_NO_FATAL_FAILURE(open());
   at_menu(4, OPTION_SOUND_TEST | OPTION_MEMORY_CARD | OPTION_RANKING);
-  Opt_SoundTest(c(), 0);  // opened as the menu's Circle opens it: nothing loading
+  Opt_SoundTest(c(), 0);  // opened as the menu's Circle opens them
+  Opt_MemAccess(c(), 0);
   field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"stst_mode", "play_nextsnd(0)", "Opt_MemAccess(1)", "rank_normal"}));
-  // Cross leaves the sound test and the ranking page, and the memory card's page closes itself; the
-  // sound test stays open while music still plays.
-  closes = "Opt_MemAccess";
+  EXPECT_EQ(calls, (std::vector<std::string>{"stst_mode", "play_nextsnd(0)", "vm_disp", "disp_freeblock", "rank_normal"}));
+  // Cross leaves the three pages (the ranking at once; the sound test while no music plays).
   const field_record crossed = field({kCross});
-  EXPECT_EQ(calls, (std::vector<std::string>{"stst_mode", "play_nextsnd(0)", "Opt_MemAccess(1)"}));
-  EXPECT_EQ(crossed.word("page") & ~OPTION_SOUND_TEST, 0);
+  EXPECT_EQ(crossed.word("page") & OPTION_RANKING, 0);
   field_record closing = crossed;
   for (int n = 0; n < 60 && closing.word("page") != 0; ++n) {
     closing = field();
-    EXPECT_TRUE(calls.empty()) << "no row runs while the sound test waits";
-    EXPECT_EQ(dc_count(closing, "OPTION"), 0) << "the menu hidden while it waits";
+    EXPECT_EQ(dc_count(closing, "OPTION"), 0) << "the menu hidden while a page is open";
   }
   EXPECT_EQ(closing.word("page"), 0);
   EXPECT_EQ(dc_count(closing, "OPTION"), 0) << "not drawn in the field the page closes";
@@ -352,22 +354,46 @@ TEST_F(Options, LeavingFadesThenBackToTheTitle) {
 }
 
 // With the auto-save setting on, the field that finds the fade ended starts the auto-save and runs
-// its first field; it runs every field until it answers, and job 3 follows in that same field.
+// its first field; it runs every field until it ends: the formatted card in slot 1 gets the save
+// ("SAVE COMPLETED" for 180 fields), and job 3 follows in the field after them, the one the
+// auto-save ends in.
 TEST_F(Options, LeavingWithTheAutoSaveRunsItFirst) {
   ASSERT_NO_FATAL_FAILURE(open());
   at_menu(0);
   c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(1));
+  c().st_u32(core_addr(c(), brc_sym_AutoSaveLastType), 9);  // the start forgets it
+  watch("last_type", core_addr(c(), brc_sym_AutoSaveLastType));
   field({kStart});
-  std::vector<std::string> seen;
-  field_record r;
-  for (int f = 0; f < 30 && r.job != 3; ++f) {
-    r = field();
-    if (!calls.empty()) seen.push_back(std::to_string(r.job) + " " + ::testing::PrintToString(calls));
+  std::vector<field_record> fields;
+  while (fields.size() < 400 && (fields.empty() || fields.back().job != 3)) fields.push_back(field());
+  ASSERT_EQ(fields.back().job, 3);
+  size_t started = 0, last_completed = 0;
+  int completed = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (started == 0 && fields[i].step == 4) started = i;
+    for (const draw_trace::text& t : fields[i].texts)
+      if (t.s == "SAVE COMPLETED") {
+        ++completed;
+        last_completed = i;
+      }
   }
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0], "48 { \"MemAccess_AutoSave(0)\", \"MemAccess_AutoSave(1)\" }");
-  EXPECT_EQ(seen[1], "48 { \"MemAccess_AutoSave(1)\" }");
-  EXPECT_EQ(seen[2], "3 { \"MemAccess_AutoSave(1)\" }");
+  ASSERT_GT(started, 0u);
+  EXPECT_EQ(fields[started - 1].step, 3) << "the field before still fading";
+  EXPECT_EQ(fields[started - 1].word("fade_end"), 1);
+  EXPECT_EQ(fields[started - 1].word("last_type"), 9);
+  EXPECT_NE(fields[started].word("last_type"), 9) << "started in the field that found the fade ended";
+  EXPECT_EQ(completed, 180);
+  EXPECT_EQ(last_completed + 1, fields.size() - 1) << "job 3 in the field after the result's 180";
+  EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::autosave), 1);
+  // The card in slot 1 holds userinfo with its checksum byte.
+  mc_card* card = host_.cards[0];
+  const std::string dir = memory_system_dir_name();
+  const int d = mc_card_find(card, dir.c_str());
+  ASSERT_GE(d, 0);
+  const save_dir* saved = mc_card_at(card, d);
+  const int f = save_dir_find(saved, dir.c_str());
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(saved->files[size_t(f)].data, menu_kit::saved_userinfo(c()));
 }
 
 // The host's confirm contract over the real page: in the options with the key configuration open,

@@ -7,6 +7,7 @@
 #include "game/runtime/not_built.h"
 
 #include "game/modes/arcade_flow.h"
+#include "game/modes/card_slots.h"
 #include "game/modes/key_config.h"
 #include "game/modes/move_list_page.h"
 #include "game/modes/rank_pages.h"
@@ -94,6 +95,10 @@
   /* game/modes/winner.h */                     \
   NOT_BUILT(void, WinnerMainGameOver)           \
   NOT_BUILT(void, operate_quickconti, uint32_t, uint32_t) \
+  /* game/modes/card_slots.h */                 \
+  NOT_BUILT(void, vm_disp, uint32_t)            \
+  NOT_BUILT(void, disp_freeblock, uint32_t)     \
+  NOT_BUILT(void, slot_execute, int32_t)        \
   /* w-75c: the title menu's set-up calls and the title's jobs */ \
   /* game/modes/title.h */                      \
   NOT_BUILT(void, TitleInit)                    \

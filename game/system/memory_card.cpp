@@ -37,11 +37,7 @@ constexpr int32_t kWriting = 5;
 constexpr int32_t kFormatting = 6;
 constexpr int32_t kDeleting = 7;
 
-#if BRC_RELEASE_VALUE == 1
-constexpr std::string_view kSystemDir = "BKSLPM-70913BRC";
-#else
-constexpr std::string_view kSystemDir = "BISLPS-28846BRC";
-#endif
+constexpr std::string_view kSystemDir = MEMORY_SYSTEM_DIR;
 
 enum text : uint32_t { kRoot, kIconSys, kSystemName };
 constexpr std::string_view kTexts[] = {"/", "icon.sys", kSystemDir};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
@@ -15,6 +16,13 @@ inline constexpr uint32_t MEMORY_BUFFER_BYTES = 30720;  // the data file with it
 inline constexpr uint32_t MEMORY_ICON_SYS_BYTES = 964;
 inline constexpr uint32_t MEMORY_ICON_NAME_AT = 0x104;  // the list icon's name in an icon.sys image
 inline constexpr uint32_t MEMORY_REPLAY_SLOTS = 10;
+
+// The system save directory's name (and its data file's) in this build's release.
+#if BRC_RELEASE_VALUE == 1
+inline constexpr std::string_view MEMORY_SYSTEM_DIR = "BKSLPM-70913BRC";
+#else
+inline constexpr std::string_view MEMORY_SYSTEM_DIR = "BISLPS-28846BRC";
+#endif
 
 // Commands, in `active` and `request`.
 inline constexpr uint32_t MEMORY_POLL = 1;

@@ -280,13 +280,13 @@ void AutoSaveInit(Core& c) {
 
 namespace {
 
-// The player skipped the auto-save, or it is done: on to the title.
-void autosave_leave(Core& c) {
+// The player skipped the auto-save, or it is done.
+autosave_step autosave_over(Core& c) {
   c.st(core_addr(c, brc_sym_sc), SystemControl::autosave, 1);
-  JobChange(c, kResetJob);
+  return autosave_step::done;
 }
 
-void autosave_watch(Core& c) {
+autosave_step autosave_watch(Core& c) {
   const uint32_t state = core_addr(c, brc_sym_AutoSaveState);
   const uint32_t cursor = core_addr(c, brc_sym_AutoSaveCursor);
   const uint32_t declined = core_addr(c, brc_sym_AutoSaveDeclined);
@@ -303,7 +303,9 @@ void autosave_watch(Core& c) {
   }
   text problem = kIllegal;
   switch (p.type) {
-    case MEMORY_TYPE_UNKNOWN: return forget();
+    case MEMORY_TYPE_UNKNOWN:
+      forget();
+      return autosave_step::going;
     case MEMORY_TYPE_NONE:
       problem = kNoCard;
       break;
@@ -312,12 +314,15 @@ void autosave_watch(Core& c) {
       if (c.ld_s32(declined) == 0) {
         draw_slot(c, 0);
         if (save_format_mes(c, text_at(kUnformatted)) == 1) c.st_u32(state, uint32_t(2));
-        return;
+        return autosave_step::going;
       }
       break;
     case MEMORY_TYPE_FORMATTED:
-      if (p.present == 1 || (p.present == 0 && p.free >= kSaveRoomKb)) return c.st_u32(state, uint32_t(1));
-      if (p.present != 0) return;
+      if (p.present == 1 || (p.present == 0 && p.free >= kSaveRoomKb)) {
+        c.st_u32(state, uint32_t(1));
+        return autosave_step::going;
+      }
+      if (p.present != 0) return autosave_step::going;
       problem = kShort;
       break;
     default:
@@ -326,21 +331,19 @@ void autosave_watch(Core& c) {
   }
   draw_slot(c, 0);
   if (problem == kShort) draw(c, kNeeded, 236, 316);
-  if (save_err_mes(c, text_at(problem)) != 1) return;
+  if (save_err_mes(c, text_at(problem)) != 1) return autosave_step::going;
   MemoryClose(c);
-  autosave_leave(c);
+  return autosave_over(c);
 }
 
-void autosave_show(Core& c) {
-  const uint32_t result_at = core_addr(c, brc_sym_JobStep);
-  const uint32_t counter_at = core_addr(c, brc_sym_JobTimer);
+autosave_step autosave_show(Core& c, uint32_t result_at, uint32_t counter_at) {
   const int32_t result = c.ld_s32(result_at);
   if (result > 0) {
     c.st_u32(result_at, uint32_t(MemoryCheck(c)));
     draw_slot(c, 0);
     draw(c, kSaving, 242, 236);
     draw(c, kDoNotRemove, 68, 272);
-    return;
+    return autosave_step::going;
   }
   const int32_t counter = c.ld_s32(counter_at);
   if (counter < int32_t(kShown)) {
@@ -354,21 +357,18 @@ void autosave_show(Core& c) {
       draw_slot(c, 0);
       draw(c, kSaveCompleted, 236, 236);
     }
-    return;
+    return autosave_step::going;
   }
-  if (result == 0) return autosave_leave(c);
+  if (result == 0) return autosave_over(c);
   draw_slot(c, 0);
   const int32_t answer = save_err_mes_ex(c, text_at(kSaveFailed));
-  if (answer == 1) return autosave_leave(c);
-  if (answer == 0) {
-    c.st(core_addr(c, brc_sym_sc), SystemControl::autosave, uint8_t(AUTOSAVE_RUN));
-    JobChange(c, kAutoSaveRetryJob);
-  }
+  if (answer == 1) return autosave_over(c);
+  return answer == 0 ? autosave_step::again : autosave_step::going;
 }
 
 }  // namespace
 
-void AutoSaveMain(Core& c) {
+autosave_step autosave_field(Core& c, uint32_t result, uint32_t shown) {
   const uint32_t state = core_addr(c, brc_sym_AutoSaveState);
   const int32_t a = c.ld_s32(state);
   if (a == 0) return autosave_watch(c);
@@ -380,12 +380,23 @@ void AutoSaveMain(Core& c) {
     else
       MemoryFormatAndSave(c, 0);
     c.st_u32(state, uint32_t(3));
-    c.st_u32(core_addr(c, brc_sym_JobStep), uint32_t(1));
-    c.st_u32(core_addr(c, brc_sym_JobTimer), uint32_t(0));
+    c.st_u32(result, uint32_t(1));
+    c.st_u32(shown, uint32_t(0));
     c.st_u32(core_addr(c, brc_sym_AutoSaveCursor), uint32_t(0));
-    return;
+    return autosave_step::going;
   }
-  if (a == 3) autosave_show(c);
+  if (a == 3) return autosave_show(c, result, shown);
+  return autosave_step::going;
+}
+
+void AutoSaveMain(Core& c) {
+  // The job keeps the save's result and its count in its own step and timer words.
+  const autosave_step s = autosave_field(c, core_addr(c, brc_sym_JobStep), core_addr(c, brc_sym_JobTimer));
+  if (s == autosave_step::done) return JobChange(c, kResetJob);
+  if (s == autosave_step::again) {
+    c.st(core_addr(c, brc_sym_sc), SystemControl::autosave, uint8_t(AUTOSAVE_RUN));
+    JobChange(c, kAutoSaveRetryJob);
+  }
 }
 
 namespace {
