@@ -147,11 +147,15 @@ void same_slot(Core& c, std::initializer_list<int32_t> records, int32_t from) {
 }
 template <class Row>
 void from_template(Core& c, int32_t n, Row row) {
-  SprArgSetOne(c, n, at(c, row), c.ld_u32(at(c, brc_sym_op_sprites)));
+  const uint32_t record = at(c, row);
+  const uint32_t sprites = c.ld_u32(at(c, brc_sym_op_sprites));
+  SprArgSetOne(c, n, record, sprites);
 }
 template <class Row>
 void script(Core& c, Row row, int32_t frame) {
-  FightControl_Execute(c, at(c, row), c.ld_u32(at(c, brc_sym_op_sprites)), frame);
+  const uint32_t timeline = at(c, row);
+  const uint32_t sprites = c.ld_u32(at(c, brc_sym_op_sprites));
+  FightControl_Execute(c, timeline, sprites, frame);
 }
 
 int32_t flags(Core& c) { return c.ld_s32(at(c, brc_sym_op_flags)); }

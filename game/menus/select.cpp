@@ -280,7 +280,9 @@ void countdown_digits(Core& c) {
 // Both cursors on one id: the highlights stand full, in training, replay and story mode only once
 // the side that plays has decided.
 void same_cursor(Core& c) {
-  if (cursor(c, 0) != cursor(c, 1) || (sel_mode(c) & 3) == 0) return;
+  const int32_t first = cursor(c, 0);
+  const int32_t second = cursor(c, 1);
+  if (first != second || (sel_mode(c) & 3) == 0) return;
   const uint32_t m = game_mode(c);
   int32_t player = -1;
   if ((m & GAME_MODE_TRAINING) != 0) player = c.ld(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::side);

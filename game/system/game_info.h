@@ -126,7 +126,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr view<uint32_t> word_14{0x14};
   static constexpr field<uint8_t> autosave{0x15};  // 0 none, 1-254 done, 255 to run
   static constexpr field<uint16_t> half_1a{0x1A};
-  static constexpr field<uint8_t> result_shown{0x1C};  // 1 once a double knock-out, draw or lose display ended
+  static constexpr field<uint8_t> result_shown{0x1C};  // 1 once a both-down knock-out, draw or lose display ended
   static constexpr field<uint8_t> replay_valid{0x1D};  // the replay record's header holds a recorded fight
   static constexpr field<uint8_t> byte_1e{0x1E};
   static constexpr field<uint8_t> extra_colour{0x1F};  // per side a bit: the select's two-button hold
