@@ -107,6 +107,14 @@ inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery p
 void gallery_status_chk(Core& c);  // the gallery fight's per-field check (not built yet)
 // The gallery's retry screen inside the fight, by step: the next step, 0 when done (not built yet).
 int32_t GalleryRetry_Execute(Core& c, int32_t step);
+// The in-fight restart the pause page starts (GalleryInfo::reset 1), by step: the next step, 0 when
+// done (not built yet).
+int32_t gallery_reset(Core& c, int32_t step);
+// A challenge's rules for picture `pict` written into the record, P the gallery player's side and E the
+// opponent's (not built yet).
+void gallery_game_init(Core& c, int32_t pict, int32_t player, int32_t enemy);
+void gallery_result_disp(Core& c);  // the result page, one field (not built yet)
+void gallery_bonus_disp(Core& c);   // the bonus page, one field (not built yet)
 
 extern const std::span<const core_fn_def> brc_fns_gallery_records;
 extern const std::span<const core_data> brc_data_gallery_records;

@@ -9,6 +9,8 @@
 #include "game/menus/options.h"
 #include "game/menus/pause.h"
 #include "game/menus/gallery.h"
+#include "game/menus/practice.h"
+#include "game/menus/training_pause.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
@@ -18,6 +20,16 @@
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(void, gallery_status_chk)                          \
   NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
+  NOT_BUILT(int32_t, gallery_reset, int32_t)                   \
+  NOT_BUILT(void, gallery_game_init, int32_t, int32_t, int32_t) \
+  NOT_BUILT(void, gallery_result_disp)                         \
+  NOT_BUILT(void, gallery_bonus_disp)                          \
+  /* game/menus/training_pause.h */                            \
+  NOT_BUILT(int32_t, pause_training, int32_t)                  \
+  /* game/menus/practice.h */                                  \
+  NOT_BUILT(int32_t, pause_training_practice, uint32_t, uint32_t, int32_t) \
+  NOT_BUILT(void, pause_training_practice_init, uint32_t)      \
+  NOT_BUILT(int32_t, chk_selectok, int32_t)                    \
 
 // clang-format on
 
