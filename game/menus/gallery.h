@@ -113,8 +113,8 @@ int32_t gallery_reset(Core& c, int32_t step);
 // A challenge's rules for picture `pict` written into the record, P the gallery player's side and E the
 // opponent's (not built yet).
 void gallery_game_init(Core& c, int32_t pict, int32_t player, int32_t enemy);
-void gallery_result_disp(Core& c);  // the result page, one field (not built yet)
-void gallery_bonus_disp(Core& c);   // the bonus page, one field (not built yet)
+void gallery_result_disp(Core& c);  // the result page, one field (gallery_pages.cpp)
+void gallery_bonus_disp(Core& c);   // the bonus page, one field (gallery_pages.cpp)
 
 extern const std::span<const core_fn_def> brc_fns_gallery_records;
 extern const std::span<const core_data> brc_data_gallery_records;
