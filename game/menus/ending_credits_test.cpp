@@ -349,6 +349,7 @@ class EndingRoad : public screen_kit::screen_test {
     c().st(CreditStates::side.at(0).in(credits), CreditState::state, CREDIT_PLAYING);
     c().st(CreditStates::side.at(1).in(credits), CreditState::state, CREDIT_WAITING);
     watch("scroll", core_addr(c(), brc_sym_EndingScroll));
+    watch("factor", core_addr(c(), brc_sym_EndingFactor));
     watch("last_y", core_addr(c(), brc_sym_EndingLastY));
     watch("skip", core_addr(c(), brc_sym_EndingSkip));
     watch("result", core_addr(c(), brc_sym_AiuchiCount));
@@ -401,6 +402,8 @@ TEST_F(EndingRoad, AClearedArcadePlaysItsCreditsIntoTheWinnerJob) {
   const auto scrolling = run_until([](const screen_kit::field_record& r) { return r.step == 2; }, 400);
   ASSERT_GT(scrolling.size(), 100u);
   bool seen_final = false;
+  int32_t final_fields = 0;
+  int64_t factor = 0x3F800000;
   ee_f32 scroll = f32_of(490.0f - float(kFinalOffset));
   for (const screen_kit::field_record& r : scrolling) {
     SCOPED_TRACE(r.field);
@@ -413,6 +416,16 @@ TEST_F(EndingRoad, AClearedArcadePlaysItsCreditsIntoTheWinnerJob) {
     EXPECT_EQ(logo.shadow_y0, logo.y0 + 6);
     seen_final = seen_final || final_y <= 480;
     EXPECT_EQ(logo.y0, seen_final ? float(final_y + 24) : 480.0f);
+    // The picture and the background fade from 1.0 to 0 over the first 20 fields the final line is drawn.
+    if (r.step == 1) {
+      if (!seen_final)
+        EXPECT_EQ(r.word("factor"), 0x3F800000);
+      else if (++final_fields < 20)
+        EXPECT_TRUE(r.word("factor") < factor && r.word("factor") > 0) << final_fields;
+      else if (final_fields > 20)
+        EXPECT_EQ(r.word("factor"), 0) << final_fields;
+      factor = r.word("factor");
+    }
     const int32_t last_y = ee_fpu_cvt_w_s(scroll + ee_fpu_cvt_s_w(kFinalOffset));
     EXPECT_EQ(r.word("last_y"), last_y);
     EXPECT_EQ(r.step == 2, last_y < 193);
