@@ -236,43 +236,16 @@ class screen_disc {
 // A Core host over a screen disc made at `iso`, as a headless run has it before its boot: both cards
 // formatted and empty, the idle title where the disc names no other, title_kit's not-built fakes.
 // Closed with the record.
-class screen_host {
+class screen_host : public title_kit::host_run {
  public:
-  screen_host() = default;
-  screen_host(const screen_host&) = delete;
-  screen_host& operator=(const screen_host&) = delete;
-  ~screen_host() {
-    if (open_) core_host_close(&host);
-  }
-
   // 0, or -1 with the reason in msg.
   int open(const screen_disc& disc, const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
     archive_ = disc.archive();
-    brc_test::test_release_options options;
-    options.boot_data = disc.elf(*archive_);
-    options.files = {{"CDDATA.BIN", archive_->cddata}};
-    release_ = std::make_unique<brc_test::test_release>(iso, options);
-    iso_ = release_->iso().string();
-    core_host_config c;
-    c.disc_path = iso_.c_str();
-    c.card1_kind = 1;
-    c.card2_kind = 1;
-    c.release = release_->get();
-    c.releases = release_->table();
-    if (core_host_open(&host, c, msg, msg_size) != 0) return -1;
-    open_ = true;
-    if (!host.functions.find(title_kit::kTitleAt)) host.functions.add(title_kit::kTitleAt, &title_kit::kIdleTitle);
-    title_kit::fake_not_built(host.core);
-    return 0;
+    return title_kit::host_run::open(disc.elf(*archive_), {{"CDDATA.BIN", archive_->cddata}}, iso, 1, 1, msg, msg_size);
   }
-
-  core_host host;
 
  private:
   std::unique_ptr<brc_test::game_archive> archive_;
-  std::unique_ptr<brc_test::test_release> release_;
-  std::string iso_;
-  bool open_ = false;
 };
 // ---- end w-roads ----
 

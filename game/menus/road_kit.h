@@ -74,7 +74,7 @@ inline constexpr uint32_t kStart = 0x800, kCircle = 0x20, kDown = 0x4000;
 
 // A screen host over a road's disc with the road's fakes, for a run outside a test (brc-game-runs):
 // `open` makes the disc and opens the host, `input` gives the pads the course's words for the next
-// field. Road is a road's record: `disc(screen_disc&)`, `fakes(Core&, calls)`, `course`.
+// field. Road is a road's record: `disc(screen_disc&)`, `fakes(core_host&, calls)`, `course`.
 template <class Road>
 class road_host : public screen_kit::screen_host {
  public:
