@@ -81,7 +81,8 @@ std::vector<std::string> job_lines(const std::vector<screen_kit::field_record>& 
 // slide-in's 21 fields reach step 4 in 117; both decide in 118, the screen is done in 119; then the
 // flash (11 fields), the slide-out (21), the fade of speed 20 (20) and the hand-over (1) to the job
 // the arcade's next step gives (30); the fight's set-up in the field after, then two fields for each
-// file it queued until its load links the fight and goes on to job 32.
+// file it queued and one more for each side's voice bank until its load links the fight and goes on
+// to job 32.
 TEST_F(Road, BootTitleSelectFight) {
   ASSERT_NO_FATAL_FAILURE(open_road());
   const uint32_t title = host_.field;
