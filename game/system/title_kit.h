@@ -155,9 +155,15 @@ class host_run {
 
   // Makes the disc at `iso` and opens the host over it: 0, or -1 with the reason in msg.
   int open(const std::filesystem::path& iso, int card1, int card2, char* msg, std::size_t msg_size) {
+    return open(executable().elf(), disc_files(), iso, card1, card2, msg, msg_size);
+  }
+  // The same over a disc of other files and another executable (the screens' kit's), whose job
+  // table may name a title of its own.
+  int open(const brc_test::bytes& elf, const brc_test::disc_tree& files, const std::filesystem::path& iso, int card1,
+           int card2, char* msg, std::size_t msg_size) {
     brc_test::test_release_options options;
-    options.boot_data = executable().elf();
-    options.files = disc_files();
+    options.boot_data = elf;
+    options.files = files;
     release_ = std::make_unique<brc_test::test_release>(iso, options);
     iso_ = release_->iso().string();
     core_host_config c;
@@ -168,7 +174,7 @@ class host_run {
     c.releases = release_->table();
     if (core_host_open(&host, c, msg, msg_size) != 0) return -1;
     open_ = true;
-    host.functions.add(kIdleTitle.addr, &kIdleTitle);
+    if (!host.functions.find(kIdleTitle.addr)) host.functions.add(kIdleTitle.addr, &kIdleTitle);
     fake_not_built(host.core);
     return 0;
   }
