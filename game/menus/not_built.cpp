@@ -16,7 +16,6 @@
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   /* game/menus/options.h */                                   \
   /* game/menus/pause.h */                                     \
-  NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(void, gallery_status_chk)                          \
   NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
