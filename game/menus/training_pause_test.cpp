@@ -564,4 +564,132 @@ TEST_F(TrainingPause, GuardSlider) {
   }
 }
 
+// --- ENEMY SETTING -------------------------------------------------------------------------------------
+
+// Rows outside the enemy mode are greyed: label in the disabled shade, every choice faint; the level's
+// number is bright only with VSCPU, and without VSCPU a veil covers its bar.
+TEST_F(TrainingPause, EnemyRowsGreyByMode) {
+  const ee_f32 x = e(48), top = e(328 + 10), bottom = e(328 + 24);
+  for (int32_t mode : {0, 1, 2}) {
+    c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(mode));
+    set_value(1, 1, mode);
+    c().st(tr(), TrainingInfo::cpu_level, int8_t(0));
+    EXPECT_EQ(page_field(pause_training_enemy, 1, 1), 1);
+    for (int32_t r = 0; r < 9; ++r) {
+      const bool on = (r >= 2 && r <= 5) ? mode == 0 : r == 6 ? mode == 1 : true;
+      const draw_trace::dc_text t = dc(menu_kit::kTrainingRowLabels[1][r]);
+      EXPECT_EQ(t.y, row_y(r)) << mode << " " << r;
+      EXPECT_EQ(t.alpha, r == 1 ? kBright : on ? kDim : kGrey) << "mode " << mode << " row " << r;
+      if (r < 2 || r > 5) continue;
+      const std::vector<draw_trace::text> choices = credit_on(row_y(r) + 10);
+      ASSERT_FALSE(choices.empty()) << r;
+      for (size_t j = 0; j < choices.size(); ++j)
+        EXPECT_EQ(choices[j].alpha, !on ? kOff : j == 0 ? kOn : kOther) << "mode " << mode << " row " << r << " " << j;
+    }
+    const std::vector<draw_trace::text> level = credit_on(px(top));
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_EQ(level[0], (draw_trace::text{"0", px(x + e(536)), px(top), mode == 1 ? kOn : kOff, 2.0f}));
+    std::vector<shape> want;
+    if (mode != 1) want.push_back(box(x + e(272), top, x + e(528), bottom, 0xC0000010u, 1));
+    for (const shape& s : frame(x + e(272), top, x + e(528), bottom, 0xFFFFFFFFu, 1)) want.push_back(s);
+    EXPECT_EQ(shapes(), want) << "mode " << mode << ": a level of 0 draws no bar";
+  }
+  const std::vector<draw_trace::text> control = credit_on(row_y(1) + 10);
+  ASSERT_FALSE(control.empty());
+  EXPECT_EQ(control.back(), (draw_trace::text{"VSPLAYER", 48 + 422, row_y(1) + 10, kOn, 2.0f})) << "the chosen mode";
+}
+
+// The cursor's row reaches its TrainingInfo byte every field (RECORD also clears the hold count).
+TEST_F(TrainingPause, EnemyRowsReachTheSettings) {
+  struct copy_case {
+    int32_t row, v;
+    std::function<int32_t()> got;
+  };
+  const copy_case cases[] = {
+      {1, 2, [&] { return int32_t(c().ld(tr(), TrainingInfo::dummy_vibration)); }},
+      {2, 3, [&] { return int32_t(c().ld(tr(), TrainingInfo::stance)); }},
+      {3, 1, [&] { return int32_t(c().ld(tr(), TrainingInfo::dummy_guard)); }},
+      {4, 4, [&] { return int32_t(c().ld(tr(), TrainingInfo::recovery)); }},
+      {5, 1, [&] { return int32_t(c().ld(tr(), TrainingInfo::record_state)); }},
+      {6, 27, [&] { return int32_t(c().ld(tr(), TrainingInfo::cpu_level)); }},
+      {7, 2, [&] { return int32_t(c().ld(tr(), TrainingInfo::byte_41)); }},
+  };
+  for (const copy_case& k : cases) {
+    c().st(tr(), TrainingInfo::hold_count, int16_t(33));
+    set_value(1, k.row, k.v);
+    page_field(pause_training_enemy, 1, k.row == 1 ? 2 : 1);
+    EXPECT_NE(k.got(), k.v) << "row " << k.row << ": not while the cursor is elsewhere";
+    page_field(pause_training_enemy, 1, k.row);
+    EXPECT_EQ(k.got(), k.v) << "row " << k.row;
+    EXPECT_EQ(c().ld(tr(), TrainingInfo::hold_count), k.row == 5 ? 0 : 33) << "row " << k.row;
+  }
+  EXPECT_TRUE(sounds().empty());
+}
+
+// Circle on RETURN closes with 57; on RESET the defaults come in silently and the pause stays.
+TEST_F(TrainingPause, EnemyCircleRows) {
+  page_field(pause_training_enemy, 1, 0, kCircle);
+  EXPECT_EQ(pause(), 0u);
+  EXPECT_EQ(sounds(), strings{"57"});
+  c().st_u32(core_addr(c(), brc_sym_Pause), 2);
+
+  for (int32_t r = 0; r < 9; ++r) set_value(1, r, r + 1);
+  c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(2));
+  c().st(tr(), TrainingInfo::cpu_level, int8_t(30));
+  c().st(tr(), TrainingInfo::stance, uint8_t(3));
+  c().st(tr(), TrainingInfo::dummy_guard, uint8_t(1));
+  c().st(tr(), TrainingInfo::recovery, uint8_t(4));
+  c().st(tr(), TrainingInfo::byte_41, uint8_t(1));
+  c().st(tr(), TrainingInfo::record_state, uint8_t(1));
+  c().st(tr(), TrainingInfo::hold_count, int16_t(40));
+  EXPECT_EQ(page_field(pause_training_enemy, 1, 8, kCircle), 8);
+  std::vector<int32_t> values;
+  for (int32_t r = 0; r < 9; ++r) values.push_back(value(1, r));
+  EXPECT_EQ(values, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 10, 3, 9}));
+  EXPECT_EQ((std::vector<int32_t>{c().ld(tr(), TrainingInfo::dummy_vibration), c().ld(tr(), TrainingInfo::cpu_level),
+                                  c().ld(tr(), TrainingInfo::stance), c().ld(tr(), TrainingInfo::dummy_guard),
+                                  c().ld(tr(), TrainingInfo::recovery), c().ld(tr(), TrainingInfo::byte_41),
+                                  c().ld(tr(), TrainingInfo::record_state), c().ld(tr(), TrainingInfo::hold_count)}),
+            (std::vector<int32_t>{0, 10, 0, 0, 0, 3, 0, 0}));
+  EXPECT_TRUE(sounds().empty()) << "no sound, unlike CONFIG's DEFAULT";
+  EXPECT_EQ(pause(), 2u);
+}
+
+// The level bar: the frame, and for a level t above 0 the bar to x + 272 + 8t - 1 in red c and blue
+// c / 4 (c = 8t held within 32 to 255) with its marker; the veil's blue follows the fade's grey.
+TEST_F(TrainingPause, LevelBar) {
+  struct bar_case {
+    int32_t mode, t;
+    uint32_t grey;       // ColorState's current colour
+    uint32_t colour;     // the bar, 0xAARRGGBB
+    uint32_t veil;       // 0: none
+  };
+  const bar_case cases[] = {
+      {1, 2, 0x00FFFFFFu, 0xFF200008u, 0},
+      {1, 10, 0x00FFFFFFu, 0xFF500014u, 0},
+      {1, 32, 0x00FFFFFFu, 0xFFFF003Fu, 0},
+      {0, 10, 0x00808080u, 0xFF500014u, 0xC0000008u},
+  };
+  const ee_f32 x = e(48), top = e(338), bottom = e(352), left = x + e(272);
+  for (const bar_case& k : cases) {
+    c().st(core_addr(c(), brc_sym_ColorState), ColorState::current, k.grey);
+    c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(k.mode));
+    c().st(tr(), TrainingInfo::cpu_level, int8_t(k.t));
+    set_value(1, 6, k.t);
+    menu_kit::set_pads(c(), 0, 0);
+    SpriteInit(c());
+    disp_enemylevel(c(), row(1, 6));
+    std::vector<shape> want;
+    if (k.veil) want.push_back(box(left, top, x + e(528), bottom, k.veil, 1));
+    for (const shape& s : frame(left, top, x + e(528), bottom, 0xFFFFFFFFu, 1)) want.push_back(s);
+    const ee_f32 end = left + e(8 * k.t - 1);
+    want.push_back(box(left, top, end, bottom, k.colour, 2));
+    want.push_back(band(end, top, end, bottom, 0xFFFF0000u, 1));
+    EXPECT_EQ(shapes(), want) << "level " << k.t;
+    const std::vector<draw_trace::text> number = credit_on(px(top));
+    ASSERT_EQ(number.size(), 1u);
+    EXPECT_EQ(number[0].s, std::to_string(k.t));
+  }
+}
+
 }  // namespace training_pause_test
