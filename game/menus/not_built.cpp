@@ -24,11 +24,7 @@
   NOT_BUILT(void, gallery_result_disp)                         \
   NOT_BUILT(void, gallery_bonus_disp)                          \
   /* game/menus/training_pause.h */                            \
-  NOT_BUILT(int32_t, pause_training, int32_t)                  \
   /* game/menus/practice.h */                                  \
-  NOT_BUILT(int32_t, pause_training_practice, uint32_t, uint32_t, int32_t) \
-  NOT_BUILT(void, pause_training_practice_init, uint32_t)      \
-  NOT_BUILT(int32_t, chk_selectok, int32_t)                    \
 
 // clang-format on
 

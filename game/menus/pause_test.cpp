@@ -49,6 +49,7 @@ using menu_kit::kL1;
 using menu_kit::kStart;
 constexpr uint32_t kSelect = 0x100, kUp = 0x1000, kDown = 0x4000;
 
+constexpr uint32_t kPagesAt = 0x1FC000;  // the training pages' code addresses
 constexpr uint32_t kFontPictures = 0x1810000;
 constexpr int16_t kFontSlot = 340;
 constexpr uint32_t kDcPictures = 0x1880000;
@@ -92,6 +93,8 @@ class PauseMenu : public ::testing::Test {
     }
     menu_kit::fake_skillref_disp(c, kMoves, 96, &calls);
     menu_kit::fake_set_default(c);
+    menu_kit::training_pages(f->t);
+    menu_kit::training_page_fns(f->t, kPagesAt);
     playing(0, true);
     playing(1, true);
     c.st(brc_sym_g_info, GameInfo::mode, 0x1u);
@@ -218,12 +221,12 @@ TEST_F(PauseMenu, StartConditions) {
     playing(1, k.playing1);
     c().st(training(), TrainingInfo::restart, k.hold_off);
     c().st(core_addr(c(), brc_sym_story), StoryProgress::entry_running, k.story_entry);
-    if ((k.mode & 0x100) != 0) brc_test::fake(c(), &pause_training, [](Core&, int32_t cursor) { return cursor; });
     menu_kit::set_pads(c(), k.press0, k.press0, k.press1 | kL1, k.press1 | kL1);
     SpriteInit(c());
     Pause_Execute(c());
     if (k.starts) {
-      EXPECT_EQ(pause(), 1) << k.what;
+      // The training frame's first field turns 1 into 2.
+      EXPECT_EQ(pause(), (k.mode & 0x100) != 0 ? 2 : 1) << k.what;
       EXPECT_EQ(ear->sent(), sounds{"57"}) << k.what;
       EXPECT_EQ(pressed(0), 0u) << k.what;
       EXPECT_EQ(pressed(1), 0u) << k.what << ": the other pad's presses too";
@@ -299,12 +302,6 @@ TEST_F(PauseMenu, ResumeClearsThePresses) {
     const uint32_t tr = training();
     for (auto w : {TrainingInfo::trainee_prev, TrainingInfo::trainee_held, TrainingInfo::trainee_pressed})
       c().st(tr, w, 0x1234u);
-    // The training frame's resume as its Start does it.
-    if (m == 0x101u)
-      brc_test::fake(c(), &pause_training, [](Core& core, int32_t cursor) {
-        if (menu_pressed_any(core, BUTTON_START)) core.st_u32(core_addr(core, brc_sym_Pause), 0);
-        return cursor;
-      });
     open();
     field();
     const field_out out = field(kStart, kL1);
@@ -538,8 +535,8 @@ TEST_F(PauseMenu, GalleryPageSubScreens) {
 // --- The host's contract ---------------------------------------------------------------------------
 
 // The host swaps the confirm button only while the key configuration is open inside a pause: the
-// states the real pages leave with it open (cursor 1 normal, 3 gallery) against the move list open,
-// the menu alone and no pause.
+// states the real pages leave with it open (cursor 1 normal, 3 gallery, row 5 of the training CONFIG
+// page) against the move list open, the menu alone and no pause.
 TEST_F(PauseMenu, InputMappingReadsThePagesStates) {
   struct contract_case {
     const char* what;
@@ -552,6 +549,8 @@ TEST_F(PauseMenu, InputMappingReadsThePagesStates) {
       {"normal, COMMAND LIST", 0x1, 2, false},
       {"gallery, KEY CONFIG", 0x8001, 3, true},
       {"gallery, COMMAND LIST", 0x8001, 4, false},
+      {"training, KEY CONFIG", 0x101, 5, true},
+      {"training, COMMAND LIST", 0x101, 6, false},
   };
   for (const contract_case& k : cases) {
     for (const int32_t job : {30, 31, 32, 33}) {
