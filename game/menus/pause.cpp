@@ -123,12 +123,23 @@ void darken(Core& c) {
   polydraw_FBox(c, uint32_t(alpha) << 24, kZero, kZero, kWidth, kHeight, kBoxDepth);
 }
 
-// Up and Down with the menu repeat, pad 0 before pad 1: the cursor over n items, wrapping.
-int32_t move_cursor(Core& c, int32_t cursor, int32_t n) {
+// A page's input of a field: Up and Down with the menu repeat (pad 0 before pad 1) move the cursor
+// over n items, wrapping; Start or Cross resume the fight. True when Circle chooses the item under
+// the cursor.
+bool page_input(Core& c, int32_t& cursor, int32_t n) {
   const menu_key k = menu_repeat_both(c, {PAD_UP, PAD_DOWN});
-  if (!k.acts) return cursor;
-  sound_request(c, SOUND_MENU_MOVE);
-  return menu_wrap(cursor, k.key == 0 ? -1 : 1, n);
+  if (k.acts) {
+    sound_request(c, SOUND_MENU_MOVE);
+    cursor = menu_wrap(cursor, k.key == 0 ? -1 : 1, n);
+  }
+  if (menu_pressed_any(c, BUTTON_START | BUTTON_CROSS)) {
+    sound_request(c, SOUND_MENU_CANCEL);
+    set_pause(c, kRunning);
+    return false;
+  }
+  if (!menu_pressed_any(c, BUTTON_CIRCLE)) return false;
+  sound_request(c, SOUND_MENU_DECIDE);
+  return true;
 }
 
 // The sub-screen open inside the pause runs alone: the key configuration on its item, the move
@@ -224,12 +235,7 @@ int32_t pause_normal(Core& c, int32_t cursor) {
     run_sub_screen(c, cursor, kNormalKeys, kNormalList);
     return cursor;
   }
-  cursor = move_cursor(c, cursor, int32_t(std::size(kNormalItems)));
-  if (menu_pressed_any(c, BUTTON_START | BUTTON_CROSS)) {
-    sound_request(c, SOUND_MENU_CANCEL);
-    set_pause(c, kRunning);
-  } else if (menu_pressed_any(c, BUTTON_CIRCLE)) {
-    sound_request(c, SOUND_MENU_DECIDE);
+  if (page_input(c, cursor, int32_t(std::size(kNormalItems)))) {
     switch (cursor) {
       case kNormalReturn: set_pause(c, kRunning); break;
       case kNormalKeys: open_key_config(c); break;
@@ -250,12 +256,7 @@ int32_t pause_gallery(Core& c, int32_t cursor) {
   const uint32_t gallery = c.ld_u32(core_addr(c, brc_sym_gl_info));
   // Once RETRY is chosen the gallery's restart takes over: the page only shows itself.
   if (c.ld(gallery, GalleryInfo::reset) == 0) {
-    cursor = move_cursor(c, cursor, int32_t(std::size(kGalleryItems)));
-    if (menu_pressed_any(c, BUTTON_START | BUTTON_CROSS)) {
-      sound_request(c, SOUND_MENU_CANCEL);
-      set_pause(c, kRunning);
-    } else if (menu_pressed_any(c, BUTTON_CIRCLE)) {
-      sound_request(c, SOUND_MENU_DECIDE);
+    if (page_input(c, cursor, int32_t(std::size(kGalleryItems)))) {
       switch (cursor) {
         case kGalleryReturn: set_pause(c, kRunning); break;
         case kGalleryRetry: c.st(gallery, GalleryInfo::reset, 1); break;
