@@ -23,6 +23,9 @@
 // with the credit font, the draw list and the sounds, a screen function run field by field before the
 // layer; fakes of the card page's slot menu (game/modes/card_slots.h).
 //
+// The training pause: its three pages' initial rows at tr_page and the rows' availability by enemy
+// mode at tr_row_enable, as the boot executable holds them, with the kit's own labels (`training_pages`).
+//
 //   menu_kit::menu_core m;
 //   m.press(0, 0x800);                 // START newly pressed on pad 0
 //   Cr_NameEntry(m.c, 0, 160, 2);
@@ -48,6 +51,11 @@
 #include "game/menus/arcade.h"
 #include "game/menus/card_page.h"
 #include "game/menus/title_menu.h"
+#include "game/menus/training_pause.h"
+#include "game/menus/practice_marks.h"
+#include "game/folders.h"
+#include "game/battle/rows/input_feed.h"
+#include "game/menus/rows/training_pause.h"
 #include "game/menus/rows/title_menu.h"
 #include "game/modes/rows/replay.h"
 #include "game/modes/rows/title.h"
@@ -1202,5 +1210,89 @@ inline void move_list_data(Core& c, uint32_t pictures, int32_t icon_slot, const 
   for (uint32_t id = 1; id <= 18; ++id) c.st_u8(core_addr(c, brc_sym_MoveCounts) + id - 1, uint8_t(3 + id));
 }
 // ---- end w-79b ----
+
+// ---- w-82b: the training pause's page data ---------------------------------------------------------
+
+// tr_page's initial rows as the boot executable holds them, with the kit's own labels (texts written
+// from kTrainingLabels): x 48, y 136 + 32 x row, value 0, and the numbers of choices: CONFIG 4, -1
+// (a number), 2 on rows 1 to 3; ENEMY SETTING 3, 4, 2, 5, 2, 33 (the levels 0 to 32), 4 on rows 1 to
+// 7; PRACTICE 1 on row 1 (its range is the trainee's item count); every other row 0. tr_row_enable:
+// ENEMY SETTING's rows 2 to 5 serve FREE (0) only and row 6 VSCPU (1) only; every other row always.
+inline constexpr uint32_t kTrainingLabels = 0x1A00000;  // clear of the kits' and the rows' data
+inline const char* const kTrainingRowLabels[3][9] = {
+    {"RETURN", "TENSION", "GUARD", "DAMAGE", "SELECT", "KEY CONFIG", "COMMAND LIST", "DEFAULT", "EXIT"},
+    {"RETURN", "CONTROL", "STATE", "BLOCK", "RECOVER", "RECORD", "LEVEL", "LIFE", "RESET"},
+    {"RETURN", "ITEM", "CLEAR", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+inline void training_pages(brc_test::test_core& t) {
+  Core& c = t.c;
+  const uint32_t pages = t.place(brc_sym_tr_page);
+  const uint32_t enable = t.place(brc_sym_tr_row_enable);
+  constexpr int32_t kCounts[3][9] = {{0, 4, -1, 2, 0, 0, 0, 0, 0}, {0, 3, 4, 2, 5, 2, 33, 4, 0}, {0, 1, 0, 0, 0, 0, 0, 0, 0}};
+  uint32_t text = kTrainingLabels;
+  for (uint32_t p = 0; p < 3; ++p)
+    for (uint32_t r = 0; r < 9; ++r) {
+      const uint32_t row = TrainingPage::row.at(r).in(TrainingPages::page.at(p).in(pages));
+      c.fill(row, 0, TrainingRow::bytes);
+      if (kTrainingRowLabels[p][r] != nullptr) {
+        c.st(row, TrainingRow::text, text);
+        for (const char* s = kTrainingRowLabels[p][r]; *s != 0; ++s) c.st_u8(text++, uint8_t(*s));
+        c.st_u8(text++, 0);
+      }
+      c.st(row, TrainingRow::x, ee_fpu_cvt_s_w(48));
+      c.st(row, TrainingRow::y, ee_fpu_cvt_s_w(136 + 32 * int32_t(r)));
+      c.st(row, TrainingRow::count, kCounts[p][r]);
+      const int32_t serves = p == 1 && r >= 2 && r <= 5 ? 0 : p == 1 && r == 6 ? 1 : -1;
+      c.st(enable, TrainingRowEnable::mode.at(9 * p + r), serves);
+    }
+}
+// ---- end w-82b ----
+
+// ---- w-82a: the practice table ---------------------------------------------------------------------
+
+// prac_table's rows for character ids 0 to 18, all naming one item list at `at` with `items` (their
+// number the rows' count): each item's name text, its steps' input bits (each step one field long,
+// judge word 0, then the end record) and its condition bits. Names and step lists follow the list.
+struct practice_spec {
+  std::string name;
+  std::vector<uint32_t> inputs;
+  uint32_t conditions = 0;
+};
+inline void practice_table(brc_test::test_core& t, uint32_t at, const std::vector<practice_spec>& items) {
+  Core& c = t.c;
+  const uint32_t table = t.place(brc_sym_prac_table);
+  for (uint32_t id = 0; id <= 18; ++id) {
+    c.st(table + PracticeRow::bytes * id, PracticeRow::items, int32_t(items.size()));
+    c.st(table + PracticeRow::bytes * id, PracticeRow::list, at);
+  }
+  uint32_t next = at + PracticeItem::bytes * uint32_t(items.size());
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const uint32_t item = at + PracticeItem::bytes * i;
+    c.st(item, PracticeItem::name, next);
+    for (char ch : items[i].name) c.st_u8(next++, uint8_t(ch));
+    c.st_u8(next++, 0);
+    next = (next + 3) & ~3u;
+    c.st(item, PracticeItem::steps, next);
+    c.st(item, PracticeItem::conditions, items[i].conditions);
+    for (uint32_t input : items[i].inputs) {
+      c.st(next, PracticeStep::duration, 1);
+      c.st(next, PracticeStep::input, input);
+      c.st(next, PracticeStep::judge, 0);
+      next += PracticeStep::bytes;
+    }
+    c.st(next, PracticeStep::duration, -1);
+    next += PracticeStep::bytes;
+  }
+}
+// The training frame's page functions registered at code addresses from `at` (0x40 apart) and
+// tr_page_func bound to them, so the real frame calls the real pages.
+inline void training_page_fns(brc_test::test_core& t, uint32_t at) {
+  for (const core_fn_def& def : brc_game_lists_gathered().functions) {
+    const std::string name = def.name;
+    if (name == "pause_training_common" || name == "pause_training_enemy" || name == "pause_training_practice")
+      t.register_fn(def, at += 0x40);
+  }
+  brc_test::write_data(t.c, brc_data_training_pause);
+}
+// ---- end w-82a ----
 
 }  // namespace menu_kit

@@ -16,16 +16,11 @@
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   /* game/menus/options.h */                                   \
   /* game/menus/pause.h */                                     \
-  NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
   NOT_BUILT(int32_t, gallery_reset, int32_t)                   \
   /* game/menus/training_pause.h */                            \
-  NOT_BUILT(int32_t, pause_training, int32_t)                  \
   /* game/menus/practice.h */                                  \
-  NOT_BUILT(int32_t, pause_training_practice, uint32_t, uint32_t, int32_t) \
-  NOT_BUILT(void, pause_training_practice_init, uint32_t)      \
-  NOT_BUILT(int32_t, chk_selectok, int32_t)                    \
 
 // clang-format on
 

@@ -230,6 +230,8 @@ class FightJobs : public ::testing::Test {
     rec_result(&init_story_battle, "init_story_battle", &zero);
   }
 
+  // The first call after the pause's own: 1 while the pause is recorded, 0 once it runs for real.
+  size_t after_pause() { return known["Pause_Execute"] ? 1 : 0; }
   int32_t job() { return c.ld_s32(brc_sym_JobMode); }
   uint32_t word(uint32_t at) { return c.ld_u32(at); }
   void set_mode(uint32_t mode) { c.st(brc_sym_g_info, GameInfo::mode, mode); }
@@ -271,13 +273,19 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
   for (int32_t pause : {1, 2, 0x80, 0x81, 0x8F}) {
     calls.clear();
     set_pause(pause);
-    set_mode(GAME_MODE_TRAINING);
+    // With the menu shown the pause runs its page: the normal page, a stale sub-screen on its TITLE row
+    // (cleared, nothing else). Hidden, the training mode's check runs as in any paused field.
+    const bool shown = pause == 1 || pause == 2;
+    set_mode(shown ? 0 : GAME_MODE_TRAINING);
+    c.st(brc_sym_sc, SystemControl::pause_menu, uint8_t(1));
+    c.st_u32(brc_sym_Pause_Execute_pos, 3);
     c.st(brc_sym_sc, SystemControl::word_20, 0xFFFFFFFFu);
     battle_kit::plant_message(c, 1, 0);  // in its last leaving field
     GameMain(c);
     EXPECT_TRUE(battle_kit::queued_messages(c).empty()) << "the messages ran in paused field " << pause;
     const auto expected = std::vector<std::string>{"Pause_Execute"} + drawing(0) +
-                          std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "sv_IntIrqMain"};
+                          (shown ? std::vector<std::string>{"font_execute(1)", "sv_IntIrqMain"}
+                                 : std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "sv_IntIrqMain"});
     EXPECT_EQ(calls, only_listed(expected)) << "pause " << pause;
     EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u) << "pause " << pause;
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::word_20), 0u) << "pause " << pause;
@@ -286,7 +294,7 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     calls.clear();
     set_pause(pause);
     GameMain(c);
-    EXPECT_EQ(calls.at(1), only_listed(kStepped).at(0)) << "pause " << pause << " lets the step run";
+    EXPECT_EQ(calls.at(after_pause()), only_listed(kStepped).at(0)) << "pause " << pause << " lets the step run";
   }
 }
 
@@ -324,11 +332,11 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   calls.clear();
   c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_RECORDING);  // recording: nothing is played
   GameMain(c);
-  EXPECT_EQ(calls.at(1), "KakuseiBG_Execute");
+  EXPECT_EQ(calls.at(after_pause()), "KakuseiBG_Execute");
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
   calls.clear();
   GameMain(c);
-  EXPECT_EQ(calls.at(1), only_listed(kStepped).at(0)) << "the freeze is over";
+  EXPECT_EQ(calls.at(after_pause()), only_listed(kStepped).at(0)) << "the freeze is over";
 }
 
 TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
@@ -374,7 +382,7 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
       {"replay before gallery", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 0, 0, 0, 0, -1, 0, 0, "replay_status_chk"},
   };
   record_field();
-  set_pause(1);
+  set_pause(0x80);  // held with the menu hidden: the pause draws nothing and runs no page
   for (const Case& k : cases) {
     calls.clear();
     set_mode(k.mode);
