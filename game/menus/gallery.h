@@ -116,5 +116,57 @@ void gallery_game_init(Core& c, int32_t pict, int32_t player, int32_t enemy);
 void gallery_result_disp(Core& c);  // the result page, one field (not built yet)
 void gallery_bonus_disp(Core& c);   // the bonus page, one field (not built yet)
 
+// ---- The gallery screen (gallery.cpp) and its picture viewer (gallery_viewer.cpp) ----
+// One row of the screen's menu table (module data at brc_sym_GalleryMenuItems): the item's text and
+// place; the three words after them stay 0.
+struct GalleryMenuItem : brc_record<GalleryMenuItem> {
+  static constexpr field<uint32_t> text{0};
+  static constexpr field<int32_t> x{4};
+  static constexpr field<int32_t> y{8};
+  static constexpr uint32_t bytes = 24;
+};
+BRC_RECORD(GalleryMenuItem, text, x, y);
+
+inline constexpr int32_t GALLERY_ITEMS = 5;
+struct GalleryMenuItems : brc_record<GalleryMenuItems> {
+  static constexpr field_array<GalleryMenuItem, GALLERY_ITEMS> item{0};
+  static constexpr uint32_t bytes = 120;
+};
+BRC_RECORD(GalleryMenuItems, item);
+
+// The menu's cursor values (gallery_sel).
+inline constexpr int32_t GALLERY_CHALLENGE = 0, GALLERY_VIEW = 1, GALLERY_RESULT = 2, GALLERY_BONUS = 3,
+                         GALLERY_TITLE = 4;
+inline constexpr int32_t GALLERY_TRAIL_COPIES = 8;  // the sliding thumbnails and the viewer's zoom-in copies
+
+// The gallery's jobs: 27 the set-up and the menu file's request, 28 its wait, 29 the screen's steps.
+void GalleryInit(Core& c);
+void GalleryLoad(Core& c);
+void GalleryMain(Core& c);
+// A loaded texture file's offset table made into addresses (once), then its textures entered into
+// the texture slots from `slot` on.
+void Gallery_Main_Init(Core& c, uint32_t table, int32_t slot);
+// The title and the five items of the menu table at `items`, then the cleared challenges counted.
+void gallery_mode_disp(Core& c, uint32_t items, int32_t cursor);
+void gal_select_mode(Core& c);             // one field of the menu's input
+void put_thumbnail(Core& c);               // the current picture's sliding thumbnails and caption
+void gallery_info_disp(Core& c, int32_t pict);  // the picture's information panel
+void gallery_fade_bg(Core& c);             // one step of the darkening background
+void gallery_mode_init(Core& c);           // the screen's display set-up alone
+void gallery_mode_exit(Core& c);           // a black clear colour and a black full-screen box
+// Whether picture `pict` has a challenge, and whether it can be viewed (cleared, or a user picture),
+// from the picture table and the record's copy of the cleared flags.
+bool gallery_has_challenge(Core& c, int32_t pict);
+bool gallery_can_view(Core& c, int32_t pict);
+
+// The picture viewer: the screen's steps 2 to 5 (one field of `step`), and its input.
+void gallery_viewer_step(Core& c, int32_t step);
+void gal_fullscreen_keycheck(Core& c);
+
+extern const std::span<const core_fn_def> brc_fns_gallery;
+extern const std::span<const core_data> brc_data_gallery;
+extern const std::span<const core_fn_def> brc_fns_gallery_viewer;
+extern const std::span<const core_data> brc_data_gallery_viewer;
+
 extern const std::span<const core_fn_def> brc_fns_gallery_records;
 extern const std::span<const core_data> brc_data_gallery_records;
