@@ -65,7 +65,7 @@ constexpr std::array<uint8_t, GalleryMenuItems::bytes> kItems = [] {
   for (uint32_t i = 0; i < uint32_t(GALLERY_ITEMS); ++i) {
     const uint32_t words[3] = {text_at(kChallenge + i), 80, uint32_t(kY[i])};
     for (uint32_t w = 0; w < 3; ++w)
-      for (uint32_t b = 0; b < 4; ++b) out[GalleryMenuItem::bytes * i + 4 * w + b] = uint8_t(words[w] >> (8 * b));
+      for (uint32_t b = 0; b < 4; ++b) out[GalleryTextRow::bytes * i + 4 * w + b] = uint8_t(words[w] >> (8 * b));
   }
   return out;
 }();
@@ -306,9 +306,9 @@ void gallery_mode_disp(Core& c, uint32_t items, int32_t cursor) {
     bool enabled = true;
     if (i == GALLERY_CHALLENGE) enabled = gallery_has_challenge(c, pict);
     if (i == GALLERY_VIEW) enabled = gallery_can_view(c, pict);
-    const ee_f32 x = ee_fpu_cvt_s_w(c.ld(row, GalleryMenuItem::x));
-    const ee_f32 y = ee_fpu_cvt_s_w(c.ld(row, GalleryMenuItem::y));
-    menu_item(c, c.ld(row, GalleryMenuItem::text), i == cursor, x, y, kTextDepth, 1, enabled);
+    const ee_f32 x = ee_fpu_cvt_s_w(c.ld(row, GalleryTextRow::x));
+    const ee_f32 y = ee_fpu_cvt_s_w(c.ld(row, GalleryTextRow::y));
+    menu_item(c, c.ld(row, GalleryTextRow::text), i == cursor, x, y, kTextDepth, 1, enabled);
   }
   gallery_bonus_set(c);
 }

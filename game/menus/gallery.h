@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "game/menus/gallery_pages.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
@@ -113,23 +114,14 @@ int32_t gallery_reset(Core& c, int32_t step);
 // A challenge's rules for picture `pict` written into the record, P the gallery player's side and E the
 // opponent's (not built yet).
 void gallery_game_init(Core& c, int32_t pict, int32_t player, int32_t enemy);
-void gallery_result_disp(Core& c);  // the result page, one field (not built yet)
-void gallery_bonus_disp(Core& c);   // the bonus page, one field (not built yet)
+void gallery_result_disp(Core& c);  // the result page, one field (gallery_pages.cpp)
+void gallery_bonus_disp(Core& c);   // the bonus page, one field (gallery_pages.cpp)
 
 // ---- The gallery screen (gallery.cpp) and its picture viewer (gallery_viewer.cpp) ----
-// One row of the screen's menu table (module data at brc_sym_GalleryMenuItems): the item's text and
-// place; the three words after them stay 0.
-struct GalleryMenuItem : brc_record<GalleryMenuItem> {
-  static constexpr field<uint32_t> text{0};
-  static constexpr field<int32_t> x{4};
-  static constexpr field<int32_t> y{8};
-  static constexpr uint32_t bytes = 24;
-};
-BRC_RECORD(GalleryMenuItem, text, x, y);
-
+// The screen's menu table (module data at brc_sym_GalleryMenuItems): the five items' texts and places.
 inline constexpr int32_t GALLERY_ITEMS = 5;
 struct GalleryMenuItems : brc_record<GalleryMenuItems> {
-  static constexpr field_array<GalleryMenuItem, GALLERY_ITEMS> item{0};
+  static constexpr field_array<GalleryTextRow, GALLERY_ITEMS> item{0};
   static constexpr uint32_t bytes = 120;
 };
 BRC_RECORD(GalleryMenuItems, item);

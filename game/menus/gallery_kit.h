@@ -5,7 +5,7 @@
 // challenge record per challenge picture, number texts "P<n>" and character names "CH<id>", the
 // record at a fixed place, the save's default flags (24-31 unlisted, nothing cleared), the auto-save
 // off; gallery_game_init faked from its lines (the side, the characters, the opponent's version and
-// the dummy word; logged with its words), the pages and the stage choice logged.
+// the dummy word; logged with its words), the stage choice logged.
 //
 //   class Gallery : public gallery_kit::gallery_screen {};
 //   TEST_F(Gallery, ...) {
@@ -114,8 +114,8 @@ class gallery_screen : public screen_kit::screen_test {
     }
   }
   // The challenge's rules as gallery_game_init leaves the fields the screen reads: the side, each side's
-  // character, the opponent's version and the dummy word; logged with its words. The pages log their
-  // calls; the stage choice is logged.
+  // character, the opponent's version and the dummy word; logged with its words. The stage choice is
+  // logged.
   void fakes() {
     brc_test::fake(c(), &gallery_game_init, [this](Core& core, int32_t pict, int32_t p, int32_t e) {
       calls.push_back("gallery_game_init " + std::to_string(pict) + " " + std::to_string(p) + " " + std::to_string(e));
@@ -128,8 +128,6 @@ class gallery_screen : public screen_kit::screen_test {
       core.st(kRecord, GalleryInfo::no_faint, int32_t(core.ld(rule, GalleryChallenge::flags) >> 15 & 1));
     });
     brc_test::fake(c(), &Enter_Stage_Bg, [this](Core&) { calls.push_back("Enter_Stage_Bg"); });
-    brc_test::fake(c(), &gallery_result_disp, [this](Core&) { calls.push_back("gallery_result_disp"); });
-    brc_test::fake(c(), &gallery_bonus_disp, [this](Core&) { calls.push_back("gallery_bonus_disp"); });
   }
   void cleared(uint32_t n) { c().st(brc_sym_userinfo, UserInfo::gcheck.at(n), 1u); }
   void listed(uint32_t n, bool on) { c().st(brc_sym_userinfo, UserInfo::gstart.at(n), on ? 1u : 0u); }

@@ -1,7 +1,6 @@
 // The gallery screen through the screens' kit: a synthetic picture table (challenge pictures 0-31,
 // user pictures 32-39, story 40-81, endings 82-97) with challenge records and number texts, the menu
-// file of 205 tiny sets, and the challenges' rules and the two pages faked from their lines
-// (gallery.h). The jobs 27-29 run field by field from the title's boot.
+// file of 205 tiny sets, and the challenges' rules faked from their lines (gallery.h). The jobs 27-29 run field by field from the title's boot.
 #include "game/menus/gallery.h"
 
 #include <gtest/gtest.h>
@@ -352,15 +351,18 @@ TEST_F(Gallery, ResultAndBonusPagesDrawOverTheBoxUntilCross) {
   ASSERT_NO_FATAL_FAILURE(open());
   cleared(1);
   for (int32_t item : {GALLERY_RESULT, GALLERY_BONUS}) {
-    const std::string page = item == GALLERY_RESULT ? "gallery_result_disp" : "gallery_bonus_disp";
+    // What only the page shows: the result page's STORY row, the first count's opening on the bonus page.
+    const std::string page = item == GALLERY_RESULT ? "STORY" : "LAMBRECHT";
     to_menu(1, item);
     field();
     const field_record press = field({kCircle, 0});
     EXPECT_EQ(press.step, item == GALLERY_RESULT ? 30 : 40);
     EXPECT_EQ(sounds, std::vector<int32_t>{SOUND_MENU_DECIDE});
     const field_record open_page = field({kCircle | kUp | kRight, 0});
-    EXPECT_EQ(calls, std::vector<std::string>{page});
+    EXPECT_TRUE(open_page.shows(page)) << page;
+    EXPECT_FALSE(open_page.shows("CHALLENGE")) << "the page in place of the menu";
     EXPECT_EQ(open_page.step, press.step) << "other buttons do nothing";
+    EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(pict(), 1);
     bool box = false;
     const std::vector<draw_trace::prim> boxes = draw_trace::boxes(c());
@@ -369,10 +371,11 @@ TEST_F(Gallery, ResultAndBonusPagesDrawOverTheBoxUntilCross) {
     EXPECT_TRUE(box) << page;
     field();
     const field_record back = field({kCross, 0});
-    EXPECT_EQ(calls, std::vector<std::string>{page}) << "the page is drawn in the field Cross leaves it";
+    EXPECT_TRUE(back.shows(page)) << "the page is drawn in the field Cross leaves it";
     EXPECT_EQ(back.step, 1);
     EXPECT_EQ(back.timer, 0);
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(slide(i), 0) << "no slide back on the menu";
+    EXPECT_TRUE(field().shows("CHALLENGE")) << page;
   }
 }
 

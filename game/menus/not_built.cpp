@@ -22,8 +22,6 @@
   NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
   NOT_BUILT(int32_t, gallery_reset, int32_t)                   \
   NOT_BUILT(void, gallery_game_init, int32_t, int32_t, int32_t) \
-  NOT_BUILT(void, gallery_result_disp)                         \
-  NOT_BUILT(void, gallery_bonus_disp)                          \
   /* game/menus/training_pause.h */                            \
   NOT_BUILT(int32_t, pause_training, int32_t)                  \
   /* game/menus/practice.h */                                  \
