@@ -201,20 +201,7 @@ void menu_step(Core& c) {
 // Steps 10 and 20: the menu fades out over 20 fields on the darkening background, then the gallery
 // hands over.
 void leave_step(Core& c, int32_t s) {
-  const uint32_t j = job(c);
-  if (c.ld(j, JobState::timer) == 0) {
-    menu_texts(c);
-    gallery_fade_bg(c);
-    SetFadeSpeed(c, kFadeFields);
-    Rq_Fadeout(c);
-    c.st(j, JobState::timer, 1);
-    return;
-  }
-  if (!IsFadeEnd(c)) {
-    menu_texts(c);
-    gallery_fade_bg(c);
-    return;
-  }
+  if (gallery_fading(c, menu_texts)) return;
   if (s == kLeave) {
     const int32_t next = c.ld_s32(core_addr(c, brc_sym_gallery_next_job));
     if (next == kAutoSaveJob) c.st(brc_sym_sc, SystemControl::autosave, uint8_t(255));
@@ -272,6 +259,22 @@ bool gallery_can_view(Core& c, int32_t pict) {
   const uint32_t p = picture(c, pict);
   if (c.ld(info(c), GalleryInfo::gcheck.at(uint32_t(pict))) != 0) return true;
   return c.ld(p, GalleryPicture::challenge) == -1 && c.ld(p, GalleryPicture::cpu_level) == -1;
+}
+
+bool gallery_fading(Core& c, void (*draw)(Core&)) {
+  const uint32_t j = job(c);
+  if (c.ld(j, JobState::timer) == 0) {
+    draw(c);
+    gallery_fade_bg(c);
+    SetFadeSpeed(c, kFadeFields);
+    Rq_Fadeout(c);
+    c.st(j, JobState::timer, 1);
+    return true;
+  }
+  if (IsFadeEnd(c)) return false;
+  draw(c);
+  gallery_fade_bg(c);
+  return true;
 }
 
 void Gallery_Main_Init(Core& c, uint32_t table, int32_t slot) {

@@ -151,6 +151,11 @@ void gallery_mode_exit(Core& c);           // a black clear colour and a black f
 bool gallery_has_challenge(Core& c, int32_t pict);
 bool gallery_can_view(Core& c, int32_t pict);
 
+// One field of the screen's 20-field fade-out over what `draw` draws and the darkening background:
+// the first field (timer 0) starts the fade; true while it runs, false once it has ended (nothing is
+// drawn in that field).
+bool gallery_fading(Core& c, void (*draw)(Core&));
+
 // The picture viewer: the screen's steps 2 to 5 (one field of `step`), and its input.
 void gallery_viewer_step(Core& c, int32_t step);
 void gal_fullscreen_keycheck(Core& c);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "game/draw/boxes.h"
-#include "game/draw/fades.h"
 #include "game/draw/fonts.h"
 #include "game/draw/sprite_drawers.h"
 #include "game/menus/gallery.h"
@@ -39,7 +38,6 @@ constexpr int32_t kFirstPictureFile = 54;
 constexpr int32_t kPictureBuffer = 0;
 constexpr int32_t kPictureSlot = 237;  // the picture, then its comment
 constexpr int32_t kCommentSlot = 238;
-constexpr int32_t kFadeFields = 20;
 constexpr int32_t kCentreX = 320, kCentreY = 240;
 constexpr int32_t kPan = 4;
 constexpr uint16_t kTopLeft = 5;
@@ -102,23 +100,6 @@ int32_t held_within(int32_t v, int32_t centre, ee_f32 reach) {
   return v;
 }
 
-// Steps 2 and 5: the screen fades out over 20 fields, drawing what stands behind the fade.
-bool fading(Core& c, void (*draw)(Core&)) {
-  const uint32_t j = job(c);
-  if (c.ld(j, JobState::timer) == 0) {
-    draw(c);
-    gallery_fade_bg(c);
-    SetFadeSpeed(c, kFadeFields);
-    Rq_Fadeout(c);
-    c.st(j, JobState::timer, 1);
-    return true;
-  }
-  if (IsFadeEnd(c)) return false;
-  draw(c);
-  gallery_fade_bg(c);
-  return true;
-}
-
 }  // namespace
 
 void gal_fullscreen_keycheck(Core& c) {
@@ -152,14 +133,14 @@ void gallery_viewer_step(Core& c, int32_t s) {
   switch (s) {
     case kFadeOut:
       if (c.ld(job(c), JobState::timer) == 0) {
-        fading(c, menu_behind);
+        gallery_fading(c, menu_behind);
         c.st_u32(core_addr(c, brc_sym_gallery_pos_x), uint32_t(kCentreX));
         c.st_u32(core_addr(c, brc_sym_gallery_pos_y), uint32_t(kCentreY));
         c.st_f32(core_addr(c, brc_sym_gallery_zoom), kOne);
         c.st_u32(core_addr(c, brc_sym_gallery_comment), 1);
         return;
       }
-      if (fading(c, menu_behind)) return;
+      if (gallery_fading(c, menu_behind)) return;
       c.st_u32(core_addr(c, brc_sym_gallery_pict_file), FileReadSelect(c, kFirstPictureFile + pict_of(c), kPictureBuffer));
       return set_step(c, kLoad);
     case kLoad: {
@@ -175,7 +156,7 @@ void gallery_viewer_step(Core& c, int32_t s) {
       if (c.ld_s32(core_addr(c, brc_sym_gallery_comment)) == 1) comment_layer(c);
       return;
     case kBack:
-      if (fading(c, EasySpriteDrawFullScreenEX)) return;
+      if (gallery_fading(c, EasySpriteDrawFullScreenEX)) return;
       set_step(c, kMenu);
       c.fill(core_addr(c, brc_sym_gallery_slide), 0, 4 * uint32_t(GALLERY_TRAIL_COPIES));
       return;
