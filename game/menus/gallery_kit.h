@@ -4,8 +4,7 @@
 // picture table (challenge pictures 0-31, user pictures 32-39, story 40-81, endings 82-97) with a
 // challenge record per challenge picture, number texts "P<n>" and character names "CH<id>", the
 // record at a fixed place, the save's default flags (24-31 unlisted, nothing cleared), the auto-save
-// off; gallery_game_init faked from its lines (the side, the characters, the opponent's version and
-// the dummy word; logged with its words), the stage choice logged.
+// off; the stage choice (not built yet) logged.
 //
 //   class Gallery : public gallery_kit::gallery_screen {};
 //   TEST_F(Gallery, ...) {
@@ -113,20 +112,8 @@ class gallery_screen : public screen_kit::screen_test {
       put_text(c(), kNames + 8 * id, name_text(id));
     }
   }
-  // The challenge's rules as gallery_game_init leaves the fields the screen reads: the side, each side's
-  // character, the opponent's version and the dummy word; logged with its words. The stage choice is
-  // logged.
+  // The stage choice, not built yet, logged.
   void fakes() {
-    brc_test::fake(c(), &gallery_game_init, [this](Core& core, int32_t pict, int32_t p, int32_t e) {
-      calls.push_back("gallery_game_init " + std::to_string(pict) + " " + std::to_string(p) + " " + std::to_string(e));
-      const uint32_t row = core_addr(core, brc_sym_GalleryPictures) + GalleryPicture::bytes * uint32_t(pict);
-      const uint32_t rule = core.ld(row, GalleryPicture::rule);
-      core.st(kRecord, GalleryInfo::side, p);
-      core.st(kRecord, GalleryInfo::chara.at(uint32_t(p)), int32_t(core.ld(rule, GalleryChallenge::player) & 0xFF));
-      core.st(kRecord, GalleryInfo::chara.at(uint32_t(e)), int32_t(core.ld(rule, GalleryChallenge::enemy) & 0xFF));
-      core.st(kRecord, GalleryInfo::opponent, core.ld(rule, GalleryChallenge::enemy_variant));
-      core.st(kRecord, GalleryInfo::no_faint, int32_t(core.ld(rule, GalleryChallenge::flags) >> 15 & 1));
-    });
     brc_test::fake(c(), &Enter_Stage_Bg, [this](Core&) { calls.push_back("Enter_Stage_Bg"); });
   }
   void cleared(uint32_t n) { c().st(brc_sym_userinfo, UserInfo::gcheck.at(n), 1u); }

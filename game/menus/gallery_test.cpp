@@ -413,10 +413,12 @@ TEST_F(Gallery, AChallengeEntersBothSidesPlayerFirstAndLeavesForTheVsScreen) {
     const std::string what = "picture " + std::to_string(k.pict) + " pad " + std::to_string(k.pad);
     EXPECT_EQ(r.step, 20) << what;
     EXPECT_EQ(sounds, std::vector<int32_t>{SOUND_MENU_DECIDE}) << what;
-    EXPECT_EQ(calls, (std::vector<std::string>{"gallery_game_init " + std::to_string(k.pict) + " " +
-                                                   std::to_string(side) + " " + std::to_string(other),
-                                               "Enter_Stage_Bg"}))
-        << what;
+    EXPECT_EQ(calls, std::vector<std::string>{"Enter_Stage_Bg"}) << what;
+    // The picture's rules in the record, for the player's side and the opponent's.
+    EXPECT_EQ(c().ld(kRecord, GalleryInfo::side), side) << what;
+    EXPECT_EQ(c().ld(kRecord, GalleryInfo::chara.at(uint32_t(side))), int32_t(player_of(uint32_t(k.pict)))) << what;
+    EXPECT_EQ(c().ld(kRecord, GalleryInfo::chara.at(uint32_t(other))), int32_t(enemy_of(uint32_t(k.pict)))) << what;
+    EXPECT_EQ(c().ld(kRecord, GalleryInfo::cpu_level), 3) << what;
     const uint32_t g = brc_sym_g_info;
     EXPECT_EQ(c().ld(g, GameInfo::mode), (1u << side) | 0x8000u) << what;
     EXPECT_EQ(c().ld(g, GameInfo::running), 1) << what;
