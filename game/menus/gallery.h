@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "game/menus/gallery_pages.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
@@ -122,6 +123,54 @@ int32_t gallery_reset(Core& c, int32_t step);
 void gallery_game_init(Core& c, int32_t pict, int32_t player, int32_t enemy);
 void gallery_result_disp(Core& c);  // the result page, one field (gallery_pages.cpp)
 void gallery_bonus_disp(Core& c);   // the bonus page, one field (gallery_pages.cpp)
+
+// ---- The gallery screen (gallery.cpp) and its picture viewer (gallery_viewer.cpp) ----
+// The screen's menu table (module data at brc_sym_GalleryMenuItems): the five items' texts and places.
+inline constexpr int32_t GALLERY_ITEMS = 5;
+struct GalleryMenuItems : brc_record<GalleryMenuItems> {
+  static constexpr field_array<GalleryTextRow, GALLERY_ITEMS> item{0};
+  static constexpr uint32_t bytes = 120;
+};
+BRC_RECORD(GalleryMenuItems, item);
+
+// The menu's cursor values (gallery_sel).
+inline constexpr int32_t GALLERY_CHALLENGE = 0, GALLERY_VIEW = 1, GALLERY_RESULT = 2, GALLERY_BONUS = 3,
+                         GALLERY_TITLE = 4;
+inline constexpr int32_t GALLERY_TRAIL_COPIES = 8;  // the sliding thumbnails and the viewer's zoom-in copies
+
+// The gallery's jobs: 27 the set-up and the menu file's request, 28 its wait, 29 the screen's steps.
+void GalleryInit(Core& c);
+void GalleryLoad(Core& c);
+void GalleryMain(Core& c);
+// A loaded texture file's offset table made into addresses (once), then its textures entered into
+// the texture slots from `slot` on.
+void Gallery_Main_Init(Core& c, uint32_t table, int32_t slot);
+// The title and the five items of the menu table at `items`, then the cleared challenges counted.
+void gallery_mode_disp(Core& c, uint32_t items, int32_t cursor);
+void gal_select_mode(Core& c);             // one field of the menu's input
+void put_thumbnail(Core& c);               // the current picture's sliding thumbnails and caption
+void gallery_info_disp(Core& c, int32_t pict);  // the picture's information panel
+void gallery_fade_bg(Core& c);             // one step of the darkening background
+void gallery_mode_init(Core& c);           // the screen's display set-up alone
+void gallery_mode_exit(Core& c);           // a black clear colour and a black full-screen box
+// Whether picture `pict` has a challenge, and whether it can be viewed (cleared, or a user picture),
+// from the picture table and the record's copy of the cleared flags.
+bool gallery_has_challenge(Core& c, int32_t pict);
+bool gallery_can_view(Core& c, int32_t pict);
+
+// One field of the screen's 20-field fade-out over what `draw` draws and the darkening background:
+// the first field (timer 0) starts the fade; true while it runs, false once it has ended (nothing is
+// drawn in that field).
+bool gallery_fading(Core& c, void (*draw)(Core&));
+
+// The picture viewer: the screen's steps 2 to 5 (one field of `step`), and its input.
+void gallery_viewer_step(Core& c, int32_t step);
+void gal_fullscreen_keycheck(Core& c);
+
+extern const std::span<const core_fn_def> brc_fns_gallery;
+extern const std::span<const core_data> brc_data_gallery;
+extern const std::span<const core_fn_def> brc_fns_gallery_viewer;
+extern const std::span<const core_data> brc_data_gallery_viewer;
 
 extern const std::span<const core_fn_def> brc_fns_gallery_records;
 extern const std::span<const core_data> brc_data_gallery_records;
