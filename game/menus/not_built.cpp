@@ -19,8 +19,6 @@
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \
   NOT_BUILT(void, gallery_status_chk)                          \
-  NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
-  NOT_BUILT(int32_t, gallery_reset, int32_t)                   \
   NOT_BUILT(void, gallery_game_init, int32_t, int32_t, int32_t) \
   NOT_BUILT(void, gallery_result_disp)                         \
   NOT_BUILT(void, gallery_bonus_disp)                          \
