@@ -96,13 +96,6 @@ void set(Core& c, Row row, int32_t v) {
   c.st_u32(core_addr(c, row), uint32_t(v));
 }
 
-// Bit 0x4 of g_info's flag word: no challenger may join while a restart or the menu runs.
-void join_blocked(Core& c, bool on) {
-  const uint8_t flags = c.ld(brc_sym_g_info, GameInfo::flags);
-  c.st(brc_sym_g_info, GameInfo::flags,
-       uint8_t(on ? flags | GAME_FLAG_NO_CHALLENGER : flags & ~GAME_FLAG_NO_CHALLENGER));
-}
-
 void winner_goes_on(Core& c) {
   const uint32_t flags_at = at(c, brc_sym_WinnerFlag);
   c.st_u32(flags_at, (c.ld_u32(flags_at) & ~kWinnerNext) | uint32_t(WINNER_GOES_ON));
@@ -161,7 +154,7 @@ void leave(Core& c, int32_t job, bool retry_menu) {
   ClearScore(c, 1);
   if (retry_menu && job == GALLERY_JOB_AUTOSAVE) c.st(brc_sym_sc, SystemControl::autosave, kAutoSaveRun);
   JobChange(c, uint32_t(job));
-  join_blocked(c, false);
+  menu_join_blocked(c, false);
 }
 
 }  // namespace
@@ -169,7 +162,7 @@ void leave(Core& c, int32_t job, bool retry_menu) {
 int32_t GalleryRetry_Execute(Core& c, int32_t step) {
   switch (step) {
     case 0:
-      join_blocked(c, true);
+      menu_join_blocked(c, true);
       FadeInit(c);
       SetWinnerFlag(c);
       set(c, brc_sym_retry_dark, 0);
@@ -207,7 +200,7 @@ int32_t GalleryRetry_Execute(Core& c, int32_t step) {
 int32_t gallery_reset(Core& c, int32_t step) {
   switch (step) {
     case 1:
-      join_blocked(c, true);
+      menu_join_blocked(c, true);
       FadeInit(c);
       SetWinnerFlag(c);
       clear_actwork(c);
@@ -304,7 +297,7 @@ void gallery_retry_select(Core& c) {
   c.st(colour, ColorState::fade_value, kOne);
   c.st(colour, ColorState::current, kWhite);
   BGM_Free(c);
-  join_blocked(c, false);
+  menu_join_blocked(c, false);
   JobChange(c, uint32_t(GALLERY_JOB_TITLE_RESET));
 }
 

@@ -21,6 +21,7 @@
 #include "game/effects/win_marks.h"
 #include "game/menus/arcade.h"
 #include "game/menus/gallery.h"
+#include "game/menus/menu_kit.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/gallery_retry.h"
 #include "game/menus/rows/info.h"
@@ -83,18 +84,8 @@ struct lost : round_end_kit::decided {
     sounds.sent();
     calls.clear();
   }
-  // This field's pad words: held as given, newly pressed where not held the field before.
-  void pads(uint32_t p0, uint32_t p1) {
-    const uint32_t at = core_addr(c, brc_sym_PadWork);
-    for (uint32_t p = 0; p < 2; ++p) {
-      const uint32_t w = PadPorts::port.at(p).in(at);
-      const uint32_t now = p == 0 ? p0 : p1;
-      c.st(w, PadWork::pressed, now & ~c.ld(w, PadWork::held));
-      c.st(w, PadWork::held, now);
-    }
-  }
   retry_field step(uint32_t p0 = 0, uint32_t p1 = 0) {
-    pads(p0, p1);
+    menu_kit::next_pads(c, p0, p1);
     retry_field r;
     r.where = field();
     FadeExecute(c);

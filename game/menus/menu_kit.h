@@ -1203,4 +1203,18 @@ inline void move_list_data(Core& c, uint32_t pictures, int32_t icon_slot, const 
 }
 // ---- end w-79b ----
 
+// ---- w-81a ----
+// A field's held words on both pads, each newly pressed word what was not held the field before (as
+// the game's pad reading derives it).
+inline void next_pads(Core& c, uint32_t held0, uint32_t held1) {
+  const uint32_t at = core_addr(c, brc_sym_PadWork);
+  for (uint32_t p = 0; p < 2; ++p) {
+    const uint32_t w = PadPorts::port.at(p).in(at);
+    const uint32_t now = p == 0 ? held0 : held1;
+    c.st(w, PadWork::pressed, now & ~c.ld(w, PadWork::held));
+    c.st(w, PadWork::held, now);
+  }
+}
+// ---- end w-81a ----
+
 }  // namespace menu_kit
