@@ -3,6 +3,7 @@
 // core_addr.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/runtime/addresses.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
+#include "game/system/rows/memory_card.h"
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 
@@ -239,6 +241,30 @@ TEST(GameAddressRows, AKitPlacesARowFromItsRow) {
   const uint32_t index = 1u << 30;
   const core_bound unknown{&index, "Row has no address in this release"};
   EXPECT_THROW((void)row_addr(unknown), std::out_of_range) << "no row has that index";
+}
+
+// The releases lay their data out apart: a row JP binds at load whose KR place lies inside a row JP
+// gives (the replay directory names inside JP's memory-card record) goes to the kits' spare block, so
+// a kit's places never overlap this release's own rows.
+TEST(GameAddressRows, AKitsPlacesOverlapNoRowOfThisRelease) {
+  for (const brc_test::row_both& r : brc_test::rows_both()) {
+    if (r.here() != CORE_ADDR_UNBOUND || r.at() == CORE_ADDR_UNBOUND) continue;
+    const uint64_t lo = r.at(), hi = lo + std::max<uint32_t>(r.size, 1);
+    for (const brc_test::row_both& q : brc_test::rows_both()) {
+      if (q.here() == CORE_ADDR_UNBOUND) continue;
+      const uint64_t qlo = q.here(), qhi = qlo + std::max<uint32_t>(q.size, 1);
+      EXPECT_FALSE(lo < qhi && qlo < hi) << r.name << " placed over " << q.name;
+    }
+  }
+  const brc_test::row_both& names = brc_test::row_named("replay_dir_names");
+  if (BRC_KR) {
+    EXPECT_EQ(names.at(), names.kr);
+  } else {
+    ASSERT_EQ(names.here(), CORE_ADDR_UNBOUND) << "JP leaves the table to the symbols";
+    EXPECT_GE(names.at(), brc_test::kSpareRows);
+    EXPECT_LT(names.at(), brc_test::kSpareRowsEnd);
+    EXPECT_EQ(row_addr(brc_sym_replay_dir_names), names.at());
+  }
 }
 
 // Tests and kits take the game's addresses from the rows: the check finds an address a row holds,

@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 #include "game/runtime/symbols.h"
 
@@ -19,9 +22,44 @@ const row_both& row_named(std::string_view name) {
   throw std::out_of_range("no address row is named " + std::string(name));
 }
 
+namespace {
+
+// The rows this release binds at load whose other-release place overlaps a row this release gives,
+// each with its place in the spare block.
+std::map<std::string_view, uint32_t> moved_rows() {
+  std::map<std::string_view, uint32_t> moved;
+  uint32_t next = kSpareRows;
+  for (const row_both& r : rows_both()) {
+    if (r.here() != CORE_ADDR_UNBOUND || r.other() == CORE_ADDR_UNBOUND) continue;
+    const uint64_t lo = r.other(), hi = lo + std::max<uint32_t>(r.size, 1);
+    bool overlaps = false;
+    for (const row_both& q : rows_both()) {
+      if (q.here() == CORE_ADDR_UNBOUND) continue;
+      const uint64_t qlo = q.here(), qhi = qlo + std::max<uint32_t>(q.size, 1);
+      overlaps = overlaps || (lo < qhi && qlo < hi);
+    }
+    if (!overlaps) continue;
+    next = (next + 63) & ~63u;
+    if (uint64_t(next) + r.size > kSpareRowsEnd)
+      throw std::length_error(std::string("the kits' spare block has no room for the row ") + r.name);
+    moved.emplace(r.name, next);
+    next += r.size;
+  }
+  return moved;
+}
+
+}  // namespace
+
+uint32_t row_both::at() const {
+  if (here() != CORE_ADDR_UNBOUND) return here();
+  static const std::map<std::string_view, uint32_t> moved = moved_rows();
+  const auto it = moved.find(name);
+  return it != moved.end() ? it->second : other();
+}
+
 uint32_t row_addr(core_bound row) {
   for (const row_both& r : rows_both())
-    if (r.bound >= 0 && uint32_t(r.bound) == row.index()) return r.other();
+    if (r.bound >= 0 && uint32_t(r.bound) == row.index()) return r.at();
   throw std::out_of_range(std::string("no address row has that index: ") + row.what);
 }
 

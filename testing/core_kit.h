@@ -26,7 +26,7 @@ struct row_both {
   uint32_t here() const { return BRC_KR ? kr : jp; }
   uint32_t other() const { return BRC_KR ? jp : kr; }
   // Where a kit puts it in this build (row_addr below).
-  uint32_t at() const { return here() != CORE_ADDR_UNBOUND ? here() : other(); }
+  uint32_t at() const;
 };
 std::span<const row_both> rows_both();
 // The row of that name; throws std::out_of_range naming it when no row has it.
@@ -34,7 +34,11 @@ const row_both& row_named(std::string_view name);
 
 // Where a kit puts a row in this build: where this release gives it, its address; where this release
 // binds it at load, the other release's address (as an executable laid out like the other release's
-// would bind it), or CORE_ADDR_UNBOUND where neither release gives one.
+// would bind it), or CORE_ADDR_UNBOUND where neither release gives one. The two releases lay their
+// data out apart, so the other release's place can overlap a row this release gives (a table inside
+// this release's memory-card record): such a row goes to the kits' spare block instead
+// (kSpareRows), one after another in row order.
+inline constexpr uint32_t kSpareRows = 0x1D00000, kSpareRowsEnd = 0x1E00000;
 constexpr uint32_t row_addr(uint32_t known) { return known; }
 constexpr uint32_t row_addr(core_given row) { return row.addr; }
 uint32_t row_addr(core_bound row);

@@ -6,6 +6,8 @@
 // the job words, the Core log's new lines, the draw list read back (draw_trace: primitives,
 // credit-font and DC-font text, and the order the field's send took them in), the random seed with
 // the number of Random steps the field took, and the words the test names.
+// The disc alone (`screen_disc`) and a host over it before its boot (`screen_host`) serve runs
+// outside a test (brc-game-runs' roads, game/menus/road_kit.h).
 //
 //   class Title : public screen_kit::screen_test {};
 //   TEST_F(Title, ...) {
@@ -157,11 +159,16 @@ struct field_record {
   }
 };
 
-// ---- The fixture ----------------------------------------------------------------------------------
+// ---- w-roads: the disc, and a host over it for runs outside a test -------------------------------
 
-class screen_test : public boot_kit::host_test {
- protected:
-  // Before open_screen: a job the table names (replacing the kit's name for it), an archive file.
+// The disc a screen test or a headless run plays over: title_kit's files with the DC font file of five
+// sets and the files added, and a boot executable whose job table names the built jobs and those
+// named, with the DC fonts' cells, the system save's icon.sys and the executable's extras.
+class screen_disc {
+ public:
+  // A job the table names (replacing the kit's name for it), an archive file, a step that adds the
+  // test's own symbols and data to the executable (a screen's tables, the functions its module-data
+  // lists name).
   void name_job(int32_t job, const char* name) {
     for (job_name& j : jobs_)
       if (j.job == job) {
@@ -173,12 +180,23 @@ class screen_test : public boot_kit::host_test {
   void add_file(int32_t number, brc_test::bytes data, bool packed = false) {
     extra_.push_back({number, {std::move(data), packed}});
   }
+  void extend_executable(std::function<void(brc_test::boot_image&)> extend) {
+    image_extras_.push_back(std::move(extend));
+  }
 
-  // The disc (title_kit's files, the DC font file, the test's files), the host over it with cards of
-  // the given kinds (core_host_card_kind: 1 formatted and empty, 0 none), the not-built fakes and the
-  // idle title where no title is built; then the boot and the fields to the title's job.
-  void open_screen(int card1 = 1, int card2 = 1) {
-    brc_test::boot_image img = boot_kit::executable(archive(), job_table());
+  std::unique_ptr<brc_test::game_archive> archive() const {
+    std::vector<brc_test::archive_file> files;
+    const brc_test::game_archive& base = title_kit::archive();
+    for (const brc_test::bytes& b : base.stored) files.push_back({b, false});
+    files[DC_FONT_FILE] = {screen_file(kDcFontSets), false};
+    for (const auto& [n, f] : extra_) {
+      if (size_t(n) >= files.size()) files.resize(size_t(n) + 1);
+      files[size_t(n)] = f;
+    }
+    return std::make_unique<brc_test::game_archive>(files);
+  }
+  brc_test::bytes elf(const brc_test::game_archive& archive) const {
+    brc_test::boot_image img = boot_kit::executable(archive, job_table());
     title_kit::kr_symbols(img);
     std::vector<uint8_t> info;
     for (const text_kit::dc_cells& f : kDcCells)
@@ -190,8 +208,65 @@ class screen_test : public boot_kit::host_test {
     const std::string icon_name = kListIconName;
     std::copy(icon_name.begin(), icon_name.end(), icon_sys.begin() + MEMORY_ICON_NAME_AT);
     img.data("", brc_test::row_addr(brc_sym_icon_sys_system), icon_sys);
-    for (const auto& extend : image_extras_) extend(img);  // w-79a: the test's own symbols and data
-    ASSERT_NO_FATAL_FAILURE(open(img.elf(), {{"CDDATA.BIN", archive_->cddata}}, card1, card2));
+    for (const auto& extend : image_extras_) extend(img);
+    return img.elf();
+  }
+
+ private:
+  std::vector<boot_kit::job_entry> job_table() const {
+    // A function named at several jobs has one symbol, at the first job's address, which the others
+    // share.
+    std::vector<job_name> by_number = jobs_;
+    std::sort(by_number.begin(), by_number.end(), [](const job_name& a, const job_name& b) { return a.job < b.job; });
+    std::vector<boot_kit::job_entry> table(kJobCount, boot_kit::job_entry{nullptr, 0});
+    for (const job_name& j : by_number) {
+      boot_kit::job_entry e{j.name, job_at(uint32_t(j.job))};
+      for (const boot_kit::job_entry& o : table)
+        if (o.name && j.name && std::string(o.name) == j.name) e = {nullptr, o.addr};
+      table[size_t(j.job)] = e;
+    }
+    return table;
+  }
+
+  std::vector<job_name> jobs_{std::begin(kBuiltJobs), std::end(kBuiltJobs)};
+  std::vector<std::pair<int32_t, brc_test::archive_file>> extra_;
+  std::vector<std::function<void(brc_test::boot_image&)>> image_extras_;
+};
+
+// A Core host over a screen disc made at `iso`, as a headless run has it before its boot: both cards
+// formatted and empty, the idle title where the disc names no other, title_kit's not-built fakes.
+// Closed with the record.
+class screen_host : public title_kit::host_run {
+ public:
+  // 0, or -1 with the reason in msg.
+  int open(const screen_disc& disc, const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
+    archive_ = disc.archive();
+    return title_kit::host_run::open(disc.elf(*archive_), {{"CDDATA.BIN", archive_->cddata}}, iso, 1, 1, msg, msg_size);
+  }
+
+ private:
+  std::unique_ptr<brc_test::game_archive> archive_;
+};
+// ---- end w-roads ----
+
+// ---- The fixture ----------------------------------------------------------------------------------
+
+class screen_test : public boot_kit::host_test {
+ protected:
+  // Before open_screen: a job the table names (replacing the kit's name for it), an archive file.
+  void name_job(int32_t job, const char* name) { disc_.name_job(job, name); }
+  void add_file(int32_t number, brc_test::bytes data, bool packed = false) {
+    disc_.add_file(number, std::move(data), packed);
+  }
+  // The disc being made, for a kit that adds a screen's jobs, files and executable data (w-roads).
+  screen_disc& disc() { return disc_; }
+
+  // The disc (title_kit's files, the DC font file, the test's files), the host over it with cards of
+  // the given kinds (core_host_card_kind: 1 formatted and empty, 0 none), the not-built fakes and the
+  // idle title where no title is built; then the boot and the fields to the title's job.
+  void open_screen(int card1 = 1, int card2 = 1) {
+    archive_ = disc_.archive();
+    ASSERT_NO_FATAL_FAILURE(open(disc_.elf(*archive_), {{"CDDATA.BIN", archive_->cddata}}, card1, card2));
     if (!host_.functions.find(title_kit::kTitleAt)) host_.functions.add(title_kit::kTitleAt, &title_kit::kIdleTitle);
     title_kit::fake_not_built(host_.core);
     ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
@@ -206,7 +281,7 @@ class screen_test : public boot_kit::host_test {
   // Before open_screen: a step that adds the test's own symbols and data to the boot executable the
   // kit builds (a screen's tables, the functions its module-data lists name).
   void extend_executable(std::function<void(brc_test::boot_image&)> extend) {
-    image_extras_.push_back(std::move(extend));
+    disc_.extend_executable(std::move(extend));
   }
   // ---- end w-79a ----
 
@@ -307,33 +382,6 @@ class screen_test : public boot_kit::host_test {
   const brc_test::game_archive& disc_archive() const { return *archive_; }
 
  private:
-  // title_kit's files with the DC font file of five sets, and the test's files.
-  const brc_test::game_archive& archive() {
-    std::vector<brc_test::archive_file> files;
-    const brc_test::game_archive& base = title_kit::archive();
-    for (const brc_test::bytes& b : base.stored) files.push_back({b, false});
-    files[DC_FONT_FILE] = {screen_file(kDcFontSets), false};
-    for (const auto& [n, f] : extra_) {
-      if (size_t(n) >= files.size()) files.resize(size_t(n) + 1);
-      files[size_t(n)] = f;
-    }
-    archive_ = std::make_unique<brc_test::game_archive>(files);
-    return *archive_;
-  }
-  std::vector<boot_kit::job_entry> job_table() const {
-    // A function named at several jobs has one symbol, at the first job's address, which the others
-    // share.
-    std::vector<job_name> by_number = jobs_;
-    std::sort(by_number.begin(), by_number.end(), [](const job_name& a, const job_name& b) { return a.job < b.job; });
-    std::vector<boot_kit::job_entry> table(kJobCount, boot_kit::job_entry{nullptr, 0});
-    for (const job_name& j : by_number) {
-      boot_kit::job_entry e{j.name, job_at(uint32_t(j.job))};
-      for (const boot_kit::job_entry& o : table)
-        if (o.name && j.name && std::string(o.name) == j.name) e = {nullptr, o.addr};
-      table[size_t(j.job)] = e;
-    }
-    return table;
-  }
   // A chain sent to the GIF: its DMA tags walked from `tag` (cnt and end carry their data after them,
   // next jumps, ref and refs point at data elsewhere: the draw list's chunks), the referenced
   // addresses kept in order. A chain in the scratchpad or outside RAM is not followed.
@@ -381,9 +429,7 @@ class screen_test : public boot_kit::host_test {
     return out;
   }
 
-  std::vector<job_name> jobs_{std::begin(kBuiltJobs), std::end(kBuiltJobs)};
-  std::vector<std::pair<int32_t, brc_test::archive_file>> extra_;
-  std::vector<std::function<void(brc_test::boot_image&)>> image_extras_;  // w-79a
+  screen_disc disc_;
   std::unique_ptr<brc_test::game_archive> archive_;
   std::vector<std::pair<std::string, std::function<int64_t(Core&)>>> watched_;
   std::vector<uint32_t> sent_chunks_;  // this field's referenced addresses, in send order

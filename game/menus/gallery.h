@@ -35,7 +35,8 @@ struct GalleryInfo : brc_record<GalleryInfo> {
   static constexpr field_array<uint16_t, 2> health{0x428};  // each side's health at a round's start
   static constexpr field_array<int32_t, 2> regen{1068};     // per side: health refills slowly
   static constexpr field_array<int32_t, 2> poison{1076};    // per side: kept poisoned
-  // Per side: 1 the full tension is held, -1 the instant-kill state 2, 0 normal.
+  // Per side: above 0 the starting tension is held (10,000 from a challenge), -1 the instant-kill
+  // state 2 is kept, 0 normal.
   static constexpr field_array<int32_t, 2> tension_mode{1084};
   static constexpr field_array<int32_t, 2> tension{1092};   // per side: the starting tension, 0-10,000
   static constexpr field_array<int32_t, 2> guard_floor{0x44C};  // each side's guard gauge never rests below
@@ -101,20 +102,28 @@ void gallery_story_set(Core& c, int32_t n);
 // Each gallery menu field: the cleared challenges (the record's copy) counted into the unlock level.
 void gallery_bonus_set(Core& c);
 
+inline constexpr uint32_t GALLERY_RULE_COMBO = 0x2;             // a combo of goal_count hits wins
 inline constexpr uint32_t GALLERY_RULE_TIME_OVER_LOSES = 0x8;  // the gallery player loses at time over
 inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery player wins at time over
 
-void gallery_status_chk(Core& c);  // the gallery fight's per-field check (not built yet)
+// The gallery fight's per-field check: the sides' control, health, timers and tension kept by the
+// challenge's rules, the combo goal, the goal display (unless a pause sub-page is open) and the
+// in-fight restart's step.
+void gallery_status_chk(Core& c);
+// The challenge's goal: the combo count to reach, and the move's command as marks in the fight.
+void prac_mark_disp_gallery(Core& c);
 // The gallery's retry screen inside the fight, by step: the next step, 0 when done (gallery_retry.cpp).
 int32_t GalleryRetry_Execute(Core& c, int32_t step);
 // The in-fight restart the pause page starts (GalleryInfo::reset 1), by step: the next step, 0 when
 // done (gallery_retry.cpp).
 int32_t gallery_reset(Core& c, int32_t step);
 // A challenge's rules for picture `pict` written into the record, P the gallery player's side and E the
-// opponent's (not built yet).
+// opponent's.
 void gallery_game_init(Core& c, int32_t pict, int32_t player, int32_t enemy);
-void gallery_result_disp(Core& c);  // the result page, one field (not built yet)
-void gallery_bonus_disp(Core& c);   // the bonus page, one field (not built yet)
+void gallery_result_disp(Core& c);  // the result page, one field (gallery_pages.cpp)
+void gallery_bonus_disp(Core& c);   // the bonus page, one field (gallery_pages.cpp)
 
 extern const std::span<const core_fn_def> brc_fns_gallery_records;
 extern const std::span<const core_data> brc_data_gallery_records;
+extern const std::span<const core_fn_def> brc_fns_gallery_challenge;
+extern const std::span<const core_data> brc_data_gallery_challenge;

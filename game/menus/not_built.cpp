@@ -18,10 +18,6 @@
   /* game/menus/pause.h */                                     \
   NOT_BUILT(void, Pause_Execute)                               \
   /* game/menus/gallery.h */                                   \
-  NOT_BUILT(void, gallery_status_chk)                          \
-  NOT_BUILT(void, gallery_game_init, int32_t, int32_t, int32_t) \
-  NOT_BUILT(void, gallery_result_disp)                         \
-  NOT_BUILT(void, gallery_bonus_disp)                          \
   /* game/menus/training_pause.h */                            \
   NOT_BUILT(int32_t, pause_training, int32_t)                  \
   /* game/menus/practice.h */                                  \

@@ -125,18 +125,28 @@ inline int32_t entry_in_slot(Core& c, int32_t slot) {
   return -1;
 }
 
+// ---- w-roads: the film's disc and fakes outside the fixture ----
+// The film's jobs, file and executable on a disc being made.
+inline void film_disc(screen_kit::screen_disc& d) {
+  d.name_job(int32_t(kInitJob), "OpeningInit");
+  d.name_job(int32_t(kMainJob), "OpeningMain");
+  d.add_file(kFile, screen_kit::screen_file(kSets));
+  d.extend_executable(executable);
+}
+// The not-built calls the film makes: the credit line each field while it plays, the music volume.
+inline void film_fakes(Core& c, std::vector<std::string>& calls) {
+  brc_test::fake(c, &DispCreditMsg, [&calls](Core&) { calls.push_back("DispCreditMsg"); });
+  menu_kit::fake_set_bgmvol(c, &calls);
+}
+// ---- end w-roads ----
+
 // A screen test over the film's disc and executable, opened at the title and started at job 4.
 class film : public screen_kit::screen_test {
  protected:
   std::vector<std::string> calls;  // the fakes' calls, in order
 
   // Before open_screen: the film's jobs, file and executable.
-  void film_disc() {
-    name_job(int32_t(kInitJob), "OpeningInit");
-    name_job(int32_t(kMainJob), "OpeningMain");
-    add_file(kFile, screen_kit::screen_file(kSets));
-    extend_executable(executable);
-  }
+  void film_disc() { opening_kit::film_disc(disc()); }
   void open_film() {
     film_disc();
     ASSERT_NO_FATAL_FAILURE(open_screen());
@@ -146,10 +156,7 @@ class film : public screen_kit::screen_test {
   }
 
   // The not-built calls the film makes: the credit line each field while it plays, the music volume.
-  static void fakes(Core& c, std::vector<std::string>& calls) {
-    brc_test::fake(c, &DispCreditMsg, [&calls](Core&) { calls.push_back("DispCreditMsg"); });
-    menu_kit::fake_set_bgmvol(c, &calls);
-  }
+  static void fakes(Core& c, std::vector<std::string>& calls) { film_fakes(c, calls); }
 
   // Fields until the title's job, at most `limit`; the held words each field.
   std::vector<screen_kit::field_record> to_title(uint32_t limit, screen_kit::held h = {}) {

@@ -11,6 +11,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/opening.h"
 #include "game/menus/opening_kit.h"
+#include "game/menus/road_kit.h"
 #include "game/menus/rows/opening.h"
 #include "game/menus/title_menu.h"
 #include "game/modes/rows/title.h"
@@ -20,8 +21,8 @@ namespace opening_road_test {
 
 using screen_kit::field_record;
 
-constexpr uint32_t kTitleMainJob = 8;
-constexpr uint32_t kDemoShown = 0x8;
+constexpr uint32_t kTitleMainJob = road_kit::opening_road::kTitleMainJob;
+constexpr uint32_t kDemoShown = road_kit::opening_road::kDemoShown;
 constexpr int32_t kFilm = BRC_RELEASE_VALUE == 1 ? 2757 : 2526;
 
 class OpeningRoad : public opening_kit::film {
@@ -29,21 +30,21 @@ class OpeningRoad : public opening_kit::film {
   // The disc of the film and the title's jobs, booted to the title; the title's jobs and its calls
   // into modules not built yet faked; the demo fight shown last, so the next attract turn is the film.
   void open_road() {
-    film_disc();
-    name_job(7, "TitleLoad");
-    name_job(int32_t(kTitleMainJob), "TitleMain");
+    road_kit::opening_road::disc(disc());
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    menu_kit::fake_title_jobs(c());
-    menu_kit::fake_title_calls(c(), &calls);
-    fakes(c(), calls);
-    c().st_u32(core_addr(c(), brc_sym_TitleFlags), kDemoShown);
+    road_kit::opening_road::fakes(host_, calls);
   }
-  // The title's menu running, its idle count a few fields short of the time-out, then the fields up to
-  // the film's first job.
+  // The course to the film's first job: the title's flag and, once its menu runs, its idle count
+  // planted a few fields short of the time-out.
   std::vector<field_record> to_film() {
-    run_until([](const field_record& r) { return r.job == int32_t(kTitleMainJob) && r.step == 1; }, 20);
-    c().st_u32(core_addr(c(), brc_sym_TitleIdle), uint32_t(TITLE_IDLE_LIMIT - 10));
-    return run_until([](const field_record& r) { return r.job == int32_t(opening_kit::kInitJob); }, 40);
+    road_kit::opening_road::course course;
+    std::vector<field_record> out;
+    for (uint32_t n = 0; n < 60 && (out.empty() || out.back().job != int32_t(opening_kit::kInitJob)); ++n) {
+      out.push_back(step(course.next(c(), host_.field)));
+      if (!out.back().trap.empty()) ADD_FAILURE() << "field " << out.back().field << " trapped: " << out.back().trap;
+    }
+    EXPECT_TRUE(course.flagged && course.idled);
+    return out;
   }
   // The fields of a run that began in job 5.
   static int32_t main_fields(const std::vector<field_record>& run) {

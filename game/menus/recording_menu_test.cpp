@@ -249,9 +249,6 @@ TEST_F(Recording, AValidFilePlaysTheFight) {
 // a directory gone from the card is another error, LOAD ERROR alone. Either stands 179 fields, then
 // the list again with the card layer's error cleared and its polling on.
 TEST_F(Recording, LoadErrorsShowThenTheList) {
-  // The JP build traps in the load's field 220 here (open: a row of the load path this release
-  // leaves to the symbols); the KR build runs it.
-  if (!BRC_KR) GTEST_SKIP() << "the JP build's load path traps: to be found";
   ASSERT_NO_FATAL_FAILURE(open());
   struct row {
     const char* what;
@@ -293,9 +290,6 @@ TEST_F(Recording, LoadErrorsShowThenTheList) {
 // the credit records stay as they were), LOAD ERROR and DATA IS CORRUPTED show. The recorded side
 // must be 0 or 1 too.
 TEST_F(Recording, OutOfRangeHeadersAreCorrupted) {
-  // The JP build traps in the load's field 220 here (open: a row of the load path this release
-  // leaves to the symbols); the KR build runs it.
-  if (!BRC_KR) GTEST_SKIP() << "the JP build's load path traps: to be found";
   ASSERT_NO_FATAL_FAILURE(open());
   struct row {
     uint32_t at;

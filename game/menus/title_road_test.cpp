@@ -7,151 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/boss.h"
-#include "game/battle/collision.h"
-#include "game/battle/hitstop.h"
-#include "game/battle/key_data.h"
-#include "game/battle/objects.h"
-#include "game/battle/player.h"
-#include "game/battle/rows/player.h"
-#include "game/battle/referee.h"
-#include "game/battle/result_displays.h"
-#include "game/battle/round.h"
-#include "game/battle/score.h"
-#include "game/battle/screen.h"
-#include "game/chars/js_tokoroten.h"
-#include "game/draw/cells.h"
-#include "game/draw/draw_pass.h"
-#include "game/draw/fonts.h"
-#include "game/draw/play_param.h"
-#include "game/effects/after_image.h"
-#include "game/effects/chase.h"
-#include "game/effects/poly_effects.h"
-#include "game/effects/stage_bg.h"
-#include "game/menus/pause.h"
-#include "game/modes/training.h"
-#include "game/not_built.h"
-#include "game/system/fight.h"
+#include "game/menus/road_kit.h"
 #include "game/system/archive.h"
-#include "game/system/sound_effects.h"
-#include "game/system/rows/sound_effects.h"
-#include "game/effects/cockpit.h"
-#include "game/menus/menu_kit.h"
-#include "game/menus/select.h"
-#include "game/menus/title_menu.h"
-#include "game/draw/play_param.h"
-#include "game/modes/arcade_flow.h"
 #include "game/system/game_info.h"
-#include "game/system/jobs.h"
-#include "game/system/rows/game_info.h"
-#include "game/system/rows/jobs.h"
-#include "host/common/le.h"
 #include "game/system/rows/archive.h"
+#include "game/system/rows/game_info.h"
 #include "host/core/core_state.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace title_road_test {
 
-constexpr uint32_t kStart = 0x800, kCircle = 0x20, kDown = 0x4000;
-constexpr uint32_t kSelectSets = 83;  // the select file's sets: busts, names, icons, the countdown
-constexpr int32_t kVoiceFiles = 253;   // + 4 id + variant - 3, and + 4 id the character's own bank
-
-// An object file of one sub-block whose collision and cell tables are empty and whose animation
-// stream ends at once: offset tables ended by the end mark, the stream's end command at 0x40.
-brc_test::bytes object_file() {
-  brc_test::bytes f(0x100, 0);
-  const uint32_t words[][2] = {{0x00, 0x10}, {0x04, 0xFFFFFFFF}, {0x10, 0x10}, {0x14, 0x20}, {0x18, 0x30}, {0x1C, 0xFFFFFFFF}};
-  for (const auto& w : words) le_put_u32(&f[w[0]], w[1]);
-  le_put_u16(&f[0x40], INST_STREAM_END);
-  return f;
-}
-
-
-// A function not built yet that the fight's jobs reach, doing nothing on this Core (answering 0); a
-// function built since runs as it is.
-template <class R, class... A>
-void idle_on(Core& c, R (*fn)(Core&, A...)) {
-  const auto key = reinterpret_cast<void (*)()>(fn);
-  for (const core_fn_def& def : brc_not_built_list())
-    if (def.fn == key) brc_test::fake(c, fn, [](Core&, A...) { return R(); });
-}
+constexpr uint32_t kCircle = road_kit::kCircle;
 
 class Road : public screen_kit::screen_test {
  protected:
-  // The disc and jobs of the road, booted to the title, the title's jobs and the calls into modules
-  // not built yet faked.
+  // The road's disc, booted to the title; the title's jobs and the calls into modules not built yet
+  // faked.
   void open_road() {
-    name_job(7, "TitleLoad");
-    name_job(8, "TitleMain");
-    name_job(12, "SelectInit");
-    name_job(13, "SelectLoad");
-    name_job(14, "SelectMain");
-    add_file(SELECT_FILE, screen_kit::screen_file(kSelectSets));
-    // The fight's files for any two characters: the common effects and each character's object file
-    // as one empty sub-block, its skill pictures as one texture set, its voices as plain bytes.
-    add_file(FIGHT_FILE_EFFECT_COMMON, object_file());
-    for (int32_t id = 1; id <= 18; ++id) {
-      add_file(FIGHT_FILE_SKILL + id, screen_kit::screen_file(1));
-      add_file(FIGHT_FILE_CHARACTER + 2 * id, object_file());
-      add_file(FIGHT_FILE_CHARACTER + 2 * id + 1, object_file());
-      for (int32_t v = 0; v < 4; ++v) add_file(kVoiceFiles + 4 * id + v - 3, title_kit::filler(2048, uint8_t(id + v)));
-    }
+    road_kit::title_road::disc(disc());
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    menu_kit::fake_title_jobs(c());
-    // The voice banks' buffer slots as the boot executable gives them (the kit's executable has none).
-    const uint32_t pack_slots = core_addr(c(), brc_sym_se_pack_slots);
-    c().st(pack_slots, SePackSlots::slot.at(SE_VOICE_0), 2);
-    c().st(pack_slots, SePackSlots::slot.at(SE_VOICE_1), 3);
-    menu_kit::fake_title_calls(c(), &calls);
-    menu_kit::fake_select_parts(c());
-    menu_kit::fake_set_bgmvol(c());
-    menu_kit::fake_disp_hande(c(), calls);
-    brc_test::fake(c(), &DispCreditMsg, [](Core&) {});
-    // The fight's calls into modules not built yet.
-    const auto idle = [this](auto fn) { idle_on(c(), fn); };
-    idle(&BGObjCreate);
-    idle(&BG_Execute);
-    idle(&BG_Init);
-    idle(&ChaseEffectExe);
-    idle(&ChaseFadeOutExe);
-    idle(&ChaseInit);
-    idle(&CockpitExecute);
-    idle(&CockpitInit);
-    idle(&CockpitLoadInit);
-    idle(&CollisionExecute);
-    idle(&CpObjExecute);
-    idle(&DrawDemoPlayandLogo);
-    idle(&ExitDemo_Main);
-    idle(&FlashExecute);
-    idle(&ForeStellBG);
-    idle(&GraphicExecuteRoot);
-    idle(&HitStopTimeExeRoot);
-    idle(&InitAfterImage);
-    idle(&InitTempScore);
-    idle(&JSTokorotenExecute);
-    idle(&KakuseiBG_Draw);
-    idle(&KakuseiBG_Execute);
-    idle(&KakuseiFinishInit);
-    idle(&ObjectExecute);
-    idle(&Pause_Execute);
-    idle(&PlayerExecute);
-    idle(&PlayerInfoDisp);
-    idle(&PlayerInit);
-    idle(&RefereeExe);
-    idle(&ScreenClear);
-    idle(&ScreenExecute);
-    idle(&Screen_Init);
-    idle(&Screen_MemKeep);
-    idle(&dcfont_init);
-    idle(&font_entry);
-    idle(&font_execute);
-    idle(&set_PlayDat);
-    idle(&set_activebtn);
-    brc_test::fake(c(), &VsCpuCtrl, [this](Core&) {
-      calls.push_back("VsCpuCtrl");
-      return 30;
-    });
+    road_kit::title_road::fakes(host_, calls);
   }
 
   // The fields of the road from the title: each field's job, and its State Hash.
@@ -160,29 +35,31 @@ class Road : public screen_kit::screen_test {
     std::vector<std::string> hashes;  // "field job State-Hash" after each
     uint32_t queued = 0;               // the files the fight's set-up queued
   };
+  // The road's course from the title's first field to the fight's main job: the title's prompt,
+  // Start, the menu opened with Down held (to V S), Circle; the select to its choosing step, where
+  // both sides decide with Circle, then on to the fight.
   road drive() {
     road r;
-    auto take = [&](std::vector<screen_kit::field_record> part) {
-      for (screen_kit::field_record& f : part) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%u %d %016llx", f.field, f.job,
-                      static_cast<unsigned long long>(core_hash(&host_)));
-        r.hashes.push_back(line);
-        r.fields.push_back(std::move(f));
-      }
-    };
-    // Title: set-up, load, the prompt; Start; the menu opens with Down held (to V S); let go; Circle.
-    take(run({{}, {}, {}, {kStart}, {kDown}, {}, {kCircle}}));
-    // The select: to its choosing step, where both sides decide with Circle, then on to the fight.
-    take(run_until([](const screen_kit::field_record& f) { return f.job == 14 && f.step == 4; }, 400));
-    take(run({{kCircle, kCircle}}));
-    take(run_until([](const screen_kit::field_record& f) { return f.job == 30; }, 400));
-    // The fight's set-up queues its files: the loader's ring advanced by them.
+    road_kit::title_road::course course;
     const uint32_t loader = core_addr(c(), brc_sym_FileLoader);
-    const int32_t before = c().ld(loader, FileLoader::write);
-    take(run(1));
-    r.queued = uint32_t((c().ld(loader, FileLoader::write) - before + 10) % 10);
-    take(run_until([](const screen_kit::field_record& f) { return f.job == 32; }, 400));
+    for (uint32_t n = 0; n < 600; ++n) {
+      const int32_t was = job();
+      const int32_t written = c().ld(loader, FileLoader::write);
+      screen_kit::field_record f = step(course.next(c(), host_.field));
+      if (!f.trap.empty()) {
+        ADD_FAILURE() << "field " << f.field << " trapped: " << f.trap;
+        return r;
+      }
+      // The fight's set-up queues its files: the loader's ring advanced by them.
+      if (was == 30) r.queued = uint32_t((c().ld(loader, FileLoader::write) - written + 10) % 10);
+      char line[64];
+      std::snprintf(line, sizeof line, "%u %d %016llx", f.field, f.job,
+                    static_cast<unsigned long long>(core_hash(&host_)));
+      r.hashes.push_back(line);
+      r.fields.push_back(std::move(f));
+      if (r.fields.back().job == 32) return r;
+    }
+    ADD_FAILURE() << "the road did not reach the fight's main job";
     return r;
   }
 
@@ -204,7 +81,8 @@ std::vector<std::string> job_lines(const std::vector<screen_kit::field_record>& 
 // slide-in's 21 fields reach step 4 in 117; both decide in 118, the screen is done in 119; then the
 // flash (11 fields), the slide-out (21), the fade of speed 20 (20) and the hand-over (1) to the job
 // the arcade's next step gives (30); the fight's set-up in the field after, then two fields for each
-// file it queued until its load links the fight and goes on to job 32.
+// file it queued and one more for each side's voice bank until its load links the fight and goes on
+// to job 32.
 TEST_F(Road, BootTitleSelectFight) {
   ASSERT_NO_FATAL_FAILURE(open_road());
   const uint32_t title = host_.field;
@@ -223,11 +101,11 @@ TEST_F(Road, BootTitleSelectFight) {
   const std::string load = got.back();
   got.pop_back();
   EXPECT_EQ(got, lines);
-  // The load links the fight once the loader has read every queued file, two fields each.
+  // The load links the fight once the loader has read every queued file, two fields each, and one
+  // field more for each side's voice bank, which waits a field on the sound driver.
   const uint32_t loaded = uint32_t(std::stoul(load.substr(0, load.find(' '))));
   EXPECT_EQ(load.substr(load.find(' ') + 1), "job 31 -> 32 GameMain");
-  EXPECT_GE(loaded, kFight + 1 + 2 * first.queued);
-  EXPECT_LE(loaded, kFight + 1 + 2 * first.queued + 2);
+  EXPECT_EQ(loaded, kFight + 1 + 2 * first.queued + 2);
   EXPECT_GE(first.queued, 4u) << "both characters' files and skill pictures at least";
   ASSERT_GT(first.fields.size(), kDecide + 1);
   EXPECT_EQ(first.fields[kDecide].pressed[0], kCircle) << "the choosing step began in the field counted above";

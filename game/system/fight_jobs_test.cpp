@@ -13,6 +13,7 @@
 
 #include "game/battle/boss.h"
 #include "game/battle/battle_kit.h"
+#include "game/battle/pool_bases.h"
 #include "game/battle/collision.h"
 #include "game/battle/hitstop.h"
 #include "game/battle/gcl.h"
@@ -385,6 +386,12 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
     c.st(brc_sym_story, StoryProgress::boss.at(1), k.story1);
     c.st(kGallery, GalleryInfo::side, k.gallery_side);
     c.st(kGallery, GalleryInfo::opponent, k.opponent);
+    c.st(kGallery, GalleryInfo::command, -1);  // no command marks to show
+    const uint32_t gallery = k.mode & GAME_MODE_GALLERY;
+    for (uint32_t s = 0; gallery != 0 && s < 2; ++s) {
+      c.st(pool_work(player_works(c), s), CharacterWork::player, GameInfo::players.at(s).in(brc_sym_g_info));
+      c.st(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::cpu, uint8_t(0x55));
+    }
     // Both sides play character 10, whose boss rules fill its gauge, as word 2 does for any character:
     // a full gauge shows the boss check ran for that side.
     for (uint32_t s = 0; s < 2; ++s) {
@@ -399,8 +406,15 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension), flags[s] != 0 ? 10000 : 0)
           << k.name << " side " << s;
     const std::string before_round = calls.at(calls.size() - 2);
-    EXPECT_EQ(before_round, *k.check ? k.check : only_listed({"JSTokorotenExecute(0)", "font_execute(1)"}).back())
+    // A check built since runs for real: the gallery's shows in the sides' control flags.
+    const bool real = *k.check && !known[k.check];
+    EXPECT_EQ(before_round, *k.check && !real ? k.check : only_listed({"JSTokorotenExecute(0)", "font_execute(1)"}).back())
         << k.name;
+    if (real && std::string(k.check) == "gallery_status_chk") {
+      for (uint32_t s = 0; s < 2; ++s)
+        EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::cpu), s == uint32_t(k.gallery_side) ? 0u : 1u)
+            << k.name << " side " << s;
+    }
   }
 }
 

@@ -94,26 +94,27 @@ inline std::vector<brc_test::row_both> kr_rows_left_to_symbols() {
   return out;
 }
 
-// Symbols for every such row at its KR address: the start-up jobs reach rows of many modules, and a
+// Symbols for every such row at its KR address (or in the kits' spare block where that overlaps a JP
+// row: brc_test::row_addr): the start-up jobs reach rows of many modules, and a
 // JP build binds them from these symbols as it would from its own executable's. Rows the boot kit
 // names already keep its symbols.
 inline void kr_symbols(brc_test::boot_image& img) {
   for (const brc_test::row_both& row : kr_rows_left_to_symbols()) {
     bool named = false;
     for (const char* name : boot_kit::kRowNames) named = named || std::string_view(row.name) == name;
-    if (!named) img.symbol(row.name, row.kr, row.size);
+    if (!named) img.symbol(row.name, row.at(), row.size);
   }
 }
 
-// The same for a test's own Core: every row this release binds at load is bound at its KR address,
-// as a JP executable laid out like the KR one would bind it. Nothing changes in a KR build, where
-// those rows are known addresses. A fixture places its own rows after this.
+// The same for a test's own Core: every row this release binds at load is bound at its KR address
+// (or its spare place), as a JP executable laid out like the KR one would bind it. Nothing changes in
+// a KR build, where those rows are known addresses. A fixture places its own rows after this.
 template <class Fixture>
 void place_kr_rows(Fixture& t) {
   for (const brc_test::row_both& row : kr_rows_left_to_symbols()) {
     if (row.bound < 0) continue;
     const uint32_t index = uint32_t(row.bound);
-    t.place(core_bound{&index, row.name}, row.kr);
+    t.place(core_bound{&index, row.name}, row.at());
   }
 }
 
@@ -154,9 +155,15 @@ class host_run {
 
   // Makes the disc at `iso` and opens the host over it: 0, or -1 with the reason in msg.
   int open(const std::filesystem::path& iso, int card1, int card2, char* msg, std::size_t msg_size) {
+    return open(executable().elf(), disc_files(), iso, card1, card2, msg, msg_size);
+  }
+  // The same over a disc of other files and another executable (the screens' kit's), whose job
+  // table may name a title of its own.
+  int open(const brc_test::bytes& elf, const brc_test::disc_tree& files, const std::filesystem::path& iso, int card1,
+           int card2, char* msg, std::size_t msg_size) {
     brc_test::test_release_options options;
-    options.boot_data = executable().elf();
-    options.files = disc_files();
+    options.boot_data = elf;
+    options.files = files;
     release_ = std::make_unique<brc_test::test_release>(iso, options);
     iso_ = release_->iso().string();
     core_host_config c;
@@ -167,7 +174,7 @@ class host_run {
     c.releases = release_->table();
     if (core_host_open(&host, c, msg, msg_size) != 0) return -1;
     open_ = true;
-    host.functions.add(kIdleTitle.addr, &kIdleTitle);
+    if (!host.functions.find(kIdleTitle.addr)) host.functions.add(kIdleTitle.addr, &kIdleTitle);
     fake_not_built(host.core);
     return 0;
   }

@@ -5,11 +5,13 @@
 // asserts the value it changed.
 //
 //   brc-game-runs <run> <fields> <hash log>   one run ("-" writes the log to standard output)
-//   brc-game-runs --list                       the runs' names, one a line
+//   brc-game-runs --list                       the runs, one a line: its name and its course's fields
 //
 // Exit 0; 1 when the run fails (the host does not open, the Core traps, the run ends in another job
 // than its own, the log cannot be written); 64 on a usage error. A run is a row of kRuns: a kit's
-// host and the job the run must be in at its end. A kit that reaches further (a fight) adds its row.
+// host, the pads' input (a fixed sequence, or the kit's own course), the job the run must be in at
+// its end and the fields its course takes to get there, the least a test runs it for. A kit that
+// reaches further (a fight) adds its row.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "game/system/startup_jobs.h"
+#include "game/menus/road_kit.h"
 #include "game/system/title_kit.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
@@ -30,40 +33,9 @@ namespace {
 
 constexpr int kUsage = 64;
 
-// A kit's host and whatever the kit keeps alive beside it.
-struct run_host {
-  virtual ~run_host() = default;
-  virtual core_host& host() = 0;
-};
-template <class Kit>
-struct kit_host : run_host {
-  Kit kit;
-  core_host& host() override { return kit.host; }
-};
-
-// One run: its kit's host opened over a disc made at `iso` (nullptr with the reason in msg), and the
-// job the run must be in at its end.
-struct game_run {
-  const char* name;
-  const char* what;
-  std::unique_ptr<run_host> (*open)(const std::filesystem::path& iso, char* msg, std::size_t msg_size);
-  uint32_t end_job;
-};
-
-std::unique_ptr<run_host> open_title(const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
-  auto run = std::make_unique<kit_host<title_kit::host_run>>();
-  if (run->kit.open(iso, 1, 1, msg, msg_size) != 0) return nullptr;
-  return run;
-}
-
-const game_run kRuns[] = {
-    {"title", "the boot through the start-up jobs to the title, both cards formatted and empty", open_title,
-     TITLE_JOB},
-};
-
 // Both pads' input for a field: a new pair of button words every six fields from a fixed sequence,
 // so that the pad layer's edges, repeats and shortcuts all see presses.
-void input(uint32_t field, pad_state pads[2]) {
+void sequence(uint32_t field, pad_state pads[2]) {
   uint32_t x = (field / 6 + 1) * 0x9E3779B9u;
   x ^= x >> 15;
   x *= 0x2C1B3C6Du;
@@ -73,6 +45,55 @@ void input(uint32_t field, pad_state pads[2]) {
     pads[p].buttons = uint16_t(x >> (16 * p));
   }
 }
+
+// A kit's host and whatever the kit keeps alive beside it; the pads' input for the next field.
+struct run_host {
+  virtual ~run_host() = default;
+  virtual core_host& host() = 0;
+  virtual void input(pad_state pads[2]) = 0;
+};
+// A kit record with a `core_host host` member; one with an `input(pad_state[2])` of its own plays
+// its course's input, any other the fixed sequence.
+template <class Kit>
+struct kit_host : run_host {
+  Kit kit;
+  core_host& host() override { return kit.host; }
+  void input(pad_state pads[2]) override {
+    if constexpr (requires { kit.input(pads); }) kit.input(pads);
+    else sequence(kit.host.field, pads);
+  }
+};
+
+// One run: its kit's host opened over a disc made at `iso` (nullptr with the reason in msg), the job
+// the run must be in at its end, and the fields its course takes to reach that job.
+struct game_run {
+  const char* name;
+  const char* what;
+  std::unique_ptr<run_host> (*open)(const std::filesystem::path& iso, char* msg, std::size_t msg_size);
+  uint32_t end_job;
+  uint32_t fields;
+};
+
+std::unique_ptr<run_host> open_title(const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
+  auto run = std::make_unique<kit_host<title_kit::host_run>>();
+  if (run->kit.open(iso, 1, 1, msg, msg_size) != 0) return nullptr;
+  return run;
+}
+template <class Road>
+std::unique_ptr<run_host> open_road(const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
+  auto run = std::make_unique<kit_host<road_kit::road_host<Road>>>();
+  if (run->kit.open(iso, msg, msg_size) != 0) return nullptr;
+  return run;
+}
+
+const game_run kRuns[] = {
+    {"title", "the boot through the start-up jobs to the title, both cards formatted and empty", open_title,
+     TITLE_JOB, 40},
+    {"title-road", "the title road: the title, V S by pad, the character select, both sides deciding, the fight",
+     open_road<road_kit::title_road>, 32, 600},
+    {"opening", "the opening road: the title's attract turn, the opening film whole, the title again",
+     open_road<road_kit::opening_road>, 8, 2800},
+};
 
 // "f<field> <State Hash>" and then each region's name and hash.
 void log_line(FILE* out, core_host* host) {
@@ -87,7 +108,7 @@ void log_line(FILE* out, core_host* host) {
 
 int usage(const char* why) {
   std::fprintf(stderr, "brc-game-runs: %s\nusage: brc-game-runs <run> <fields> <hash log> | --list\nruns:\n", why);
-  for (const game_run& r : kRuns) std::fprintf(stderr, "  %-8s %s\n", r.name, r.what);
+  for (const game_run& r : kRuns) std::fprintf(stderr, "  %-10s %s (%u fields)\n", r.name, r.what, r.fields);
   return kUsage;
 }
 
@@ -111,7 +132,7 @@ int play(const game_run& run, uint32_t fields, const char* log_path) {
   } else {
     log_line(out, host);
     for (uint32_t f = 0; f < fields && code == 0; ++f) {
-      input(host->field, host->pads);
+      kit->input(host->pads);
       if (core_host_field(host, msg, sizeof msg) != 0) code = fail(msg);
       else log_line(out, host);
     }
@@ -130,7 +151,7 @@ int play(const game_run& run, uint32_t fields, const char* log_path) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const game_run& r : kRuns) std::printf("%s\n", r.name);
+    for (const game_run& r : kRuns) std::printf("%s %u\n", r.name, r.fields);
     return 0;
   }
   if (argc != 4) return usage("a run, a number of fields and a hash log are needed");

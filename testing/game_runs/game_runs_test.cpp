@@ -2,6 +2,7 @@
 // scripts/test.sh names the clang build's program in BRC_OTHER_GAME_RUNS, the same from both builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -25,11 +26,22 @@ brc_test::run_result run_program(const std::string& program, const std::string& 
   return brc_test::run(quote(program) + " " + args);
 }
 
-// The runs the program knows (its --list).
-std::vector<std::string> runs() {
+// A run the program knows and the fields its course takes (a line of its --list).
+struct listed_run {
+  std::string name;
+  uint32_t fields = 0;
+};
+std::vector<listed_run> runs() {
   const brc_test::run_result r = run_program(BRC_GAME_RUNS, "--list");
   EXPECT_EQ(r.code, 0) << r.log;
-  return lines_of(r.log);
+  std::vector<listed_run> out;
+  for (const std::string& line : lines_of(r.log)) {
+    std::istringstream in(line);
+    listed_run run;
+    EXPECT_TRUE(in >> run.name >> run.fields && in.eof()) << "a name and a number of fields: " << line;
+    out.push_back(run);
+  }
+  return out;
 }
 
 // The hash log of one run of `fields` fields by `program`; a failure when the run fails.
@@ -40,15 +52,18 @@ std::string hash_log(const std::string& program, const std::string& run, uint32_
   return r.code == 0 ? brc_test::read_text(log) : "";
 }
 
+// Each run for 40 fields or its course's, when longer.
 TEST(GameRuns, EachRunWritesALineAfterTheBootAndEveryFieldTheSameTwice) {
-  const std::vector<std::string> names = runs();
-  ASSERT_FALSE(names.empty());
-  for (const std::string& run : names) {
+  const std::vector<listed_run> listed = runs();
+  ASSERT_GE(listed.size(), 3u) << "the title, the title road and the opening road";
+  for (const listed_run& each : listed) {
+    const std::string& run = each.name;
     SCOPED_TRACE(run);
     brc_test::temp_dir tmp;
-    const std::string log = hash_log(BRC_GAME_RUNS, run, 40, tmp);
+    const uint32_t fields = std::max<uint32_t>(40, each.fields);
+    const std::string log = hash_log(BRC_GAME_RUNS, run, fields, tmp);
     const std::vector<std::string> lines = lines_of(log);
-    ASSERT_EQ(lines.size(), 41u) << log;
+    ASSERT_EQ(lines.size(), fields + 1) << log.substr(0, 2000);
     std::set<std::string> hashes;
     for (size_t f = 0; f < lines.size(); ++f) {
       char head[32];
@@ -58,18 +73,29 @@ TEST(GameRuns, EachRunWritesALineAfterTheBootAndEveryFieldTheSameTwice) {
       hashes.insert(lines[f].substr(8, 16));
     }
     EXPECT_GT(hashes.size(), 20u) << "the state changes from field to field";
-    EXPECT_EQ(hash_log(BRC_GAME_RUNS, run, 40, tmp), log) << "a second run writes the same log";
+    EXPECT_EQ(hash_log(BRC_GAME_RUNS, run, fields, tmp), log) << "a second run writes the same log";
   }
 }
 
+// A run cut short of its course: still in the boot, a road still at its select or in its film.
 TEST(GameRuns, ARunThatEndsBeforeItsJobFails) {
-  brc_test::temp_dir tmp;
-  const brc_test::run_result r =
-      run_program(BRC_GAME_RUNS, "title 3 " + quote(tmp.file("title.log")));
-  EXPECT_EQ(r.code, 1) << r.log;
-  EXPECT_EQ(r.log.rfind("brc-game-runs: the title run is in job ", 0), 0u) << r.log;
-  EXPECT_NE(r.log.find(" after 3 fields, not in job 6"), std::string::npos) << r.log;
-  EXPECT_EQ(lines_of(brc_test::read_text(tmp.file("title.log"))).size(), 4u) << "the fields it ran are logged";
+  const struct {
+    std::string run;
+    uint32_t fields;
+    std::string end;
+  } cases[] = {{"title", 3, " after 3 fields, not in job 6"},
+               {"title-road", 40, " after 40 fields, not in job 32"},
+               {"opening", 300, " after 300 fields, not in job 8"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.run);
+    brc_test::temp_dir tmp;
+    const brc_test::run_result r =
+        run_program(BRC_GAME_RUNS, k.run + " " + std::to_string(k.fields) + " " + quote(tmp.file("run.log")));
+    EXPECT_EQ(r.code, 1) << r.log;
+    EXPECT_EQ(r.log.rfind("brc-game-runs: the " + k.run + " run is in job ", 0), 0u) << r.log;
+    EXPECT_NE(r.log.find(k.end), std::string::npos) << r.log;
+    EXPECT_EQ(lines_of(brc_test::read_text(tmp.file("run.log"))).size(), k.fields + 1) << "the fields it ran are logged";
+  }
 }
 
 TEST(GameRuns, UsageErrorsAndAnUnwritableLogSayWhy) {
@@ -93,24 +119,27 @@ TEST(GameRuns, UsageErrorsAndAnUnwritableLogSayWhy) {
     EXPECT_EQ(r.code, k.code) << k.args << ": " << r.log;
     EXPECT_EQ(r.log.rfind(k.first_line, 0), 0u) << k.args << ": " << r.log;
     if (k.code == 64) {
-      EXPECT_NE(r.log.find("\n  title "), std::string::npos) << "the runs are listed: " << r.log;
+      for (const char* run : {"\n  title ", "\n  title-road ", "\n  opening "})
+        EXPECT_NE(r.log.find(run), std::string::npos) << "the runs are listed: " << r.log;
     }
   }
 }
 
-// The other compiler's build of the program writes the same log for every run: the test command
-// builds it with clang and names it here.
+// The other compiler's build of the program writes the same log for every run, over 300 fields or
+// the run's course, when longer: the test command builds it with clang and names it here.
 TEST(GameRuns, TheOtherCompilersBuildWritesTheSameHashLogs) {
   const char* other = std::getenv("BRC_OTHER_GAME_RUNS");
   if (!other || !*other) GTEST_SKIP() << "BRC_OTHER_GAME_RUNS names no other build (scripts/test.sh sets it)";
-  const std::vector<std::string> names = runs();
-  ASSERT_FALSE(names.empty());
-  for (const std::string& run : names) {
+  const std::vector<listed_run> listed = runs();
+  ASSERT_FALSE(listed.empty());
+  for (const listed_run& each : listed) {
+    const std::string& run = each.name;
     SCOPED_TRACE(run);
+    const uint32_t fields = std::max<uint32_t>(300, each.fields);
     brc_test::temp_dir ours_dir, theirs_dir;
-    const std::vector<std::string> ours = lines_of(hash_log(BRC_GAME_RUNS, run, 300, ours_dir));
-    const std::vector<std::string> theirs = lines_of(hash_log(other, run, 300, theirs_dir));
-    ASSERT_EQ(ours.size(), 301u);
+    const std::vector<std::string> ours = lines_of(hash_log(BRC_GAME_RUNS, run, fields, ours_dir));
+    const std::vector<std::string> theirs = lines_of(hash_log(other, run, fields, theirs_dir));
+    ASSERT_EQ(ours.size(), fields + 1);
     ASSERT_EQ(theirs.size(), ours.size());
     for (size_t f = 0; f < ours.size(); ++f)
       ASSERT_EQ(theirs[f], ours[f]) << "the first field whose state differs between the two builds";

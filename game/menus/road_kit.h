@@ -1,0 +1,316 @@
+// Tests only: the roads, the courses a headless run takes from the boot through the title's jobs
+// (faked around the real mode menu and hand-over, game/menus/menu_kit.h) to a screen and on. Each
+// road is its disc (testing/screen_kit.h: the screen's jobs named, its files, its executable data),
+// the fakes its course needs for functions not built yet, and the course itself: the pads' words for
+// a field and what the course plants before it, from the state the field before left. The road tests
+// (title_road_test.cpp, opening_road_test.cpp) and brc-game-runs' rows (testing/game_runs) play the
+// same courses.
+//
+//   title_road: the boot, the title, Start and V S by pad 0, the select with both sides deciding
+//     with Circle, the arcade's next step faked to the fight (30), the fight's jobs.
+//   opening_road: the boot, the title with the title flag 0x8 planted and its idle count planted
+//     ten fields short of the time-out, whose attract turn is the opening film (jobs 4 and 5), then
+//     the title again.
+//
+//   screen_kit::screen_disc d;        // or a screen test's disc()
+//   road_kit::title_road::disc(d);
+//   ... open a host over it ...
+//   road_kit::title_road::fakes(host, calls);
+//   road_kit::title_road::course course;
+//   each field: const screen_kit::held h = course.next(core, field);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_kit.h"
+#include "game/battle/boss.h"
+#include "game/battle/collision.h"
+#include "game/battle/hitstop.h"
+#include "game/battle/key_data.h"
+#include "game/battle/objects.h"
+#include "game/battle/player.h"
+#include "game/battle/referee.h"
+#include "game/battle/result_displays.h"
+#include "game/battle/round.h"
+#include "game/battle/score.h"
+#include "game/battle/screen.h"
+#include "game/battle/special_checks.h"
+#include "game/chars/js_tokoroten.h"
+#include "game/draw/cells.h"
+#include "game/draw/draw_pass.h"
+#include "game/draw/fonts.h"
+#include "game/draw/play_param.h"
+#include "game/effects/after_image.h"
+#include "game/effects/chase.h"
+#include "game/effects/cockpit.h"
+#include "game/effects/hit_effects.h"
+#include "game/effects/poly_effects.h"
+#include "game/effects/stage_bg.h"
+#include "game/menus/menu_kit.h"
+#include "game/menus/opening_kit.h"
+#include "game/menus/pause.h"
+#include "game/menus/select.h"
+#include "game/menus/title_menu.h"
+#include "game/modes/arcade_flow.h"
+#include "game/modes/rows/title.h"
+#include "game/not_built.h"
+#include "game/system/fight.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/sound_effects.h"
+#include "game/system/sound_effects.h"
+#include "game/system/startup_jobs.h"
+#include "host/common/le.h"
+#include "host/core/pad.h"
+#include "testing/game_fakes.h"
+#include "testing/screen_kit.h"
+
+namespace road_kit {
+
+inline constexpr uint32_t kStart = 0x800, kCircle = 0x20, kDown = 0x4000;
+
+// A screen host over a road's disc with the road's fakes, for a run outside a test (brc-game-runs):
+// `open` makes the disc and opens the host, `input` gives the pads the course's words for the next
+// field. Road is a road's record: `disc(screen_disc&)`, `fakes(core_host&, calls)`, `course`.
+template <class Road>
+class road_host : public screen_kit::screen_host {
+ public:
+  int open(const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
+    screen_kit::screen_disc d;
+    Road::disc(d);
+    if (screen_kit::screen_host::open(d, iso, msg, msg_size) != 0) return -1;
+    Road::fakes(host, calls);
+    return 0;
+  }
+  void input(pad_state pads[2]) {
+    const screen_kit::held h = course.next(host.core, host.field);
+    const uint32_t words[2] = {h.pad0, h.pad1};
+    for (int p = 0; p < 2; ++p) {
+      pad_clear(&pads[p]);
+      pads[p].buttons = uint16_t(words[p]);
+    }
+  }
+
+  std::vector<std::string> calls;  // the fakes' calls, in order
+  typename Road::course course;
+};
+
+// ---- The title road: boot -> title -> character select -> fight ----------------------------------
+
+struct title_road {
+  static constexpr uint32_t kSelectSets = 83;  // the select file's sets: busts, names, icons, the countdown
+  static constexpr int32_t kVoiceFiles = 253;   // + 4 id + variant - 3, and + 4 id the character's own bank
+
+  // An object file of one sub-block whose collision and cell tables are empty and whose animation
+  // stream ends at once: offset tables ended by the end mark, the stream's end command at 0x40.
+  static brc_test::bytes object_file() {
+    brc_test::bytes f(0x100, 0);
+    const uint32_t words[][2] = {{0x00, 0x10}, {0x04, 0xFFFFFFFF}, {0x10, 0x10}, {0x14, 0x20}, {0x18, 0x30}, {0x1C, 0xFFFFFFFF}};
+    for (const auto& w : words) le_put_u32(&f[w[0]], w[1]);
+    le_put_u16(&f[0x40], INST_STREAM_END);
+    return f;
+  }
+
+  // The title's and the select's jobs; the select file; the fight's files for any two characters:
+  // the common effects and each character's object file as one empty sub-block, its skill pictures as
+  // one texture set, its voices as plain bytes; the voice banks' buffer slots as the boot executable
+  // gives them.
+  static void disc(screen_kit::screen_disc& d) {
+    d.name_job(7, "TitleLoad");
+    d.name_job(8, "TitleMain");
+    d.name_job(12, "SelectInit");
+    d.name_job(13, "SelectLoad");
+    d.name_job(14, "SelectMain");
+    d.add_file(SELECT_FILE, screen_kit::screen_file(kSelectSets));
+    d.add_file(FIGHT_FILE_EFFECT_COMMON, object_file());
+    for (int32_t id = 1; id <= 18; ++id) {
+      d.add_file(FIGHT_FILE_SKILL + id, screen_kit::screen_file(1));
+      d.add_file(FIGHT_FILE_CHARACTER + 2 * id, object_file());
+      d.add_file(FIGHT_FILE_CHARACTER + 2 * id + 1, object_file());
+      for (int32_t v = 0; v < 4; ++v) d.add_file(kVoiceFiles + 4 * id + v - 3, title_kit::filler(2048, uint8_t(id + v)));
+    }
+    d.extend_executable([](brc_test::boot_image& img) {
+      brc_test::bytes slots(SePackSlots::bytes, 0);
+      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_0).off], 2);
+      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_1).off], 3);
+      img.data("", brc_test::row_addr(brc_sym_se_pack_slots), slots);
+      fight_acts(img);
+    });
+  }
+
+  // The fight's act tables and intro timelines, so that its players stand and its round begins where
+  // the kit's executable would leave every act and entry 0: for each character the act directory names a table for, its first kFightActs acts, the
+  // engine's common acts at their numbers (their symbols at kit code addresses) and the road's idle
+  // act at the others (the acts a character has of its own: its entry, its attacks).
+  static constexpr uint32_t kActCode = 0x103000;  // clear of the job table's and the film's code
+  static constexpr uint32_t kIdleActAt = kActCode;
+  static constexpr uint32_t kFightActs = 100;
+  static constexpr const char* kActTables[] = {"SLActionTable", "KYActionTable", "MYActionTable",
+                                               "MLActionTable", "AXActionTable", "POActionTable",
+                                               "CHActionTable", "ZTActionTable", "BKActionTable"};
+  static void fight_acts(brc_test::boot_image& img) {
+    brc_test::bytes table(4 * kFightActs, 0);
+    for (uint32_t act = 0; act < kFightActs; ++act) le_put_u32(&table[4 * act], kIdleActAt);
+    uint32_t at = kActCode + 0x10;
+    for (const auto& [act, def] : battle_kit::fight::common_acts()) {
+      img.function(def.name, at);
+      le_put_u32(&table[4 * act], at);
+      at += 0x10;
+    }
+    for (const char* name : kActTables) img.data("", brc_test::row_named(name).kr, table);
+    // The characters' checks the players' pass asks: the Core's no-cancel table names each built
+    // character's own (placed by their symbols); the executable's special, excite and respect tables
+    // the road's check, which starts nothing.
+    for (const char* code : {"SL", "KY", "MY", "ML", "AX", "PO", "CH", "ZT", "BK"}) {
+      img.function(std::string(code) + "_NoCancelAttackCheck", at);
+      at += 0x10;
+    }
+    brc_test::bytes checks(4 * (CHARACTER_LAST + 1), 0);
+    for (uint32_t id = 0; id <= uint32_t(CHARACTER_LAST); ++id) le_put_u32(&checks[4 * id], kNoCheckAt);
+    for (const char* name : {"SpecialChecks", "ExciteChecks", "RespectChecks"})
+      img.data("", brc_test::row_named(name).kr, checks);
+    // The round intros' timelines empty (their end mark first).
+    brc_test::bytes end(FightControlEntry::bytes, 0);
+    le_put_u32(&end[FightControlEntry::n.off], 0xFFFFFFFF);
+    for (const char* name : {"HeavenTimeline", "DuelTimeline", "DuelFigureTimeline", "DuelDoubleKoTimeline", "RockTimeline"})
+      img.data("", brc_test::row_named(name).kr, end);
+  }
+  // The idle act: busy with the mask every attack act holds, so no interrupt starts anything.
+  static void road_idle_act(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, CANCEL_COMMON_ACT); }
+  static inline const core_fn_def kIdleAct = CORE_FN_AS(ActFn, road_idle_act, kIdleActAt);
+  static constexpr uint32_t kNoCheckAt = kActCode + 0x8;
+  static int32_t road_no_check(Core&, uint32_t) { return 0; }
+  static inline const core_fn_def kNoCheck = CORE_FN_AS(CheckFn, road_no_check, kNoCheckAt);
+
+  // A function not built yet that the fight's jobs reach, doing nothing on this Core (answering 0); a
+  // function built since runs as it is.
+  template <class R, class... A>
+  static void idle_on(Core& c, R (*fn)(Core&, A...)) {
+    const auto key = reinterpret_cast<void (*)()>(fn);
+    for (const core_fn_def& def : brc_not_built_list())
+      if (def.fn == key) brc_test::fake(c, fn, [](Core&, A...) { return R(); });
+  }
+
+  // The title's jobs and its calls, the select's parts, the fight's calls into modules not built yet;
+  // the arcade's next step to the fight (logged "VsCpuCtrl").
+  static void fakes(core_host& h, std::vector<std::string>& calls) {
+    if (!h.functions.find(kIdleActAt)) h.functions.add(kIdleActAt, &kIdleAct);
+    if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
+    Core& c = h.core;
+    menu_kit::fake_title_jobs(c);
+    menu_kit::fake_title_calls(c, &calls);
+    menu_kit::fake_select_parts(c);
+    menu_kit::fake_set_bgmvol(c);
+    menu_kit::fake_disp_hande(c, calls);
+    brc_test::fake(c, &DispCreditMsg, [](Core&) {});
+    const auto idle = [&c](auto fn) { idle_on(c, fn); };
+    idle(&BGObjCreate);
+    idle(&BG_Execute);
+    idle(&BG_Init);
+    idle(&ChaseEffectExe);
+    idle(&ChaseFadeOutExe);
+    idle(&ChaseInit);
+    idle(&CockpitExecute);
+    idle(&CockpitImageLoad);
+    idle(&CockpitInit);
+    idle(&CockpitLoadInit);
+    idle(&CollisionExecute);
+    idle(&CpObjExecute);
+    idle(&DrawDemoPlayandLogo);
+    idle(&ExitDemo_Main);
+    idle(&FlashExecute);
+    idle(&ForeStellBG);
+    idle(&GraphicExecuteRoot);
+    idle(&HamonCreate);
+    idle(&HitStopTimeExeRoot);
+    idle(&InitAfterImage);
+    idle(&InitTempScore);
+    idle(&JSTokorotenExecute);
+    idle(&KakuseiBG_Draw);
+    idle(&KakuseiBG_Execute);
+    idle(&KakuseiFinishInit);
+    idle(&ObjectExecute);
+    idle(&Pause_Execute);
+    idle(&PlayerExecute);
+    idle(&PlayerInfoDisp);
+    idle(&PlayerInit);
+    idle(&RefereeExe);
+    idle(&SaveAfterImage);
+    idle(&ScreenClear);
+    idle(&ScreenExecute);
+    idle(&Screen_Init);
+    idle(&Screen_MemKeep);
+    idle(&dcfont_init);
+    idle(&font_entry);
+    idle(&font_execute);
+    idle(&set_PlayDat);
+    idle(&set_activebtn);
+    brc_test::fake(c, &VsCpuCtrl, [&calls](Core&) {
+      calls.push_back("VsCpuCtrl");
+      return 30;
+    });
+  }
+
+  // Counted from the title's first field (0, the first whose field before left job 6): Start on pad 0
+  // in field 3, Down in 4 (the menu's cursor to V S), Circle in 6; then Circle on both pads in the
+  // field after the select's choosing step began; nothing else.
+  struct course {
+    int64_t title = -1;  // the title's first field
+    screen_kit::held next(Core& c, uint32_t field) {
+      const uint32_t at = core_addr(c, brc_sym_JobMode);
+      const int32_t job = c.ld(at, JobState::mode);
+      if (title < 0 && job == int32_t(TITLE_JOB)) title = field;
+      if (job == 14 && c.ld(at, JobState::step) == 4) return {kCircle, kCircle};
+      if (title < 0) return {};
+      switch (int64_t(field) - title) {
+        case 3: return {kStart, 0};
+        case 4: return {kDown, 0};
+        case 6: return {kCircle, 0};
+        default: return {};
+      }
+    }
+  };
+};
+
+// ---- The opening road: title -> opening film -> title ---------------------------------------------
+
+struct opening_road {
+  static constexpr uint32_t kTitleMainJob = 8;
+  static constexpr uint32_t kDemoShown = 0x8;  // the title flag: the demo fight was the last attract turn
+
+  static void disc(screen_kit::screen_disc& d) {
+    opening_kit::film_disc(d);
+    d.name_job(7, "TitleLoad");
+    d.name_job(int32_t(kTitleMainJob), "TitleMain");
+  }
+  static void fakes(core_host& h, std::vector<std::string>& calls) {
+    menu_kit::fake_title_jobs(h.core);
+    menu_kit::fake_title_calls(h.core, &calls);
+    opening_kit::film_fakes(h.core, calls);
+  }
+
+  // No pad pressed. Before the title's first field, the title flag 0x8 planted (the demo fight shown
+  // last, so the next attract turn is the film); once the title's menu runs (job 8, step 1), its idle
+  // count planted ten fields short of the time-out, once.
+  struct course {
+    bool flagged = false, idled = false;
+    screen_kit::held next(Core& c, uint32_t) {
+      const uint32_t at = core_addr(c, brc_sym_JobMode);
+      const int32_t job = c.ld(at, JobState::mode);
+      if (!flagged && job == int32_t(TITLE_JOB)) {
+        c.st_u32(core_addr(c, brc_sym_TitleFlags), kDemoShown);
+        flagged = true;
+      }
+      if (flagged && !idled && job == int32_t(kTitleMainJob) && c.ld(at, JobState::step) == 1) {
+        c.st_u32(core_addr(c, brc_sym_TitleIdle), uint32_t(TITLE_IDLE_LIMIT - 10));
+        idled = true;
+      }
+      return {};
+    }
+  };
+};
+
+}  // namespace road_kit
