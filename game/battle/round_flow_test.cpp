@@ -35,6 +35,7 @@
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
+#include "game/menus/rows/gallery_retry.h"
 #include "game/menus/quick_continue.h"
 #include "game/menus/rows/quick_continue.h"
 #include "game/modes/replay.h"
@@ -428,16 +429,17 @@ TEST(RoundFlowScript, TheScoreStateRunsTheScoreTally) {
 }
 
 TEST(RoundFlowScript, ScreensWithTheirOwnStepsFeedItBackAndEndAtZero) {
+  // The gallery's retry menu: its darkening step stays 1 until the alpha reaches 208 and hands step 2
+  // back; its last step changes the job and answers 0, which ends the state.
   flow f;
-  std::vector<int32_t> given;
-  brc_test::fake(f.c, &GalleryRetry_Execute, [&](Core&, int32_t s) {
-    given.push_back(s);
-    return s == 5 ? 0 : s + 2;
-  });
+  f.c.st_u32(f.t.place(brc_sym_retry_dark), 144);
+  f.c.st_u32(f.t.place(brc_sym_retry_next_job), 27);
   f.go(FLOW_GALLERY_RETRY, 1);
   const std::string s = std::to_string(FLOW_GALLERY_RETRY);
-  EXPECT_EQ(f.run(4), (std::vector<std::string>{s + ":3", s + ":5", "0:0", "0:0"}));
-  EXPECT_EQ(given, (std::vector<int32_t>{1, 3, 5}));
+  EXPECT_EQ(f.run(2), (std::vector<std::string>{s + ":1", s + ":2"}));
+  f.go(FLOW_GALLERY_RETRY, 6);
+  EXPECT_EQ(f.run(2), (std::vector<std::string>{"0:0", "0:0"}));
+  EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), 27);
   // Both quick-continue states run the quick continue itself: its darkening step stays 1 until the
   // alpha reaches 208, then hands its step 2 back.
   for (int32_t state : {FLOW_QUICK_CONTINUE, FLOW_QUICK_CONTINUE_2}) {

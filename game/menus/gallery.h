@@ -113,10 +113,10 @@ inline constexpr uint32_t GALLERY_RULE_TIME_OVER_WINS = 0x10;   // the gallery p
 void gallery_status_chk(Core& c);
 // The challenge's goal: the combo count to reach, and the move's command as marks in the fight.
 void prac_mark_disp_gallery(Core& c);
-// The gallery's retry screen inside the fight, by step: the next step, 0 when done (not built yet).
+// The gallery's retry screen inside the fight, by step: the next step, 0 when done (gallery_retry.cpp).
 int32_t GalleryRetry_Execute(Core& c, int32_t step);
 // The in-fight restart the pause page starts (GalleryInfo::reset 1), by step: the next step, 0 when
-// done (not built yet).
+// done (gallery_retry.cpp).
 int32_t gallery_reset(Core& c, int32_t step);
 // A challenge's rules for picture `pict` written into the record, P the gallery player's side and E the
 // opponent's.

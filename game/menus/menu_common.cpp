@@ -78,6 +78,12 @@ void menu_choice(Core& c, uint32_t text, bool chosen, int32_t x, int32_t y, ee_f
   FontDraw(c, text, x, y, alpha, z);
 }
 
+void menu_join_blocked(Core& c, bool on) {
+  const uint8_t flags = c.ld(brc_sym_g_info, GameInfo::flags);
+  c.st(brc_sym_g_info, GameInfo::flags,
+       uint8_t(on ? flags | GAME_FLAG_NO_CHALLENGER : flags & ~GAME_FLAG_NO_CHALLENGER));
+}
+
 void menu_fade_out(Core& c, int32_t fields) {
   c.st(core_addr(c, brc_sym_FadeState), FadeState::length, fields);
   menu_fade_out(c);

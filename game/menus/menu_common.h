@@ -83,6 +83,10 @@ void menu_item(Core& c, uint32_t text, bool at_cursor, ee_f32 x, ee_f32 y, ee_f3
 // disabled row.
 void menu_choice(Core& c, uint32_t text, bool chosen, int32_t x, int32_t y, ee_f32 z, bool enabled = true);
 
+// Bit 0x4 of g_info's flag word set or cleared: while set no challenger can join (the screens that
+// run inside a fight and end with a job change).
+void menu_join_blocked(Core& c, bool on);
+
 // A fade-out to black over `fields`, written into the fade state as the screens do it themselves:
 // length, value 1.0, state out, end flag and HUD flag 0, then the colour state at full brightness.
 // The end command is left as it is (a screen that wants it 0 sets it with SetFadeEndCommand).

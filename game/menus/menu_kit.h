@@ -1294,5 +1294,18 @@ inline void training_page_fns(brc_test::test_core& t, uint32_t at) {
   brc_test::write_data(t.c, brc_data_training_pause);
 }
 // ---- end w-82a ----
+// ---- w-81a ----
+// A field's held words on both pads, each newly pressed word what was not held the field before (as
+// the game's pad reading derives it).
+inline void next_pads(Core& c, uint32_t held0, uint32_t held1) {
+  const uint32_t at = core_addr(c, brc_sym_PadWork);
+  for (uint32_t p = 0; p < 2; ++p) {
+    const uint32_t w = PadPorts::port.at(p).in(at);
+    const uint32_t now = p == 0 ? held0 : held1;
+    c.st(w, PadWork::pressed, now & ~c.ld(w, PadWork::held));
+    c.st(w, PadWork::held, now);
+  }
+}
+// ---- end w-81a ----
 
 }  // namespace menu_kit

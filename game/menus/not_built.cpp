@@ -17,8 +17,6 @@
   /* game/menus/options.h */                                   \
   /* game/menus/pause.h */                                     \
   /* game/menus/gallery.h */                                   \
-  NOT_BUILT(int32_t, GalleryRetry_Execute, int32_t)            \
-  NOT_BUILT(int32_t, gallery_reset, int32_t)                   \
   /* game/menus/training_pause.h */                            \
   /* game/menus/practice.h */                                  \
 

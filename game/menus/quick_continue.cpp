@@ -94,12 +94,6 @@ uint32_t at(Core& c, Row row) { return core_addr(c, row); }
 
 bool story(Core& c) { return (c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_STORY) != 0; }
 
-void join_blocked(Core& c, bool on) {
-  const uint8_t flags = c.ld(brc_sym_g_info, GameInfo::flags);
-  c.st(brc_sym_g_info, GameInfo::flags,
-       uint8_t(on ? flags | GAME_FLAG_NO_CHALLENGER : flags & ~GAME_FLAG_NO_CHALLENGER));
-}
-
 void whole_screen(Core& c, uint32_t colour) { polydraw_FBox(c, colour, kZero, kZero, kScreenW, kScreenH, kDepth3); }
 
 // The black box, the items under the cursor, and the count: each new number announced once.
@@ -198,7 +192,7 @@ int32_t ask(Core& c) {
 int32_t QuickConti_Execute(Core& c, int32_t step) {
   switch (step) {
     case 0:
-      join_blocked(c, true);
+      menu_join_blocked(c, true);
       FadeInit(c);
       SetWinnerFlag(c);
       c.st_u32(at(c, brc_sym_QuickContiCount), uint32_t(kCountdown));
@@ -225,7 +219,7 @@ int32_t QuickConti_Execute(Core& c, int32_t step) {
       ClearScore(c, 0);
       ClearScore(c, 1);
       JobChange(c, c.ld_u32(at(c, brc_sym_QuickContiJob)));
-      join_blocked(c, false);
+      menu_join_blocked(c, false);
       return 0;
     default: return step;
   }
@@ -277,7 +271,7 @@ void QuickGameOverMain(Core& c) {
     sound_alloff(c);
     BGM_Free(c);
     JobChange(c, kTitleResetJob);
-    join_blocked(c, false);
+    menu_join_blocked(c, false);
     const uint32_t word = at(c, brc_sym_WinnerSprites);
     dfree(c, c.ld_u32(word));
     c.st_u32(word, 0);

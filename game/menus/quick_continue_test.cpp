@@ -86,17 +86,8 @@ struct lost : round_end_kit::decided {
     sounds.sent();
     calls.clear();
   }
-  void pads(uint32_t p0, uint32_t p1) {
-    const uint32_t at = core_addr(c, brc_sym_PadWork);
-    for (uint32_t p = 0; p < 2; ++p) {
-      const uint32_t w = PadPorts::port.at(p).in(at);
-      const uint32_t now = p == 0 ? p0 : p1;
-      c.st(w, PadWork::pressed, now & ~c.ld(w, PadWork::held));
-      c.st(w, PadWork::held, now);
-    }
-  }
   qc_field step(uint32_t p0 = 0, uint32_t p1 = 0) {
-    pads(p0, p1);
+    menu_kit::next_pads(c, p0, p1);
     qc_field r;
     r.where = field();
     for (const draw_trace::prim& p : draw_trace::boxes(c))
