@@ -27,6 +27,8 @@
 #include "game/system/libc.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/game_info.h"
+#include "game/system/rows/sound_requests.h"
+#include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
 #include "testing/draw_trace.h"
 
@@ -431,23 +433,26 @@ TEST(GalleryChallenge, ControlFlagsAreRestoredEachField) {
   }
 }
 
-// The in-fight restart runs its step from the record every field, the game paused or not.
+// The in-fight restart runs its step from the record every field, the game paused or not: idle at 0;
+// step 2 asks for the music's fade-out and stores step 3 back in the record.
 TEST(GalleryChallenge, TheRestartStepsFromTheRecord) {
-  if (!fight::listed(&gallery_reset)) GTEST_SKIP() << "gallery_reset is built: its own tests step it";
   challenge ch;
   Core& c = ch.c;
-  std::vector<int32_t> steps;
-  brc_test::fake(c, &gallery_reset, [&](Core&, int32_t step) {
-    steps.push_back(step);
-    return step == 3 ? 0 : step + 1;
-  });
-  gallery_status_chk(c);
-  EXPECT_TRUE(steps.empty()) << "idle at 0";
-  c.st(ch.gl(), GalleryInfo::reset, 1);
-  ch.pause(1);
-  for (int i = 0; i < 4; ++i) gallery_status_chk(c);
-  EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(c.ld(ch.gl(), GalleryInfo::reset), 0);
+  ch.f.t.place(brc_sym_SongControl);
+  const uint32_t music = core_addr(c, brc_sym_SongControl);
+  for (int32_t paused : {0, 1}) {
+    SCOPED_TRACE(paused);
+    ch.pause(paused);
+    c.st(ch.gl(), GalleryInfo::reset, 0);
+    c.st(music, SongControl::state, SONG_IDLE);
+    gallery_status_chk(c);
+    EXPECT_EQ(c.ld(ch.gl(), GalleryInfo::reset), 0) << "idle at 0";
+    EXPECT_EQ(c.ld(music, SongControl::state), SONG_IDLE);
+    c.st(ch.gl(), GalleryInfo::reset, 2);
+    gallery_status_chk(c);
+    EXPECT_EQ(c.ld(ch.gl(), GalleryInfo::reset), 3);
+    EXPECT_EQ(c.ld(music, SongControl::state), SONG_FADE_OUT);
+  }
 }
 
 // ---- the goal display -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/battle/player.h"
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/round.h"
+#include "game/battle/rows/round_flow.h"
 #include "game/draw/textures.h"
 #include "game/effects/cockpit.h"
 #include "game/menus/credit.h"
@@ -240,6 +241,8 @@ TEST_F(Profile, TimelineOfBarsPicturesTextsAndShutters) {
 // then its animation), the timer stops at 280 and a cancel press is refused.
 TEST_F(Profile, AChallengerHoldsTheTimerAndRefusesTheCancel) {
   ASSERT_NO_FATAL_FAILURE(open());
+  // The entry's timeline as an empty one (its end alone): the kit's executable has none there.
+  c().st_u32(core_addr(c(), brc_sym_ChallengerTimeline), uint32_t(-1));
   std::vector<std::string> loads;
   brc_test::fake(c(), &CockpitImageLoad, [&loads](Core& core, int32_t n, uint32_t bank, int32_t k) {
     loads.push_back("CockpitImageLoad(" + std::to_string(n) + ", " + std::to_string(k) + ")");
