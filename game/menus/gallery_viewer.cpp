@@ -141,7 +141,10 @@ void gallery_viewer_step(Core& c, int32_t s) {
         return;
       }
       if (gallery_fading(c, menu_behind)) return;
-      c.st_u32(core_addr(c, brc_sym_gallery_pict_file), FileReadSelect(c, kFirstPictureFile + pict_of(c), kPictureBuffer));
+      {
+        const uint32_t file = FileReadSelect(c, kFirstPictureFile + pict_of(c), kPictureBuffer);
+        c.st_u32(core_addr(c, brc_sym_gallery_pict_file), file);
+      }
       return set_step(c, kLoad);
     case kLoad: {
       if (FileReadCheck(c) == 0) return;
