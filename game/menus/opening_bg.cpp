@@ -95,6 +95,13 @@ struct strip_block {
                  point(xy[6], xy[7]), pair(kLineZ, colour[3]));
     ++count[row];
   }
+  // An upright box's strip from its corners' singles: left edge top and bottom, then the right edge,
+  // each edge in one colour.
+  void add_box(uint32_t x0, uint32_t x1, uint64_t top, uint64_t bottom, uint32_t left, uint32_t right) {
+    span.st_u64s(kRowBytes * row + kStripBytes * count[row], x0 | top, pair(kLineZ, left), x0 | bottom,
+                 pair(kLineZ, left), x1 | top, pair(kLineZ, right), x1 | bottom, pair(kLineZ, right));
+    ++count[row];
+  }
   // A row is stored: the one before goes to the emitter.
   void flush(Core& c) {
     row ^= 1;
@@ -167,6 +174,7 @@ void OpeningBgSideDraw(Core& c, int32_t dir, int32_t alpha) {
   strip_block strips(c);
   for (int32_t i = 0; i < kLineRows; ++i) {
     const int32_t y = 60 + 8 * i;
+    const uint64_t top = uint64_t(single(y)) << 32, bottom = uint64_t(single(y + 4)) << 32;
     int32_t a = rows.ld(OpeningBgArea::row.at(uint32_t(i)));
     for (int32_t k = 0; k < kSegments; ++k) {
       const int32_t n = kSegments - k;
@@ -183,7 +191,7 @@ void OpeningBgSideDraw(Core& c, int32_t dir, int32_t alpha) {
       if (x < -kSegment || x > 640) continue;
       const uint32_t left = (k & 1) == 0 ? second : first;
       const uint32_t right = (k & 1) == 0 ? first : second;
-      strips.add({x, y, x, y + 4, x + kSegment, y, x + kSegment, y + 4}, {left, left, right, right});
+      strips.add_box(single(x), single(x + kSegment), top, bottom, left, right);
     }
     strips.flush(c);
     const int32_t speed = (i & 1) != 0 ? 20 : 8;
