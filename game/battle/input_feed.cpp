@@ -28,6 +28,7 @@
 #include "game/battle/rows/player.h"
 #include "game/battle/rows/pools.h"
 #include "game/battle/rows/round.h"
+#include "game/menus/practice_marks.h"
 #include "game/menus/rows/info.h"
 #include "game/modes/rows/info.h"
 #include "game/story/rows/story.h"
@@ -36,24 +37,7 @@
 
 namespace {
 
-// A practice demonstration: per character {item count, item list}; an item's step list; a step.
-struct PracticeRow : brc_record<PracticeRow> {
-  static constexpr field<int32_t> items{0};
-  static constexpr field<uint32_t> list{4};
-  static constexpr uint32_t bytes = 8;
-};
-BRC_RECORD(PracticeRow, items, list);
-struct PracticeItem : brc_record<PracticeItem> {
-  static constexpr field<uint32_t> steps{8};
-  static constexpr uint32_t bytes = 16;
-};
-BRC_RECORD(PracticeItem, steps);
-struct PracticeStep : brc_record<PracticeStep> {
-  static constexpr field<int32_t> duration{0};  // -1 in the record after the last step
-  static constexpr field<uint32_t> input{4};    // PRAC_* bits
-  static constexpr uint32_t bytes = 12;
-};
-BRC_RECORD(PracticeStep, duration, input);
+// The practice tables (practice_marks.h) by character, item and step.
 constexpr field_table<PracticeRow> kPracticeOf{0};
 constexpr field_table<PracticeItem> kItemAt{0};
 constexpr field_table<PracticeStep> kStepAt{0};
@@ -85,6 +69,8 @@ constexpr uint8_t kGuardStand = 1, kGuardCrouch = 2;  // GetOtherAttackFlag & 3
 constexpr int32_t kScriptPress = 2, kScriptHold = 3;  // script kinds that press their flags
 constexpr uint32_t SCRIPT_SLASH = 0x10, SCRIPT_HIGH_SLASH = 0x20, SCRIPT_KICK = 0x40, SCRIPT_PUNCH = 0x80;
 constexpr uint32_t SCRIPT_BUTTONS = 0xF0;
+// A practice step's directions as the demonstration names them: 0x100 is the pad's Right while the
+// facing byte is 0 (facing left), so back; practice_marks.h names the same bits from the pad's side.
 constexpr uint32_t PRAC_BACK = 0x100, PRAC_FORWARD = 0x200, PRAC_UP = 0x400, PRAC_DOWN = 0x800, PRAC_FIFTH = 0x10;
 constexpr std::array<uint32_t, 4> kPracButtons = {0x1, 0x2, 0x4, 0x8};  // Punch, Kick, Slash, High Slash
 constexpr int32_t kSurvivalSecond = 60;
