@@ -21,6 +21,7 @@
 #include "game/effects/win_marks.h"
 #include "game/menus/arcade.h"
 #include "game/menus/gallery.h"
+#include "game/menus/lost_fight_kit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/gallery_retry.h"
@@ -42,75 +43,37 @@
 
 namespace gallery_retry_test {
 
-constexpr uint32_t kFontPictures = 0xA40000;
-constexpr int32_t kFontSlot = 300;
+using lost_fight_kit::dark;
+using retry_field = lost_fight_kit::screen_field;
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kUp = 0x1000, kDown = 0x4000;
-constexpr text_kit::dc_cells kCells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
 constexpr int32_t kTimeLimit = 45;
 constexpr int32_t kTimeUnit = 60;
 
-// One field of the round flow while the retry menu runs.
-struct retry_field {
-  std::string where;                       // state:step after the field
-  std::vector<uint32_t> boxes;             // the whole-screen boxes' colours, in GS order
-  std::vector<draw_trace::dc_text> texts;  // the menu's DC-font runs
-  std::vector<std::string> sounds;
-};
-
 // A gallery challenge whose player (side 0) lost its one round to the computer: the real round end's
-// field leads into the retry menu (round-flow state 16, step 0). The DC fonts and the sounds are set
-// up; each field runs the round flow, then the fade's step, as the fight's field does.
-struct lost : round_end_kit::decided {
-  battle_kit::sound_rig sounds{t};
+// field leads into the retry menu (round-flow state 16, step 0). Each field runs the round flow, then
+// the fade's step, as the fight's field does.
+struct lost : lost_fight_kit::lost {
   lost() {
     for (auto row : {brc_sym_retry_dark, brc_sym_retry_sel, brc_sym_retry_next_job, brc_sym_retry_wait,
-                     brc_sym_reset_next_job, brc_sym_WinnerFlag, brc_sym_PadWork, brc_sym_DcFontSlots})
+                     brc_sym_reset_next_job})
       t.place(row);
     brc_test::write_data(c, brc_data_gallery_retry);
-    draw_kit::module_data(c);
-    text_kit::dc_fonts(c, kCells, kFontPictures, kFontSlot);
-    // The computer beat the gallery player: the arcade's hand-over does not go on.
-    brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
+    fade_steps = true;
     mode(GAME_MODE_GALLERY | 1);
     c.st(brc_sym_g_info, GameInfo::time_unit, int8_t(kTimeUnit));
     c.st(kGallery, GalleryInfo::side, 0);
     c.st(kGallery, GalleryInfo::time_limit, kTimeLimit);
-    c.st(brc_sym_g_info, GameInfo::rounds, uint8_t(1));
-    c.st(brc_sym_g_info, GameInfo::rounds_copy, uint8_t(1));
-    won(1, true);
-    marks(1, 1);
-    go(FLOW_ROUND_END);
-    field();
-    sounds.sent();
-    calls.clear();
-  }
-  retry_field step(uint32_t p0 = 0, uint32_t p1 = 0) {
-    menu_kit::next_pads(c, p0, p1);
-    retry_field r;
-    r.where = field();
-    FadeExecute(c);
-    for (const draw_trace::prim& p : draw_trace::boxes(c))
-      if (p.x0() == 0 && p.y0() == 0 && p.x1() == 640 && p.y1() == 480) r.boxes.push_back(p.v[0].rgba);
-    r.texts = draw_trace::dc_texts(c);
-    r.sounds = sounds.sent();
-    return r;
+    lead_in();
   }
   // Fields up to the menu's input step (step 2).
   void to_menu() {
     for (int n = 0; n < 8; ++n) step();
     ASSERT_EQ(where(), "16:2");
   }
-  template <class Row>
-  int32_t word(Row row) {
-    return c.ld_s32(core_addr(c, row));
-  }
-  uint32_t winner_flag() { return c.ld_u32(core_addr(c, brc_sym_WinnerFlag)); }
-  bool join_blocked() { return (c.ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER) != 0; }
   int16_t actwork(uint32_t s) { return c.ld(player(s), CharacterWork::actwork); }
   uint32_t job() { return uint32_t(c.ld(brc_sym_JobMode, JobState::mode)); }
 };
 
-uint32_t dark(uint32_t alpha) { return rgb_conv2(alpha << 24); }
 const uint32_t kMenuBox = rgb_conv2(0xD0000000);
 
 // The menu's three rows with the cursor on `sel` (GS alphas: 0x80 bright, 0x30 dim).

@@ -171,7 +171,9 @@ TEST_F(Gallery, TheInformationPanelNamesThePicturesKind) {
       panel.push_back(t.s + " @" + std::to_string(int(t.y)));
       // The labels are right-aligned in six letters; the values start at 192.
       const size_t gap = t.s.find("  ");
-      if (gap != std::string::npos) EXPECT_EQ(t.x + 12.0f * float(gap + 2), 192.0f) << t.s;
+      if (gap != std::string::npos) {
+        EXPECT_EQ(t.x + 12.0f * float(gap + 2), 192.0f) << t.s;
+      }
       EXPECT_EQ(t.alpha, 128u) << t.s;
     }
     EXPECT_EQ(panel, k.lines) << "picture " << k.pict;

@@ -259,8 +259,9 @@ TEST_F(Options, CircleOpensTheItemsPage) {
     // The ranking's order built over the boot's versus records: the 14 characters of the first
     // unlock level, all even, in id order.
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_DiagramCount)), k.cursor == 3 ? 14 : 99) << k.cursor;
-    if (k.cursor == 3)
+    if (k.cursor == 3) {
       EXPECT_EQ(c().ld(core_addr(c(), brc_sym_DiagramOrder), DiagramOrder::id.at(13)), 15) << "VE, the last of them";
+    }
     for (int n = 0; n < 2; ++n) {
       const field_record run = field();
       EXPECT_EQ(calls, k.run) << k.cursor;

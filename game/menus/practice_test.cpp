@@ -266,7 +266,9 @@ TEST_F(Practice, FightLayoutFollowsTheProgress) {
     EXPECT_EQ(names(got), k.shown) << k.what;
     for (uint32_t i = 0; i < got.size() && i < k.alphas.size(); ++i) {
       EXPECT_EQ(got[i].alpha, k.alphas[i]) << k.what << ": " << got[i];
-      if (got[i].what.rfind("icon", 0) != 0 || got[i].what == "icon8") EXPECT_EQ(got[i].depth, 4.0f) << k.what;
+      if (got[i].what.rfind("icon", 0) != 0 || got[i].what == "icon8") {
+        EXPECT_EQ(got[i].depth, 4.0f) << k.what;
+      }
     }
     for (const seen& s : got)
       if (s.what == "icon8") {

@@ -229,7 +229,9 @@ TEST_F(Profile, TimelineOfBarsPicturesTextsAndShutters) {
     EXPECT_EQ(s.glyphs, 0) << k;
     EXPECT_EQ(s.bar, 320) << k;
     EXPECT_EQ(s.picture_y, 420.0f) << k;
-    if (k > 0) EXPECT_EQ(s.shutter, float(15 * k)) << k;
+    if (k > 0) {
+      EXPECT_EQ(s.shutter, float(15 * k)) << k;
+    }
     EXPECT_EQ(r.job, k == 17 ? 18 : 17) << k;
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"VsCpuCtrl", "StgSelLoad"}));

@@ -24,6 +24,7 @@
 #include "host/common/le.h"
 #include "game/menus/credit.h"
 #include "game/menus/arcade.h"
+#include "game/menus/lost_fight_kit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
@@ -45,56 +46,24 @@
 
 namespace quick_continue_test {
 
-constexpr uint32_t kFontPictures = 0xA40000;
-constexpr int32_t kFontSlot = 300;
+using lost_fight_kit::dark;
+using qc_field = lost_fight_kit::screen_field;
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kUp = 0x1000, kDown = 0x4000;
-constexpr text_kit::dc_cells kCells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
-
-// One field of the round flow while the quick continue runs.
-struct qc_field {
-  std::string where;                       // state:step after the field
-  std::vector<uint32_t> boxes;             // the whole-screen boxes' colours, in GS order
-  std::vector<draw_trace::dc_text> texts;  // the prompt's DC-font runs
-  std::vector<std::string> sounds;
-};
 
 // A decided arcade fight whose human side 0 lost the match to the computer with the quick continue
-// on: the real round end's field leads into the quick continue (state 14, step 0). The DC fonts and
-// the sounds are set up, the cursor step is the menus kit's stand-in.
-struct lost : round_end_kit::decided {
-  battle_kit::sound_rig sounds{t};
+// on: the real round end's field leads into the quick continue (state 14, step 0). The cursor step
+// is the menus kit's stand-in.
+struct lost : lost_fight_kit::lost {
   explicit lost(uint32_t m = 0x1) {
     for (auto row : {brc_sym_QuickContiAlpha, brc_sym_QuickContiCount, brc_sym_QuickContiSide,
-                     brc_sym_QuickContiCursor, brc_sym_QuickContiJob, brc_sym_QuickContiNumber, brc_sym_WinnerFlag,
-                     brc_sym_PadWork, brc_sym_DcFontSlots})
+                     brc_sym_QuickContiCursor, brc_sym_QuickContiJob, brc_sym_QuickContiNumber})
       t.place(row);
     brc_test::write_data(c, brc_data_quick_continue);
-    draw_kit::module_data(c);
-    text_kit::dc_fonts(c, kCells, kFontPictures, kFontSlot);
     menu_kit::fake_operate_quickconti(c);
-    // The computer beat the human: the arcade does not go on.
-    brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
     mode(m);
     retry = 1;
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::survival_direct, uint8_t(1));
-    c.st(brc_sym_g_info, GameInfo::rounds, uint8_t(1));
-    c.st(brc_sym_g_info, GameInfo::rounds_copy, uint8_t(1));
-    won(1, true);
-    marks(1, 1);
-    go(FLOW_ROUND_END);
-    field();
-    sounds.sent();
-    calls.clear();
-  }
-  qc_field step(uint32_t p0 = 0, uint32_t p1 = 0) {
-    menu_kit::next_pads(c, p0, p1);
-    qc_field r;
-    r.where = field();
-    for (const draw_trace::prim& p : draw_trace::boxes(c))
-      if (p.x0() == 0 && p.y0() == 0 && p.x1() == 640 && p.y1() == 480) r.boxes.push_back(p.v[0].rgba);
-    r.texts = draw_trace::dc_texts(c);
-    r.sounds = sounds.sent();
-    return r;
+    lead_in();
   }
   // Fields up to the prompt (step 3).
   void to_prompt() {
@@ -102,13 +71,8 @@ struct lost : round_end_kit::decided {
     ASSERT_EQ(where().substr(where().find(':')), ":3");
   }
   int32_t s32(uint32_t at) { return c.ld_s32(at); }
-  template <class Row>
-  int32_t word(Row row) { return c.ld_s32(core_addr(c, row)); }
-  uint32_t winner_flag() { return c.ld_u32(core_addr(c, brc_sym_WinnerFlag)); }
-  bool join_blocked() { return (c.ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER) != 0; }
 };
 
-uint32_t dark(uint32_t alpha) { return rgb_conv2(alpha << 24); }
 const uint32_t kPromptBox = rgb_conv2(0xD0000000);
 
 // From the round end: the set-up field draws nothing; the darkening's boxes run 32 .. 224 in seven
