@@ -119,7 +119,7 @@ int read_image_dir(const ps2mc* card, const char* name, save_dir* dir, char* msg
     return -2;
   }
   save_dir_init(dir, found.name);
-  dir->attribute = found.mode;
+  dir->attribute = ps2mc_dir_mode(found.mode);
   dir->created = found.created;
   dir->modified = found.modified;
   std::vector<uint8_t> data;
@@ -368,6 +368,11 @@ int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity, int* left_out
 
 int ps2mc_read_dir(const ps2mc* card, const char* name, save_dir* dir, char* msg, std::size_t msg_size) {
   return card->folder ? read_folder_dir(card, name, dir, msg, msg_size) : read_image_dir(card, name, dir, msg, msg_size);
+}
+
+uint16_t ps2mc_dir_mode(uint16_t attribute) {
+  if (attribute == 0) return SAVE_DIR_ATTRIBUTE;
+  return uint16_t((attribute & MODE_DIR_BITS) | MODE_EXISTS | MODE_DIR);
 }
 
 int ps2mc_free_kb(const ps2mc* card) {

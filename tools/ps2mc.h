@@ -43,8 +43,14 @@ int ps2mc_is_folder(const ps2mc* card);
 // directories in directory order; at most `capacity`, with how many more there are in *left_out
 // when it is given. -1 when an image's root is damaged or a folder card cannot be listed.
 int ps2mc_list(const ps2mc* card, char (*names)[32], int capacity, int* left_out = nullptr);
-// Reads one save directory: 0, -1 when the card has no such directory, -2 with a message.
+// Reads one save directory: 0, -1 when the card has no such directory, -2 with a message. The
+// directory's attribute is its entry's mode as ps2mc_dir_mode keeps it.
 int ps2mc_read_dir(const ps2mc* card, const char* name, save_dir* dir, char* msg, std::size_t msg_size);
+// A save directory's mode as a card holds it: the attribute's bits a directory can carry (the file
+// bit, say, cannot; copy-protect can), with exists and directory set; 0, an attribute left unset,
+// gives a new directory's 0x8427. The reader keeps this of a directory's mode and the writer writes
+// it, so a directory read and written back is unchanged.
+uint16_t ps2mc_dir_mode(uint16_t attribute);
 // Free allocatable clusters, 1 KB each.
 int ps2mc_free_kb(const ps2mc* card);
 // The card's Hamming code of one 128-byte chunk, 3 bytes.

@@ -22,6 +22,11 @@ inline constexpr uint16_t MODE_EXISTS = 0x8000;
 inline constexpr uint16_t MODE_DIR = 0x0020;
 inline constexpr uint16_t MODE_FILE = 0x0010;
 inline constexpr uint16_t MODE_ROOT_PARENT = 0xA426;
+// The bits a save directory's mode can carry: exists, hidden, 0x0400 (set on what a PS2 makes),
+// directory, copy-protect (0x0008) and the three access bits. The others cannot stand on a directory:
+// the file bit, the PS1 and PocketStation save kinds (0x1000, 0x0800), 0x0080 (which files carry)
+// and the bits no directory a PS2 makes has.
+inline constexpr uint16_t MODE_DIR_BITS = 0xA42F;
 
 // A directory entry's fields.
 struct entry {

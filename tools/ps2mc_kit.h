@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -85,6 +86,33 @@ inline int root_index(ps2mc* card, const char* name) {
     if ((le_u16(e) & 0x8000) && std::strncmp(reinterpret_cast<const char*>(e + 0x40), name, 32) == 0) return int(i);
   }
   return -1;
+}
+
+// Puts a mode into a save directory's root entry and its "." entry by hand, as other PS2 software may
+// leave it; false when the card has no such directory.
+inline bool set_dir_mode(ps2mc* card, const char* name, uint16_t mode) {
+  const int at = root_index(card, name);
+  if (at < 0) return false;
+  uint8_t* in_root = root_entry(card, uint32_t(at));
+  le_put_u16(in_root, mode);
+  le_put_u16(dir_entry(card, le_u32(in_root + 0x10), 0), mode);
+  return true;
+}
+
+// The first four bytes (the mode, then two zero bytes) of a save directory's root entry, its "." and
+// its ".." entries, in hex: "2F840000 2F840000 27840000"; "no directory" when the card has none.
+inline std::string dir_modes(ps2mc* card, const char* name) {
+  const int at = root_index(card, name);
+  if (at < 0) return "no directory";
+  uint8_t* in_root = root_entry(card, uint32_t(at));
+  const uint32_t first = le_u32(in_root + 0x10);
+  std::string out;
+  for (const uint8_t* p : {in_root, dir_entry(card, first, 0), dir_entry(card, first, 1)}) {
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "%s%02X%02X%02X%02X", out.empty() ? "" : " ", p[0], p[1], p[2], p[3]);
+    out += hex;
+  }
+  return out;
 }
 
 // The image with its 528-byte pages cut to their 512 data bytes.

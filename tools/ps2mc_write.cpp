@@ -308,8 +308,10 @@ int ps2mc_write_dir(ps2mc* card, const save_dir* dir, int replace, char* msg, st
       return msg_fail(msg, msg_size, "the card is full");
     entry_encode(entries.data() + uint64_t(i + 2) * ENTRY_BYTES, e);
   }
+  // The directory's own entries carry its attribute; ".." describes the root, a plain directory.
+  const uint16_t mode = ps2mc_dir_mode(dir->attribute);
   entry self;
-  self.mode = SAVE_DIR_ATTRIBUTE;
+  self.mode = mode;
   self.created = self.modified = created;
   self.cluster = card->root_cluster;
   self.index = index;
@@ -321,7 +323,7 @@ int ps2mc_write_dir(ps2mc* card, const save_dir* dir, int replace, char* msg, st
   set_name(&parent, "..");
   entry_encode(entries.data() + ENTRY_BYTES, parent);
   entry in_root;
-  in_root.mode = SAVE_DIR_ATTRIBUTE;
+  in_root.mode = mode;
   in_root.length = uint32_t(files + 2);
   in_root.created = created;
   in_root.modified = modified;

@@ -281,6 +281,93 @@ TEST(Ps2mcWrite, TimesAndModesFilledIn) {
   save_dir_free(&dir);
 }
 
+// Saves the card to a file and opens the file: what another program would read.
+card_ptr saved_and_opened(const ps2mc* card, const brc_test::temp_dir& tmp, const char* name) {
+  const std::string path = tmp.file(name).string();
+  char msg[512] = "";
+  EXPECT_EQ(ps2mc_save(card, path.c_str(), msg, sizeof msg), 0) << msg;
+  ps2mc* opened = nullptr;
+  EXPECT_EQ(ps2mc_open(&opened, path.c_str(), msg, sizeof msg), 0) << msg;
+  return card_ptr(opened);
+}
+
+// What dir_modes gives for a directory of that mode.
+std::string modes(uint16_t mode) {
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%02X%02X0000 %02X%02X0000 27840000", mode & 0xFF, mode >> 8, mode & 0xFF, mode >> 8);
+  return hex;
+}
+
+// Directories another PS2 program left with modes of their own: each is read as the bits a directory
+// can carry, written so to a new card, and read back the same. ".." stays the root's plain 0x8427.
+TEST(Ps2mcWrite, DirectoryModesGoThroughARoundTrip) {
+  struct row {
+    const char* name;
+    uint16_t on_card, kept;
+  };
+  const row rows[] = {
+      {"plain", 0x8427, 0x8427},
+      {"copy-protected", 0x842F, 0x842F},
+      {"protected with the file bit", 0x843F, 0x842F},
+      {"hidden", 0xA427, 0xA427},
+      {"PS1 and PocketStation kinds, 0x0040 and 0x0080", 0x9CE7, 0x8427},
+      {"no access bits", 0x8020, 0x8020},
+  };
+  std::vector<save_dir> dirs;
+  std::vector<const save_dir*> listed;
+  dirs.reserve(std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) dirs.push_back(timed_dir(("D" + std::to_string(i)).c_str(), {700}));
+  for (const save_dir& d : dirs) listed.push_back(&d);
+  card_ptr made(card_with(listed));
+  ASSERT_NE(made, nullptr);
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    ASSERT_TRUE(set_dir_mode(made.get(), dirs[i].name, rows[i].on_card));
+  brc_test::temp_dir tmp;
+  card_ptr first = saved_and_opened(made.get(), tmp, "first.ps2");
+  ASSERT_NE(first, nullptr);
+  card_ptr fresh = new_card();
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    save_dir read;
+    save_dir_init(&read, nullptr);
+    char msg[512] = "";
+    ASSERT_EQ(ps2mc_read_dir(first.get(), dirs[i].name, &read, msg, sizeof msg), 0) << msg;
+    EXPECT_EQ(read.attribute, rows[i].kept);
+    EXPECT_EQ(write(fresh.get(), read), "ok");
+    save_dir_free(&read);
+  }
+  card_ptr again = saved_and_opened(fresh.get(), tmp, "again.ps2");
+  ASSERT_NE(again, nullptr);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(dir_modes(again.get(), dirs[i].name), modes(rows[i].kept));
+    save_dir back;
+    save_dir_init(&back, nullptr);
+    char msg[512] = "";
+    ASSERT_EQ(ps2mc_read_dir(again.get(), dirs[i].name, &back, msg, sizeof msg), 0) << msg;
+    EXPECT_EQ(back.attribute, rows[i].kept);
+    save_dir_free(&back);
+  }
+  for (save_dir& d : dirs) save_dir_free(&d);
+}
+
+// A record's attribute as the writer puts it on a card: the same bits, with exists and directory
+// always set; an attribute left 0 is a new directory's.
+TEST(Ps2mcWrite, RecordAttributesBecomeDirectoryModes) {
+  const struct {
+    uint16_t attribute, mode;
+  } rows[] = {{0, 0x8427}, {0x842F, 0x842F}, {0x0008, 0x8028}, {0xFFFF, 0xA42F}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.attribute);
+    card_ptr card = new_card();
+    save_dir dir = timed_dir(kKR, {10});
+    dir.attribute = r.attribute;
+    ASSERT_EQ(write(card.get(), dir), "ok");
+    EXPECT_EQ(dir_modes(card.get(), kKR), modes(r.mode));
+    save_dir_free(&dir);
+  }
+}
+
 TEST(Ps2mcWrite, RefusedWrites) {
   card_ptr card = new_card();
   save_dir unnamed;
