@@ -61,6 +61,7 @@ void print_dir(const save_dir& dir, bool detailed) {
   if (t.year != 0)
     std::printf(", saved %04u-%02u-%02u %02u:%02u:%02u JST", unsigned(t.year), unsigned(t.month), unsigned(t.day),
                 unsigned(t.hour), unsigned(t.minute), unsigned(t.second));
+  if (dir.attribute & SAVE_DIR_PROTECTED) std::printf(", copy-protected");
   std::printf("\n");
   if (detailed) {
     for (int i = 0; i < dir.file_count; ++i)

@@ -206,6 +206,63 @@ TEST(BrcSaveTool, ImportKeepsWhatTheStoreHasWithoutReplace) {
   save_dir_free(mine.get());
 }
 
+// A card file opened; nullptr after a failed expectation.
+ps2mc_kit::card_ptr open_card(const std::string& image) {
+  ps2mc* card = nullptr;
+  char msg[512] = "";
+  EXPECT_EQ(ps2mc_open(&card, image.c_str(), msg, sizeof msg), 0) << image << ": " << msg;
+  return ps2mc_kit::card_ptr(card);
+}
+
+std::string dir_modes(const std::string& image, const char* name) {
+  ps2mc_kit::card_ptr card = open_card(image);
+  return card ? ps2mc_kit::dir_modes(card.get(), name) : "no card";
+}
+
+// A copy-protected save stays so from the store to a card and back, and a card directory whose mode
+// also has the file bit, which no directory can carry, comes into the store and out again protected.
+TEST(BrcSaveTool, CopyProtectedSavesStaySo) {
+  brc_test::temp_dir tmp;
+  const path store = tmp.path() / "store", back = tmp.path() / "back";
+  auto sys = card_save(kKR, 1);
+  sys->attribute = 0x842F;
+  store_save(store, *sys);
+  save_dir_free(sys.get());
+  const std::string protected_line =
+      std::string("  ") + kKR + "  KR (SLPM-709.13), saved 2001-05-04 03:02:01 JST, copy-protected\n";
+  const std::string protected_modes = "2F840000 2F840000 27840000";
+
+  const std::string card = (tmp.path() / "card.ps2").string();
+  tool_result r = brc_save({"export", card, "--save-dir", store.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "exported:" + protected_line);
+  EXPECT_EQ(dir_modes(card, kKR), protected_modes);
+  r = brc_save({"card", card});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n" + protected_line), std::string::npos) << r.out;
+  r = brc_save({"import", card, "--save-dir", back.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(brc_test::read_file(store_file(back, kKR)), brc_test::read_file(store_file(store, kKR)));
+
+  const std::string marked = (tmp.path() / "marked.ps2").string();
+  {
+    ps2mc_kit::card_ptr c = open_card(card);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(ps2mc_kit::set_dir_mode(c.get(), kKR, 0x843F));
+    char msg[512] = "";
+    ASSERT_EQ(ps2mc_save(c.get(), marked.c_str(), msg, sizeof msg), 0) << msg;
+  }
+  r = brc_save({"import", marked, "--replace", "--save-dir", back.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "imported:" + protected_line);
+  EXPECT_EQ(brc_test::read_file(store_file(back, kKR)), brc_test::read_file(store_file(store, kKR)))
+      << "the same record as the one exported";
+  const std::string again = (tmp.path() / "again.ps2").string();
+  r = brc_save({"export", again, "--save-dir", back.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(dir_modes(again, kKR), protected_modes);
+}
+
 TEST(BrcSaveTool, CardsWithoutTheGamesSaves) {
   brc_test::temp_dir tmp;
   save_dir other;

@@ -22,6 +22,7 @@ inline constexpr int SAVE_MAX_FILES = 16;
 inline constexpr int SAVE_MAX_STAMPS = 32;
 inline constexpr uint16_t SAVE_DIR_ATTRIBUTE = 0x8427;   // a new directory
 inline constexpr uint16_t SAVE_FILE_ATTRIBUTE = 0x8497;  // a file the game creates
+inline constexpr uint16_t SAVE_DIR_PROTECTED = 0x0008;   // in a directory's attribute: copy-protected
 inline constexpr uint32_t SAVE_EXT_COMPATIBLE = 1;       // stamp flag: the PS2 game can represent it
 inline constexpr std::size_t SAVE_MAX_FILE_BYTES = 67108864;
 
