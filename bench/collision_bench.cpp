@@ -20,7 +20,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/collision.h"
 #include "game/battle/gcl.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/ee_float.h"
 #include "game/system/rows/boot.h"
 

@@ -16,7 +16,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
 #include "game/draw/rows/draw_list.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 

@@ -28,7 +28,7 @@
 #include "game/battle/commands.h"
 #include "game/battle/cpu.h"
 #include "game/battle/movement.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/commands.h"

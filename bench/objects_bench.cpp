@@ -20,7 +20,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/objects.h"
-#include "game/battle/rows/anime.h"
+#include "game/records/rows/anime_commands.h"
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/links.h"
 #include "game/draw/cells.h"

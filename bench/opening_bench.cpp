@@ -23,7 +23,7 @@
 #include "game/effects/rows/player_effects.h"
 #include "game/menus/opening_bg.h"
 #include "game/menus/rows/opening.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/jobs.h"
 #include "testing/core_kit.h"
 #include "testing/draw_trace.h"

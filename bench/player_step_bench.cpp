@@ -47,6 +47,7 @@
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/rows/boot.h"
+#include "game/records/rows/anime_commands.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "game/battle/anime.h"
 #include "game/battle/effects.h"
 #include "game/battle/player.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/sine.h"
 #include "game/effects/after_image.h"
 #include "game/effects/guard_shells.h"
@@ -36,7 +36,7 @@
 #include "game/draw/rows/sprite_arg.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/matrix.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 #include "game/system/rows/heap.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "testing/core_kit.h"
 #include "testing/host_kit.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/story/story.h"
 #include "game/system/jobs.h"
-#include "game/system/boot.h"
+#include "game/flow/boot.h"
 #include "game/system/boot_kit.h"
 #include "game/system/game_info.h"
 #include "host/core/core_host.h"

@@ -4,7 +4,7 @@
 #include "game/folders.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
-#include "game/system/boot.h"
+#include "game/flow/boot.h"
 
 extern const core_addr_row brc_address_rows[];
 extern const uint32_t brc_address_row_count;

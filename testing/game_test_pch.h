@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"

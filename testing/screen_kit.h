@@ -42,7 +42,7 @@
 #include "game/system/memory_card.h"
 #include "game/system/rows/memory_card.h"
 #include "game/system/rows/jobs.h"
-#include "game/system/startup_jobs.h"
+#include "game/flow/startup_jobs.h"
 #include "game/system/title_kit.h"
 #include "host/common/le.h"
 #include "host/core/core_host.h"

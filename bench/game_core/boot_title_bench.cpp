@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "game/system/startup_jobs.h"
+#include "game/flow/startup_jobs.h"
 #include "game/system/title_kit.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"

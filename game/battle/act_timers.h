@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 int32_t TimetoAction(Core& c, uint32_t work, int32_t act, int32_t t);    // acttime >= t: request act

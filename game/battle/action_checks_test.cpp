@@ -23,17 +23,17 @@
 #include "game/battle/tension.h"
 #include "game/draw/play_param.h"
 #include "game/modes/replay.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 
 namespace action_checks_test {
 

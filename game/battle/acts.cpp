@@ -22,7 +22,7 @@
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/rows/play_param.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/story/rows/story.h"
 #include "game/system/rows/game_info.h"
 

@@ -8,7 +8,7 @@
 #include "game/battle/pool_bases.h"
 #include "game/battle/random.h"
 #include "game/battle/screen.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/fades.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // PlayerData::stateflags: the after-image command's kind 0 (kind 1 turns PLAYER_STATE_REFLECTS).

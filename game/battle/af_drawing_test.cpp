@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "game/battle/af_kit.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/fades.h"
 #include "game/draw/rows/draw_pass.h"
 #include "game/draw/rows/fades.h"

@@ -15,10 +15,10 @@
 #include "game/menus/gallery.h"
 #include "game/runtime/frame.h"
 #include "game/system/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/rows/game_info.h"
 
 namespace {

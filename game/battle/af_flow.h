@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // `attackflags` bits the cancel commands open and close (the interrupt checks read them).

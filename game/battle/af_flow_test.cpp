@@ -16,7 +16,7 @@
 #include "game/chars/ax_chain.h"
 #include "game/chars/rows/ax.h"
 #include "game/menus/gallery.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 

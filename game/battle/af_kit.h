@@ -21,7 +21,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/random.h"
-#include "game/battle/rows/anime.h"
+#include "game/records/rows/anime_commands.h"
 #include "game/draw/cells.h"
 #include "game/draw/rows/cells.h"
 #include "game/system/rows/jobs.h"

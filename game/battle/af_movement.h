@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 void af_SETXSPEED(Core& c, uint32_t work, uint32_t command);

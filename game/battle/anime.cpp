@@ -11,6 +11,7 @@
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/anime.h"
+#include "game/records/rows/anime_commands.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/cells.h"
 #include "game/draw/rows/cells.h"

@@ -8,11 +8,11 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/cpu.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/boss.h"
 #include "game/battle/rows/cpu.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/play_param.h"
 #include "game/modes/survival.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // The attack buttons in the order of the hold counters, the press history and PlayerData::keymask.

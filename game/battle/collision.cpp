@@ -8,7 +8,7 @@
 #include "game/battle/gcl.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/staging.h"

@@ -11,7 +11,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/gcl.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/runtime/frame.h"

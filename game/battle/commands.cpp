@@ -3,7 +3,7 @@
 
 #include "game/battle/buttons.h"
 #include "game/battle/cpu.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/keys.h"
 #include "game/system/rows/game_info.h"

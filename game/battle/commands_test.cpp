@@ -9,7 +9,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/cpu.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/commands.h"
 #include "game/battle/rows/keys.h"

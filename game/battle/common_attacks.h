@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // A row of the normal-attack animation table (at NormalAttackAnimes, one row per attack).

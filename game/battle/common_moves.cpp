@@ -19,7 +19,7 @@
 #include "game/runtime/soft_double.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/userinfo.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/round.h"

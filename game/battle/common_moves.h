@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // The act words these acts post (act number, request flags above).

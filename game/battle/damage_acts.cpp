@@ -17,7 +17,7 @@
 #include "game/runtime/frame.h"
 #include "game/runtime/link.h"
 #include "game/runtime/soft_double.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

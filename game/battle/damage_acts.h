@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // The lying act marks a special fall in a player's `status` with the bit the effect pass uses on its

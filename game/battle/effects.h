@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // Effect creation: the block a creation call reads, usually on the caller's stack.

@@ -7,15 +7,15 @@
 
 #include "game/battle/pool_bases.h"
 #include "game/battle/random.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/fight_commands.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/sprite_quad.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/draw/textures.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 
 namespace fight_commands_test {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // The kinds a box walk tells apart, after the marker rectangles, and the pool of extra boxes a work

@@ -28,15 +28,14 @@
 #include "game/draw/rows/play_param.h"
 #include "game/effects/cockpit.h"
 #include "game/menus/gallery.h"
-#include "game/menus/rows/info.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
 #include "game/system/module_text.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

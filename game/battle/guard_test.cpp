@@ -18,7 +18,7 @@
 #include "game/battle/links.h"
 #include "game/battle/random.h"
 #include "game/battle/rows/guard.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/chars/checks.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"

@@ -2,12 +2,12 @@
 #include "game/battle/hit_sounds.h"
 
 #include "game/battle/effects.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/hit_sounds.h"
 #include "game/effects/common_effects.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 // A default sound table: a sound id by the 2-bit level.

@@ -19,7 +19,7 @@
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/hits.h"
 #include "game/battle/tension.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/hit_effects.h"
 #include "game/runtime/ee_float.h"
@@ -29,7 +29,7 @@
 #include "game/system/libc.h"
 #include "game/system/module_text.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/rows/sound_effects.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 

@@ -21,7 +21,7 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_effects.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "testing/game_fakes.h"
 
 namespace hits_test {

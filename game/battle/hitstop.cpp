@@ -7,7 +7,7 @@
 #include "game/battle/rows/anime.h"
 #include "game/battle/rows/hitstop.h"
 #include "game/battle/rows/round.h"
-#include "game/battle/rows/screen.h"
+#include "game/records/rows/screen_scale.h"
 #include "game/battle/score.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/play_param.h"

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // The per-field count-down of every live work's hit stop, after the forced stop is applied.

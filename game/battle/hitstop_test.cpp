@@ -11,6 +11,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/score.h"
 #include "game/draw/play_param.h"
+#include "game/records/rows/screen_scale.h"
 
 namespace hitstop_test {
 

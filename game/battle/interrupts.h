@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // `attackflags` bits the pass reads (what the current act can be cancelled into).

@@ -14,6 +14,7 @@
 #include "game/draw/textures.h"
 #include "game/effects/cockpit.h"
 #include "game/runtime/soft_double.h"
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"

@@ -6,7 +6,7 @@
 #include "game/battle/cpu.h"
 #include "game/battle/links.h"
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/key_data.h"
 #include "game/battle/rows/keys.h"

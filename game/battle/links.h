@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // The link block ParentFlagSet reads: the create command's words +8 and +12, or the 16-byte block a

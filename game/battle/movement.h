@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 

@@ -14,7 +14,7 @@
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/objects.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/chars/object_checks.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"

@@ -15,7 +15,7 @@
 #include "game/battle/links.h"
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/hits.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/chars/object_checks.h"
 #include "game/draw/rows/cells.h"
 #include "testing/game_fakes.h"

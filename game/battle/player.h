@@ -4,17 +4,11 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
+#include "game/records/player.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
-
-// The character id of each side's fighter (at brc_sym_PlayerCharacterId).
-struct PlayerCharacterId : brc_record<PlayerCharacterId> {
-  static constexpr field_array<int16_t, 2> side{0};
-  static constexpr uint32_t bytes = 4;
-};
-BRC_RECORD(PlayerCharacterId, side);
 
 inline constexpr int32_t PLAYER_START_X = 14400;  // each fighter starts 144 pixels from the centre
 inline constexpr uint16_t PLAYER_START_IMAGE = 11;

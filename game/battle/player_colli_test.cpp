@@ -12,13 +12,13 @@
 #include "game/battle/gcl.h"
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/hits.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/runtime/ee_float.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_effects.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace player_colli_test {
 

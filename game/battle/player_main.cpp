@@ -21,9 +21,9 @@
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
 #include "game/battle/rows/player_main.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/battle/rows/round.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/game_info.h"
 

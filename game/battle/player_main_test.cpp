@@ -14,10 +14,10 @@
 #include "game/battle/interrupts.h"
 #include "game/modes/survival.h"
 #include "game/system/game_info.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/rows/game_info.h"
 #include "game/battle/rows/player_main.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/system/rows/boot.h"
 
 namespace player_main_test {

@@ -5,7 +5,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/player.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/rows/cells.h"
 #include "game/modes/sound_mode.h"
 #include "game/runtime/ee_float.h"

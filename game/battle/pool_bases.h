@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/runtime/core.h"
 
 // Inline: the passes over a pool read it again for every record, as anything a record runs may move it.

@@ -9,7 +9,7 @@
 #include "game/battle/acts.h"
 #include "game/battle/player.h"
 #include "game/battle/pool_bases.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/draw/palettes.h"
 #include "game/draw/rows/cells.h"
 #include "game/draw/rows/palettes.h"

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 
@@ -52,8 +52,6 @@ inline constexpr uint16_t IDNO_FIRST_OBJECT = 32;
 inline constexpr uint16_t IDNO_LAST_OBJECT = 125;  // objects and effects; cockpit marks follow
 inline constexpr uint16_t IDNO_FIRST_STAGE = 128;
 inline constexpr uint16_t IDNO_LAST_STAGE = 135;
-inline constexpr uint32_t KIND_ENTRIES = 144;     // entries of each per-kind table
-inline constexpr uint32_t KIND_TWIN_ENTRY = 19;   // side 1's tables when both fighters share a character
 
 void AllCharacterWorkInitial(Core& c);
 void AllCharacterWorkRelease(Core& c);

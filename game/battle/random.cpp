@@ -2,7 +2,7 @@
 // every draw goes through the seed word, one step each.
 #include "game/battle/random.h"
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/system/rows/jobs.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/recovery.h"
 #include "game/draw/rows/play_param.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/pads.h"
 

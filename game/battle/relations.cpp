@@ -5,7 +5,7 @@
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/relations.h"
 #include "game/draw/staging.h"
 #include "game/system/game_info.h"

@@ -13,7 +13,7 @@
 #include "game/battle/movement.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/random.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/results.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/bounds.h"
@@ -30,7 +30,7 @@
 #include "game/system/libc.h"
 #include "game/system/module_text.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "game/battle/screen.h"
 
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/camera.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/system/heap.h"
 

@@ -11,7 +11,7 @@
 #include "game/effects/cockpit.h"
 #include "game/runtime/symbols.h"
 #include "game/system/module_text.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/not_built.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 
 namespace special_checks_test {

@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 inline constexpr uint32_t HELD_CANCEL = 0xC05F;

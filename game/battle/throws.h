@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"

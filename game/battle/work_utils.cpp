@@ -11,7 +11,7 @@
 #include "game/system/userinfo.h"
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/keys.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/rows/cells.h"
 #include "game/system/rows/game_info.h"
 

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 inline constexpr uint32_t STATUS_WALL = 0x2000;  // `status`: against a wall (with STATUS_EDGE)

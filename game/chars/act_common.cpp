@@ -6,7 +6,7 @@
 #include "game/battle/guard.h"
 #include "game/battle/tension.h"
 #include "game/chars/char_contract.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "game/chars/ax_checks.h"
 #include "game/chars/char_contract.h"
 #include "game/modes/training.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/battle/rows/keys.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/rows/game_info.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/chars/ax_chain.h"
 #include "game/chars/ax_checks.h"
 #include "game/chars/char_kit.h"

@@ -18,7 +18,7 @@
 #include "game/battle/round.h"
 #include "game/battle/screen.h"
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/sine.h"
 #include "game/draw/staging.h"
 #include "game/runtime/ee_float.h"

@@ -17,7 +17,7 @@
 #include "game/chars/rows/bk.h"
 #include "game/draw/fades.h"
 #include "game/draw/packet.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/chars/bk_kit.h"
 #include "game/draw/fades.h"
 #include "game/draw/rows/fades.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 
 namespace bk_acts_test {

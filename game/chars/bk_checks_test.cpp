@@ -14,7 +14,7 @@
 #include "game/chars/checks.h"
 #include "game/effects/common_effects.h"
 #include "game/system/rows/sound_effects.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace bk_checks_test {
 

@@ -9,7 +9,7 @@
 #include "game/chars/char_contract.h"
 #include "game/draw/boxes.h"
 #include "game/draw/cells.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/fades.h"
 
 namespace {

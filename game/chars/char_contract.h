@@ -14,7 +14,7 @@
 
 #include "game/battle/acts.h"
 #include "game/battle/random.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"

@@ -34,6 +34,8 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/special_checks.h"
 #include "game/chars/char_contract.h"
+#include "game/records/rows/anime_commands.h"
+#include "game/records/rows/player.h"
 
 namespace char_kit {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // ML's own words in its side's PlayerData: the mash charge's length in fields, and the four direction

@@ -12,7 +12,7 @@
 #include "game/chars/ml.h"
 #include "game/chars/my.h"
 #include "game/runtime/frame.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game/chars/ml_kit.h"
 #include "game/effects/common_effects.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "testing/game_fakes.h"
 
 namespace ml_acts_test {

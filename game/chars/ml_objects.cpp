@@ -15,6 +15,7 @@
 #include "game/draw/matrix.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 #include "game/draw/strip_tex.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"

@@ -18,6 +18,7 @@
 #include "game/draw/draw_list.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"

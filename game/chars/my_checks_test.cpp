@@ -15,7 +15,7 @@
 #include "game/battle/throws.h"
 #include "game/chars/checks.h"
 #include "game/chars/my_kit.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 
 namespace my_checks_test {
 

@@ -12,7 +12,7 @@
 #include "game/chars/po.h"
 #include "game/draw/play_param.h"
 #include "game/system/rows/sound_effects.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/chars/po_kit.h"
 #include "game/draw/play_param.h"
 #include "game/system/rows/sound_effects.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace po_acts_test {
 

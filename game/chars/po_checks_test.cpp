@@ -12,7 +12,7 @@
 #include "game/battle/throws.h"
 #include "game/chars/checks.h"
 #include "game/chars/po_kit.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 
 namespace po_checks_test {
 

@@ -11,7 +11,7 @@
 #include "game/chars/char_contract.h"
 #include "game/chars/object_checks.h"
 #include "game/chars/po.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

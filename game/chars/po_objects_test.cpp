@@ -7,7 +7,7 @@
 #include "game/battle/rows/objects.h"
 #include "game/chars/object_checks.h"
 #include "game/chars/po_kit.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace po_objects_test {
 

@@ -14,9 +14,9 @@
 #include "game/chars/po_kit.h"
 #include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/system/rows/sound_effects.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace po_specials_test {
 

@@ -12,7 +12,7 @@
 #include "game/chars/sl.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/play_param.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"

@@ -17,7 +17,7 @@
 #include "game/chars/sl.h"
 #include "game/draw/play_param.h"
 #include "game/modes/training.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "testing/core_kit.h"
 
 // The release's address rows (generated beside the row table), for binding the module data's

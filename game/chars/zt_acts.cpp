@@ -13,7 +13,7 @@
 #include "game/chars/act_common.h"
 #include "game/chars/char_contract.h"
 #include "game/chars/zt.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/frame.h"
 

@@ -12,6 +12,7 @@
 #include "game/draw/circles.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 #include "game/runtime/frame.h"
 
 namespace {

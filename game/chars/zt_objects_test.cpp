@@ -3,14 +3,14 @@
 // field; the grab makes its two pieces in every field its animation marks; the ripple's ring.
 #include <gtest/gtest.h>
 
-#include "game/battle/rows/screen.h"
+#include "game/records/rows/screen_scale.h"
 #include "game/battle/screen.h"
 #include "game/chars/zt_kit.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/rows/sine.h"
 #include "game/draw/sine.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 #include "testing/draw_trace.h"
 
 namespace zt_objects_test {

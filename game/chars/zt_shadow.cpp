@@ -15,7 +15,7 @@
 #include "game/chars/zt.h"
 #include "game/draw/boxes.h"
 #include "game/draw/draw_list.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"

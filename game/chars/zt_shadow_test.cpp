@@ -11,7 +11,7 @@
 #include "game/chars/object_checks.h"
 #include "game/chars/zt_kit.h"
 #include "game/chars/zt_shadow.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/survival.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "game/battle/anime.h"
-#include "game/battle/records.h"
-#include "game/battle/player.h"
+#include "game/records/anime_commands.h"
+#include "game/records/battle.h"
+#include "game/records/player.h"
 #include "game/draw/fonts.h"
 #include "game/draw/palettes.h"
 #include "game/draw/play_param.h"
@@ -17,9 +17,9 @@
 #include "game/system/heap.h"
 #include "game/system/module_text.h"
 #include "game/system/userinfo.h"
-#include "game/battle/rows/anime.h"
-#include "game/battle/rows/player.h"
-#include "game/battle/rows/screen.h"
+#include "game/records/rows/anime_commands.h"
+#include "game/records/rows/player.h"
+#include "game/records/rows/screen_scale.h"
 #include "game/draw/rows/cells.h"
 #include "game/draw/rows/palettes.h"
 #include "game/system/rows/game_info.h"

@@ -7,7 +7,7 @@
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 

@@ -20,7 +20,7 @@
 #include "game/draw/sine.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 #include "testing/host_kit.h"
 
 namespace circles_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/packet.h"
 #include "game/draw/rows/packets.h"
@@ -20,7 +20,7 @@
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/meter.h"
 #include "testing/boot_image.h"

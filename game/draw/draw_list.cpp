@@ -15,7 +15,7 @@
 #include "game/draw/textures.h"
 #include "game/runtime/addresses.h"
 #include "game/system/libc.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/module_text.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"

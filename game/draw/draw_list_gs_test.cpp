@@ -11,7 +11,7 @@
 #include "game/draw/gs_kit.h"
 #include "testing/dl_shape.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/draw/rows/draw_list.h"
 
 namespace draw_list_gs_test {

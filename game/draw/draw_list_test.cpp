@@ -14,7 +14,7 @@
 #include "game/draw/rows/frame.h"
 #include "game/draw/rows/textures.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/meter.h"
 #include "game/system/userinfo.h"

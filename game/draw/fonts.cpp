@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/draw/cells.h"
 #include "game/draw/fades.h"
 #include "game/draw/packet.h"
@@ -19,7 +19,7 @@
 #include "game/system/archive.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"
-#include "game/system/startup_jobs.h"
+#include "game/draw/resident_blocks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
@@ -23,8 +23,8 @@
 #include "game/system/archive.h"
 #include "game/system/rows/archive.h"
 #include "game/system/rows/heap.h"
-#include "game/system/rows/startup_jobs.h"
-#include "game/system/startup_jobs.h"
+#include "game/draw/rows/resident_blocks.h"
+#include "game/draw/resident_blocks.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"

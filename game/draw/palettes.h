@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/pools.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 

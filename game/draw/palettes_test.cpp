@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/rows/palettes.h"
 #include "game/draw/texture_kit.h"
 #include "game/draw/textures.h"

@@ -3,8 +3,8 @@
 // characters.
 #include "game/draw/play_param.h"
 
-#include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/rows/play_param.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"

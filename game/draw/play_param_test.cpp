@@ -9,7 +9,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/rows/play_param.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"

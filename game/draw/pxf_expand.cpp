@@ -5,7 +5,7 @@
 
 #include "game/draw/rows/pxf_expand.h"
 #include "game/runtime/addresses.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 
 namespace {
 

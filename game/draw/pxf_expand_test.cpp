@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/draw/rows/pxf_expand.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/meter.h"
 #include "testing/core_kit.h"
 

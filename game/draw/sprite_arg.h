@@ -2,11 +2,9 @@
 // which part of the texture, how transparent and how anchored. Its users fill it; the sprite drawers
 // only read it.
 //
-// Also here: the projection of a work's world position onto the screen under the fight camera, the
-// builders that fill a record from a CharacterWork (its picture, its shadow, and each visible
-// rectangle of the current cell and of its shadow), the small record operations, the two draw entry
-// points that skip a hidden record, the full-screen colour reversal and the texture-slot counters
-// scenes hand slots out with.
+// Also here: the small record operations, the two draw entry points that skip a hidden record, the
+// full-screen colour reversal and the texture-slot counters scenes hand slots out with. The builders
+// that fill a record from a work are game/object_draw/work_sprites.h.
 #pragma once
 
 #include <cstdint>
@@ -58,29 +56,11 @@ struct ScreenPoint : brc_record<ScreenPoint> {
 };
 BRC_RECORD(ScreenPoint, x, y);
 
-// What ObjWorld2ScreenV writes: the work's point on the game screen and the camera's zoom.
-struct ProjectedPoint : brc_record<ProjectedPoint> {
-  static constexpr field<ee_f32> x{0};
-  static constexpr field<ee_f32> y{4};
-  static constexpr field<ee_f32> zoom{8};
-  static constexpr uint32_t bytes = 12;
+// A texture slot's width and height as floats.
+struct sprite_tex_size {
+  ee_f32 w{0}, h{0};
 };
-BRC_RECORD(ProjectedPoint, x, y, zoom);
-
-// World position (1/100 pixel) to game screen pixels under the camera and its zoom.
-ee_f32 ObjWorld2ScreenX(Core& c, ee_f32 x);
-ee_f32 ObjWorld2ScreenY(Core& c, ee_f32 y);
-// The work's projected point and the zoom into out (a ProjectedPoint); the result is the zoom.
-ee_f32 ObjWorld2ScreenV(Core& c, uint32_t work, uint32_t out);
-ee_f32 GetObjScale(Core& c);  // the camera zoom
-
-// The record of a work's picture, of its shadow, and of the current visible rectangle of its cell and
-// of that rectangle's shadow. The picture builders run first: they leave rect_anchor for the rectangle
-// builders and scr_pos for the turned rectangles' drawers.
-void SetSpriteStruct(Core& c, uint32_t work, uint32_t arg);
-void SetSpriteStructShadow(Core& c, uint32_t work, uint32_t arg);
-void SetSpriteStructByVRect(Core& c, uint32_t work, uint32_t arg);
-void SetSpriteStructByVRectShadow(Core& c, uint32_t work, uint32_t arg);
+sprite_tex_size sprite_slot_size(Core& c, int32_t slot);
 
 // The texture rectangle and size factors from texels of the record's slot; a negative argument leaves
 // the record as it is.

@@ -3,13 +3,14 @@
 // Every expected float is worked out from the EE's truncating arithmetic; most cases keep to values
 // that are exact in single precision so that the arithmetic shows in whole pixels.
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <vector>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
@@ -23,7 +24,7 @@
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"

@@ -9,9 +9,9 @@
 #include "game/draw/sprite_draw.h"
 #include "game/draw/sprite_quad.h"
 #include "game/draw/strip.h"
-#include "game/menus/gallery.h"
-#include "game/menus/rows/gallery.h"
-#include "game/menus/rows/info.h"
+#include "game/records/gallery.h"
+#include "game/records/rows/gallery.h"
+#include "game/records/rows/info.h"
 #include "game/runtime/soft_double.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/menus/gallery.h"
-#include "game/menus/rows/gallery.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/gallery.h"
+#include "game/records/rows/info.h"
 #include "game/system/rows/heap.h"
 #include "testing/host_kit.h"
 

@@ -13,7 +13,7 @@
 #include "game/draw/sine.h"
 #include "game/draw/sprite_put.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/draw/rows/sine.h"
 
 namespace sprite_put_gs_test {

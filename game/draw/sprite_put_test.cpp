@@ -14,7 +14,7 @@
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "testing/host_kit.h"
 
 namespace sprite_put_test {

@@ -14,7 +14,7 @@
 #include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 
 namespace strip_gs_test {
 

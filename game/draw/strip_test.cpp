@@ -16,7 +16,7 @@
 #include "game/draw/rows/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/game_info.h"
 #include "testing/host_kit.h"
 

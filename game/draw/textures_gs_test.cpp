@@ -10,7 +10,7 @@
 #include "game/draw/rows/palettes.h"
 #include "game/draw/texture_kit.h"
 #include "game/draw/textures.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "host/gs/dl_stream.h"
 #include "host/gs/gif_hook.h"
 

@@ -10,7 +10,7 @@
 #include "game/draw/rows/pxf_expand.h"
 #include "game/draw/rows/textures.h"
 #include "game/draw/texture_kit.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "testing/core_kit.h"
 
 namespace textures_test {

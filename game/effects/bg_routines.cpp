@@ -3,11 +3,11 @@
 
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/screen.h"
 #include "game/runtime/ee_float.h"
 #include "game/battle/rows/camera.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/effects/rows/bg_routines.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
 // Stage numbers, named by the character whose home stage it is.

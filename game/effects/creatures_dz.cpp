@@ -7,7 +7,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/effects.h"
 #include "game/battle/links.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/effects/creatures.h"
 #include "game/draw/packet.h"
 #include "game/effects/stage_creatures.h"

@@ -1,6 +1,6 @@
 // The KR stage's birds; see stage_creatures.h. For these birds direction 1 faces +x.
 #include "game/battle/acts.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/effects/creatures.h"
 #include "game/effects/stage_creatures.h"
 

@@ -6,7 +6,7 @@
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/movement.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/effects/creatures.h"
 #include "game/effects/rows/creatures_ml.h"
 

@@ -1,6 +1,6 @@
 // The falling leaves, the smoke, the steam pair and the walkers; see stage_creatures.h.
 #include "game/battle/acts.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/effects/creatures.h"
 #include "game/effects/stage_creatures.h"
 #include "game/system/libc.h"

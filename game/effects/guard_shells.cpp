@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/circles.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_list.h"
@@ -12,12 +12,13 @@
 #include "game/draw/packet.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/fades.h"
 #include "game/effects/rows/guard_shells.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 
 namespace {
 

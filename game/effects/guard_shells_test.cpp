@@ -8,13 +8,14 @@
 #include <cmath>
 #include <vector>
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_list.h"
 #include "game/effects/poly_kit.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/effects/rows/guard_shells.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
+#include "game/object_draw/work_sprites.h"
 #include "testing/draw_trace.h"
 
 namespace guard_shells_test {

@@ -5,8 +5,8 @@
 
 #include "game/battle/collision.h"
 #include "game/battle/effects.h"
-#include "game/battle/records.h"
-#include "game/draw/draw_pass.h"
+#include "game/records/battle.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/effects/common_effects.h"
 #include "game/runtime/frame.h"
 #include "game/system/game_info.h"

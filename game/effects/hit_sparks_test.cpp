@@ -5,7 +5,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/pools.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/draw_list.h"
 #include "game/effects/common_effects.h"

@@ -2,19 +2,21 @@
 #include "game/effects/poly_effects.h"
 
 #include "game/battle/pools.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/cells.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/matrix.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 #include "game/draw/staging.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/heap.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 
 namespace {
 

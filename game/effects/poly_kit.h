@@ -12,18 +12,19 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/work_sprites.h"
 #include "game/effects/poly_effects.h"
 #include "game/system/heap.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/matrix.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 #include "game/system/rows/heap.h"
 #include "testing/draw_trace.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "game/battle/anime.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "game/battle/acts.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/packet.h"
 #include "game/effects/creatures.h"
 #include "game/effects/stage_creatures.h"

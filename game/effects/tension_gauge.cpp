@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "game/battle/buttons.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/boxes.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/fonts.h"

@@ -6,7 +6,7 @@
 #include "game/battle/objects.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/pools.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/system/userinfo.h"
 #include "game/system/rows/game_info.h"
 

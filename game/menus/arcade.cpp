@@ -9,7 +9,7 @@
 #include "game/battle/player.h"
 #include "game/battle/random.h"
 #include "game/battle/relations.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"

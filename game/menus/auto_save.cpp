@@ -6,7 +6,7 @@
 #include "game/system/memory_card.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/system_save.h"
-#include "game/system/system_save.h"
+#include "game/menus/system_save.h"
 #include "game/system/userinfo.h"
 
 namespace {

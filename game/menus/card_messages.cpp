@@ -14,7 +14,7 @@
 #include "game/system/module_text.h"
 #include "game/system/pads.h"
 #include "game/system/rows/system_save.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

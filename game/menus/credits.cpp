@@ -13,6 +13,7 @@
 #include "game/runtime/link.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"

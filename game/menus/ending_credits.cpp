@@ -16,7 +16,7 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/ending_credits.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/archive.h"
@@ -27,7 +27,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/sound_requests.h"
-#include "game/system/startup_jobs.h"
+#include "game/draw/resident_blocks.h"
 #include "game/system/userinfo.h"
 
 namespace {

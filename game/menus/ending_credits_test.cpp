@@ -24,7 +24,7 @@
 #include "game/menus/rows/arcade.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/ending_credits.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_requests.h"

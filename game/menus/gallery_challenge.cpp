@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/results.h"
 #include "game/battle/round.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/rows/pools.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/fonts.h"
 #include "game/menus/gallery.h"
@@ -15,7 +15,7 @@
 #include "game/menus/practice_marks.h"
 #include "game/menus/rows/gallery_challenge.h"
 #include "game/menus/rows/gallery_records.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/runtime/frame.h"
 #include "game/system/game_info.h"
 #include "game/system/libc.h"

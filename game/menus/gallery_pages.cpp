@@ -10,7 +10,7 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/gallery_pages.h"
 #include "game/menus/rows/gallery_records.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/module_text.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/menus/gallery.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/gallery_records.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "testing/draw_trace.h"
 
 namespace gallery_pages_test {

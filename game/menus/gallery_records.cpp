@@ -5,13 +5,14 @@
 #include <array>
 #include <string_view>
 
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/menus/rows/gallery_records.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 #include "game/system/module_text.h"
 #include "game/system/rows/game_info.h"

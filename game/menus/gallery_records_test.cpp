@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
-#include "game/menus/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
 #include "game/system/jobs.h"

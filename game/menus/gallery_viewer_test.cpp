@@ -10,7 +10,7 @@
 #include "game/draw/textures.h"
 #include "game/menus/gallery.h"
 #include "game/menus/gallery_kit.h"
-#include "game/menus/rows/gallery.h"
+#include "game/records/rows/gallery.h"
 #include "game/menus/rows/gallery_screen.h"
 #include "game/runtime/ee_float.h"
 #include "game/system/archive.h"

@@ -15,7 +15,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/game_over.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"

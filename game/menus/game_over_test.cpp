@@ -14,7 +14,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/game_over.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"

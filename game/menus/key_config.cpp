@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/fonts.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/options.h"
@@ -16,7 +16,7 @@
 #include "game/system/module_text.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/userinfo.h"
 
 namespace {

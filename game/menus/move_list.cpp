@@ -6,7 +6,7 @@
 #include <array>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/fonts.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/sprite_arg.h"
@@ -15,14 +15,14 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/move_list.h"
 #include "game/modes/move_list_page.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
 #include "game/system/pads.h"
 #include "game/system/rows/fight_jobs.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/userinfo.h"
 
 namespace {

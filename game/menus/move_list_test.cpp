@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/fonts.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/textures.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/move_list.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/system/pads.h"
 #include "game/system/rows/fight_jobs.h"

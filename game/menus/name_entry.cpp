@@ -12,6 +12,7 @@
 #include "game/menus/rows/name_entry.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"

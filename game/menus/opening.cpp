@@ -11,7 +11,7 @@
 #include "game/draw/bg_strip.h"
 #include "game/draw/boxes.h"
 #include "game/draw/colour_state.h"
-#include "game/draw/draw_pass.h"
+#include "game/object_draw/draw_pass.h"
 #include "game/draw/fades.h"
 #include "game/draw/packet.h"
 #include "game/draw/rows/fades.h"
@@ -24,7 +24,7 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/opening_bg.h"
 #include "game/menus/rows/opening.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/modes/sound_mode.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/symbols.h"
@@ -34,9 +34,9 @@
 #include "game/system/module_text.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
-#include "game/system/startup_jobs.h"
+#include "game/draw/resident_blocks.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/opening.h"
 #include "game/menus/rows/opening.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "host/common/le.h"
 #include "testing/boot_image.h"
 #include "testing/game_fakes.h"

@@ -20,7 +20,7 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/ranking.h"
 #include "game/menus/rows/options.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/system/archive.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
@@ -28,9 +28,9 @@
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
-#include "game/system/startup_jobs.h"
+#include "game/draw/resident_blocks.h"
 #include "game/system/userinfo.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/system/module_text.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/userinfo.h"
 
 // The record ClrPassWord is given: its password text lies far into it.

@@ -2,19 +2,19 @@
 #include "game/menus/practice.h"
 
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
-#include "game/battle/rows/pools.h"
+#include "game/records/battle.h"
+#include "game/records/rows/pools.h"
 #include "game/draw/fonts.h"
 #include "game/menus/marks.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/practice_marks.h"
 #include "game/menus/rows/training_pause.h"
 #include "game/menus/training_pause.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/frame.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

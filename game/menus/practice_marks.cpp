@@ -1,7 +1,7 @@
 // The command marks of a practice item or a gallery move; see practice_marks.h.
 #include "game/menus/practice_marks.h"
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/battle/rows/input_feed.h"
 #include "game/draw/boxes.h"
 #include "game/draw/colour_state.h"

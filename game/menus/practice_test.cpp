@@ -22,7 +22,7 @@
 #include "game/menus/practice_marks.h"
 #include "game/menus/rows/marks.h"
 #include "game/menus/training_pause.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/draw/textures.h"
@@ -21,8 +21,9 @@
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/entry.h"
 #include "game/menus/rows/profile.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/system/game_info.h"
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"

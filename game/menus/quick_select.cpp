@@ -17,7 +17,7 @@
 #include "game/modes/select_parts.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/symbols.h"
-#include "game/system/build_label.h"
+#include "game/battle/build_label.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/module_text.h"

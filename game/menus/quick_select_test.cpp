@@ -18,7 +18,7 @@
 #include "game/menus/rows/select.h"
 #include "game/menus/select.h"
 #include "game/modes/arcade_flow.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"

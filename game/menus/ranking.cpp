@@ -12,7 +12,7 @@
 #include "game/draw/textures.h"
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/ranking.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/module_text.h"

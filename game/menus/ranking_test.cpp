@@ -15,7 +15,7 @@
 #include "game/draw/textures.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/ranking.h"
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/system/archive.h"
 #include "game/system/jobs.h"
 #include "game/system/records.h"

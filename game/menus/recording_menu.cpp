@@ -6,7 +6,7 @@
 
 #include "game/battle/hitstop.h"
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/bg_strip.h"
 #include "game/draw/boxes.h"
 #include "game/draw/fades.h"
@@ -17,8 +17,9 @@
 #include "game/menus/menu_common.h"
 #include "game/menus/rows/recording_menu.h"
 #include "game/modes/replay.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "game/system/game_info.h"
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/memory_card.h"
@@ -27,8 +28,8 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/memory_card.h"
-#include "game/system/sound_effects.h"
-#include "game/system/startup_jobs.h"
+#include "game/battle/sound_effects.h"
+#include "game/draw/resident_blocks.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/rows/fades.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/recording_menu.h"
 #include "game/modes/replay.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "game/system/archive.h"
 #include "game/system/game_info.h"
 #include "game/system/memory_card.h"

@@ -3,7 +3,7 @@
 
 #include "game/battle/player.h"
 #include "game/battle/rows/boss.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/boxes.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fades.h"

@@ -17,7 +17,7 @@
 #include "game/story/story.h"
 #include "game/system/game_info.h"
 #include "game/battle/rows/boss.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/frame.h"
 #include "game/story/rows/story.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/textures.h"
@@ -23,7 +23,7 @@
 #include "game/menus/rows/select_input.h"
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"

@@ -18,7 +18,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 #include "testing/draw_trace.h"
 

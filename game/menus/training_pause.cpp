@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/battle/pool_bases.h"
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/draw/boxes.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/debug_text.h"
@@ -17,14 +17,14 @@
 #include "game/menus/move_list.h"
 #include "game/menus/practice.h"
 #include "game/menus/rows/training_pause.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/frame.h"
 #include "game/system/game_info.h"
 #include "game/system/module_text.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
-#include "game/system/sound_effects.h"
+#include "game/battle/sound_effects.h"
 
 namespace {
 

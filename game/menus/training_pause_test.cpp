@@ -25,7 +25,7 @@
 #include "game/menus/practice.h"
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/training_pause.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"

@@ -3,7 +3,7 @@
 // share the buffer with 2,048 bytes of slack and no copy is made.
 #include "game/system/archive.h"
 
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/rows/scenes.h"
+#include "game/records/rows/scenes.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_lz.h"

@@ -3,7 +3,7 @@
 // needs them.
 #pragma once
 
-#include "game/battle/records.h"
+#include "game/records/battle.h"
 #include "game/runtime/record.h"
 
 struct GameInfo : brc_record<GameInfo> {

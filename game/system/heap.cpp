@@ -1,9 +1,7 @@
 // Work areas and heaps. Allocation is a bump of one word with no per-block header, so a scene's
-// blocks cost nothing to release: heap_clear forgets them all at once.
+// blocks cost nothing to release: heap_clear (game/battle/scene_heap.h) forgets them all at once.
 #include "game/system/heap.h"
 
-#include "game/battle/screen.h"
-#include "game/effects/poly_effects.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "game/system/rows/heap.h"
@@ -19,17 +17,6 @@ void heap_alloc(Core& c) {
   c.st(state, HeapState::end, a + HEAP_ARENA_SIZE);
 }
 
-void heap_clear(Core& c) {
-  auto state = c.record<HeapState>(core_addr(c, brc_sym_HeapState));
-  state.st(HeapState::scratch, SCRATCHPAD_BASE);
-  state.st(HeapState::current, state.ld(HeapState::base));
-  // The label is only for the game's empty debug print.
-  const uint32_t vertex = smalloc(c, VERTEX03_WORK_SIZE, 0);
-  c.st_u32(core_addr(c, brc_sym_Vertex03Work_ptr), vertex);
-  PolyEffInit(c);
-  Screen_MemKeep(c);
-}
-
 void dfree(Core&, uint32_t) {}
 
 uint32_t mmalloc(Core& c, uint32_t size, uint32_t) { return clib::_malloc_r(c, c.ld_u32(brc_sym_impure_ptr), size); }
@@ -40,7 +27,7 @@ void memcopy(Core& c, uint32_t src, uint32_t dst, int32_t size) {
 
 namespace {
 const core_fn_def kFunctions[] = {
-    CORE_FN(heap_alloc, 0), CORE_FN(heap_clear, 0), CORE_FN(dmalloc, 0), CORE_FN(smalloc, 0),
+    CORE_FN(heap_alloc, 0), CORE_FN(dmalloc, 0), CORE_FN(smalloc, 0),
     CORE_FN(dfree, 0),      CORE_FN(mmalloc, 0),    CORE_FN(memcopy, 0),
 };
 }  // namespace

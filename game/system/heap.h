@@ -27,7 +27,6 @@ inline constexpr uint32_t SCRATCHPAD_SIZE = 0x4000;
 inline constexpr uint32_t VERTEX03_WORK_SIZE = 1024;
 
 void heap_alloc(Core& c);                                         // once at boot: the main arena
-void heap_clear(Core& c);                                         // both arenas empty, the scene's fixed areas again
 inline uint32_t dmalloc(Core& c, uint32_t size, uint32_t name);   // from the main arena, or 0 (below)
 inline uint32_t smalloc(Core& c, uint32_t size, uint32_t name);   // scratchpad while it fits, else dmalloc (below)
 void dfree(Core& c, uint32_t addr);                               // nothing: arenas are only reset whole

@@ -1,11 +1,12 @@
 // Work areas and heaps, proved by what they leave in guest memory.
+#include "game/battle/scene_heap.h"
 #include "game/system/heap.h"
 
 #include <gtest/gtest.h>
 
 #include "game/battle/rows/round.h"
 #include "game/battle/screen.h"
-#include "game/effects/rows/poly_eff.h"
+#include "game/records/rows/poly_vertex.h"
 #include "game/runtime/symbols.h"
 #include "game/system/libc.h"
 #include "game/system/rows/heap.h"

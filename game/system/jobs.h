@@ -1,5 +1,6 @@
-// The job system and the game-information record: the current job number (JobMode), the job table's
-// call, the random seed, the unlock level, and the small tests over g_info the scenes ask.
+// The job system: the current job number (JobMode), the job table's call, the random seed, the unlock
+// level, and the entry tests over g_info (the set-ups of g_info and the tests that read the pads and the
+// credits are game/modes/game_state.h).
 #pragma once
 
 #include <span>
@@ -34,19 +35,12 @@ void SetLimitStatus(Core& c);
 int32_t GetLimitStatus(Core& c);
 int32_t IsEvent(Core& c, uint32_t mask);
 
-void Init_Game_Info(Core& c);
-void InitGameinfo_ByGameOver(Core& c, int32_t side);
-
 uint32_t IsPr(Core& c);
 uint32_t IsEnemyEntry(Core& c);
 uint32_t IsVs(Core& c);
 uint32_t IsStageDisp(Core& c);
 int32_t IsResetEnemyEntry(Core& c);
 
-int32_t IsCancel(Core& c);
-int32_t IsCancelFlag(Core& c);
-int32_t IsRannyuu(Core& c);  // 0, or the joining side + 1
-uint32_t IS_SKIP(Core& c);
 int32_t IsAdvertiseOff(Core& c);
 
 extern const std::span<const core_data> brc_data_jobs;

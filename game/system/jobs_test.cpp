@@ -1,5 +1,6 @@
 // The jobs and the game-information record, proved by the jobs they run, the bytes they leave in
 // g_info and its neighbours, and what they leave in the credit records.
+#include "game/modes/game_state.h"
 #include "game/system/jobs.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "game/battle/referee.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/fades.h"
@@ -19,7 +20,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/entry.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "game/runtime/symbols.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"

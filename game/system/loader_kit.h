@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/battle/rows/player.h"
-#include "game/battle/rows/pools.h"
-#include "game/menus/rows/scenes.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/player.h"
+#include "game/records/rows/pools.h"
+#include "game/records/rows/scenes.h"
+#include "game/records/rows/replay.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
 #include "game/system/rows/archive.h"

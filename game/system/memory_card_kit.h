@@ -22,7 +22,7 @@
 #include "game/system/rows/archive.h"
 #include "game/system/rows/memory_card.h"
 #include "game/system/rows/system_save.h"
-#include "game/system/system_save.h"
+#include "game/menus/system_save.h"
 #include "game/system/title_kit.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"

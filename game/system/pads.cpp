@@ -3,10 +3,10 @@
 // what they held, so nothing is pressed or released in that field.
 #include "game/system/pads.h"
 
-#include "game/battle/player.h"
-#include "game/battle/rows/pools.h"
-#include "game/modes/rows/info.h"
-#include "game/modes/training.h"
+#include "game/records/player.h"
+#include "game/records/rows/pools.h"
+#include "game/records/rows/info.h"
+#include "game/records/training.h"
 #include "game/runtime/frame.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/pools.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/pools.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"

@@ -19,14 +19,14 @@
 #include "game/draw/textures.h"
 #include "game/runtime/frame.h"
 #include "game/system/archive.h"
-#include "game/system/boot.h"
+#include "game/flow/boot.h"
 #include "game/system/game_info.h"
 #include "game/system/pads.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/pads.h"
 #include "game/system/rows/system_save.h"
-#include "game/system/system_save.h"
+#include "game/menus/system_save.h"
 
 namespace screen_kit_test {
 

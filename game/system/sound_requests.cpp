@@ -3,10 +3,10 @@
 // running they wait, and the next pump sends them all, the last one marked.
 #include "game/system/sound_requests.h"
 
-#include "game/battle/player.h"
-#include "game/battle/rows/player.h"
-#include "game/modes/replay.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/player.h"
+#include "game/records/rows/player.h"
+#include "game/records/replay.h"
+#include "game/records/rows/replay.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"

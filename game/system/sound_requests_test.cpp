@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/battle/player.h"
-#include "game/battle/rows/player.h"
+#include "game/records/rows/player.h"
 #include "game/modes/replay.h"
-#include "game/modes/rows/replay.h"
+#include "game/records/rows/replay.h"
 #include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"

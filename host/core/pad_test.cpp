@@ -8,7 +8,7 @@
 
 #include "game/menus/key_config.h"
 #include "game/menus/rows/key_config.h"
-#include "game/modes/rows/info.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/runtime/symbols.h"
 #include "game/story/rows/story.h"

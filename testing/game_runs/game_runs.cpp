@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "game/system/startup_jobs.h"
+#include "game/flow/startup_jobs.h"
 #include "game/menus/road_kit.h"
 #include "game/system/title_kit.h"
 #include "host/core/core_host.h"

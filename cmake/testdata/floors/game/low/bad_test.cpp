@@ -1,0 +1,2 @@
+// Tests and kits may include any floor.
+#include "game/high/top.h"

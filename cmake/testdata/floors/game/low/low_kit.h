@@ -1,0 +1,3 @@
+// Tests and kits may include any floor.
+#pragma once
+#include "game/high/top.h"

@@ -1,0 +1,3 @@
+// A folder beside the higher one, on its floor.
+#pragma once
+#include "game/high/top.h"
