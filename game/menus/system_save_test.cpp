@@ -469,7 +469,7 @@ TEST(AutoSaveInit, ByTheFlag) {
   }
 }
 
-class AutoSave : public ::testing::Test {
+class AutoSaveJob : public ::testing::Test {
  protected:
   void open(const brc_test::test_host_options& o = {}) {
     r = std::make_unique<rig>(o);
@@ -499,7 +499,7 @@ class AutoSave : public ::testing::Test {
   screen ui;
 };
 
-TEST_F(AutoSave, SaveOverTheSaveInPortZero) {
+TEST_F(AutoSaveJob, SaveOverTheSaveInPortZero) {
   open();
   r->put_save(0, saved_record(5));
   int completed = 0, saving = 0;
@@ -531,7 +531,7 @@ mc_rig::script unformatted_card(rig* r) {
   return s;
 }
 
-TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
+TEST_F(AutoSaveJob, UnformattedCardFormatNowYesFormatsAndSaves) {
   open();
   brc_test::import_recorder rec(&r->t.h);
   mc_rig::script card = unformatted_card(r.get());
@@ -550,7 +550,7 @@ TEST_F(AutoSave, UnformattedCardFormatNowYesFormatsAndSaves) {
 }
 
 // Each problem of port 0 is put to the player under its slot line; YES skips the auto-save.
-TEST_F(AutoSave, CardProblemsAskToSkip) {
+TEST_F(AutoSaveJob, CardProblemsAskToSkip) {
   struct problem_case {
     const char* what;
     int kind;          // port 0's card: 0 none, 1 empty
@@ -590,7 +590,7 @@ TEST_F(AutoSave, CardProblemsAskToSkip) {
 
 // The format question's NO and the skip question's NO go through the shared declined flag, which the
 // two question routines keep: the format question comes back.
-TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
+TEST_F(AutoSaveJob, UnformattedCardNoThenNoAsksToFormatAgain) {
   open();
   brc_test::import_recorder rec(&r->t.h);
   mc_rig::script card = unformatted_card(r.get());
@@ -610,7 +610,7 @@ TEST_F(AutoSave, UnformattedCardNoThenNoAsksToFormatAgain) {
   EXPECT_TRUE(ui.jobs().empty());
 }
 
-TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
+TEST_F(AutoSaveJob, FailedSaveSkipNoAsksForTheSaveAgain) {
   open();
   r->put_save(0, saved_record(6));
   int failed = 0;
@@ -629,7 +629,7 @@ TEST_F(AutoSave, FailedSaveSkipNoAsksForTheSaveAgain) {
 
 // The layer's failed call reads "SAVE ERROR!!" on this screen, then YES to the skip question ends
 // the auto-save.
-TEST_F(AutoSave, RefusedCallShowsSaveErrorThenSkipYesGoesOn) {
+TEST_F(AutoSaveJob, RefusedCallShowsSaveErrorThenSkipYesGoesOn) {
   open();
   brc_test::import_recorder rec(&r->t.h);
   mc_rig::script card;
