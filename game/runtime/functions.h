@@ -119,6 +119,20 @@ constexpr void core_fn_check() {
 }
 #define CORE_FN_AS(Type, fn, addr) (core_fn_check<Type, decltype(fn)>(), CORE_FN(fn, addr))
 
+// A table of the boot executable that holds act functions by number (a character's ActionTable), as
+// far as the port knows its entries. The Core never reads it (the executable's own table is what
+// runs); it is the one place the numbers are written, for the function index (brc-function-index)
+// and for the test kits that fill such a table. A module lists its tables at its foot, like its
+// functions: `const std::span<const core_act_table> brc_acts_ch_acts = kActTables;`.
+struct core_act {
+  uint16_t act;
+  void (*fn)(Core&, uint32_t);
+};
+struct core_act_table {
+  const char* row;                 // the table's address row ("CHActionTable")
+  std::span<const core_act> acts;  // its known entries
+};
+
 // The table of one Core instance: EE code address -> function. Every indirect call looks its address
 // up here, so the lookup is one flat array: open addressing, at most half full, slot by a
 // multiplicative hash of the address (code addresses are multiples of 4 or 8, which the multiply
