@@ -7,7 +7,7 @@
 #include "game/not_built.h"
 
 // One per game folder (generated: build/.../generated/game/<folder>/folder_lists.cpp).
-using brc_folder_lists = void(std::vector<core_fn_def>&, std::vector<core_data>&);
+using brc_folder_lists = void(brc_game_lists&);
 brc_folder_lists brc_folder_records, brc_folder_system, brc_folder_draw, brc_folder_battle, brc_folder_chars,
     brc_folder_effects, brc_folder_menus, brc_folder_modes, brc_folder_story, brc_folder_object_draw, brc_folder_flow;
 
@@ -18,7 +18,7 @@ brc_game_lists gather() {
   for (brc_folder_lists* folder :
        {brc_folder_records, brc_folder_system, brc_folder_draw, brc_folder_battle, brc_folder_chars, brc_folder_effects,
         brc_folder_menus, brc_folder_modes, brc_folder_story, brc_folder_object_draw, brc_folder_flow})
-    folder(g.functions, g.data);
+    folder(g);
   for (const core_fn_def& def : g.functions)
     if (def.not_built) g.not_built.push_back(def);
   return g;

@@ -360,5 +360,24 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, CHAct_HW1X_AB, 0),           CORE_FN_AS(ActFn, CHAct_HW1X_AB2, 0),
     CORE_FN_AS(ActFn, CHAct_HW1X_SAB, 0),          CORE_FN_AS(ActFn, CHAct_HW1X_SAB2, 0),
 };
+// The entries of CH's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {0x47, CHAct_FK_First}, {0x50, CHAct_LongHair1}, {0x51, CHAct_LongHair2}, {0x52, CHAct_LongHair3},
+    {0x53, CHAct_LongHair4}, {0x54, CHAct_HW2_BB}, {0x55, CHAct_HW2_BBSky}, {0x56, CHAct_HW2_BBDrop},
+    {0x57, CHAct_HW2_BBLand}, {0x68, CHAct_HW3_CB}, {0x69, CHAct_HW3_CBBack}, {0x6A, CHAct_HW2_SBB},
+    {0x6B, CHAct_HW2_SBBSky}, {0x6C, CHAct_HW2_SBBDrop}, {0x6D, CHAct_HW2_SBBLand}, {0x70, CHAct_Sakugan},
+    {0x71, CHAct_HW1_AB}, {0x72, CHAct_HW1_ABBack}, {0x73, CHAct_HW5_TS}, {0x74, CHAct_HW5_TSAppear},
+    {0x75, CHAct_HW6_TL}, {0x76, CHAct_HW6_TLAppear}, {0x77, CHAct_HW7_Meisai}, {0x78, CHAct_Throw},
+    {0x85, CHAct_HW1_SAB}, {0x86, CHAct_HW1_SABBack}, {0x8E, CHAct_HW4_KONOHA}, {0x8F, CHAct_HW4_KONOHAJump},
+    {0x90, CHAct_HW4_KONOHALand}, {0x91, CHAct_HW4_KONOHAThrow}, {0x92, CHAct_HW4_KONOHAThrowBack},
+    {0xA2, CHAct_DA1}, {0xAF, CHAct_StiffLand}, {0xB1, CHAct_HW8_Sanren_1}, {0xB2, CHAct_HW8_Sanren_2},
+    {0xB3, CHAct_HW8_Sanren_3}, {0xC8, CHAct_HW2X_BB}, {0xC9, CHAct_HW2X_BB2}, {0xCA, CHAct_HW2X_BBSky},
+    {0xCB, CHAct_HW3X_CB}, {0xCC, CHAct_HW3X_CB2}, {0xCD, CHAct_HW2X_SBB}, {0xCE, CHAct_HW2X_SBB2},
+    {0xCF, CHAct_HW2X_SBBSky}, {0xD0, CHAct_HW1X_AB}, {0xD1, CHAct_HW1X_AB2}, {0xD2, CHAct_HW1X_SAB},
+    {0xD3, CHAct_HW1X_SAB2},
+};
+const core_act_table kActTables[] = {{"CHActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ch_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_ch_acts = kActTables;

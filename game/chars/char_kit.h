@@ -556,6 +556,23 @@ bool registered_as(std::span<const core_fn_def> list, std::string_view name) {
   return found != nullptr && found->sig == core_sig_of<typename core_fn_of<Type>::type>() && !found->not_built;
 }
 
+// An act list for `acts`: the test's own entries (an entry pose at act 0, so a character left alone
+// stays put), then the entries of the act tables a module knows (core_act_table), each by the name
+// `fns` registers its function under.
+inline char_fight::act_list known_acts(std::span<const core_act_table> tables, std::span<const core_fn_def> fns,
+                                       char_fight::act_list own) {
+  for (const core_act_table& table : tables)
+    for (const core_act& a : table.acts) {
+      const auto key = reinterpret_cast<void (*)()>(a.fn);
+      const auto def = std::find_if(fns.begin(), fns.end(), [&](const core_fn_def& d) { return d.fn == key; });
+      if (def == fns.end())
+        throw std::runtime_error("char_kit: act " + std::to_string(a.act) + " of " + table.row +
+                                 " runs a function the character's lists do not register");
+      own.emplace_back(a.act, def->name);
+    }
+  return own;
+}
+
 // The fight's side s made the character (char_fight::as_character).
 inline void as_character(char_fight& t, uint32_t side, uint16_t id, uint8_t kind, int32_t boss, const character& ch,
                          side_setup setup = {}) {

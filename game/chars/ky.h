@@ -27,4 +27,5 @@ void KY_RTLSPosSet(Core& c, uint32_t work, uint32_t parent);
 
 extern const std::span<const core_fn_def> brc_fns_ky_checks;
 extern const std::span<const core_fn_def> brc_fns_ky_acts;
+extern const std::span<const core_act_table> brc_acts_ky_acts;  // its known act numbers
 extern const std::span<const core_fn_def> brc_fns_ky_objects;

@@ -212,5 +212,15 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, KYAct_HW4_SDX_S, 0),         CORE_FN_AS(ActFn, KYAct_HW4_SDX_S_Hit, 0),
     CORE_FN_AS(ActFn, KYAct_HW4_SDX_S_Jump, 0),    CORE_FN_AS(ActFn, KYAct_Lose, 0),
 };
+// The entries of KY's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {0x55, KYAct_HW2_SKYSE}, {0x5E, KYAct_HW2_SKYSE_HS}, {0x63, KYAct_HW3_VS_Jump}, {0x64, KYAct_HW3_VS_Drop},
+    {0x65, KYAct_HW3_VS_Land}, {0x88, KYAct_HW3_HVS_Jump}, {0x8A, KYAct_HW3_SVS_Jump},
+    {0x8E, KYAct_StiffLand}, {0x8F, KYAct_DA1}, {0xB0, KYAct_HW3_Add}, {0xB5, KYAct_HW4_SDX_S_Hit},
+    {0xB6, KYAct_HW4_SDX_S_Jump},
+};
+const core_act_table kActTables[] = {{"KYActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ky_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_ky_acts = kActTables;

@@ -24,16 +24,11 @@ inline std::span<const core_fn_def> functions() {
   return all;
 }
 
-// The acts of KY's ActionTable the tests reach, by act number (act 0 holds an entry pose, so a KY
-// left alone stays put).
+// The acts of KY's ActionTable its module knows (ky_acts.cpp), with entry poses at acts 0 and 1, so a KY left
+// alone stays put.
 inline const char_kit::char_fight::act_list& acts() {
-  static const char_kit::char_fight::act_list list = {
-      {0x00, "KYAct_EntryA_1"},       {0x01, "KYAct_EntryB_1"},      {0x55, "KYAct_HW2_SKYSE"},
-      {0x5E, "KYAct_HW2_SKYSE_HS"},   {0x63, "KYAct_HW3_VS_Jump"},   {0x64, "KYAct_HW3_VS_Drop"},
-      {0x65, "KYAct_HW3_VS_Land"},    {0x88, "KYAct_HW3_HVS_Jump"},  {0x8A, "KYAct_HW3_SVS_Jump"},
-      {0x8E, "KYAct_StiffLand"},      {0x8F, "KYAct_DA1"},           {0xB0, "KYAct_HW3_Add"},
-      {0xB5, "KYAct_HW4_SDX_S_Hit"},  {0xB6, "KYAct_HW4_SDX_S_Jump"},
-  };
+  static const char_kit::char_fight::act_list list =
+      char_kit::known_acts(brc_acts_ky_acts, functions(), {{0x00, "KYAct_EntryA_1"}, {0x01, "KYAct_EntryB_1"}});
   return list;
 }
 

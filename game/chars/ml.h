@@ -141,6 +141,7 @@ void MLRS_ColliCheck(Core& c, uint32_t work);  // reached only through data
 
 extern const std::span<const core_fn_def> brc_fns_ml_checks;
 extern const std::span<const core_fn_def> brc_fns_ml_acts;
+extern const std::span<const core_act_table> brc_acts_ml_acts;  // its known act numbers
 extern const std::span<const core_fn_def> brc_fns_ml_objects;
 extern const std::span<const core_fn_def> brc_fns_ml_objects_kr;
 extern const std::span<const core_data> brc_data_ml_objects_kr;  // the bursts' speeds and divisors

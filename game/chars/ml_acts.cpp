@@ -289,5 +289,22 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MLAct_HW7BW, 0),         CORE_FN_AS(ActFn, MLAct_SHW2_TT, 0),
     CORE_FN_AS(ActFn, MLAct_Lose, 0),
 };
+// The entries of ML's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {0x50, MLAct_LongHair1}, {0x51, MLAct_LongHair2}, {0x52, MLAct_LongHair3}, {0x53, MLAct_LongHair4},
+    {0x54, MLAct_Throw}, {0x55, MLAct_WinA}, {0x56, MLAct_WinB}, {0x57, MLAct_HW3_1}, {0x58, MLAct_HW3_2},
+    {0x59, MLAct_HW1}, {0x5A, MLAct_HW4_IS}, {0x5B, MLAct_HW6}, {0x5C, MLAct_HW5}, {0x5D, MLAct_EntryA_1},
+    {0x5E, MLAct_EntryA_2}, {0x5F, MLAct_HW2}, {0x60, MLAct_EntryB_1}, {0x61, MLAct_EntryB_2},
+    {0x62, MLAct_HW2_LOOP}, {0x63, MLAct_HW2_END}, {0x64, MLAct_SHW1_FXFirst}, {0x65, MLAct_SHW1_FXJump},
+    {0x66, MLAct_SHW1_FXDrop}, {0x67, MLAct_SHW1_FXLand}, {0x68, MLAct_DA1}, {0x6E, MLAct_OVERKILLMODE},
+    {0x6F, MLAct_KILL_1_LV2}, {0x70, MLAct_ITIGEKIHit}, {0x71, MLAct_ITIGEKI}, {0x72, MLAct_ITIGEKIBack},
+    {0x73, MLAct_HW1S}, {0x75, MLAct_HW4_ISRide}, {0x76, MLAct_HW4_ISDrop}, {0x77, MLAct_HW4_ISLand},
+    {0x82, MLAct_EntryC_1}, {0x83, MLAct_EntryC_2}, {0x84, MLAct_EntryC_3}, {0x97, MLAct_HW5H},
+    {0x98, MLAct_HW5Land}, {0x9B, MLAct_WinC}, {0x9F, MLAct_HW5PF}, {0xA0, MLAct_HW5PFLand},
+    {0xA1, MLAct_HW7BW}, {0xA3, MLAct_WinD}, {0xA6, MLAct_SHW2_TT},
+};
+const core_act_table kActTables[] = {{"MLActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ml_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_ml_acts = kActTables;

@@ -154,5 +154,17 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MYAct_ItigekiThrow, 0),      CORE_FN_AS(ActFn, MYAct_ItigekiThrowCatch, 0),
     CORE_FN_AS(ActFn, MYAct_ItigekiThrowJump, 0),  CORE_FN_AS(ActFn, SetMYITThrowDamageActNoJump, 0),
 };
+// The entries of MY's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {0x50, MYAct_LongHair1}, {0x51, MYAct_LongHair2}, {0x52, MYAct_WinC}, {0x53, MYAct_LongHair4},
+    {0x55, MYAct_Tokusyu1}, {0x57, MYAct_Tokusyu2}, {0x63, MYAct_Throw}, {0x64, MYAct_LongHair5},
+    {0x66, MYAct_ITIGEKI}, {0x6A, MYAct_DA1}, {0x6B, MYAct_ThrowB_Miss}, {0x6C, MYAct_OVERKILLMODE},
+    {0x6D, MYAct_WinB_1}, {0x6E, MYAct_WinB_2}, {0x7B, MYAct_ThrowB}, {0x7C, MYAct_ThrowB_2},
+    {0xA2, MYAct_ItigekiThrow}, {0xA3, MYAct_ItigekiThrowCatch}, {0xA4, MYAct_ItigekiThrowJump},
+    {0xA9, MYAct_LongHair3},
+};
+const core_act_table kActTables[] = {{"MYActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_my_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_my_acts = kActTables;

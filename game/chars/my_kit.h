@@ -26,19 +26,11 @@ inline std::span<const core_fn_def> functions() {
   return all;
 }
 
-// The acts of MY's ActionTable the tests reach, by act number (act 0 holds an entry pose, so an MY
-// left alone stays put).
+// The acts of MY's ActionTable its module knows (my_acts.cpp), with an entry pose at act 0, so an MY left
+// alone stays put.
 inline const char_kit::char_fight::act_list& acts() {
-  static const char_kit::char_fight::act_list list = {
-      {0x00, "MYAct_EntryC_1"},   {0x50, "MYAct_LongHair1"},
-      {0x51, "MYAct_LongHair2"},  {0x52, "MYAct_WinC"},             {0x53, "MYAct_LongHair4"},
-      {0x55, "MYAct_Tokusyu1"},   {0x57, "MYAct_Tokusyu2"},         {0x63, "MYAct_Throw"},
-      {0x64, "MYAct_LongHair5"},  {0x66, "MYAct_ITIGEKI"},          {0x6A, "MYAct_DA1"},
-      {0x6B, "MYAct_ThrowB_Miss"}, {0x6C, "MYAct_OVERKILLMODE"},    {0x6D, "MYAct_WinB_1"},
-      {0x6E, "MYAct_WinB_2"},     {0x7B, "MYAct_ThrowB"},           {0x7C, "MYAct_ThrowB_2"},
-      {0xA2, "MYAct_ItigekiThrow"}, {0xA3, "MYAct_ItigekiThrowCatch"}, {0xA4, "MYAct_ItigekiThrowJump"},
-      {0xA9, "MYAct_LongHair3"},
-  };
+  static const char_kit::char_fight::act_list list =
+      char_kit::known_acts(brc_acts_my_acts, functions(), {{0x00, "MYAct_EntryC_1"}});
   return list;
 }
 

@@ -135,5 +135,6 @@ void POGBAct_1(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_po_checks;
 extern const std::span<const core_fn_def> brc_fns_po_acts;
+extern const std::span<const core_act_table> brc_acts_po_acts;  // its known act numbers
 extern const std::span<const core_fn_def> brc_fns_po_specials;
 extern const std::span<const core_fn_def> brc_fns_po_objects;

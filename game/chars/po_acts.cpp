@@ -164,5 +164,25 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, POAct_ITIGEKI, 0),       CORE_FN_AS(ActFn, POAct_ITIGEKIPunch, 0),
     CORE_FN_AS(CheckFn, SetPOITIGEKIPunch, 0),
 };
+// The entries of PO's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {14, POAct_Dash}, {15, POAct_Reduce}, {80, POAct_LongHair1}, {81, POAct_EntryA_1}, {82, POAct_LongHair2},
+    {83, POAct_EntryA_2}, {84, POAct_Throw}, {85, POAct_Hissatu_5}, {86, POAct_HISSATU_6_a},
+    {87, POAct_HISSATU_6_b}, {88, POAct_HISSATU_6_c}, {89, POAct_HISSATU_6_a2}, {90, POAct_HISSATU_6_b2},
+    {91, POAct_HISSATU_6_c2}, {104, POAct_EntryA_3}, {105, POAct_EntryB_1}, {106, POAct_EntryB_2},
+    {107, POAct_SHW2_Punch1}, {108, POAct_SHW2_Punch1Back}, {109, POAct_SHW2_Punch2},
+    {110, POAct_SHW2_Punch3}, {111, POAct_SHW2_Punch4}, {112, POAct_WinA}, {113, POAct_WinB},
+    {114, POAct_HW2_TAIKU}, {115, POAct_HW2_TAIKUMiss}, {116, POAct_HW2_TAIKU1ST}, {117, POAct_HW2_TAIKU2ND},
+    {118, POAct_HW2_TAIKU2NDMOVE}, {119, POAct_HW2_TAIKU2NDDERIVE}, {120, POAct_HW1_CHARGE},
+    {121, POAct_HW1_ATTACK}, {122, POAct_HW3_PB_Miss}, {123, POAct_HW3_PB}, {124, POAct_HW3_PB_Jump},
+    {125, POAct_HW3_PB_Land}, {130, POAct_SHW1_SPB}, {131, POAct_SHW1_SPBJump}, {132, POAct_SHW1_SPBMissDrop},
+    {133, POAct_SHW1_SPBMissLand}, {134, POAct_SHW1_SPBHold}, {135, POAct_SHW1_SPBHoldCeilingLand},
+    {136, POAct_SHW1_SPBHoldDrop}, {143, POAct_SHW1_SPBHoldLand}, {148, POAct_DA1}, {149, POAct_OVERKILLMODE},
+    {150, POAct_ITIGEKI}, {151, POAct_ITIGEKIPunch}, {160, POAct_LongHair3}, {161, POAct_LongHair4},
+    {168, POAct_WinC},
+};
+const core_act_table kActTables[] = {{"POActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_po_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_po_acts = kActTables;

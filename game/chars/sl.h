@@ -31,4 +31,5 @@ void SLGF_NoAttack_Proc(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_sl_checks;
 extern const std::span<const core_fn_def> brc_fns_sl_acts;
+extern const std::span<const core_act_table> brc_acts_sl_acts;  // its known act numbers
 extern const std::span<const core_fn_def> brc_fns_sl_objects;

@@ -378,5 +378,23 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, SLAct_ITIGEKI_L3, 0),    CORE_FN_AS(ActFn, SLAct_ITIGEKI, 0),
     CORE_FN_AS(ActFn, SLAct_ITIGEKI_Jump, 0),
 };
+// The entries of SL's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {0x50, SLAct_LongHair1}, {0x51, SLAct_LongHair2}, {0x52, SLAct_LongHair3}, {0x53, SLAct_RSWall},
+    {0x54, SLAct_RSAttack}, {0x5B, SLAct_HW4_VR_1}, {0x5C, SLAct_HW4_VR_2}, {0x5D, SLAct_HW4_VR_Land},
+    {0x5E, SLAct_RSJump}, {0x5F, SLAct_SHW1_DI}, {0x60, SLAct_SHW2_TR}, {0x62, SLAct_HW1_GF},
+    {0x63, SLAct_DA1}, {0x64, SLAct_HW2_VV}, {0x65, SLAct_HW2_VV_Jump}, {0x66, SLAct_HW2_VV_Drop},
+    {0x67, SLAct_HW2_VV_Land}, {0x68, SLAct_HW2_VV2}, {0x69, SLAct_HW2_VV2_Jump}, {0x6A, SLAct_HW3_GV},
+    {0x6B, SLAct_HW3_GV_Jump}, {0x6C, SLAct_HW3_GV_Drop}, {0x6D, SLAct_HW3_GV_Land}, {0x6E, SLAct_HW2_SVV},
+    {0x6F, SLAct_HW2_SVV_Jump}, {0x70, SLAct_HW2_SVV2}, {0x71, SLAct_HW2_SVV2_Jump}, {0x75, SLAct_HW21_VVK},
+    {0x76, SLAct_HW22_DVV}, {0x7B, SLAct_OVERKILLMODE}, {0x7E, SLAct_ITIGEKI}, {0x7F, SLAct_ITIGEKI_Jump},
+    {0x80, SLAct_HW2_VS}, {0x81, SLAct_HW2_VSJump}, {0x82, SLAct_RSDrop}, {0x83, SLAct_RSLand},
+    {0x84, SLAct_HW4_VRA_1}, {0x85, SLAct_HW4_VRA_2}, {0x86, SLAct_HW4_VRA_Land}, {0x87, SLAct_ThrowB},
+    {0x88, SLAct_ThrowB_Miss}, {0xAF, SLAct_SHW1_DIEnd}, {0xB1, SLAct_HW3_GV2}, {0xBB, SLAct_HW4_VRH_2},
+    {0xBC, SLAct_HW4_VRH_Land},
+};
+const core_act_table kActTables[] = {{"SLActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_sl_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_sl_acts = kActTables;

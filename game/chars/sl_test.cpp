@@ -45,20 +45,12 @@ std::vector<core_fn_def> sl_functions() {
 }
 
 using act_list = char_fight::act_list;
-const act_list kActs = {
-    {0, "SLT_Common"}, {1, "SLT_Common"}, {21, "SLT_Common"}, {0x50, "SLAct_LongHair1"}, {0x51, "SLAct_LongHair2"},
-    {0x52, "SLAct_LongHair3"}, {0x53, "SLAct_RSWall"}, {0x54, "SLAct_RSAttack"}, {0x5B, "SLAct_HW4_VR_1"},
-    {0x5C, "SLAct_HW4_VR_2"}, {0x5D, "SLAct_HW4_VR_Land"}, {0x5E, "SLAct_RSJump"}, {0x5F, "SLAct_SHW1_DI"},
-    {0x60, "SLAct_SHW2_TR"}, {0x62, "SLAct_HW1_GF"}, {99, "SLAct_DA1"}, {0x64, "SLAct_HW2_VV"},
-    {0x65, "SLAct_HW2_VV_Jump"}, {0x66, "SLAct_HW2_VV_Drop"}, {0x67, "SLAct_HW2_VV_Land"}, {0x68, "SLAct_HW2_VV2"},
-    {0x69, "SLAct_HW2_VV2_Jump"}, {0x6A, "SLAct_HW3_GV"}, {0x6B, "SLAct_HW3_GV_Jump"}, {0x6C, "SLAct_HW3_GV_Drop"},
-    {0x6D, "SLAct_HW3_GV_Land"}, {0x6E, "SLAct_HW2_SVV"}, {0x6F, "SLAct_HW2_SVV_Jump"}, {0x70, "SLAct_HW2_SVV2"},
-    {0x71, "SLAct_HW2_SVV2_Jump"}, {0x75, "SLAct_HW21_VVK"}, {0x76, "SLAct_HW22_DVV"}, {0x80, "SLAct_HW2_VS"},
-    {0x81, "SLAct_HW2_VSJump"}, {0x82, "SLAct_RSDrop"}, {0x83, "SLAct_RSLand"}, {0x84, "SLAct_HW4_VRA_1"},
-    {0x85, "SLAct_HW4_VRA_2"}, {0x86, "SLAct_HW4_VRA_Land"}, {123, "SLAct_OVERKILLMODE"}, {126, "SLAct_ITIGEKI"},
-    {127, "SLAct_ITIGEKI_Jump"}, {135, "SLAct_ThrowB"}, {136, "SLAct_ThrowB_Miss"}, {175, "SLAct_SHW1_DIEnd"},
-    {0xB1, "SLAct_HW3_GV2"}, {0xBB, "SLAct_HW4_VRH_2"}, {0xBC, "SLAct_HW4_VRH_Land"},
-};
+// SL's known acts (sl_acts.cpp) over the stand-ins at the common acts the moves end in.
+const act_list& sl_acts() {
+  static const act_list list =
+      char_kit::known_acts(brc_acts_sl_acts, sl_functions(), {{0, "SLT_Common"}, {1, "SLT_Common"}, {21, "SLT_Common"}});
+  return list;
+}
 
 // SL on side 0 (a human side whose motions come from the kit's command tables), the other side idle.
 struct sl_fight : char_fight {
@@ -68,7 +60,7 @@ struct sl_fight : char_fight {
     const uint32_t table = t.place(brc_sym_SLActionTable);
     as_character(0, CHR_SL, 0, 0, {"SL", fns, int32_t(SL_ITIGEKI_RECORD), table}, {false, tension, itigeki});
     as_character(1, CHR_KY, 0, 0, {"KYT", fns, -1});
-    acts(0, kActs);
+    acts(0, sl_acts());
     acts(1, {{0, "SLT_Common"}});
     pad_motions(0, {});
     pad_motions(1, {});
@@ -103,7 +95,7 @@ TEST(SLContract, EveryNameIsRegisteredWithItsType) {
     EXPECT_FALSE(char_kit::registered_as<ActFn>(list, name)) << name;
   }
   size_t acts = 0;
-  for (const auto& [act, name] : kActs) {
+  for (const auto& [act, name] : sl_acts()) {
     if (name == "SLT_Common") continue;
     EXPECT_TRUE(char_kit::registered_as<ActFn>(list, name)) << name;
     ++acts;
@@ -425,7 +417,7 @@ TEST(SLActs, RSAttackLeavesTheWall) {
     sl_fight f;
     f.anime(0, 85, {{40}});
     f.anime(0, 130, {{40}});
-    f.acts(0, kActs);
+    f.acts(0, sl_acts());
     f.face(0, 0);
     f.c.st(f.data(0), PlayerData::touchtime, uint8_t(30));  // cleared on the first field
     f.enter(0, 0x54);

@@ -59,5 +59,6 @@ void SetZTEDBARPos(Core& c, uint32_t bar);
 
 extern const std::span<const core_fn_def> brc_fns_zt_checks;
 extern const std::span<const core_fn_def> brc_fns_zt_acts;
+extern const std::span<const core_act_table> brc_acts_zt_acts;  // its known act numbers
 extern const std::span<const core_fn_def> brc_fns_zt_shadow;
 extern const std::span<const core_fn_def> brc_fns_zt_objects;

@@ -295,5 +295,20 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, ZTAct_ITIGEKI, 0),      CORE_FN_AS(ActFn, ZTAct_ITIGEKI_Face, 0),
     CORE_FN(ZTItigeki_SetEnemyPos, 0),
 };
+// The entries of ZT's ActionTable whose act numbers are known (the table is the boot executable's;
+// the engine's common acts fill its other low numbers): for the function index and the kits.
+constexpr core_act kActs[] = {
+    {80, ZTAct_LongHair1}, {81, ZTAct_LongHair2}, {82, ZTAct_LongHair3}, {83, ZTAct_LongHair4},
+    {84, ZTAct_Throw}, {85, ZTAct_HW1_ED}, {86, ZTAct_HW1_EDBack}, {87, ZTAct_HW2_DR}, {88, ZTAct_HW3Fall},
+    {89, ZTAct_HW3Back}, {90, ZTAct_WinA}, {91, ZTAct_WinB}, {92, ZTAct_OVERKILLMODE}, {93, ZTAct_ITIGEKI_L2},
+    {94, ZTAct_ITIGEKI_L3}, {95, ZTAct_ITIGEKI}, {96, ZTAct_ITIGEKI_Face}, {97, ZTAct_Fly}, {98, ZTAct_HW4},
+    {99, ZTAct_EntryA_1}, {100, ZTAct_EntryA_2}, {101, ZTAct_HW6_1}, {102, ZTAct_HW6_2}, {103, ZTAct_HW6_3},
+    {104, ZTAct_HW6_F}, {105, ZTAct_HW6_B}, {106, ZTAct_SHW}, {113, ZTAct_HW2_DR2}, {123, ZTAct_ThrowEX},
+    {124, ZTAct_ThrowEXMiss}, {125, ZTAct_ThrowEXBack}, {127, ZTAct_EntryC_1}, {128, ZTAct_EntryC_2},
+    {135, ZTAct_DA1}, {148, ZTAct_EntryC_3}, {157, ZTAct_SHW3_ED}, {161, ZTAct_SKY_DR}, {162, ZTAct_SKY_DR2},
+    {163, ZTAct_SKY_DRLand},
+};
+const core_act_table kActTables[] = {{"ZTActionTable", kActs}};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_zt_acts = kFunctions;
+const std::span<const core_act_table> brc_acts_zt_acts = kActTables;

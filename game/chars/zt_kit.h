@@ -24,21 +24,11 @@ inline std::span<const core_fn_def> functions() {
   return all;
 }
 
-// The acts of ZT's ActionTable the tests reach, by act number (act 0 holds an entry pose, so a ZT
-// left alone stays put).
+// The acts of ZT's ActionTable its module knows (zt_acts.cpp), with an entry pose at act 0, so a ZT left
+// alone stays put.
 inline const char_kit::char_fight::act_list& acts() {
-  static const char_kit::char_fight::act_list list = {
-      {0, "ZTAct_EntryA_1"},     {80, "ZTAct_LongHair1"},  {81, "ZTAct_LongHair2"},    {82, "ZTAct_LongHair3"},
-      {83, "ZTAct_LongHair4"},   {84, "ZTAct_Throw"},      {85, "ZTAct_HW1_ED"},       {86, "ZTAct_HW1_EDBack"},
-      {87, "ZTAct_HW2_DR"},      {88, "ZTAct_HW3Fall"},    {89, "ZTAct_HW3Back"},      {90, "ZTAct_WinA"},
-      {91, "ZTAct_WinB"},        {92, "ZTAct_OVERKILLMODE"}, {93, "ZTAct_ITIGEKI_L2"}, {94, "ZTAct_ITIGEKI_L3"},
-      {95, "ZTAct_ITIGEKI"},     {96, "ZTAct_ITIGEKI_Face"}, {97, "ZTAct_Fly"},        {98, "ZTAct_HW4"},
-      {99, "ZTAct_EntryA_1"},    {100, "ZTAct_EntryA_2"},  {101, "ZTAct_HW6_1"},       {102, "ZTAct_HW6_2"},
-      {103, "ZTAct_HW6_3"},      {104, "ZTAct_HW6_F"},     {105, "ZTAct_HW6_B"},       {106, "ZTAct_SHW"},
-      {113, "ZTAct_HW2_DR2"},    {123, "ZTAct_ThrowEX"},   {124, "ZTAct_ThrowEXMiss"}, {125, "ZTAct_ThrowEXBack"},
-      {127, "ZTAct_EntryC_1"},   {128, "ZTAct_EntryC_2"},  {135, "ZTAct_DA1"},         {148, "ZTAct_EntryC_3"},
-      {157, "ZTAct_SHW3_ED"},    {161, "ZTAct_SKY_DR"},    {162, "ZTAct_SKY_DR2"},     {163, "ZTAct_SKY_DRLand"},
-  };
+  static const char_kit::char_fight::act_list list =
+      char_kit::known_acts(brc_acts_zt_acts, functions(), {{0, "ZTAct_EntryA_1"}});
   return list;
 }
 

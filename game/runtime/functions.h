@@ -16,11 +16,62 @@
 
 #include "game/runtime/core.h"
 
-// A signature's identity: one constant per function type.
-using core_sig = const void*;
+namespace core_detail {
+
+// A type as the function index shows it: the game's integers by their fixed-width names, anything
+// else as the compiler spells it.
+template <class T>
+std::string spelled_type() {
+  const std::string_view f = __PRETTY_FUNCTION__;  // "... [with T = X; ...]" or "... [T = X]"
+  const std::size_t from = f.find("T = ") + 4;
+  return std::string(f.substr(from, f.find_first_of(";]", from) - from));
+}
+template <class T>
+struct spelling {
+  static std::string of() { return spelled_type<T>(); }
+};
+#define CORE_SPELLING(T)                   \
+  template <>                              \
+  struct spelling<T> {                     \
+    static std::string of() { return #T; } \
+  };
+CORE_SPELLING(void)
+CORE_SPELLING(bool)
+CORE_SPELLING(int8_t)
+CORE_SPELLING(uint8_t)
+CORE_SPELLING(int16_t)
+CORE_SPELLING(uint16_t)
+CORE_SPELLING(int32_t)
+CORE_SPELLING(uint32_t)
+CORE_SPELLING(int64_t)
+CORE_SPELLING(uint64_t)
+CORE_SPELLING(Core&)
+CORE_SPELLING(const Core&)
+#undef CORE_SPELLING
+
+template <class F>
+struct function_spelling;
+template <class R, class... A>
+struct function_spelling<R(A...)> {
+  static std::string of() {
+    std::string s = spelling<R>::of() + "(";
+    const char* comma = "";
+    ((s += comma, s += spelling<A>::of(), comma = ", "), ...);
+    return s + ")";
+  }
+};
+
+}  // namespace core_detail
+
+// A signature's identity: one constant per function type, which also spells the type for the
+// function index ("int32_t(Core&, uint32_t)"). Calls compare the identity only.
+struct core_sig_tag {
+  std::string (*spelled)();
+};
+using core_sig = const core_sig_tag*;
 template <class F>
 core_sig core_sig_of() {
-  static const char tag = 0;
+  static constexpr core_sig_tag tag{&core_detail::function_spelling<F>::of};
   return &tag;
 }
 
@@ -30,6 +81,10 @@ struct core_fn_def {
   core_sig sig;
   void (*fn)();            // the function, to be cast back to its signature
   bool not_built = false;  // a line of a not-built listing (not_built.h): its body traps
+  // The function and address as the registration writes them ("clib::errno_addr, 0", "SDZObj_Coming,
+  // 0x15E100", "ThrowDamageInterrupt, sym(0x14A2D0, 0)"): the function index finds the definition
+  // by the one and reads both releases' addresses from the other.
+  const char* written = nullptr;
 };
 
 // The game's name of a function spelled with its C++ namespace: what follows the last "::".
@@ -42,11 +97,12 @@ constexpr const char* core_fn_base_name(const char* spelled) {
 
 // One registration line: CORE_FN(AXAct_Jump, 0x1234560) for a free function `AXAct_Jump`; a function
 // in a namespace is registered by its own name (CORE_FN(clib::memcpy, 0) is "memcpy").
-#define CORE_FN(fn, addr) \
-  core_fn_def { core_fn_base_name(#fn), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
+#define CORE_FN(fn, addr) CORE_FN_NAMED(core_fn_base_name(#fn), fn, addr)
 // For a game name that C++ cannot spell (CORE_FN_NAMED("__errno", clib::errno_addr, 0)).
-#define CORE_FN_NAMED(name, fn, addr) \
-  core_fn_def { (name), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)) }
+#define CORE_FN_NAMED(name, fn, addr)                                                                          \
+  core_fn_def {                                                                                                \
+    (name), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)), false, #fn ", " #addr \
+  }
 
 // A function type the game calls through pointers is named once, by its signature after the Core
 // (`using ActFn = void(uint32_t);`), and used both to call (`call_indirect<ActFn>`) and to register:
@@ -62,6 +118,20 @@ constexpr void core_fn_check() {
   static_assert(std::is_same_v<F, typename core_fn_of<Type>::type>, "the function is not of the named type");
 }
 #define CORE_FN_AS(Type, fn, addr) (core_fn_check<Type, decltype(fn)>(), CORE_FN(fn, addr))
+
+// A table of the boot executable that holds act functions by number (a character's ActionTable), as
+// far as the port knows its entries. The Core never reads it (the executable's own table is what
+// runs); it is the one place the numbers are written, for the function index (brc-function-index)
+// and for the test kits that fill such a table. A module lists its tables at its foot, like its
+// functions: `const std::span<const core_act_table> brc_acts_ch_acts = kActTables;`.
+struct core_act {
+  uint16_t act;
+  void (*fn)(Core&, uint32_t);
+};
+struct core_act_table {
+  const char* row;                 // the table's address row ("CHActionTable")
+  std::span<const core_act> acts;  // its known entries
+};
 
 // The table of one Core instance: EE code address -> function. Every indirect call looks its address
 // up here, so the lookup is one flat array: open addressing, at most half full, slot by a

@@ -71,7 +71,7 @@ struct not_built<R(Core&, A...)> {
 // A line that gives the function's documented address: NOT_BUILT_AT(sym(0x140C08, 0), void, X, uint32_t).
 #define BRC_NOT_BUILT_DEFINE_AT(addr, ret, name, ...) BRC_NOT_BUILT_DEFINE(ret, name __VA_OPT__(, ) __VA_ARGS__)
 #define BRC_NOT_BUILT_ENTRY_AT(addr, ret, name, ...) \
-  core_fn_def{#name, (addr), core_sig_of<decltype(name)>(), reinterpret_cast<void (*)()>(&name), true},
+  core_fn_def{#name, (addr), core_sig_of<decltype(name)>(), reinterpret_cast<void (*)()>(&name), true, #name ", " #addr},
 
 // A folder's listing, NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT), made into its definitions and its
 // registration list brc_fns_<folder>_not_built, which the build gathers into the module
