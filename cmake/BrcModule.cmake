@@ -80,21 +80,29 @@ function(brc_module_tests name program label files test_deps)
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp) go into the one game Core
-# library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the game's
-# folders call each other in both directions, and a function defined twice (a function that is built
-# and still in the not-built listing) must stop the link. Its *_test.cpp files become the program
-# <folder>_test over the whole game library, labelled "release" as every game/ test is. (Its modules'
-# function and data lists are gathered by game/CMakeLists.txt: cmake/BrcFolderLists.cmake.)
+# brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp and *_kit.cpp) go into the one
+# game Core library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the
+# game's folders call each other in both directions, and a function defined twice (a function that is
+# built and still in the not-built listing) must stop the link. Its kits' sources (*_kit.cpp, the
+# bodies of its *_kit.h) go into the game kits' library (brc_game_kits), compiled once for every
+# program that tests the game. Its *_test.cpp files become the program <folder>_test over the whole
+# game library and the kits, labelled "release" as every game/ test is. (Its modules' function and data
+# lists are gathered by game/CMakeLists.txt: cmake/BrcFolderLists.cmake.)
 function(brc_game_folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
-  if(tests)
-    list(REMOVE_ITEM sources ${tests})
-  endif()
+  file(GLOB kits CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_kit.cpp")
+  foreach(others IN ITEMS tests kits)
+    if(${others})
+      list(REMOVE_ITEM sources ${${others}})
+    endif()
+  endforeach()
   list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/game/module.cpp")
   if(sources)
     target_sources(brc_game_code PRIVATE ${sources})
+  endif()
+  if(kits AND BRC_TESTS)
+    target_sources(brc_game_kits PRIVATE ${kits})
   endif()
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   if(NOT BRC_TESTS OR NOT tests)
@@ -102,7 +110,7 @@ function(brc_game_folder)
   endif()
   set(program ${folder}_test)
   add_executable(${program} ${tests})
-  target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)
+  target_link_libraries(${program} PRIVATE brc_game_kits brc_game brc_testing GTest::gtest_main)
   brc_game_test_pch()
   target_precompile_headers(${program} REUSE_FROM brc_game_test_pch)
   brc_test_unity(${program})
@@ -129,6 +137,19 @@ function(brc_game_test_pch)
   target_include_directories(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(brc_game_test_pch PRIVATE brc_runtime brc_config brc_testing GTest::gtest_main)
   target_precompile_headers(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}/testing/game_test_pch.h")
+endfunction()
+
+# brc_game_kits(): the game kits' library, brc_game_kits: the bodies of the game folders' test kits
+# (each folder's *_kit.cpp, added by brc_game_folder), compiled once rather than in every test file
+# that includes a kit. It links no game code: a program that links it takes the game's functions from
+# brc_game (the test programs, brc-game-runs) or brc_game_code (the benchmarks over the test module).
+# Its files are compiled as the game test programs' are, with their precompiled header.
+function(brc_game_kits)
+  add_library(brc_game_kits STATIC)
+  target_include_directories(brc_game_kits PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(brc_game_kits PUBLIC brc_runtime brc_config brc_testing GTest::gtest)
+  brc_game_test_pch()
+  target_precompile_headers(brc_game_kits REUSE_FROM brc_game_test_pch)
 endfunction()
 
 # brc_test_unity(<program>): the test program's files compiled BRC_TEST_UNITY_BATCH at a time, each
