@@ -143,19 +143,22 @@ endfunction()
 # (each folder's *_kit.cpp, added by brc_game_folder), compiled once rather than in every test file
 # that includes a kit. It links no game code: a program that links it takes the game's functions from
 # brc_game (the test programs, brc-game-runs) or brc_game_code (the benchmarks over the test module).
-# Its files are compiled as the game test programs' are, with their precompiled header.
+# Its files are compiled as the game test programs' are, with their precompiled header and in unity
+# batches (most of a small kit source's compile is what every batch shares), so a kit source keeps
+# its helpers in its kit's namespace (`battle_kit`, `modes_kit`), not an anonymous one.
 function(brc_game_kits)
   add_library(brc_game_kits STATIC)
   target_include_directories(brc_game_kits PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(brc_game_kits PUBLIC brc_runtime brc_config brc_testing GTest::gtest)
   brc_game_test_pch()
   target_precompile_headers(brc_game_kits REUSE_FROM brc_game_test_pch)
+  brc_test_unity(brc_game_kits)
 endfunction()
 
-# brc_test_unity(<program>): the test program's files compiled BRC_TEST_UNITY_BATCH at a time, each
-# batch one source that includes them. The inline functions and templates the files share
-# (GoogleTest's, the kits', the Core's accessors) are then generated once per batch rather than once
-# per file, which is most of a sanitized test file's compile. The files of one folder must therefore
+# brc_test_unity(<program>): the test program's (or the game kits' library's) files compiled
+# BRC_TEST_UNITY_BATCH at a time, each batch one source that includes them. The inline functions and
+# templates the files share (GoogleTest's, the kits', the Core's accessors) are then generated once
+# per batch rather than once per file, which is most of a sanitized test file's compile. The files of one folder must therefore
 # compile together: each test file keeps its helpers and tests in a namespace named after the
 # file (`namespace textures_test {`), not an anonymous one, which a batch's files would share; none
 # leaves a `using namespace` or a macro behind for the next. A file compiled with options of its own

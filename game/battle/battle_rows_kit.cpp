@@ -53,8 +53,6 @@
 
 namespace battle_kit {
 
-namespace {
-
 template <class Fixture>
 void place_rows_in(Fixture& t) {
   draw_kit::place_textures(t);
@@ -222,8 +220,6 @@ void place_rows_in(Fixture& t) {
   // The referee's music fades.
   t.place(brc_sym_SongControl);
 }
-
-}  // namespace
 
 void place_rows(brc_test::test_core& t) { place_rows_in(t); }
 void place_rows(brc_test::test_host& t) { place_rows_in(t); }

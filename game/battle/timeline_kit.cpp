@@ -7,16 +7,12 @@
 
 namespace battle_kit {
 
-namespace {
-
 void kit_record_command(Core& c, uint32_t entry, uint32_t records) {
   const uint32_t n = c.ld_u32(kTimelineLog);
   c.st_u32(kTimelineLog + 4 + 8 * n, entry);
   c.st_u32(kTimelineLog + 8 + 8 * n, records);
   c.st_u32(kTimelineLog, n + 1);
 }
-
-}  // namespace
 
 uint32_t record_commands(brc_test::test_core& t) {
   static const core_fn_def kRecorder = CORE_FN_NAMED("kit_record_command", kit_record_command, kTimelineCode);

@@ -81,8 +81,6 @@
 
 namespace modes_kit {
 
-namespace {
-
 void log_call(std::vector<std::string>* calls, const std::string& line) {
   if (calls) calls->push_back(line);
 }
@@ -106,8 +104,6 @@ int32_t quick_column_size(Core& c, int32_t column) {
   const int32_t n = c.ld_s32(core_addr(c, brc_sym_sel_count));
   return column == 0 ? (n + 1) / 2 : n / 2;
 }
-
-}  // namespace
 
 void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls) {
   brc_test::fake(c, &WinnerNexstep, [&calls](Core& core) {
