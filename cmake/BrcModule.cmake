@@ -1,6 +1,7 @@
 # brc_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [RELEASE_TESTS <files>...]): the
 # folder's sources (all *.cpp but *_test.cpp) become the static library brc_<name>; its *_test.cpp
-# files become test programs whose tests CTest runs one by one.
+# files become test programs whose tests CTest runs one by one. Its kits are headers: a *_kit.cpp
+# here stops the configure, since it would join the product.
 #
 # The two releases' builds differ only where code reads a release value (BRC_RELEASE_*, the symbol
 # addresses, the built-in release table). The test command runs every test in the KR build and, in
@@ -17,6 +18,12 @@ function(brc_module name)
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   if(tests)
     list(REMOVE_ITEM sources ${tests})
+  endif()
+  # A kit's source would be compiled into the product library here: only the game folders'
+  # (brc_game_folder) have a library of their own to go to.
+  file(GLOB kits "${CMAKE_CURRENT_SOURCE_DIR}/*_kit.cpp")
+  if(kits)
+    message(FATAL_ERROR "brc_module(${name}): ${kits} is a kit's source; this folder's kits are headers only")
   endif()
   if(NOT sources)
     # A folder whose first module is still to come: others can already link it.
