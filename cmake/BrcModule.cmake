@@ -1,6 +1,7 @@
 # brc_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [RELEASE_TESTS <files>...]): the
 # folder's sources (all *.cpp but *_test.cpp) become the static library brc_<name>; its *_test.cpp
-# files become test programs whose tests CTest runs one by one.
+# files become test programs whose tests CTest runs one by one. Its kits are headers: a *_kit.cpp
+# here stops the configure, since it would join the product.
 #
 # The two releases' builds differ only where code reads a release value (BRC_RELEASE_*, the symbol
 # addresses, the built-in release table). The test command runs every test in the KR build and, in
@@ -17,6 +18,12 @@ function(brc_module name)
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   if(tests)
     list(REMOVE_ITEM sources ${tests})
+  endif()
+  # A kit's source would be compiled into the product library here: only the game folders'
+  # (brc_game_folder) have a library of their own to go to.
+  file(GLOB kits "${CMAKE_CURRENT_SOURCE_DIR}/*_kit.cpp")
+  if(kits)
+    message(FATAL_ERROR "brc_module(${name}): ${kits} is a kit's source; this folder's kits are headers only")
   endif()
   if(NOT sources)
     # A folder whose first module is still to come: others can already link it.
@@ -80,21 +87,29 @@ function(brc_module_tests name program label files test_deps)
   gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp) go into the one game Core
-# library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the game's
-# folders call each other in both directions, and a function defined twice (a function that is built
-# and still in the not-built listing) must stop the link. Its *_test.cpp files become the program
-# <folder>_test over the whole game library, labelled "release" as every game/ test is. (Its modules'
-# function and data lists are gathered by game/CMakeLists.txt: cmake/BrcFolderLists.cmake.)
+# brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp and *_kit.cpp) go into the one
+# game Core library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the
+# game's folders call each other in both directions, and a function defined twice (a function that is
+# built and still in the not-built listing) must stop the link. Its kits' sources (*_kit.cpp, the
+# bodies of its *_kit.h) go into the game kits' library (brc_game_kits), compiled once for every
+# program that tests the game. Its *_test.cpp files become the program <folder>_test over the whole
+# game library and the kits, labelled "release" as every game/ test is. (Its modules' function and data
+# lists are gathered by game/CMakeLists.txt: cmake/BrcFolderLists.cmake.)
 function(brc_game_folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
-  if(tests)
-    list(REMOVE_ITEM sources ${tests})
-  endif()
+  file(GLOB kits CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_kit.cpp")
+  foreach(others IN ITEMS tests kits)
+    if(${others})
+      list(REMOVE_ITEM sources ${${others}})
+    endif()
+  endforeach()
   list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/game/module.cpp")
   if(sources)
     target_sources(brc_game_code PRIVATE ${sources})
+  endif()
+  if(kits AND BRC_TESTS)
+    target_sources(brc_game_kits PRIVATE ${kits})
   endif()
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   if(NOT BRC_TESTS OR NOT tests)
@@ -102,7 +117,7 @@ function(brc_game_folder)
   endif()
   set(program ${folder}_test)
   add_executable(${program} ${tests})
-  target_link_libraries(${program} PRIVATE brc_game brc_testing GTest::gtest_main)
+  target_link_libraries(${program} PRIVATE brc_game_kits brc_game brc_testing GTest::gtest_main)
   brc_game_test_pch()
   target_precompile_headers(${program} REUSE_FROM brc_game_test_pch)
   brc_test_unity(${program})
@@ -131,10 +146,26 @@ function(brc_game_test_pch)
   target_precompile_headers(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}/testing/game_test_pch.h")
 endfunction()
 
-# brc_test_unity(<program>): the test program's files compiled BRC_TEST_UNITY_BATCH at a time, each
-# batch one source that includes them. The inline functions and templates the files share
-# (GoogleTest's, the kits', the Core's accessors) are then generated once per batch rather than once
-# per file, which is most of a sanitized test file's compile. The files of one folder must therefore
+# brc_game_kits(): the game kits' library, brc_game_kits: the bodies of the game folders' test kits
+# (each folder's *_kit.cpp, added by brc_game_folder), compiled once rather than in every test file
+# that includes a kit. It links no game code: a program that links it takes the game's functions from
+# brc_game (the test programs, brc-game-runs) or brc_game_code (the benchmarks over the test module).
+# Its files are compiled as the game test programs' are, with their precompiled header and in unity
+# batches (most of a small kit source's compile is what every batch shares), so a kit source keeps
+# its helpers in its kit's namespace (`battle_kit`, `modes_kit`), not an anonymous one.
+function(brc_game_kits)
+  add_library(brc_game_kits STATIC)
+  target_include_directories(brc_game_kits PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(brc_game_kits PUBLIC brc_runtime brc_config brc_testing GTest::gtest)
+  brc_game_test_pch()
+  target_precompile_headers(brc_game_kits REUSE_FROM brc_game_test_pch)
+  brc_test_unity(brc_game_kits)
+endfunction()
+
+# brc_test_unity(<program>): the test program's (or the game kits' library's) files compiled
+# BRC_TEST_UNITY_BATCH at a time, each batch one source that includes them. The inline functions and
+# templates the files share (GoogleTest's, the kits', the Core's accessors) are then generated once
+# per batch rather than once per file, which is most of a sanitized test file's compile. The files of one folder must therefore
 # compile together: each test file keeps its helpers and tests in a namespace named after the
 # file (`namespace textures_test {`), not an anonymous one, which a batch's files would share; none
 # leaves a `using namespace` or a macro behind for the next. A file compiled with options of its own

@@ -3,11 +3,11 @@
 #
 #   cmake -DROOT=<the game folder> [-DLEFT=<regex>] -P CheckKitAddresses.cmake
 #
-# Every test (`*_test.cpp`) and kit (`*_kit.h`) below ROOT is read; a hexadecimal literal whose value
-# is where a row lies in either release, in EE RAM (0x100000 up to 32 MB: smaller numbers and the
-# hardware registers are too often plain values), is a finding, reported with its file and line and
-# the row to take it from (`brc_sym_<row>`, `t.place(brc_sym_<row>)`, `brc_test::row_addr`). Line
-# comments are skipped; string literals are read, since an expected log line names addresses too.
+# Every test (`*_test.cpp`) and kit (`*_kit.h`, `*_kit.cpp`) below ROOT is read; a hexadecimal literal
+# whose value is where a row lies in either release, in EE RAM (0x100000 up to 32 MB: smaller numbers
+# and the hardware registers are too often plain values), is a finding, reported with its file and
+# line and the row to take it from (`brc_sym_<row>`, `t.place(brc_sym_<row>)`, `brc_test::row_addr`).
+# Line comments are skipped; string literals are read, since an expected log line names addresses too.
 # LEFT names, as a regex over paths below ROOT, files still to mend (the list only shrinks).
 
 cmake_minimum_required(VERSION 3.25)
@@ -38,7 +38,7 @@ foreach(row_file IN LISTS row_files)
   endforeach()
 endforeach()
 
-file(GLOB_RECURSE sources LIST_DIRECTORIES false "${ROOT}/*_test.cpp" "${ROOT}/*_kit.h")
+file(GLOB_RECURSE sources LIST_DIRECTORIES false "${ROOT}/*_test.cpp" "${ROOT}/*_kit.h" "${ROOT}/*_kit.cpp")
 list(SORT sources)
 
 # CMake lists split at semicolons and group at square brackets: both become other characters first.

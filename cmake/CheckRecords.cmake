@@ -3,7 +3,8 @@
 #   cmake -DROOT=<folder> [-DCHECK=lists|offsets|all] -P CheckRecords.cmake
 #
 # Every C/C++ source and header under ROOT is read, except tests (*_test.cpp) and the test kits
-# beside them (*_kit.h and the like), which write bytes by offset on purpose. Two checks, each finding reported with its file and line:
+# beside them (*_kit.h and *_kit.cpp), which write bytes by offset on purpose. Two checks, each
+# finding reported with its file and line:
 # - lists: every field a record declares (`struct R : brc_record<R> {` and its
 #   `static constexpr field<T> / view<T> / field_array<T, N> / view_array<T, N> name{...}`) is named in
 #   the record's `BRC_RECORD(R, ...)` in the same file, which is what checks that the field lies
@@ -34,7 +35,7 @@ string(ASCII 3 close_stand_in)
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false
      "${ROOT}/*.h" "${ROOT}/*.hpp" "${ROOT}/*.inc" "${ROOT}/*.c" "${ROOT}/*.cc" "${ROOT}/*.cpp")
-list(FILTER sources EXCLUDE REGEX "(_test\\.cpp|_kit\\.h)$")
+list(FILTER sources EXCLUDE REGEX "(_test\\.cpp|_kit\\.h|_kit\\.cpp)$")
 list(SORT sources)
 
 # The address argument of a load or store: anything but a comma, or one level of parentheses

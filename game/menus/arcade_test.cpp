@@ -14,6 +14,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/select_draw.h"
 #include "game/menus/rows/select_input.h"
+#include "game/modes/modes_kit.h"
 #include "game/system/rows/jobs.h"
 
 namespace arcade_test {
@@ -269,8 +270,8 @@ TEST(Arcade, TheWinnerHandOff) {
   };
   for (const row& r : rows) {
     arcade f;
-    menu_kit::fake_WinnerNexstep(f.c, f.calls);
-    menu_kit::fake_VsCpuCtrl(f.c, f.calls);
+    modes_kit::fake_WinnerNexstep(f.c, f.calls);
+    modes_kit::fake_VsCpuCtrl(f.c, f.calls);
     f.c.st_u32(core_addr(f.c, brc_sym_AiuchiCount), uint32_t(r.aiuchi));
     f.c.st(brc_sym_g_info, GameInfo::winner, int8_t(r.winner));
     f.stage(r.stage);

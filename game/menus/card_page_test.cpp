@@ -15,6 +15,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/options.h"
 #include "game/menus/rows/card_page.h"
+#include "game/modes/modes_kit.h"
 #include "game/runtime/imports.h"
 #include "game/system/game_info.h"
 #include "game/system/memory_card.h"
@@ -53,7 +54,7 @@ class CardPage : public ::testing::Test {
   // a pattern; the page open.
   void open(int card0 = 1, int card1 = 1) {
     s = std::make_unique<menu_kit::card_screen>(card0, card1);
-    menu_kit::fake_card_slots(c(), &calls);
+    modes_kit::fake_card_slots(c(), &calls);
     const int32_t counts[6] = {0, 0, 2, 0, 1, 1};
     for (uint32_t i = 0; i < 6; ++i) c().st(row(i), OptionRow::count, counts[i]);
     fill_user(5);

@@ -25,6 +25,7 @@
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/ending_credits.h"
 #include "game/records/rows/scenes.h"
+#include "game/modes/modes_kit.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_requests.h"
@@ -377,7 +378,7 @@ class EndingRoad : public screen_kit::screen_test {
 // cleared and both blocks given back.
 TEST_F(EndingRoad, AClearedArcadePlaysItsCreditsIntoTheWinnerJob) {
   ASSERT_NO_FATAL_FAILURE(open(5));
-  menu_kit::fake_WinnerNexstep(c(), calls);
+  modes_kit::fake_WinnerNexstep(c(), calls);
   c().st_u32(core_addr(c(), brc_sym_AiuchiCount), 0);
   c().st(brc_sym_g_info, GameInfo::winner, int8_t(0));
   c().st(brc_sym_g_info, GameInfo::player_side, uint8_t(0));

@@ -18,6 +18,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/options.h"
 #include "game/menus/rows/key_config.h"
+#include "game/modes/modes_kit.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/pads.h"
@@ -65,7 +66,7 @@ class KeyConfigPage : public ::testing::Test {
     }
     c.st(brc_sym_g_info, GameInfo::mode, kOptionsMode);
     c.st(brc_sym_opt, OptionMenu::page, OPTION_KEY_CONFIG);
-    menu_kit::fake_set_default(c, &calls);
+    modes_kit::fake_set_default(c, &calls);
     ear.sent();
   }
   Core& c() { return f.c; }

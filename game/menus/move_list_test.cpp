@@ -17,6 +17,7 @@
 #include "game/draw/textures.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/move_list.h"
+#include "game/modes/modes_kit.h"
 #include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/system/pads.h"
@@ -58,7 +59,7 @@ struct page : menu_kit::menu_core {
       c.st_u8(kMoves + 32 * r + 2, 255);
     }
     c.st_u32(core_addr(c, brc_sym_tr_info), kTraining);
-    menu_kit::fake_skillref_disp(c, kMoves, kBaseY, &calls);
+    modes_kit::fake_skillref_disp(c, kMoves, kBaseY, &calls);
   }
   void characters(int16_t a, int16_t b) {
     c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0), a);

@@ -29,6 +29,7 @@
 #include "game/menus/opening.h"
 #include "game/menus/rows/opening.h"
 #include "game/records/rows/scenes.h"
+#include "game/modes/modes_kit.h"
 #include "host/common/le.h"
 #include "testing/boot_image.h"
 #include "testing/game_fakes.h"
@@ -136,7 +137,7 @@ inline void film_disc(screen_kit::screen_disc& d) {
 // The not-built calls the film makes: the credit line each field while it plays, the music volume.
 inline void film_fakes(Core& c, std::vector<std::string>& calls) {
   brc_test::fake(c, &DispCreditMsg, [&calls](Core&) { calls.push_back("DispCreditMsg"); });
-  menu_kit::fake_set_bgmvol(c, &calls);
+  modes_kit::fake_set_bgmvol(c, &calls);
 }
 // ---- end w-roads ----
 

@@ -27,6 +27,7 @@
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/options.h"
 #include "game/records/rows/scenes.h"
+#include "game/modes/modes_kit.h"
 #include "game/modes/rank_pages.h"
 #include "game/modes/sound_test_rows.h"
 #include "game/system/game_info.h"
@@ -76,7 +77,7 @@ class Options : public screen_kit::screen_test {
     for (size_t i = 0; i <= title.size(); ++i) c().st_u8(at + uint32_t(i), uint8_t(title.c_str()[i]));
     ear = std::make_unique<menu_kit::sound_ear>(c());
     fake_pages();
-    menu_kit::fake_set_default(c(), &calls);
+    modes_kit::fake_set_default(c(), &calls);
     watch("cursor", core_addr(c(), brc_sym_OptionCursor));
     watch("page", brc_sym_opt, OptionMenu::page);
     watch("fade_end", core_addr(c(), brc_sym_FadeState), FadeState::end_flag);
@@ -96,7 +97,7 @@ class Options : public screen_kit::screen_test {
     brc_test::fake(c(), &play_nextsnd, [this](Core&, uint32_t row) { calls.push_back("play_nextsnd(" + std::to_string(row) + ")"); });
     for (auto drawer : {&stst_font_mode, &stst_font_bgm_vol, &stst_font_bgm, &stst_font_se, &stst_font_voice, &stst_font_exit})
       brc_test::fake(c(), drawer, [](Core&, uint32_t) {});
-    menu_kit::fake_card_slots(c(), &calls);
+    modes_kit::fake_card_slots(c(), &calls);
   }
   // The menu running (job 48, step 1) with the cursor and the page word planted.
   void at_menu(int32_t cursor, int32_t page = 0) {

@@ -25,6 +25,8 @@
 #include "game/menus/rows/move_list.h"
 #include "game/menus/rows/pause.h"
 #include "game/menus/training_pause.h"
+#include "game/modes/modes_kit.h"
+#include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
@@ -90,8 +92,8 @@ class PauseMenu : public ::testing::Test {
       c.st_u8(kMoves + 32 * r + 1, uint8_t(r % 30));
       c.st_u8(kMoves + 32 * r + 2, 255);
     }
-    menu_kit::fake_skillref_disp(c, kMoves, 96, &calls);
-    menu_kit::fake_set_default(c);
+    modes_kit::fake_skillref_disp(c, kMoves, 96, &calls);
+    modes_kit::fake_set_default(c);
     menu_kit::training_pages(f->t);
     menu_kit::training_page_fns(f->t, kPagesAt);
     playing(0, true);

@@ -22,6 +22,7 @@
 #include "game/menus/rows/entry.h"
 #include "game/menus/rows/profile.h"
 #include "game/records/rows/scenes.h"
+#include "game/modes/modes_kit.h"
 #include "game/system/game_info.h"
 #include "game/modes/game_state.h"
 #include "game/system/jobs.h"
@@ -96,8 +97,8 @@ class Profile : public screen_kit::screen_test {
     name_job(17, "ProfileMain");
     add_file(PROFILE_FILE, profile_file(kLines));
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    menu_kit::fake_VsCpuCtrl(c(), calls);
-    menu_kit::fake_set_bgmvol(c(), &calls);
+    modes_kit::fake_VsCpuCtrl(c(), calls);
+    modes_kit::fake_set_bgmvol(c(), &calls);
     brc_test::fake(c(), &DispCreditMsg, [this](Core&) { ++credit_lines; });
     // Side 0 plays the arcade with character 5; its profile and opponent are done, so the next step
     // is the stage display (job 18).

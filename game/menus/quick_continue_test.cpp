@@ -19,6 +19,7 @@
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
 #include "game/menus/game_over.h"
+#include "game/modes/modes_kit.h"
 #include "game/system/heap.h"
 #include "game/system/rows/heap.h"
 #include "host/common/le.h"
@@ -59,7 +60,7 @@ struct lost : lost_fight_kit::lost {
                      brc_sym_QuickContiCursor, brc_sym_QuickContiJob, brc_sym_QuickContiNumber})
       t.place(row);
     brc_test::write_data(c, brc_data_quick_continue);
-    menu_kit::fake_operate_quickconti(c);
+    modes_kit::fake_operate_quickconti(c);
     mode(m);
     retry = 1;
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::survival_direct, uint8_t(1));

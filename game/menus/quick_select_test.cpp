@@ -18,6 +18,7 @@
 #include "game/menus/rows/select.h"
 #include "game/menus/select.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/modes_kit.h"
 #include "game/records/rows/info.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/survival.h"
@@ -46,9 +47,9 @@ class QuickSelect : public screen_kit::screen_test {
     name_job(15, "QuickSelectMain");
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
-    menu_kit::fake_select_parts(k, &calls);
-    menu_kit::fake_disp_hande(k, calls);
-    menu_kit::fake_select_exits(k, calls, kVsJob);
+    modes_kit::fake_select_parts(k, &calls);
+    modes_kit::fake_disp_hande(k, calls);
+    modes_kit::fake_select_exits(k, calls, kVsJob);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFade), 0);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFadeTick), 0);
     k.st_u32(core_addr(k, brc_sym_sv_info), kRunRecord);
@@ -183,7 +184,7 @@ TEST_F(QuickSelect, HandsOverByTheModeWord) {
   ASSERT_NO_FATAL_FAILURE(open());
   c().st(kRunRecord, TrainingInfo::side, 0);
   c().st(core_addr(c(), brc_sym_story), StoryProgress::side, 0);
-  for (const menu_kit::select_exit& h : menu_kit::select_exits(30, kVsJob)) {
+  for (const modes_kit::select_exit& h : modes_kit::select_exits(30, kVsJob)) {
     ASSERT_NO_FATAL_FAILURE(enter(h.mode));
     c().st(brc_sym_sc, SystemControl::entry_side, uint8_t(1));
     const bool both = (h.mode & 0x4100) != 0;

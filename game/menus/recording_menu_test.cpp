@@ -17,6 +17,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/recording_menu.h"
+#include "game/modes/modes_kit.h"
 #include "game/modes/replay.h"
 #include "game/records/rows/replay.h"
 #include "game/system/archive.h"
@@ -70,7 +71,7 @@ class Recording : public screen_kit::screen_test {
     c().st(core_addr(c(), brc_sym_IconFiles), IconFiles::addr.at(1), kIcon);
     c().st(core_addr(c(), brc_sym_IconFiles), IconFiles::size.at(1), kIconSize);
     ear = std::make_unique<menu_kit::sound_ear>(c());
-    menu_kit::fake_recording_services(c(), calls);
+    modes_kit::fake_recording_services(c(), calls);
     watch("cursor", core_addr(c(), brc_sym_ReplayCursor));
     watch("next", core_addr(c(), brc_sym_ReplayNextJob));
     watch("memory", core_addr(c(), brc_sym_ReplayFromMemory));

@@ -55,6 +55,7 @@
 #include "game/menus/select.h"
 #include "game/menus/title_menu.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/modes_kit.h"
 #include "game/modes/rows/title.h"
 #include "game/not_built.h"
 #include "game/flow/fight.h"
@@ -200,11 +201,11 @@ struct title_road {
     if (!h.functions.find(kIdleActAt)) h.functions.add(kIdleActAt, &kIdleAct);
     if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
     Core& c = h.core;
-    menu_kit::fake_title_jobs(c);
-    menu_kit::fake_title_calls(c, &calls);
-    menu_kit::fake_select_parts(c);
-    menu_kit::fake_set_bgmvol(c);
-    menu_kit::fake_disp_hande(c, calls);
+    modes_kit::fake_title_jobs(c);
+    modes_kit::fake_title_calls(c, &calls);
+    modes_kit::fake_select_parts(c);
+    modes_kit::fake_set_bgmvol(c);
+    modes_kit::fake_disp_hande(c, calls);
     brc_test::fake(c, &DispCreditMsg, [](Core&) {});
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
@@ -287,8 +288,8 @@ struct opening_road {
     d.name_job(int32_t(kTitleMainJob), "TitleMain");
   }
   static void fakes(core_host& h, std::vector<std::string>& calls) {
-    menu_kit::fake_title_jobs(h.core);
-    menu_kit::fake_title_calls(h.core, &calls);
+    modes_kit::fake_title_jobs(h.core);
+    modes_kit::fake_title_calls(h.core, &calls);
     opening_kit::film_fakes(h.core, calls);
   }
 

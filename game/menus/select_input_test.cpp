@@ -19,6 +19,7 @@
 #include "game/menus/rows/select.h"
 #include "game/menus/rows/select_draw.h"
 #include "game/menus/rows/select_input.h"
+#include "game/modes/modes_kit.h"
 #include "game/modes/training.h"
 #include "game/records/rows/info.h"
 #include "game/system/game_info.h"
@@ -82,7 +83,7 @@ struct select_rig : battle_kit::fight {
       c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), int16_t(0));
     }
     c.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(0xFF));
-    menu_kit::fake_disp_hande(c, calls);
+    modes_kit::fake_disp_hande(c, calls);
   }
   template <class Row>
   void set(Row row, int32_t side, int16_t v) { c.st(core_addr(c, row), SelectHalves::side.at(uint32_t(side)), v); }

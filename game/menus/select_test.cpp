@@ -23,6 +23,7 @@
 #include "game/menus/rows/select_input.h"
 #include "game/menus/select_input.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/modes_kit.h"
 #include "game/records/rows/info.h"
 #include "game/modes/select_parts.h"
 #include "game/modes/survival.h"
@@ -59,11 +60,11 @@ class Select : public screen_kit::screen_test {
     add_file(SELECT_FILE, screen_kit::screen_file(kFileSets));
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
-    menu_kit::fake_select_parts(k, &calls);
-    menu_kit::fake_set_bgmvol(k, &calls);
-    menu_kit::fake_disp_hande(k, calls);
+    modes_kit::fake_select_parts(k, &calls);
+    modes_kit::fake_set_bgmvol(k, &calls);
+    modes_kit::fake_disp_hande(k, calls);
     brc_test::fake(k, &DispCreditMsg, [](Core&) {});
-    menu_kit::fake_select_exits(k, calls, kVsJob);
+    modes_kit::fake_select_exits(k, calls, kVsJob);
     start(12);
     k.st(brc_sym_g_info, GameInfo::mode, mode);
     const uint32_t credits = core_addr(k, brc_sym_CreditState);
@@ -257,7 +258,7 @@ TEST_F(Select, ABustSlidesInAfterACursorMove) {
 // the challenger byte and the file word are cleared and "PLEASE WAIT" ends.
 TEST_F(Select, TheHandOverGoesByTheModeWord) {
   ASSERT_NO_FATAL_FAILURE(open(0x1));
-  for (const menu_kit::select_exit& h : menu_kit::select_exits(21, kVsJob)) {
+  for (const modes_kit::select_exit& h : modes_kit::select_exits(21, kVsJob)) {
     start(14, 8);
     c().st(brc_sym_g_info, GameInfo::mode, h.mode);
     c().st(brc_sym_g_info, GameInfo::flag_word, 0x201u);

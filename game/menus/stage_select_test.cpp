@@ -26,6 +26,7 @@
 #include "game/records/rows/scenes.h"
 #include "game/menus/rows/stage_select.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/modes_kit.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
 #include "game/system/rows/game_info.h"
@@ -62,8 +63,8 @@ class StageSelect : public screen_kit::screen_test {
     name_job(STGSEL_FREE_JOB, "StgSelFree");
     add_file(STGSEL_FILE, screen_kit::screen_file(kSets));
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    menu_kit::fake_VsCpuCtrl(c(), calls);
-    menu_kit::fake_set_bgmvol(c(), &calls);
+    modes_kit::fake_VsCpuCtrl(c(), calls);
+    modes_kit::fake_set_bgmvol(c(), &calls);
     brc_test::fake(c(), &DispCreditMsg, [this](Core&) { calls.push_back("DispCreditMsg"); });
     ear = std::make_unique<menu_kit::sound_ear>(c(), SE_BANK_B);
     const uint32_t g = brc_sym_g_info;

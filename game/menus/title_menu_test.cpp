@@ -20,6 +20,8 @@
 #include "game/menus/rows/select_input.h"
 #include "game/menus/rows/title_menu.h"
 #include "game/menus/select_input.h"
+#include "game/modes/modes_kit.h"
+#include "game/records/rows/info.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
@@ -72,7 +74,7 @@ struct rig : menu_kit::menu_core {
     c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);  // the sound queue is kept, not sent
     ear = std::make_unique<menu_kit::sound_ear>(c);
     ready(true, true);
-    menu_kit::fake_title_calls(c, &calls);
+    modes_kit::fake_title_calls(c, &calls);
   }
   void ready(bool p0, bool p1) {
     c.st(brc_sym_sc, SystemControl::pad_ready.at(0), uint8_t(p0));
@@ -277,7 +279,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.cursor(), k.item);
     EXPECT_EQ(r.drawn(), items(k.item));
     EXPECT_TRUE(r.ear->heard().empty());
-    r.set(brc_sym_TitleChoice, menu_kit::title_choice(r.c.ld(g, GameInfo::mode), 0));
+    r.set(brc_sym_TitleChoice, modes_kit::title_choice(r.c.ld(g, GameInfo::mode), 0));
     SkipTitle(r.c);
     EXPECT_EQ(r.c.ld(brc_sym_JobMode, JobState::mode), k.job);
     if (k.item == MODE_GALLERY) EXPECT_EQ(r.c.ld(kGalleryRecord, GalleryInfo::pict), 0);
@@ -565,16 +567,16 @@ TEST(TitleJobs, WatchVersusRestartPracticeAndTheEmptyJob) {
   EXPECT_EQ(v.c.ld(brc_sym_JobMode, JobState::mode), 12);
 
   rig t;
-  t.c.st_u32(core_addr(t.c, brc_sym_tr_info), menu_kit::kTrainingRecord);
-  t.c.st(menu_kit::kTrainingRecord, TrainingInfo::prac_item, 4);
-  t.c.st(menu_kit::kTrainingRecord, TrainingInfo::prac_count, 30);
-  t.c.st(menu_kit::kTrainingRecord, TrainingInfo::prac_step, 2);
-  t.c.st_u32(menu_kit::kTrainingRecord + 14468, 12);  // the character's item count stays
+  t.c.st_u32(core_addr(t.c, brc_sym_tr_info), modes_kit::kTrainingRecord);
+  t.c.st(modes_kit::kTrainingRecord, TrainingInfo::prac_item, 4);
+  t.c.st(modes_kit::kTrainingRecord, TrainingInfo::prac_count, 30);
+  t.c.st(modes_kit::kTrainingRecord, TrainingInfo::prac_step, 2);
+  t.c.st_u32(modes_kit::kTrainingRecord + 14468, 12);  // the character's item count stays
   Tranning_init_prac(t.c);
-  EXPECT_EQ(t.c.ld(menu_kit::kTrainingRecord, TrainingInfo::prac_item), 0);
-  EXPECT_EQ(t.c.ld(menu_kit::kTrainingRecord, TrainingInfo::prac_count), -1);
-  EXPECT_EQ(t.c.ld(menu_kit::kTrainingRecord, TrainingInfo::prac_step), -1);
-  EXPECT_EQ(t.c.ld_u32(menu_kit::kTrainingRecord + 14468), 12u);
+  EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_item), 0);
+  EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_count), -1);
+  EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_step), -1);
+  EXPECT_EQ(t.c.ld_u32(modes_kit::kTrainingRecord + 14468), 12u);
 }
 
 // The title with nobody at the pads: the idle count rises by two a field from the title's first
@@ -585,7 +587,7 @@ TEST(TitleJobs, TheIdlePromptEndsInTheDemoOrTheOpening) {
   for (uint32_t flags : {0x1u, 0x9u}) {
     SCOPED_TRACE(flags);
     demo_rig r(8);
-    menu_kit::fake_title_jobs(r.c);
+    modes_kit::fake_title_jobs(r.c);
     r.set(brc_sym_TitleFlags, int32_t(flags));
     r.c.st(brc_sym_JobMode, JobState::mode, 8);
     r.c.st(brc_sym_JobMode, JobState::step, 0);

@@ -25,6 +25,7 @@
 #include "game/menus/practice.h"
 #include "game/menus/rows/key_config.h"
 #include "game/menus/rows/training_pause.h"
+#include "game/modes/modes_kit.h"
 #include "game/records/rows/info.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
@@ -391,7 +392,7 @@ TEST_F(TrainingPause, StartOrCrossResumes) {
 TEST_F(TrainingPause, AnOpenSubScreenRunsAlone) {
   c().st(brc_sym_sc, SystemControl::pause_menu, uint8_t(1));
   c().st_u32(core_addr(c(), brc_sym_Opt_KeyConfig_btn), 0);
-  menu_kit::fake_set_default(c());
+  modes_kit::fake_set_default(c());
   EXPECT_EQ(field(5, kStart), 5);
   EXPECT_EQ(dc("KEY CONFIG").y, 40) << "the key configuration's field";
   EXPECT_EQ(dc("TRAINING MENU").s, "");
