@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_core.h"
 #include "game/draw/pxf_expand.h"
 #include "game/draw/rows/pxf_expand.h"
-#include "game/system/meter.h"
+#include "game/draw/meter.h"
 #include "game/system/rows/meter.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/runtime/record.h"
 
 // The `drawflags` bits the pass reads (some are bits the battle engine names in
-// game/battle/records.h by their battle use), the palette switches of `altpalon` and the bits of a
+// game/records/battle.h by their battle use), the palette switches of `altpalon` and the bits of a
 // fighter's `stateflags` it tests.
 inline constexpr uint32_t DRAW_PALETTE_CHANGED = 0x400;  // an effect changed the palette: reload it
 inline constexpr uint32_t DRAW_FIRE = 0x1000;            // the fire palette
