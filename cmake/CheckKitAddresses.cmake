@@ -1,5 +1,5 @@
 # Keeps the game's addresses in its rows: no test kit or test writes out again an address a row of
-# game/<folder>/addresses.txt holds, so that a JP build runs the same tests over its own addresses.
+# game/<folder>/<set>.rows holds, so that a JP build runs the same tests over its own addresses.
 #
 #   cmake -DROOT=<the game folder> [-DLEFT=<regex>] -P CheckKitAddresses.cmake
 #
@@ -18,7 +18,7 @@ endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # Every row's addresses, as addr_<decimal> = its name.
-file(GLOB row_files "${ROOT}/*/addresses.txt")
+file(GLOB row_files "${ROOT}/*/*.rows")
 set(row_re "^([A-Za-z_][A-Za-z0-9_]*)[ \t]+(0x[0-9A-Fa-f]+|[?]|own)[ \t]+(0x[0-9A-Fa-f]+|[?]|own)[ \t]")
 foreach(row_file IN LISTS row_files)
   file(STRINGS "${row_file}" lines)

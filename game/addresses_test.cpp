@@ -47,12 +47,12 @@ void expect_check(const brc_test::run_result& res, const char* finding, const ch
   }
 }
 
-using folder_files = std::vector<std::pair<std::string, std::string>>;  // folder, its addresses.txt
+using row_files = std::vector<std::pair<std::string, std::string>>;  // a file below the game folder, its text
 
-// Writes the folders' row files under root and runs the check on them; with out, it generates too.
-brc_test::run_result check(const brc_test::fs::path& root, const folder_files& files, const brc_test::fs::path& out = {},
+// Writes the row files under root and runs the check on them; with out, it generates too.
+brc_test::run_result check(const brc_test::fs::path& root, const row_files& files, const brc_test::fs::path& out = {},
                            int release = 1) {
-  for (const auto& [folder, text] : files) brc_test::write_file(root / folder / "addresses.txt", std::string_view(text));
+  for (const auto& [file, text] : files) brc_test::write_file(root / file, std::string_view(text));
   std::string command = std::string(BRC_CMAKE_COMMAND) + " -DROOT=" + brc_test::quote(root);
   if (!out.empty()) command += " -DOUT=" + brc_test::quote(out) + " -DRELEASE=" + std::to_string(release);
   return brc_test::run(command + " -P " + brc_test::quote(BRC_ADDRESS_CHECK));
@@ -61,52 +61,91 @@ brc_test::run_result check(const brc_test::fs::path& root, const folder_files& f
 TEST(GameAddressRows, TheCheckRefusesBadTables) {
   struct check_case {
     const char* what;
-    folder_files files;
+    row_files files;
     const char* finding;  // nullptr: the rows pass
   };
   const check_case cases[] = {
-      {"distinct rows, an overlap declared a view, own rows in their blocks",
-       {{"system",
-         "# name KR JP type\n[own 0x70020000 0x100]\n[set jobs]\n"
+      {"distinct rows, an overlap declared a view, own rows in their sets' blocks",
+       {{"system/own_block.txt", "# the folder's block\n[own 0x70020000 0x100]\n"},
+        {"system/jobs.rows",
+         "# name KR JP type\n[own 0x70020000 0x10]\n"
          "Alpha   0x1000  0x2000  u32\n"
          "Beta    0x1004  ?       16\n"
          "BetaLo  0x1004  0x2004  u8   view\n"
          "Gamma   own     own     8\n"},
-        {"draw", "[own 0x70020100 0x100]\n[set frame]\nDelta own own 0x100\n"}},
+        {"system/heap.rows", "[own 0x70020010 0x20]\nHeapTexts own own 0x10\nHeapNames own own 0x10\n"},
+        {"draw/own_block.txt", "[own 0x70020100 0x100]\n"},
+        {"draw/frame.rows", "[own 0x70020100 0x100]\nDelta own own 0x100\n"}},
        nullptr},
-      {"a name twice in two folder files",
-       {{"system", "[set jobs]\nAlpha 0x1000 0x2000 u32\n"}, {"draw", "[set frame]\n\nAlpha 0x3000 0x4000 u32\n"}},
-       "game/system/addresses.txt:2: Alpha has two rows (the other at game/draw/addresses.txt:3)"},
+      {"a name twice in two sets",
+       {{"system/jobs.rows", "# jobs\nAlpha 0x1000 0x2000 u32\n"},
+        {"draw/frame.rows", "\n\nAlpha 0x3000 0x4000 u32\n"}},
+       "game/system/jobs.rows:2: Alpha has two rows (the other at game/draw/frame.rows:3)"},
       {"two fixed rows overlapping in KR",
-       {{"system", "[set jobs]\nAlpha 0x1000 0x2000 16\n"}, {"draw", "[set frame]\nBeta 0x100C 0x3000 u32\n"}},
-       "game/draw/addresses.txt:2: Beta and Alpha (game/system/addresses.txt:2) overlap in the KR release"},
-      {"overlapping in JP only", {{"system", "[set jobs]\nAlpha 0x1000 0x2000 u64\nBeta 0x3000 0x2004 u16\n"}},
-       "Beta and Alpha (game/system/addresses.txt:2) overlap in the JP release"},
-      {"an own row placed over a fixed own-area row",
-       {{"draw", "[set pass]\nFlashColours 0x70020010 0x70020010 64\n"},
-        {"system", "[own 0x70020000 0x4000]\n[set texts]\nTexts own own 32\n"}},
-       "FlashColours and Texts (game/system/addresses.txt:3) overlap in the KR release"},
-      {"own blocks of two folders overlapping once filled",
-       {{"battle", "[own 0x70020000 0x4000]\n[set pools]\nNames own own 0x20\n"},
-        {"draw", "[own 0x70020010 0x4000]\n[set cells]\nTexts own own 16\n"}},
-       "overlap in the KR release"},
-      {"touching is not overlapping", {{"system", "[set jobs]\nAlpha 0x1000 0x2000 u16\nBeta 0x1002 0x2002 s16\n"}},
+       {{"system/jobs.rows", "Alpha 0x1000 0x2000 16\n"}, {"draw/frame.rows", "Beta 0x100C 0x3000 u32\n"}},
+       "game/draw/frame.rows:1: Beta and Alpha (game/system/jobs.rows:1) overlap in the KR release; mark one a view"},
+      {"overlapping in JP only", {{"system/jobs.rows", "Alpha 0x1000 0x2000 u64\nBeta 0x3000 0x2004 u16\n"}},
+       "Beta and Alpha (game/system/jobs.rows:1) overlap in the JP release"},
+      {"a set's own block over a fixed own-area row",
+       {{"draw/pass.rows", "FlashColours 0x70020010 0x70020010 64\n"},
+        {"system/own_block.txt", "[own 0x70020000 0x4000]\n"},
+        {"system/texts.rows", "[own 0x70020000 0x20]\nTexts own own 32\n"}},
+       "game/draw/pass.rows:1: FlashColours and the own block of texts (game/system/texts.rows:1) overlap in the KR "
+       "release; give the set's own block room"},
+      {"two sets' own blocks overlapping, though the rows placed in them would not",
+       {{"menus/own_block.txt", "[own 0x70034000 0x4000]\n"},
+        {"menus/credit.rows", "[own 0x70034000 0x40]\nCreditTexts own own 16\n"},
+        {"menus/entry.rows", "[own 0x70034030 0x10]\nEntryTexts own own 16\n"}},
+       "game/menus/entry.rows:1: the own block of entry and the own block of credit (game/menus/credit.rows:1) "
+       "overlap"},
+      {"two folders' own blocks overlapping",
+       {{"battle/own_block.txt", "[own 0x70020000 0x4000]\n"}, {"draw/own_block.txt", "[own 0x70020010 0x4000]\n"}},
+       "game/draw/own_block.txt:1: the block overlaps game/battle's"},
+      {"touching is not overlapping", {{"system/jobs.rows", "Alpha 0x1000 0x2000 u16\nBeta 0x1002 0x2002 s16\n"}},
        nullptr},
-      {"an own row past its folder's block", {{"system", "[own 0x70020000 0x20]\n[set jobs]\nA own own 16\nB own own 17\n"}},
-       "game/system/addresses.txt:4: B does not fit in game/system's own block"},
-      {"an own row without a block", {{"menus", "[set gallery]\nA own own 16\n"}},
-       "A is 'own' but game/menus has no [own <base> <size>] line"},
-      {"own in one release only", {{"system", "[own 0x70020000 0x20]\n[set jobs]\nA own 0x1000 16\n"}},
+      {"an own row past its set's block",
+       {{"system/own_block.txt", "[own 0x70020000 0x100]\n"},
+        {"system/jobs.rows", "[own 0x70020000 0x20]\nA own own 16\nB own own 17\n"}},
+       "game/system/jobs.rows:3: B does not fit in the own block of jobs"},
+      {"an own row without its set's block, told where its folder's block is free",
+       {{"menus/own_block.txt", "[own 0x70034000 0x4000]\n"},
+        {"menus/credit.rows", "CreditTexts 0x70034000 0x70034000 0x24\n"},
+        {"menus/entry.rows", "[own 0x70034100 0x10]\nEntryTexts own own 0x10\n"},
+        {"menus/gallery.rows", "# texts\nA own own 16\n"}},
+       "game/menus/gallery.rows:2: A is 'own' but game/menus/gallery.rows has no [own <base> <size>] line above it, "
+       "the set's own block; game/menus's own block is free from 0x70034110"},
+      {"an own row in a folder without an own block", {{"records/player.rows", "A own own 16\n"}},
+       "game/records has no own block yet (game/records/own_block.txt)"},
+      {"a set's block outside its folder's",
+       {{"system/own_block.txt", "[own 0x70020000 0x100]\n"}, {"system/jobs.rows", "[own 0x70020080 0x100]\n"}},
+       "game/system/jobs.rows:1: '[own 0x70020080 0x100]' is not room inside game/system's own block, 0x70020000 up "
+       "to 0x70020100"},
+      {"a set's block in a folder without one", {{"records/player.rows", "[own 0x70020000 0x10]\n"}},
+       "game/records/player.rows:1: the set's own block needs game/records's"},
+      {"a set with two blocks",
+       {{"system/own_block.txt", "[own 0x70020000 0x100]\n"},
+        {"system/jobs.rows", "[own 0x70020000 0x10]\nA own own 16\n[own 0x70020010 0x10]\n"}},
+       "game/system/jobs.rows:3: a second [own <base> <size>] line"},
+      {"own in one release only",
+       {{"system/own_block.txt", "[own 0x70020000 0x20]\n"},
+        {"system/jobs.rows", "[own 0x70020000 0x20]\nA own 0x1000 16\n"}},
        "A: an own row is 'own' in both releases"},
-      {"a row before any set", {{"system", "Alpha 0x1000 0x2000 u32\n"}}, "Alpha stands before any [set <name>] line"},
-      {"a set started twice", {{"system", "[set a]\nA 0x1000 0x1000 u8\n[set b]\nB 0x2000 0x2000 u8\n[set a]\n"}},
-       "game/system/addresses.txt:5: the set 'a' was started above"},
-      {"a line in brackets that is neither", {{"system", "[sets a]\n"}}, "is neither [set <name>] nor [own <base> <size>]"},
-      {"a type that is neither", {{"system", "[set a]\nAlpha 0x1000 0x2000 u31\n"}},
+      {"a second set inside a set's file", {{"system/a.rows", "A 0x1000 0x1000 u8\n[set b]\nB 0x2000 0x2000 u8\n"}},
+       "game/system/a.rows:2: '[set b]': a .rows file is one set, named after the file"},
+      {"rows left in a folder's old single file", {{"menus/addresses.txt", "[set credit]\nCreditState 0x1000 ? 96\n"}},
+       "game/menus/addresses.txt: a folder's rows now stand one set per file, game/menus/<set>.rows"},
+      {"a row in the folder's block file",
+       {{"system/own_block.txt", "[own 0x70020000 0x100]\nAlpha 0x1000 0x2000 u32\n"}},
+       "game/system/own_block.txt:2: 'Alpha 0x1000 0x2000 u32': the file holds comments and one [own <base> <size>]"},
+      {"a set named otherwise than a header can be", {{"system/Jobs.rows", "Alpha 0x1000 0x2000 u32\n"}},
+       "game/system/Jobs.rows: a set's name, its file's, is lower case letters, digits and '_'"},
+      {"a line in brackets that is not a block", {{"system/a.rows", "[sets a]\n"}},
+       "'[sets a]' is not [own <base> <size>]"},
+      {"a type that is neither", {{"system/a.rows", "Alpha 0x1000 0x2000 u31\n"}},
        "Alpha: 'u31' is neither a type nor a size"},
-      {"an address that is not one", {{"system", "[set a]\nAlpha 1000 0x2000 u32\n"}}, "Alpha: '1000' is not an address"},
-      {"a column missing", {{"system", "[set a]\nAlpha 0x1000 0x2000\n"}}, "a row needs name, KR, JP, type or size"},
-      {"a word after the type", {{"system", "[set a]\nAlpha 0x1000 0x2000 u32 alias\n"}},
+      {"an address that is not one", {{"system/a.rows", "Alpha 1000 0x2000 u32\n"}}, "Alpha: '1000' is not an address"},
+      {"a column missing", {{"system/a.rows", "Alpha 0x1000 0x2000\n"}}, "a row needs name, KR, JP, type or size"},
+      {"a word after the type", {{"system/a.rows", "Alpha 0x1000 0x2000 u32 alias\n"}},
        "'alias' after the type of Alpha: only 'view' may stand there"},
   };
   brc_test::temp_dir tmp;
@@ -120,9 +159,10 @@ TEST(GameAddressRows, TheCheckRefusesBadTables) {
 TEST(GameAddressRows, TheCheckCountsTheJpAddressesStillUnknownPerFolder) {
   brc_test::temp_dir tmp;
   const brc_test::run_result res =
-      check(tmp.path(), {{"system", "[set a]\nAlpha 0x1000 ? u32\nBeta 0x1004 0x2004 u32\nGamma 0x1008 ? 4\n"},
-                         {"modes", "[set b]\nDelta 0x1010 ? u8\n"},
-                         {"story", "[set c]\nEpsilon 0x1020 0x2020 u8\n"}});
+      check(tmp.path(), {{"system/a.rows", "Alpha 0x1000 ? u32\nBeta 0x1004 0x2004 u32\n"},
+                         {"system/b.rows", "Gamma 0x1008 ? 4\n"},
+                         {"modes/c.rows", "Delta 0x1010 ? u8\n"},
+                         {"story/d.rows", "Epsilon 0x1020 0x2020 u8\n"}});
   ASSERT_EQ(res.code, 0) << res.log;
   EXPECT_NE(one_line(res.log).find("5 rows, names unique, no overlaps; JP addresses still unknown: 3 "
                                    "(modes 1, system 2)"),
@@ -135,45 +175,77 @@ TEST(GameAddressRows, TheCheckCountsTheJpAddressesStillUnknownPerFolder) {
 TEST(GameAddressRows, EachSetHasAHeaderWrittenOnlyWhenItChanges) {
   brc_test::temp_dir tmp;
   const brc_test::fs::path out = tmp.path() / "out";
-  const std::string system = "[own 0x70020000 0x100]\n[set jobs]\nJobWord 0x1000 0x2000 u32\nJobTable 0x1010 ? 16\n"
-                             "[set heap]\nHeapWord 0x1100 ? s32\nHeapTexts own own 32\n";
-  ASSERT_TRUE(check(tmp.path(), {{"system", system}}, out, 2).ok());
-  const brc_test::fs::path jobs = out / "game/system/rows/jobs.h";
-  const brc_test::fs::path heap = out / "game/system/rows/heap.h";
-  const std::string jobs_text = brc_test::read_text(jobs);
+  const std::string jobs = "JobWord 0x1000 0x2000 u32\nJobTable 0x1010 ? 16\n";
+  const row_files system = {
+      {"system/own_block.txt", "[own 0x70020000 0x100]\n"},
+      {"system/jobs.rows", jobs},
+      {"system/timers.rows", "[own 0x70020000 0x40]\nTimerWord 0x1100 ? s32\nTimerTexts own own 32\n"}};
+  ASSERT_TRUE(check(tmp.path(), system, out, 2).ok());
+  const brc_test::fs::path jobs_h = out / "game/system/rows/jobs.h";
+  const brc_test::fs::path timers_h = out / "game/system/rows/timers.h";
+  const std::string jobs_text = brc_test::read_text(jobs_h);
   EXPECT_NE(jobs_text.find("inline constexpr uint32_t brc_sym_JobWord = 0x2000;"), std::string::npos) << jobs_text;
   EXPECT_NE(jobs_text.find("inline constexpr core_bound brc_sym_JobTable{&brc_bound_JobTable, "
                            "\"JobTable has no address in this release\"};"),
             std::string::npos)
       << jobs_text;
-  EXPECT_NE(brc_test::read_text(heap).find("inline constexpr uint32_t brc_sym_HeapTexts = 0x70020000;"),
+  EXPECT_NE(brc_test::read_text(timers_h).find("inline constexpr uint32_t brc_sym_TimerTexts = 0x70020000;"),
             std::string::npos);
   std::string table = brc_test::read_text(out / "game/addresses.cpp");
   EXPECT_NE(table.find("extern const uint32_t brc_bound_JobTable = 0;"), std::string::npos) << table;
-  EXPECT_NE(table.find("extern const uint32_t brc_bound_HeapWord = 1;"), std::string::npos) << table;
+  EXPECT_NE(table.find("extern const uint32_t brc_bound_TimerWord = 1;"), std::string::npos) << table;
 
-  // A bound row ahead of the heap's in the jobs set: the heap's index moves in the table only.
-  const auto heap_time = brc_test::fs::last_write_time(heap);
-  const std::string heap_text = brc_test::read_text(heap);
-  std::string grown = system;
-  grown.insert(grown.find("[set heap]"), "JobMore 0x1020 ? u32\n");
-  ASSERT_TRUE(check(tmp.path(), {{"system", grown}}, out, 2).ok());
-  EXPECT_EQ(brc_test::fs::last_write_time(heap), heap_time) << "the heap's header was rewritten";
-  EXPECT_EQ(brc_test::read_text(heap), heap_text);
-  EXPECT_NE(brc_test::read_text(jobs).find("brc_sym_JobMore{&brc_bound_JobMore"), std::string::npos);
+  // A bound row added to the jobs set, which comes first: the timers' index moves in the table only.
+  const auto timers_time = brc_test::fs::last_write_time(timers_h);
+  const std::string timers_text = brc_test::read_text(timers_h);
+  ASSERT_TRUE(check(tmp.path(), {{"system/jobs.rows", jobs + "JobMore 0x1020 ? u32\n"}}, out, 2).ok());
+  EXPECT_EQ(brc_test::fs::last_write_time(timers_h), timers_time) << "the timers' header was rewritten";
+  EXPECT_EQ(brc_test::read_text(timers_h), timers_text);
+  EXPECT_NE(brc_test::read_text(jobs_h).find("brc_sym_JobMore{&brc_bound_JobMore"), std::string::npos);
   table = brc_test::read_text(out / "game/addresses.cpp");
-  EXPECT_NE(table.find("extern const uint32_t brc_bound_HeapWord = 2;"), std::string::npos) << table;
+  EXPECT_NE(table.find("extern const uint32_t brc_bound_TimerWord = 2;"), std::string::npos) << table;
 
   // In the KR build the rows JP lacks are given, not plain constants.
-  ASSERT_TRUE(check(tmp.path(), {{"system", grown}}, out, 1).ok());
-  EXPECT_NE(brc_test::read_text(jobs).find("inline constexpr core_given brc_sym_JobTable{0x1010};"), std::string::npos);
+  ASSERT_TRUE(check(tmp.path(), {}, out, 1).ok());
+  EXPECT_NE(brc_test::read_text(jobs_h).find("inline constexpr core_given brc_sym_JobTable{0x1010};"),
+            std::string::npos);
 
-  // The heap set renamed: its old header goes.
-  std::string renamed = grown;
-  renamed.replace(renamed.find("[set heap]"), 10, "[set arena]");
-  ASSERT_TRUE(check(tmp.path(), {{"system", renamed}}, out, 1).ok());
-  EXPECT_FALSE(brc_test::fs::exists(heap));
-  EXPECT_TRUE(brc_test::fs::exists(out / "game/system/rows/arena.h"));
+  // The timers' set renamed: its old header goes.
+  brc_test::fs::rename(tmp.path() / "system/timers.rows", tmp.path() / "system/clock.rows");
+  ASSERT_TRUE(check(tmp.path(), {}, out, 1).ok());
+  EXPECT_FALSE(brc_test::fs::exists(timers_h));
+  EXPECT_TRUE(brc_test::fs::exists(out / "game/system/rows/clock.h"));
+}
+
+// A set's own rows are placed in its own block: a new set, whatever its name, and rows added below
+// another set's own rows move no row of any other set, so the own area (part of the State Hash)
+// keeps every placed row where it was.
+TEST(GameAddressRows, ANewSetMovesNoOtherSetsOwnRows) {
+  brc_test::temp_dir tmp;
+  const brc_test::fs::path out = tmp.path() / "out";
+  const row_files menus = {
+      {"menus/own_block.txt", "[own 0x70034000 0x4000]\n"},
+      {"menus/opening.rows", "OpeningTexts 0x70034000 0x70034000 48\n"},
+      {"menus/title.rows", "[own 0x70034100 0x100]\nModeItems own own 0x21\nModeTexts own own 0x20\n"}};
+  ASSERT_TRUE(check(tmp.path(), menus, out, 1).ok());
+  const brc_test::fs::path title_h = out / "game/menus/rows/title.h";
+  const std::string title = brc_test::read_text(title_h);
+  EXPECT_NE(title.find("brc_sym_ModeItems = 0x70034100;"), std::string::npos) << title;
+  EXPECT_NE(title.find("brc_sym_ModeTexts = 0x70034130;"), std::string::npos) << "16-byte aligned:\n" << title;
+
+  // A set whose name sorts first, with own rows of its own block, and an own row added to another
+  // set below its rows.
+  const brc_test::run_result added =
+      check(tmp.path(),
+            {{"menus/banner.rows", "[own 0x70034200 0x40]\nBannerTable own own 0x30\n"},
+             {"menus/opening.rows",
+              "OpeningTexts 0x70034000 0x70034000 48\n[own 0x70034030 0x20]\nOpeningMore own own 4\n"}},
+            out, 1);
+  ASSERT_TRUE(added.ok()) << added.log;
+  EXPECT_EQ(brc_test::read_text(title_h), title) << "the title's own rows moved";
+  EXPECT_NE(brc_test::read_text(out / "game/menus/rows/banner.h").find("brc_sym_BannerTable = 0x70034200;"),
+            std::string::npos);
+  EXPECT_NE(one_line(added.log).find("Own blocks free from: menus 0x70034240"), std::string::npos) << added.log;
 }
 
 // The kits' table (testing/rows_both.cpp): every row with both releases' addresses, its size and its
@@ -181,27 +253,29 @@ TEST(GameAddressRows, EachSetHasAHeaderWrittenOnlyWhenItChanges) {
 TEST(GameAddressRows, TheKitsTableHoldsBothReleasesAddresses) {
   brc_test::temp_dir tmp;
   const brc_test::fs::path out = tmp.path() / "out";
-  const std::string system = "[own 0x70020000 0x100]\n[set jobs]\nJobWord 0x1000 0x2000 u32\nJobTable 0x1010 ? 16\n"
-                             "JobHalf 0x1020 0x2020 s16\n[set heap]\nHeapWord 0x1100 ? s32\nHeapTexts own own 32\n";
+  const row_files system = {
+      {"system/own_block.txt", "[own 0x70020000 0x100]\n"},
+      {"system/jobs.rows", "JobWord 0x1000 0x2000 u32\nJobTable 0x1010 ? 16\nJobHalf 0x1020 0x2020 s16\n"},
+      {"system/heap.rows", "[own 0x70020000 0x20]\nHeapWord 0x1100 ? s32\nHeapTexts own own 32\n"}};
   const char* const jp_rows[] = {
-      "{\"JobWord\", 0x1000, 0x2000, 4, -1},",
-      "{\"JobTable\", 0x1010, CORE_ADDR_UNBOUND, 16, 0},",
-      "{\"JobHalf\", 0x1020, 0x2020, 2, -1},",
-      "{\"HeapWord\", 0x1100, CORE_ADDR_UNBOUND, 4, 1},",
+      "{\"HeapWord\", 0x1100, CORE_ADDR_UNBOUND, 4, 0},",
       "{\"HeapTexts\", 0x70020000, 0x70020000, 32, -1},",
+      "{\"JobWord\", 0x1000, 0x2000, 4, -1},",
+      "{\"JobTable\", 0x1010, CORE_ADDR_UNBOUND, 16, 1},",
+      "{\"JobHalf\", 0x1020, 0x2020, 2, -1},",
   };
-  ASSERT_TRUE(check(tmp.path(), {{"system", system}}, out, 2).ok());
+  ASSERT_TRUE(check(tmp.path(), system, out, 2).ok());
   std::string table = brc_test::read_text(out / "testing/rows_both.cpp");
   std::size_t at = 0;
   for (const char* row : jp_rows) {
     const std::size_t found = table.find(row);
     EXPECT_NE(found, std::string::npos) << row << " in\n" << table;
     if (found == std::string::npos) continue;
-    EXPECT_GT(found, at) << row << ": the rows stand in file order";
+    EXPECT_GT(found, at) << row << ": the sets stand in name order, their rows in file order";
     at = found;
   }
   // In KR nothing is bound: the same addresses, no index.
-  ASSERT_TRUE(check(tmp.path(), {{"system", system}}, out, 1).ok());
+  ASSERT_TRUE(check(tmp.path(), system, out, 1).ok());
   table = brc_test::read_text(out / "testing/rows_both.cpp");
   EXPECT_NE(table.find("{\"JobTable\", 0x1010, CORE_ADDR_UNBOUND, 16, -1},"), std::string::npos) << table;
   EXPECT_NE(table.find("{\"HeapWord\", 0x1100, CORE_ADDR_UNBOUND, 4, -1},"), std::string::npos) << table;
@@ -299,8 +373,8 @@ TEST(GameAddressRows, TheKitCheckFindsAddressesWrittenOutAgain) {
   int n = 0;
   for (const check_case& k : cases) {
     const brc_test::fs::path root = tmp.path() / std::to_string(n++);
-    brc_test::write_file(root / "system/addresses.txt",
-                         std::string_view("[set a]\nAlpha 0x7A5000 ? 16\nBeta 0x7A6000 0x7A7000 u32\n"
+    brc_test::write_file(root / "system/a.rows",
+                         std::string_view("Alpha 0x7A5000 ? 16\nBeta 0x7A6000 0x7A7000 u32\n"
                                           "T0_COUNT 0x10000000 0x10000000 u32\n"));
     brc_test::write_file(root / k.file, std::string_view(k.text));
     const brc_test::run_result res =

@@ -1,6 +1,7 @@
-// The functions built code calls whose own module is not built yet (each folder's not_built.cpp),
-// gathered from the module's table: the list tests check fakes against. The module registers them
-// too, so that a call through a pointer names them and code can store their addresses.
+// The functions built code calls whose own module is not built yet (the listings,
+// game/<folder>/*_not_built.cpp), gathered from the module's table: the list tests check fakes
+// against. The module registers them too, so that a call through a pointer names them and code can
+// store their addresses.
 #pragma once
 
 #include <span>

@@ -18,7 +18,7 @@ namespace brc_test {
 
 // One address row of the game folders as its row file gives it, in both releases (CORE_ADDR_UNBOUND
 // where a release leaves it to the symbol table), with its size in bytes and its index in
-// core_link::bound in this build (-1 where this release gives it). Generated from game/*/addresses.txt.
+// core_link::bound in this build (-1 where this release gives it). Generated from game/*/*.rows.
 struct row_both {
   const char* name;
   uint32_t kr, jp, size;

@@ -1,5 +1,6 @@
-// Fakes for the game's functions that are not built yet (each folder's not_built.cpp), one Core at a
-// time: a test observes the calls a built function makes to them, or feeds it their results.
+// Fakes for the game's functions that are not built yet (the listings,
+// game/<folder>/*_not_built.cpp), one Core at a time: a test observes the calls a built function
+// makes to them, or feeds it their results.
 //
 //   int calls = 0;
 //   brc_test::fake(t.c, &PolyEffInit, [&](Core&) { ++calls; });

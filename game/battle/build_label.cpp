@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"BUILD UP"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/system/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/system/build_label.rows");
 
 constexpr ee_f32 kLabelLeft{0x42400000};  // 48: the label starts this far left of the work
 

@@ -57,7 +57,7 @@ constexpr auto kBakamonBytes = le_bytes(kBakamon);
 
 constexpr std::string_view kTexts[] = {"FAINT"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/battle/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/battle/guard.rows");
 constexpr uint32_t kTextFaint = 0;
 
 constexpr ee_f64 kCounterHitAbove{0x4050000000000000u};  // 64.0

@@ -24,7 +24,7 @@ namespace {
 enum text : uint32_t { kBallFound, kBallNotFound };
 constexpr std::string_view kTexts[] = {"SearchBall Found\n", "SearchBall Not Found\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the texts outgrow their row in game/battle/addresses.txt");
+static_assert(kPool.size <= 48, "the texts outgrow their row in game/battle/objects.rows");
 
 }  // namespace
 

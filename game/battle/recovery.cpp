@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"RECOVERY"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/battle/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/battle/recovery.rows");
 constexpr uint32_t kTextRecovery = 0;
 
 constexpr int32_t kSlowFall = 500;             // at most this y speed a recovery needs no direction

@@ -9,14 +9,13 @@
 #include "game/chars/checks.h"
 #include "game/draw/play_param.h"
 #include "game/effects/cockpit.h"
+#include "game/not_built.h"
 #include "game/system/pads.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/recovery.h"
 #include "game/draw/rows/play_param.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/pads.h"
-
-extern const std::span<const core_fn_def> brc_fns_chars_not_built;
 
 namespace recovery_test {
 
@@ -282,7 +281,7 @@ TEST(WinPose, ButtonsPickTheirSlotAndAnEmptySlotDrawsAgain) {
 TEST(WinPose, JMsKeyPoseStoresItsHookAndSetStartsThePose) {
   for (uint16_t pose : {93, 94}) {
     winner f(12);
-    for (const core_fn_def& d : brc_fns_chars_not_built)
+    for (const core_fn_def& d : brc_not_built_list())
       if (std::string_view(d.name) == "JMWinB_KeyHook") f.t.register_fn(d, kJMHookCode);
     const uint32_t w = fight::player(0);
     f.poses({pose});

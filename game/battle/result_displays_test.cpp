@@ -37,6 +37,7 @@
 #include "game/modes/replay.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
+#include "game/not_built.h"
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/pads.h"
@@ -46,8 +47,6 @@
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
-
-extern const std::span<const core_fn_def> brc_fns_chars_not_built;
 
 namespace result_displays_test {
 
@@ -119,7 +118,7 @@ struct displays : battle_kit::fight {
       return object_answer;
     });
     log(&set_replay_info, "set_replay_info");
-    for (const core_fn_def& d : brc_fns_chars_not_built)  // the hook a win pose may store
+    for (const core_fn_def& d : brc_not_built_list())  // the hook a win pose may store
       if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
     t.place(brc_sym_CreditState);  // no credits roll: both sides wait for START
   }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"SEFile"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/system/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/system/sound_effects.rows");
 
 constexpr int32_t kHiddenPhase = 2;  // from this unlock level on the hidden pack replaces the voices
 constexpr int32_t kFileVoicesPlain0 = 294, kFileVoicesPlain1 = 314, kFileVoicesHidden = 290;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"REVERSAL"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/battle/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/battle/special_checks.rows");
 
 // The Core's own table of the characters' no-cancel checks, by idno (0 names none).
 const char* const kNoCancelChecks[] = {

@@ -312,7 +312,7 @@ constexpr int16_t kBalanceMost = 10000;
 constexpr ee_f64 kFaintShare{0x3FECCCCCCCCCCCCDu};   // 0.9
 constexpr ee_f64 kFaintScale{0x4059000000000000u};   // 100
 
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/battle/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/battle/tension.rows");
 
 // The drain's health step: larger while more of the full health is left.
 int16_t drain_step(int32_t health, int32_t full) {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"InstTbWork"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/draw/cells.rows");
 
 constexpr uint32_t kCharacters = 18;
 constexpr uint8_t kKindBit = 0x02;       // the colour-kind bit that sets two players of one character apart

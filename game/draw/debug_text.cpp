@@ -45,7 +45,7 @@ constexpr uint32_t TEXELS = 128;  // one glyph's 8 texels in 1/16 texel units
 enum text : uint32_t { kHexDigits, kCharTable };
 constexpr std::string_view kTexts[] = {"0123456789ABCDEF", " ABCDEFGHIJKLMNOPQRSTUVWXYZ,.0123456789!?&d>"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/draw/debug_text.rows");
 constexpr uint32_t POWERS = 10;
 constexpr std::array<int32_t, POWERS> kPowers = {1000000000, 100000000, 10000000, 1000000, 100000,
                                                  10000,      1000,      100,      10,      1};

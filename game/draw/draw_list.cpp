@@ -33,7 +33,7 @@ constexpr auto kBlendModeBytes = le_bytes(kBlendModes);
 enum text : uint32_t { kListFull, kBufferFull };
 constexpr std::string_view kTexts[] = {"Number of Sprite Overflow\n", "Sprite Buffer Overflow\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/draw/draw_list.rows");
 
 uint32_t entry_at(int32_t i) { return brc_sym_DrawList + DrawEntry::bytes * uint32_t(i); }
 uint32_t qword_at(uint32_t q) { return brc_sym_ChunkBuffer + QWORD * q; }

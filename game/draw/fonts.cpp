@@ -26,7 +26,7 @@ namespace {
 enum text : uint32_t { kDanger, kDot };
 constexpr std::string_view kTexts[] = {"IST Load Danger\n", "."};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/fonts.rows");
 
 // ---- The credit font ---------------------------------------------------------------------------------
 
@@ -104,7 +104,7 @@ constexpr std::array<uint32_t, kTableWords> dc_table_words() {
   return w;
 }
 constexpr auto kTableBytes = le_bytes(dc_table_words());
-static_assert(kTableBytes.size() <= 576, "the tables outgrow their row in game/draw/addresses.txt");
+static_assert(kTableBytes.size() <= 576, "the tables outgrow their row in game/draw/fonts.rows");
 
 uint32_t letter_entry(int32_t b, int32_t i) { return brc_sym_DcFontTables + DcAdvanceTable::letter(b, i); }
 uint32_t digit_entry(int32_t b, int32_t l) { return brc_sym_DcFontTables + DcAdvanceTable::digit(b, l); }

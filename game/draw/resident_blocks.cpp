@@ -19,7 +19,7 @@ namespace {
 enum text : uint32_t { kCockpitName, kDCFontName, kEffectCmnName };
 constexpr std::string_view kTexts[] = {"CockpitFile", "DCFontFile", "EffectCmnFile"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 48, "the texts outgrow their row in game/draw/resident_blocks.rows");
 
 uint32_t text_at(text t) { return brc_sym_StartupTexts + kPool.off[t]; }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"host0:test%08d.raw"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/staging.rows");
 
 constexpr int32_t BAND_LINES = 64;
 constexpr uint32_t CHCR_TTE = 0x40;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"IST Load Danger\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/draw/texture_sets.rows");
 
 constexpr int32_t RELOAD_EMPTY = -1, RELOAD_DONE = -2;
 constexpr uint32_t RELOAD_ENTRIES = 4;

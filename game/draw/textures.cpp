@@ -31,7 +31,7 @@ enum text : uint32_t { kNoSource, kVramSort, kOverflow, kSysOverflow };
 constexpr std::string_view kTexts[] = {"No Source File %d %x(%x,%d,%d)\n", "vram_sort called\n", "VRAM OVERFLOW\n",
                                        "System Sprite Area Overflow\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 128, "the texts outgrow their row in game/draw/addresses.txt");
+static_assert(kPool.size <= 128, "the texts outgrow their row in game/draw/textures.rows");
 
 void say(Core& c, text t) {
   guest_args ap(c, {});

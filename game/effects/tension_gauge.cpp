@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"DANGER"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/effects/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/effects/tension_gauge.rows");
 
 constexpr int32_t kFullBar = 193;        // pixels of a full gauge
 constexpr int32_t kFullTension = 10000;

@@ -35,7 +35,7 @@ constexpr std::string_view kTexts[] = {
     // The IOP modules, in the order they are loaded.
     "SIO2MAN.IRX", "MCMAN.IRX", "MCSERV.IRX", "PADMAN.IRX", "LIBSD.IRX", "SNDRV.IRX"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 160, "the texts outgrow their row in game/system/addresses.txt");
+static_assert(kPool.size <= 160, "the texts outgrow their row in game/system/boot.rows");
 
 uint32_t text_at(uint32_t t) { return brc_sym_BootTexts + kPool.off[t]; }
 

@@ -70,7 +70,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"NOW LOADING", "IST Load Danger\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/system/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/system/fight_jobs.rows");
 enum : uint32_t { kNowLoading, kIstDanger };
 
 // The loaded-file slots of a fight's blocks.

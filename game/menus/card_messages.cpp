@@ -52,7 +52,7 @@ constexpr std::string_view kTexts[] = {
 };
 constexpr uint32_t kErrorCount = 9;
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/card_messages.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_CardMessageTexts + kPool.off[t]; }
 
 // The error table the game indexes by -result - 1: the texts' addresses, little-endian.

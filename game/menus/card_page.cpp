@@ -62,7 +62,7 @@ constexpr std::string_view kTexts[] = {
     MEMORY_SYSTEM_DIR,
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/card_page.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_CardPageTexts + kPool.off[t]; }
 
 // The choice table: AUTO SAVE's OFF and ON beside the row, then the slot rows' one choice, an empty

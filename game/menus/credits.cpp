@@ -43,7 +43,7 @@ enum : uint32_t {
   kScoreLine,
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 160, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 160, "the texts outgrow their row in game/menus/credit.rows");
 
 uint32_t text(uint32_t k) { return brc_sym_CreditTexts + kPool.off[k]; }
 

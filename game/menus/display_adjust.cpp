@@ -21,7 +21,7 @@ namespace {
 enum text : uint32_t { kTitle, kPlus, kMinus };
 constexpr std::string_view kTexts[] = {"ADJUST SETTINGS", "+", "-"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/menus/display_adjust.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_DispAdjustTexts + kPool.off[t]; }
 
 enum row : int32_t { kVertical, kHorizontal, kDefault, kExit };

@@ -58,7 +58,7 @@ constexpr std::string_view kTexts[] = {
     "UNKNOWN",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 160, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 160, "the texts outgrow their row in game/menus/gallery_screen.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_GalleryTexts + kPool.off[t]; }
 
 constexpr std::array<uint8_t, GalleryMenuItems::bytes> kItems = [] {

@@ -28,7 +28,7 @@ namespace {
 enum text : uint32_t { kCountFormat, kBeat };
 constexpr std::string_view kTexts[] = {"%3d", "BEAT"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/menus/gallery_challenge.rows");
 uint32_t text_at(text t) { return brc_sym_GalleryChallengeTexts + kPool.off[t]; }
 
 constexpr uint32_t kCharacter = 0xFF;     // GalleryChallenge::player, ::enemy

@@ -20,7 +20,7 @@ constexpr std::string_view kTexts[] = {
     "12",           "18",    "24",     "LAMBRECHT", "NERIS", "BC MODE", "BORAN",  "MALKORA", "ALL COLOR",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 128, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 128, "the texts outgrow their row in game/menus/gallery_pages.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_GalleryPageTexts + kPool.off[t]; }
 enum text : uint32_t { kTitle, kEasy, kNormal, kHard, kKesto, kStory, kEnding, kCount01, kOpens01 = kCount01 + 6 };
 

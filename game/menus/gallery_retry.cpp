@@ -46,7 +46,7 @@ namespace {
 enum text_id : uint32_t { kRetryText, kSelectText, kTitleText };
 constexpr std::string_view kTexts[] = {"RETRY", "SELECT", "TITLE"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/menus/gallery_retry.rows");
 
 constexpr std::array<uint8_t, GalleryRetryItems::bytes> kItems = [] {
   constexpr int32_t kY[GALLERY_RETRY_ITEMS] = {192, 232, 272};

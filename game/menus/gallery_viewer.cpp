@@ -29,7 +29,7 @@ constexpr std::string_view kTexts[] = {
     "PASSWORD FOR BCK2 - MOSSFLEX -",     "PASSWORD FOR BCK2 - QUILBRAG -",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 160, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 160, "the texts outgrow their row in game/menus/gallery_viewer.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_GalleryViewerTexts + kPool.off[t]; }
 
 enum step : int32_t { kMenu = 1, kFadeOut = 2, kLoad = 3, kShow = 4, kBack = 5 };

@@ -30,7 +30,7 @@ constexpr std::string_view kTexts[] = {"GAME OPTIONS", "BEGINNER", "EASY", "NORM
                                        "30", "60", "99", "INFINITY", "1", "3", "5", "OFF", "ON", "1P", "2P", "BOTH",
                                        "RND"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 128, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 128, "the texts outgrow their row in game/menus/game_settings.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_SettingTexts + kPool.off[t]; }
 
 // The choice lists, OptionChoice records one after another as the page's table lays them out.
@@ -67,7 +67,7 @@ constexpr std::array<uint8_t, kChoiceCount * OptionChoice::bytes> kChoiceImage =
   }
   return out;
 }();
-static_assert(kChoiceImage.size() == 320, "the five lists fill their rows in game/menus/addresses.txt");
+static_assert(kChoiceImage.size() == 320, "the five lists fill their row in game/menus/game_settings.rows");
 
 // Rows 0-5: where each row's list starts in the table, and its number of choices.
 constexpr uint32_t kListAt[6] = {0, 96, 160, 208, 208, 240};

@@ -35,7 +35,7 @@ constexpr std::string_view kTexts[] = {
     "VIBRATE", "DEFAULT", "EXIT", "OFF", "ON", "L2", "R2", "L1", "R1", "z", "w", "x", "y", "KEY CONFIG", "1P", "2P",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 192, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 192, "the texts outgrow their row in game/menus/key_config.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_KeyConfigTexts + kPool.off[t]; }
 
 template <std::size_t N>

@@ -39,7 +39,7 @@ constexpr uint32_t kRefused = 8;
 constexpr uint32_t kKept = 8;
 constexpr uint32_t kRankIn = 9;
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 48, "the texts outgrow their row in game/menus/name_entry.rows");
 
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kBackMark = 'd';

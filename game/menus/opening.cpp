@@ -43,7 +43,7 @@ namespace {
 enum text_id : uint32_t { kSprites, kLines, kStreakX, kStreakY };
 constexpr std::string_view kTexts[] = {"opsp", "OpBgWork", "OpBgWorkX", "OpBgWorkY"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the tags outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 48, "the tags outgrow their row in game/menus/opening.rows");
 
 constexpr int32_t kFile = 161;
 constexpr int32_t kFileBuffer = 0;

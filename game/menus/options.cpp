@@ -41,7 +41,7 @@ constexpr std::string_view kTexts[] = {
 };
 constexpr uint32_t kMark = 8;
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 96, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 96, "the texts outgrow their row in game/menus/options.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_OptionTexts + kPool.off[t]; }
 
 // The menu's items: eight OptionRow records of text, x and y (the value, count and choice words 0).

@@ -49,7 +49,7 @@ constexpr std::string_view kTexts[] = {
     "N5GREBOL", "T8FYMARC"};
 static_assert(std::size(kTexts) == kTextCount, "the text list and its names agree");
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 384, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 384, "the texts outgrow their row in game/menus/password.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_PasswordTexts + kPool.off[t]; }
 
 template <std::size_t N>

@@ -32,7 +32,7 @@ namespace {
 enum text : uint32_t { kReturn, kKeyConfig, kCommandList, kTitle, kRetry, kSelect };
 constexpr std::string_view kTexts[] = {"RETURN", "KEY CONFIG", "COMMAND LIST", "TITLE", "RETRY", "SELECT"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/menus/pause.rows");
 uint32_t text_at(text t) { return brc_sym_PauseTexts + kPool.off[t]; }
 
 constexpr uint32_t kButtonSelect = 0x0100;

@@ -29,7 +29,7 @@ namespace {
 enum text_id : uint32_t { kTitle };
 constexpr std::string_view kTexts[] = {"CHARACTER SELECT"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 32, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 32, "the texts outgrow their row in game/menus/quick_select.rows");
 
 constexpr uint32_t kGreen = 0xFF004000u, kDarkGreen = 0xFF002000u, kBlack = 0xFF000000u;
 constexpr int32_t kGreenTop = 64, kGreenMiddle = 32;

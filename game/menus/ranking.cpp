@@ -26,7 +26,7 @@ namespace {
 enum text : uint32_t { kTotal, kScore, kRating, kSum, kDash };
 constexpr std::string_view kTexts[] = {"TOTAL RANKING", "%9d ", "%d", "%3d", "-"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 48, "the texts outgrow their row in game/menus/ranking.rows");
 uint32_t text_at(text t) { return brc_sym_RankingTexts + kPool.off[t]; }
 
 constexpr std::array<uint8_t, RankingTables::bytes> kTables = [] {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"RANKING"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 16, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 16, "the texts outgrow their row in game/menus/ranking_page.rows");
 constexpr uint32_t kTitle = brc_sym_RankingPageTexts;
 
 constexpr ee_f32 kTitleDepth{0x40800000u};  // 4.0

@@ -43,7 +43,7 @@ constexpr std::string_view kTexts[] = {
     "MemoryLoad Start\n", "MemoryDelete Start\n",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 224, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 224, "the texts outgrow their row in game/menus/recording_menu.rows");
 uint32_t text_at(text t) { return brc_sym_RecordingTexts + kPool.off[t]; }
 
 enum step : int32_t { kMenu = 0, kPlayList = 1, kDeleteList = 2, kLoad = 3, kErase = 4, kLeave = 10 };

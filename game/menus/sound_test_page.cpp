@@ -35,7 +35,7 @@ constexpr std::string_view kTexts[] = {"SOUND TEST",
                                        "w-END   x-END   df-        START-"};
 static_assert(std::size(kTexts) == kTextCount, "the text list and its names agree");
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 320, "the texts outgrow their row in game/menus/sound_test_page.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_SoundTestTexts + kPool.off[t]; }
 
 template <std::size_t N>

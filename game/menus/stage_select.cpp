@@ -45,7 +45,7 @@ namespace {
 
 constexpr std::string_view kTexts[] = {"StgSpr", "StgPoly", "StgFilm", "KOKONIKITA?\n"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 48, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 48, "the texts outgrow their row in game/menus/stage_select.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_StgSelTexts + kPool.off[t]; }
 constexpr uint32_t kDebugLine = 3;
 

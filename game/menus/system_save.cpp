@@ -61,7 +61,7 @@ constexpr std::string_view kTexts[] = {
     "AAAAAAAA",
 };
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 640, "the texts outgrow their row in game/system/addresses.txt");
+static_assert(kPool.size <= 640, "the texts outgrow their row in game/system/system_save.rows");
 uint32_t text_at(text t) { return brc_sym_SystemSaveTexts + kPool.off[t]; }
 
 constexpr uint32_t kUserInfoBytes = 5652;

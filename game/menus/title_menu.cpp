@@ -49,7 +49,7 @@ enum text_id : uint32_t { kArcadeText, kVsText, kTrainingText, kSurvivalText, kG
 constexpr std::string_view kTexts[] = {"ARCADE",    "V S",     "TRAINING", "SURVIVAL", "GALLERY", "STORY",
                                        "RECORDING", "OPTIONS", "PRESS START BUTTON"};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 112, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 112, "the texts outgrow their row in game/menus/title_menu.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_ModeTexts + kPool.off[t]; }
 
 constexpr std::array<uint8_t, ModeItems::bytes> kItems = [] {

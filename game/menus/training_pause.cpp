@@ -42,7 +42,7 @@ constexpr std::string_view kTexts[] = {
 };
 static_assert(std::size(kTexts) == kOptions + TRAINING_OPTIONS);
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 192, "the texts outgrow their row in game/menus/addresses.txt");
+static_assert(kPool.size <= 192, "the texts outgrow their row in game/menus/training_pause.rows");
 constexpr uint32_t text_at(uint32_t t) { return brc_sym_TrainingPauseTexts + kPool.off[t]; }
 
 template <std::size_t N>

@@ -1,4 +1,4 @@
-// EE addresses as data (game/<folder>/addresses.txt, one row per variable or table, generated into
+// EE addresses as data (game/<folder>/<set>.rows, one row per variable or table, generated into
 // game/<folder>/rows/<set>.h as brc_sym_<name>). A row both releases give is a plain constant. A row
 // either release leaves "?" is read only through core_addr(c, brc_sym_X), in both builds: where this
 // release gives it, it is a core_given holding the address; where it does not, a core_bound, bound at

@@ -1,6 +1,6 @@
 // Functions that built code calls before their own module is built. Each is declared in the header
-// of the module where it will live and defined, until then, by one line of its folder's listing
-// (game/<folder>/not_built.cpp):
+// of the module where it will live and defined, until then, by one line of that module's listing
+// (game/<folder>/<module>_not_built.cpp; in game/chars, one listing per character):
 //
 //   NOT_BUILT(void, PolyEffInit)                       // void PolyEffInit(Core& c)
 //   NOT_BUILT(uint32_t, FileRead, uint32_t, uint32_t)  // uint32_t FileRead(Core& c, uint32_t, uint32_t)
@@ -73,14 +73,16 @@ struct not_built<R(Core&, A...)> {
 #define BRC_NOT_BUILT_ENTRY_AT(addr, ret, name, ...) \
   core_fn_def{#name, (addr), core_sig_of<decltype(name)>(), reinterpret_cast<void (*)()>(&name), true, #name ", " #addr},
 
-// A folder's listing, NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT), made into its definitions and its
-// registration list brc_fns_<folder>_not_built, which the build gathers into the module
-// (game/<folder>/not_built.cpp ends with BRC_NOT_BUILT_FOLDER(<folder>, NOT_BUILT_LISTING)).
-#define BRC_NOT_BUILT_FOLDER(folder, listing)                                                 \
+// A module's listing, NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT), made into its definitions and its
+// registration list brc_fns_<folder>_<module>_not_built, which the build gathers into the Core module:
+// game/<folder>/<module>_not_built.cpp ends with BRC_NOT_BUILT_MODULE(<folder>, <module>,
+// NOT_BUILT_LISTING) (cmake/BrcFolderLists.cmake refuses other names), so the module that builds the
+// functions deletes its own listing and edits no file another module's listing shares.
+#define BRC_NOT_BUILT_MODULE(folder, module, listing)                                         \
   listing(BRC_NOT_BUILT_DEFINE, BRC_NOT_BUILT_DEFINE_AT)                                      \
   namespace {                                                                                 \
   /* An end entry, left out of the list, so that a listing may be empty. */                  \
   const core_fn_def kNotBuilt[] = {listing(BRC_NOT_BUILT_ENTRY, BRC_NOT_BUILT_ENTRY_AT) core_fn_def{}}; \
   }                                                                                           \
-  extern const std::span<const core_fn_def> brc_fns_##folder##_not_built;                     \
-  const std::span<const core_fn_def> brc_fns_##folder##_not_built{kNotBuilt, std::size(kNotBuilt) - 1};
+  extern const std::span<const core_fn_def> brc_fns_##folder##_##module##_not_built;          \
+  const std::span<const core_fn_def> brc_fns_##folder##_##module##_not_built{kNotBuilt, std::size(kNotBuilt) - 1};

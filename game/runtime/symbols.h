@@ -1,6 +1,6 @@
 // What differs between the releases and is not a variable of the game: every game variable and
-// boot-executable table is a row of its folder's addresses.txt, included from its set's header
-// (game/<folder>/rows/<set>.h) by the code that names it.
+// boot-executable table is a row of its set's file (game/<folder>/<set>.rows), included from the
+// set's header (game/<folder>/rows/<set>.h) by the code that names it.
 #pragma once
 
 #include <cstdint>

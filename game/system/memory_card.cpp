@@ -42,7 +42,7 @@ constexpr std::string_view kSystemDir = MEMORY_SYSTEM_DIR;
 enum text : uint32_t { kRoot, kIconSys, kSystemName };
 constexpr std::string_view kTexts[] = {"/", "icon.sys", kSystemDir};
 constexpr text_pool<std::size(kTexts)> kPool(kTexts);
-static_assert(kPool.size <= 64, "the texts outgrow their row in game/system/addresses.txt");
+static_assert(kPool.size <= 64, "the texts outgrow their row in game/system/memory_card.rows");
 uint32_t text_at(text t) { return brc_sym_MemoryTexts + kPool.off[t]; }
 
 uint32_t block(Core& c) { return core_addr(c, brc_sym_MemoryControl); }

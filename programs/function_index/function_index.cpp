@@ -247,7 +247,7 @@ function_sources function_index_read(const std::string& root) {
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(std::size_t(in.gcount()));
     const std::string file = path.lexically_relative(root).generic_string();
-    if (path.filename() == "not_built.cpp") {
+    if (path.filename().string().ends_with("_not_built.cpp")) {
       read_listing(file, text, out);
     } else {
       read_code(file, path.extension() == ".h", text, out);

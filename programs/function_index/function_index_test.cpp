@@ -55,8 +55,8 @@ TEST(FunctionIndex, ReadsTheGameFoldersFunctions) {
   EXPECT_EQ(where(src.local, "Hidden"), "game/alpha/alpha.cpp:19");
   EXPECT_EQ(where(src.declared, "Gone"), "game/alpha/alpha.h:11");
   EXPECT_EQ(where(src.declared, "Member"), "") << "a member is not a game function";
-  EXPECT_EQ(where(src.listed, "Waiting"), "game/alpha/not_built.cpp:7");
-  EXPECT_EQ(where(src.listed, "Left"), "game/alpha/not_built.cpp:8");
+  EXPECT_EQ(where(src.listed, "Waiting"), "game/alpha/alpha_not_built.cpp:7");
+  EXPECT_EQ(where(src.listed, "Left"), "game/alpha/alpha_not_built.cpp:8");
   EXPECT_EQ(where(src.declared, "Waiting"), "game/alpha/alpha.h:13");
 }
 
@@ -67,7 +67,7 @@ TEST(FunctionIndex, NamesARemovedFunctionAndALeftListingLine) {
   const function_index_input in{fns, kActTables, {}, {}};
   EXPECT_EQ(function_index_faults(in, function_index_read(kRoot)),
             (std::vector<std::string>{
-                "game/alpha/not_built.cpp:8: Left is listed as not built, but game/alpha/alpha.cpp:11 defines it: "
+                "game/alpha/alpha_not_built.cpp:8: Left is listed as not built, but game/alpha/alpha.cpp:11 defines it: "
                 "delete its line",
                 "game/alpha/alpha.h:11: Gone is declared, but no module defines it and no listing line lists it: was "
                 "it removed from its module? Delete its declaration, or give it back"}));
@@ -95,7 +95,7 @@ TEST(FunctionIndex, NamesWhatTheTableHoldsAndTheSourcesLack) {
       {"a reference to a removed function", {}, {}, {core_data_refs(0x70010000, kRefs)},
        "the module data at 0x70010000 names Vanished, which no module registers and no row names"},
       {"a listed name a module registers", {CORE_FN_NAMED("Waiting", Kept, 0)}, {}, {},
-       "game/alpha/not_built.cpp:7: Waiting is listed as not built, but a module registers it: delete its line"},
+       "game/alpha/alpha_not_built.cpp:7: Waiting is listed as not built, but a module registers it: delete its line"},
   };
   for (const plant& p : plants) {
     std::vector<core_fn_def> fns = table();
@@ -139,7 +139,7 @@ TEST(FunctionIndex, IndexLinesGiveFileTypeAddressesAndActs) {
       "| Wrapped | game/alpha/alpha.cpp:6 | int32_t(Core&, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) "
       "| bound by name | bound by name | built |\n",
       "| __spelled | game/alpha/alpha.cpp:14 | void(Core&) | bound by name | bound by name | built |\n",
-      "| Waiting | game/alpha/not_built.cpp:7 (declared in game/alpha/alpha.h:13) | void(Core&, uint32_t) | 0x140C08 "
+      "| Waiting | game/alpha/alpha_not_built.cpp:7 (declared in game/alpha/alpha.h:13) | void(Core&, uint32_t) | 0x140C08 "
       "| bound by name | not built |\n",
       "| ALActionTable | 0x3 | 3 | Hidden | game/alpha/alpha.cpp:19 |\n"
       "| ALActionTable | 0x47 | 71 | Kept | game/alpha/alpha.cpp:4 |\n",

@@ -1,0 +1,21 @@
+// The functions of the character JM (declared in game/chars/checks.h and object_checks.h) that
+// built code calls before its modules are built, one line each: its return type, name and parameter
+// types after the Core (NOT_BUILT_AT first gives the address its registration documents). A line's
+// body traps naming its function (game/runtime/not_built.h). The module deletes the line of each
+// function it builds (the linker refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+#include "game/runtime/symbols.h"
+
+#include "game/chars/checks.h"
+#include "game/chars/object_checks.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(int32_t, JM_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT_AT(sym(0x18A040, 0), int32_t, JMWinB_KeyHook, uint32_t) \
+  NOT_BUILT(void, JMHS_ColliCheck, uint32_t) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(chars, jm, NOT_BUILT_LISTING)

@@ -1,0 +1,20 @@
+// The functions of the character KR (declared in game/chars/checks.h and object_checks.h) that
+// built code calls before its modules are built, one line each: its return type, name and parameter
+// types after the Core (NOT_BUILT_AT first gives the address its registration documents). A line's
+// body traps naming its function (game/runtime/not_built.h). The module deletes the line of each
+// function it builds (the linker refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+
+#include "game/chars/checks.h"
+#include "game/chars/object_checks.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(int32_t, KR_NoCancelAttackCheck, uint32_t) \
+  NOT_BUILT(int32_t, KR_GuardSpecialAttackCheck, uint32_t) \
+  NOT_BUILT(void, KREF_ColliCheck, uint32_t) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(chars, kr, NOT_BUILT_LISTING)

@@ -1,0 +1,21 @@
+// The functions of game/effects/after_image.h that built code calls before their module is built,
+// one line each: its return type, name and parameter types after the Core (NOT_BUILT_AT first gives
+// the address its registration documents). A line's body traps naming its function
+// (game/runtime/not_built.h). The module deletes the line of each function it builds (the linker
+// refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+
+#include "game/effects/after_image.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(void, InitAfterImage) \
+  NOT_BUILT(void, SaveAfterImage, uint32_t) \
+  NOT_BUILT(void, PushAfterImage, uint32_t) \
+  NOT_BUILT(void, PopAfterImage, uint32_t) \
+  NOT_BUILT(int32_t, SetAfterImage, uint32_t, int32_t) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(effects, after_image, NOT_BUILT_LISTING)

@@ -1,0 +1,21 @@
+// The functions of game/effects/chase.h that built code calls before their module is built, one
+// line each: its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). A line's body traps naming its function
+// (game/runtime/not_built.h). The module deletes the line of each function it builds (the linker
+// refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+
+#include "game/effects/chase.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(ee_f32, GetChaseTrnsl, int32_t) \
+  NOT_BUILT(void, ChaseInit) \
+  NOT_BUILT(void, ChaseFadeOutExe) \
+  NOT_BUILT(void, ChaseEffectExe) \
+  NOT_BUILT(void, ChaseEnd) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(effects, chase, NOT_BUILT_LISTING)

@@ -1,0 +1,30 @@
+// The functions of game/effects/stage_bg.h that built code calls before their module is built, one
+// line each: its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). A line's body traps naming its function
+// (game/runtime/not_built.h). The module deletes the line of each function it builds (the linker
+// refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+
+#include "game/effects/stage_bg.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(ee_f32, GetBGFade) \
+  NOT_BUILT(void, ForeStellBG) \
+  NOT_BUILT(void, BG_Init) \
+  NOT_BUILT(void, BG_Execute) \
+  NOT_BUILT(void, BG_End) \
+  NOT_BUILT(void, BGObjCreate) \
+  NOT_BUILT(void, KakuseiFinishInit) \
+  NOT_BUILT(void, KakuseiBG_Execute) \
+  NOT_BUILT(void, KakuseiBG_Draw) \
+  NOT_BUILT(void, KakuseiFinishEnd) \
+  NOT_BUILT(void, ZevSHPOrg) \
+  NOT_BUILT(void, ZevBack, int32_t) \
+  NOT_BUILT(void, Enter_Stage_Bg) \
+  NOT_BUILT(void, SetStageNo, int32_t) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(effects, stage_bg, NOT_BUILT_LISTING)

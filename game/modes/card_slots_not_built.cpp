@@ -1,0 +1,19 @@
+// The functions of game/modes/card_slots.h that built code calls before their module is built, one
+// line each: its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). A line's body traps naming its function
+// (game/runtime/not_built.h). The module deletes the line of each function it builds (the linker
+// refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+
+#include "game/modes/card_slots.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(void, vm_disp, uint32_t) \
+  NOT_BUILT(void, disp_freeblock, uint32_t) \
+  NOT_BUILT(void, slot_execute, int32_t) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(modes, card_slots, NOT_BUILT_LISTING)

@@ -1,0 +1,25 @@
+// The functions of game/story/story.h that built code calls before their module is built, one line
+// each: its return type, name and parameter types after the Core (NOT_BUILT_AT first gives the
+// address its registration documents). A line's body traps naming its function
+// (game/runtime/not_built.h). The module deletes the line of each function it builds (the linker
+// refuses both), and this file with the last.
+
+#include "game/runtime/not_built.h"
+
+#include "game/story/story.h"
+
+// clang-format off
+#define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
+  NOT_BUILT(uint32_t, get_act) \
+  NOT_BUILT(int32_t, change_dirLR, int32_t) \
+  NOT_BUILT(int32_t, change_posLR, int32_t) \
+  NOT_BUILT(int32_t, init_story_battle) \
+  NOT_BUILT(int32_t, EnterActionSet_story, uint32_t, int32_t) \
+  NOT_BUILT(void, clr_preaction) \
+  NOT_BUILT(int32_t, is_retry) \
+  NOT_BUILT(void, next_scene, int32_t) \
+  NOT_BUILT(void, init_storymode, int32_t) \
+
+// clang-format on
+
+BRC_NOT_BUILT_MODULE(story, story, NOT_BUILT_LISTING)
