@@ -179,6 +179,7 @@ void CHTUAct_2(Core& c, uint32_t work);
 extern const std::span<const core_fn_def> brc_fns_ch_checks;
 extern const std::span<const core_data> brc_data_ch_checks;
 extern const std::span<const core_fn_def> brc_fns_ch_acts;
+extern const std::span<const core_data> brc_data_ch_acts;
 extern const std::span<const core_fn_def> brc_fns_ch_supers;
 extern const std::span<const core_fn_def> brc_fns_ch_objects;
 extern const std::span<const core_data> brc_data_ch_objects;

@@ -6,6 +6,7 @@
 #include "game/battle/buttons.h"
 #include "game/battle/effects.h"
 #include "game/battle/hit_sounds.h"
+#include "game/battle/player_main.h"
 #include "game/battle/rows/keys.h"
 #include "game/chars/act_common.h"
 #include "game/chars/char_contract.h"
@@ -263,6 +264,8 @@ void MLAct_Lose(Core& c, uint32_t work) {
 }
 
 namespace {
+// ML's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_ML, {"MLActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MLAct_LongHair1, 0),     CORE_FN_AS(ActFn, MLAct_LongHair2, 0),
     CORE_FN_AS(ActFn, MLAct_LongHair3, 0),     CORE_FN_AS(ActFn, MLAct_LongHair4, 0),
@@ -289,5 +292,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MLAct_HW7BW, 0),         CORE_FN_AS(ActFn, MLAct_SHW2_TT, 0),
     CORE_FN_AS(ActFn, MLAct_Lose, 0),
 };
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ml_acts = kFunctions;
+const std::span<const core_data> brc_data_ml_acts = kData;

@@ -5,6 +5,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/buttons.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/screen.h"
 #include "game/battle/rows/keys.h"
 #include "game/chars/act_common.h"
@@ -345,6 +346,8 @@ void SLAct_ITIGEKI_Jump(Core& c, uint32_t w) {
 }
 
 namespace {
+// SL's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_SL, {"SLActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, SLAct_LongHair1, 0),     CORE_FN_AS(ActFn, SLAct_LongHair2, 0),
     CORE_FN_AS(ActFn, SLAct_LongHair3, 0),     CORE_FN_AS(ActFn, SLAct_Throw, 0),
@@ -378,5 +381,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, SLAct_ITIGEKI_L3, 0),    CORE_FN_AS(ActFn, SLAct_ITIGEKI, 0),
     CORE_FN_AS(ActFn, SLAct_ITIGEKI_Jump, 0),
 };
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_sl_acts = kFunctions;
+const std::span<const core_data> brc_data_sl_acts = kData;
