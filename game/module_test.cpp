@@ -139,6 +139,29 @@ TEST(GameModule, AReferenceTableSharesNoBytes) {
             "the module data at 0x7001ff00 and at 0x7001ff04 overlap and one is a reference table");
   const core_data apart[] = {{0x7001FF00, zeros, 4}, core_data_refs(0x7001FF04, kNames)};
   EXPECT_EQ(core_data_overlap_fault(apart), "");
+  // Two modules giving one word (two characters claiming one idno of the act directory).
+  static const char* const kOther[] = {"memset"};
+  const core_data twice[] = {core_data_refs(0x7001FF04, kNames), core_data_refs(0x7001FF04, kOther)};
+  EXPECT_EQ(core_data_overlap_fault(twice),
+            "the module data at 0x7001ff04 and at 0x7001ff04 overlap and one is a reference table");
+}
+
+// What the reference tables name in a range of words, word by word: a table straddling the range's
+// start gives its words inside, a one-word table its word, a null name and constant bytes give none,
+// a table past the end nothing.
+TEST(GameModule, ReferenceNamesAreReadWordByWord) {
+  static const char* const kAcross[] = {"before", "first", nullptr};
+  static const char* const kOne[] = {"third"};
+  static const char* const kPast[] = {"past"};
+  const uint8_t bytes[4] = {1, 2, 3, 4};
+  const core_data data[] = {core_data_refs(0x7001FF0C, kOne), core_data_refs(0x7001FF00, kAcross),
+                            {0x7001FF10, bytes, 4}, core_data_refs(0x7001FF14, kPast)};
+  const std::vector<const char*> names = core_data_ref_names(data, 0x7001FF04, 4);
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_STREQ(names[0], "first");
+  EXPECT_EQ(names[1], nullptr);
+  EXPECT_STREQ(names[2], "third");
+  EXPECT_EQ(names[3], nullptr);
 }
 
 }  // namespace module_test

@@ -37,6 +37,7 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/text_kit.h"
 #include "game/runtime/addresses.h"
+#include "game/runtime/module.h"
 #include "game/system/boot_kit.h"
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
@@ -104,13 +105,20 @@ struct job_name {
   int32_t job;
   const char* name;
 };
-// The built jobs the table names unless a test names others: the start-up and resets, the title
-// (idle while it is not built), the fight and the auto-save.
-inline constexpr job_name kBuiltJobs[] = {
-    {0, "SoftReset"}, {1, "AllInitInit"}, {2, "AllInitMain"}, {3, "Reset"},        {6, "TitleInit"},
-    {30, "GameInit"}, {31, "GameLoad"},   {32, "GameMain"},    {33, "GameEnd"},     {45, "AutoSaveInit"},
-    {46, "AutoSaveMain"},
-};
+// The jobs the table names unless a test names others: every built function whose module registers
+// it with its job number (core_fn_job: the start-up and resets, the fight, the auto-save), as the game
+// module gathers them, and the title's job (TitleInit, idle while no built job stands there).
+inline std::vector<job_name> built_jobs() {
+  std::vector<job_name> jobs;
+  bool title = false;
+  for (const core_fn_def& def : core_module_linked().functions) {
+    if (def.job < 0 || def.not_built) continue;
+    jobs.push_back({def.job, def.name});
+    title = title || uint32_t(def.job) == TITLE_JOB;
+  }
+  if (!title) jobs.push_back({int32_t(TITLE_JOB), "TitleInit"});
+  return jobs;
+}
 
 // A field's held words, pad 0 and pad 1 (PadWork bits: Circle 0x20, Cross 0x40, Start 0x800 ...).
 struct held {
@@ -228,7 +236,7 @@ class screen_disc {
     return table;
   }
 
-  std::vector<job_name> jobs_{std::begin(kBuiltJobs), std::end(kBuiltJobs)};
+  std::vector<job_name> jobs_ = built_jobs();
   std::vector<std::pair<int32_t, brc_test::archive_file>> extra_;
   std::vector<std::function<void(brc_test::boot_image&)>> image_extras_;
 };

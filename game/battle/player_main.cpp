@@ -29,13 +29,6 @@
 
 namespace {
 
-// The characters' act tables by idno; a character not built yet keeps its word 0.
-const char* const kActTables[] = {
-    nullptr, "SLActionTable", "KYActionTable", "MYActionTable", "MLActionTable", "AXActionTable", "POActionTable", "CHActionTable", "ZTActionTable", "BKActionTable",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-static_assert(std::size(kActTables) == ActDirectory::table.count);
-
 // The characters' two-letter codes by idno, for the line of an act call that finds no table.
 constexpr const char* kCodes[] = {"--", "SL", "KY", "MY", "ML", "AX", "PO", "CH", "ZT", "BK",
                                   "FA", "TS", "JM", "AN", "JY", "VE", "DZ", "KR", "JS"};
@@ -328,7 +321,5 @@ void PlayerSpeedCalc(Core& c, uint32_t work) {
 
 namespace {
 const core_fn_def kFunctions[] = {CORE_FN_AS(ActFn, PlayerMain, 0), CORE_FN_AS(ActFn, PlayerSpeedCalc, 0)};
-const core_data kData[] = {core_data_refs(brc_sym_ActDirectory, kActTables)};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_player_main = kFunctions;
-const std::span<const core_data> brc_data_player_main = kData;

@@ -10,6 +10,7 @@
 #include "game/records/battle.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
+#include "game/battle/rows/player_main.h"
 
 // The Core's directory of the characters' act tables, by idno (word 0 unused): each word is the
 // address of a character's ActionTable, 0 while the character's table is not declared.
@@ -18,6 +19,21 @@ struct ActDirectory : brc_record<ActDirectory> {
   static constexpr uint32_t bytes = 76;
 };
 BRC_RECORD(ActDirectory, table);
+
+// A character's word of the directory, given by the character's own module (its acts) rather than by
+// a list here: the name of its ActionTable row at its idno, a module-data reference bound at load.
+//   constexpr act_directory_word kActDirectoryWord{CHR_SL, {"SLActionTable"}};
+//   const core_data kData[] = {kActDirectoryWord.data()};
+// A character no module gives a word keeps 0 there, and an act through it traps naming the character;
+// two modules giving one idno a word overlap, which the module data's overlap check refuses.
+struct act_directory_word {
+  uint32_t idno;
+  const char* const table[1];
+  // An idno past the directory does not compile.
+  consteval core_data data() const {
+    return core_data_refs(ActDirectory::table.at(idno).in(brc_sym_ActDirectory), table);
+  }
+};
 
 // A character's act table: a code address of an ActFn per act number.
 struct ActionTable : brc_record<ActionTable> {
@@ -42,4 +58,3 @@ void PlayerMain(Core& c, uint32_t work);
 void PlayerSpeedCalc(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_player_main;
-extern const std::span<const core_data> brc_data_player_main;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/battle/af_attack.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
@@ -27,12 +30,23 @@ using battle_kit::fight;
 constexpr uint16_t kAct = 7;
 constexpr uint32_t kTable = fight::kActTables;  // the test's act table for side 0's character
 
+// The directory as the game module writes it: 0 but for the words the characters' modules give, each
+// bound through the test's table (a row it lacks getting the stand-in that traps naming it).
+void write_directory(Core& c) {
+  std::vector<core_data> words;
+  for (const core_data& d : core_module_linked().data)
+    if (d.addr >= brc_sym_ActDirectory && d.addr < brc_sym_ActDirectory + ActDirectory::bytes) words.push_back(d);
+  for (uint32_t id = 0; id < ActDirectory::table.count; ++id)
+    c.st(brc_sym_ActDirectory, ActDirectory::table.at(id), 0u);
+  brc_test::write_data(c, words);
+}
+
 // A fight whose side 0 (character `id`) runs kit act 0 as act kAct through a table the test puts in
 // the directory, with the field counter placed and the hit ripple logged into `calls`.
 struct upkeep : fight {
   explicit upkeep(int16_t id = 3) : fight(id, 2) {
     t.place(brc_sym_field_counter);
-    brc_test::write_data(c, brc_data_player_main);
+    write_directory(c);
     test_fns();
     c.st(kTable, ActionTable::act.at(kAct), battle_kit::test_act_addr(0));
     c.st(brc_sym_ActDirectory, ActDirectory::table.at(uint32_t(id)), kTable);
@@ -79,13 +93,16 @@ TEST(PlayerMain, AnEmptyDirectoryWordTrapsNamingTheCharacter) {
   const char* const codes[] = {"SL", "KY", "MY", "ML", "AX", "PO", "CH", "ZT", "BK",
                                "FA", "TS", "JM", "AN", "JY", "VE", "DZ", "KR", "JS"};
   // The directory's reference names: a declared table this test leaves unbound traps naming its row.
-  const char* const* names = nullptr;
-  for (const core_data& d : brc_data_player_main)
-    if (d.addr == brc_sym_ActDirectory) names = d.refs;
-  ASSERT_NE(names, nullptr);
+  const std::vector<const char*> names =
+      core_data_ref_names(core_module_linked().data, brc_sym_ActDirectory, ActDirectory::table.count);
+  EXPECT_EQ(names[0], nullptr) << "word 0 is no character's";
   for (uint32_t id = 1; id <= 18; ++id) {
+    // A character's module gives the word at its own idno: the row named after its code.
+    if (names[id] != nullptr) {
+      EXPECT_EQ(std::string(names[id]), std::string(codes[id - 1]) + "ActionTable") << "character " << id;
+    }
     upkeep f{int16_t(id)};
-    brc_test::write_data(f.c, brc_data_player_main);  // the module's own directory, no table bound
+    write_directory(f.c);  // the modules' words, no table bound
     const std::string what = brc_test::trap_what([&] { f.run(); });
     const std::string want = names[id] != nullptr
                                  ? std::string(names[id]) + " has no address in this release"

@@ -7,6 +7,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/buttons.h"
 #include "game/battle/effects.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/battle/screen.h"
 #include "game/chars/act_common.h"
@@ -389,6 +390,10 @@ void AXAct_ITIGEKIHIT(Core& c, uint32_t w) {
 }
 
 namespace {
+// AX's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_AX, {"AXActionTable"}};
 const core_fn_def kFunctions[] = {CORE_FN_AS(ActFn, AXAct_LongHair1, 0), CORE_FN_AS(ActFn, AXAct_LongHair2, 0), CORE_FN_AS(ActFn, AXAct_LongHair3, 0), CORE_FN_AS(ActFn, AXAct_WinA, 0), CORE_FN_AS(ActFn, AXAct_WinB, 0), CORE_FN_AS(ActFn, AXAct_WinC, 0), CORE_FN_AS(ActFn, AXAct_Lose, 0), CORE_FN_AS(ActFn, AXAct_EntryA_1, 0), CORE_FN_AS(ActFn, AXAct_EntryA_2, 0), CORE_FN_AS(ActFn, AXAct_EntryB_1, 0), CORE_FN_AS(ActFn, AXAct_EntryB_2, 0), CORE_FN_AS(ActFn, AXAct_EntryC_1, 0), CORE_FN_AS(ActFn, AXAct_EntryC_2, 0), CORE_FN_AS(ActFn, AXAct_Throw, 0), CORE_FN_AS(ActFn, AXAct_DA1, 0), CORE_FN_AS(ActFn, AXAct_SuperHSlash_1, 0), CORE_FN_AS(ActFn, AXAct_SuperHSlash_2, 0), CORE_FN_AS(ActFn, AXAct_SuperHSlash_3, 0), CORE_FN_AS(ActFn, AXAct_AXB_1, 0), CORE_FN_AS(ActFn, AXAct_AXB_Land, 0), CORE_FN_AS(ActFn, AXAct_Benten_L, 0), CORE_FN_AS(ActFn, AXAct_Benten_H, 0), CORE_FN_AS(ActFn, AXAct_Benten_H_End, 0), CORE_FN_AS(ActFn, AXAct_Benten_AXB, 0), CORE_FN_AS(ActFn, AXAct_Benten_AXB_End, 0), CORE_FN_AS(ActFn, AXAct_Tenhouseki, 0), CORE_FN_AS(ActFn, AXAct_Tenhouseki_Act, 0), CORE_FN_AS(ActFn, AXAct_SHW1, 0), CORE_FN_AS(ActFn, AXAct_SHW2, 0), CORE_FN_AS(ActFn, AXAct_SHW2_Jump, 0), CORE_FN_AS(ActFn, AXAct_SHW2_Land, 0), CORE_FN_AS(ActFn, AXAct_Rensen, 0), CORE_FN_AS(ActFn, AXAct_Rensen_End, 0), CORE_FN_AS(ActFn, AXAct_Rensen_Type1, 0), CORE_FN_AS(ActFn, AXAct_Rensen_Type2, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen, 0), CORE_FN_AS(ActFn, AXAct_RasyousenBack, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen_SD, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen_JumpReady, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen_Jump, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen_JumpHit, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen_Drop, 0), CORE_FN_AS(ActFn, AXAct_Rasyousen_Land, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_L, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_L_Sky, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_L_Land, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_H, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_H_Sky, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_H_Drop, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_H_Bound, 0), CORE_FN_AS(ActFn, AXAct_Raieisageki_H_Land, 0), CORE_FN_AS(ActFn, AXAct_OVERKILLMODE, 0), CORE_FN_AS(ActFn, AXAct_ITIGEKI_L2, 0), CORE_FN_AS(ActFn, AXAct_ITIGEKI, 0), CORE_FN_AS(ActFn, AXAct_ITIGEKIHIT, 0)};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ax_acts = kFunctions;
+const std::span<const core_data> brc_data_ax_acts = kData;

@@ -7,6 +7,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 void AXAct_LongHair1(Core& c, uint32_t work);
 void AXAct_LongHair2(Core& c, uint32_t work);
@@ -65,3 +66,4 @@ void AXAct_ITIGEKI(Core& c, uint32_t work);
 void AXAct_ITIGEKIHIT(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_ax_acts;
+extern const std::span<const core_data> brc_data_ax_acts;

@@ -9,6 +9,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/effects.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/battle/screen.h"
 #include "game/chars/act_common.h"
@@ -294,6 +295,8 @@ void BKAct_Lose(Core& c, uint32_t work) {
 }
 
 namespace {
+// BK's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_BK, {"BKActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, BKAct_LongHair1, 0),      CORE_FN_AS(ActFn, BKAct_LongHair2, 0),
     CORE_FN_AS(ActFn, BKAct_LongHair3, 0),      CORE_FN_AS(ActFn, BKAct_LongHair4, 0),
@@ -314,7 +317,8 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, BKAct_HW1_STatami, 0),    CORE_FN_AS(ActFn, BKAct_HW1_STatamiLand, 0),
     CORE_FN_AS(ActFn, BKAct_HW1_Tatami2, 0),    CORE_FN_AS(ActFn, BKAct_Lose, 0),
 };
-const core_data kData[] = {{brc_sym_BKVictimActs, kVictimActBytes.data(), uint32_t(kVictimActBytes.size())}};
+const core_data kData[] = {{brc_sym_BKVictimActs, kVictimActBytes.data(), uint32_t(kVictimActBytes.size())},
+                           kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_bk_acts = kFunctions;
 const std::span<const core_data> brc_data_bk_acts = kData;

@@ -47,10 +47,7 @@ TEST(BKActs, EveryActIsRegisteredAndTheDirectoryNamesTheTable) {
                           "ITIGEKI", "DA1", "Throw", "HW6_GuardDash", "StiffLand", "SHW2_Jump", "SHW2_Arts",
                           "SHW2_Attack", "SHW2_Defense", "HW1_STatami", "HW1_STatamiLand", "HW1_Tatami2", "Lose"})
     EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_bk_acts, std::string("BKAct_") + act)) << act;
-  const char* const* names = nullptr;
-  for (const core_data& d : brc_data_player_main)
-    if (d.addr == brc_sym_ActDirectory) names = d.refs;
-  ASSERT_NE(names, nullptr);
+  const auto names = core_data_ref_names(brc_data_bk_acts, brc_sym_ActDirectory, ActDirectory::table.count);
   ASSERT_NE(names[CHR_BK], nullptr);
   EXPECT_STREQ(names[CHR_BK], "BKActionTable");
   acts_fight f;

@@ -180,6 +180,7 @@ extern const std::span<const core_fn_def> brc_fns_ch_checks;
 extern const std::span<const core_data> brc_data_ch_checks;
 extern const std::span<const core_fn_def> brc_fns_ch_acts;
 extern const std::span<const core_act_table> brc_acts_ch_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_ch_acts;
 extern const std::span<const core_fn_def> brc_fns_ch_supers;
 extern const std::span<const core_fn_def> brc_fns_ch_objects;
 extern const std::span<const core_data> brc_data_ch_objects;

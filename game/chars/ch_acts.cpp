@@ -7,6 +7,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/effects.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/chars/act_common.h"
 #include "game/chars/ch.h"
@@ -326,6 +327,8 @@ void CHAct_HW1X_SAB(Core& c, uint32_t work) { x_sab(c, work, true); }
 void CHAct_HW1X_SAB2(Core& c, uint32_t work) { x_sab(c, work, false); }
 
 namespace {
+// CH's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_CH, {"CHActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, CHAct_FK_First, 0),          CORE_FN_AS(ActFn, CHAct_LongHair1, 0),
     CORE_FN_AS(ActFn, CHAct_LongHair2, 0),         CORE_FN_AS(ActFn, CHAct_LongHair3, 0),
@@ -378,6 +381,8 @@ constexpr core_act kActs[] = {
     {0xD3, CHAct_HW1X_SAB2},
 };
 const core_act_table kActTables[] = {{"CHActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ch_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_ch_acts = kActTables;
+const std::span<const core_data> brc_data_ch_acts = kData;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // The act numbers other KY code names.
 inline constexpr int32_t KY_ACT_DROP = 0x64;         // the shared drop of the rising specials
@@ -28,4 +29,5 @@ void KY_RTLSPosSet(Core& c, uint32_t work, uint32_t parent);
 extern const std::span<const core_fn_def> brc_fns_ky_checks;
 extern const std::span<const core_fn_def> brc_fns_ky_acts;
 extern const std::span<const core_act_table> brc_acts_ky_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_ky_acts;
 extern const std::span<const core_fn_def> brc_fns_ky_objects;

@@ -5,6 +5,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/common_attacks.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/chars/act_common.h"
 #include "game/chars/char_contract.h"
@@ -183,6 +184,8 @@ void KYAct_Lose(Core& c, uint32_t work) {
 }
 
 namespace {
+// KY's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_KY, {"KYActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, KYAct_RightKick, 0),         CORE_FN_AS(ActFn, KYAct_LongHair1, 0),
     CORE_FN_AS(ActFn, KYAct_LongHair2, 0),         CORE_FN_AS(ActFn, KYAct_LongHair3, 0),
@@ -221,6 +224,8 @@ constexpr core_act kActs[] = {
     {0xB6, KYAct_HW4_SDX_S_Jump},
 };
 const core_act_table kActTables[] = {{"KYActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ky_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_ky_acts = kActTables;
+const std::span<const core_data> brc_data_ky_acts = kData;

@@ -9,6 +9,7 @@
 
 #include "game/records/battle.h"
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // ML's own words in its side's PlayerData: the mash charge's length in fields, and the four direction
 // codes its recording acts store (0 empty, 1-8 as my_direction_code gives them), read by the bowl.
@@ -142,6 +143,7 @@ void MLRS_ColliCheck(Core& c, uint32_t work);  // reached only through data
 extern const std::span<const core_fn_def> brc_fns_ml_checks;
 extern const std::span<const core_fn_def> brc_fns_ml_acts;
 extern const std::span<const core_act_table> brc_acts_ml_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_ml_acts;
 extern const std::span<const core_fn_def> brc_fns_ml_objects;
 extern const std::span<const core_fn_def> brc_fns_ml_objects_kr;
 extern const std::span<const core_data> brc_data_ml_objects_kr;  // the bursts' speeds and divisors

@@ -6,6 +6,7 @@
 #include "game/battle/buttons.h"
 #include "game/battle/effects.h"
 #include "game/battle/hit_sounds.h"
+#include "game/battle/player_main.h"
 #include "game/battle/rows/keys.h"
 #include "game/chars/act_common.h"
 #include "game/chars/char_contract.h"
@@ -263,6 +264,8 @@ void MLAct_Lose(Core& c, uint32_t work) {
 }
 
 namespace {
+// ML's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_ML, {"MLActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MLAct_LongHair1, 0),     CORE_FN_AS(ActFn, MLAct_LongHair2, 0),
     CORE_FN_AS(ActFn, MLAct_LongHair3, 0),     CORE_FN_AS(ActFn, MLAct_LongHair4, 0),
@@ -305,6 +308,8 @@ constexpr core_act kActs[] = {
     {0xA1, MLAct_HW7BW}, {0xA3, MLAct_WinD}, {0xA6, MLAct_SHW2_TT},
 };
 const core_act_table kActTables[] = {{"MLActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_ml_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_ml_acts = kActTables;
+const std::span<const core_data> brc_data_ml_acts = kData;

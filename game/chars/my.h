@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 #include "game/system/module_text.h"
 
 // The act numbers MY's code names across its modules.
@@ -158,6 +159,7 @@ void MYFUAct_HoopShoot(Core& c, uint32_t work);
 extern const std::span<const core_fn_def> brc_fns_my_checks;
 extern const std::span<const core_fn_def> brc_fns_my_acts;
 extern const std::span<const core_act_table> brc_acts_my_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_my_acts;
 extern const std::span<const core_fn_def> brc_fns_my_specials;
 extern const std::span<const core_data> brc_data_my_specials;  // MY_TEXT_POOL at MYTexts
 extern const std::span<const core_fn_def> brc_fns_my_objects;

@@ -4,6 +4,7 @@
 #include "game/battle/act_timers.h"
 #include "game/battle/anime.h"
 #include "game/battle/bounds.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/battle/rows/throw_damage_acts.h"
 #include "game/battle/screen.h"
@@ -138,6 +139,8 @@ void SetMYITThrowDamageActNoJump(Core& c, uint32_t work) {
 }
 
 namespace {
+// MY's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_MY, {"MYActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, MYAct_EntryC_1, 0),          CORE_FN_AS(ActFn, MYAct_EntryA_1, 0),
     CORE_FN_AS(ActFn, MYAct_EntryB_1, 0),          CORE_FN_AS(ActFn, MYAct_EntryC_2, 0),
@@ -165,6 +168,8 @@ constexpr core_act kActs[] = {
     {0xA9, MYAct_LongHair3},
 };
 const core_act_table kActTables[] = {{"MYActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_my_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_my_acts = kActTables;
+const std::span<const core_data> brc_data_my_acts = kData;

@@ -54,10 +54,7 @@ TEST(MYChecks, TheEnginesEntriesReachMYsChecksAndTable) {
             f.addr("MY_SpecialAttackCheck"));
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_MYActionTable) + 4 * MY_ACT_KILL), f.addr("MYAct_ItigekiThrow"));
   // The act-table directory's word for character 3 is a reference to MY's row.
-  const char* const* names = nullptr;
-  for (const core_data& d : brc_data_player_main)
-    if (d.addr == brc_sym_ActDirectory) names = d.refs;
-  ASSERT_NE(names, nullptr);
+  const auto names = core_data_ref_names(brc_data_my_acts, brc_sym_ActDirectory, ActDirectory::table.count);
   ASSERT_NE(names[CHR_MY], nullptr);
   EXPECT_STREQ(names[CHR_MY], "MYActionTable");
 }

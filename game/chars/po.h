@@ -10,6 +10,7 @@
 #include <span>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // The act numbers PO's code names across its modules (each act plays the animation of its number).
 inline constexpr int32_t PO_ACT_REDUCE = 15;
@@ -136,5 +137,6 @@ void POGBAct_1(Core& c, uint32_t work);
 extern const std::span<const core_fn_def> brc_fns_po_checks;
 extern const std::span<const core_fn_def> brc_fns_po_acts;
 extern const std::span<const core_act_table> brc_acts_po_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_po_acts;
 extern const std::span<const core_fn_def> brc_fns_po_specials;
 extern const std::span<const core_fn_def> brc_fns_po_objects;

@@ -4,6 +4,7 @@
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/battle/screen.h"
 #include "game/battle/tension.h"
@@ -151,6 +152,8 @@ int32_t SetPOITIGEKIPunch(Core& c, uint32_t work) {
 }
 
 namespace {
+// PO's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_PO, {"POActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, POAct_Dash, 0),          CORE_FN_AS(ActFn, POAct_Reduce, 0),
     CORE_FN_AS(ActFn, POAct_LongHair1, 0),     CORE_FN_AS(ActFn, POAct_LongHair2, 0),
@@ -183,6 +186,8 @@ constexpr core_act kActs[] = {
     {168, POAct_WinC},
 };
 const core_act_table kActTables[] = {{"POActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_po_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_po_acts = kActTables;
+const std::span<const core_data> brc_data_po_acts = kData;

@@ -45,10 +45,7 @@ TEST(POChecks, EveryNameIsRegisteredWithItsType) {
 TEST(POChecks, TheEnginesEntriesReachPOsChecksAndTable) {
   po_fight f;
   EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_PO)), f.addr("PO_NoCancelAttackCheck"));
-  const char* const* names = nullptr;
-  for (const core_data& d : brc_data_player_main)
-    if (d.addr == brc_sym_ActDirectory) names = d.refs;
-  ASSERT_NE(names, nullptr);
+  const auto names = core_data_ref_names(brc_data_po_acts, brc_sym_ActDirectory, ActDirectory::table.count);
   ASSERT_NE(names[CHR_PO], nullptr);
   EXPECT_STREQ(names[CHR_PO], "POActionTable");
 }

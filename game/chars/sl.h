@@ -8,6 +8,7 @@
 #include <span>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // SL's own words of PlayerData: the DI mode's timer (the s16 `chr_timer`) and HW3 GV's mash counter
 // (the s16 `chr_word`).
@@ -32,4 +33,5 @@ void SLGF_NoAttack_Proc(Core& c, uint32_t work);
 extern const std::span<const core_fn_def> brc_fns_sl_checks;
 extern const std::span<const core_fn_def> brc_fns_sl_acts;
 extern const std::span<const core_act_table> brc_acts_sl_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_sl_acts;
 extern const std::span<const core_fn_def> brc_fns_sl_objects;

@@ -5,6 +5,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/buttons.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/screen.h"
 #include "game/battle/rows/keys.h"
 #include "game/chars/act_common.h"
@@ -345,6 +346,8 @@ void SLAct_ITIGEKI_Jump(Core& c, uint32_t w) {
 }
 
 namespace {
+// SL's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_SL, {"SLActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, SLAct_LongHair1, 0),     CORE_FN_AS(ActFn, SLAct_LongHair2, 0),
     CORE_FN_AS(ActFn, SLAct_LongHair3, 0),     CORE_FN_AS(ActFn, SLAct_Throw, 0),
@@ -395,6 +398,8 @@ constexpr core_act kActs[] = {
     {0xBC, SLAct_HW4_VRH_Land},
 };
 const core_act_table kActTables[] = {{"SLActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_sl_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_sl_acts = kActTables;
+const std::span<const core_data> brc_data_sl_acts = kData;

@@ -113,7 +113,7 @@ TEST(SLContract, EveryNameIsRegisteredWithItsType) {
 
 TEST(SLContract, TheDirectoryAndTheNoCancelEntryReachSL) {
   sl_fight f;
-  core_bind_data_refs(f.c, brc_data_player_main, {brc_address_rows, brc_address_row_count});
+  core_bind_data_refs(f.c, brc_data_sl_acts, {brc_address_rows, brc_address_row_count});
   EXPECT_EQ(f.c.ld(brc_sym_ActDirectory, ActDirectory::table.at(CHR_SL)), core_addr(f.c, brc_sym_SLActionTable));
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_SLActionTable) + 4 * 0x64), f.addr("SLAct_HW2_VV"));
   EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_SL)), f.addr("SL_NoCancelAttackCheck"));

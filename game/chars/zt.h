@@ -8,6 +8,7 @@
 #include <span>
 
 #include "game/runtime/functions.h"
+#include "game/runtime/module.h"
 
 // ZT's object kinds: the shadow, the scattered pieces, the drills (whose kind the shadow gauge bar
 // shares in acts 7 to 9).
@@ -60,5 +61,6 @@ void SetZTEDBARPos(Core& c, uint32_t bar);
 extern const std::span<const core_fn_def> brc_fns_zt_checks;
 extern const std::span<const core_fn_def> brc_fns_zt_acts;
 extern const std::span<const core_act_table> brc_acts_zt_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_zt_acts;
 extern const std::span<const core_fn_def> brc_fns_zt_shadow;
 extern const std::span<const core_fn_def> brc_fns_zt_objects;

@@ -9,6 +9,7 @@
 #include "game/battle/effects.h"
 #include "game/battle/gcl.h"
 #include "game/battle/movement.h"
+#include "game/battle/player_main.h"
 #include "game/battle/relations.h"
 #include "game/chars/act_common.h"
 #include "game/chars/char_contract.h"
@@ -272,6 +273,8 @@ void ZTAct_ITIGEKI_Face(Core& c, uint32_t work) {
 }
 
 namespace {
+// ZT's word of the act-table directory (game/battle/player_main.h).
+constexpr act_directory_word kActDirectoryWord{CHR_ZT, {"ZTActionTable"}};
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, ZTAct_HW1_ED, 0),       CORE_FN_AS(ActFn, ZTAct_HW1_EDBack, 0),
     CORE_FN_AS(ActFn, ZTAct_HW2_DR, 0),       CORE_FN_AS(ActFn, ZTAct_HW2_DR2, 0),
@@ -309,6 +312,8 @@ constexpr core_act kActs[] = {
     {163, ZTAct_SKY_DRLand},
 };
 const core_act_table kActTables[] = {{"ZTActionTable", kActs}};
+const core_data kData[] = {kActDirectoryWord.data()};
 }  // namespace
 const std::span<const core_fn_def> brc_fns_zt_acts = kFunctions;
 const std::span<const core_act_table> brc_acts_zt_acts = kActTables;
+const std::span<const core_data> brc_data_zt_acts = kData;

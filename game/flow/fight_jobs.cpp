@@ -432,8 +432,8 @@ namespace {
 const core_data kData[] = {kPool.data(brc_sym_FightTexts)};
 
 const core_fn_def kFunctions[] = {
-    CORE_FN(GameInit, 0),          CORE_FN(GameLoad, 0),       CORE_FN(GameMain, 0),
-    CORE_FN(GameEnd, 0),           CORE_FN(ForeStellPlayer, 0),
+    core_fn_job(30, CORE_FN(GameInit, 0)), core_fn_job(31, CORE_FN(GameLoad, 0)),
+    core_fn_job(32, CORE_FN(GameMain, 0)), core_fn_job(33, CORE_FN(GameEnd, 0)), CORE_FN(ForeStellPlayer, 0),
     CORE_FN(ForeStellVoiceLoad, 0), CORE_FN(GameLoad_Skill, 0), CORE_FN(InitExCollisionWork, 0),
     };
 }  // namespace

@@ -113,7 +113,8 @@ void AllInitMain(Core& c) {
 
 namespace {
 const core_fn_def kFunctions[] = {
-    CORE_FN(SoftReset, 0),   CORE_FN(AllInitInit, 0),     CORE_FN(AllInitMain, 0),    CORE_FN(Reset, 0),
+    core_fn_job(0, CORE_FN(SoftReset, 0)), core_fn_job(1, CORE_FN(AllInitInit, 0)),
+    core_fn_job(2, CORE_FN(AllInitMain, 0)), core_fn_job(3, CORE_FN(Reset, 0)),
     };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_startup_jobs = kFunctions;

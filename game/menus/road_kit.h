@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,13 @@
 #include "game/battle/key_data.h"
 #include "game/battle/objects.h"
 #include "game/battle/player.h"
+#include "game/battle/player_main.h"
 #include "game/battle/referee.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/round.h"
 #include "game/battle/score.h"
 #include "game/battle/screen.h"
+#include "game/battle/rows/special_checks.h"
 #include "game/battle/special_checks.h"
 #include "game/chars/js_tokoroten.h"
 #include "game/draw/cells.h"
@@ -58,6 +62,7 @@
 #include "game/modes/modes_kit.h"
 #include "game/modes/rows/title.h"
 #include "game/not_built.h"
+#include "game/runtime/module.h"
 #include "game/flow/fight.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/jobs.h"
@@ -149,9 +154,6 @@ struct title_road {
   static constexpr uint32_t kActCode = 0x103000;  // clear of the job table's and the film's code
   static constexpr uint32_t kIdleActAt = kActCode;
   static constexpr uint32_t kFightActs = 100;
-  static constexpr const char* kActTables[] = {"SLActionTable", "KYActionTable", "MYActionTable",
-                                               "MLActionTable", "AXActionTable", "POActionTable",
-                                               "CHActionTable", "ZTActionTable", "BKActionTable"};
   static void fight_acts(brc_test::boot_image& img) {
     brc_test::bytes table(4 * kFightActs, 0);
     for (uint32_t act = 0; act < kFightActs; ++act) le_put_u32(&table[4 * act], kIdleActAt);
@@ -161,12 +163,21 @@ struct title_road {
       le_put_u32(&table[4 * act], at);
       at += 0x10;
     }
-    for (const char* name : kActTables) img.data("", brc_test::row_named(name).kr, table);
+    // The characters whose modules give the directory a word, by idno, as the game module gathers them.
+    const std::span<const core_data> data = core_module_linked().data;
+    const uint32_t ids = ActDirectory::table.count;
+    const std::vector<const char*> tables = core_data_ref_names(data, brc_sym_ActDirectory, ids);
+    const std::vector<const char*> no_cancel = core_data_ref_names(data, brc_sym_NoCancelChecks, ids);
+    for (const char* name : tables)
+      if (name) img.data("", brc_test::row_named(name).kr, table);
     // The characters' checks the players' pass asks: the Core's no-cancel table names each built
     // character's own (placed by their symbols); the executable's special, excite and respect tables
     // the road's check, which starts nothing.
-    for (const char* code : {"SL", "KY", "MY", "ML", "AX", "PO", "CH", "ZT", "BK"}) {
-      img.function(std::string(code) + "_NoCancelAttackCheck", at);
+    for (uint32_t id = 0; id < ids; ++id) {
+      if (!tables[id]) continue;
+      if (!no_cancel[id])
+        throw std::runtime_error("road_kit: character " + std::to_string(id) + " has no no-cancel check");
+      img.function(no_cancel[id], at);
       at += 0x10;
     }
     brc_test::bytes checks(4 * (CHARACTER_LAST + 1), 0);

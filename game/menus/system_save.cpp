@@ -402,7 +402,7 @@ void AutoSaveMain(Core& c) {
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(userinfo_init, 0), CORE_FN(BackupromInit, 0), CORE_FN(BauckUpChkChank, 0), CORE_FN(AutoLoadInit, 0),
-    CORE_FN(AutoLoadMain, 0),  CORE_FN(AutoSaveInit, 0),  CORE_FN(AutoSaveMain, 0),
+    CORE_FN(AutoLoadMain, 0),  core_fn_job(45, CORE_FN(AutoSaveInit, 0)), core_fn_job(46, CORE_FN(AutoSaveMain, 0)),
 };
 constexpr core_data kData[] = {kPool.data(brc_sym_SystemSaveTexts)};
 }  // namespace

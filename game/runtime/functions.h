@@ -85,7 +85,16 @@ struct core_fn_def {
   // 0x15E100", "ThrowDamageInterrupt, sym(0x14A2D0, 0)"): the function index finds the definition
   // by the one and reads both releases' addresses from the other.
   const char* written = nullptr;
+  int16_t job = -1;        // the job number the boot executable's job table runs it as (core_fn_job); -1 none
 };
+
+// A job function's registration with its job number: core_fn_job(30, CORE_FN(GameInit, 0)). The job
+// table itself is the boot executable's; the number says which of its words names the function, for
+// whatever builds such a table (the test kits' executables) or lists the game's functions.
+inline core_fn_def core_fn_job(int16_t job, core_fn_def def) {
+  def.job = job;
+  return def;
+}
 
 // The game's name of a function spelled with its C++ namespace: what follows the last "::".
 constexpr const char* core_fn_base_name(const char* spelled) {

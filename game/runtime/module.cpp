@@ -51,6 +51,19 @@ void core_bind_data_refs(Core& c, std::span<const core_data> data, std::span<con
   }
 }
 
+std::vector<const char*> core_data_ref_names(std::span<const core_data> data, uint32_t addr, uint32_t words) {
+  std::vector<const char*> names(words, nullptr);
+  const uint64_t end = uint64_t(addr) + 4ull * words;
+  for (const core_data& d : data) {
+    if (!d.refs) continue;
+    for (uint32_t i = 0; i < d.size / 4; ++i) {
+      const uint64_t at = uint64_t(d.addr) + 4ull * i;
+      if (at >= addr && at < end && (at - addr) % 4 == 0 && d.refs[i]) names[(at - addr) / 4] = d.refs[i];
+    }
+  }
+  return names;
+}
+
 std::string core_data_overlap_fault(std::span<const core_data> data) {
   std::vector<const core_data*> sorted;
   for (const core_data& d : data)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
@@ -24,7 +25,7 @@ struct core_data {
   const char* const* refs = nullptr;
 };
 
-// The module-data entry for a table of references: core_data_refs(brc_sym_ActDirectory, kActTables).
+// The module-data entry for a table of references: core_data_refs(brc_sym_NoCancelChecks, kNoCancelChecks).
 template <std::size_t N>
 constexpr core_data core_data_refs(uint32_t addr, const char* const (&names)[N]) {
   return {addr, nullptr, uint32_t(4 * N), names};
@@ -33,6 +34,11 @@ constexpr core_data core_data_refs(uint32_t addr, const char* const (&names)[N])
 // Writes the reference tables among data (core_data_refs) into c's memory, each name bound through
 // c's function table, then the address rows (given, or bound in c.link); see core_data.
 void core_bind_data_refs(Core& c, std::span<const core_data> data, std::span<const core_addr_row> rows);
+
+// The names the reference tables among data give to the words of [addr, addr + 4 words), word by
+// word, nullptr where no table names one: what each word will be bound to (the act directory's words,
+// which the characters' own modules give).
+std::vector<const char*> core_data_ref_names(std::span<const core_data> data, uint32_t addr, uint32_t words);
 
 // Module-data entries may overlap only where their rows declare a view, and then the overlapping bytes
 // must agree, since the later entry is written over the earlier one: the first disagreement (or a

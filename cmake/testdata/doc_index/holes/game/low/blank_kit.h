@@ -1,0 +1,3 @@
+//
+// An empty first line: no first paragraph.
+#pragma once

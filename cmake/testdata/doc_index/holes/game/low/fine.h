@@ -1,0 +1,2 @@
+// A header that says what it holds.
+#pragma once

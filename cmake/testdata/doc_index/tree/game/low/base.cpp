@@ -1,0 +1,2 @@
+// The base step; see base.h.
+#include "game/low/base.h"

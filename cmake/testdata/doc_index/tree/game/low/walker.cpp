@@ -1,0 +1,1 @@
+// A walker without a header of its own; see base.h.

@@ -1,0 +1,2 @@
+// A fixture several folders share.
+#pragma once

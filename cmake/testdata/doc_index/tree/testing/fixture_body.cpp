@@ -1,0 +1,1 @@
+// The fixture's body; its header says what it holds.
