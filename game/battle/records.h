@@ -529,6 +529,7 @@ struct DirectionHistory : brc_record<DirectionHistory> {
   static constexpr uint32_t bytes = 2 * DirectionRing::bytes;
 };
 BRC_RECORD(DirectionHistory, side);
+
 inline constexpr uint8_t DIR_LEFT = 0x00;       // horizontal parts
 inline constexpr uint8_t DIR_RIGHT = 0x10;
 inline constexpr uint8_t DIR_NEITHER = 0x20;

@@ -148,13 +148,11 @@ struct field {
 template <class T, class Owner = void>
 using view = field<T, true, Owner>;
 
-template <class T, uint32_t N, bool View = false, class Owner = void>
-struct field_array {
+// Where an array or a table of fields starts in the record at base, a plain address (its elements'
+// at() give theirs); at a typed address only an own or owner-free one.
+template <class Owner>
+struct field_start {
   uint32_t off;
-  static constexpr uint32_t count = N;
-  static constexpr uint32_t stride = field_bytes<T>();
-  static constexpr uint32_t bytes = N * stride;
-  constexpr field_span span() const { return {off, bytes, View}; }
   constexpr uint32_t in(uint32_t base) const { return base + off; }
   template <class R>
     requires record_field_of<R, Owner>
@@ -164,10 +162,18 @@ struct field_array {
   template <class R>
     requires(!record_field_of<R, Owner>)
   uint32_t in(rec_addr<R> base) const = delete;
+};
+
+template <class T, uint32_t N, bool View = false, class Owner = void>
+struct field_array : field_start<Owner> {
+  static constexpr uint32_t count = N;
+  static constexpr uint32_t stride = field_bytes<T>();
+  static constexpr uint32_t bytes = N * stride;
+  constexpr field_span span() const { return {this->off, bytes, View}; }
   // Element i; an index past the array is a fault in game data and traps.
   constexpr field<T, View, Owner> at(uint32_t i) const {
     if (i >= N) core_raise_what(WASM_RT_TRAP_OOB, "a record's array was indexed past its end");
-    return {off + i * stride};
+    return {this->off + i * stride};
   }
 };
 template <class T, uint32_t N, class Owner = void>
@@ -178,19 +184,9 @@ using view_array = field_array<T, N, true, Owner>;
 // it is checked like any other. It has no size, so it is the last field of its record and not listed
 // in BRC_RECORD.
 template <class T, class Owner = void>
-struct field_table {
-  uint32_t off;
+struct field_table : field_start<Owner> {
   static constexpr uint32_t stride = field_bytes<T>();
-  constexpr uint32_t in(uint32_t base) const { return base + off; }
-  template <class R>
-    requires record_field_of<R, Owner>
-  constexpr uint32_t in(rec_addr<R> base) const {
-    return base.addr() + off;
-  }
-  template <class R>
-    requires(!record_field_of<R, Owner>)
-  uint32_t in(rec_addr<R> base) const = delete;
-  constexpr field<T, false, Owner> at(uint32_t i) const { return {off + i * stride}; }
+  constexpr field<T, false, Owner> at(uint32_t i) const { return {this->off + i * stride}; }
 };
 
 // The base of every record: `struct HeapState : brc_record<HeapState> {` makes the field
