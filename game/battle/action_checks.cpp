@@ -34,7 +34,7 @@ constexpr uint32_t kMirrorKeys = KEY_FORWARD | KEY_BACK;
 constexpr ee_f64 kSevenEighths{0x3FEC000000000000u};  // 0.875
 constexpr ee_f64 kHalf{0x3FE0000000000000u};          // 0.5
 
-uint32_t player_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
+player_data_addr player_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
 uint32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
 uint32_t held_keys(Core& c, uint32_t work) { return c.ld(key_state_of(c, work), KeyState::held); }
 bool airborne(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0; }
@@ -180,7 +180,7 @@ void jump_speed(Core& c, uint32_t work, bool high) {
 }  // namespace
 
 void DirectionDirectChange(Core& c, uint32_t work) {
-  const uint32_t other = GetOtherPlayer(c, work);
+  const work_addr other = other_player(c, work);
   const int32_t x = c.ld(work, CharacterWork::posx);
   const int32_t ox = c.ld(other, CharacterWork::posx);
   if (x == ox) return;
@@ -188,12 +188,12 @@ void DirectionDirectChange(Core& c, uint32_t work) {
 }
 
 void DirectionEnemyReverse(Core& c, uint32_t work) {
-  const uint8_t d = c.ld(GetOtherPlayer(c, work), CharacterWork::direction);
+  const uint8_t d = c.ld(other_player(c, work), CharacterWork::direction);
   c.st(work, CharacterWork::direction, uint8_t(d == 0 ? 1 : 0));
 }
 
 void DirectionEnemySame(Core& c, uint32_t work) {
-  c.st(work, CharacterWork::direction, c.ld(GetOtherPlayer(c, work), CharacterWork::direction));
+  c.st(work, CharacterWork::direction, c.ld(other_player(c, work), CharacterWork::direction));
 }
 
 namespace {
@@ -217,7 +217,7 @@ uint32_t DirectDirectionKeyGet(Core& c, uint32_t work) {
 }
 
 int32_t IsKirimomi(Core& c, uint32_t work) {
-  return c.ld(GetOtherPlayer(c, work), CharacterWork::actno) == ACT_KIRIMOMI ? 1 : 0;
+  return c.ld(other_player(c, work), CharacterWork::actno) == ACT_KIRIMOMI ? 1 : 0;
 }
 
 int32_t CmnAttackCheck(Core& c, uint32_t work, int32_t mask) {

@@ -39,7 +39,7 @@ constexpr auto kFAItemActBytes = le_bytes(kFAItemActs);
 
 uint32_t mode_word(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 
-uint32_t player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 // The neutral acts' reset of a player's movement state.
 void neutral_reset(Core& c, uint32_t work, uint32_t player) {
@@ -94,7 +94,7 @@ void attack_bookkeeping(Core& c, uint32_t work, int32_t act) {
   auto p = c.record<PlayerData>(w.ld(CharacterWork::player));
   const uint32_t side = w.ld(CharacterWork::side);
   if (p.ld(PlayerData::cpu) != 0) {
-    const uint32_t cpu = core_addr(c, brc_sym_CpuState) + side * CpuState::bytes;
+    const rec_addr<CpuState> cpu = CpuStates::side.at(side).in(core_addr(c, brc_sym_CpuState));
     c.st(cpu, CpuState::status, c.ld(cpu, CpuState::status) | CPU_ATTACK_TAKEN);
   }
   if ((c.ld_u8(UserInfo::character_kind.at(side).in(brc_sym_userinfo)) & 1) == 0 && p.ld(PlayerData::airkeep) > 60)
@@ -114,7 +114,7 @@ void attack_bookkeeping(Core& c, uint32_t work, int32_t act) {
 void face_opponent(Core& c, uint32_t work) {
   auto w = c.record<CharacterWork>(work);
   w.st(CharacterWork::status, w.ld(CharacterWork::status) & ~(STATUS_CROUCH | STATUS_CROUCH_TOO));
-  const uint32_t player = w.ld(CharacterWork::player);
+  const player_data_addr player = w.ld(CharacterWork::player);
   if (c.ld(player, PlayerData::chase) != 0) c.st(player, PlayerData::chase, 0);
   if (w.ld(CharacterWork::status) & STATUS_AIRBORNE) return;
   const uint32_t other = player_of_side(c, (w.ld(CharacterWork::status) & STATUS_SIDE0) ? 1 : 0);
@@ -126,7 +126,7 @@ void face_opponent(Core& c, uint32_t work) {
 
 // The landing act of the three characters that land their jumps in an act of their own.
 int32_t land_act(Core& c, uint32_t work, int32_t act) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (player == 0 || (c.ld(player, PlayerData::jumpflags) & 0x4) == 0) return act;
   switch (c.ld(work, CharacterWork::idno)) {
     case 9: return 143;
@@ -215,7 +215,7 @@ int32_t SetActNo(Core& c, uint32_t work, int32_t act) {
   if (act & ACT_CUT_CHAIN) delete_side_chain(c, work);
   w.st(CharacterWork::landact, -1);
   w.st(CharacterWork::nextact, -1);
-  const uint32_t player = w.ld(CharacterWork::player);
+  const player_data_addr player = w.ld(CharacterWork::player);
   if (player != 0) player_act(c, work, player, number);
   if (act & ACT_ENTRY) w.st(CharacterWork::cancelflags, kCancelEntry);
   if (act & (ACT_SUPER | ACT_SUPER_TOO)) face_opponent(c, work);
@@ -449,7 +449,7 @@ void SetNormalBegin(Core& c, uint32_t work) { begin_bit(c, work, ATTACK_NORMAL_B
 void SetDustBegin(Core& c, uint32_t work) { begin_bit(c, work, ATTACK_DUST_BEGIN); }
 
 void SetInertia(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::inertia, c.ld(work, CharacterWork::xspeed));
   c.st(player, PlayerData::inertiaflags, uint8_t(c.ld(player, PlayerData::inertiaflags) | 0x2));
 }
@@ -466,9 +466,9 @@ void SetBgObj(Core& c, uint32_t work) {
 }
 
 void SetObjFlag(Core& c, uint32_t work, int32_t bits) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   if (parent == 0) return;
-  const uint32_t player = c.ld(parent, CharacterWork::player);
+  const player_data_addr player = c.ld(parent, CharacterWork::player);
   if (player == 0) return;
   c.st(player, PlayerData::objflags, uint8_t(c.ld(player, PlayerData::objflags) | bits));
 }

@@ -78,7 +78,7 @@ void af_TENSION(Core& c, uint32_t work, uint32_t cmd) {
   auto w = c.record<CharacterWork>(work);
   const uint8_t g = c.ld(cmd, AfArgs::mode);
   w.st(CharacterWork::tensiongain, c.ld(cmd, AfArgs::byte2));
-  const uint32_t player = w.ld(CharacterWork::player);
+  const player_data_addr player = w.ld(CharacterWork::player);
   if (player == 0) return;
   c.st(player, PlayerData::tensionmark, g);
   // The header's own word decides, not the work's copy a frame command may have rewritten.
@@ -137,7 +137,7 @@ void af_GUARD(Core& c, uint32_t work, uint32_t cmd) {
     return;
   }
   auto w = c.record<CharacterWork>(work);
-  const uint32_t player = w.ld(CharacterWork::player);
+  const player_data_addr player = w.ld(CharacterWork::player);
   const uint32_t flags = w.ld(CharacterWork::attackflags);
   w.st(CharacterWork::guardflags, uint16_t(0));
   w.st(CharacterWork::attackflags, flags & ~ATTACK_GUARD_STANCE);
@@ -149,7 +149,7 @@ void af_DELETE_ITTAI(Core& c, uint32_t work, uint32_t) { DeleteIttai(c, work); }
 
 void af_ENEMYDAMAGE(Core& c, uint32_t work, uint32_t cmd) {
   const uint8_t mode = c.ld(cmd, AfArgs::mode);
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   if (mode == 1) {
     c.st(c.ld(enemy, CharacterWork::player), PlayerData::bounddamage, c.ld(cmd, AfArgs::byte2));
     return;

@@ -145,7 +145,7 @@ void af_FREEIMAGE(Core& c, uint32_t work, uint32_t) { set_bits(c, work, DRAW_FRE
 
 // Only a fighter has the flags; a command on another record is left without effect.
 void af_AFTERIMAGE(Core& c, uint32_t work, uint32_t command) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (player == 0) return;
   const int16_t kind = c.ld(command, AfArgs::value);
   uint16_t bit = 0;
@@ -167,7 +167,7 @@ void af_FADE(Core& c, uint32_t work, uint32_t command) {
   }
   if (mode == kFadeBothSides) {
     set_bits(c, work, DRAW_ROUND_CLEARED, v != 0);
-    const uint32_t enemy = pool_work(player_works(c), c.ld(work, CharacterWork::side) ^ 1u);
+    const work_addr enemy = pool_work(player_works(c), c.ld(work, CharacterWork::side) ^ 1u);
     set_bits(c, enemy, DRAW_ROUND_CLEARED, v != 0);
     return;
   }

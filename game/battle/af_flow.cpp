@@ -101,7 +101,7 @@ void kill_switch(Core& c, uint32_t player) {
 }
 
 void flash(Core& c, uint32_t work, int32_t id, uint8_t mode) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const int16_t t = c.ld(player, PlayerData::tension);
   c.st(player, PlayerData::tension, int16_t(t < kFlashTension ? 0 : t - kFlashTension));
   guest_frame param(c, EffectCreateParam::bytes, true);
@@ -110,7 +110,7 @@ void flash(Core& c, uint32_t work, int32_t id, uint8_t mode) {
   c.st(param.addr(), EffectCreateParam::y, c.ld(work, CharacterWork::idno) == kTallCharacter ? kFlashYTall : kFlashY);
   c.st(param.addr(), EffectCreateParam::actwork, int16_t(id == 0 ? KAKUSEI_FLASH_DEFAULT_ID : id));
   EffectCreate(c, work, KAKUSEI_FLASH_KIND, param.addr());
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   set_attack(c, enemy, 0, ATTACK_FLASHED);
   sound_request(c, mode != 0 ? kFlashSoundModed : kFlashSound);
 }
@@ -132,7 +132,7 @@ void chain(Core& c, uint32_t work, int32_t act) {
 
 // Puts the enemy at the work's extra point v, unless it is in the air.
 void attach(Core& c, uint32_t work, int32_t v) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   if (c.ld(enemy, CharacterWork::status) & STATUS_AIRBORNE) return;
   const uint32_t point = Get_GCLExNo(c, work, v);
   if (point == 0) return;
@@ -200,7 +200,7 @@ void af_JUMPCANCEL(Core& c, uint32_t work, uint32_t cmd) {
 }
 
 void af_RENDACHANSEL(Core& c, uint32_t work, uint32_t cmd) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::chainmask2, int32_t(uint32_t(c.ld(player, PlayerData::chainmask2)) | c.ld(cmd, AfArgs::word4)));
 }
 
@@ -225,7 +225,7 @@ void af_COMMUNICATE(Core& c, uint32_t work, uint32_t cmd) {
   const uint8_t who = c.ld(cmd, AfArgs::mode);
   // A target byte past 2 names no work at all: such a command is ignored.
   if (who > 2) return;
-  const uint32_t target = who == 0 ? work : who == 1 ? GetParentPlayer(c, work) : GetEnemyPlayer(c, work);
+  const uint32_t target = who == 0 ? work : who == 1 ? GetParentPlayer(c, work) : enemy_player(c, work);
   if (c.ld(cmd, AfArgs::byte2) != 0) return;
   ZTED_Time_Dec(c, target, c.ld(cmd, AfArgs::byte3));
 }
@@ -247,7 +247,7 @@ void af_DELETECHARACTER(Core& c, uint32_t work, uint32_t cmd) {
 
 void af_VEBALL(Core& c, uint32_t work, uint32_t cmd) {
   set_attack(c, work, 0, ATTACK_VEBALL);
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (player == 0) return;
   c.st(player, PlayerData::chr_byte3, c.ld(cmd, AfArgs::mode));
   c.st(player, PlayerData::chr_byte4, c.ld(cmd, AfArgs::byte3));
@@ -267,7 +267,7 @@ void af_KAKUSEI(Core& c, uint32_t work, uint32_t cmd) {
 
 void af_FIXEDEFFECT(Core& c, uint32_t work, uint32_t cmd) {
   const int32_t v = c.ld(cmd, AfArgs::value);
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   switch (c.ld(cmd, AfArgs::mode)) {
     case 0:
       RqLndEff(c, work);

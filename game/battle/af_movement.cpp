@@ -101,7 +101,7 @@ void af_PARENT_OFFSET_POS_Y(Core& c, uint32_t work, uint32_t command) {
 
 // The command itself is the placement data the player step reads each field (PosByEnemy).
 void af_POSBYENEMY(Core& c, uint32_t work, uint32_t command) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (player != 0) c.st(player, PlayerData::posbyenemy, command);
 }
 

@@ -217,7 +217,7 @@ void ExeAnime(Core& c, uint32_t work) {
   }
   if (state & ANIME_FRAME_DUE) {
     if ((state & ANIME_FINISHED) == 0) {
-      const uint32_t player = w.ld(CharacterWork::player);
+      const player_data_addr player = w.ld(CharacterWork::player);
       if (player != 0) c.st(player, PlayerData::posbyenemy, 0u);
       NextInstExecute(c, work);
     }
@@ -310,7 +310,7 @@ void SetDamage(Core& c, uint32_t work, int32_t d) {
     else if (v < full / 4) d >>= 2;
     else if (v < full / 2) d >>= 1;
   }
-  const uint32_t player = c.ld(pool_work(player_works(c), side), CharacterWork::player);
+  const player_data_addr player = c.ld(pool_work(player_works(c), side), CharacterWork::player);
   if (player == 0) return;
   if (d != 0 && c.ld(player, PlayerData::halfdamage) != 0) d = d >> 1 > 1 ? d >> 1 : 1;
   w.st(CharacterWork::damage, uint8_t(d));
@@ -330,7 +330,7 @@ void SetDefaultTension(Core& c, uint32_t work) {
   const uint32_t flags = w.ld(CharacterWork::animeflags);
   if ((flags & ANIMEFLAG_TENSION) == 0) return;
   if (flags & ANIMEFLAG_MAX_TENSION) {
-    const uint32_t player = w.ld(CharacterWork::player);
+    const player_data_addr player = w.ld(CharacterWork::player);
     if (player != 0) {
       w.st(CharacterWork::tensiongain, uint8_t(60));
       c.st(player, PlayerData::tensionmark, kTensionMark);

@@ -40,8 +40,9 @@ struct image {
   std::vector<uint8_t> b;
   image(uint32_t size, uint8_t fill) : b(size, fill) {}
   template <class T, bool V, class O>
-  image& put(field<T, V, O> f, T v) {
-    std::memcpy(b.data() + f.off, &v, sizeof v);
+  image& put(field<T, V, O> f, typename store_arg<T>::type v) {
+    const typename field_word<T>::type w = field_word<T>::put(v);
+    std::memcpy(b.data() + f.off, &w, sizeof w);
     return *this;
   }
 };

@@ -66,7 +66,7 @@ int16_t character(Core& c, uint32_t side) {
 }
 // A character's row: the table starts with character 1.
 uint32_t boss_row(Core& c, int32_t id) { return core_addr(c, brc_sym_BossTable) + uint32_t(id - 1) * BossRow::bytes; }
-uint32_t side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 uint32_t side_data(uint32_t side) { return GameInfo::players.at(side).in(brc_sym_g_info); }
 
 bool marked(Core& c, uint32_t work, uint32_t mark) {
@@ -203,11 +203,11 @@ void sv_set_cpulvl(Core& c, int32_t level) {
   const uint32_t sv = c.ld_u32(core_addr(c, brc_sym_sv_info));
   const uint32_t enemy = c.ld(sv, SvInfo::side) != 0 ? 0 : 1;
   const int32_t clamped = level < 0 ? 0 : level > kLevelMax ? kLevelMax : level;
-  c.st(core_addr(c, brc_sym_CpuState) + enemy * CpuState::bytes, CpuState::cpulvl, uint8_t(clamped));
+  c.st(CpuStates::side.at(enemy).in(core_addr(c, brc_sym_CpuState)), CpuState::cpulvl, uint8_t(clamped));
 }
 
 int32_t get_cpulvl(Core& c, int32_t side) {
-  return c.ld(core_addr(c, brc_sym_CpuState) + uint32_t(side) * CpuState::bytes, CpuState::cpulvl);
+  return c.ld(CpuStates::side.at(uint32_t(side)).in(core_addr(c, brc_sym_CpuState)), CpuState::cpulvl);
 }
 
 namespace {

@@ -84,7 +84,7 @@ void hold_at(Core& c, uint32_t work, int32_t x, uint32_t mark) {
   const uint32_t status = w.ld(CharacterWork::status) | mark;
   w.st(CharacterWork::status, status);
   if (status & STATUS_LOCKED) {
-    const uint32_t enemy = GetEnemyPlayer(c, work);
+    const work_addr enemy = enemy_player(c, work);
     c.st(enemy, CharacterWork::posx, c.ld(enemy, CharacterWork::posx) + moved);
   }
 }
@@ -93,8 +93,8 @@ void hold_at(Core& c, uint32_t work, int32_t x, uint32_t mark) {
 
 void CharPosCollisionExecute(Core& c) {
   const uint32_t works = player_works(c);
-  const uint32_t p0 = pool_work(works, 0);
-  const uint32_t p1 = pool_work(works, 1);
+  const work_addr p0 = pool_work(works, 0);
+  const work_addr p1 = pool_work(works, 1);
   const bool swapped = c.ld(p1, CharacterWork::posx) < c.ld(p0, CharacterWork::posx);
   const uint32_t l = swapped ? p1 : p0;
   const uint32_t r = swapped ? p0 : p1;
@@ -152,7 +152,7 @@ void CheckHitBack(Core& c, uint32_t work) {
   const uint32_t status = w.ld(CharacterWork::status);
   if (w.ld(CharacterWork::hitstop) != 0 || !(status & STATUS_EDGE) || !(status & (STATUS_DAMAGED | STATUS_GUARDING)))
     return;
-  const uint32_t other = pool_work(player_works(c), w.ld(CharacterWork::side) == 0 ? 1 : 0);
+  const work_addr other = pool_work(player_works(c), w.ld(CharacterWork::side) == 0 ? 1 : 0);
   c.st(other, CharacterWork::pushx, w.ld(CharacterWork::actvalue2));
 }
 

@@ -8,12 +8,12 @@
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/keys.h"
 
-uint32_t key_state_of(Core& c, uint32_t work) {
-  return core_addr(c, brc_sym_KeyState) + c.ld(work, CharacterWork::side) * KeyState::bytes;
+rec_addr<KeyState> key_state_of(Core& c, uint32_t work) {
+  return KeyStates::side.at(c.ld(work, CharacterWork::side)).in(core_addr(c, brc_sym_KeyState));
 }
 
-uint32_t cpu_state_of(Core& c, uint32_t work) {
-  return core_addr(c, brc_sym_CpuState) + c.ld(work, CharacterWork::side) * CpuState::bytes;
+rec_addr<CpuState> cpu_state_of(Core& c, uint32_t work) {
+  return CpuStates::side.at(c.ld(work, CharacterWork::side)).in(core_addr(c, brc_sym_CpuState));
 }
 
 bool side_is_cpu(Core& c, uint32_t work) {
@@ -40,7 +40,7 @@ int32_t key_bits(Core& c, uint32_t work, KeyState::field<uint32_t> word, uint32_
 }
 
 int16_t hold_count(Core& c, uint32_t work, uint32_t button) {
-  const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + c.ld(work, CharacterWork::side) * KeyHoldCounter::bytes;
+  const rec_addr<KeyHoldCounter> counters = KeyHoldCounters::side.at(c.ld(work, CharacterWork::side)).in(core_addr(c, brc_sym_KeyHoldCounter));
   return c.ld(counters, KeyHoldCounter::counts.at(button));
 }
 
@@ -125,7 +125,7 @@ int32_t IsThrow(Core& c, uint32_t work) {
 }
 
 int32_t GetRenda(Core& c, uint32_t work, int32_t button) {
-  const uint32_t history = core_addr(c, brc_sym_RendaHistory) + c.ld(work, CharacterWork::side) * RendaHistory::bytes;
+  const rec_addr<RendaHistory> history = RendaHistories::side.at(c.ld(work, CharacterWork::side)).in(core_addr(c, brc_sym_RendaHistory));
   return std::popcount(c.ld(history, RendaHistory::presses.at(uint32_t(button))));
 }
 
@@ -135,7 +135,7 @@ int32_t IsRendaSlash(Core& c, uint32_t work) { return renda(c, work, BUTTON_SLAS
 int32_t IsRendaHighSlash(Core& c, uint32_t work) { return renda(c, work, BUTTON_HIGH_SLASH); }
 
 int32_t GetTensionVal(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (c.ld(player, PlayerData::itigekimode) != 0) return 0;
   return c.ld(player, PlayerData::tension);
 }

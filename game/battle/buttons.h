@@ -11,6 +11,8 @@
 #include "game/records/battle.h"
 #include "game/runtime/functions.h"
 
+struct CpuState;  // cpu.h
+
 // The attack buttons in the order of the hold counters, the press history and PlayerData::keymask.
 inline constexpr uint32_t BUTTON_PUNCH = 0;
 inline constexpr uint32_t BUTTON_KICK = 1;
@@ -27,6 +29,13 @@ struct KeyHoldCounter : brc_record<KeyHoldCounter> {
 };
 BRC_RECORD(KeyHoldCounter, counts);
 
+// The KeyHoldCounter row: side 0's counters, then side 1's.
+struct KeyHoldCounters : brc_record<KeyHoldCounters> {
+  static constexpr field_array<KeyHoldCounter, 2> side{0};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(KeyHoldCounters, side);
+
 // A side's press history (the RendaHistory row, 16 bytes a side): per button one bit per two-field
 // slot of the last 64 fields, set when the button was newly pressed in that slot. The slot counter
 // (RendaSlot, an s32 a side, 0..63) says which bit the field writes.
@@ -35,6 +44,13 @@ struct RendaHistory : brc_record<RendaHistory> {
   static constexpr uint32_t bytes = 16;
 };
 BRC_RECORD(RendaHistory, presses);
+
+// The RendaHistory row: side 0's history, then side 1's.
+struct RendaHistories : brc_record<RendaHistories> {
+  static constexpr field_array<RendaHistory, 2> side{0};
+  static constexpr uint32_t bytes = 32;
+};
+BRC_RECORD(RendaHistories, side);
 
 // IsDouji's mask bits (the buttons it counts).
 inline constexpr int32_t DOUJI_PUNCH = 0x1;
@@ -94,8 +110,8 @@ int32_t GetTensionVal(Core& c, uint32_t work);  // the tension, 0 in instant-kil
 int32_t GetThrowDist(Core& c);
 
 // The records of the work's side (CharacterWork::side).
-uint32_t key_state_of(Core& c, uint32_t work);
-uint32_t cpu_state_of(Core& c, uint32_t work);
+rec_addr<KeyState> key_state_of(Core& c, uint32_t work);
+rec_addr<CpuState> cpu_state_of(Core& c, uint32_t work);
 // Non-zero when the work's side is played by the computer.
 bool side_is_cpu(Core& c, uint32_t work);
 

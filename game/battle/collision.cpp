@@ -132,7 +132,7 @@ bool may_clash(Core& c, uint32_t w) {
     if (cls == ATTACK_CLASS_AIR || cls == ATTACK_CLASS_GROUND) return false;
   } else {
     if ((r.ld(CharacterWork::linkflags) & LINK_FOLLOW) == 0) return false;
-    const uint32_t parent = r.ld(CharacterWork::parent);
+    const work_addr parent = r.ld(CharacterWork::parent);
     if (c.ld(parent, CharacterWork::hitflag) != 0 || c.ld(parent, CharacterWork::damageflag) != 0) return false;
   }
   return (r.ld(CharacterWork::status) & STATUS_NO_ATTACK) == 0;
@@ -183,7 +183,7 @@ bool may_reach(Core& c, uint32_t attacker, const attack_bits& atk, uint32_t defe
     if ((status & STATUS_AIRBORNE) != 0 || d.ld(CharacterWork::player) == 0) return false;
   }
   if (atk.has(ANIMEFLAG_PLAYER_ONLY)) {
-    const uint32_t data = d.ld(CharacterWork::player);
+    const player_data_addr data = d.ld(CharacterWork::player);
     if (data == 0) return false;
     if (!atk.has(ANIMEFLAG_ANY_STATE)) {
       if ((status & (STATUS_AIRBORNE | STATUS_NO_PLAYER_ONLY)) != 0) return false;
@@ -313,7 +313,7 @@ void ObjCollisionExecute(Core& c, int32_t mode) {
 void SetColliHitFlag(Core& c, uint32_t attacker, uint32_t box_a, uint32_t defender, uint32_t box_d, int32_t swap) {
   const attack_bits atk = attack_of(c, attacker);
   const bool object = !is_player(c, attacker);
-  const uint32_t data = c.ld(defender, CharacterWork::player);
+  const player_data_addr data = c.ld(defender, CharacterWork::player);
   // A defender that reflects turns a reflectable object to its own side and back the way it came.
   if (data != 0 && (c.ld(data, PlayerData::stateflags) & PLAYER_STATE_REFLECTS) != 0 && object &&
       atk.attr(ATTR_REFLECTABLE)) {
@@ -356,7 +356,7 @@ int32_t IsHit(Core& c, uint32_t attacker, uint32_t defender) {
     f = uint16_t(f & ~GUARD_PERFECT);
     c.st(defender, CharacterWork::guardflags, f);
   }
-  const uint32_t data = c.ld(defender, CharacterWork::player);
+  const player_data_addr data = c.ld(defender, CharacterWork::player);
   const bool breaks = attack_class(w) == ATTACK_CLASS_GUARD_BREAK;
   if ((f & (GUARD_NOT_OBJECTS | GUARD_KEEP_VS_BREAK)) == 0 && breaks) {
     if (data == 0) return HIT_BLOCKED;
@@ -415,7 +415,7 @@ void SetBallHitFlag(Core& c, uint32_t ball, uint32_t box_ball, uint32_t striker,
   GetHitPos(c, point.addr(), ball, box_ball, striker, box_striker);
   c.st(ball, CharacterWork::hitpos.at(4), c.ld(point.addr(), ColliPoint::x));
   c.st(ball, CharacterWork::hitpos.at(5), c.ld(point.addr(), ColliPoint::y));
-  const uint32_t data = c.ld(striker, CharacterWork::player);
+  const player_data_addr data = c.ld(striker, CharacterWork::player);
   if (data == 0) {
     // An object's strike: the spin moves between the two act words, its sign by the field's parity,
     // and the ball takes the striker's speed in pixels.

@@ -31,13 +31,13 @@ constexpr uint8_t BACK = DIR_LEFT, FORWARD = DIR_RIGHT;
 // fails. (A cleared ring's entries last 0 fields, so without that bound a walk could circle forever.)
 struct ring_reader {
   Core& c;
-  uint32_t base;
+  rec_addr<DirectionRing> base;
   int32_t newest;
   uint8_t facing;
 
   ring_reader(Core& core, uint32_t work) : c(core) {
     const uint32_t side = c.ld(work, CharacterWork::side);
-    base = core_addr(c, brc_sym_DirectionHistory) + side * DIRECTION_RING * DirectionEntry::bytes;
+    base = DirectionHistory::side.at(side).in(core_addr(c, brc_sym_DirectionHistory));
     newest = c.ld_s32(core_addr(c, brc_sym_DirectionIndex) + side * 4);
     facing = (c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0 ? c.ld(work, CharacterWork::direction)
                                                                       : c.ld(work, CharacterWork::keydirection);
@@ -46,7 +46,7 @@ struct ring_reader {
   uint32_t at(uint32_t k) const {
     int32_t i = newest - int32_t(k);
     if (i < 0) i += int32_t(DIRECTION_RING);
-    return base + uint32_t(i) * DirectionEntry::bytes;
+    return DirectionRing::entry.at(uint32_t(i)).in(base);
   }
   uint8_t raw(uint32_t k) const { return c.ld(at(k), DirectionEntry::code); }
   uint8_t code(uint32_t k) const { return uint8_t(KeyDataLRFlip(c, raw(k), facing)); }

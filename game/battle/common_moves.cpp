@@ -81,7 +81,7 @@ int32_t fall_over(const std::array<int32_t, N>& table, uint16_t first, uint16_t 
   return table[idno - first];
 }
 
-uint32_t player_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
+player_data_addr player_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
 uint32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
 
 void set_mask(Core& c, uint32_t work, uint32_t mask) { c.st(work, CharacterWork::cancelflags, mask); }
@@ -392,7 +392,7 @@ void CmnAct_Dash(Core& c, uint32_t work) {
   const bool touching = c.ld(player_of(c, work), PlayerData::touchtime) != 0;
   MaxXSpeed(c, work, touching ? DASH_LIMIT_TOUCHING : DASH_LIMIT);
   const int32_t t = c.ld(work, CharacterWork::acttime);
-  const uint32_t held = c.ld(core_addr(c, brc_sym_KeyState) + side_of(c, work) * KeyState::bytes, KeyState::held);
+  const uint32_t held = c.ld(KeyStates::side.at(side_of(c, work)).in(core_addr(c, brc_sym_KeyState)), KeyState::held);
   if (t > kDashBrakeAfter && (held & KEY_FORWARD) == 0) SetActNoNext(c, work, REQUEST_REDUCE);
   if ((t & 7) == 0) EffectCreate_ActNo(c, work, DASH_DUST_EFFECT, 0, 1);
 }

@@ -99,14 +99,14 @@ constexpr std::array<ee_f64, 4> kAttackCalm = {ee_f64{0x3FD3333333333333u}, ee_f
 constexpr std::array<std::array<int16_t, 2>, 9> kSurvivalLevels = {
     {{20, 10}, {30, 15}, {40, 20}, {50, 22}, {60, 24}, {70, 26}, {80, 28}, {90, 30}, {99, 32}}};
 
-uint32_t state_of_side(Core& c, uint32_t side) { return core_addr(c, brc_sym_CpuState) + side * CpuState::bytes; }
-uint32_t info_of_side(Core& c, uint32_t side) { return core_addr(c, brc_sym_CpuInfo) + side * CpuInfo::bytes; }
+rec_addr<CpuState> state_of_side(Core& c, uint32_t side) { return CpuStates::side.at(side).in(core_addr(c, brc_sym_CpuState)); }
+rec_addr<CpuInfo> info_of_side(Core& c, uint32_t side) { return CpuInfos::side.at(side).in(core_addr(c, brc_sym_CpuInfo)); }
 uint32_t current_info(Core& c) { return c.ld_u32(core_addr(c, brc_sym_CpuInfo_ptr)); }
 uint32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
 
 // A computer side: its player record says so.
 bool computer(Core& c, uint32_t work) {
-  const uint32_t data = c.ld(work, CharacterWork::player);
+  const player_data_addr data = c.ld(work, CharacterWork::player);
   return data != 0 && c.ld(data, PlayerData::cpu) != 0;
 }
 
@@ -504,7 +504,7 @@ void CPUInit(Core& c, uint32_t work) {
 }
 
 int32_t CPUMain(Core& c, uint32_t work) {
-  const uint32_t data = c.ld(work, CharacterWork::player);
+  const player_data_addr data = c.ld(work, CharacterWork::player);
   if (data == 0) return 0;
   const uint8_t cpu = c.ld(data, PlayerData::cpu);
   if (cpu == 0) return 0;

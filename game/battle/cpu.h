@@ -35,6 +35,13 @@ struct CpuState : brc_record<CpuState> {
 BRC_RECORD(CpuState, action, move, status, request, clock, counter, limit, timing, command, command_number, adjust,
            think, air, cpulvl);
 
+// The CpuState row: side 0's, then side 1's.
+struct CpuStates : brc_record<CpuStates> {
+  static constexpr field_array<CpuState, 2> side{0};
+  static constexpr uint32_t bytes = 88;
+};
+BRC_RECORD(CpuStates, side);
+
 // The facts of the field for one side, refilled at the start of each fighting field; the
 // brc_sym_CpuInfo_ptr word holds the record of the side being processed.
 struct CpuInfo : brc_record<CpuInfo> {
@@ -47,6 +54,13 @@ struct CpuInfo : brc_record<CpuInfo> {
   static constexpr uint32_t bytes = 24;
 };
 BRC_RECORD(CpuInfo, random, dist, dist_off, disty, disty_off, enemy);
+
+// The CpuInfo row: side 0's facts, then side 1's.
+struct CpuInfos : brc_record<CpuInfos> {
+  static constexpr field_array<CpuInfo, 2> side{0};
+  static constexpr uint32_t bytes = 48;
+};
+BRC_RECORD(CpuInfos, side);
 
 // One entry of a think table (at most 64 a table, ended by weight 0). A table whose first weight is
 // -1 is a script: one entry a decision, in order.

@@ -141,7 +141,7 @@ int32_t ground_guard(Core& c, uint32_t work, uint32_t state, bool crouch) {
 }
 
 bool computer_side(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   return pd != 0 && c.ld(pd, PlayerData::cpu) != 0;
 }
 
@@ -297,7 +297,7 @@ void CPUATTACKKEYSET(Core& c, uint32_t work, uint32_t state) {
 }
 
 int32_t SearchEvasionObject(Core& c, uint32_t work) {
-  const uint32_t opponent = GetEnemyPlayer(c, work);
+  const work_addr opponent = enemy_player(c, work);
   const int16_t chara = int16_t(c.ld(opponent, CharacterWork::idno));
   const uint8_t side = c.ld(opponent, CharacterWork::side);
   const bool facing_plus = c.ld(work, CharacterWork::direction) == 1;
@@ -310,7 +310,7 @@ int32_t SearchEvasionObject(Core& c, uint32_t work) {
     const int16_t idno = c.ld(rec, CpuEvasionRow::idno);
     const int16_t actno = c.ld(rec, CpuEvasionRow::actno);
     uint32_t found = 0;
-    for (uint32_t o : pool_works(object_works(c), OBJECT_WORKS)) {
+    for (work_addr o : pool_works(object_works(c), OBJECT_WORKS)) {
       auto w = c.record<CharacterWork>(o);
       if ((w.ld(CharacterWork::status) & STATUS_ALIVE) == 0 || w.ld(CharacterWork::side) != side) continue;
       if (int16_t(w.ld(CharacterWork::idno)) != idno || int16_t(w.ld(CharacterWork::actno)) != actno) continue;

@@ -249,7 +249,7 @@ void SetDownPower(Core& c, uint32_t work, int32_t xspeed, int32_t yspeed, int32_
     const int32_t t = c.ld(param, DamageParam::down_x);
     launch_x(c, work, t == -1 ? xspeed : -t, t == -1 ? -xspeed : t);
   }
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   c.st(pd, PlayerData::downflags, uint16_t((c.ld(pd, PlayerData::downflags) & ~kDownKeep) | c.ld(param, DamageParam::downflag)));
 }
 

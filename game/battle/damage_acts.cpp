@@ -59,7 +59,7 @@ constexpr int32_t kSpecialBoundAnime = 173;
 constexpr std::array<int16_t, 18> kDownLandAnimes{179, 151, 155, 146, 123, 155, 170, 143, 137,
                                                   170, 125, 163, 134, 150, 147, 132, 137, 137};
 
-uint32_t data_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
+player_data_addr data_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
 
 int32_t default_gravity(Core& c, uint32_t work) {
   const uint32_t side = c.ld(work, CharacterWork::side);

@@ -54,7 +54,7 @@ bool in_water(Core& c, uint32_t work) {
 
 uint32_t free_effect(Core& c) {
   const uint32_t pool = effect_works(c);
-  for (uint32_t w : pool_works(pool, EFFECT_WORKS)) {
+  for (work_addr w : pool_works(pool, EFFECT_WORKS)) {
     if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) return w;
   }
   return 0;
@@ -189,7 +189,7 @@ void RqHamon(Core& c, uint32_t work) {
 uint32_t SearchEffectWork(Core& c, uint32_t work, int32_t idno) {
   const uint32_t pool = effect_works(c);
   const uint8_t side = c.ld(work, CharacterWork::side);
-  for (uint32_t r : pool_works(pool, EFFECT_WORKS)) {
+  for (work_addr r : pool_works(pool, EFFECT_WORKS)) {
     if ((c.ld(r, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     if (c.ld(r, CharacterWork::idno) == uint16_t(idno) && c.ld(r, CharacterWork::side) == side) return r;
   }
@@ -207,7 +207,7 @@ uint32_t SearchObjectWorkActno(Core& c, uint32_t work, int32_t idno, int32_t act
 // The owner's linked objects go at once, not at their next run.
 void DeleteIttai(Core& c, uint32_t owner) {
   const uint32_t pool = object_works(c);
-  for (uint32_t r : pool_works(pool, OBJECT_WORKS)) {
+  for (work_addr r : pool_works(pool, OBJECT_WORKS)) {
     if ((c.ld(r, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     if (c.ld(r, CharacterWork::linkflags) == 0 || c.ld(r, CharacterWork::parent) != owner) continue;
     ObjectKill(c, r);
@@ -216,7 +216,7 @@ void DeleteIttai(Core& c, uint32_t owner) {
 
 // The searches run on behalf of the opponent, so they take the opponent's side.
 void DeleteEffectByItigeki(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   for (const Sweep& s : kInstantKillSweeps) {
     if (s.objects) SearchCharacterExecute(c, enemy, s.idno, 0, SEARCH_OBJECTS | SEARCH_IDNO | SEARCH_DELETE);
     if (s.effects) SearchCharacterExecute(c, enemy, s.idno, 0, SEARCH_IDNO | SEARCH_DELETE);
@@ -318,7 +318,7 @@ void effect_sweep(Core& c) {
   for (uint32_t i = 0; i < EFFECT_WORKS; ++i) {
     const uint32_t pool = effect_works(c);
     if (pool == 0) continue;
-    const uint32_t work = pool_work(pool, i);  // the pool is read again after each work ran
+    const work_addr work = pool_work(pool, i);  // the pool is read again after each work ran
     if (!unrun(c, work)) continue;
     ParentExe(c, work);
     take_requests(c, work);
@@ -338,7 +338,7 @@ void effect_sweep(Core& c) {
 bool any_unrun(Core& c) {
   const uint32_t pool = effect_works(c);
   if (pool == 0) return false;
-  for (uint32_t work : pool_works(pool, EFFECT_WORKS))
+  for (work_addr work : pool_works(pool, EFFECT_WORKS))
     if (unrun(c, work)) return true;
   return false;
 }
@@ -383,7 +383,7 @@ void EffectExecute(Core& c) {
   }
   int32_t alive = 0, counted = 0;
   const uint32_t pool = effect_works(c);
-  for (uint32_t work : pool_works(pool, pool != 0 ? EFFECT_WORKS : 0)) {
+  for (work_addr work : pool_works(pool, pool != 0 ? EFFECT_WORKS : 0)) {
     const uint32_t status = c.ld(work, CharacterWork::status);
     if ((status & STATUS_ALIVE) == 0) continue;
     ++alive;

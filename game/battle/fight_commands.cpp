@@ -279,7 +279,7 @@ void Cmd_ReqSeNum(Core& c, uint32_t, uint32_t) {
 // The winner's name, called in the winner's own voice: side 1's fighter when side 1 won.
 void Cmd_ReqName(Core& c, uint32_t, uint32_t) {
   const uint32_t side = (c.ld_u32(core_addr(c, brc_sym_ResultFlag)) & 0x2) != 0 ? 1 : 0;
-  const uint32_t work = pool_work(player_works(c), side);
+  const work_addr work = pool_work(player_works(c), side);
   const uint16_t id = c.ld(work, CharacterWork::idno);
   privatese_request(c, work, c.ld(brc_sym_NameCalls, kNameCall.at(id)));
 }

@@ -81,7 +81,7 @@ uint32_t GetColli(Core& c, uint32_t work, uint32_t iterator, uint32_t mask) {
     } else if (i > n) {
       return 0;
     } else {
-      entry = c.ld(work, CharacterWork::vrect) + uint32_t(i) * GclEntry::bytes;
+      entry = GCL_ENTRIES.at(uint32_t(i)).in(c.ld(work, CharacterWork::vrect));
     }
     c.st_u32(iterator, uint32_t(i + 1));
     const uint32_t kind = c.ld(entry, GclEntry::kind);
@@ -173,7 +173,7 @@ uint32_t Get_GCLExRand(Core& c, uint32_t work) {
 uint32_t GetExCollisionWork(Core& c) {
   const uint32_t pool = core_addr(c, brc_sym_ExCollisionWork);
   for (uint32_t i = 0; i < EX_COLLISION_COUNT; ++i) {
-    const uint32_t rec = pool + i * ExCollisionWork::bytes;
+    const rec_addr<ExCollisionWork> rec = ExCollisionPool::work.at(i).in(pool);
     if (c.ld(rec, ExCollisionWork::used) != 0) continue;
     c.st(rec, ExCollisionWork::used, 1u);
     return ExCollisionWork::entry.in(rec);

@@ -27,6 +27,13 @@ struct ExCollisionWork : brc_record<ExCollisionWork> {
 };
 BRC_RECORD(ExCollisionWork, used, entry);
 
+// The ExCollisionWork row: the pool's EX_COLLISION_COUNT records.
+struct ExCollisionPool : brc_record<ExCollisionPool> {
+  static constexpr field_array<ExCollisionWork, EX_COLLISION_COUNT> work{0};
+  static constexpr uint32_t bytes = EX_COLLISION_COUNT * ExCollisionWork::bytes;
+};
+BRC_RECORD(ExCollisionPool, work);
+
 // The point GetHitPos and GetColliCenter write: x, then y, in world units.
 struct ColliPoint : brc_record<ColliPoint> {
   static constexpr field<int32_t> x{0};

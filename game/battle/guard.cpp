@@ -64,7 +64,7 @@ constexpr ee_f64 kCounterHitAbove{0x4050000000000000u};  // 64.0
 
 int32_t referee(Core& c) { return c.ld_s32(core_addr(c, brc_sym_RefereeState)); }
 
-uint32_t other_player_data(Core& c, uint32_t work) {
+player_data_addr other_player_data(Core& c, uint32_t work) {
   return GameInfo::players.at(1u - (c.ld(work, CharacterWork::side) & 1u)).in(brc_sym_g_info);
 }
 
@@ -96,8 +96,8 @@ int32_t attack_scan(Core& c, uint32_t work, bool bounded, int32_t far, bool skip
     found |= int32_t((flags >> 10) & 0x6);
     if ((flags & ANIMEFLAG_TYPE10) != 0) found |= (flags & ANIMEFLAG_LOW) != 0 ? SCAN_TYPE10 | SCAN_LOW : SCAN_TYPE10;
   };
-  for (uint32_t p : pool_works(player_works(c), PLAYER_WORKS)) visit(p);
-  for (uint32_t o : pool_works(object_works(c), OBJECT_WORKS)) visit(o);
+  for (work_addr p : pool_works(player_works(c), PLAYER_WORKS)) visit(p);
+  for (work_addr o : pool_works(object_works(c), OBJECT_WORKS)) visit(o);
   return found;
 }
 
@@ -110,7 +110,7 @@ int16_t mash(Core& c, bool hitstop) {
 }  // namespace
 
 int32_t GuardCheck(Core& c, uint32_t work, int32_t flag) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   if ((c.ld(work, CharacterWork::guardflags) & GUARD_NO_CHECK) != 0 || c.ld(pd, PlayerData::airkeep) != 0) return 0;
   const uint32_t kept = c.ld(work, CharacterWork::cancelflags) & CANCEL_GUARD_CHECK;
   if (flag != 0) c.st(work, CharacterWork::cancelflags, c.ld(work, CharacterWork::cancelflags) | CANCEL_GUARD_CHECK);
@@ -176,7 +176,7 @@ void AddGuardPoint(Core& c, uint32_t work, int32_t level, uint32_t attr) {
   const uint32_t status = c.ld(work, CharacterWork::status);
   // On the ground a guard of an attack that is not of both type bits gains a little less.
   if ((status & STATUS_AIRBORNE) == 0 && (flags & kAnimeBothTypes) != kAnimeBothTypes) q -= (v < 0 ? v + 31 : v) >> 7;
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   int32_t point = c.ld(pd, PlayerData::guardpoint);
   point += (status & STATUS_GUARDING) != 0 ? q >> 1 : q;
   if (point > GUARD_POINT_MAX) point = GUARD_POINT_MAX;
@@ -184,7 +184,7 @@ void AddGuardPoint(Core& c, uint32_t work, int32_t level, uint32_t attr) {
 }
 
 void DecGuardPoint(Core& c, uint32_t work, int32_t level) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   int32_t point = c.ld(pd, PlayerData::guardpoint);
   if (point > 0) point -= point >> 3;
   const int16_t d = c.ld(c.ld(work, CharacterWork::damageparam), DamageParam::hosei);
@@ -199,11 +199,11 @@ void DecGuardPoint(Core& c, uint32_t work, int32_t level) {
 }
 
 void GuardPointExecute(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   const uint32_t side = c.ld(work, CharacterWork::side);
   const int16_t t0 = c.ld(pd, PlayerData::faint);
   if (t0 >= 1) {
-    const uint32_t pressed = c.ld(core_addr(c, brc_sym_KeyState) + side * KeyState::bytes, KeyState::pressed);
+    const uint32_t pressed = c.ld(KeyStates::side.at(side).in(core_addr(c, brc_sym_KeyState)), KeyState::pressed);
     uint32_t buttons = 0;
     for (uint32_t b = 0; b < 4; ++b) buttons |= c.ld(pd, PlayerData::keymask.at(b));
     const bool hitstop = c.ld(work, CharacterWork::hitstop) != 0;
@@ -285,7 +285,7 @@ int32_t GetGuardCounterAddLV(Core& c, uint32_t work) {
 }
 
 void AddFaintPoint(Core& c, uint32_t work, int32_t damage) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   const int16_t points = c.ld(pd, PlayerData::faintpoint);
   if (points == FAINTED) return;
   const int32_t v = (damage * c.ld(c.ld(work, CharacterWork::damageparam), DamageParam::faint)) >> 4;
@@ -331,7 +331,7 @@ void FaintClear(Core& c, uint32_t work) {
 
 int32_t CmnGuardAct(Core& c, uint32_t work, uint32_t attr, uint32_t, int32_t extra) {
   c.st(work, CharacterWork::attackflags, c.ld(work, CharacterWork::attackflags) & ~kAttackGuardReaction);
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   if (c.ld(work, CharacterWork::idno) == kIdnoGuardMotion)
     c.st(pd, PlayerData::ex_check, core_fn_addr(c, AN_GuardMotionAttackCheck));
   if (PlayerGuardDamage(c, work, c.ld(attr, AttackAttr::damage), attr) != 0) return -1;

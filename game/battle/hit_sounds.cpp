@@ -114,7 +114,7 @@ void ReqGuardEffect(Core& c, uint32_t work, uint32_t flags, uint32_t level, int3
 }
 
 void SetDownTimer(Core& c, uint32_t work, int32_t base, int32_t value) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   int32_t t = value == -1 ? base : value;
   if ((c.ld(pd, PlayerData::downflags) & DOWN_COUNTER_HIT) != 0) t *= 2;
   const uint16_t spent = c.ld(pd, PlayerData::damagetime);

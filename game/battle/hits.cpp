@@ -111,7 +111,7 @@ bool is_player_idno(uint16_t idno) { return idno <= kMaxPlayerIdno; }
 // The hit came from a player, or from an object acting for its parent player.
 bool from_player(Core& c, uint32_t from) {
   if (is_player_idno(c.ld(from, CharacterWork::idno))) return true;
-  const uint32_t parent = c.ld(from, CharacterWork::parent);
+  const work_addr parent = c.ld(from, CharacterWork::parent);
   return parent != 0 && (c.ld(from, CharacterWork::linkflags) & LINK_FOLLOW) != 0 &&
          is_player_idno(c.ld(parent, CharacterWork::idno));
 }
@@ -205,7 +205,7 @@ void SetHitStop(Core& c, uint32_t work, uint32_t flags, int32_t level, int32_t c
 }
 
 void SetHitParam(Core& c, uint32_t work, int32_t type, uint32_t attr) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   c.st(work, CharacterWork::guardflags, uint16_t(c.ld(work, CharacterWork::guardflags) & ~GUARD_PERFECT));
   HitDispRequest(c, work, attr);
   CPUEM_Damage(c, work);
@@ -232,7 +232,7 @@ void SetHitParam(Core& c, uint32_t work, int32_t type, uint32_t attr) {
     c.st(work, CharacterWork::xspeed, signed_by_facing(c, work, h));
     if (from_player(c, c.ld(work, CharacterWork::damageworks.at(0)))) SetHitBackXSpeed(c, work, h);
   }
-  const uint32_t enemy = c.ld(pd, PlayerData::enemy);
+  const work_addr enemy = c.ld(pd, PlayerData::enemy);
   Add_TensionVal_atAttackHit(c, enemy, c.ld(attr, AttackAttr::damage));
   c.st(c.ld(enemy, CharacterWork::player), PlayerData::poison, uint8_t(0));
   c.st(pd, PlayerData::downflags, uint16_t(c.ld(pd, PlayerData::downflags) & ~kHitStateCleared));
@@ -244,7 +244,7 @@ void SetHitParam(Core& c, uint32_t work, int32_t type, uint32_t attr) {
 }
 
 void SetGuardParam(Core& c, uint32_t work, int32_t level, uint32_t attr) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   const uint32_t g_level = uint32_t(level >> 2) & 3;
   const uint32_t i = (c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0 ? g_level + 4 : g_level;
   c.st(work, CharacterWork::guardflags, uint16_t(c.ld(work, CharacterWork::guardflags) | kGuardReacted));
@@ -269,7 +269,7 @@ void SetGuardParam(Core& c, uint32_t work, int32_t level, uint32_t attr) {
   const int32_t g = c.ld(core_addr(c, brc_sym_GuardBackTable), LevelSpeeds::by_level.at(g_level));
   const int32_t h = scaled_back(flags, g, true);
   c.st(work, CharacterWork::xspeed, signed_by_facing(c, work, h));
-  const uint32_t enemy = c.ld(pd, PlayerData::enemy);
+  const work_addr enemy = c.ld(pd, PlayerData::enemy);
   if (from_player(c, c.ld(work, CharacterWork::damageworks.at(0)))) {
     if (tension_guard) {
       SetHitBackXSpeed(c, work, g);
@@ -314,7 +314,7 @@ void RequestGuard(Core& c, uint32_t work, uint32_t flags, int32_t level, int32_t
 }
 
 void MedalPut(Core& c, uint32_t work, uint32_t point, uint32_t attr) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   if (pd == 0 || IsDemoBattle(c) != 0) return;
   const uint32_t side = c.ld(work, CharacterWork::side);
   const uint32_t mode = c.ld(brc_sym_g_info, GameInfo::mode);

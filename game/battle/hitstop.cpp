@@ -39,7 +39,7 @@ void force_stop(Core& c, uint32_t work, uint32_t timers) {
 }
 
 void step_pool(Core& c, uint32_t pool, uint32_t n, uint32_t timers) {
-  for (uint32_t w : pool_works(pool, n)) {
+  for (work_addr w : pool_works(pool, n)) {
     if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     force_stop(c, w, timers);
     const uint8_t h = c.ld(w, CharacterWork::hitstop);
@@ -68,7 +68,7 @@ void HitStopTimeExe(Core& c, uint32_t work) {
 int32_t IsHitStop(Core& c, uint32_t work) { return c.ld(work, CharacterWork::hitstop) != 0 ? 1 : 0; }
 
 void HitDispRequest(Core& c, uint32_t work, uint32_t attr) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const uint8_t combo = c.ld(player, PlayerData::combo);
   const bool still_damaged = (c.ld(work, CharacterWork::status) & STATUS_DAMAGED) != 0;
   const uint8_t count = combo != 0 && still_damaged ? uint8_t(combo + 1) : uint8_t(1);
@@ -79,7 +79,7 @@ void HitDispRequest(Core& c, uint32_t work, uint32_t attr) {
 }
 
 void HitDisp(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   auto p = c.record<PlayerData>(player);
   if (p.ld(PlayerData::hitdisp) != 0) {
     p.st(PlayerData::hitdisptime, HIT_DISPLAY_FIELDS);

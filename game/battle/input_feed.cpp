@@ -79,9 +79,9 @@ constexpr int16_t kSurvivalLevelKept = 99;  // above it the running time is left
 
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 uint32_t training(Core& c) { return c.ld_u32(core_addr(c, brc_sym_tr_info)); }
-uint32_t side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 uint32_t pad_of(Core& c, uint32_t side) { return PadPorts::port.at(side).in(core_addr(c, brc_sym_PadWork)); }
-uint32_t keys_of(Core& c, uint32_t side) { return core_addr(c, brc_sym_KeyState) + side * KeyState::bytes; }
+rec_addr<KeyState> keys_of(Core& c, uint32_t side) { return KeyStates::side.at(side).in(core_addr(c, brc_sym_KeyState)); }
 uint32_t mask(Core& c, uint32_t work, uint32_t button) {
   return c.ld(c.ld(work, CharacterWork::player), PlayerData::keymask.at(button));
 }

@@ -207,8 +207,8 @@ void miss(Core& c, uint32_t side, uint32_t bits) {
 
 // Side s may throw (the THROW_FLAG_MAY_COMMAND bit) and, when IsThrow holds in range, throws.
 void throw_flags_of(Core& c, uint32_t s) {
-  const uint32_t me = pool_work(player_works(c), s);
-  const uint32_t other = pool_work(player_works(c), 1 - s);
+  const work_addr me = pool_work(player_works(c), s);
+  const work_addr other = pool_work(player_works(c), 1 - s);
   if (c.ld(me, CharacterWork::damageflag) != 0 || c.ld(other, CharacterWork::damageflag) != 0) return;
   if ((c.ld(other, CharacterWork::status) & STATUS_UNTHROWABLE) != 0) return;
   if (c.ld(c.ld(other, CharacterWork::player), PlayerData::throwguard) != 0) return;
@@ -221,8 +221,8 @@ void throw_flags_of(Core& c, uint32_t s) {
 
 void command_throw_flags_of(Core& c, uint32_t s) {
   if ((throw_flags(c) & (THROW_FLAG_MAY_COMMAND << s)) == 0) return;
-  const uint32_t me = pool_work(player_works(c), s);
-  const uint32_t other = pool_work(player_works(c), 1 - s);
+  const work_addr me = pool_work(player_works(c), s);
+  const work_addr other = pool_work(player_works(c), 1 - s);
   const int32_t n = IsCommandThrow(c, me);
   c.st(core_addr(c, brc_sym_CommandThrowNo), ThrowSides::side.at(s), n);
   if (n == 0 || GetCommandThrowEnableFlag(c, n, c.ld(other, CharacterWork::idno)) == 0) return;
@@ -234,7 +234,7 @@ void command_throw_flags_of(Core& c, uint32_t s) {
 }  // namespace
 
 void PlayerActionBreak(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   if (started_before_jumps(c, work, pd) || jumped(c, work, pd) || moved_and_ended(c, work)) {
     end_pass(c, work);
     return;
@@ -273,7 +273,7 @@ int32_t PlayerThrowCheck(Core& c, uint32_t work) {
   if ((flags & (THROW_FLAG_THROWS << c.ld(work, CharacterWork::side))) == 0) return 0;
   if (IsLeft(c, work) != 0)
     c.st(work, CharacterWork::direction, uint8_t(c.ld(work, CharacterWork::direction) == 0 ? 1 : 0));
-  const uint32_t defender = GetEnemyPlayer(c, work);
+  const work_addr defender = enemy_player(c, work);
   if (c.ld(defender, CharacterWork::actno) == ACT_FAINT) FaintClear(c, defender);
   const uint16_t id = c.ld(work, CharacterWork::idno);
   const uint16_t act = uint16_t(c.ld(core_addr(c, brc_sym_NormalThrowActs), ThrowWords::value.at(id)));

@@ -27,12 +27,12 @@ constexpr uint32_t kRendaSlots = 64;        // the slot counter runs 0..63, two 
 constexpr uint16_t kOnlySide1Computer = 0x0100;
 constexpr uint16_t kOnlySide0Computer = 0x0001;
 
-uint32_t player_of(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
-uint32_t ring_base(Core& c, uint32_t side) {
-  return core_addr(c, brc_sym_DirectionHistory) + side * DIRECTION_RING * DirectionEntry::bytes;
+work_addr player_of(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+rec_addr<DirectionRing> ring_base(Core& c, uint32_t side) {
+  return DirectionHistory::side.at(side).in(core_addr(c, brc_sym_DirectionHistory));
 }
 uint32_t ring_index_at(Core& c, uint32_t side) { return core_addr(c, brc_sym_DirectionIndex) + side * 4; }
-uint32_t key_state(Core& c, uint32_t side) { return core_addr(c, brc_sym_KeyState) + side * KeyState::bytes; }
+rec_addr<KeyState> key_state(Core& c, uint32_t side) { return KeyStates::side.at(side).in(core_addr(c, brc_sym_KeyState)); }
 uint32_t pad_of(Core& c, uint32_t side) { return PadPorts::port.at(side).in(core_addr(c, brc_sym_PadWork)); }
 
 // The raw stick's direction code: left wins over right, up over down.
@@ -57,9 +57,9 @@ uint32_t mirrored(uint32_t word) {
 }
 
 void clear_ring(Core& c, uint32_t side) {
-  const uint32_t base = ring_base(c, side);
+  const rec_addr<DirectionRing> base = ring_base(c, side);
   for (uint32_t i = 0; i < DIRECTION_RING; ++i) {
-    const uint32_t e = base + i * DirectionEntry::bytes;
+    const rec_addr<DirectionEntry> e = DirectionRing::entry.at(i).in(base);
     c.st(e, DirectionEntry::code, kEmptyCode);
     c.st(e, DirectionEntry::count, uint8_t(0));
   }
@@ -80,21 +80,21 @@ void PlayerKeyDataSave(Core& c, int32_t side) {
   const uint32_t s = uint32_t(side);
   const uint32_t work = player_of(c, s);
   const uint32_t port = c.ld(work, CharacterWork::side);
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
 
   // The stick: a new entry when the direction changes, else one field more on the newest.
   const uint8_t code = direction_code(c.ld(pad_of(c, port), PadWork::held));
-  const uint32_t base = ring_base(c, s);
+  const rec_addr<DirectionRing> base = ring_base(c, s);
   const uint32_t index_at = ring_index_at(c, s);
   uint32_t index = c.ld_u32(index_at);
-  uint32_t e = base + index * DirectionEntry::bytes;
+  rec_addr<DirectionEntry> e = DirectionRing::entry.at(index).in(base);
   if (c.ld(e, DirectionEntry::code) == code) {
     const uint8_t count = c.ld(e, DirectionEntry::count);
     if (count != kCountMax) c.st(e, DirectionEntry::count, uint8_t(count + 1));
   } else {
     index = (index + 1) % DIRECTION_RING;
     c.st_u32(index_at, index);
-    e = base + index * DirectionEntry::bytes;
+    e = DirectionRing::entry.at(index).in(base);
     c.st(e, DirectionEntry::code, code);
     c.st(e, DirectionEntry::count, uint8_t(1));
   }
@@ -103,7 +103,7 @@ void PlayerKeyDataSave(Core& c, int32_t side) {
   const uint32_t keys = key_state(c, s);
   const uint32_t held = c.ld(keys, KeyState::held);
   const uint32_t pressed = c.ld(keys, KeyState::pressed);
-  const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + s * KeyHoldCounter::bytes;
+  const rec_addr<KeyHoldCounter> counters = KeyHoldCounters::side.at(s).in(core_addr(c, brc_sym_KeyHoldCounter));
   for (uint32_t b = 0; b < HISTORY_BUTTONS; ++b) {
     const auto count = KeyHoldCounter::counts.at(b);
     const uint32_t mask = c.ld(pd, PlayerData::keymask.at(b));
@@ -112,7 +112,7 @@ void PlayerKeyDataSave(Core& c, int32_t side) {
 
   // The press history: this slot's bit for each button newly pressed; after the second field of a
   // slot, the next slot (the oldest) is emptied.
-  const uint32_t history = core_addr(c, brc_sym_RendaHistory) + s * RendaHistory::bytes;
+  const rec_addr<RendaHistory> history = RendaHistories::side.at(s).in(core_addr(c, brc_sym_RendaHistory));
   const uint32_t slot_at = core_addr(c, brc_sym_RendaSlot) + s * 4;
   const uint32_t slot = c.ld_u32(slot_at);
   const uint32_t bit = 1u << (slot / 2);
@@ -141,7 +141,7 @@ void PlayerCommandKeyExecute(Core& c, uint32_t work) { PlayerKeyDataSave(c, c.ld
 uint32_t PlayerKeyDataGet(Core& c, int32_t side, int32_t n) {
   int32_t i = c.ld_s32(ring_index_at(c, uint32_t(side))) - n;
   if (i < 0) i += int32_t(DIRECTION_RING);
-  return ring_base(c, uint32_t(side)) + uint32_t(i) * DirectionEntry::bytes;
+  return DirectionRing::entry.at(uint32_t(i)).in(ring_base(c, uint32_t(side)));
 }
 
 void PlayerKeyDataClear(Core& c) {
@@ -192,14 +192,14 @@ void SetGuardSt(Core& c, uint32_t work, int32_t mode) {
     w.st(CharacterWork::guardflags, flags);
     if (!guarding && !checking) return;
     if ((back || guarding) && (flags & GUARD_PERFECT_ON) != 0) {
-      const uint32_t pd = w.ld(CharacterWork::player);
+      const player_data_addr pd = w.ld(CharacterWork::player);
       bool tension;
       if (c.ld(pd, PlayerData::cpu) != 0) {
         const uint32_t pressed = c.ld(key_state(c, side), KeyState::pressed);
         tension = (pressed & c.ld(pd, PlayerData::keymask.at(BUTTON_PUNCH))) != 0 &&
                   (pressed & c.ld(pd, PlayerData::keymask.at(BUTTON_KICK))) != 0;
       } else {
-        const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + side * KeyHoldCounter::bytes;
+        const rec_addr<KeyHoldCounter> counters = KeyHoldCounters::side.at(side).in(core_addr(c, brc_sym_KeyHoldCounter));
         tension = held_in_window(c.ld(counters, KeyHoldCounter::counts.at(BUTTON_PUNCH))) &&
                   held_in_window(c.ld(counters, KeyHoldCounter::counts.at(BUTTON_KICK)));
       }
@@ -226,7 +226,7 @@ void SetCPUCharacterFlag(Core& c, int32_t side, int32_t value) {
 
 void PIYODeadProc(Core& c, uint32_t work) {
   auto star = c.record<CharacterWork>(work);
-  const uint32_t player = c.ld(star.ld(CharacterWork::parent), CharacterWork::player);
+  const player_data_addr player = c.ld(star.ld(CharacterWork::parent), CharacterWork::player);
   const int16_t faint = c.ld(player, PlayerData::faint);
   if (faint != 0) {
     const int32_t cls = faint / FAINT_CLASS_SPAN;

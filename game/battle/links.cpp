@@ -40,7 +40,7 @@ void place_at_point(Core& c, uint32_t child, uint32_t parent, uint32_t point) {
 uint32_t point_counter(Core& c) { return core_addr(c, brc_sym_LinkPointCounter); }
 
 void place_by_flags(Core& c, uint32_t child, uint32_t flags) {
-  const uint32_t parent = c.ld(child, CharacterWork::parent);
+  const work_addr parent = c.ld(child, CharacterWork::parent);
   if (flags & LINKF_FIRST_POINT) {
     place_at_point(c, child, parent, Get_GCLEx(c, parent));
     c.st_u32(point_counter(c), 1u);
@@ -73,7 +73,7 @@ bool survives_damage(Core& c, uint32_t parent) {
   return c.ld(sv, SvInfo::opponent_rule) != 0;
 }
 
-uint32_t player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void ParentFlagSet(Core& c, uint32_t parent, uint32_t child, uint32_t block) {
 
 void ParentExe(Core& c, uint32_t work) {
   auto w = c.record<CharacterWork>(work);
-  const uint32_t parent = w.ld(CharacterWork::parent);
+  const work_addr parent = w.ld(CharacterWork::parent);
   uint16_t links = w.ld(CharacterWork::linkflags);
   if (parent == 0 || links == 0) return;
   auto p = c.record<CharacterWork>(parent);
@@ -117,7 +117,7 @@ void ParentExe(Core& c, uint32_t work) {
 }
 
 void ParentExe_Position(Core& c, uint32_t work) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   if (parent == 0 || (c.ld(work, CharacterWork::linkflags) & LINK_FOLLOW) == 0) return;
   ParentPosLink(c, work, parent);
 }
@@ -127,27 +127,27 @@ void ParentPosLink(Core& c, uint32_t work, uint32_t other) {
 }
 
 uint32_t SetParentPosEx(Core& c, uint32_t work) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   const uint32_t point = Get_GCLEx(c, parent);
   place_at_point(c, work, parent, point);
   return point;
 }
 
 int32_t SetParentPosExNo(Core& c, uint32_t work, int32_t n) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   const uint32_t point = Get_GCLExNo(c, parent, n);
   place_at_point(c, work, parent, point);
   return point != 0 ? 1 : 0;
 }
 
 void SetParentPosX(Core& c, uint32_t work, int32_t x) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   c.st(work, CharacterWork::linkx, int16_t(x));
   c.st(work, CharacterWork::posx, c.ld(parent, CharacterWork::posx) + x * kPixel * mirror(c, parent));
 }
 
 void SetParentPosY(Core& c, uint32_t work, int32_t y) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   c.st(work, CharacterWork::linky, int16_t(y));
   c.st(work, CharacterWork::posy, c.ld(parent, CharacterWork::posy) + y * kPixel);
 }
@@ -167,7 +167,7 @@ void ObjParentCutOff(Core& c, uint32_t work) {
 
 void ExePosByEnemy(Core& c, uint32_t player) {
   auto w = c.record<CharacterWork>(player);
-  const uint32_t data = w.ld(CharacterWork::player);
+  const player_data_addr data = w.ld(CharacterWork::player);
   const uint32_t by = c.ld(data, PlayerData::posbyenemy);
   if (by == 0) return;
   auto e = c.record<CharacterWork>(player_of_side(c, w.ld(CharacterWork::side) ^ 1u));
@@ -193,8 +193,8 @@ int32_t DirectionDirectGet(Core& c, uint32_t work) {
 // fight's time stops or the parent's defeat.
 void SetBitAlive(Core& c, uint32_t work) {
   auto w = c.record<CharacterWork>(work);
-  const uint32_t parent = w.ld(CharacterWork::parent);
-  const uint32_t data = c.ld(parent, CharacterWork::player);
+  const work_addr parent = w.ld(CharacterWork::parent);
+  const player_data_addr data = c.ld(parent, CharacterWork::player);
   c.st(data, PlayerData::objflags, uint8_t(c.ld(data, PlayerData::objflags) | kObjAlive));
   w.st(CharacterWork::actwork, int16_t(w.ld(CharacterWork::actwork) + 1));
   if (w.ld(CharacterWork::actno) == ACT_BIT_ALIVE_END) return;

@@ -153,7 +153,7 @@ void JumpControl(Core& c, uint32_t work) {
 void HomingExecute(Core& c, uint32_t work) {
   auto w = c.record<CharacterWork>(work);
   auto p = c.record<PlayerData>(w.ld(CharacterWork::player));
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   const ee_f32 dx = ee_fpu_cvt_s_w(c.ld(enemy, CharacterWork::posx) - w.ld(CharacterWork::posx));
   const ee_f32 zero{0};
   const uint8_t facing = p.ld(PlayerData::homingfacing);
@@ -232,7 +232,7 @@ void ParYSpeed(Core& c, uint32_t work, ee_f32 factor) {
 
 void ParInertia(Core& c, uint32_t work, ee_f32 factor) {
   if (in_hitstop(c, work)) return;
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::inertia, ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(c.ld(player, PlayerData::inertia)) * factor));
 }
 
@@ -265,14 +265,14 @@ void MovePosY(Core& c, uint32_t work, int32_t v) { c.st(work, CharacterWork::pos
 void SetADHitBackXSpeed(Core& c, uint32_t work, int32_t v) { c.st(work, CharacterWork::slidex, by_facing(c, work, v)); }
 
 void SetShakeoffX(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const bool left = c.ld(work, CharacterWork::direction) == 0;
   const bool inverted = (c.ld(player, PlayerData::pushtime) & SHAKEOFF_INVERTED) != 0;
   c.st(player, PlayerData::drawoffsetx, left != inverted ? -100 : 100);
 }
 
 void SetPlJumpSpeed(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const uint8_t kind = c.ld(player, PlayerData::jumpkind);
   uint32_t row = 0;
   switch (kind & 0xF) {
@@ -315,7 +315,7 @@ void SetChainFlag(Core& c, uint32_t work) {
   int32_t flags = 0;
   for (uint32_t k = 0; k < std::size(kChainActs); ++k)
     if (kChainActs[k] == act) flags = c.ld(table, ChainTable::flags.at(k));
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::chainflags, flags);
   if (c.ld(work, CharacterWork::idno) == kChainIdno && act == kChainExtraAct)
     c.st(player, PlayerData::chainflags, c.ld(table, ChainTable::flags.at(kChainExtraEntry)));
@@ -334,7 +334,7 @@ void ScreenSideEliminate(Core& c, uint32_t work) {
 // The hit-back speed grows with the player's growth count, by facing; the product is taken in double
 // precision and kept to 16 bits.
 void SetHitBackXSpeed(Core& c, uint32_t work, int32_t speed) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (player == 0) return;
   const uint16_t n = c.ld(player, PlayerData::damagetime);
   ee_f64 factor{0x3FF0000000000000u};                        // 1.0

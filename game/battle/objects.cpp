@@ -60,7 +60,7 @@ uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t ac
     pool = pool_now();
     side = -1;
   };
-  for (uint32_t r : pool_works(pool, count)) {
+  for (work_addr r : pool_works(pool, count)) {
     if (r == work) continue;  // never the calling work itself, even inside the scanned pool
     const uint32_t status = c.ld(r, CharacterWork::status);
     if ((status & STATUS_ALIVE) == 0) continue;
@@ -74,7 +74,7 @@ uint32_t SearchCharacterExecute(Core& c, uint32_t work, int32_t idno, int32_t ac
     }
     if ((mode & SEARCH_IDNO) && kind != uint16_t(idno)) continue;
     if ((mode & SEARCH_ACT) && c.ld(r, CharacterWork::actno) != uint16_t(act)) continue;
-    const uint32_t parent = c.ld(r, CharacterWork::parent);
+    const work_addr parent = c.ld(r, CharacterWork::parent);
     if ((mode & SEARCH_FOLLOWER) && ((c.ld(r, CharacterWork::linkflags) & LINK_FOLLOW) == 0 || parent != work)) continue;
     if ((mode & SEARCH_CHILD) && parent != work) continue;
     if (mode & SEARCH_DELETE) {
@@ -104,7 +104,7 @@ bool alive(Core& c, uint32_t r) { return (c.ld(r, CharacterWork::status) & STATU
 // The first alive record of a pool with the kind and the work's side, or 0.
 uint32_t first_of_side(Core& c, uint32_t pool, uint32_t count, uint32_t work, int32_t idno) {
   const uint8_t side = c.ld(work, CharacterWork::side);
-  for (uint32_t r : pool_works(pool, count)) {
+  for (work_addr r : pool_works(pool, count)) {
     if (!alive(c, r)) continue;
     if (c.ld(r, CharacterWork::idno) == uint16_t(idno) && c.ld(r, CharacterWork::side) == side) return r;
   }
@@ -123,7 +123,7 @@ uint32_t SearchCockpitObjectWork(Core& c, uint32_t work, int32_t idno) {
 
 uint32_t SearchEffectWorkLocalid_IgnorePadid(Core& c, uint32_t, int32_t idno, int32_t localid) {
   const uint32_t pool = effect_works(c);
-  for (uint32_t r : pool_works(pool, EFFECT_WORKS)) {
+  for (work_addr r : pool_works(pool, EFFECT_WORKS)) {
     if (!alive(c, r)) continue;
     if (c.ld(r, CharacterWork::idno) == uint16_t(idno) && c.ld(r, CharacterWork::actwork) == int16_t(localid)) return r;
   }
@@ -133,7 +133,7 @@ uint32_t SearchEffectWorkLocalid_IgnorePadid(Core& c, uint32_t, int32_t idno, in
 uint32_t SearchObjectWorkActnoLocalid(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t localid) {
   const uint32_t pool = object_works(c);
   const uint8_t side = c.ld(work, CharacterWork::side);
-  for (uint32_t r : pool_works(pool, OBJECT_WORKS)) {
+  for (work_addr r : pool_works(pool, OBJECT_WORKS)) {
     if (!alive(c, r)) continue;
     if (c.ld(r, CharacterWork::idno) != uint16_t(idno) || c.ld(r, CharacterWork::side) != side) continue;
     if (c.ld(r, CharacterWork::actno) == uint16_t(act) && c.ld(r, CharacterWork::actwork) == int16_t(localid)) return r;
@@ -144,7 +144,7 @@ uint32_t SearchObjectWorkActnoLocalid(Core& c, uint32_t work, int32_t idno, int3
 // The function may make, delete or move objects: the pool and the side are read again for each record.
 uint32_t SearchObjectWorkActnowithFuncExec(Core& c, uint32_t work, int32_t idno, int32_t act, uint32_t fn) {
   for (uint32_t i = 0; i < OBJECT_WORKS; ++i) {
-    const uint32_t r = pool_work(object_works(c), i);
+    const work_addr r = pool_work(object_works(c), i);
     if (!alive(c, r)) continue;
     if (c.ld(r, CharacterWork::idno) != uint16_t(idno)) continue;
     if (c.ld(r, CharacterWork::side) != c.ld(work, CharacterWork::side)) continue;
@@ -158,7 +158,7 @@ uint32_t SearchBall(Core& c, uint32_t work) {
   const uint32_t pool = object_works(c);
   const uint8_t side = c.ld(work, CharacterWork::side);
   uint32_t found = 0;
-  for (uint32_t r : pool_works(pool, OBJECT_WORKS)) {
+  for (work_addr r : pool_works(pool, OBJECT_WORKS)) {
     if (!alive(c, r)) continue;
     if (c.ld(r, CharacterWork::idno) != IDNO_BALL || c.ld(r, CharacterWork::side) != side) continue;
     if (c.ld(r, CharacterWork::attackflags) & ATTACK_BALL) {
@@ -251,7 +251,7 @@ bool unrun(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) &
 // One sweep over the pool: every alive object not yet run this field, in pool order.
 void object_sweep(Core& c) {
   for (uint32_t i = 0; i < OBJECT_WORKS; ++i) {
-    const uint32_t work = pool_work(object_works(c), i);  // the pool is read again after each object ran
+    const work_addr work = pool_work(object_works(c), i);  // the pool is read again after each object ran
     if (!unrun(c, work)) continue;
     ParentExe(c, work);
     ObjectColliCheck(c, work);
@@ -275,7 +275,7 @@ void object_sweep(Core& c) {
 // The first alive object not yet run this field, or 0.
 uint32_t first_unrun(Core& c) {
   const uint32_t pool = object_works(c);
-  for (uint32_t work : pool_works(pool, OBJECT_WORKS))
+  for (work_addr work : pool_works(pool, OBJECT_WORKS))
     if (unrun(c, work)) return work;
   return 0;
 }
@@ -294,7 +294,7 @@ void ObjectExecute(Core& c) {
     object_sweep(c);
   }
   const uint32_t pool = object_works(c);
-  for (uint32_t work : pool_works(pool, OBJECT_WORKS)) {
+  for (work_addr work : pool_works(pool, OBJECT_WORKS)) {
     const uint32_t status = c.ld(work, CharacterWork::status);
     if (status & STATUS_ALIVE) c.st(work, CharacterWork::status, status & ~STATUS_RUN);
   }

@@ -129,8 +129,8 @@ void PlayerParaInit(Core& c) {
   const uint32_t works = player_works(c);
   const uint32_t params = core_addr(c, brc_sym_PlayParam);
   for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
-    const uint32_t work = pool_work(works, s);
-    const uint32_t player = c.ld(work, CharacterWork::player);
+    const work_addr work = pool_work(works, s);
+    const player_data_addr player = c.ld(work, CharacterWork::player);
     const int16_t faint_limit = c.ld(params, play_param(PLAY_PARAM_FAINT_LIMIT, s));
     c.st(g, GameInfo::player_work.at(s), work);
     c.st(g, GameInfo::faint_limit.at(s), int32_t(faint_limit));

@@ -84,7 +84,7 @@ struct slot_hit {
   uint32_t param;  // the work's damage record (a HitParam)
 };
 
-uint32_t pd_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
+player_data_addr pd_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
 void status_or(Core& c, uint32_t work, uint32_t bits) {
   c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | bits);
 }

@@ -199,7 +199,7 @@ void character_upkeep(Core& c, uint32_t work, uint32_t pd) {
 }  // namespace
 
 void PlayerMain(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   SetChainFlag(c, work);
   run_act(c, work);
   HomingExecute(c, work);
@@ -303,7 +303,7 @@ void PlayerMain(Core& c, uint32_t work) {
 }
 
 void PlayerSpeedCalc(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   int32_t x = c.ld(work, CharacterWork::xspeed);
   if ((c.ld(pd, PlayerData::inertiaflags) & INERTIA_SKIP_ONE) == 0) x += c.ld(pd, PlayerData::inertia);
   ee_f32 s = ee_fpu_cvt_s_w(x);

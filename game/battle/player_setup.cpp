@@ -66,7 +66,7 @@ PlayerSettingNumbers::field<int32_t> number_of(int32_t page, uint32_t side) {
 
 void setting_side(Core& c, uint32_t side) {
   const uint32_t numbers = core_addr(c, brc_sym_PlayerSettingNumbers);
-  const uint32_t work = pool_work(player_works(c), side);
+  const work_addr work = pool_work(player_works(c), side);
   const uint32_t pressed = c.ld(PadPorts::port.at(side).in(core_addr(c, brc_sym_PadWork)), PadWork::pressed);
   int32_t page = c.ld(numbers, PlayerSettingNumbers::page.at(side));
   if (pressed & kAnyButton) {

@@ -31,7 +31,7 @@ constexpr uint32_t kSides = 2;
 constexpr uint32_t kPlaying[kSides] = {0x1, 0x2};  // the mode word's bit of a side played
 constexpr uint32_t kWallShift = STATUS_DAMAGED | STATUS_GUARDING;  // a pinned work passes its shift on
 
-uint32_t side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 bool live(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & STATUS_ALIVE) != 0; }
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 uint32_t pad_of(Core& c, uint32_t port) { return PadPorts::port.at(port).in(core_addr(c, brc_sym_PadWork)); }
@@ -64,7 +64,7 @@ void replay_neutral(Core& c, uint32_t side) {
   const uint32_t pad = pad_of(c, side);
   clear_pad(c, pad);
   c.st(pad, PadWork::prev_pressed, 0u);
-  auto k = c.record<KeyState>(core_addr(c, brc_sym_KeyState) + side * KeyState::bytes);
+  auto k = c.record<KeyState>(KeyStates::side.at(side).in(core_addr(c, brc_sym_KeyState)));
   for (auto f : {KeyState::held, KeyState::pressed, KeyState::released, KeyState::prev_held, KeyState::prev_pressed})
     k.st(f, 0u);
   const uint32_t work = side_work(c, side);
@@ -112,7 +112,7 @@ void side_input(Core& c, uint32_t side, uint32_t pass) {
 }
 
 void move_work(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   if ((c.ld(pd, PlayerData::jumpflags) & JUMP_FREEZE_X) == 0)
     c.st(work, CharacterWork::posx, c.ld(work, CharacterWork::posx) + c.ld(work, CharacterWork::xspeed));
   InertiaExe(c, work);
@@ -177,7 +177,7 @@ void PlayerExecute(Core& c) {
     const uint32_t w = side_work(c, s);
     if (!live(c, w)) continue;
     ExeAnime(c, w);
-    const uint32_t pd = c.ld(w, CharacterWork::player);
+    const player_data_addr pd = c.ld(w, CharacterWork::player);
     const int16_t flags = c.ld(pd, PlayerData::stateflags);
     if (flags & PLAYER_STATE_EXTRA_ANIME) {
       c.st(pd, PlayerData::stateflags, int16_t(flags & ~PLAYER_STATE_EXTRA_ANIME));

@@ -27,6 +27,10 @@ constexpr std::string_view kLabels[] = {"ObjectWork",   "EffectWork",      "BgWo
 constexpr text_pool<std::size(kLabels)> kNames(kLabels);
 static_assert(kNames.size <= 128, "the PoolNames row holds them");
 
+// The parameter pools, PARAM_RECORDS records each: the players' first, then the objects'.
+constexpr field_array<HitParam, PARAM_RECORDS> kHitParams{0};
+constexpr field_array<DamageParam, PARAM_RECORDS> kDamageParams{0};
+
 struct pool_def {
   uint32_t bytes;
   uint32_t (*row)(Core&);
@@ -54,7 +58,7 @@ void mark_deleted(Core& c, uint32_t work) {
 
 // The lowest free record of a pool, or 0.
 uint32_t first_free(Core& c, uint32_t pool, uint32_t count) {
-  for (uint32_t w : pool_works(pool, count))
+  for (work_addr w : pool_works(pool, count))
     if (!alive(c, w)) return w;
   return 0;
 }
@@ -88,7 +92,7 @@ bool object_kind(uint16_t idno) { return idno >= IDNO_FIRST_OBJECT && idno <= ID
 // Marks every alive record of a pool that the test picks.
 template <class Pick>
 void eliminate(Core& c, uint32_t pool, uint32_t count, Pick pick) {
-  for (uint32_t w : pool_works(pool, count))
+  for (work_addr w : pool_works(pool, count))
     if (alive(c, w) && pick(w)) mark_deleted(c, w);
 }
 
@@ -112,18 +116,18 @@ void AllCharacterWorkInitial(Core& c) {
   const uint32_t damages = c.ld_u32(core_addr(c, brc_sym_DamageParamWork_ptr));
   const uint32_t players = player_works(c);
   for (uint32_t s = 0; s < PLAYER_WORKS; ++s) {
-    const uint32_t w = pool_work(players, s);
-    bind_record(c, w, 2, hits + s * HitParam::bytes, damages + s * DamageParam::bytes);
+    const work_addr w = pool_work(players, s);
+    bind_record(c, w, 2, kHitParams.at(s).in(hits), kDamageParams.at(s).in(damages));
     const int32_t palette = PXF_GetFreePaletteNum(c, 16);
     c.st(w, CharacterWork::palno, uint8_t(palette));
   }
   const uint32_t objects = object_works(c);
   for (uint32_t i = 0; i < OBJECT_WORKS; ++i)
-    bind_record(c, pool_work(objects, i), 2, hits + (2 + i) * HitParam::bytes, damages + (2 + i) * DamageParam::bytes);
+    bind_record(c, pool_work(objects, i), 2, kHitParams.at(2 + i).in(hits), kDamageParams.at(2 + i).in(damages));
   const uint32_t effects = effect_works(c);
-  for (uint32_t w : pool_works(effects, EFFECT_WORKS)) bind_record(c, w, 0, 0, 0);
+  for (work_addr w : pool_works(effects, EFFECT_WORKS)) bind_record(c, w, 0, 0, 0);
   const uint32_t cockpit = cockpit_works(c);
-  for (uint32_t w : pool_works(cockpit, COCKPIT_WORKS)) bind_record(c, w, 2, 0, 0);
+  for (work_addr w : pool_works(cockpit, COCKPIT_WORKS)) bind_record(c, w, 2, 0, 0);
 
   // The four address tables lie one after another; the palette-number bytes keep their values.
   c.fill(core_addr(c, brc_sym_cell_top), 0, 4 * 4 * KIND_ENTRIES);
@@ -156,7 +160,7 @@ uint32_t CharacterWork_Initial(Core& c, int32_t kind, int32_t idno) {
     case WORK_PLAYER_0:
     case WORK_PLAYER_1: {
       side = kind - WORK_PLAYER_0;
-      const uint32_t w = pool_work(player_works(c), uint32_t(side));
+      const work_addr w = pool_work(player_works(c), uint32_t(side));
       if (!alive(c, w)) work = w;
       break;
     }
@@ -233,7 +237,7 @@ void CharacterSpriteFree(Core& c, uint32_t work) { free_slots(c, work); }
 
 void EliminateTransfaObject(Core& c, uint32_t, int32_t side) {
   const uint32_t objects = object_works(c);
-  for (uint32_t w : pool_works(objects, OBJECT_WORKS)) {
+  for (work_addr w : pool_works(objects, OBJECT_WORKS)) {
     if (!alive(c, w) || c.ld(w, CharacterWork::side) != side) continue;
     if ((c.ld(w, CharacterWork::linkflags) & LINK_TRANSFA) == 0) continue;
     free_slots(c, w);

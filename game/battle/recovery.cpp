@@ -58,7 +58,7 @@ constexpr int32_t kCharacterJM = 12;
 constexpr int32_t kPoseJMKeys = 93;              // JM's pose that reacts to the keys
 
 uint32_t key_held(Core& c, uint32_t work) {
-  const uint32_t keys = core_addr(c, brc_sym_KeyState) + c.ld(work, CharacterWork::side) * KeyState::bytes;
+  const rec_addr<KeyState> keys = KeyStates::side.at(c.ld(work, CharacterWork::side)).in(core_addr(c, brc_sym_KeyState));
   return c.ld(keys, KeyState::held);
 }
 
@@ -88,7 +88,7 @@ int32_t UkemiCheck(Core& c, uint32_t work) {
     EffectCreate(c, work, EFFECT_RECOVERY, block.addr());
   }
 
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   const int32_t rise = play_value(c, PLAY_PARAM_JUMP_Y, side);
   const uint32_t keys = key_held(c, work);
   if ((keys & KEY_FORWARD) != 0) {
@@ -135,7 +135,7 @@ int32_t TurnGuardCheck(Core& c, uint32_t work) {
 }
 
 int32_t TurnCheck(Core& c, uint32_t work) {
-  const uint32_t other = GetOtherPlayer(c, work);
+  const work_addr other = other_player(c, work);
   const int32_t attacking = GetOtherAttackFlag(c, work);
   const uint8_t dir = c.ld(work, CharacterWork::direction);
   const int32_t x = c.ld(work, CharacterWork::posx);
@@ -173,7 +173,7 @@ int32_t TurnCheck(Core& c, uint32_t work) {
 int32_t WinActionDecide(Core& c, uint32_t work) {
   if ((c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_REPLAY) != 0)
     RandomInit(c, c.ld(core_addr(c, brc_sym_ReplayRecord), ReplayRecord::seed));
-  const uint32_t row = core_addr(c, brc_sym_WinActionTable) + c.ld(work, CharacterWork::idno) * WinActions::bytes;
+  const rec_addr<WinActions> row = WinActionTable::id.at(c.ld(work, CharacterWork::idno)).in(core_addr(c, brc_sym_WinActionTable));
   const uint16_t act = c.ld(work, CharacterWork::actno);
   uint8_t pose;
   if (act == c.ld(row, WinActions::own0)) {
@@ -182,7 +182,7 @@ int32_t WinActionDecide(Core& c, uint32_t work) {
     pose = c.ld(row, WinActions::own_act1);
   } else {
     if ((c.ld(work, CharacterWork::status) & STATUS_RUN) != 0) return 0;
-    const uint16_t enemy = c.ld(GetOtherPlayer(c, work), CharacterWork::idno);
+    const uint16_t enemy = c.ld(other_player(c, work), CharacterWork::idno);
     if (enemy == c.ld(row, WinActions::enemy0)) {
       pose = c.ld(row, WinActions::enemy_act0);
     } else if (enemy == c.ld(row, WinActions::enemy1)) {
@@ -195,8 +195,8 @@ int32_t WinActionDecide(Core& c, uint32_t work) {
       uint32_t t = 1;
       while (t < kWinPoses && c.ld(row, WinActions::acts.at(t)) != 0) ++t;
       const uint8_t side = c.ld(work, CharacterWork::side);
-      const uint32_t held = c.ld(core_addr(c, brc_sym_PadWork) + side * PadWork::bytes, PadWork::held);
-      const uint32_t pd = c.ld(work, CharacterWork::player);
+      const uint32_t held = c.ld(PadPorts::port.at(side).in(core_addr(c, brc_sym_PadWork)), PadWork::held);
+      const player_data_addr pd = c.ld(work, CharacterWork::player);
       uint32_t slot = kWinPoses;
       for (uint32_t b = 0; b < kWinPoses && slot == kWinPoses; ++b)
         if ((held & c.ld(pd, PlayerData::keymask.at(b))) != 0) slot = b;

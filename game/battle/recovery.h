@@ -24,6 +24,13 @@ struct WinActions : brc_record<WinActions> {
 };
 BRC_RECORD(WinActions, acts, enemy_act0, enemy0, enemy_act1, enemy1, own_act0, own0, own_act1, own1);
 
+// The WinActionTable row: one WinActions by idno, 0..18.
+struct WinActionTable : brc_record<WinActionTable> {
+  static constexpr field_array<WinActions, 19> id{0};
+  static constexpr uint32_t bytes = 304;
+};
+BRC_RECORD(WinActionTable, id);
+
 inline constexpr int32_t ACT_RECOVERY = 0x10042;  // the air recovery, keeping the x speed
 inline constexpr int32_t EFFECT_RECOVERY = 112;   // the recovery's flash
 

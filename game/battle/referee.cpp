@@ -33,7 +33,7 @@ constexpr int32_t kSongDown = 10;  // the music's fade: out over 10-field steps 
 constexpr int32_t kSongTarget = 5;
 constexpr int32_t kSongUp = 10;
 
-uint32_t player(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr player(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 uint32_t side_bit(uint32_t side) { return side == 0 ? RESULT_SIDE0_WON : RESULT_SIDE1_WON; }
 
 // The human side of a tie at time over, by the first of story, survival and gallery the mode has;

@@ -24,21 +24,21 @@ constexpr uint32_t kStatusThrowProof = 0x808330;
 constexpr uint32_t kEntryPairs = 6;
 constexpr uint32_t kVariants = 3;
 
-uint32_t player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr player_of_side(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 }  // namespace
 
-uint32_t GetOtherPlayer(Core& c, uint32_t work) {
+work_addr other_player(Core& c, uint32_t work) {
   return player_of_side(c, (c.ld(work, CharacterWork::status) & STATUS_SIDE0) != 0 ? 1 : 0);
 }
 
-uint32_t GetEnemyPlayer(Core& c, uint32_t work) {
-  return player_of_side(c, c.ld(work, CharacterWork::side) == 0 ? 1 : 0);
-}
+work_addr enemy_player(Core& c, uint32_t work) { return player_of_side(c, c.ld(work, CharacterWork::side) == 0 ? 1 : 0); }
 
-uint32_t GetFriendPlayer(Core& c, uint32_t work) {
-  return player_of_side(c, c.ld(work, CharacterWork::side) == 0 ? 0 : 1);
-}
+work_addr friend_player(Core& c, uint32_t work) { return player_of_side(c, c.ld(work, CharacterWork::side) == 0 ? 0 : 1); }
+
+uint32_t GetOtherPlayer(Core& c, uint32_t work) { return other_player(c, work); }
+uint32_t GetEnemyPlayer(Core& c, uint32_t work) { return enemy_player(c, work); }
+uint32_t GetFriendPlayer(Core& c, uint32_t work) { return friend_player(c, work); }
 
 int32_t GetPlayerDist(Core& c) {
   const int32_t d = c.ld(player_of_side(c, 0), CharacterWork::posx) - c.ld(player_of_side(c, 1), CharacterWork::posx);
@@ -51,14 +51,14 @@ int32_t GetPlayerDisty(Core& c) {
 }
 
 int32_t GetPlayerDistOff(Core& c, uint32_t work) {
-  const int32_t own = c.ld(GetFriendPlayer(c, work), CharacterWork::posx);
-  const int32_t other = c.ld(GetEnemyPlayer(c, work), CharacterWork::posx);
+  const int32_t own = c.ld(friend_player(c, work), CharacterWork::posx);
+  const int32_t other = c.ld(enemy_player(c, work), CharacterWork::posx);
   return c.ld(work, CharacterWork::direction) != 0 ? other - own : own - other;
 }
 
 int32_t GetPlayerDistyOff(Core& c, uint32_t work) {
-  const int32_t own = c.ld(GetFriendPlayer(c, work), CharacterWork::posy);
-  return c.ld(GetEnemyPlayer(c, work), CharacterWork::posy) - own;
+  const int32_t own = c.ld(friend_player(c, work), CharacterWork::posy);
+  return c.ld(enemy_player(c, work), CharacterWork::posy) - own;
 }
 
 int32_t GetXMove(Core& c, uint32_t work, int32_t v) { return c.ld(work, CharacterWork::direction) != 0 ? v : -v; }

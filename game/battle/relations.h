@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/records/battle.h"
 #include "game/runtime/core.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
@@ -36,9 +37,13 @@ struct CenterHeights : brc_record<CenterHeights> {
 
 inline constexpr int32_t STAGE_CENTRE_LIMIT = 46000;  // GetCenterX: how far from the centre counts as far
 
-uint32_t GetOtherPlayer(Core& c, uint32_t work);   // by the work's status side bit
-uint32_t GetEnemyPlayer(Core& c, uint32_t work);   // the other side's player work
-uint32_t GetFriendPlayer(Core& c, uint32_t work);  // the work's own side's player work
+work_addr other_player(Core& c, uint32_t work);   // by the work's status side bit
+work_addr enemy_player(Core& c, uint32_t work);   // the other side's player work
+work_addr friend_player(Core& c, uint32_t work);  // the work's own side's player work
+// The same as plain words, the game's signatures (registered).
+uint32_t GetOtherPlayer(Core& c, uint32_t work);
+uint32_t GetEnemyPlayer(Core& c, uint32_t work);
+uint32_t GetFriendPlayer(Core& c, uint32_t work);
 int32_t GetPlayerDist(Core& c);
 int32_t GetPlayerDisty(Core& c);
 int32_t GetPlayerDistOff(Core& c, uint32_t work);   // positive while the opponent stands in front

@@ -45,7 +45,27 @@ TEST(Relations, OtherPlayerGoesByTheStatusBitEnemyPlayerByTheSideByte) {
   // The round start linked each fighter to the other.
   EXPECT_EQ(GetEnemyPlayer(f.c, fight::player(0)), fight::player(1));
   EXPECT_EQ(GetEnemyPlayer(f.c, fight::player(1)), fight::player(0));
+  for (uint32_t s = 0; s < 2; ++s) {
+    const work_addr w = friend_player(f.c, fight::player(s));
+    EXPECT_EQ(enemy_player(f.c, w), f.c.ld(f.c.ld(w, CharacterWork::player), PlayerData::enemy)) << s;
+    EXPECT_EQ(other_player(f.c, w), fight::player(1 - s)) << s;
+  }
 }
+
+// The pool walk and the player look-ups give typed addresses: a work's take CharacterWork's fields,
+// a PlayerData's take PlayerData's, and the other record's field at either does not compile.
+template <class F, class A>
+concept loads_at = requires(Core& c, A a, F f) { c.ld(a, f); };
+static_assert(std::is_same_v<decltype(pool_work(0, 1)), work_addr>);
+static_assert(std::is_same_v<decltype(*pool_works(0, 2).begin()), work_addr>);
+static_assert(std::is_same_v<decltype(enemy_player(std::declval<Core&>(), 0)), work_addr>);
+static_assert(std::is_same_v<decltype(std::declval<Core&>().ld(0u, CharacterWork::player)), player_data_addr>);
+static_assert(std::is_same_v<decltype(std::declval<Core&>().ld(0u, PlayerData::enemy)), work_addr>);
+static_assert(std::is_same_v<decltype(std::declval<Core&>().ld(0u, CharacterWork::parent)), work_addr>);
+static_assert(std::is_same_v<decltype(GameInfo::players.at(0).in(0u)), player_data_addr>);
+static_assert(loads_at<decltype(CharacterWork::vital), work_addr> && !loads_at<decltype(PlayerData::jguard), work_addr>);
+static_assert(loads_at<decltype(PlayerData::jguard), player_data_addr> && !loads_at<decltype(CharacterWork::vital), player_data_addr>);
+static_assert(loads_at<decltype(PlayerData::jguard), uint32_t>, "a plain address still takes any record's field");
 
 TEST(Relations, DistancesAreMeasuredFromTheWorksOwnPlayerByItsFacing) {
   fight f;

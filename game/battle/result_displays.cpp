@@ -121,7 +121,7 @@ uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 bool training(Core& c) { return (mode(c) & GAME_MODE_TRAINING) != 0; }
 bool replay(Core& c) { return (mode(c) & GAME_MODE_REPLAY) != 0; }
 void set_referee(Core& c, int32_t s) { c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(s)); }
-uint32_t player(Core& c, uint32_t side) { return pool_work(c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)), side); }
+work_addr player(Core& c, uint32_t side) { return pool_work(c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)), side); }
 uint32_t sprite_at(Core& c, uint32_t i) { return core_addr(c, brc_sym_FightSprites) + i * SpriteArg::bytes; }
 ee_f32 px(int32_t v) { return ee_fpu_cvt_s_w(v); }
 ee_f32 whole(ee_f32 v) { return ee_fpu_cvt_s_w(ee_fpu_cvt_w_s(v)); }

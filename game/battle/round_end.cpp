@@ -96,7 +96,7 @@ int32_t step(Core& c) { return c.ld_s32(step_at(c)); }
 void set_step(Core& c, int32_t s) { c.st_u32(step_at(c), uint32_t(s)); }
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 void set_referee(Core& c, int32_t s) { c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(s)); }
-uint32_t player(Core& c, uint32_t side) { return pool_work(c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)), side); }
+work_addr player(Core& c, uint32_t side) { return pool_work(c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)), side); }
 uint32_t winner_side(Core& c) { return (c.ld_u32(core_addr(c, brc_sym_ResultFlag)) & RESULT_SIDE1_WON) != 0 ? 1 : 0; }
 ee_f32 px(int32_t v) { return ee_fpu_cvt_s_w(v); }
 ee_f32 whole(ee_f32 v) { return ee_fpu_cvt_s_w(ee_fpu_cvt_w_s(v)); }

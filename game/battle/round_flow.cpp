@@ -83,8 +83,8 @@ void set_step(Core& c, int32_t s) { c.st_u32(step_at(c), uint32_t(s)); }
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 void set_referee(Core& c, int32_t s) { c.st_u32(core_addr(c, brc_sym_RefereeState), uint32_t(s)); }
 uint32_t players(Core& c) { return c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)); }
-uint32_t player(Core& c, uint32_t side) { return pool_work(players(c), side); }
-uint32_t player_data(Core& c, uint32_t side) { return c.ld(player(c, side), CharacterWork::player); }
+work_addr player(Core& c, uint32_t side) { return pool_work(players(c), side); }
+player_data_addr player_data(Core& c, uint32_t side) { return c.ld(player(c, side), CharacterWork::player); }
 
 void allow_challenger(Core& c) {
   c.st(brc_sym_g_info, GameInfo::flags, uint8_t(c.ld(brc_sym_g_info, GameInfo::flags) & ~GAME_FLAG_NO_CHALLENGER));

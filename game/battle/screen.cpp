@@ -66,8 +66,8 @@ struct players {
 };
 players read_players(Core& c) {
   const uint32_t works = player_works(c);
-  const uint32_t p1 = pool_work(works, 0);
-  const uint32_t p2 = pool_work(works, 1);
+  const work_addr p1 = pool_work(works, 0);
+  const work_addr p2 = pool_work(works, 1);
   return {c.ld(p1, CharacterWork::posx), c.ld(p1, CharacterWork::posy), c.ld(p2, CharacterWork::posx),
           c.ld(p2, CharacterWork::posy)};
 }

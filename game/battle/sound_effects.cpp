@@ -320,7 +320,7 @@ void ReqCmnSE_PerfectGuard(Core& c, uint32_t) { sound_request(c, 24); }
 
 void ReqCmnVoice_Damage(Core& c, uint32_t work) {
   const int32_t r = Random(c) & 0xFF;
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (player == 0) return;
   const int32_t ch = character(c, work);
   const uint32_t damage = c.ld(work, CharacterWork::damageparam);
@@ -330,7 +330,7 @@ void ReqCmnVoice_Damage(Core& c, uint32_t work) {
     voice = kind_byte(c, SeTables::damage, c.ld(damage, DamageParam::dmgvoice), ch);
   } else {
     if (IsBattleDecision(c) != 0) return;
-    const uint32_t enemy = c.ld(player, PlayerData::enemy);
+    const work_addr enemy = c.ld(player, PlayerData::enemy);
     const uint32_t entry = uint32_t(ch) * SE_KNOCK_OUT_ENTRY;
     if (character(c, enemy) == table_byte(c, SeTables::knock_out, entry + 4)) {
       voice = table_byte(c, SeTables::knock_out, entry + 3);
@@ -354,14 +354,14 @@ void ReqCmnVoice_Guard(Core& c, uint32_t work) {
 }
 
 void ReqBKVoice_EntryC(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   voice_off(c, work);
   const int32_t ch = character(c, enemy);
   voice_request(c, work, table_byte(c, SeTables::bk_entry, uint32_t(ch)));
 }
 
 void ReqKYVoice_EntryC(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   voice_off(c, work);
   const uint8_t set = c.ld(brc_sym_g_info, GameInfo::voice.at(uint32_t(side_of(c, enemy))));
   voice_request(c, work, table_byte(c, SeTables::ky_entry, set));

@@ -27,6 +27,13 @@ struct ItigekiCommand : brc_record<ItigekiCommand> {
 };
 BRC_RECORD(ItigekiCommand, motion, button);
 
+// The ItigekiCommands row: each character's record, by its place among them.
+struct ItigekiCommands : brc_record<ItigekiCommands> {
+  static constexpr field_array<ItigekiCommand, 18> record{0};
+  static constexpr uint32_t bytes = 144;
+};
+BRC_RECORD(ItigekiCommands, record);
+
 // The command throws each throw number can take: bit (idno - 1) of word n.
 struct CommandThrowTargets : brc_record<CommandThrowTargets> {
   static constexpr field_table<uint32_t> ids{0};

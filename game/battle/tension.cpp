@@ -99,7 +99,7 @@ int16_t minus(int16_t field, ee_f32 product) {
 }  // namespace
 
 ee_f32 GetCoefficient(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const int32_t d = GetPlayerDist(c);
   ee_f32 k = d < kNear ? kOne : d < kFar ? kPointSix : kPointFour;
   if (c.ld(player, PlayerData::tpenalty) != 0) k = scaled(c, k, kPenaltyScale);
@@ -114,18 +114,18 @@ ee_f32 GetCoefficient(Core& c, uint32_t work) {
 }
 
 ee_f32 GetNegativeCoefficient(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const int32_t d = GetPlayerDist(c);
   const ee_f32 r = d < kClose ? kHalf : d < kNear ? kOne : kOneAndHalf;
   return by_balance(c, r, c.ld(player, PlayerData::tbalance), kPenaltyBands, kPenaltyTop);
 }
 
 void Add_TensionVal_atMove(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (c.ld(player, PlayerData::itigekimode) != 0) return;
   const ee_f32 n = GetNegativeCoefficient(c, work);
   ee_f32 g = GetCoefficient(c, work);
-  const uint32_t opponent = GetEnemyPlayer(c, work);
+  const work_addr opponent = enemy_player(c, work);
   const uint16_t act = c.ld(work, CharacterWork::actno);
   const int16_t time = c.ld(work, CharacterWork::acttime);
   const uint8_t side = c.ld(work, CharacterWork::side);
@@ -211,13 +211,13 @@ void Add_TensionVal_atAttackGuard(Core& c, uint32_t work, int32_t value) {
 }
 
 int32_t Tension_Cmp(Core& c, uint32_t work, int32_t amount) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   if (c.ld(player, PlayerData::itigekimode) != 0) return amount <= 0 ? 1 : 0;
   return c.ld(player, PlayerData::tension) >= amount ? 1 : 0;
 }
 
 void Tension_Dec(Core& c, uint32_t work, int32_t amount) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   auto p = c.record<PlayerData>(player);
   int32_t cost = amount;
   switch (amount) {
@@ -400,7 +400,7 @@ void Tension_Add(Core& c, uint32_t work, int32_t amount) {
 }
 
 void Tension_Add_Enemy(Core& c, uint32_t work, int32_t amount) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   if (in_instant_kill(c, enemy)) return;
   if (amount <= 0) return;
   if (c.ld(work, CharacterWork::status) & STATUS_DAMAGED) {
@@ -437,13 +437,13 @@ void Tension_Add_JGuard(Core& c, uint32_t work) {
 }
 
 void Tension_Add_ByLongHair(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   if (in_instant_kill(c, enemy)) return;
   gain(c, enemy, kLongHairGain);
 }
 
 void TensionAddExecute(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const int16_t flags = c.ld(player, PlayerData::moveflags);
   if ((flags & kMarkArmed) == 0) return;
   if (c.ld(player, PlayerData::itigekimode) == 0) gain(c, work, kMarkFactor * c.ld(player, PlayerData::tensionmark));
@@ -451,7 +451,7 @@ void TensionAddExecute(Core& c, uint32_t work) {
 }
 
 void TensionExecute(Core& c, uint32_t work) {
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   auto p = c.record<PlayerData>(player);
   if (p.ld(PlayerData::tension) > kTensionFull) p.st(PlayerData::tension, kTensionFull);
   if (c.ld_s32(core_addr(c, brc_sym_RefereeState)) != kRefereeFighting) return;

@@ -134,7 +134,7 @@ void set_status(Core& c, uint32_t work, uint32_t clear, uint32_t set) {
 // The held marks every throw sets: held, attack boxes off, damage state, and no special landing.
 void hold(Core& c, uint32_t work) {
   or_status(c, work, HELD_STATUS);
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::jumpflags, uint8_t(c.ld(player, PlayerData::jumpflags) & ~JUMP_SPECIAL_LANDING));
 }
 
@@ -153,7 +153,7 @@ void held_act(Core& c, uint32_t work, const held_row& row) {
   else or_status(c, work, STATUS_DAMAGED);
   const int32_t anime = held_animation(c, work, row.anime);
   SetChangeFrameAnime(c, work, anime);
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   switch (row.extra) {
     case held_extra::js_screen: OrScreenFlag(c, HELD_SCREEN_FLAG_JS); break;
     case held_extra::zt_hide:
@@ -278,7 +278,7 @@ void CmnAct_ThrowDamageByVE(Core& c, uint32_t work) {
   or_status(c, work, STATUS_HALF_DAMAGE);
   if (SetChangeFrameAnimeSameActno(c, work)) c.st(work, CharacterWork::actwork, int16_t(0));
   if (c.ld(work, CharacterWork::hitstop) != 0) return;
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   const int16_t step = c.ld(work, CharacterWork::actwork);
   if (step == 0) {
     if (c.ld(work, CharacterWork::actflags) == 0) return;
@@ -323,8 +323,8 @@ void CmnAct_ThrowDamageByVE(Core& c, uint32_t work) {
 // VE's instant kill: the defender homes in on the point VE names while VE is in its act, and VE's
 // eight pieces are placed round it every field.
 void CmnAct_ITIGEKIDamageByVE(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const work_addr enemy = enemy_player(c, work);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::damagecallback, core_fn_addr(c, VEItigekiDamageInterrupt));
   c.st(work, CharacterWork::cancelflags, HELD_CANCEL);
   set_status(c, work, STATUS_SCREEN_EDGE, STATUS_NO_ATTACK);
@@ -335,7 +335,7 @@ void CmnAct_ITIGEKIDamageByVE(Core& c, uint32_t work) {
     c.st(work, CharacterWork::gravity, 0);
   }
   if (c.ld(enemy, CharacterWork::actno) == ACT_VE_ITIGEKI) {
-    const uint32_t ve = c.ld(enemy, CharacterWork::player);
+    const player_data_addr ve = c.ld(enemy, CharacterWork::player);
     const int32_t dxi = c.ld(ve, PlayerData::chr_word2) * 100 - c.ld(work, CharacterWork::posx);
     const int32_t dyi = c.ld(ve, PlayerData::chr_word3) * 100 - c.ld(work, CharacterWork::posy);
     const ee_f32 dx = ee_fpu_cvt_s_w(dxi);
@@ -382,7 +382,7 @@ void CmnAct_SHWDamageByFA1(Core& c, uint32_t work) {
 }
 
 void CmnAct_SHWDamageByFA2(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   c.st(work, CharacterWork::cancelflags, HELD_CANCEL);
   set_status(c, work, STATUS_SCREEN_EDGE, HELD_STATUS);
   SetChangeFrameAnimeSameActno(c, work);
@@ -412,7 +412,7 @@ void CmnAct_DmpByFA(Core& c, uint32_t work) {
 void CmnAct_DieByJY(Core& c, uint32_t work) {
   c.st(work, CharacterWork::posx, 0);
   c.st(work, CharacterWork::posy, 0);
-  const uint32_t enemy = c.ld(c.ld(work, CharacterWork::player), PlayerData::enemy);
+  const work_addr enemy = c.ld(c.ld(work, CharacterWork::player), PlayerData::enemy);
   c.st(work, CharacterWork::cancelflags, HELD_CANCEL);
   c.st(work, CharacterWork::direction, uint8_t(0));
   or_status(c, work, STATUS_LOCKED | STATUS_DAMAGED);
@@ -425,7 +425,7 @@ void CmnAct_DieByJY(Core& c, uint32_t work) {
 
 void CmnAct_CutByJY(Core& c, uint32_t work) {
   c.st(work, CharacterWork::cancelflags, HELD_CANCEL);
-  const uint32_t player = c.ld(work, CharacterWork::player);
+  const player_data_addr player = c.ld(work, CharacterWork::player);
   c.st(player, PlayerData::stateflags, int16_t(c.ld(player, PlayerData::stateflags) | STATE_CUT));
   if (!SetChangeFrameAnimeSameActno(c, work)) return;
   guest_frame f(c, 8, true);

@@ -30,7 +30,7 @@ void clear_jumpflags(Core& c, uint32_t player, uint8_t bits) {
 }  // namespace
 
 uint32_t PlayerCommandThrowSet(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   const uint8_t side = c.ld(work, CharacterWork::side);
   const uint32_t n = uint32_t(c.ld(core_addr(c, brc_sym_CommandThrowNo), ThrowSides::side.at(side)));
   DirectionDirectChange(c, work);
@@ -46,10 +46,10 @@ uint32_t PlayerCommandThrowSet(Core& c, uint32_t work) {
 }
 
 uint32_t PlayerThrowSetSub(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   const uint32_t found = delete_side_chain(c, enemy);
-  const uint32_t mine = c.ld(work, CharacterWork::player);
-  const uint32_t theirs = c.ld(enemy, CharacterWork::player);
+  const player_data_addr mine = c.ld(work, CharacterWork::player);
+  const player_data_addr theirs = c.ld(enemy, CharacterWork::player);
   c.st(mine, PlayerData::poison, uint8_t(0));
   if (c.ld(enemy, CharacterWork::idno) == IDNO_CH) c.st(theirs, PlayerData::chr_word2, int16_t(0));
   c.st(mine, PlayerData::inertia, 0);

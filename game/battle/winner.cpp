@@ -71,7 +71,7 @@ int32_t step(Core& c) { return c.ld_s32(step_at(c)); }
 void set_step(Core& c, int32_t s) { c.st_u32(step_at(c), uint32_t(s)); }
 uint32_t mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
 bool in_mode(Core& c, uint32_t m) { return (mode(c) & m) != 0; }
-uint32_t player(Core& c, uint32_t side) { return pool_work(c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)), side); }
+work_addr player(Core& c, uint32_t side) { return pool_work(c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr)), side); }
 uint32_t winner_side(Core& c) { return (c.ld_u32(core_addr(c, brc_sym_ResultFlag)) & RESULT_SIDE1_WON) != 0 ? 1 : 0; }
 int16_t character(Core& c, uint32_t side) {
   return c.ld(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(side));

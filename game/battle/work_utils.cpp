@@ -22,7 +22,7 @@ constexpr int32_t kLastCharacter = 18;
 constexpr uint16_t kLastCreature = 131;     // idno 128..131: the stage's creatures, which stay
 constexpr uint8_t kKindBit = 0x2;            // the kind byte's bit that tells two copies apart
 
-uint32_t side_player(Core& c, int32_t side) { return pool_work(player_works(c), uint32_t(side)); }
+work_addr side_player(Core& c, int32_t side) { return pool_work(player_works(c), uint32_t(side)); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void TouchTimeExecute(Core& c) {
   const uint32_t touch = core_addr(c, brc_sym_TouchWord);
   const bool touching = c.ld_u32(touch) != 0;
   for (uint32_t side = 0; side < PLAYER_WORKS; ++side) {
-    const uint32_t pd = c.ld(side_player(c, int32_t(side)), CharacterWork::player);
+    const player_data_addr pd = c.ld(side_player(c, int32_t(side)), CharacterWork::player);
     c.st(pd, PlayerData::touchtime, touching ? uint8_t(c.ld(pd, PlayerData::touchtime) + 1) : uint8_t(0));
   }
   c.st_u32(touch, 0);
@@ -38,12 +38,12 @@ void TouchTimeExecute(Core& c) {
 
 // The counters start from 0, 4, 8 and 12 rather than all from 0, as the game leaves them.
 void clrl_commanddat(Core& c, int32_t side) {
-  const uint32_t counters = core_addr(c, brc_sym_KeyHoldCounter) + uint32_t(side) * KeyHoldCounter::bytes;
+  const rec_addr<KeyHoldCounter> counters = KeyHoldCounters::side.at(uint32_t(side)).in(core_addr(c, brc_sym_KeyHoldCounter));
   for (uint32_t b = 0; b < HISTORY_BUTTONS; ++b) c.st(counters, KeyHoldCounter::counts.at(b), int16_t(4 * b));
 }
 
 int32_t WallBoundCheck(Core& c, uint32_t work) {
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   if ((c.ld(pd, PlayerData::downflags) & DOWN_WALL_BOUNCE) == 0) return 0;
   if ((c.ld(work, CharacterWork::status) & (STATUS_EDGE | STATUS_WALL)) == 0) return 0;
   SetActNoNext(c, work, kActWallBounce);
@@ -52,7 +52,7 @@ int32_t WallBoundCheck(Core& c, uint32_t work) {
 
 void object_killall(Core& c) {
   for (uint32_t i = 0; i < OBJECT_WORKS; ++i) {
-    const uint32_t w = pool_work(object_works(c), i);
+    const work_addr w = pool_work(object_works(c), i);
     if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     const uint16_t id = c.ld(w, CharacterWork::idno);
     if (id >= IDNO_FIRST_STAGE && id <= kLastCreature) continue;

@@ -186,7 +186,7 @@ void AXAct_Benten_AXB_End(Core& c, uint32_t w) {
 void AXAct_Tenhouseki(Core& c, uint32_t w) {
   act_prelude(c, w, false);
   SetChangeFrameAnime(c, w, 142);
-  const uint32_t pd = player_data(c, w);
+  const player_data_addr pd = player_data(c, w);
   if (c.ld(w, CharacterWork::actflags) != 0) {
     c.st(pd, PlayerData::interruptcallback, core_fn_addr(c, AX_InterruptProc));
     c.st(w, CharacterWork::guardflags, kCatchWindow);
@@ -227,7 +227,7 @@ void AXAct_Rensen(Core& c, uint32_t w) {
   act_prelude(c, w, false);
   SetChangeFrameAnime(c, w, 136);
   if (!IsActEnd(c, w)) return;
-  const uint32_t held = c.ld(core_addr(c, brc_sym_KeyState) + c.ld(w, CharacterWork::side) * KeyState::bytes, KeyState::held);
+  const uint32_t held = c.ld(KeyStates::side.at(c.ld(w, CharacterWork::side)).in(core_addr(c, brc_sym_KeyState)), KeyState::held);
   if ((held & KEY_BACK) == 0) {
     if (held & KEY_UP) SetActNoNext(c, w, kRensenUp);
     else if (held & KEY_DOWN) SetActNoNext(c, w, kRensenDown);
@@ -261,7 +261,7 @@ void AXAct_Rasyousen_SD(Core& c, uint32_t w) {
   act_prelude(c, w, false);
   OrScreenFlag(c, kThrowScreen);
   SetChangeFrameAnime(c, w, 151);
-  const int32_t dx = c.ld(w, CharacterWork::posx) - c.ld(GetEnemyPlayer(c, w), CharacterWork::posx);
+  const int32_t dx = c.ld(w, CharacterWork::posx) - c.ld(enemy_player(c, w), CharacterWork::posx);
   if ((dx < 0 ? -dx : dx) < kNear) SetActNoNext(c, w, 152);
   EndtoAction(c, w, 152);
 }
@@ -269,7 +269,7 @@ void AXAct_Rasyousen_SD(Core& c, uint32_t w) {
 void AXAct_Rasyousen_JumpReady(Core& c, uint32_t w) {
   act_prelude(c, w, false);
   OrScreenFlag(c, kThrowScreen);
-  if (SetChangeFrameAnime(c, w, 152)) c.st(w, CharacterWork::posx, c.ld(GetEnemyPlayer(c, w), CharacterWork::posx));
+  if (SetChangeFrameAnime(c, w, 152)) c.st(w, CharacterWork::posx, c.ld(enemy_player(c, w), CharacterWork::posx));
   EndtoAction(c, w, 153);
 }
 
@@ -280,7 +280,7 @@ void AXAct_Rasyousen_Jump(Core& c, uint32_t w) {
   SetJumpControl(c, w);
   EndtoAction(c, w, 173);
   const int32_t next_y = c.ld(w, CharacterWork::posy) + c.ld(w, CharacterWork::yspeed);
-  if (next_y < c.ld(GetEnemyPlayer(c, w), CharacterWork::posy)) SetActNoNext(c, w, 172);
+  if (next_y < c.ld(enemy_player(c, w), CharacterWork::posy)) SetActNoNext(c, w, 172);
 }
 
 void AXAct_Rasyousen_JumpHit(Core& c, uint32_t w) {

@@ -40,7 +40,7 @@ constexpr uint16_t kTipThrown = 3;
 constexpr int32_t kTrailThrown = 6, kTrailSpin = 2, kTrailHang = 1;
 constexpr uint32_t kNoTrail = 0x800;
 
-uint32_t side_fighter(Core& c, uint32_t work) { return pool_work(player_works(c), c.ld(work, CharacterWork::side)); }
+work_addr side_fighter(Core& c, uint32_t work) { return pool_work(player_works(c), c.ld(work, CharacterWork::side)); }
 
 uint8_t chain_mode(Core& c, uint32_t work) {
   return c.ld(c.ld(side_fighter(c, work), CharacterWork::player), PlayerData::ax_chain_mode);
@@ -196,8 +196,8 @@ constexpr int32_t kCompanionAct = 21;
 constexpr int32_t kSprayTurn = 2048;
 constexpr uint32_t kSprayFlags = 0x1002, kSparkFlags = 0x2;
 
-uint32_t fighter(Core& c, uint32_t piece) { return GetFriendPlayer(c, piece); }
-uint32_t opponent(Core& c, uint32_t piece) { return GetEnemyPlayer(c, piece); }
+work_addr fighter(Core& c, uint32_t piece) { return friend_player(c, piece); }
+work_addr opponent(Core& c, uint32_t piece) { return enemy_player(c, piece); }
 
 void mark_hit(Core& c, uint32_t piece) {
   if ((c.ld(piece, CharacterWork::attackflags) & kHit) == 0) return;
@@ -415,7 +415,7 @@ void AXVQAct_ExplodeCreate(Core& c, uint32_t piece) {
 void AXVQAct_RSSSatellite(Core& c, uint32_t piece) {
   SetChangeFrameAnimeSameActno(c, piece);
   if (!dying(c, piece)) {
-    const uint32_t parent = c.ld(piece, CharacterWork::parent);
+    const work_addr parent = c.ld(piece, CharacterWork::parent);
     const int32_t phase = (c.ld(piece, CharacterWork::actwork) * 256) & 0xFFFF;
     const ee_f32 s = G_Sin(c, phase);
     const ee_f32 co = G_Cos(c, phase);

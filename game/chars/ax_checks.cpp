@@ -34,7 +34,7 @@ constexpr auto kCaughtActBytes = le_bytes(kCaughtActs);
 
 bool above_air_line(Core& c, uint32_t work) { return c.ld(work, CharacterWork::posy) < kAirLine; }
 bool opponent_catchable(Core& c, uint32_t work) {
-  return (c.ld(GetEnemyPlayer(c, work), CharacterWork::status) & (kLyingDown | kReversalWindow)) == 0;
+  return (c.ld(enemy_player(c, work), CharacterWork::status) & (kLyingDown | kReversalWindow)) == 0;
 }
 
 constexpr special_row kRows[] = {
@@ -55,7 +55,7 @@ int32_t AX_SpecialAttackCheck(Core& c, uint32_t work) { return special_rows(c, w
 
 int32_t AX_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + kItigekiRecord * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(kItigekiRecord).in(core_addr(c, brc_sym_ItigekiCommands));
   return ItigekiCommandCheck(c, work, record, kKillAct, kModeAct) != 0 ? 1 : 0;
 }
 

@@ -123,7 +123,7 @@ void BKAct_HW3(Core& c, uint32_t work) {
   if (SetChangeFrameAnime(c, work, 0x56) && ex)
     c.st(work, CharacterWork::guardflags, uint16_t(c.ld(work, CharacterWork::guardflags) | kHW3Window));
   if (ex) {
-    const uint32_t pd = player_data(c, work);
+    const player_data_addr pd = player_data(c, work);
     if (c.ld(work, CharacterWork::acttime) > kHW3WindowEnd || (c.ld(work, CharacterWork::guardflags) & kHW3Window) == 0) {
       c.st(work, CharacterWork::guardflags, uint16_t(0));
       c.st(pd, PlayerData::interruptcallback, 0u);
@@ -140,7 +140,7 @@ void BKAct_WinC(Core& c, uint32_t work) { win(c, work, 0x92); }
 
 // HW2 RZ: the landing bit every field before the landing is named, so it always lands stiff (0x8F).
 void BKAct_HW2_RZ(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   c.st(pd, PlayerData::jumpflags, uint8_t(c.ld(pd, PlayerData::jumpflags) | JUMP_SPECIAL_LANDING));
   act_prelude(c, work, false);
   SetChangeFrameAnime(c, work, 0x59);
@@ -188,10 +188,10 @@ void BKAct_OVERKILLMODE(Core& c, uint32_t work) {
 // The kill dash: on a hit, the fade and the hold, then the finish for BK and the victim's act for
 // the opponent; before that, a dash into the wall ahead misses, and a contact without a hit too.
 void BKAct_ITIGEKI_DASH(Core& c, uint32_t work) {
-  const uint32_t foe = GetEnemyPlayer(c, work);
+  const work_addr foe = enemy_player(c, work);
   act_prelude(c, work, false);
   SetAnten(c, work, 0);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (SetChangeFrameAnime(c, work, BK_ACT_ITIGEKI_DASH)) {
     c.st(pd, PlayerData::itigekimode, uint8_t(2));
     c.st(pd, PlayerData::chr_byte, c.ld(work, CharacterWork::direction));
@@ -230,7 +230,7 @@ void BKAct_ITIGEKI_MISS(Core& c, uint32_t work) { busy(c, work, BK_ACT_ITIGEKI_M
 // the side it dashed from, both on the ground facing each other, the camera snapped; then the camera
 // held.
 void BKAct_ITIGEKI(Core& c, uint32_t work) {
-  const uint32_t foe = GetEnemyPlayer(c, work);
+  const work_addr foe = enemy_player(c, work);
   act_prelude(c, work, false);
   if (SetChangeFrameAnime(c, work, BK_ACT_ITIGEKI)) {
     DeleteEffectByItigeki(c, work);
@@ -264,7 +264,7 @@ void BKAct_Throw(Core& c, uint32_t work) {
 void BKAct_HW6_GuardDash(Core& c, uint32_t work) {
   act_prelude(c, work, false);
   SetChangeFrameAnime(c, work, 0x8E);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (c.ld(work, CharacterWork::actflags) != 0) {
     c.st(pd, PlayerData::interruptcallback, core_fn_addr(c, BKGuardDash));
     c.st(work, CharacterWork::guardflags, kGuardDashWindow);

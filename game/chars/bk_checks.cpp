@@ -74,7 +74,7 @@ int32_t BK_SpecialAttackCheck(Core& c, uint32_t work) { return special_rows(c, w
 
 int32_t BK_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + kItigekiRecord * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(kItigekiRecord).in(core_addr(c, brc_sym_ItigekiCommands));
   return ItigekiCommandCheck(c, work, record, BK_ACT_ITIGEKI_DASH, kModeAct) != 0 ? 1 : 0;
 }
 

@@ -104,7 +104,7 @@ void BKItigeki_objDef(Core& c, uint32_t work) {
 
 // The blood starts on the opponent, facing away from it, and stays there.
 void BKItigeki_Blood(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   if (SetChangeFrameAnimeSameActno(c, work)) {
     to_enemy(c, work, enemy);
     c.st(work, CharacterWork::direction, uint8_t(c.ld(enemy, CharacterWork::direction) == 0 ? 1 : 0));
@@ -118,7 +118,7 @@ void BKItigeki_WhiteBoard(Core& c, uint32_t work) {
 
 // The final hit follows the opponent every field with its extra box.
 void BKItigeki_Murder(Core& c, uint32_t work) {
-  const uint32_t enemy = GetEnemyPlayer(c, work);
+  const work_addr enemy = enemy_player(c, work);
   SetChangeFrameAnimeSameActno(c, work);
   to_enemy(c, work, enemy);
   SetExCollision(c, work, -kMurderBox / 2, -kMurderBox / 2, kMurderBox, kMurderBox, kMurderBoxKind);

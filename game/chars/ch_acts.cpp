@@ -40,10 +40,10 @@ bool window_open(Core& c, uint32_t work) { return c.ld(work, CharacterWork::actf
 void plant(Core& c, uint32_t work, uint32_t check) { c.st(player_data(c, work), PlayerData::ex_check, check); }
 // A landing stored meanwhile becomes CH's stiff landing.
 void special_landing(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   c.st(pd, PlayerData::jumpflags, uint8_t(c.ld(pd, PlayerData::jumpflags) | JUMP_SPECIAL_LANDING));
 }
-uint32_t enemy_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
+work_addr enemy_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
 
 // A busy act that shows its animation, then `next` (stand, crouch or an act value).
 void busy_then(Core& c, uint32_t work, int32_t next) {

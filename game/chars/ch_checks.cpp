@@ -59,7 +59,7 @@ int32_t CH_SpecialAttackCheck(Core& c, uint32_t work) { return special_rows(c, w
 
 int32_t CH_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + kItigekiRecord * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(kItigekiRecord).in(core_addr(c, brc_sym_ItigekiCommands));
   if (ItigekiCommandCheck(c, work, record, CH_ACT_KILL, CH_ACT_OVERKILL_MODE) != 0) return 1;
   // Meisai's word counts down after its window: no second Meisai meanwhile.
   if (c.ld(player_data(c, work), PlayerData::chr_word2) != 0) return 0;
@@ -114,7 +114,7 @@ int32_t CHHW8_2ExCommandCheck(Core& c, uint32_t work) {
 }
 
 int32_t CHHWXCommandCheck(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   const uint8_t left = c.ld(pd, PlayerData::chr_byte2);
   if (left == 0) return 0;
   const bool punch = IsTrgPunch(c, work) != 0;

@@ -43,7 +43,7 @@ constexpr int32_t kSanren1 = CH_ACT_SANREN_1;
 constexpr uint32_t kLeafOnGround = 0x8;  // drawflags of a leaf lying on the ground line
 constexpr int32_t kLandedAct = 2;
 
-uint32_t parent_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::parent); }
+work_addr parent_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::parent); }
 void tell_parent(Core& c, uint32_t work) { c.st(parent_of(c, work), CharacterWork::actflags, uint8_t(1)); }
 bool parent_in(Core& c, uint32_t work, std::initializer_list<int32_t> acts) {
   const uint16_t act = c.ld(parent_of(c, work), CharacterWork::actno);

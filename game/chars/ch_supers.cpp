@@ -50,7 +50,7 @@ void or_status(Core& c, uint32_t work, uint32_t bits) {
   c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | bits);
 }
 bool first_field(Core& c, uint32_t work) { return SetChangeFrameAnimeSameActno(c, work) != 0; }
-uint32_t enemy_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
+work_addr enemy_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
 
 // What a dive names when it reaches an edge (the act's own choice).
 using edge_fn = void (*)(Core& c, uint32_t work);
@@ -230,7 +230,7 @@ void CHAct_ITIGEKIJump(Core& c, uint32_t work) {
   JumpControl(c, work);
   const uint32_t point = Get_GCLEx(c, work);
   if (point != 0) {
-    const uint32_t pd = player_data(c, work);
+    const player_data_addr pd = player_data(c, work);
     const int32_t px = c.ld(point, GclEntry::x) * kPixel;
     const int32_t py = c.ld(point, GclEntry::y) * kPixel;
     const bool mirrored = c.ld(work, CharacterWork::direction) == 1;
@@ -280,7 +280,7 @@ void CHAct_ITIGEKILand(Core& c, uint32_t work) {
   SetChangeFrameAnimeSameActno(c, work);
   if (c.ld(work, CharacterWork::actflags) == 0) return;
   {
-    const uint32_t pd = player_data(c, work);
+    const player_data_addr pd = player_data(c, work);
     guest_frame param(c, EffectCreateParam::bytes, true);
     c.st(param.addr(), EffectCreateParam::flags, int32_t(EFFECT_AT));
     c.st(param.addr(), EffectCreateParam::x, c.ld(pd, PlayerData::hold_x));

@@ -54,7 +54,7 @@ inline int32_t boss_of(Core& c, uint32_t work) {
 }
 inline bool is_ex_kind(Core& c, uint32_t work) { return (character_kind(c, work) & KIND_EX) != 0; }
 inline bool is_bc_kind(Core& c, uint32_t work) { return (character_kind(c, work) & KIND_BC) != 0; }
-inline uint32_t player_data(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
+inline player_data_addr player_data(Core& c, uint32_t work) { return c.ld(work, CharacterWork::player); }
 inline bool airborne(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0; }
 
 // The two-way taunt pick: in a replay the seed is first taken again from the replay record, so every

@@ -59,7 +59,7 @@ void rise(Core& c, uint32_t work, int32_t anime) {
 // The air projectiles: the landing bit, so whatever landing is asked becomes the stiff landing.
 void skyse(Core& c, uint32_t work, int32_t anime) {
   act_prelude(c, work, false);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   c.st(pd, PlayerData::jumpflags, uint8_t(c.ld(pd, PlayerData::jumpflags) | JUMP_SPECIAL_LANDING));
   SetChangeFrameAnime(c, work, anime);
   SetLandBreakActno(c, work, kSkyseLand);
@@ -171,7 +171,7 @@ void KYAct_HW4_SDX_S_Hit(Core& c, uint32_t work) {
   act_prelude(c, work, true);
   if (SetChangeFrameAnime(c, work, 0xB5)) {
     c.st(work, CharacterWork::actwork, int16_t(0));
-    const uint32_t enemy = GetEnemyPlayer(c, work);
+    const work_addr enemy = enemy_player(c, work);
     const bool ahead = c.ld(enemy, CharacterWork::posx) >= c.ld(work, CharacterWork::posx);
     c.st(work, CharacterWork::direction, uint8_t(ahead ? 1 : 0));
   }

@@ -53,7 +53,7 @@ int32_t KY_CommandThrowCheck(Core& c, uint32_t work) { return throw_input(c, wor
 
 int32_t KY_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + kItigekiRecord * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(kItigekiRecord).in(core_addr(c, brc_sym_ItigekiCommands));
   if (ItigekiCommandCheck(c, work, record, kKillAct, kModeAct) != 0) return 1;
   if (!throw_input(c, work)) return 0;
   SetAttackActNo(c, work, kThrowMiss);

@@ -69,14 +69,14 @@ void dark_end(Core& c, uint32_t work, int32_t anime) {
 // with every slot filled, ends the field at once (nor is what follows the press named).
 bool record_direction(Core& c, uint32_t work, int32_t anime, bool slash_too) {
   busy(c, work);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (first_field(c, work, anime))
     for (uint32_t k = 0; k < ML_SLOTS.count; ++k) c.st(pd, ML_SLOTS.at(k), uint8_t(0));
   if (c.ld(work, CharacterWork::actflags) == 0) return true;
   const bool pressed = (slash_too && IsTrgSlash(c, work) != 0) || IsTrgHighSlash(c, work) != 0;
   if (!pressed) return true;
   const uint32_t side = c.ld(work, CharacterWork::side);
-  const int32_t code = my_direction_code(c.ld(core_addr(c, brc_sym_KeyState) + side * KeyState::bytes, KeyState::held));
+  const int32_t code = my_direction_code(c.ld(KeyStates::side.at(side).in(core_addr(c, brc_sym_KeyState)), KeyState::held));
   if (code == 0) return false;
   for (uint32_t k = 0; k < ML_SLOTS.count; ++k) {
     if (c.ld(pd, ML_SLOTS.at(k)) != 0) continue;
@@ -143,7 +143,7 @@ void MLAct_EntryB_2(Core& c, uint32_t work) { entry_end(c, work, 0x61); }
 
 void MLAct_HW2(Core& c, uint32_t work) {
   busy(c, work);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (first_field(c, work, 0x5F)) {
     c.st(work, CharacterWork::actwork, int16_t(0));
     c.st(pd, ML_CHARGE, kChargeFirst);
@@ -155,7 +155,7 @@ void MLAct_HW2(Core& c, uint32_t work) {
 void MLAct_HW2_LOOP(Core& c, uint32_t work) {
   busy(c, work);
   first_field(c, work, ML_ACT_HW2_LOOP);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (IsTrgSlash(c, work) != 0) charge_add(c, pd, kChargePerLoopPress);
   const int32_t ahead = c.ld(work, CharacterWork::acttime) + kChargeAhead;
   if (ahead < c.ld(pd, ML_CHARGE)) c.st(pd, ML_CHARGE, ahead);
@@ -213,7 +213,7 @@ void MLAct_HW1S(Core& c, uint32_t work) { busy_ground(c, work, 0x73, ACT_STAND);
 // stage's edge by facing), or after 11 fields of pushing against the opponent.
 void MLAct_HW4_ISRide(Core& c, uint32_t work) {
   busy(c, work);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (first_field(c, work, 0x75)) c.st(pd, PlayerData::touchtime, uint8_t(0));
   SetJumpControl(c, work);
   const int32_t x = c.ld(work, CharacterWork::posx);

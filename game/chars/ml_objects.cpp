@@ -62,7 +62,7 @@ void set_obj_flag(Core& c, uint32_t work) { SetObjFlag(c, work, 1); }
 
 // In the EX kind's HW5 the pieces keep to ML's x.
 void rg_follow(Core& c, uint32_t work) {
-  const uint32_t ml = c.ld(work, CharacterWork::parent);
+  const work_addr ml = c.ld(work, CharacterWork::parent);
   if (is_ex_kind(c, ml) && c.ld(ml, CharacterWork::actno) == ML_ACT_HW5)
     c.st(work, CharacterWork::posx, c.ld(ml, CharacterWork::posx));
 }
@@ -102,7 +102,7 @@ void turn(Core& c, uint32_t work, int16_t by) {
 int32_t leg_code(Core& c, uint32_t work, int16_t leg) {
   if (leg == 0) return kBowlFirstCode;
   if (leg < 1 || leg > kBowlLastLeg) return 0;
-  const uint32_t ml = c.ld(work, CharacterWork::parent);
+  const work_addr ml = c.ld(work, CharacterWork::parent);
   return c.ld(player_data(c, ml), ML_SLOTS.at(uint32_t(leg - 1)));
 }
 

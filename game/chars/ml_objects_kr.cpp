@@ -147,7 +147,7 @@ void fly_in(Core& c, uint32_t work, int16_t turn, int32_t speed, int32_t next, b
 // `actflags`.
 void rs_switch(Core& c, uint32_t work, bool to_two) {
   first_field(c, work);
-  const uint32_t ml = c.ld(work, CharacterWork::parent);
+  const work_addr ml = c.ld(work, CharacterWork::parent);
   if (c.ld(ml, CharacterWork::actno) != ML_ACT_HW2_LOOP) kill(c, work);
   if (!anime_over(c, work)) return;
   const uint8_t mark = c.ld(ml, CharacterWork::actflags);
@@ -309,7 +309,7 @@ void MLKRAct_1(Core& c, uint32_t work) {
   first_field(c, work);
   SetJumpControl(c, work);
   EndtoEliminate(c, work);
-  const uint32_t ml = c.ld(work, CharacterWork::parent);
+  const work_addr ml = c.ld(work, CharacterWork::parent);
   if (c.ld(ml, CharacterWork::actno) != ML_ACT_ITIGEKI) return;
   if (c.ld(work, CharacterWork::attackflags) & kAttackHit) {
     c.st(ml, CharacterWork::attackflags, c.ld(ml, CharacterWork::attackflags) | kAttackHit);

@@ -110,7 +110,7 @@ void MYAct_ItigekiThrowCatch(Core& c, uint32_t work) {
   SetChangeFrameAnime(c, work, 163);
   or_status(c, work, STATUS_NO_PUSH);
   if (EndtoAction(c, work, MY_ACT_KILL_JUMP) != 1) return;
-  const uint32_t foe = GetEnemyPlayer(c, work);
+  const work_addr foe = enemy_player(c, work);
   const int32_t reaction = catch_reaction(c, foe);
   if (c.ld(foe, CharacterWork::nextact) == -1) c.st(foe, CharacterWork::nextact, reaction);
 }

@@ -73,7 +73,7 @@ bool command_throw_input(Core& c, uint32_t work) {
 
 // The taunts' common start: the opponent is taken first, then a replay takes its seed again.
 bool against_taunt_foe(Core& c, uint32_t work) {
-  const uint32_t foe = GetEnemyPlayer(c, work);
+  const work_addr foe = enemy_player(c, work);
   if (c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_REPLAY) set_random_seed_abs(c);
   return c.ld(foe, CharacterWork::idno) == kTauntFoe;
 }
@@ -118,7 +118,7 @@ int32_t MY_RespectCommnadCheck(Core& c, uint32_t work) {
 int32_t MY_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
   for (uint32_t k : kItigekiRecords) {
-    const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + k * ItigekiCommand::bytes;
+    const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(k).in(core_addr(c, brc_sym_ItigekiCommands));
     if (ItigekiCommandCheck(c, work, record, MY_ACT_KILL, MY_ACT_OVERKILL_MODE) != 0) return 1;
   }
   if (!command_throw_input(c, work)) return 0;
@@ -148,11 +148,11 @@ int32_t MY_GuardSpecialAttackCheck(Core& c, uint32_t work) {
 }
 
 int32_t MYHW2_ExCommandCheck(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (c.ld(pd, PlayerData::chr_byte) == 0 || (c.ld(work, CharacterWork::actflags) & kDiveWindow) == 0) return 0;
   if (IsTrgAndOffSlash(c, work) == 0) return 0;
   const uint32_t side = c.ld(work, CharacterWork::side);
-  const uint32_t held = c.ld(core_addr(c, brc_sym_KeyState) + side * KeyState::bytes, KeyState::held);
+  const uint32_t held = c.ld(KeyStates::side.at(side).in(core_addr(c, brc_sym_KeyState)), KeyState::held);
   const int32_t code = my_direction_code(held);
   if (code == 0) return 0;
   c.st(pd, PlayerData::chr_word, int16_t(code));

@@ -63,13 +63,13 @@ void set_fall(Core& c, uint32_t work, int32_t yspeed, int32_t gravity) {
 }
 
 // The owner's PlayerData (0 when the parent is no fighter).
-uint32_t owner_data(Core& c, uint32_t work) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
-  return parent != 0 ? c.ld(parent, CharacterWork::player) : 0;
+player_data_addr owner_data(Core& c, uint32_t work) {
+  const work_addr parent = c.ld(work, CharacterWork::parent);
+  return parent != 0 ? c.ld(parent, CharacterWork::player) : player_data_addr{0};
 }
 // The object flag that refuses a second summon while a summoned object lives.
 void keep_object_flag(Core& c, uint32_t work) {
-  const uint32_t pd = owner_data(c, work);
+  const player_data_addr pd = owner_data(c, work);
   if (pd != 0) c.st(pd, PlayerData::objflags, uint8_t(c.ld(pd, PlayerData::objflags) | kMYSummonFlag));
 }
 
@@ -270,7 +270,7 @@ void MYIKAct_7(Core& c, uint32_t work) {
   SetJumpControl(c, work);
   if (first_field(c, work, 7)) {
     c.st(work, CharacterWork::xspeed, c.ld(work, CharacterWork::direction) != 0 ? -2000 : 2000);
-    const uint32_t parent = c.ld(work, CharacterWork::parent);
+    const work_addr parent = c.ld(work, CharacterWork::parent);
     switch (c.ld(parent, CharacterWork::actwork)) {
       case 4: set_fall(c, work, -100, 0); break;
       case 3: set_fall(c, work, 2000, 50); break;
@@ -367,8 +367,8 @@ void MYFUAct_HoopShoot(Core& c, uint32_t work) {
 // The summon: placed by its button, it stays while the button's procedure answers nonzero and then
 // leaves by an act chosen by how long it stayed; a time stop or MY being hit sends it away at once.
 void MYFUAct_4(Core& c, uint32_t work) {
-  const uint32_t owner = c.ld(work, CharacterWork::parent);
-  const uint32_t pd = c.ld(owner, CharacterWork::player);
+  const work_addr owner = c.ld(work, CharacterWork::parent);
+  const player_data_addr pd = c.ld(owner, CharacterWork::player);
   if (pd != 0) c.st(pd, PlayerData::objflags, uint8_t(c.ld(pd, PlayerData::objflags) | kMYSummonFlag));
   c.st(work, CharacterWork::cancelflags, CANCEL_BUSY);
   if (first_field(c, work, 4)) {

@@ -59,7 +59,7 @@ bool first_field(Core& c, uint32_t work, int32_t anime) { return SetChangeFrameA
 
 // The dive's start: three redirections, no direction yet.
 void dive_start(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   c.st(pd, PlayerData::chr_byte, kDiveRedirections);
   c.st(pd, PlayerData::chr_word, int16_t(0));
 }
@@ -100,7 +100,7 @@ void dolphin_first(Core& c, uint32_t work, int32_t anime, int32_t next, bool jum
 }
 void dolphin_flight(Core& c, uint32_t work, int32_t anime, bool landing_dolphin) {
   busy(c, work);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   const uint32_t proc = core_fn_addr(c, MY_InterruptProc);
   c.st(pd, PlayerData::hitcallback, proc);
   if (landing_dolphin) c.st(pd, PlayerData::landcallback, core_fn_addr(c, MYHW5_LandInterruptProc));
@@ -168,7 +168,7 @@ void MYAct_Hissatu2_1c(Core& c, uint32_t work) {
 }
 void MYAct_Hissatu2_1d(Core& c, uint32_t work) {
   busy(c, work);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (first_field(c, work, 116)) c.st(pd, PlayerData::chr_byte, uint8_t(c.ld(pd, PlayerData::chr_byte) - 1));
   if (c.ld(work, CharacterWork::actflags) & kRedirectWindow) {
     const int32_t code = c.ld(pd, PlayerData::chr_word);
@@ -196,7 +196,7 @@ void MYAct_Hissatu3_3(Core& c, uint32_t work) { pose_then_stand(c, work, 113); }
 
 void MYAct_Hissatu3x_1(Core& c, uint32_t work) {
   busy(c, work);
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (first_field(c, work, 179)) {
     c.st(pd, PlayerData::chr_word, int16_t(0));
     c.st(work, CharacterWork::actwork, int16_t(0));

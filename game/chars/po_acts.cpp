@@ -122,7 +122,7 @@ void POAct_ITIGEKI(Core& c, uint32_t work) {
 
 void POAct_ITIGEKIPunch(Core& c, uint32_t work) {
   act_prelude(c, work, false);
-  const uint32_t foe = c.ld(player_data(c, work), PlayerData::enemy);
+  const work_addr foe = c.ld(player_data(c, work), PlayerData::enemy);
   if (IsActEnd(c, work) == 0) {
     OrScreenFlag(c, kPunchScreen);
     SetAnten(c, work, 0);

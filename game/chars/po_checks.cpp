@@ -63,7 +63,7 @@ int32_t PO_CommandThrowCheck(Core& c, uint32_t work) {
 int32_t PO_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
   // The instant kill first, as every character's; then the grab's input with no throw taken: the miss.
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + uint32_t(PO_ITIGEKI_RECORD) * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(uint32_t(PO_ITIGEKI_RECORD)).in(core_addr(c, brc_sym_ItigekiCommands));
   if (ItigekiCommandCheck(c, work, record, PO_ACT_ITIGEKI, kOverkillModeAct) != 0) return 1;
   if (!grab_input(c, work)) return 0;
   start_special(c, work, kThrowMiss);
@@ -77,7 +77,7 @@ int32_t POHW2ExCommandCheck(Core& c, uint32_t work) {
 }
 
 int32_t POSHW2ExCommandCheck(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   // Entered before the animation opened its window, the follow-up fires once the window opens.
   if (c.ld(pd, PlayerData::chr_byte) != 0) punch_follow_up(c, work);
   if (IsYogax2(c, work) == 0) return 0;

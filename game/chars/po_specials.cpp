@@ -49,7 +49,7 @@ void or_status(Core& c, uint32_t work, uint32_t bits) {
 }
 void busy(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, CANCEL_BUSY); }
 bool first_field(Core& c, uint32_t work, int32_t anime) { return SetChangeFrameAnime(c, work, anime) != 0; }
-uint32_t foe_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
+work_addr foe_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
 // A side's own screen flag: `side0` for side 0, the next for side 1.
 int32_t side_flag(Core& c, uint32_t work, int32_t side0) { return c.ld(work, CharacterWork::side) == 0 ? side0 : side0 + 1; }
 

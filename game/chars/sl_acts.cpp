@@ -38,7 +38,7 @@ constexpr int32_t kLandCommon = 21;
 
 void or_status(Core& c, uint32_t w, uint32_t bits) { c.st(w, CharacterWork::status, c.ld(w, CharacterWork::status) | bits); }
 void move_freely(Core& c, uint32_t w) {
-  const uint32_t pd = player_data(c, w);
+  const player_data_addr pd = player_data(c, w);
   c.st(pd, PlayerData::jumpflags, uint8_t(c.ld(pd, PlayerData::jumpflags) & ~JUMP_FREEZE_X));
 }
 void store_follow_up(Core& c, uint32_t w) { c.st(player_data(c, w), PlayerData::ex_check, core_fn_addr(c, SLHW2ExCommandCheck)); }
@@ -210,10 +210,10 @@ void SLAct_HW22_DVV(Core& c, uint32_t w) {
 
 void SLAct_HW3_GV(Core& c, uint32_t w) {
   act_prelude(c, w, true);
-  const uint32_t pd = player_data(c, w);
+  const player_data_addr pd = player_data(c, w);
   if (SetChangeFrameAnime(c, w, 106)) c.st(pd, PlayerData::chr_word, int16_t(0));
   const uint32_t pressed =
-      c.ld(core_addr(c, brc_sym_KeyState) + c.ld(w, CharacterWork::side) * KeyState::bytes, KeyState::pressed);
+      c.ld(KeyStates::side.at(c.ld(w, CharacterWork::side)).in(core_addr(c, brc_sym_KeyState)), KeyState::pressed);
   const int16_t step = c.ld(w, CharacterWork::hitstop) != 0 ? kGvStepInHitStop : kGvStep;
   int16_t mash = c.ld(pd, PlayerData::chr_word);
   if (pressed & kGvTurnKeys) mash = int16_t(mash + step);
@@ -278,7 +278,7 @@ void SLAct_RSWall(Core& c, uint32_t w) {
 }
 void SLAct_RSAttack(Core& c, uint32_t w) {
   act_prelude(c, w, false);
-  const uint32_t pd = player_data(c, w);
+  const player_data_addr pd = player_data(c, w);
   const int32_t y = c.ld(w, CharacterWork::posy);
   // The climb slows as SL nears the floor (the height read as unsigned, as the game divides it).
   c.st(w, CharacterWork::yspeed, y < kRsHighY ? int32_t(uint32_t(-y) / uint32_t(kRsClimbDivisor)) : kRsLowClimb);

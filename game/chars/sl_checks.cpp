@@ -42,7 +42,7 @@ int32_t SL_SpecialAttackCheck(Core& c, uint32_t work) { return special_rows(c, w
 
 int32_t SL_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + SL_ITIGEKI_RECORD * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(SL_ITIGEKI_RECORD).in(core_addr(c, brc_sym_ItigekiCommands));
   if (ItigekiCommandCheck(c, work, record, kItigekiKill, kItigekiMode) != 0) return 1;
   if (!throw_input(c, work)) return 0;
   // The command throw's input when the throw itself did not happen: the miss, reported as handled

@@ -61,7 +61,7 @@ void SLGFAct_1(Core& c, uint32_t w) {
 // The GF pieces follow their kind-44 parent's side bits and facing until the parent slot holds
 // another kind or side; from then on (`actflags` 1) they go their own way.
 void SLGFAct_2(Core& c, uint32_t w) {
-  const uint32_t parent = c.ld(w, CharacterWork::parent);
+  const work_addr parent = c.ld(w, CharacterWork::parent);
   if (first_field(c, w))
     c.st(w, CharacterWork::status, c.ld(w, CharacterWork::status) | (c.ld(parent, CharacterWork::status) & STATUS_NO_ATTACK));
   if (c.ld(parent, CharacterWork::idno) != IDNO_SL_TR) c.st(w, CharacterWork::actflags, uint8_t(1));

@@ -70,7 +70,7 @@ void grab(Core& c, uint32_t work, int32_t anime) {
 // The HW6 hold acts: their follow-up check stored, the hold bit kept, one more counted field; past
 // the limit the finish.
 void hold_count(Core& c, uint32_t work) {
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   const int16_t n = int16_t(c.ld(pd, PlayerData::chr_word) + 1);
   c.st(pd, PlayerData::chr_word, n);
   if (uint16_t(n) > uint16_t(kHoldLimit)) SetAttackActNo(c, work, ZT_ACT_HW6_END);
@@ -101,7 +101,7 @@ void flight_damping(Core& c, uint32_t work) {
 uint32_t hold_enemy(Core& c, uint32_t work) {
   const uint32_t point = Get_GCLExNo(c, work, 0);
   if (point == 0) return 0;
-  const uint32_t enemy = c.ld(player_data(c, work), PlayerData::enemy);
+  const work_addr enemy = c.ld(player_data(c, work), PlayerData::enemy);
   c.st(enemy, CharacterWork::xspeed, 0);
   c.st(enemy, CharacterWork::yspeed, 0);
   set_status(c, enemy, kStatusHeld, true);
@@ -113,7 +113,7 @@ uint32_t hold_enemy(Core& c, uint32_t work) {
   return point;
 }
 
-uint32_t enemy_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
+work_addr enemy_of(Core& c, uint32_t work) { return c.ld(player_data(c, work), PlayerData::enemy); }
 
 }  // namespace
 

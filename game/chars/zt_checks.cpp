@@ -65,7 +65,7 @@ int32_t shadow_rows(Core& c, uint32_t work) {
     SetAttackActNo(c, work, kRecall);
     return 1;
   }
-  const uint32_t pd = player_data(c, work);
+  const player_data_addr pd = player_data(c, work);
   if (c.ld(pd, PlayerData::chr_byte2) == 0) return 0;
   const int32_t command = summon_command(c, work);
   if (command < 0) return 0;
@@ -99,7 +99,7 @@ int32_t ZT_CommandThrowCheck(Core& c, uint32_t work) {
 
 int32_t ZT_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
-  const uint32_t record = core_addr(c, brc_sym_ItigekiCommands) + kItigekiRecord * ItigekiCommand::bytes;
+  const rec_addr<ItigekiCommand> record = ItigekiCommands::record.at(kItigekiRecord).in(core_addr(c, brc_sym_ItigekiCommands));
   if (ItigekiCommandCheck(c, work, record, kKillAct, kModeAct) != 0) return 1;
   if (!throw_input(c, work)) return 0;
   SetAttackActNo(c, work, kThrowMiss);

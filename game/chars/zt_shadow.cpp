@@ -47,8 +47,8 @@ constexpr int32_t kBarLength = 128;  // pixels of a full gauge
 constexpr int32_t kOffsetRaise = 6;  // the bar sits this much higher than the display offset says
 
 uint32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
-uint32_t side_player(Core& c, uint32_t work) { return GetFriendPlayer(c, work); }
-uint32_t side_data(Core& c, uint32_t work) { return player_data(c, side_player(c, work)); }
+work_addr side_player(Core& c, uint32_t work) { return friend_player(c, work); }
+player_data_addr side_data(Core& c, uint32_t work) { return player_data(c, side_player(c, work)); }
 
 void or_status(Core& c, uint32_t work, uint32_t bits) {
   c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | bits);
@@ -85,7 +85,7 @@ bool take_command(Core& c, uint32_t work, uint32_t pd) {
 
 // Turns the shadow when the opponent is more than kTurnDistance behind it.
 void turn(Core& c, uint32_t work) {
-  const int32_t enemy_x = c.ld(GetEnemyPlayer(c, work), CharacterWork::posx);
+  const int32_t enemy_x = c.ld(enemy_player(c, work), CharacterWork::posx);
   const int32_t x = c.ld(work, CharacterWork::posx);
   const uint8_t dir = c.ld(work, CharacterWork::direction);
   const bool behind = dir == 1 ? enemy_x < x - kTurnDistance : enemy_x > x + kTurnDistance;
@@ -155,7 +155,7 @@ int32_t ZTED_CommandCheck(Core& c, uint32_t work) {
       SearchEffectWorkActno(c, work, ZT_KIND_DRILL, kBarOverheat) == 0)
     EffectCreate_ActNo(c, work, ZT_KIND_DRILL, 0, kBarAct);
   const uint32_t zt = side_player(c, work);
-  const uint32_t pd = player_data(c, zt);
+  const player_data_addr pd = player_data(c, zt);
   if (take_command(c, work, pd)) return 0;
   const int16_t actwork = c.ld(work, CharacterWork::actwork);
   if (actwork & kLeaveRequest) {

@@ -324,7 +324,7 @@ int32_t Set_GCLVRectNext(Core& c, uint32_t work) {
   const uint32_t first = w.ld(CharacterWork::vrect);
   for (int8_t i = int8_t(w.ld(CharacterWork::vrectno) + 1); i < int8_t(w.ld(CharacterWork::gclcount)); ++i) {
     w.st(CharacterWork::vrectno, i);
-    if (is_vrect(c, first + GclEntry::bytes * uint32_t(int32_t(i)))) return i;
+    if (is_vrect(c, GCL_ENTRIES.at(uint32_t(int32_t(i))).in(first))) return i;
   }
   w.st(CharacterWork::vrectno, int8_t(-1));
   return -1;

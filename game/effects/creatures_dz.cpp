@@ -50,7 +50,7 @@ void then_after(Core& c, uint32_t work, int32_t anime) { then_act(c, work, anime
 
 // The held animal sits just in front of its holder.
 void before_parent(Core& c, uint32_t work) {
-  const uint32_t parent = c.ld(work, CharacterWork::parent);
+  const work_addr parent = c.ld(work, CharacterWork::parent);
   c.st(work, CharacterWork::priority, int16_t(c.ld(parent, CharacterWork::priority) - 1));
 }
 

@@ -99,7 +99,7 @@ void PLYEFF01Act(Core& c, uint32_t work) {
 void PerfectGuard(Core& c, uint32_t work) {
   auto w = c.record<CharacterWork>(work);
   install(c, work, core_fn_addr(c, PerfectGuardEffectDraw));
-  const uint32_t owner = w.ld(CharacterWork::parent);
+  const work_addr owner = w.ld(CharacterWork::parent);
   const int32_t height = shell_height(c, owner);
   w.st(CharacterWork::posx, c.ld(owner, CharacterWork::posx));
   w.st(CharacterWork::posy, c.ld(owner, CharacterWork::posy) - kPixel * height);

@@ -111,7 +111,7 @@ void frame_picture(Core& c, int32_t slot, ee_f32 x, int32_t y, ee_f32 z, int32_t
 
 void TensionDraw(Core& c, uint32_t work, int32_t side) {
   const uint32_t s = uint32_t(side);
-  const uint32_t pd = c.ld(work, CharacterWork::player);
+  const player_data_addr pd = c.ld(work, CharacterWork::player);
   const int32_t offset = c.ld(brc_sym_userinfo, UserInfo::margin.at(1));
   const int32_t base = c.ld(core_addr(c, brc_sym_TensionBarX), TensionBarX::x.at(s));
   const int32_t length = core_div_s32(c.ld(pd, PlayerData::showtension) * kFullBar, kFullTension);

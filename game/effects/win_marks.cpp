@@ -47,14 +47,14 @@ void WinMrk_R(Core& c, uint32_t work) { mark(c, work, 7); }
 
 void objkill_winmrk(Core& c) {
   for (uint32_t i = 0; i < COCKPIT_WORKS; ++i) {
-    const uint32_t w = pool_work(cockpit_works(c), i);
+    const work_addr w = pool_work(cockpit_works(c), i);
     if (c.ld(w, CharacterWork::idno) == IDNO_WIN_MARK) ObjectKill(c, w);
   }
 }
 
 void effect_killall(Core& c) {
   for (uint32_t i = 0; i < EFFECT_WORKS; ++i) {
-    const uint32_t w = pool_work(effect_works(c), i);
+    const work_addr w = pool_work(effect_works(c), i);
     if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
     const uint16_t idno = c.ld(w, CharacterWork::idno);
     if (idno >= IDNO_FIRST_STAGE && idno <= IDNO_FIRST_STAGE + 3) continue;  // the stage creatures run on

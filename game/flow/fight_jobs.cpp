@@ -281,7 +281,7 @@ void register_skill(Core& c, Row block_row, Row sprite_row) {
 
 void clear_ex_collision(Core& c) {
   const uint32_t pool = core_addr(c, brc_sym_ExCollisionWork);
-  for (uint32_t k = 0; k < EX_COLLISION_COUNT; ++k) c.st(pool + k * ExCollisionWork::bytes, ExCollisionWork::used, 0u);
+  for (uint32_t k = 0; k < EX_COLLISION_COUNT; ++k) c.st(ExCollisionPool::work.at(k).in(pool), ExCollisionWork::used, 0u);
 }
 
 }  // namespace

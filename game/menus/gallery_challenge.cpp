@@ -62,7 +62,7 @@ constexpr field_array<GalleryPicture, GALLERY_PICTURES> kPictureAt{0};
 
 uint32_t gallery(Core& c) { return c.ld_u32(core_addr(c, brc_sym_gl_info)); }
 uint32_t flag(uint32_t flags, uint32_t bit) { return (flags >> bit) & 1; }
-uint32_t side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+work_addr side_work(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
 
 // A side's health at the round's start: eighths of the full health, 1 for none.
 int16_t life(Core& c, int16_t eighths) {
@@ -80,7 +80,7 @@ int32_t tension_mode(uint32_t flags, uint32_t hold, uint32_t armed) {
 // One side's health, timers and tension for the field.
 void keep_side(Core& c, uint32_t gl, uint32_t t) {
   const uint32_t w = side_work(c, t);
-  const uint32_t d = c.ld(w, CharacterWork::player);
+  const player_data_addr d = c.ld(w, CharacterWork::player);
   const int32_t full = c.ld_s32(core_addr(c, brc_sym_FullHealth));
   const bool damaged = (c.ld(w, CharacterWork::status) & STATUS_DAMAGED) != 0;
   if (c.ld(gl, GalleryInfo::cannot_die.at(t)) != 0) {
@@ -168,8 +168,8 @@ void gallery_status_chk(Core& c) {
   const uint32_t gl = gallery(c);
   const uint32_t p = uint32_t(c.ld(gl, GalleryInfo::side));
   const uint32_t e = 1 - p;
-  const uint32_t dp = c.ld(side_work(c, p), CharacterWork::player);
-  const uint32_t de = c.ld(side_work(c, e), CharacterWork::player);
+  const player_data_addr dp = c.ld(side_work(c, p), CharacterWork::player);
+  const player_data_addr de = c.ld(side_work(c, e), CharacterWork::player);
   if (c.ld(dp, PlayerData::cpu) != 0) c.st(dp, PlayerData::cpu, uint8_t(0));
   const uint8_t computer = c.ld(gl, GalleryInfo::dummy_opponent) == 0 ? 1 : 0;
   if (c.ld(de, PlayerData::cpu) != computer) c.st(de, PlayerData::cpu, computer);

@@ -208,8 +208,8 @@ void set_btn_execute(Core& c, int32_t side, int32_t row) {
   }
   if (c.ld(brc_sym_g_info, GameInfo::mode) & kOptionsMode) return;
   // In a fight: the side's fighter takes its buttons at once.
-  const uint32_t fighter = pool_work(player_works(c), uint32_t(side));
-  const uint32_t data = c.ld(fighter, CharacterWork::player);
+  const work_addr fighter = pool_work(player_works(c), uint32_t(side));
+  const player_data_addr data = c.ld(fighter, CharacterWork::player);
   for (int32_t r = 0; r < KEY_BUTTON_ROWS; ++r) c.st(data, PlayerData::keymask.at(uint32_t(r)), mask(c, side, r));
 }
 

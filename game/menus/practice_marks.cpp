@@ -54,7 +54,7 @@ uint32_t practice_item(Core& c, uint16_t character, int32_t item) {
 }
 
 int32_t practice_marks_build(Core& c, uint32_t work, uint32_t steps, int32_t item, uint32_t marks) {
-  const uint32_t data = c.ld(work, CharacterWork::player);
+  const player_data_addr data = c.ld(work, CharacterWork::player);
   uint32_t masks[5];
   for (uint32_t b = 0; b < 5; ++b) masks[b] = c.ld(data, PlayerData::keymask.at(b));
   const bool turned = c.ld(work, CharacterWork::direction) != 0;

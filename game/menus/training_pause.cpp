@@ -303,7 +303,7 @@ int32_t pause_training_common(Core& c, uint32_t page, uint32_t options, int32_t 
       c.st(tr, TrainingInfo::tension_setting, uint8_t(v));
       if (v == 0)
         for (uint32_t side = 0; side < 2; ++side) {
-          const uint32_t data = c.ld(pool_work(player_works(c), side), CharacterWork::player);
+          const player_data_addr data = c.ld(pool_work(player_works(c), side), CharacterWork::player);
           c.st(data, PlayerData::tension, int16_t(0));
         }
       break;

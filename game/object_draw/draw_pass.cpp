@@ -95,7 +95,7 @@ bool callback_or(Core& c, uint32_t work, Draw standard) {
 
 // The objects or the effects (the pool's first work): each drawn, a callback followed by a colour clear.
 void draw_pool(Core& c, uint32_t pool, uint32_t count) {
-  for (uint32_t work : pool_works(pool, count)) {
+  for (work_addr work : pool_works(pool, count)) {
     PXF_PalReset(c);
     if (!drawn(c, work)) continue;
     if (callback_or(c, work, GraphicExecute)) gCurrentColorClear(c);
@@ -236,7 +236,7 @@ void aura(Core& c, uint32_t work, uint32_t r, uint32_t flags) {
 bool aura_due(Core& c, uint32_t work, uint32_t player) {
   if (c.ld(player, PlayerData::itigekimode) != 1) return false;
   if (c.ld_s32(core_addr(c, brc_sym_RefereeState)) != kRefereeFighting) return false;
-  const uint32_t other = c.ld(other_fighter(c, work), CharacterWork::player);
+  const player_data_addr other = c.ld(other_fighter(c, work), CharacterWork::player);
   if (c.ld(other, PlayerData::itigekimode) != 1) return true;
   // Both ready: the two auras take turns, one field each.
   return uint32_t(field_counter(c) & 1) == c.ld(work, CharacterWork::side);
@@ -251,7 +251,7 @@ void GraphicExecuteRoot(Core& c) {
   const uint32_t fighters = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
   if (fighters != 0 && drawn(c, fighters)) GraphicExecute_Player(c, fighters);
   PXF_PalReset(c);
-  const uint32_t second = pool_work(fighters, 1);
+  const work_addr second = pool_work(fighters, 1);
   if (drawn(c, second)) GraphicExecute_Player(c, second);
   gCurrentColorClear(c);
   draw_pool(c, c.ld_u32(core_addr(c, brc_sym_ObjectWork_ptr)), PASS_OBJECTS);
@@ -259,7 +259,7 @@ void GraphicExecuteRoot(Core& c) {
   gCurrentColorClear(c);
   if ((game_flags(c) & GAME_FLAG_NO_HUD) == 0 && c.ld(brc_sym_g_info, GameInfo::demo) == 0) {
     const uint32_t hud = c.ld_u32(core_addr(c, brc_sym_CockpitWork_ptr));
-    for (uint32_t work : pool_works(hud, PASS_HUD)) {
+    for (work_addr work : pool_works(hud, PASS_HUD)) {
       PXF_PalReset(c);
       // The HUD is drawn while in use, visible or not.
       if ((c.ld(work, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
@@ -340,7 +340,7 @@ void GraphicExecute_Player(Core& c, uint32_t work) {
   if ((flags & (DRAW_WHITE | DRAW_BLACK)) != 0) gColPop(c);
   if ((flags & DRAW_SCREEN) != 0) return;
 
-  const uint32_t player = w.ld(CharacterWork::player);
+  const player_data_addr player = w.ld(CharacterWork::player);
   if ((flags & DRAW_NO_SHADOW) == 0 && character != kFighterNoShadow)
     draw_shadow(c, work, r, (c.ld(player, PlayerData::stateflags) & PLAYER_CARD_MODE) != 0);
   if (w.ld(CharacterWork::hitstop) == 0) SaveAfterImage(c, work);
@@ -380,7 +380,7 @@ void GraphicExecute_Playersub(Core& c, uint32_t work, uint32_t r) {
 
 void DrawParent(Core& c, uint32_t work) {
   auto w = c.record<CharacterWork>(work);
-  const uint32_t parent = w.ld(CharacterWork::parent);
+  const work_addr parent = w.ld(CharacterWork::parent);
   if (parent == 0) return;
   auto p = c.record<CharacterWork>(parent);
   const int32_t x = p.ld(CharacterWork::posx);
@@ -425,7 +425,7 @@ void SetFlashOut(Core& c, int32_t fields) { c.st_u32(core_addr(c, brc_sym_flash_
 int32_t GetBGObjCnt(Core& c) {
   const uint32_t pool = c.ld_u32(core_addr(c, brc_sym_EffectWork_ptr));
   int32_t n = 0;
-  for (uint32_t work : pool_works(pool, PASS_EFFECTS)) {
+  for (work_addr work : pool_works(pool, PASS_EFFECTS)) {
     if ((c.ld(work, CharacterWork::status) & STATUS_ALIVE) != 0 &&
         (c.ld(work, CharacterWork::drawflags) & DRAW_BG_OBJECT) != 0)
       ++n;

@@ -65,7 +65,7 @@ work_view view_of(Core& c, uint32_t work) {
   work_view v;
   v.x = f32_of(w.ld(CharacterWork::posx));
   v.y = f32_of(w.ld(CharacterWork::posy));
-  const uint32_t player = w.ld(CharacterWork::player);
+  const player_data_addr player = w.ld(CharacterWork::player);
   if (player != 0) v.x = v.x + f32_of(c.ld(player, PlayerData::drawoffsetx));
   v.flags = w.ld(CharacterWork::drawflags);
   v.left = w.ld(CharacterWork::direction) == kFacingLeft;
@@ -185,7 +185,7 @@ void build_rect(Core& c, uint32_t work, uint32_t arg, part which) {
   const factors k = rect_factors(v);
   auto w = c.record<CharacterWork>(work);
   auto r = c.record<SpriteArg>(arg);
-  auto e = c.record<GclEntry>(w.ld(CharacterWork::vrect) + GclEntry::bytes * uint8_t(w.ld(CharacterWork::vrectno)));
+  auto e = c.record(GCL_ENTRIES.at(uint8_t(w.ld(CharacterWork::vrectno))).in(w.ld(CharacterWork::vrect)));
   const bool shadow = which == part::shadow;
   const sprite_tex_size tex = sprite_slot_size(c, r.ld(SpriteArg::slot));
   const int16_t ex = e.ld(GclEntry::x), ey = e.ld(GclEntry::y);

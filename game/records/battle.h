@@ -11,6 +11,8 @@
 
 #include "game/runtime/record.h"
 
+struct PlayerData;
+
 // One work record, 284 bytes. Positions are s32 in 1/100 pixel (y grows downwards, the floor is 0);
 // speeds are in the same unit per field.
 struct CharacterWork : brc_record<CharacterWork> {
@@ -26,14 +28,14 @@ struct CharacterWork : brc_record<CharacterWork> {
   static constexpr field<int16_t> actwork{18};      // free value of the act functions (the local id)
   static constexpr field<int16_t> acttime{20};      // fields since the act began
   static constexpr field<int16_t> vital{22};        // a fighter's health (elsewhere `health`)
-  static constexpr field<uint32_t> parent{24};      // the record that made or owns this one, 0 none
+  static constexpr field<rec_addr<CharacterWork>> parent{24};  // the record that made or owns this one, 0 none
   static constexpr field<int16_t> parentact{28};    // elsewhere `parent_act`
   static constexpr field<uint8_t> byte_30{30};      // reserved
   static constexpr field<uint8_t> side{31};         // 0 or 1 (elsewhere `padid`)
   static constexpr field<uint16_t> linkflags{32};   // LINK_* bits (elsewhere `parentlink`, parent flags)
   static constexpr field<uint16_t> guardflags{34};  // bit 3 perfect guard; the rest the guard code's
                                                     // (elsewhere `guardflag`)
-  static constexpr field<uint32_t> player{36};      // the side's PlayerData, 0 for a record not a fighter
+  static constexpr field<rec_addr<PlayerData>> player{36};  // the side's PlayerData, 0 for a record not a fighter
   static constexpr field<uint32_t> drawfunc{40};    // code address of an ActFn drawing the work in place
                                                     // of the standard drawing, 0 none (elsewhere
                                                     // `actvalue`, a free act word)
@@ -140,18 +142,24 @@ BRC_RECORD(CharacterWork, actword, idno, direction, keydirection, status, nextac
 inline constexpr uint32_t KIND_ENTRIES = 144;     // entries of each per-kind table
 inline constexpr uint32_t KIND_TWIN_ENTRY = 19;   // side 1's tables when both fighters share a character
 
+// A work's address and a fighter's record's, typed: they take their own record's fields only
+// (game/runtime/record.h). A function of the game's signature takes a plain address and converts at
+// its entry (`const work_addr w{work};`) where it wants the check.
+using work_addr = rec_addr<CharacterWork>;
+using player_data_addr = rec_addr<PlayerData>;
+
 // Work i of a pool of character works (the player, object, effect and cockpit pools), in the
 // 32-bit address arithmetic the game uses.
-constexpr uint32_t pool_work(uint32_t pool, uint32_t i) { return pool + i * CharacterWork::bytes; }
+constexpr work_addr pool_work(uint32_t pool, uint32_t i) { return work_addr{pool + i * CharacterWork::bytes}; }
 
-// The n works of a pool, in order: `for (uint32_t w : pool_works(pool, n))`. It only computes
+// The n works of a pool, in order: `for (work_addr w : pool_works(pool, n))`. It only computes
 // addresses; each access through them is checked as usual.
 class pool_works {
  public:
   class iterator {
    public:
     constexpr explicit iterator(uint32_t at) : at_(at) {}
-    constexpr uint32_t operator*() const { return at_; }
+    constexpr work_addr operator*() const { return work_addr{at_}; }
     constexpr iterator& operator++() {
       at_ += CharacterWork::bytes;
       return *this;
@@ -381,7 +389,7 @@ struct PlayerData : brc_record<PlayerData> {
   static constexpr field<uint8_t> jguard{51};         // the just-guard window: 1..8 a guard now is a just guard
   static constexpr field<uint8_t> jguard_lock{52};    // fields before a new back hold counts for `jguard`
   static constexpr field<uint8_t> jguardmark{53};     // 5 after a just guard
-  static constexpr field<uint32_t> enemy{56};         // the opponent's work
+  static constexpr field<rec_addr<CharacterWork>> enemy{56};  // the opponent's work
   // The key configuration in force: words 0..9 of a KeyConfig (P, K, S, HS, the fifth button, then
   // the other words; words 6..9 the shortcut buttons).
   static constexpr field_array<uint32_t, 10> keymask{60};
@@ -486,6 +494,13 @@ struct KeyState : brc_record<KeyState> {
 };
 BRC_RECORD(KeyState, held, pressed, released, prev_held, prev_pressed);
 
+// The KeyState row: side 0's, then side 1's.
+struct KeyStates : brc_record<KeyStates> {
+  static constexpr field_array<KeyState, 2> side{0};
+  static constexpr uint32_t bytes = 64;
+};
+BRC_RECORD(KeyStates, side);
+
 inline constexpr uint32_t KEY_L = 0x4;
 inline constexpr uint32_t KEY_R = 0x8;
 inline constexpr uint32_t KEY_START = 0x800;
@@ -505,6 +520,20 @@ struct DirectionEntry : brc_record<DirectionEntry> {
 BRC_RECORD(DirectionEntry, code, count);
 
 inline constexpr uint32_t DIRECTION_RING = 32;  // entries a side
+
+// A side's ring, indexed by the ring index the game keeps beside it (DirectionIndex, an s32 a side);
+// the arithmetic is the game's, unbounded, and each access through it is checked.
+struct DirectionRing : brc_record<DirectionRing> {
+  static constexpr field_table<DirectionEntry> entry{0};
+  static constexpr uint32_t bytes = DIRECTION_RING * DirectionEntry::bytes;
+};
+// The DirectionHistory row: side 0's ring, then side 1's.
+struct DirectionHistory : brc_record<DirectionHistory> {
+  static constexpr field_array<DirectionRing, 2> side{0};
+  static constexpr uint32_t bytes = 2 * DirectionRing::bytes;
+};
+BRC_RECORD(DirectionHistory, side);
+
 inline constexpr uint8_t DIR_LEFT = 0x00;       // horizontal parts
 inline constexpr uint8_t DIR_RIGHT = 0x10;
 inline constexpr uint8_t DIR_NEITHER = 0x20;
@@ -555,6 +584,9 @@ struct GclEntry : brc_record<GclEntry> {
   static constexpr uint32_t bytes = 12;
 };
 BRC_RECORD(GclEntry, x, y, width, height, kind, type, column, row);
+
+// The entries a work's `vrect` points at: a GCL list's, from its first (GclList::entry at the count).
+inline constexpr field_table<GclEntry> GCL_ENTRIES{0};
 
 inline constexpr uint8_t GCL_VRECT = 3;
 inline constexpr uint8_t GCL_VRECT_SECOND = 6;  // drawn with the work's second depth, alpha and blend

@@ -22,6 +22,18 @@ template <class T, bool View, class Owner>
 struct field;              // a typed field of a game record (record.h)
 template <class R>
 class record_ref;          // one record, checked once (record.h)
+template <class R>
+class rec_addr;            // the address of a record of type R (record.h)
+// Whether a typed address of record R takes a field owned by O: R's own fields and owner-free ones
+// (O void), never another record's.
+template <class R, class O>
+concept record_field_of = std::is_void_v<O> || std::is_same_v<O, R>;
+// What a store into a field of type T takes: T itself, so a constant converts at the call, where
+// the compiler sees it (record.h: an address field takes a plain word or its own record's address).
+template <class T>
+struct store_arg {
+  using type = T;
+};
 struct core_link;          // what one Core was linked with: bound addresses, test fakes (link.h)
 
 inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
@@ -151,10 +163,32 @@ struct Core {
   template <class T, bool V, class O>
   T ld(uint32_t base, field<T, V, O> f) const;
   template <class T, bool V, class O>
-  void st(uint32_t base, field<T, V, O> f, std::type_identity_t<T> v);
-  // The record of type R at base, its span checked once here (record.h).
+  void st(uint32_t base, field<T, V, O> f, typename store_arg<T>::type v);
+  // The same at a typed address (rec_addr<R>, record.h): R's own fields and owner-free ones; another
+  // record's field picks the deleted form, so `c.ld(work, PlayerData::jguard)` with `work` a
+  // CharacterWork's address does not compile.
+  template <class R, class T, bool V, class O>
+    requires record_field_of<R, O>
+  T ld(rec_addr<R> base, field<T, V, O> f) const;
+  template <class R, class T, bool V, class O>
+    requires(!record_field_of<R, O>)
+  T ld(rec_addr<R> base, field<T, V, O> f) const = delete;
+  template <class R, class T, bool V, class O>
+    requires record_field_of<R, O>
+  void st(rec_addr<R> base, field<T, V, O> f, typename store_arg<T>::type v);
+  template <class R, class T, bool V, class O>
+    requires(!record_field_of<R, O>)
+  void st(rec_addr<R> base, field<T, V, O> f, typename store_arg<T>::type v) = delete;
+  // The record of type R at base, its span checked once here (record.h). At a typed address the type
+  // is the address's (`c.record(work)`); naming another does not compile.
   template <class R>
   record_ref<R> record(uint32_t base);
+  template <class R = void, class Q>
+    requires(std::is_void_v<R> || std::is_same_v<R, Q>)
+  record_ref<Q> record(rec_addr<Q> base);
+  template <class R, class Q>
+    requires(!std::is_void_v<R> && !std::is_same_v<R, Q>)
+  record_ref<R> record(rec_addr<Q> base) = delete;
 
   core_link* link = nullptr;  // the addresses bound at load and the tests' fakes; may be null
 

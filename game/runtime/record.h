@@ -17,6 +17,11 @@
 //
 // Fields of one record may overlap only where one is declared a view (view<T>, view_array<T, N>):
 // the game reads some words whole in one place and as bytes in another.
+//
+// Where code knows which record an address holds, the address carries the record's type:
+// `rec_addr<HighScoreRow> row{a}` takes HighScoreRow's fields and owner-free ones only, so
+// `c.ld(row, HighScoreTable::rows.at(0))` does not compile. A field may hold such an address
+// (`field<rec_addr<HighScoreRow>>`): its load gives the typed address.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +30,85 @@
 
 #include "game/runtime/core.h"
 
+// The address of a record of type R: made from a plain address only explicitly, read back with
+// addr() or as a plain address wherever one is taken (a function of the game's signature, address
+// arithmetic), so typing an address changes no call that passes it on. What it adds is at the
+// accessors: c.ld, c.st, c.record and a field's in() take R's own fields and owner-free ones at it,
+// and another record's field does not compile. It costs nothing at run time (one word, all inline).
+template <class R>
+class rec_addr {
+ public:
+  rec_addr() = default;
+  constexpr explicit rec_addr(uint32_t a) : a_(a) {}
+  constexpr uint32_t addr() const { return a_; }
+  constexpr operator uint32_t() const { return a_; }
+  friend constexpr bool operator==(rec_addr, rec_addr) = default;
+
+ private:
+  uint32_t a_ = 0;
+};
+
+template <class T>
+inline constexpr bool is_rec_addr = false;
+template <class R>
+inline constexpr bool is_rec_addr<rec_addr<R>> = true;
+
+// What a store into a field holding R's address takes: a plain word, as the game's code has it, or
+// R's own typed address; another record's typed address does not convert.
+template <class R>
+struct addr_arg {
+  uint32_t word;
+  constexpr addr_arg(uint32_t a) : word(a) {}
+  constexpr addr_arg(rec_addr<R> a) : word(a.addr()) {}
+  template <class Q>
+  addr_arg(rec_addr<Q>) = delete;
+};
+template <class R>
+struct store_arg<rec_addr<R>> {
+  using type = addr_arg<R>;
+};
+
+// How a field's value lies in memory: a scalar as itself, an ee_f32 and a typed address as their
+// word (get makes the value from the word, put the word from what a store takes).
+template <class T>
+struct field_word {
+  using type = T;
+  static constexpr T get(T w) { return w; }
+  static constexpr T put(T v) { return v; }
+};
+template <>
+struct field_word<ee_f32> {
+  using type = uint32_t;
+  static constexpr ee_f32 get(uint32_t w) { return ee_f32{w}; }
+  static constexpr uint32_t put(ee_f32 v) { return v.bits; }
+};
+template <class R>
+struct field_word<rec_addr<R>> {
+  using type = uint32_t;
+  static constexpr rec_addr<R> get(uint32_t w) { return rec_addr<R>{w}; }
+  static constexpr uint32_t put(addr_arg<R> v) { return v.word; }
+};
+
+// A field's type is a scalar (one word loaded and stored whole) or a nested record.
+template <class T>
+inline constexpr bool is_scalar_field = std::is_arithmetic_v<T> || std::is_same_v<T, ee_f32> || is_rec_addr<T>;
+
 // The bytes a field's type takes in guest memory: a scalar's size, or a nested record's `bytes`.
 template <class T>
 constexpr uint32_t field_bytes() {
-  if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, ee_f32>)
-    return uint32_t(sizeof(T));
+  if constexpr (is_scalar_field<T>)
+    return uint32_t(sizeof(typename field_word<T>::type));
   else
     return T::bytes;
+}
+
+// The address of a field of type T at a: a nested record's is typed.
+template <class T>
+constexpr auto field_address(uint32_t a) {
+  if constexpr (is_scalar_field<T>)
+    return a;
+  else
+    return rec_addr<T>{a};
 }
 
 // Where a field lies in its record, for the record checks.
@@ -49,8 +126,17 @@ template <class T, bool View = false, class Owner = void>
 struct field {
   uint32_t off;
   constexpr field_span span() const { return {off, field_bytes<T>(), View}; }
-  // The address of this field in the record at base (for copies, fills and nested records).
-  constexpr uint32_t in(uint32_t base) const { return base + off; }
+  // The address of this field in the record at base (for copies, fills and nested records: a nested
+  // record's address is a rec_addr<T>).
+  constexpr auto in(uint32_t base) const { return field_address<T>(base + off); }
+  template <class R>
+    requires record_field_of<R, Owner>
+  constexpr auto in(rec_addr<R> base) const {
+    return field_address<T>(base.addr() + off);
+  }
+  template <class R>
+    requires(!record_field_of<R, Owner>)
+  auto in(rec_addr<R> base) const = delete;
   // Any record's field may stand where an owner-free one is taken (a helper over several records'
   // words of one type).
   constexpr operator field<T, View, void>() const
@@ -62,18 +148,32 @@ struct field {
 template <class T, class Owner = void>
 using view = field<T, true, Owner>;
 
-template <class T, uint32_t N, bool View = false, class Owner = void>
-struct field_array {
+// Where an array or a table of fields starts in the record at base, a plain address (its elements'
+// at() give theirs); at a typed address only an own or owner-free one.
+template <class Owner>
+struct field_start {
   uint32_t off;
+  constexpr uint32_t in(uint32_t base) const { return base + off; }
+  template <class R>
+    requires record_field_of<R, Owner>
+  constexpr uint32_t in(rec_addr<R> base) const {
+    return base.addr() + off;
+  }
+  template <class R>
+    requires(!record_field_of<R, Owner>)
+  uint32_t in(rec_addr<R> base) const = delete;
+};
+
+template <class T, uint32_t N, bool View = false, class Owner = void>
+struct field_array : field_start<Owner> {
   static constexpr uint32_t count = N;
   static constexpr uint32_t stride = field_bytes<T>();
   static constexpr uint32_t bytes = N * stride;
-  constexpr field_span span() const { return {off, bytes, View}; }
-  constexpr uint32_t in(uint32_t base) const { return base + off; }
+  constexpr field_span span() const { return {this->off, bytes, View}; }
   // Element i; an index past the array is a fault in game data and traps.
   constexpr field<T, View, Owner> at(uint32_t i) const {
     if (i >= N) core_raise_what(WASM_RT_TRAP_OOB, "a record's array was indexed past its end");
-    return {off + i * stride};
+    return {this->off + i * stride};
   }
 };
 template <class T, uint32_t N, class Owner = void>
@@ -84,11 +184,9 @@ using view_array = field_array<T, N, true, Owner>;
 // it is checked like any other. It has no size, so it is the last field of its record and not listed
 // in BRC_RECORD.
 template <class T, class Owner = void>
-struct field_table {
-  uint32_t off;
+struct field_table : field_start<Owner> {
   static constexpr uint32_t stride = field_bytes<T>();
-  constexpr uint32_t in(uint32_t base) const { return base + off; }
-  constexpr field<T, false, Owner> at(uint32_t i) const { return {off + i * stride}; }
+  constexpr field<T, false, Owner> at(uint32_t i) const { return {this->off + i * stride}; }
 };
 
 // The base of every record: `struct HeapState : brc_record<HeapState> {` makes the field
@@ -277,20 +375,27 @@ constexpr bool record_fields_ok(uint32_t size, std::initializer_list<field_span>
 #define BRC_RS_127(f, ...) record_type::f.span(), BRC_RS_126(__VA_ARGS__)
 #define BRC_RS_128(f, ...) record_type::f.span(), BRC_RS_127(__VA_ARGS__)
 
-// Typed loads and stores of a field of the record at base (Core::ld, Core::st).
+// Typed loads and stores of a field of the record at base (Core::ld, Core::st). The value of a store
+// converts to the field's type at the call, so a constant the field cannot hold (70000 into 16 bits)
+// is the compiler's constant-conversion diagnostic, an error in the Core's code
+// (game/runtime/CMakeLists.txt); a computed value is cut to the field's width, as the EE's store is.
 template <class T, bool V, class O>
 T Core::ld(uint32_t base, field<T, V, O> f) const {
-  if constexpr (std::is_same_v<T, ee_f32>)
-    return ee_f32{load<uint32_t>(base + f.off)};
-  else
-    return load<T>(base + f.off);
+  return field_word<T>::get(load<typename field_word<T>::type>(base + f.off));
 }
 template <class T, bool V, class O>
-void Core::st(uint32_t base, field<T, V, O> f, std::type_identity_t<T> v) {
-  if constexpr (std::is_same_v<T, ee_f32>)
-    store<uint32_t>(base + f.off, v.bits);
-  else
-    store<T>(base + f.off, v);
+void Core::st(uint32_t base, field<T, V, O> f, typename store_arg<T>::type v) {
+  store<typename field_word<T>::type>(base + f.off, field_word<T>::put(v));
+}
+template <class R, class T, bool V, class O>
+  requires record_field_of<R, O>
+T Core::ld(rec_addr<R> base, field<T, V, O> f) const {
+  return ld(base.addr(), f);
+}
+template <class R, class T, bool V, class O>
+  requires record_field_of<R, O>
+void Core::st(rec_addr<R> base, field<T, V, O> f, typename store_arg<T>::type v) {
+  st(base.addr(), f, v);
 }
 
 // One record, its whole span checked once: `auto w = c.record<Mover>(r);` traps unless
@@ -313,25 +418,17 @@ class record_ref {
     requires std::is_same_v<O, R>
   T ld(field<T, V, O> f) const {
     inside<T>(f);
-    if constexpr (std::is_same_v<T, ee_f32>) {
-      uint32_t bits;
-      std::memcpy(&bits, p_ + f.off, 4);
-      return ee_f32{bits};
-    } else {
-      T v;
-      std::memcpy(&v, p_ + f.off, sizeof(T));
-      return v;
-    }
+    typename field_word<T>::type w;
+    std::memcpy(&w, p_ + f.off, sizeof w);
+    return field_word<T>::get(w);
   }
   template <class T, bool V, class O>
     requires std::is_same_v<O, R>
-  void st(field<T, V, O> f, std::type_identity_t<T> v) {
+  void st(field<T, V, O> f, typename store_arg<T>::type v) {
     inside<T>(f);
     auto* at = reinterpret_cast<guest_byte*>(p_ + f.off);
-    if constexpr (std::is_same_v<T, ee_f32>)
-      Core::put_bytes(at, v.bits, std::make_index_sequence<4>());
-    else
-      Core::put_bytes(at, v, std::make_index_sequence<sizeof(T)>());
+    using word = typename field_word<T>::type;
+    Core::put_bytes(at, word(field_word<T>::put(v)), std::make_index_sequence<sizeof(word)>());
     Core::mark(base_ + f.off, field_bytes<T>());
   }
 
@@ -350,8 +447,15 @@ template <class R>
 record_ref<R> Core::record(uint32_t base) {
   return record_ref<R>(*this, base);
 }
+template <class R, class Q>
+  requires(std::is_void_v<R> || std::is_same_v<R, Q>)
+record_ref<Q> Core::record(rec_addr<Q> base) {
+  return record_ref<Q>(*this, base.addr());
+}
 
-// Whether a record opened as R takes field F (for the checks that another record's field does not
-// compile there).
+// Whether a record opened as R takes field F, and whether a typed address of R does (for the checks
+// that another record's field does not compile there).
 template <class R, class F>
 concept record_takes = requires(record_ref<R> r, F f) { r.ld(f); };
+template <class R, class F>
+concept addr_takes = requires(Core& c, rec_addr<R> a, F f) { c.ld(a, f); };

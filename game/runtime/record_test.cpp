@@ -146,6 +146,125 @@ TEST(Record, AFieldConvertsToTheOwnerFreeForm) {
   EXPECT_EQ(any.off, Other::vital.off);
 }
 
+// A typed address takes its record's own fields and owner-free ones. Another record's field does not
+// compile there, in a load, a store or a field's in(); nor does opening it as another record, or
+// storing it into a field that holds another record's address.
+struct Holder : brc_record<Holder> {
+  static constexpr field<rec_addr<Sample>> sample{0};  // a Sample's address
+  static constexpr field<rec_addr<Other>> other{4};
+  static constexpr field_array<Sample, 2> pair{8};     // two Samples inside
+  static constexpr uint32_t bytes = 48;
+};
+BRC_RECORD(Holder, sample, other, pair);
+template <class R, class F>
+concept addr_stores = requires(Core& c, rec_addr<R> a, F f) { c.st(a, f, 0); };
+template <class F, class V>
+concept field_stores = requires(Core& c, F f, V v) { c.st(0u, f, v); };
+template <class R, class Q>
+concept opens_as = requires(Core& c, rec_addr<Q> a) { c.record<R>(a); };
+template <class R, class F>
+concept places_at = requires(F f, rec_addr<R> a) { f.in(a); };
+static_assert(addr_takes<Sample, decltype(Sample::vital)> && addr_takes<Sample, decltype(Sample::slots.at(1))>);
+static_assert(addr_takes<Sample, field<int16_t>>, "an owner-free field goes anywhere");
+static_assert(!addr_takes<Sample, decltype(Other::vital)>, "Other's field at a Sample");
+static_assert(!addr_takes<Other, decltype(Sample::vital)>);
+static_assert(!addr_takes<Sample, decltype(Jobs::job.at(0))>);
+static_assert(addr_stores<Sample, decltype(Sample::vital)> && !addr_stores<Sample, decltype(Other::vital)>);
+static_assert(field_stores<decltype(Holder::sample), rec_addr<Sample>>);
+static_assert(field_stores<decltype(Holder::sample), uint32_t>, "a plain word, as the game's code has it");
+static_assert(!field_stores<decltype(Holder::sample), rec_addr<Other>>);
+static_assert(opens_as<Sample, Sample> && !opens_as<Other, Sample>);
+static_assert(places_at<Sample, decltype(Sample::speed)> && places_at<Sample, decltype(Sample::slots)>);
+static_assert(!places_at<Sample, decltype(Other::vital)> && !places_at<Sample, decltype(Other::pair)>);
+static_assert(!places_at<Sample, decltype(Jobs::job)>);
+static_assert(!std::is_convertible_v<uint32_t, rec_addr<Sample>>, "made from a plain address only explicitly");
+static_assert(std::is_convertible_v<rec_addr<Sample>, uint32_t>, "and passed on as one");
+static_assert(sizeof(rec_addr<Sample>) == 4 && std::is_trivially_copyable_v<rec_addr<Sample>>);
+static_assert(std::is_same_v<decltype(std::declval<Core&>().ld(0u, Holder::sample)), rec_addr<Sample>>);
+static_assert(std::is_same_v<decltype(Holder::pair.at(1).in(0u)), rec_addr<Sample>>, "a nested record's is typed");
+static_assert(std::is_same_v<decltype(Sample::vital.in(0u)), uint32_t>);
+
+TEST(Record, ATypedAddressReachesTheSameBytes) {
+  brc_test::test_core t;
+  const rec_addr<Holder> h{0x2000};
+  const rec_addr<Sample> s = Holder::pair.at(1).in(h);
+  EXPECT_EQ(s.addr(), 0x2000u + 8 + 20);
+  t.c.st(h, Holder::sample, s);
+  EXPECT_EQ(t.c.ld_u32(0x2000), s.addr()) << "an address field holds the plain word";
+  const rec_addr<Sample> back = t.c.ld(h, Holder::sample);
+  EXPECT_EQ(back, s);
+  t.c.st(back, Sample::vital, -3);
+  EXPECT_EQ(t.c.ld(s.addr(), Sample::vital), -3);
+  auto w = t.c.record(back);
+  static_assert(std::is_same_v<decltype(w), record_ref<Sample>>, "opened as the address's record");
+  w.st(Sample::flags, 7);
+  EXPECT_EQ(t.c.ld_u8(s + 2), 7u);
+  t.c.st(h, Holder::other, 0x3000u);
+  EXPECT_EQ(t.c.record<Holder>(h).ld(Holder::other).addr(), 0x3000u);
+}
+
+// A computed value is cut to its field's width, as the EE's store cuts it; a constant that does not fit
+// is refused at compile time (the next test).
+TEST(Record, AComputedValueIsCutToItsField) {
+  brc_test::test_core t;
+  int32_t computed = 70000;
+  t.c.fill(0x2000, 0xEE, Sample::bytes);
+  t.c.st(rec_addr<Sample>{0x2000}, Sample::vital, computed);
+  EXPECT_EQ(t.c.ld_u16(0x2000), 70000u & 0xFFFF);
+  EXPECT_EQ(t.c.ld(0x2000, Sample::flags), 0xEEu) << "no more than the field's bytes";
+  computed = -1;
+  t.c.record<Sample>(0x2000).st(Sample::flags, computed);
+  EXPECT_EQ(t.c.ld(0x2000, Sample::flags), 0xFFu);
+}
+
+// A constant stored into a field that cannot hold it fails to compile, in every form of store; one
+// that fits, and a computed value, compile. The probes are compiled as Core code is: this build's
+// compiler with the options brc_runtime gives (game/runtime/CMakeLists.txt).
+TEST(Record, AConstantThatDoesNotFitItsFieldDoesNotCompile) {
+  const std::string head =
+      "#include \"game/runtime/record.h\"\n"
+      "struct P : brc_record<P> {\n"
+      "  static constexpr field<int16_t> half{0};\n"
+      "  static constexpr field<uint16_t> uhalf{2};\n"
+      "  static constexpr field<uint8_t> byte{4};\n"
+      "  static constexpr field<int8_t> sbyte{5};\n"
+      "  static constexpr uint32_t bytes = 8;\n"
+      "};\n"
+      "BRC_RECORD(P, half, uhalf, byte, sbyte);\n"
+      "void probe(Core& c, rec_addr<P> p, int32_t x) {\n"
+      "  auto r = c.record(p);\n";
+  const int line = 12;  // the probe's store
+  struct Case {
+    const char* store;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {"c.st(p, P::half, 70000);", false},  // the 16-bit field of the example: 70000 would store 4464
+      {"c.st(p.addr(), P::uhalf, 70000);", false},
+      {"r.st(P::byte, 256);", false},
+      {"c.st(p, P::sbyte, -129);", false},
+      {"c.st_u16(p, 0x12345);", false},
+      {"c.st(p, P::half, x); c.st(p, P::byte, x); r.st(P::uhalf, x);", true},  // computed: cut
+      {"c.st(p, P::half, -32768); c.st(p, P::uhalf, 65535); r.st(P::byte, 255); c.st(p, P::sbyte, -128);", true},
+  };
+  brc_test::temp_dir tmp;
+  int n = 0;
+  for (const Case& k : cases) {
+    const brc_test::fs::path probe = tmp.path() / ("probe" + std::to_string(n++) + ".cpp");
+    brc_test::write_file(probe, head + "  " + k.store + "\n  (void)r;\n}\n");
+    const brc_test::run_result res = brc_test::run(std::string(BRC_CXX_COMPILER) + " -std=c++20 -fsyntax-only @" +
+                                                   brc_test::quote(BRC_CORE_PROBE_FLAGS) + " " + brc_test::quote(probe));
+    if (k.compiles) {
+      EXPECT_EQ(res.code, 0) << k.store << ":\n" << res.log;
+    } else {
+      EXPECT_NE(res.code, 0) << k.store << " compiled";
+      const std::string at = probe.filename().string() + ":" + std::to_string(line) + ":";
+      EXPECT_NE(res.log.find(at), std::string::npos) << k.store << ": no error at its line\n" << res.log;
+      EXPECT_NE(res.log.find("error"), std::string::npos) << k.store << ":\n" << res.log;
+    }
+  }
+}
+
 TEST(Record, TheCheckFindsOverlapsAndFieldsOutside) {
   struct Case {
     std::initializer_list<field_span> spans;

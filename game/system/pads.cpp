@@ -170,7 +170,7 @@ void PadSetActuator(Core& c, int32_t port, int32_t motor, int32_t fields) {
 void SwDataConv(Core& c) {
   const uint32_t works = c.ld_u32(core_addr(c, brc_sym_PlayerWork_ptr));
   for (uint32_t side = 0; side < 2; ++side) {
-    const uint32_t player = c.ld(pool_work(works, side), CharacterWork::player);
+    const player_data_addr player = c.ld(pool_work(works, side), CharacterWork::player);
     auto w = c.record<PadWork>(port_work(c, side));
     for (PadWork::field<uint32_t> word : {PadWork::held, PadWork::pressed, PadWork::released, PadWork::prev_held,
                                           PadWork::prev_pressed})
