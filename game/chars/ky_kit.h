@@ -32,7 +32,7 @@ inline const char_kit::char_fight::act_list& acts() {
       {0x5E, "KYAct_HW2_SKYSE_HS"},   {0x63, "KYAct_HW3_VS_Jump"},   {0x64, "KYAct_HW3_VS_Drop"},
       {0x65, "KYAct_HW3_VS_Land"},    {0x88, "KYAct_HW3_HVS_Jump"},  {0x8A, "KYAct_HW3_SVS_Jump"},
       {0x8E, "KYAct_StiffLand"},      {0x8F, "KYAct_DA1"},           {0xB0, "KYAct_HW3_Add"},
-      {0xB5, "KYAct_HW4_SDX_S_Hit"},  {0xB6, "KYAct_HW4_SDX_S_Jump"},
+      {0xB4, "KYAct_HW4_SDX_S"},      {0xB5, "KYAct_HW4_SDX_S_Hit"}, {0xB6, "KYAct_HW4_SDX_S_Jump"},
   };
   return list;
 }
