@@ -21,6 +21,7 @@
 #include "game/battle/acts.h"
 #include "game/battle/anime.h"
 #include "game/battle/buttons.h"
+#include "game/battle/commands.h"
 #include "game/battle/movement.h"
 #include "game/battle/gcl.h"
 #include "game/battle/hitstop.h"
@@ -271,6 +272,39 @@ void place_rows(Fixture& t) {
   t.place(brc_sym_ChallengerTimeline);
   // The referee's music fades.
   t.place(brc_sym_SongControl);
+}
+
+// The motion commands' tables (every CmdTb_ row), in the order the characters' kit names them.
+inline std::vector<uint32_t> command_tables(const Core& c) {
+  return {core_addr(c, brc_sym_CmdTb_Hadou),           core_addr(c, brc_sym_CmdTb_Hadoux2),
+          core_addr(c, brc_sym_CmdTb_Syoryu),          core_addr(c, brc_sym_CmdTb_Tatsumaki),
+          core_addr(c, brc_sym_CmdTb_Tatsumakix2),     core_addr(c, brc_sym_CmdTb_GyakuSyoryu),
+          core_addr(c, brc_sym_CmdTb_Yoga),            core_addr(c, brc_sym_CmdTb_GyakuYoga),
+          core_addr(c, brc_sym_CmdTb_Yogax2),          core_addr(c, brc_sym_CmdTb_GyakuYogax2),
+          core_addr(c, brc_sym_CmdTb_FireWheel),       core_addr(c, brc_sym_CmdTb_GyakuHaouSyoko),
+          core_addr(c, brc_sym_CmdTb_Geiza),           core_addr(c, brc_sym_CmdTb_Kaen),
+          core_addr(c, brc_sym_CmdTb_GRAY),            core_addr(c, brc_sym_CmdTb_Hard1),
+          core_addr(c, brc_sym_CmdTb_KRK),             core_addr(c, brc_sym_CmdTb_SitaSita),
+          core_addr(c, brc_sym_CmdTb_Sita),            core_addr(c, brc_sym_CmdTb_LeftTAMERight),
+          core_addr(c, brc_sym_CmdTb_DownTAMEUp),      core_addr(c, brc_sym_CmdTb_LeftRight),
+          core_addr(c, brc_sym_CmdTb_LeftTAMERight45), core_addr(c, brc_sym_CmdTb_DownTAMEUp45),
+          core_addr(c, brc_sym_CmdTb_LeftTAMERight60), core_addr(c, brc_sym_CmdTb_DownTAMEUp60),
+          core_addr(c, brc_sym_CmdTb_GCancel),         core_addr(c, brc_sym_CmdTb_HighJump),
+          core_addr(c, brc_sym_CmdTb_StdRight),        core_addr(c, brc_sym_CmdTb_StdLeft),
+          core_addr(c, brc_sym_CmdTb_SitRight)};
+}
+// A motion command's table that no input matches, shaped as the game's: one step whose class no
+// direction has (window 1), then the end step. A table left all zero would match any direction and
+// walk on through the bytes after it (tens of thousands of steps a call) until a 0xFF happened to lie
+// at a step's class, and answer as that happened.
+inline constexpr uint16_t kNoDirectionClass = CMD_ANY_FORWARD + 1;
+inline void quiet_command_table(Core& c, uint32_t at) {
+  c.st(at, CommandStep::flags, kNoDirectionClass);
+  c.st(at, CommandStep::window, int16_t(1));
+  c.st(at + CommandStep::bytes, CommandStep::flags, uint16_t(CMD_END));
+}
+inline void quiet_command_tables(Core& c) {
+  for (uint32_t at : command_tables(c)) quiet_command_table(c, at);
 }
 
 // Timelines for the round flow's tests. kit_timeline writes FightControlEntry records and their -1
@@ -535,6 +569,7 @@ struct fight {
     }
     PlayerParaInit(c);
     quiet_throw_checks();
+    quiet_command_tables(c);
     c.st_u32(core_addr(c, brc_sym_RefereeState), 2);
     c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(kBattleTime));
     calls.clear();
