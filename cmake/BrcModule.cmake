@@ -73,8 +73,22 @@ function(brc_module name)
   endif()
 endfunction()
 
+# brc_test_code(<target>...): targets of the tests' own code (test programs, the kits' and fixtures'
+# libraries, brc-game-runs, brc-test-core), whose warnings are errors when BRC_TEST_WERROR is on (the
+# sanitizer builds). The product's code has the warnings build for that (BRC_WERROR). The CTest
+# TestCodeWarningsAreErrors (testing/CMakeLists.txt) builds a planted warning as test code and wants
+# the build refused for it.
+function(brc_test_code)
+  if(BRC_TEST_WERROR)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE -Werror)
+    endforeach()
+  endif()
+endfunction()
+
 function(brc_module_tests name program label files test_deps)
   add_executable(${program} ${files})
+  brc_test_code(${program})
   target_link_libraries(${program} PRIVATE brc_${name} brc_testing ${test_deps} GTest::gtest_main)
   # GoogleTest and the standard headers, parsed once for the program rather than once per file. A
   # file compiled with options of its own sets SKIP_PRECOMPILE_HEADERS.
@@ -117,6 +131,7 @@ function(brc_game_folder)
   endif()
   set(program ${folder}_test)
   add_executable(${program} ${tests})
+  brc_test_code(${program})
   target_link_libraries(${program} PRIVATE brc_game_kits brc_game brc_testing GTest::gtest_main)
   brc_game_test_pch()
   target_precompile_headers(${program} REUSE_FROM brc_game_test_pch)
@@ -144,6 +159,7 @@ function(brc_game_test_pch)
   target_include_directories(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(brc_game_test_pch PRIVATE brc_runtime brc_config brc_testing GTest::gtest_main)
   target_precompile_headers(brc_game_test_pch PRIVATE "${PROJECT_SOURCE_DIR}/testing/game_test_pch.h")
+  brc_test_code(brc_game_test_pch)
 endfunction()
 
 # brc_game_kits(): the game kits' library, brc_game_kits: the bodies of the game folders' test kits
@@ -160,6 +176,7 @@ function(brc_game_kits)
   brc_game_test_pch()
   target_precompile_headers(brc_game_kits REUSE_FROM brc_game_test_pch)
   brc_test_unity(brc_game_kits)
+  brc_test_code(brc_game_kits)
 endfunction()
 
 # brc_test_unity(<program>): the test program's (or the game kits' library's) files compiled

@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   run_settings s;
   const cli_result r = cli_parse(int(argv.size()), argv.data(), &s, unlock_words, 1000);
   if (r.exit_code != CLI_RUN) {
-    const bool usage_or_message = r.usage != (r.message[0] != 0);
-    if (s.vblank_log || !usage_or_message || (r.exit_code != RUN_EXIT_USAGE && r.exit_code != RUN_EXIT_ERROR))
+    // Every refusal names its reason; a usage error shows the usage after it.
+    const bool says_why = r.message[0] != 0 && r.usage == (r.exit_code == RUN_EXIT_USAGE);
+    if (s.vblank_log || !says_why || (r.exit_code != RUN_EXIT_USAGE && r.exit_code != RUN_EXIT_ERROR))
       __builtin_trap();
     return 0;
   }

@@ -77,7 +77,7 @@ TEST(RunScript, AdviceWithoutADisplayOrADisc) {
        "; extract them from your disc first: bash scripts/run.sh --first-run <your " },
       {"an image the port cannot read", "", {"--offscreen", "--first-run", odd}, 7, "brc: " + odd + " is not a",
        ""},
-      {"an option without its value", "", {"--gpu"}, 64, "usage: brc ", ""},
+      {"an option without its value", "", {"--gpu"}, 64, "brc: --gpu needs a value", ""},
       {"a release that does not exist", "BRC_VERSION=XX", {"--offscreen"}, 1,
        "run: BRC_VERSION is KR or JP, not XX", ""},
   };

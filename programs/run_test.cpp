@@ -129,12 +129,18 @@ TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
     int code;
     std::string err;
   };
+  // A usage error names what is wrong in its first line, then shows the usage.
   const std::vector<row> rows = {
-      {{"--fields"}, 64, usage},
-      {{"--scale", "9"}, 64, usage},
-      {{"--no-log", "--log", "x.log"}, 64, usage},
-      {{"--dump", "3", "--no-render"}, 64, usage},
-      {{"--unlock", "everything"}, 64, usage},
+      {{"--fields"}, 64, "brc: --fields needs a value\n" + usage},
+      {{"--bogus"}, 64, "brc: unknown option '--bogus'\n" + usage},
+      {{"--no-render", "--first-run", "disc.iso"}, 64,
+       "brc: --first-run needs a window or --offscreen; --no-render draws nothing to choose with\n" + usage},
+      {{"--scale", "9"}, 64, "brc: --scale takes a whole number 1 to 8, not '9'\n" + usage},
+      {{"--no-log", "--log", "x.log"}, 64, "brc: --no-log and --log do not go together\n" + usage},
+      {{"--dump", "3", "--no-render"}, 64, "brc: --dump needs --dump-dir, the folder for its pictures\n" + usage},
+      {{"--unlock", "everything"}, 64,
+       "brc: --unlock takes all, none, or a list of characters, colours, gallery, challenges, not 'everything'\n" +
+           usage},
       {{"--play", "a.brcreplay"}, 6, "brc: a.brcreplay can't be played: cannot read a.brcreplay: No such file or directory\n"},
       {{"--no-render", "--script", "missing.bcs"}, 1, "brc: cannot read missing.bcs\n"},
       {{"--no-render", "--hash-log", "no/such/folder/h.log"}, 1, "brc: cannot write no/such/folder/h.log: No such file or directory\n"},
@@ -144,9 +150,10 @@ TEST_F(Program, RefusalsPrintTheirLineAndExitWithTheirCode) {
     std::string joined;
     for (const std::string& a : r.args) joined += a + " ";
     EXPECT_EQ(o.code, r.code) << joined << o.err;
-    EXPECT_TRUE(has(o.err, r.err)) << joined << "\n" << o.err;
+    if (r.code == 64) EXPECT_EQ(o.err.rfind(r.err, 0), 0u) << joined << "\n" << o.err;
+    else EXPECT_TRUE(has(o.err, r.err)) << joined << "\n" << o.err;
   }
-  EXPECT_EQ(lines_of(run({"--fields"}).err).size(), 15u) << "the usage text is fifteen lines";
+  EXPECT_EQ(lines_of(run({"--fields"}).err).size(), 16u) << "its line and the usage text's fifteen";
 }
 
 TEST_F(Program, TheFoldersComeFromHomeUnlessGiven) {

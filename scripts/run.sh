@@ -5,7 +5,9 @@
 # the options given, e.g.  bash scripts/run.sh --first-run ~/my-disc.iso
 #
 # The program is told how it was started (BRC_COMMAND), so that its advice names this command rather
-# than a brc the shell cannot find. BRC_RUN_PROGRAM=<built program> skips set-up and the build and
+# than a brc the shell cannot find, and how each release's build is started (BRC_COMMAND_KR,
+# BRC_COMMAND_JP), for advice that sends the user to the other release and for the other build a run
+# is handed over to. BRC_RUN_PROGRAM=<built program> skips set-up and the build and
 # starts that program instead (the tests of this script use it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,5 +28,5 @@ else
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target brc_program brc-replays brc-save >&2
   path="$build/programs/$program"
 fi
-export BRC_COMMAND="$command"
+export BRC_COMMAND="$command" BRC_COMMAND_KR="bash $0" BRC_COMMAND_JP="BRC_VERSION=JP bash $0"
 exec "$path" "$@"

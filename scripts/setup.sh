@@ -11,8 +11,10 @@
 # SDL3 and libchdr have no Debian 12 package, so they are built from the next Debian release's source
 # packages into a prefix outside the checkout (BRC_DEPS_PREFIX, default ~/.cache/brc-deps), once per
 # version. Fetching those sources needs a deb-src entry for that release: set-up writes one to
-# /etc/apt/sources.list.d/brc-next-src.list and leaves it (delete that file to remove it; the next
-# set-up that has to build SDL3 or libchdr again writes it again).
+# /etc/apt/sources.list.d/brc-next-src.list when it has to fetch a source and the entry is not there,
+# says so, and leaves it (delete that file to remove it; the next set-up that has to build SDL3 or
+# libchdr again writes it again). An entry it wrote only to compare versions (BRC_DEPS_RECHECK) and
+# fetched nothing with is taken out again.
 set -euo pipefail
 
 PREFIX="${BRC_DEPS_PREFIX:-$HOME/.cache/brc-deps}"
@@ -157,13 +159,16 @@ mirror_uri() {
 
 src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'; }
 
+SRC_ADDED=""
 ensure_src_entry() {
   if [ ! -f "$SRC_LIST" ]; then
     local uri; uri=$(mirror_uri)
     [ -n "$uri" ] || die "no Debian mirror found in the machine's apt sources to fetch source packages from."
-    say "adding a deb-src entry for $NEXT_SUITE from the machine's mirror"
+    say "adding a deb-src entry for $NEXT_SUITE from the machine's mirror to $SRC_LIST," \
+      "to fetch the SDL3 and libchdr sources"
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $NEXT_SUITE main" \
       | $SUDO tee "$SRC_LIST" >/dev/null
+    SRC_ADDED=1
   fi
   if [ -z "$(src_version libsdl3)" ] || [ -z "$(src_version libchdr)" ]; then
     say "reading the source package lists"
@@ -187,10 +192,12 @@ ensure_src_entry
 mkdir -p "$PREFIX" || die "cannot create $PREFIX."
 WORK="$PREFIX/src"
 mkdir -p "$WORK"
+FETCHED=""
 
 # --- 3. SDL3 ---------------------------------------------------------------------------------------
 if [ "$(cat "$PREFIX/.sdl3-version" 2>/dev/null)" != "$SDL3_VERSION" ]; then
   say "building SDL3 $SDL3_VERSION into $PREFIX (a few minutes)"
+  FETCHED=1
   rm -rf "$WORK/sdl3" && mkdir -p "$WORK/sdl3"
   (cd "$WORK/sdl3" && apt-get source -q --download-only "libsdl3=$SDL3_VERSION" >/dev/null 2>&1) || true
   orig=$(ls "$WORK"/sdl3/libsdl3_*.orig.tar.* 2>/dev/null | head -n1)
@@ -216,6 +223,7 @@ fi
 # system's zstd and zlib. Only the original tarball is needed.
 if [ "$(cat "$PREFIX/.libchdr-version" 2>/dev/null)" != "$CHDR_VERSION recipe $CHDR_RECIPE" ]; then
   say "building libchdr $CHDR_VERSION into $PREFIX"
+  FETCHED=1
   rm -rf "$WORK/chdr" && mkdir -p "$WORK/chdr"
   (cd "$WORK/chdr" && apt-get source -q --download-only "libchdr=$CHDR_VERSION" >/dev/null 2>&1) || true
   orig=$(ls "$WORK"/chdr/libchdr_*.orig.tar.* 2>/dev/null | head -n1)
@@ -232,5 +240,12 @@ if [ "$(cat "$PREFIX/.libchdr-version" 2>/dev/null)" != "$CHDR_VERSION recipe $C
   echo "$CHDR_VERSION recipe $CHDR_RECIPE" >"$PREFIX/.libchdr-version"
 else
   say "libchdr $CHDR_VERSION present"
+fi
+if [ -n "$SRC_ADDED" ] && [ -z "$FETCHED" ]; then
+  # Written only to read the versions, which were built already: nothing is left behind.
+  $SUDO rm -f "$SRC_LIST"
+  say "took the deb-src entry out again: nothing had to be fetched"
+elif [ -n "$SRC_ADDED" ]; then
+  say "the deb-src entry stays in $SRC_LIST; remove it with: sudo rm $SRC_LIST && sudo apt-get update"
 fi
 say "done; dependencies are in $PREFIX"

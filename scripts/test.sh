@@ -15,7 +15,9 @@ export BRC_REQUIRE_TOOLS=1
 
 # No warnings: the programs and the tools built as the run command builds them (optimised, gcc: some
 # warnings, such as a possibly cut snprintf, only come with the optimiser), with every warning an
-# error. The tests are not part of it (the sanitizer builds below compile them with the same warnings).
+# error. The tests are not part of it: the sanitizer builds below compile the tests' own code with every
+# warning an error (BRC_TEST_WERROR, on with BRC_SANITIZE), and the CTest TestCodeWarningsAreErrors
+# checks that a planted warning stops that build.
 dir="$build-werror"
 echo "test: building the programs and tools with warnings as errors in $dir"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRC_VERSION=KR -DBRC_TESTS=OFF -DBRC_BENCH=OFF \

@@ -18,9 +18,11 @@ captured_log::~captured_log() {
   std::free(buf_);
 }
 
-std::string captured_log::text() {
+std::string captured_log::text() { return std::string(view()); }
+
+std::string_view captured_log::view() {
   std::fflush(file_);
-  return std::string(buf_, len_);
+  return std::string_view(buf_, len_);
 }
 
 std::string stderr_of(const std::function<void()>& body) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/common/message.h"
 
@@ -20,6 +21,8 @@ class captured_log {
   captured_log& operator=(const captured_log&) = delete;
   FILE* file() { return file_; }
   std::string text();
+  // The text written so far without copying it: valid until the next write to the file.
+  std::string_view view();
 
  private:
   char* buf_ = nullptr;

@@ -76,6 +76,7 @@ inline float as_float(uint32_t bits) {
 // fails the test (a new writer then extends the reader rather than being misread).
 inline prim read_chunk(const Core& c, uint32_t at, uint32_t qwords) {
   prim p;
+  p.v.reserve(4);  // most entries are a quad or less
   uint32_t rgba = 0;
   float u = 0, v = 0;
   auto reg = [&](uint64_t addr, uint64_t data) {
@@ -132,6 +133,7 @@ inline prim read_chunk(const Core& c, uint32_t at, uint32_t qwords) {
 inline std::vector<prim> trace(const Core& c) {
   std::vector<prim> out;
   const int32_t count = c.ld_s32(brc_sym_DrawCount);
+  if (count > 0) out.reserve(size_t(count));
   for (int32_t e = 0; e < count; ++e) {
     const uint32_t at = brc_sym_DrawList + DrawEntry::bytes * uint32_t(e);
     const uint32_t chunk = brc_sym_ChunkBuffer + 16 * uint32_t(c.ld(at, DrawEntry::first));
@@ -197,14 +199,14 @@ inline std::ostream& operator<<(std::ostream& o, const text& t) {
 
 // The credit-font glyphs of the field joined into runs: a glyph continues the run before it when it
 // stands on the same row, with the same alpha and depth, 12 pixels (or up to three blanks more) to
-// the right.
-inline std::vector<text> texts(const Core& c) {
+// the right. `traced` is the field's trace when the caller has it already.
+inline std::vector<text> texts(const Core& c, const std::vector<prim>& traced) {
   int32_t slots[CREDIT_FONT_TEXTURES];
   for (uint32_t t = 0; t < CREDIT_FONT_TEXTURES; ++t)
     slots[t] = c.ld(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(t));
   std::vector<text> out;
   float pen = 0;
-  for (const prim& p : trace(c)) {
+  for (const prim& p : traced) {
     if (p.v.empty()) continue;
     int32_t t = 0;
     while (t < int32_t(CREDIT_FONT_TEXTURES) && slots[t] != p.slot) ++t;
@@ -225,6 +227,7 @@ inline std::vector<text> texts(const Core& c) {
   }
   return out;
 }
+inline std::vector<text> texts(const Core& c) { return texts(c, trace(c)); }
 
 // A run of DC-font text: its characters (spaces where the pen moved a space's advance, or two or
 // three, without a glyph), the font, its first glyph's top-left corner, the glyphs' alpha byte (GS
@@ -290,7 +293,7 @@ inline float dc_advance(const Core& c, int32_t font, char ch) {
 // depth and stands where the pen went after the glyph before (that glyph's advance from the tables),
 // or one to three spaces further. Characters without a glyph (lower case, most signs) are not seen:
 // they only move the pen, and a run they break goes on as a new run.
-inline std::vector<dc_text> dc_texts(const Core& c) {
+inline std::vector<dc_text> dc_texts(const Core& c, const std::vector<prim>& traced) {
   dc_font_cells fonts[DC_FONTS];
   for (int32_t b = 0; b < DC_FONTS; ++b) fonts[b] = dc_cells_of(c, b);
   std::vector<dc_text> out;
@@ -299,7 +302,7 @@ inline std::vector<dc_text> dc_texts(const Core& c) {
   auto near = [](float a, float b) { return a - b > -kNear && a - b < kNear; };
   float pen = 0;
   int32_t last_font = -1;
-  for (const prim& p : trace(c)) {
+  for (const prim& p : traced) {
     if (p.v.empty()) continue;
     int32_t b = 0;
     while (b < DC_FONTS && !(fonts[b].slot == p.slot && near(p.x1() - p.x0(), fonts[b].width) &&
@@ -327,6 +330,7 @@ inline std::vector<dc_text> dc_texts(const Core& c) {
   }
   return out;
 }
+inline std::vector<dc_text> dc_texts(const Core& c) { return dc_texts(c, trace(c)); }
 
 // How many Random steps (seed * 5497 + 32681) lead from one seed to the other: 0 when equal, -1
 // when none within 2^20 steps.

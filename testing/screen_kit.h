@@ -29,6 +29,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -340,14 +342,17 @@ class screen_test : public boot_kit::host_test {
     r.timer = c().ld(at, JobState::timer);
     r.log = new_log_lines();
     r.prims = draw_trace::trace(c());
+    // Each chunk's first place in the send order, looked up once per entry.
+    std::unordered_map<uint32_t, int32_t> sent_at;
+    for (std::size_t k = 0; k < sent_chunks_.size(); ++k) sent_at.emplace(sent_chunks_[k], int32_t(k));
     for (int32_t e = 0; e < int32_t(r.prims.size()); ++e) {
       const uint32_t at = brc_sym_DrawList + DrawEntry::bytes * uint32_t(e);
       const uint32_t chunk = brc_sym_ChunkBuffer + 16 * uint32_t(c().ld(at, DrawEntry::first));
-      const auto hit = std::find(sent_chunks_.begin(), sent_chunks_.end(), chunk);
-      r.sent.push_back(hit == sent_chunks_.end() ? -1 : int32_t(hit - sent_chunks_.begin()));
+      const auto hit = sent_at.find(chunk);
+      r.sent.push_back(hit == sent_at.end() ? -1 : hit->second);
     }
-    r.texts = draw_trace::texts(c());
-    r.dc_texts = draw_trace::dc_texts(c());
+    r.texts = draw_trace::texts(c(), r.prims);
+    r.dc_texts = draw_trace::dc_texts(c(), r.prims);
     r.seed = c().ld_u32(seed_at);
     r.draws = draw_trace::seed_steps(before, r.seed);
     for (const auto& [name, read] : watched_) r.words.emplace_back(name, read(c()));
@@ -421,16 +426,18 @@ class screen_test : public boot_kit::host_test {
     held_[0] = host_.pads[0].buttons;
     held_[1] = host_.pads[1].buttons;
   }
+  // The lines the Core log gained since the last call (only those are read: the whole log of a long
+  // run copied every field made the runs' cost grow with the square of their length).
   std::vector<std::string> new_log_lines() {
     shim_log_flush(&host_);
-    const std::string text = log_.text();
+    const std::string_view text = log_.view();
     std::vector<std::string> out;
     for (std::size_t at = log_mark_; at < text.size();) {
       std::size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(at, end - at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(at, end - at);
       if (line.size() > 8 && line[0] == 'f' && line[7] == ' ') line = line.substr(8);
-      out.push_back(line);
+      out.emplace_back(line);
       at = end + 1;
     }
     log_mark_ = text.size();

@@ -1,6 +1,7 @@
 // brc-replays: lists the replays in the user's replay folder and prints what one replay holds. It
 // reads replays only through the replay reader and never runs the game. Errors go to standard error
 // with the program's prefix; everything else to standard output.
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,15 @@ namespace {
 constexpr int kUsage = 64;
 constexpr std::size_t kNameRoom = 260;
 
-int usage() {
-  std::fputs("usage: brc-replays list [--data-dir <dir>]\n       brc-replays info <file.brcreplay>\n", stderr);
+// A usage error: the line naming it, then the usage.
+int usage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int usage(const char* fmt, ...) {
+  std::fputs("brc-replays: ", stderr);
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(stderr, fmt, ap);
+  va_end(ap);
+  std::fputs("\nusage: brc-replays list [--data-dir <dir>]\n       brc-replays info <file.brcreplay>\n", stderr);
   return kUsage;
 }
 
@@ -163,8 +171,26 @@ int info(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "list") == 0) return list(nullptr);
-  if (argc == 4 && std::strcmp(argv[1], "list") == 0 && std::strcmp(argv[2], "--data-dir") == 0) return list(argv[3]);
-  if (argc == 3 && std::strcmp(argv[1], "info") == 0) return info(argv[2]);
-  return usage();
+  if (argc < 2) return usage("no command given: list or info");
+  if (std::strcmp(argv[1], "list") == 0) {
+    const char* data_dir = nullptr;
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--data-dir") == 0) {
+        if (data_dir) return usage("--data-dir is given twice");
+        if (i + 1 >= argc) return usage("--data-dir needs a folder");
+        data_dir = argv[++i];
+      } else if (argv[i][0] == '-') {
+        return usage("unknown option '%s'", argv[i]);
+      } else {
+        return usage("unexpected argument '%s': list takes only --data-dir <dir>", argv[i]);
+      }
+    }
+    return list(data_dir);
+  }
+  if (std::strcmp(argv[1], "info") == 0) {
+    if (argc < 3) return usage("info needs a replay file");
+    if (argc > 3) return usage("info takes one replay file, not '%s' too", argv[3]);
+    return info(argv[2]);
+  }
+  return usage("unknown command '%s'; the commands are list and info", argv[1]);
 }

@@ -185,13 +185,21 @@ TEST_F(ReplayTool, InfoRefusesWhatIsNotAReplayAtOnce) {
 
 TEST_F(ReplayTool, ExitCodes) {
   const std::string usage = "usage: brc-replays list [--data-dir <dir>]\n       brc-replays info <file.brcreplay>\n";
-  const std::vector<std::vector<std::string>> wrong = {
-      {}, {"list", "--data-dir"}, {"info"}, {"list", "x"}, {"info", "a", "b"}, {"help"}, {"list", "--data-dir", "a", "b"},
-      {"list", "--data", "a"}};
-  for (const auto& args : wrong) {
+  // Each usage error names what is wrong in its first line.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> wrong = {
+      {{}, "no command given: list or info"},
+      {{"list", "--data-dir"}, "--data-dir needs a folder"},
+      {{"info"}, "info needs a replay file"},
+      {{"list", "x"}, "unexpected argument 'x': list takes only --data-dir <dir>"},
+      {{"info", "a", "b"}, "info takes one replay file, not 'b' too"},
+      {{"help"}, "unknown command 'help'; the commands are list and info"},
+      {{"list", "--data-dir", "a", "b"}, "unexpected argument 'b': list takes only --data-dir <dir>"},
+      {{"list", "--data-dir", "a", "--data-dir", "b"}, "--data-dir is given twice"},
+      {{"list", "--data", "a"}, "unknown option '--data'"}};
+  for (const auto& [args, line] : wrong) {
     const outcome o = run_tool(args);
     EXPECT_EQ(o.code, 64) << ::testing::PrintToString(args);
-    EXPECT_EQ(o.err, usage);
+    EXPECT_EQ(o.err, "brc-replays: " + line + "\n" + usage);
     EXPECT_EQ(o.out, "");
   }
 

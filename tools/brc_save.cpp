@@ -21,7 +21,15 @@ constexpr int kMaxCardDirs = 512;
 constexpr std::size_t kSystemDataBytes = 5652;
 constexpr std::size_t kPathRoom = 1100;
 
-[[noreturn]] void usage() {
+// A usage error: the line naming it, then the usage.
+[[noreturn]] void usage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void usage(const char* fmt, ...) {
+  std::fputs("brc-save: ", stderr);
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(stderr, fmt, ap);
+  va_end(ap);
+  std::fputc('\n', stderr);
   std::fputs(
       "usage: brc-save list [--save-dir <dir>]\n"
       "       brc-save info <file.brcsave>\n"
@@ -107,37 +115,49 @@ struct options {
   bool has_save_dir = false;
 };
 
+// What each command's one argument is, for the line that says it is missing.
+const char* positional_of(const std::string& command) {
+  return command == "info" ? "a save file" : command == "export" ? "a card image" : "a card";
+}
+
 options parse(int argc, char** argv) {
-  if (argc < 2) usage();
+  if (argc < 2) usage("no command given: list, info, card, import or export");
   options o;
   o.command = argv[1];
   if (o.command != "list" && o.command != "info" && o.command != "card" && o.command != "import" &&
       o.command != "export")
-    usage();
+    usage("unknown command '%s'; the commands are list, info, card, import and export", argv[1]);
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--replace") {
       o.replace = true;
     } else if (arg == "--save-dir") {
-      if (++i >= argc) usage();
+      if (++i >= argc) usage("--save-dir needs a folder");
       o.save_dir = argv[i];
       o.has_save_dir = true;
     } else if (arg == "--release") {
-      if (++i >= argc) usage();
+      if (++i >= argc) usage("--release needs kr or jp");
       const std::string v = argv[i];
       if (v == "KR" || v == "kr")
         o.release = 1;
       else if (v == "JP" || v == "jp")
         o.release = 2;
       else
-        usage();
+        usage("--release takes kr or jp, not '%s'", argv[i]);
+    } else if (!arg.empty() && arg[0] == '-') {
+      usage("unknown option '%s'", argv[i]);
+    } else if (arg.empty()) {
+      usage("an empty argument");
+    } else if (o.command == "list") {
+      usage("unexpected argument '%s': list takes no file", argv[i]);
+    } else if (o.has_positional) {
+      usage("unexpected argument '%s': %s takes one file", argv[i], o.command.c_str());
     } else {
-      if (arg.empty() || arg[0] == '-' || o.has_positional) usage();
       o.positional = arg;
       o.has_positional = true;
     }
   }
-  if (o.has_positional != (o.command != "list")) usage();
+  if (o.command != "list" && !o.has_positional) usage("%s needs %s", o.command.c_str(), positional_of(o.command));
   return o;
 }
 

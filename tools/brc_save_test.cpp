@@ -73,25 +73,28 @@ void fill_store(const path& store) {
 }
 
 TEST(BrcSaveTool, Usage) {
-  const std::vector<std::vector<std::string>> rows = {
-      {},
-      {"help"},
-      {"list", "extra"},
-      {"export"},
-      {"info"},
-      {"card", "a.ps2", "b.ps2"},
-      {"card", "-a.ps2"},
-      {"import", "c.ps2", "--release", "Kr"},
-      {"import", "c.ps2", "--release"},
-      {"list", "--save-dir"},
-      {"export", "c.ps2", "--force"},
+  // Each usage error names what is wrong in its first line.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{}, "no command given: list, info, card, import or export"},
+      {{"help"}, "unknown command 'help'; the commands are list, info, card, import and export"},
+      {{"list", "extra"}, "unexpected argument 'extra': list takes no file"},
+      {{"export"}, "export needs a card image"},
+      {{"info"}, "info needs a save file"},
+      {{"import", "--replace"}, "import needs a card"},
+      {{"card", "a.ps2", "b.ps2"}, "unexpected argument 'b.ps2': card takes one file"},
+      {{"card", "-a.ps2"}, "unknown option '-a.ps2'"},
+      {{"card", ""}, "an empty argument"},
+      {{"import", "c.ps2", "--release", "Kr"}, "--release takes kr or jp, not 'Kr'"},
+      {{"import", "c.ps2", "--release"}, "--release needs kr or jp"},
+      {{"list", "--save-dir"}, "--save-dir needs a folder"},
+      {{"export", "c.ps2", "--force"}, "unknown option '--force'"},
   };
-  for (const auto& args : rows) {
+  for (const auto& [args, line] : rows) {
     std::string shown;
     for (const std::string& a : args) shown += a + " ";
     const tool_result r = brc_save(args);
     EXPECT_EQ(r.code, 64) << shown;
-    EXPECT_EQ(r.err, kUsage) << shown;
+    EXPECT_EQ(r.err, "brc-save: " + line + "\n" + kUsage) << shown;
     EXPECT_EQ(r.out, "") << shown;
   }
   // Options go with every command, and kr and KR are both releases.

@@ -221,6 +221,35 @@ void place_rows_in(Fixture& t) {
   t.place(brc_sym_SongControl);
 }
 
+std::vector<uint32_t> command_tables(const Core& c) {
+  return {core_addr(c, brc_sym_CmdTb_Hadou),           core_addr(c, brc_sym_CmdTb_Hadoux2),
+          core_addr(c, brc_sym_CmdTb_Syoryu),          core_addr(c, brc_sym_CmdTb_Tatsumaki),
+          core_addr(c, brc_sym_CmdTb_Tatsumakix2),     core_addr(c, brc_sym_CmdTb_GyakuSyoryu),
+          core_addr(c, brc_sym_CmdTb_Yoga),            core_addr(c, brc_sym_CmdTb_GyakuYoga),
+          core_addr(c, brc_sym_CmdTb_Yogax2),          core_addr(c, brc_sym_CmdTb_GyakuYogax2),
+          core_addr(c, brc_sym_CmdTb_FireWheel),       core_addr(c, brc_sym_CmdTb_GyakuHaouSyoko),
+          core_addr(c, brc_sym_CmdTb_Geiza),           core_addr(c, brc_sym_CmdTb_Kaen),
+          core_addr(c, brc_sym_CmdTb_GRAY),            core_addr(c, brc_sym_CmdTb_Hard1),
+          core_addr(c, brc_sym_CmdTb_KRK),             core_addr(c, brc_sym_CmdTb_SitaSita),
+          core_addr(c, brc_sym_CmdTb_Sita),            core_addr(c, brc_sym_CmdTb_LeftTAMERight),
+          core_addr(c, brc_sym_CmdTb_DownTAMEUp),      core_addr(c, brc_sym_CmdTb_LeftRight),
+          core_addr(c, brc_sym_CmdTb_LeftTAMERight45), core_addr(c, brc_sym_CmdTb_DownTAMEUp45),
+          core_addr(c, brc_sym_CmdTb_LeftTAMERight60), core_addr(c, brc_sym_CmdTb_DownTAMEUp60),
+          core_addr(c, brc_sym_CmdTb_GCancel),         core_addr(c, brc_sym_CmdTb_HighJump),
+          core_addr(c, brc_sym_CmdTb_StdRight),        core_addr(c, brc_sym_CmdTb_StdLeft),
+          core_addr(c, brc_sym_CmdTb_SitRight)};
+}
+
+void quiet_command_table(Core& c, uint32_t at) {
+  c.st(at, CommandStep::flags, kNoDirectionClass);
+  c.st(at, CommandStep::window, int16_t(1));
+  c.st(at + CommandStep::bytes, CommandStep::flags, uint16_t(CMD_END));
+}
+
+void quiet_command_tables(Core& c) {
+  for (uint32_t at : command_tables(c)) quiet_command_table(c, at);
+}
+
 void place_rows(brc_test::test_core& t) { place_rows_in(t); }
 void place_rows(brc_test::test_host& t) { place_rows_in(t); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/battle/commands.h"
 #include "game/records/battle.h"
 #include "game/runtime/core.h"
 #include "game/runtime/record.h"
@@ -21,6 +22,16 @@ namespace battle_kit {
 // The battle's rows, and the texture rows the drawing reads (draw_kit::place_textures).
 void place_rows(brc_test::test_core& t);
 void place_rows(brc_test::test_host& t);
+
+// The motion commands' tables (every CmdTb_ row), in the order the characters' kit names them.
+std::vector<uint32_t> command_tables(const Core& c);
+// A motion command's table that no input matches, shaped as the game's: one step whose class no
+// direction has (window 1), then the end step. A table left all zero would match any direction and
+// walk on through the bytes after it (tens of thousands of steps a call) until a 0xFF happened to lie
+// at a step's class, and answer as that happened.
+inline constexpr uint16_t kNoDirectionClass = CMD_ANY_FORWARD + 1;
+void quiet_command_table(Core& c, uint32_t at);
+void quiet_command_tables(Core& c);
 
 // Pools at fixed places, as AllCharacterWorkInitial would leave their pointers.
 inline constexpr uint32_t kPlayers = 0x800000;

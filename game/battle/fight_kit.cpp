@@ -146,6 +146,7 @@ fight::fight(int16_t character0, int16_t character1) {
   }
   PlayerParaInit(c);
   quiet_throw_checks();
+  quiet_command_tables(c);
   c.st_u32(core_addr(c, brc_sym_RefereeState), 2);
   c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(kBattleTime));
   calls.clear();

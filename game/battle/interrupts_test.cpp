@@ -369,7 +369,9 @@ TEST(ActionBreak, AStartedCheckEndsThePass) {
     if (reversal) f.status(0, STATUS_REVERSAL);
     PlayerActionBreak(f.c, fight::player(0));
     EXPECT_EQ(f.test_calls(), k.calls) << k.what;
-    if (reversal) EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::status) & STATUS_REVERSAL, 0u) << k.what << ": the end step";
+    if (reversal) {
+      EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::status) & STATUS_REVERSAL, 0u) << k.what << ": the end step";
+    }
   }
 }
 

@@ -404,7 +404,7 @@ TEST(IntroOpening, PanelsAndFrameByField) {
         EXPECT_EQ(boxes[i].y16[k], r.boxes[i].y16[k]) << "e " << r.e << " box " << i << " corner " << k;
       }
     }
-    if (r.e == 16) EXPECT_EQ(f.f32_at(brc_sym_HeavenFrameEdge).bits, px(16).bits) << "the frame edge back at 16";
+    if (r.e == 16) { EXPECT_EQ(f.f32_at(brc_sym_HeavenFrameEdge).bits, px(16).bits) << "the frame edge back at 16"; }
     if (r.left >= 0) {
       EXPECT_EQ(f.f32_at(brc_sym_HeavenLeftEdge).bits, px(r.left).bits) << "e " << r.e;
       EXPECT_EQ(f.f32_at(brc_sym_HeavenRightEdge).bits, px(r.right).bits) << "e " << r.e;

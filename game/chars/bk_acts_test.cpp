@@ -96,7 +96,7 @@ TEST(BKActs, HW3WindowOfTheEXKind) {
       f.c.st(f.bk(), CharacterWork::acttime, field);
       BKAct_HW3(f.c, f.bk());
       open.push_back(f.interrupt() == f.addr("BKGuardHW3") && (f.guard() & 0x400) != 0);
-      if (!ex) EXPECT_EQ(f.guard(), 0) << int(kind);
+      if (!ex) { EXPECT_EQ(f.guard(), 0) << int(kind); }
     }
     std::vector<int64_t> want(35, 0);
     if (ex)

@@ -53,7 +53,7 @@ TEST(CHActs, AnXChainIsAtMostThreeMovesLong) {
   EXPECT_EQ(f.c.ld(w, CharacterWork::direction), 1) << "turned to the opponent at the first X end";
   // BB2 plants no selector: its fields show none stored.
   for (size_t k = 0; k < tr.rows.size(); ++k)
-    if (tr["act"][k] == 0xC9) EXPECT_EQ(tr["excheck"][k], 0) << k;
+    if (tr["act"][k] == 0xC9) { EXPECT_EQ(tr["excheck"][k], 0) << k; }
 }
 
 // The selector: planted on every field of the X acts but the rising BB and SBB acts; the leaf jump
@@ -132,7 +132,7 @@ TEST(CHActs, TheXCBActsWaitForTheWindow) {
     for (size_t i = 0; i < acts.size() && leaves < 0; ++i)
       if (acts[i] != k.act) leaves = int32_t(i);
     EXPECT_EQ(leaves, k.leaves_at) << std::hex << k.act << " left " << int(k.left) << " button " << k.select;
-    if (leaves >= 0) EXPECT_EQ(acts[size_t(leaves)], k.then) << std::hex << k.act;
+    if (leaves >= 0) { EXPECT_EQ(acts[size_t(leaves)], k.then) << std::hex << k.act; }
   }
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t kCBFly = 0, kCBStruck = 1, kCBOut = 2;
+constexpr uint16_t kCBStruck = 1, kCBOut = 2;  // the acts after the flight (act 0)
 constexpr int16_t kCBFlyAnime = 0, kCBStruckAnime = 1, kCBOutAnime = 2;
 constexpr uint16_t kCBAnyEnd = ANIME_FINISHED | ANIME_ENDS | ANIME_WRAPS;
 

@@ -295,39 +295,18 @@ struct char_fight : battle_kit::fight {
   // A computer side choosing command `number` (its motions answer from it alone).
   void cpu_command(uint32_t s, int32_t number) { cpu(s, 0, number); }
   // A human side: the named motion tests whose tables are given match at once, every other fails
-  // (the kit's command tables: an empty table, and one step of a class nothing matches).
+  // (the kit's command tables: an empty table, and battle_kit's table that nothing matches).
   void pad_motions(uint32_t s, const std::vector<uint32_t>& matching) {
     c.st(data(s), PlayerData::cpu, uint8_t(0));
     for (uint32_t at : all_command_tables()) {
       bool on = false;
       for (uint32_t m : matching) on = on || m == at;
-      if (!on) {
-        c.st(at, CommandStep::flags, uint16_t(15));
-        c.st(at, CommandStep::window, int16_t(1));
-        at += CommandStep::bytes;
-      }
-      c.st(at, CommandStep::flags, uint16_t(CMD_END));
+      if (on) c.st(at, CommandStep::flags, uint16_t(CMD_END));
+      else battle_kit::quiet_command_table(c, at);
     }
     ring(s, {{DIR_NEITHER, 3}});
   }
-  std::vector<uint32_t> all_command_tables() const {
-    return {core_addr(c, brc_sym_CmdTb_Hadou),          core_addr(c, brc_sym_CmdTb_Hadoux2),
-            core_addr(c, brc_sym_CmdTb_Syoryu),         core_addr(c, brc_sym_CmdTb_Tatsumaki),
-            core_addr(c, brc_sym_CmdTb_Tatsumakix2),    core_addr(c, brc_sym_CmdTb_GyakuSyoryu),
-            core_addr(c, brc_sym_CmdTb_Yoga),           core_addr(c, brc_sym_CmdTb_GyakuYoga),
-            core_addr(c, brc_sym_CmdTb_Yogax2),         core_addr(c, brc_sym_CmdTb_GyakuYogax2),
-            core_addr(c, brc_sym_CmdTb_FireWheel),      core_addr(c, brc_sym_CmdTb_GyakuHaouSyoko),
-            core_addr(c, brc_sym_CmdTb_Geiza),          core_addr(c, brc_sym_CmdTb_Kaen),
-            core_addr(c, brc_sym_CmdTb_GRAY),           core_addr(c, brc_sym_CmdTb_Hard1),
-            core_addr(c, brc_sym_CmdTb_KRK),            core_addr(c, brc_sym_CmdTb_SitaSita),
-            core_addr(c, brc_sym_CmdTb_Sita),           core_addr(c, brc_sym_CmdTb_LeftTAMERight),
-            core_addr(c, brc_sym_CmdTb_DownTAMEUp),     core_addr(c, brc_sym_CmdTb_LeftRight),
-            core_addr(c, brc_sym_CmdTb_LeftTAMERight45), core_addr(c, brc_sym_CmdTb_DownTAMEUp45),
-            core_addr(c, brc_sym_CmdTb_LeftTAMERight60), core_addr(c, brc_sym_CmdTb_DownTAMEUp60),
-            core_addr(c, brc_sym_CmdTb_GCancel),        core_addr(c, brc_sym_CmdTb_HighJump),
-            core_addr(c, brc_sym_CmdTb_StdRight),       core_addr(c, brc_sym_CmdTb_StdLeft),
-            core_addr(c, brc_sym_CmdTb_SitRight)};
-  }
+  std::vector<uint32_t> all_command_tables() const { return battle_kit::command_tables(c); }
   // Buttons by kButtonBits: newly pressed, held and released this field.
   void buttons(uint32_t s, uint32_t pressed, uint32_t held = 0, uint32_t released = 0) { keys(s, held, pressed, released); }
 

@@ -162,10 +162,13 @@ void KYAct_HW3_Add(Core& c, uint32_t work) {
 void KYAct_HW5_CSX(Core& c, uint32_t work) { busy_ground(c, work, 0xB1, 0xB2); }
 void KYAct_HW5_CSX_Jump(Core& c, uint32_t work) { busy_drop(c, work, 0xB2, 0xB3); }
 void KYAct_HW5_CSX_Land(Core& c, uint32_t work) { crouching_land(c, work, 0xB3); }
+// The stance bit follows `actflags` once the animation has started: starting it clears the byte,
+// while the act change leaves what the act before set, so the first field reads a clear byte.
 void KYAct_HW4_SDX_S(Core& c, uint32_t work) {
   act_prelude(c, work, true);
+  SetChangeFrameAnime(c, work, 0xB4);
   set_status(c, work, kSdxStance, c.ld(work, CharacterWork::actflags) == 0);
-  act_phase_ground(c, work, 0xB4, ACT_KEEP_VALUE | 0xB5);
+  EndtoAction(c, work, ACT_KEEP_VALUE | 0xB5);
 }
 void KYAct_HW4_SDX_S_Hit(Core& c, uint32_t work) {
   act_prelude(c, work, true);
@@ -220,8 +223,8 @@ const core_fn_def kFunctions[] = {
 constexpr core_act kActs[] = {
     {0x55, KYAct_HW2_SKYSE}, {0x5E, KYAct_HW2_SKYSE_HS}, {0x63, KYAct_HW3_VS_Jump}, {0x64, KYAct_HW3_VS_Drop},
     {0x65, KYAct_HW3_VS_Land}, {0x88, KYAct_HW3_HVS_Jump}, {0x8A, KYAct_HW3_SVS_Jump},
-    {0x8E, KYAct_StiffLand}, {0x8F, KYAct_DA1}, {0xB0, KYAct_HW3_Add}, {0xB5, KYAct_HW4_SDX_S_Hit},
-    {0xB6, KYAct_HW4_SDX_S_Jump},
+    {0x8E, KYAct_StiffLand}, {0x8F, KYAct_DA1}, {0xB0, KYAct_HW3_Add}, {0xB4, KYAct_HW4_SDX_S},
+    {0xB5, KYAct_HW4_SDX_S_Hit}, {0xB6, KYAct_HW4_SDX_S_Jump},
 };
 const core_act_table kActTables[] = {{"KYActionTable", kActs}};
 const core_data kData[] = {kActDirectoryWord.data()};

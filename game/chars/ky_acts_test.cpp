@@ -1,6 +1,7 @@
 // KY's acts through the kit's step: the rising acts name nothing on their first field, then the drop
 // or, after an EX-kind follow-up, the added attack; the air projectiles land in the stiff landing;
-// the SDX hit turns KY to the opponent.
+// the SDX stance follows the animation's `actvar` from the first field; the SDX hit turns KY to the
+// opponent.
 #include <gtest/gtest.h>
 
 #include "game/chars/ky_kit.h"
@@ -69,6 +70,28 @@ TEST(KYActs, AirProjectilesLandInTheStiffLanding) {
     EXPECT_NE(tr["status"][size_t(landed - acts.begin())] & STATUS_CROUCH, 0) << act << ": a crouching landing";
     EXPECT_EQ(f.c.ld(w, CharacterWork::posy), 0) << act;
   }
+}
+
+// The SDX stance follows `actvar` as the animation leaves it: its start clears the byte, so the first
+// field reads 0 whatever the act before left there; later fields follow the byte as it is.
+TEST(KYActs, TheSdxStanceReadsActvarAfterTheAnimationStarts) {
+  constexpr uint32_t kStance = 0x100000;
+  ky_fight f;
+  const uint32_t w = f.player(0);
+  f.anime(0, 0xB4, {{60}});  // still running at the end
+  f.c.st(w, CharacterWork::actflags, uint8_t(1));  // left by the act before: the act change keeps it
+  f.enter(0, 0xB4);
+  ASSERT_EQ(f.c.ld(w, CharacterWork::actflags), 1) << "the act change leaves the byte";
+  const uint8_t actvar[] = {1, 0, 2};  // planted before fields 1 to 3
+  const char_kit::trace tr = f.act_trace(w, 4, {"act", "actvar", "status"}, [&](uint32_t field) {
+    if (field > 0) f.c.st(w, CharacterWork::actflags, actvar[field - 1]);
+  });
+  const int64_t want[] = {kStance, 0, kStance, 0};
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(tr["act"][k], 0xB4) << "field " << k;
+    EXPECT_EQ(tr["status"][k] & kStance, want[k]) << "field " << k << ", actvar " << tr["actvar"][k];
+  }
+  EXPECT_EQ(tr["actvar"][0], 0) << "the animation's start cleared the byte";
 }
 
 TEST(KYActs, TheSdxHitTurnsKYToTheOpponent) {

@@ -294,7 +294,7 @@ TEST(MLActs, TheSuperJumpThrowsThreeSparklesAField) {
     }
     EXPECT_EQ(got, want) << k.what;
     EXPECT_EQ(f.c.ld_u32(seed), k.hitstop ? 0x2468ACE1u : s) << k.what;
-    if (k.replay) EXPECT_TRUE(want[0] == want[1] && want[1] == want[2]);
+    if (k.replay) { EXPECT_TRUE(want[0] == want[1] && want[1] == want[2]); }
   }
 }
 

@@ -178,8 +178,8 @@ TEST(MYObjects, TheDolphinBouncesBesideItsPieceAndStops) {
   EXPECT_GE(bounces, 3) << "-800 up, 50 down a field: one bounce every 33 fields";
   const auto acts = tr["act"], times = tr["acttime"], xs = tr["xspeed"];
   for (size_t k = 0; k < acts.size(); ++k) {
-    if (acts[k] == 1 && times[k] <= 126) EXPECT_EQ(xs[k], 150) << k;
-    if (acts[k] == 1 && times[k] == 127) EXPECT_EQ(xs[k], 0) << k;
+    if (acts[k] == 1 && times[k] <= 126) { EXPECT_EQ(xs[k], 150) << k; }
+    if (acts[k] == 1 && times[k] == 127) { EXPECT_EQ(xs[k], 0) << k; }
   }
   EXPECT_EQ(acts.back(), 11) << "the spin act follows";
 }
@@ -221,7 +221,7 @@ TEST(MYObjects, TheLeavingDolphinSplashesAndGoesUnderTheSurface) {
     EXPECT_EQ(f.deleted(w), k.gone) << k.y;
     EXPECT_NE(f.c.ld(w, CharacterWork::status) & STATUS_NO_LANDING, 0u);
     for (uint32_t p : f.alive())
-      if (f.c.ld(p, CharacterWork::idno) == 72) EXPECT_EQ(f.c.ld(p, CharacterWork::actno), 2);
+      if (f.c.ld(p, CharacterWork::idno) == 72) { EXPECT_EQ(f.c.ld(p, CharacterWork::actno), 2); }
   }
 }
 

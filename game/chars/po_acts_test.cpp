@@ -16,10 +16,12 @@ using po_kit::po_fight;
 void run(po_fight& f, const char* act) { call_indirect<ActFn>(f.c, f.addr(act), f.me()); }
 
 TEST(POActs, EveryActIsRegisteredAsAnActAndTheSetterAsACheck) {
-  for (const auto& [act, name] : po_kit::acts())
+  for (const auto& [act, name] : po_kit::acts()) {
     if (std::string_view(name).find("Act_Hissatu") == std::string_view::npos && name.rfind("POAct_H", 0) != 0 &&
-        name.rfind("POAct_S", 0) != 0)
+        name.rfind("POAct_S", 0) != 0) {
       EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_po_acts, name)) << name;
+    }
+  }
   EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_po_acts, "SetPOITIGEKIPunch"));
   EXPECT_EQ(brc_fns_po_acts.size(), 21u) << "20 acts and the setter";
 }

@@ -49,7 +49,7 @@ TEST(AxStage, RainSplashPlacedAndWrappedOnce) {
       const int32_t x0 = int32_t(r1 & 511) * 100 * ((r3 & 1) != 0 ? -1 : 1) + cam;
       const int32_t x = f.c.ld(w, CharacterWork::posx);
       EXPECT_EQ(x, x0 >= 60001 ? x0 - 51200 : x0) << cam << "/" << seed;
-      if (x0 - 51200 >= 60001) EXPECT_GT(x, 60000) << "wrapped once only: still right of the screen";
+      if (x0 - 51200 >= 60001) { EXPECT_GT(x, 60000) << "wrapped once only: still right of the screen"; }
       EXPECT_EQ(f.c.ld(w, CharacterWork::posy), ys[r2 & 7]);
       EXPECT_EQ(f.c.ld(w, CharacterWork::scalex), scales[r2 & 7]);
       EXPECT_EQ(f.c.ld(w, CharacterWork::alpha), alphas[r2 & 7]);

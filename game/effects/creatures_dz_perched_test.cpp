@@ -95,7 +95,7 @@ TEST(DzPerched, ActsFromPlantedWaits) {
     const uint32_t r1 = next(0x4444), r2 = next(r1);
     EXPECT_EQ(f.c.ld(w, CharacterWork::actwork), k.wait_after >= 0 ? k.wait_after : int16_t((r1 & 255) + 128))
         << "act " << k.act;
-    if (k.facing_drawn) EXPECT_EQ(f.c.ld(w, CharacterWork::direction), r2 & 1) << "act " << k.act;
+    if (k.facing_drawn) { EXPECT_EQ(f.c.ld(w, CharacterWork::direction), r2 & 1) << "act " << k.act; }
     EXPECT_EQ(f.c.ld(w, CharacterWork::parentact), k.after_cleared ? 0 : 3) << "act " << k.act;
   }
 }

@@ -69,7 +69,7 @@ TEST(SmallCreatures, LeafLeavesBelowTheFloor) {
     const int32_t steps = f.field();
     EXPECT_EQ(alive(f.c, w), y == 8000) << y;
     EXPECT_EQ(steps, 0);
-    if (y == 8000) EXPECT_EQ(f.c.ld(w, CharacterWork::posy), 8000 + f.c.ld(w, CharacterWork::yspeed));
+    if (y == 8000) { EXPECT_EQ(f.c.ld(w, CharacterWork::posy), 8000 + f.c.ld(w, CharacterWork::yspeed)); }
   }
 }
 

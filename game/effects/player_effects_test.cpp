@@ -262,7 +262,7 @@ TEST(PlayerEffects, SlashDrawDrawsTheSecondImageWhileSliding) {
     SlashDraw(f.c, w);
     const std::vector<draw_trace::prim> drawn = draw_trace::sprites(f.c, kSlot);
     ASSERT_EQ(drawn.size(), k.sprites);
-    if (k.t == 0) EXPECT_EQ(drawn[1].x0() - drawn[0].x0(), 1150.0f) << "the second image at its own x";
+    if (k.t == 0) { EXPECT_EQ(drawn[1].x0() - drawn[0].x0(), 1150.0f) << "the second image at its own x"; }
     EXPECT_EQ(r.ld(CharacterWork::posx), k.x) << "x put back";
   }
 }

@@ -110,15 +110,20 @@ void sky_vertex(Core& c, uint32_t point, uint32_t vertex, const sky_band& b, int
 
 }  // namespace
 
+// The blocks' labels are only for the game's empty debug print; the traps name them. The game would
+// keep a 0 and draw its vertices and lightning nodes over the bottom of memory.
 uint32_t PolyEffInit(Core& c) {
-  // The block's label is only for the game's empty debug print.
   const uint32_t area = smalloc(c, POLY_EFF_VERTEX_BYTES, 0);
+  if (area == 0)
+    core_raise_what(WASM_RT_TRAP_UNREACHABLE, "PolyEffInit: the work arena has no room for \"NLVERTEX00\"");
   c.st_u32(core_addr(c, brc_sym_PolyEffVertex), area);
   return area;
 }
 
 uint32_t Poly_Effect_Initial(Core& c) {
   const uint32_t area = smalloc(c, LIGHTNING_WORK_BYTES, 0);
+  if (area == 0)
+    core_raise_what(WASM_RT_TRAP_UNREACHABLE, "Poly_Effect_Initial: the work arena has no room for \"lwork\"");
   c.st_u32(core_addr(c, brc_sym_LightningWork_ptr), area);
   return area;
 }

@@ -34,8 +34,8 @@ inline constexpr uint32_t POLY_EFF_VERTEX_BYTES = 1088;  // 68 strip vertices
 inline constexpr uint32_t LIGHTNING_WORK_BYTES = 3584;
 
 // The shared vertex list (its address into PolyEffVertex) and the lightning's work area (into
-// LightningWork_ptr), each from smalloc; the result is the address, 0 when the arenas were full, in
-// which case the effects that use the area draw nothing.
+// LightningWork_ptr), each from smalloc; the result is the address. When neither arena has room the
+// call traps naming the block ("NLVERTEX00", "lwork") and leaves the word as it was.
 uint32_t PolyEffInit(Core& c);
 uint32_t Poly_Effect_Initial(Core& c);
 

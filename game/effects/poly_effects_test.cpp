@@ -31,15 +31,16 @@ namespace poly_effects_test {
 
 // --- The areas ---------------------------------------------------------------------------------------
 
-// Each area from the scratchpad while it has room, else the main arena; 0 (and the word 0) when
-// neither has.
+// Each area from the scratchpad while it has room, else the main arena; with room in neither, a trap
+// naming the block, its word left as it was.
 TEST(PolyEffects, TheAreasComeFromTheScratchpadThenTheArena) {
   struct Case {
     const char* what;
     uint32_t scratch_used, arena_used;  // of 0x4000 and 0x2000
-    uint32_t vertex, lightning;
+    uint32_t vertex, lightning;         // 0: the call traps
   };
   constexpr uint32_t kArena = 0x800000;
+  constexpr uint32_t kKept = 0xDEAD;
   const Case cases[] = {
       {"both fit the scratchpad", 0x100, 0, 0x70000100, 0x70000540},
       {"only the vertex list fits", 0x3000, 0, 0x70003000, kArena},
@@ -57,12 +58,22 @@ TEST(PolyEffects, TheAreasComeFromTheScratchpadThenTheArena) {
     t.c.st(heap, HeapState::current, kArena + k.arena_used);
     t.c.st(heap, HeapState::end, kArena + 0x2000);
     t.c.st(heap, HeapState::scratch, SCRATCHPAD_BASE + k.scratch_used);
-    t.c.st_u32(vertex, 0xDEAD);
-    t.c.st_u32(lightning, 0xDEAD);
-    EXPECT_EQ(PolyEffInit(t.c), k.vertex);
-    EXPECT_EQ(Poly_Effect_Initial(t.c), k.lightning);
-    EXPECT_EQ(t.c.ld_u32(vertex), k.vertex);
-    EXPECT_EQ(t.c.ld_u32(lightning), k.lightning);
+    t.c.st_u32(vertex, kKept);
+    t.c.st_u32(lightning, kKept);
+    if (k.vertex != 0) {
+      EXPECT_EQ(PolyEffInit(t.c), k.vertex);
+    } else {
+      EXPECT_EQ(brc_test::trap_what([&] { PolyEffInit(t.c); }),
+                "PolyEffInit: the work arena has no room for \"NLVERTEX00\"");
+    }
+    if (k.lightning != 0) {
+      EXPECT_EQ(Poly_Effect_Initial(t.c), k.lightning);
+    } else {
+      EXPECT_EQ(brc_test::trap_what([&] { Poly_Effect_Initial(t.c); }),
+                "Poly_Effect_Initial: the work arena has no room for \"lwork\"");
+    }
+    EXPECT_EQ(t.c.ld_u32(vertex), k.vertex != 0 ? k.vertex : kKept);
+    EXPECT_EQ(t.c.ld_u32(lightning), k.lightning != 0 ? k.lightning : kKept);
   }
 }
 

@@ -58,8 +58,9 @@ TEST(StageLights, LampDrawsPerField) {
       EXPECT_EQ(f.c.ld(w, CharacterWork::alpha), 200) << field;
       EXPECT_EQ(f.c.ld(w, CharacterWork::blendmode), 1) << field;
     }
-    if (f.c.ld(lamps[2], CharacterWork::acttime) >= 1)
+    if (f.c.ld(lamps[2], CharacterWork::acttime) >= 1) {
       EXPECT_EQ(f.c.ld(lamps[2], CharacterWork::priority), 480) << "the high lamp from its act's first field";
+    }
   }
   EXPECT_GT(ended, 8) << "the loops ended often enough to be seen";
 }
@@ -158,7 +159,7 @@ TEST(StageLights, SwingFieldsAndTheLifetime) {
     EXPECT_EQ(f.c.ld(w, CharacterWork::posy), k.moved_y ? 4970 : 5000) << k.xspeed << "/" << k.countdown;
     EXPECT_EQ(f.c.ld(w, CharacterWork::alpha), 153);
     EXPECT_EQ(f.c.ld(w, CharacterWork::scalex), 640) << "its own scale";
-    if (k.want_next == 0x10004) EXPECT_EQ(f.c.ld(w, CharacterWork::attackflags), 153u) << "the alpha to fade from";
+    if (k.want_next == 0x10004) { EXPECT_EQ(f.c.ld(w, CharacterWork::attackflags), 153u) << "the alpha to fade from"; }
   }
 }
 

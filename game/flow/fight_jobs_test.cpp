@@ -700,6 +700,12 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     EXPECT_EQ(job(), 31);
   }
 
+  // The work areas as the boot leaves them: each load takes the lightning's work from the scratchpad.
+  const uint32_t heap = core_addr(c, brc_sym_HeapState);
+  c.st(heap, HeapState::base, 0x680000u);
+  c.st(heap, HeapState::current, 0x680000u);
+  c.st(heap, HeapState::end, 0x680000u + HEAP_ARENA_SIZE);
+  c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);
   for (int32_t survivor : {-1, 0, 1}) {
     calls.clear();
     rec(&set_PlayDat, "set_PlayDat");

@@ -93,7 +93,7 @@ TEST(Banner, LettersFlyInLandOnTheirPlacesAndTheModeFollows) {
       EXPECT_EQ(b.state(l.k), landed ? BANNER_PLACED : BANNER_FLYING) << "letter " << l.k << " field " << t;
     }
     EXPECT_EQ(b.mode(), t >= 100 ? BANNER_MODE_BLINK : BANNER_MODE_FLY_IN) << t;
-    if (t <= 120) EXPECT_EQ(b.alpha().bits, EE_F32_ONE.bits) << "before field 121 the alpha stays 1: " << t;
+    if (t <= 120) { EXPECT_EQ(b.alpha().bits, EE_F32_ONE.bits) << "before field 121 the alpha stays 1: " << t; }
   }
 }
 
@@ -113,8 +113,8 @@ TEST(Banner, AlphaBlinksThroughOneAndTheLettersTurnToGather) {
     b.field(t);
     EXPECT_EQ(b.alpha().bits, want.bits) << t << ": " << host(b.alpha());
     if (t >= 148 && t <= 153) seen.push_back(b.alpha().bits);
-    if (t == 139) EXPECT_NEAR(host(b.alpha()), 0.0499964f, 1e-7f);
-    if (t == 151 || t == 152) EXPECT_NEAR(host(b.alpha()), 1.0499933f, 1e-7f);
+    if (t == 139) { EXPECT_NEAR(host(b.alpha()), 0.0499964f, 1e-7f); }
+    if (t == 151 || t == 152) { EXPECT_NEAR(host(b.alpha()), 1.0499933f, 1e-7f); }
     EXPECT_EQ(b.state(0), t >= 153 ? BANNER_GATHERING : BANNER_PLACED) << t;
     EXPECT_EQ(b.mode(), t >= 153 ? BANNER_MODE_GATHER : BANNER_MODE_BLINK) << t;
   }
@@ -146,7 +146,7 @@ TEST(Banner, LettersGatherTowardsTheCentreAndTheLineNeverCompletes) {
       if (arrived) want[i] = f(312);
       EXPECT_EQ(b.x(l.k).bits, want[i].bits) << "letter " << l.k << " field " << t << " x " << host(b.x(l.k));
       EXPECT_EQ(b.state(l.k), arrived ? BANNER_GATHERED : BANNER_GATHERING) << "letter " << l.k << " field " << t;
-      if (t <= 299) EXPECT_FALSE(arrived) << "letter " << l.k << " arrived at " << t;
+      if (t <= 299) { EXPECT_FALSE(arrived) << "letter " << l.k << " arrived at " << t; }
       if (arrived && l.k == 12) n_arrived = true;
     }
     EXPECT_EQ(b.mode(), BANNER_MODE_GATHER) << t;

@@ -163,9 +163,10 @@ TEST(Credits, GameOverEntersTheTablesOrSendsTheSideBackToWaiting) {
     const bool back = r.state == CREDIT_WAITING;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over_mark.at(0)), back ? 1 : 7) << r.what;
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over.at(0)), back ? 1 : 0) << r.what;
-    if (r.row_character > 0) EXPECT_EQ(f.table_score(7, uint32_t(r.row_character)), uint32_t(r.score)) << r.what;
-    if (r.row_total > 0 && r.mode < 0x200)
+    if (r.row_character > 0) { EXPECT_EQ(f.table_score(7, uint32_t(r.row_character)), uint32_t(r.score)) << r.what; }
+    if (r.row_total > 0 && r.mode < 0x200) {
       EXPECT_EQ(f.table_score(0, uint32_t(r.row_total)), uint32_t(r.score)) << r.what;
+    }
   }
 }
 
@@ -279,7 +280,7 @@ TEST(Credits, TheHudMessageByType) {
     f.set(1, r.playing);
     const uint32_t at = Cr_GetCoinMsg(f.c, r.type, 5);
     EXPECT_EQ(f.text_at(at), r.text) << r.what;
-    if (r.type == 2 && r.job != 32) EXPECT_EQ(at, brc_sym_print_buf) << "formatted into the shared buffer";
+    if (r.type == 2 && r.job != 32) { EXPECT_EQ(at, brc_sym_print_buf) << "formatted into the shared buffer"; }
   }
   credits f;
   EXPECT_EQ(f.text_at(Cr_GetCreditMsg(f.c)), "FREE PLAY");

@@ -419,12 +419,13 @@ TEST_F(EndingRoad, AClearedArcadePlaysItsCreditsIntoTheWinnerJob) {
     EXPECT_EQ(logo.y0, seen_final ? float(final_y + 24) : 480.0f);
     // The picture and the background fade from 1.0 to 0 over the first 20 fields the final line is drawn.
     if (r.step == 1) {
-      if (!seen_final)
+      if (!seen_final) {
         EXPECT_EQ(r.word("factor"), 0x3F800000);
-      else if (++final_fields < 20)
+      } else if (++final_fields < 20) {
         EXPECT_TRUE(r.word("factor") < factor && r.word("factor") > 0) << final_fields;
-      else if (final_fields > 20)
+      } else if (final_fields > 20) {
         EXPECT_EQ(r.word("factor"), 0) << final_fields;
+      }
       factor = r.word("factor");
     }
     const int32_t last_y = ee_fpu_cvt_w_s(scroll + ee_fpu_cvt_s_w(kFinalOffset));

@@ -282,7 +282,7 @@ bool gallery_fading(Core& c, void (*draw)(Core&)) {
 void Gallery_Main_Init(Core& c, uint32_t table, int32_t slot) {
   if (table == 0) return;
   const uint32_t end = block_end(c, table);
-  const auto past_end = [&c, table](uint32_t at) {
+  const auto past_end = [table](uint32_t at) {
     core_raise_printf(WASM_RT_TRAP_OOB, "Gallery_Main_Init: the table at 0x%08x runs past its file's end at 0x%08x",
                       table, at);
   };

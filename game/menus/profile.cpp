@@ -74,7 +74,6 @@ constexpr ee_f32 kDropStop{0x41900000u};      // 18.0
 constexpr ee_f32 kShutterStep{0x41700000u};   // 15.0
 constexpr ee_f32 kScreenW{0x44200000u};       // 640
 constexpr ee_f64 kRevealStep{0x3FB5555555555555ULL};  // one twelfth
-constexpr ee_f64 kOneD{0x3FF0000000000000ULL};
 constexpr ee_f64 kCellD{0x4038000000000000ULL};       // 24.0
 
 uint32_t job(Core& c) { return core_addr(c, brc_sym_JobMode); }

@@ -92,7 +92,7 @@ class Recording : public screen_kit::screen_test {
     data.push_back(uint8_t(1 - sum + (bad_sum ? 1 : 0)));
     mc_card* card = host_.cards[port];
     const std::string name = dir(k);
-    if (mc_card_find(card, name.c_str()) < 0) ASSERT_EQ(mc_card_mkdir(card, name.c_str()), MC_OK);
+    if (mc_card_find(card, name.c_str()) < 0) { ASSERT_EQ(mc_card_mkdir(card, name.c_str()), MC_OK); }
     const int d = mc_card_find(card, name.c_str());
     put_file(card, d, name, data);
     put_file(card, d, kIconName, std::vector<uint8_t>(kIconSize, 0x77));
@@ -103,7 +103,9 @@ class Recording : public screen_kit::screen_test {
     c().st(core_addr(c(), brc_sym_ReplayPresence), ReplayPresence::word.at(10 * port + k), 1);
   }
   static void put_file(mc_card* card, int d, const std::string& name, const std::vector<uint8_t>& data) {
-    if (save_dir_find(mc_card_at(card, d), name.c_str()) < 0) ASSERT_EQ(mc_card_create(card, d, name.c_str()), MC_OK);
+    if (save_dir_find(mc_card_at(card, d), name.c_str()) < 0) {
+      ASSERT_EQ(mc_card_create(card, d, name.c_str()), MC_OK);
+    }
     const int f = save_dir_find(mc_card_at(card, d), name.c_str());
     ASSERT_EQ(mc_card_write(card, d, f, 0, data.data(), uint32_t(data.size())), MC_OK);
   }

@@ -25,6 +25,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/battle/battle_kit.h"
@@ -184,6 +185,14 @@ struct title_road {
     for (uint32_t id = 0; id <= uint32_t(CHARACTER_LAST); ++id) le_put_u32(&checks[4 * id], kNoCheckAt);
     for (const char* name : {"SpecialChecks", "ExciteChecks", "RespectChecks"})
       img.data("", brc_test::row_named(name).kr, checks);
+    // The motion commands' tables as the battle kit plants them, which no input matches: left all
+    // zero, every motion test of the players' pass would walk on through the executable's data.
+    brc_test::bytes quiet(2 * CommandStep::bytes, 0);
+    le_put_u16(&quiet[CommandStep::flags.off], battle_kit::kNoDirectionClass);
+    le_put_u16(&quiet[CommandStep::window.off], 1);
+    le_put_u16(&quiet[CommandStep::bytes + CommandStep::flags.off], CMD_END);
+    for (const brc_test::row_both& r : brc_test::rows_both())
+      if (std::string_view(r.name).substr(0, 6) == "CmdTb_") img.data("", r.kr, quiet);
     // The round intros' timelines empty (their end mark first).
     brc_test::bytes end(FightControlEntry::bytes, 0);
     le_put_u32(&end[FightControlEntry::n.off], 0xFFFFFFFF);

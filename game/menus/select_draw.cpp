@@ -45,7 +45,6 @@ constexpr ee_f32 kUpperLine{0x42400000u};     // 48
 constexpr ee_f32 kLowerLine{0x43D60000u};     // 428
 constexpr ee_f32 kCross{0x417D5555u};         // 15.833333 a field
 constexpr ee_f32 kFour{0x40800000u};
-constexpr ee_f32 kTwo{0x40000000u};
 constexpr ee_f64 kArrowStep{0x3FF70A3D70A3D70Au};  // 1.44
 constexpr ee_f64 kArrowLeftEnd{0xC06B000000000000u};   // -216
 constexpr ee_f64 kArrowRightEnd{0x408B000000000000u};  // 864

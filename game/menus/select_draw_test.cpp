@@ -135,7 +135,7 @@ TEST(SelectDraw, CharIconPhases) {
       EXPECT_EQ(curtain[0].x1(), 320 - wi) << field;
       EXPECT_EQ(curtain[1].x0(), 320 + wi) << field;
       EXPECT_EQ(curtain[0].v[0].rgba, 0x80000000u) << "black";
-      if (field == 38) EXPECT_EQ(wi, 320) << "open in 38 fields";
+      if (field == 38) { EXPECT_EQ(wi, 320) << "open in 38 fields"; }
       EXPECT_EQ(grid::boxes_at(prims, 23).size(), field >= 4 ? 6u : 0u) << "rising boxes from counter 3";
       EXPECT_EQ(grid::boxes_at(prims, 21).size(), field >= 6 ? 7u : 0u) << "falling boxes from counter 5";
       EXPECT_EQ(grid::boxes_at(prims, 19).size(), 9u);

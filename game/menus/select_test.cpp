@@ -296,7 +296,7 @@ class ShortCut : public Select {
     EXPECT_EQ(c().ld(slots, FileSlot::file.at(2)), short_cut ? -1 : SELECT_FILE);
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_FileLoader), FileLoader::write) != requests, !short_cut);
     EXPECT_EQ(calls.empty() ? "" : calls.front(), short_cut ? "qselect_init" : "");
-    if (short_cut) EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_sel_count)), 14);
+    if (short_cut) { EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_sel_count)), 14); }
   }
 };
 TEST_F(ShortCut, GoesToTheQuickSelectWithoutTheFile) { check(true); }

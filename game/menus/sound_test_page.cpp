@@ -42,7 +42,7 @@ template <std::size_t N>
 constexpr void put_word(std::array<uint8_t, N>& out, uint32_t at, uint32_t w) {
   for (uint32_t b = 0; b < 4; ++b) out[at + b] = uint8_t(w >> (8 * b));
 }
-constexpr uint32_t kF64 = 0x42800000u, kF96 = 0x42C00000u, kF112 = 0x42E00000u, kF160 = 0x43200000u;
+constexpr uint32_t kF64 = 0x42800000u, kF96 = 0x42C00000u, kF160 = 0x43200000u;
 // The rows: {label, x offset, y offset, 0}, the offsets 0, 48, 96, 176, 224, 272 as single bits.
 constexpr uint32_t kRowY[SOUND_TEST_ROWS] = {0, 0x42400000u, kF96, 0x43300000u, 0x43600000u, 0x43880000u};
 constexpr std::array<uint8_t, SOUND_TEST_ROWS * 16> kRowTable = [] {

@@ -187,7 +187,7 @@ TEST_F(StageSelect, TheWholeScreen) {
   }
   // The hold's last field draws nothing at all.
   for (const field_seen& f : fields)
-    if (f.step == 4 && f.timer == 300) EXPECT_TRUE(f.r.prims.empty()) << f.r.prims.size();
+    if (f.step == 4 && f.timer == 300) { EXPECT_TRUE(f.r.prims.empty()) << f.r.prims.size(); }
 }
 
 

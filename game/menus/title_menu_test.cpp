@@ -282,7 +282,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     r.set(brc_sym_TitleChoice, modes_kit::title_choice(r.c.ld(g, GameInfo::mode), 0));
     SkipTitle(r.c);
     EXPECT_EQ(r.c.ld(brc_sym_JobMode, JobState::mode), k.job);
-    if (k.item == MODE_GALLERY) EXPECT_EQ(r.c.ld(kGalleryRecord, GalleryInfo::pict), 0);
+    if (k.item == MODE_GALLERY) { EXPECT_EQ(r.c.ld(kGalleryRecord, GalleryInfo::pict), 0); }
   }
 }
 
@@ -596,7 +596,7 @@ TEST(TitleJobs, TheIdlePromptEndsInTheDemoOrTheOpening) {
       r.clear_list();
       TitleMain(r.c);
       ++fields;
-      if (fields == 600) EXPECT_EQ(r.idle(), 1200);
+      if (fields == 600) { EXPECT_EQ(r.idle(), 1200); }
     }
     EXPECT_EQ(fields, 601);
     EXPECT_EQ(r.word(brc_sym_TitlePage), MODE_SELECT_WAITING);
@@ -607,7 +607,7 @@ TEST(TitleJobs, TheIdlePromptEndsInTheDemoOrTheOpening) {
     EXPECT_EQ(uint32_t(r.word(brc_sym_TitleFlags)), flags ^ 0x8);
     EXPECT_EQ(r.g8(GameInfo::demo), demo ? 1 : 0);
     EXPECT_EQ(r.chara(0) != 0, demo) << "the demo fight's characters entered";
-    if (demo) EXPECT_EQ(r.g8(GameInfo::over.at(0)) + r.g8(GameInfo::over.at(1)), 2) << "both computer-controlled";
+    if (demo) { EXPECT_EQ(r.g8(GameInfo::over.at(0)) + r.g8(GameInfo::over.at(1)), 2) << "both computer-controlled"; }
   }
 }
 

@@ -122,7 +122,8 @@ class TrainingPause : public ::testing::Test {
         return m != -1 && m != core.ld(tr, TrainingInfo::dummy_vibration) ? 1 : 0;
       });
     // The real PRACTICE page names the trainee's items: five, without steps.
-    if (!listed(&pause_training_practice)) menu_kit::practice_table(f.t, kPractice, {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}});
+    if (!listed(&pause_training_practice))
+      menu_kit::practice_table(f.t, kPractice, {{"A", {}}, {"B", {}}, {"C", {}}, {"D", {}}, {"E", {}}});
     c.st_u32(core_addr(c, brc_sym_Pause), 2);
     c.st(tr(), TrainingInfo::menu_loaded, uint8_t(1));
     c.st(tr(), TrainingInfo::prac_value, 5);

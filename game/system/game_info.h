@@ -114,14 +114,16 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field_array<uint8_t, 2> half_0a{0xA};  // per side: 1 once it chose another character
   static constexpr field_array<int32_t, 2> menu_repeat{0xC};  // per pad: the menus' key-repeat counter
   static constexpr field_array<uint8_t, 2> pad_ready{8};  // per port: recognised and its motors aligned
-  static constexpr field<uint8_t> pause_menu{0x14};       // the pause menu's state
+  // The pause's sub-screen: 0 none, else 1 or 2 while the key configuration or a side's move list is
+  // open (the move list's side + 1); the host's menu input reads it (host/core/pad.cpp).
+  static constexpr field<uint8_t> pause_menu{0x14};
   static constexpr field<uint8_t> stage_choice{0x18};     // the select's L1: a character id's stage, 0xFF none
   static constexpr field<uint8_t> replay_state{0x19};     // REPLAY_RECORDING, REPLAY_PLAYBACK, else 0
   static constexpr field<uint8_t> byte_05{5};             // cleared when a fight has loaded
   static constexpr field<uint32_t> word_20{0x20};         // cleared every fight field
   static constexpr view_array<int16_t, 2> last_damage{0x20};  // per side: the damage its last hit dealt
   // Cleared with the system save's defaults (memory-card layer): the word at +0x14 is cleared whole,
-  // the auto-save flag with the pause menu's state.
+  // the auto-save flag with the pause's sub-screen.
   static constexpr field<uint8_t> first{0};
   static constexpr view<uint32_t> word_14{0x14};
   static constexpr field<uint8_t> autosave{0x15};  // 0 none, 1-254 done, 255 to run

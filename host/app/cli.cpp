@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -60,6 +61,7 @@ struct option_def {
   const char* name;
   bool takes_value;
   apply_fn apply;
+  const char* takes = nullptr;  // what a value option accepts, for the line that refuses a value
 };
 
 constexpr int kTaken = 0;
@@ -122,7 +124,10 @@ int add_dump_fields(parse_ctx& c, const char* list) {
     uint64_t field = 0;
     const char* end = nullptr;
     if (!decimal_prefix(p, &field, &end) || field > UINT32_MAX) return kUsageError;
-    if (c.s.dump_count == RUN_MAX_DUMPS) return kUsageError;
+    if (c.s.dump_count == RUN_MAX_DUMPS) {
+      msg_fail(c.r.message, sizeof c.r.message, "--dump names more than %u fields in all", unsigned(RUN_MAX_DUMPS));
+      return kUsageError;
+    }
     c.s.dump_fields[c.s.dump_count++] = uint32_t(field);
     if (*end == 0) return kTaken;
     if (*end != ',') return kUsageError;
@@ -174,35 +179,42 @@ const option_def kOptions[] = {
      [](parse_ctx& c, const char* v) {
        const int kind = word_index(v, kCardKinds);
        return kind >= 0 ? (c.s.card_kinds[0] = kind, kTaken) : kUsageError;
-     }},
+     }, "store, empty or none"},
     {"--card2", true,
      [](parse_ctx& c, const char* v) {
        const int kind = word_index(v, kCardKinds);
        return kind == 0 || kind == 1 ? (c.s.card_kinds[1] = kind, kTaken) : kUsageError;
-     }},
+     }, "empty or none"},
     {"--extension", true,
      [](parse_ctx& c, const char* v) {
-       if (c.s.extension_count == RUN_MAX_EXTENSIONS) return kUsageError;
+       if (c.s.extension_count == RUN_MAX_EXTENSIONS) {
+         msg_fail(c.r.message, sizeof c.r.message, "--extension is given more than %u times",
+                  unsigned(RUN_MAX_EXTENSIONS));
+         return kUsageError;
+       }
        c.s.extensions[c.s.extension_count++] = v;
        return kTaken;
      }},
     {"--config", true, BRC_PATH_OPTION(config)},
     {"--unlock", true,
-     [](parse_ctx& c, const char* v) { return c.unlock_parse(v) >= 0 ? (c.s.unlock = v, kTaken) : kUsageError; }},
+     [](parse_ctx& c, const char* v) { return c.unlock_parse(v) >= 0 ? (c.s.unlock = v, kTaken) : kUsageError; },
+     "all, none, or a list of characters, colours, gallery, challenges"},
 
     // The run.
-    {"--fields", true, [](parse_ctx& c, const char* v) { return taken_if(decimal(v, &c.s.field_limit)); }},
+    {"--fields", true, [](parse_ctx& c, const char* v) { return taken_if(decimal(v, &c.s.field_limit)); },
+     "a whole number"},
     {"--until", true, BRC_PATH_OPTION(until)},
     {"--forbid", true, BRC_PATH_OPTION(forbid)},
     {"--offscreen", false, BRC_FLAG_OPTION(offscreen, true)},
     {"--no-render", false, BRC_FLAG_OPTION(render, false)},
     {"--render-all", false, BRC_FLAG_OPTION(render_all, true)},
     {"--mash", true,
-     [](parse_ctx& c, const char* v) { return seed_number(v, &c.s.mash_seed) ? (c.s.mash = true, kTaken) : kUsageError; }},
+     [](parse_ctx& c, const char* v) { return seed_number(v, &c.s.mash_seed) ? (c.s.mash = true, kTaken) : kUsageError; },
+     "a whole number (0x for hexadecimal)"},
     {"--script", true, BRC_PATH_OPTION(script)},
     {"--trace", true, BRC_PATH_OPTION(trace)},
     {"--play", true, BRC_PATH_OPTION(play)},
-    {"--from", true, BRC_WORD_OPTION(from, "start", "fight")},
+    {"--from", true, BRC_WORD_OPTION(from, "start", "fight"), "start or fight"},
     {"--record", true, BRC_PATH_OPTION(record)},
     {"--replay-dir", true, BRC_PATH_OPTION(replay_dir)},
     {"--replay", true,
@@ -216,32 +228,34 @@ const option_def kOptions[] = {
     {"--vblank-log", true, open_vblank_log},
     {"--stats", false, BRC_FLAG_OPTION(stats, true)},
     {"--verbose", false, BRC_FLAG_OPTION(verbose, true)},
-    {"--dump", true, add_dump_fields},
+    {"--dump", true, add_dump_fields, "field numbers separated by commas"},
     {"--dump-dir", true, BRC_PATH_OPTION(dump_dir)},
     {"--ps2-state", true, BRC_PATH_OPTION(ps2_state)},
     {"--gs-dump", true, BRC_PATH_OPTION(gs_dump)},
     {"--gs-dump-template", true, BRC_PATH_OPTION(gs_dump_template)},
-    {"--gs-dump-fields", true, gs_dump_fields},
+    {"--gs-dump-fields", true, gs_dump_fields, "a field, or the first and the end field as A,B"},
 
     // The display.
-    {"--scale", true, [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 8, &c.s.scale); }},
+    {"--scale", true, [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 8, &c.s.scale); },
+     "a whole number 1 to 8"},
     {"--merge", true,
      [](parse_ctx& c, const char* v) {
        const int i = word_index(v, {"off", "on"});
        return i >= 0 ? (c.s.merge = uint32_t(i), kTaken) : kUsageError;
-     }},
+     }, "on or off"},
     {"--gpu", true, BRC_PATH_OPTION(gpu)},
     {"--display", true, BRC_PATH_OPTION(display)},
     {"--fullscreen", false, BRC_FLAG_OPTION(window, "fullscreen")},
     {"--windowed", false, BRC_FLAG_OPTION(window, "windowed")},
-    {"--scaling", true, BRC_WORD_OPTION(scaling, "fit", "integer")},
-    {"--present", true, BRC_WORD_OPTION(present, "vsync", "mailbox", "immediate")},
-    {"--pacing", true, BRC_WORD_OPTION(pacing, "display", "clock")},
+    {"--scaling", true, BRC_WORD_OPTION(scaling, "fit", "integer"), "fit or integer"},
+    {"--present", true, BRC_WORD_OPTION(present, "vsync", "mailbox", "immediate"), "vsync, mailbox or immediate"},
+    {"--pacing", true, BRC_WORD_OPTION(pacing, "display", "clock"), "display or clock"},
     {"--fake-vblank", true, [](parse_ctx& c, const char* v) { return c.s.fake_vblank = std::atof(v), kTaken; }},
     {"--pace-lead-ms", true, [](parse_ctx& c, const char* v) { return c.s.pace_lead_ms = std::atof(v), kTaken; }},
     {"--frames-in-flight", true,
-     [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 3, &c.s.frames_in_flight); }},
-    {"--vblank-source", true, BRC_WORD_OPTION(vblank_source, "auto", "kernel", "dxgi", "nowait")},
+     [](parse_ctx& c, const char* v) { return decimal_in(v, 1, 3, &c.s.frames_in_flight); }, "1, 2 or 3"},
+    {"--vblank-source", true, BRC_WORD_OPTION(vblank_source, "auto", "kernel", "dxgi", "nowait"),
+     "auto, kernel, dxgi or nowait"},
     {"--frame-tag", false, BRC_FLAG_OPTION(frame_tag, true)},
     {"--no-focus", false, BRC_FLAG_OPTION(focus, false)},
 
@@ -250,19 +264,19 @@ const option_def kOptions[] = {
      [](parse_ctx& c, const char* v) {
        const int i = word_index(v, {"off", "en"});
        return i >= 0 ? (c.s.text_en = i == 1, c.s.text_given = true, kTaken) : kUsageError;
-     }},
+     }, "en or off"},
     {"--text-dir", true, [](parse_ctx& c, const char* v) { return c.s.text_dir = v, c.s.text_given = true, kTaken; }},
     {"--prompts", true,
      [](parse_ctx& c, const char* v) {
        return std::strcmp(v, "auto") == 0 || input_family_parse(v) >= 0 ? (c.s.prompts = v, kTaken) : kUsageError;
-     }},
+     }, "auto, playstation, xbox, steam, nintendo, other or keyboard"},
     {"--confirm", true,
      [](parse_ctx& c, const char* v) {
        const int confirm = confirm_parse(v);
        return confirm >= 0 ? (c.s.confirm = confirm, kTaken) : kUsageError;
-     }},
+     }, "x or circle"},
     {"--settings", false, BRC_FLAG_OPTION(open_settings, true)},
-    {"--audio", true, BRC_WORD_OPTION(audio, "on", "off")},
+    {"--audio", true, BRC_WORD_OPTION(audio, "on", "off"), "on or off"},
     {"--snd-log", true, BRC_PATH_OPTION(snd_log)},
     {"--audio-out", true, BRC_PATH_OPTION(audio_out)},
 };
@@ -277,23 +291,69 @@ const option_def* find_option(const char* arg) {
   return nullptr;
 }
 
-// The combination rules: true when the settings break one.
-bool forbidden_combination(const run_settings& s) {
+// The combination rules: the line naming the first rule the settings break, or nullptr.
+const char* forbidden_combination(const run_settings& s, char* buf, std::size_t size) {
   const bool no_render = !s.render;
-  const int drivers = int(s.mash) + int(s.play != nullptr) + int(s.script != nullptr) + int(s.trace != nullptr);
-  return (s.no_log && s.log) ||                                                     // 1
-         (s.disc && s.data_dir) ||                                                  // 2
-         (s.dump_count > 0 && (!s.dump_dir || no_render)) ||                        // 3
-         (s.gs_recording && (!s.dump_dir || no_render)) ||                          // 4
-         (s.gs_dump && (!s.gs_dump_template || !s.dump_dir || no_render ||          // 5
-                        s.gs_dump_first >= s.gs_dump_end)) ||
-         (s.text_en && no_render) ||                                                // 6
-         drivers > 1 ||                                                             // 7
-         (s.record && (s.play || s.trace)) ||                                       // 8
-         (s.from && !s.play) ||                                                     // 9
-         (s.play && (s.extension_count > 0 || s.unlock || s.card_kinds[0] != 2 ||   // 10
-                     s.card_kinds[1] != 0)) ||
-         (s.first_run && (s.trace || s.gs_recording || s.disc || no_render));       // 11
+  const auto fault = [&](const char* line) {
+    std::snprintf(buf, size, "%s", line);
+    return buf;
+  };
+  // 1, 2
+  if (s.no_log && s.log) return fault("--no-log and --log do not go together");
+  if (s.disc && s.data_dir) return fault("--disc and --data-dir do not go together: a disc is read in place");
+  // 3-5: pictures need rendering and a folder
+  if (s.dump_count > 0 && !s.dump_dir) return fault("--dump needs --dump-dir, the folder for its pictures");
+  if (s.dump_count > 0 && no_render) return fault("--dump needs rendering; --no-render draws nothing to dump");
+  if (s.gs_recording && !s.dump_dir) return fault("--replay needs --dump-dir, the folder for its pictures");
+  if (s.gs_recording && no_render) return fault("--replay needs rendering; --no-render draws nothing to dump");
+  if (s.gs_dump) {
+    if (!s.gs_dump_template) return fault("--gs-dump needs --gs-dump-template");
+    if (!s.dump_dir) return fault("--gs-dump needs --dump-dir");
+    if (no_render) return fault("--gs-dump needs rendering; --no-render draws nothing to dump");
+    if (s.gs_dump_end == 0) return fault("--gs-dump needs --gs-dump-fields, the fields it covers");
+    if (s.gs_dump_first >= s.gs_dump_end) {
+      std::snprintf(buf, size, "--gs-dump-fields A,B needs A below B, not %llu,%llu",
+                    (unsigned long long)s.gs_dump_first, (unsigned long long)s.gs_dump_end);
+      return buf;
+    }
+  }
+  // 6
+  if (s.text_en && no_render) return fault("--text en needs rendering; --no-render draws nothing to show it on");
+  // 7: one source of input
+  const char* drivers[4];
+  int n = 0;
+  if (s.mash) drivers[n++] = "--mash";
+  if (s.play) drivers[n++] = "--play";
+  if (s.script) drivers[n++] = "--script";
+  if (s.trace) drivers[n++] = "--trace";
+  if (n > 1) {
+    std::snprintf(buf, size, "%s and %s do not go together: each drives the game's input", drivers[0], drivers[1]);
+    return buf;
+  }
+  // 8-10: a replay plays as it was recorded
+  if (s.record && s.play) return fault("--record does not go with --play: that run is recorded already");
+  if (s.record && s.trace) return fault("--record does not go with --trace: that run is recorded already");
+  if (s.from && !s.play) return fault("--from needs --play, the replay to play from there");
+  if (s.play) {
+    const char* own = s.extension_count > 0 ? "--extension"
+                      : s.unlock            ? "--unlock"
+                      : s.card_kinds[0] != 2 ? "--card1"
+                      : s.card_kinds[1] != 0 ? "--card2"
+                                             : nullptr;
+    if (own) {
+      std::snprintf(buf, size, "--play does not go with %s: a replay plays with its own extensions, unlocks and cards",
+                    own);
+      return buf;
+    }
+  }
+  // 11: the first run reads an image and offers the choice on screen
+  if (s.first_run) {
+    if (s.disc) return fault("--first-run and --disc do not go together: --first-run names the image");
+    if (s.trace) return fault("--first-run does not go with --trace");
+    if (s.gs_recording) return fault("--first-run does not go with --replay");
+    if (no_render) return fault("--first-run needs a window or --offscreen; --no-render draws nothing to choose with");
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -310,17 +370,32 @@ cli_result cli_parse(int argc, char* const argv[], run_settings* out, unlock_par
   auto stop = [&](int code) {
     run_settings_close(&s);
     r.exit_code = code;
-    r.usage = code == RUN_EXIT_USAGE && r.message[0] == 0;
+    r.usage = code == RUN_EXIT_USAGE;
     return r;
   };
-
+  // A usage error names what is wrong in one line, which the program prints before the usage.
   for (int i = 1; i < argc; ++i) {
     const option_def* o = find_option(argv[i]);
-    if (!o || (o->takes_value && i + 1 >= argc)) return stop(RUN_EXIT_USAGE);
-    const int done = o->apply(ctx, o->takes_value ? argv[++i] : nullptr);
+    if (!o) {
+      if (argv[i][0] == '-')
+        msg_fail(r.message, sizeof r.message, "unknown option '%s'", argv[i]);
+      else
+        msg_fail(r.message, sizeof r.message, "'%s' is not an option; an image goes after --disc or --first-run",
+                 argv[i]);
+      return stop(RUN_EXIT_USAGE);
+    }
+    if (o->takes_value && i + 1 >= argc) {
+      msg_fail(r.message, sizeof r.message, "%s needs a value", o->name);
+      return stop(RUN_EXIT_USAGE);
+    }
+    const char* value = o->takes_value ? argv[++i] : nullptr;
+    const int done = o->apply(ctx, value);
+    if (done == kUsageError && r.message[0] == 0)
+      msg_fail(r.message, sizeof r.message, "%s takes %s, not '%s'", o->name, o->takes ? o->takes : "another value",
+               value ? value : "");
     if (done != kTaken) return stop(done);
   }
-  if (forbidden_combination(s)) return stop(RUN_EXIT_USAGE);
+  if (forbidden_combination(s, r.message, sizeof r.message)) return stop(RUN_EXIT_USAGE);
 
   // An offscreen run that nothing else limits or ends stops after a minute of fields.
   if (s.offscreen && s.field_limit == 0 && !s.until && !s.trace && !s.script && !s.play)

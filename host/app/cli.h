@@ -121,14 +121,15 @@ using unlock_parser = int (*)(const char* text);
 inline constexpr int CLI_RUN = -1;
 struct cli_result {
   int exit_code = CLI_RUN;  // CLI_RUN: go on with start-up; else exit with this code
-  bool usage = false;       // print the usage text (cli_usage) to standard error
-  char message[512] = {};   // when not empty, print "brc: <message>\n" to standard error
+  bool usage = false;       // print the usage text (cli_usage) to standard error, after the message
+  char message[512] = {};   // when not empty, print "brc: <message>\n" to standard error first
 };
 
 // Reads argv[1..argc-1] into `out` (reset first) and applies the combination rules and the field
-// limit. Options whose part of the program is not in this build yet are read and checked like the
-// others and then refused with one line naming them (exit 64). On any result but CLI_RUN, out's
-// vblank log is closed again.
+// limit. A usage error (exit 64) comes with a message naming it: the unknown option ("unknown option
+// '--bogus'"), the option without its value, the value an option refuses and what it takes, or the
+// rule two options break ("--first-run needs a window or --offscreen; --no-render draws nothing to
+// choose with"); the usage follows it. On any result but CLI_RUN, out's vblank log is closed again.
 cli_result cli_parse(int argc, char* const argv[], run_settings* out, unlock_parser unlock_parse,
                      uint64_t counter_frequency);
 // The usage text: fifteen lines, each with its line break.

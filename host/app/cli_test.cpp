@@ -36,8 +36,8 @@ parsed parse(const std::vector<std::string>& args) {
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   parsed p;
   p.result = cli_parse(int(argv.size()), argv.data(), &p.settings, fake_unlock_parse, kFrequency);
-  if (p.result.usage) p.err += cli_usage();
   if (p.result.message[0]) p.err += std::string("brc: ") + p.result.message + "\n";
+  if (p.result.usage) p.err += cli_usage();
   return p;
 }
 
@@ -86,85 +86,104 @@ TEST(CliUsage, OffersOnlyThisPlatformsDriversAndSources) {
       << usage;
 }
 
-// Every way to get the usage text: a value option last, unknown words, values an option refuses, the
-// limits of the lists, and each combination rule once (the rules with several parts, each part).
+// Every way to get the usage text, each with the line that names what is wrong before it: a value
+// option last, unknown words, values an option refuses, the limits of the lists, and each combination
+// rule once (the rules with several parts, each part).
 TEST(CliParse, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--fields"},
-      {"--disc"},
-      {"--bogus"},
-      {"disc.iso"},
-      {"-fields", "3"},
-      {"--fields", "-1"},
-      {"--fields", "1e3"},
-      {"--fields", " 3"},
-      {"--fields", "18446744073709551616"},
-      {"--scale", "9"},
-      {"--scale", "0"},
-      {"--frames-in-flight", "4"},
-      {"--frames-in-flight", "0"},
-      {"--card1", "STORE"},
-      {"--card2", "store"},
-      {"--present", "fifo"},
-      {"--merge", "On"},
-      {"--audio", "yes"},
-      {"--pacing", "vsync"},
-      {"--scaling", "stretch"},
-      {"--vblank-source", "vsync"},
-      {"--confirm", "triangle"},
-      {"--prompts", "sega"},
-      {"--mash", "seed"},
-      {"--mash", "-1"},
-      {"--mash", "0x"},
-      {"--dump", "1,,2"},
-      {"--dump", "1,"},
-      {"--dump", "4294967296"},
-      {"--gs-dump-fields", "5,x"},
-      {"--gs-dump-fields", "18446744073709551615"},
-      {"--unlock", "everything"},
-      {"--text", "fr"},
-      {"--from", "middle", "--play", "r.brcreplay"},
+  const std::string cards = "--play does not go with ";
+  const std::string own = ": a replay plays with its own extensions, unlocks and cards";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--fields"}, "--fields needs a value"},
+      {{"--disc"}, "--disc needs a value"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--scale", "2", "--bogus", "--no-render"}, "unknown option '--bogus'"},
+      {{"disc.iso"}, "'disc.iso' is not an option; an image goes after --disc or --first-run"},
+      {{"-fields", "3"}, "unknown option '-fields'"},
+      {{"--fields", "-1"}, "--fields takes a whole number, not '-1'"},
+      {{"--fields", "1e3"}, "--fields takes a whole number, not '1e3'"},
+      {{"--fields", " 3"}, "--fields takes a whole number, not ' 3'"},
+      {{"--fields", "18446744073709551616"}, "--fields takes a whole number, not '18446744073709551616'"},
+      {{"--scale", "9"}, "--scale takes a whole number 1 to 8, not '9'"},
+      {{"--scale", "0"}, "--scale takes a whole number 1 to 8, not '0'"},
+      {{"--frames-in-flight", "4"}, "--frames-in-flight takes 1, 2 or 3, not '4'"},
+      {{"--frames-in-flight", "0"}, "--frames-in-flight takes 1, 2 or 3, not '0'"},
+      {{"--card1", "STORE"}, "--card1 takes store, empty or none, not 'STORE'"},
+      {{"--card2", "store"}, "--card2 takes empty or none, not 'store'"},
+      {{"--present", "fifo"}, "--present takes vsync, mailbox or immediate, not 'fifo'"},
+      {{"--merge", "On"}, "--merge takes on or off, not 'On'"},
+      {{"--audio", "yes"}, "--audio takes on or off, not 'yes'"},
+      {{"--pacing", "vsync"}, "--pacing takes display or clock, not 'vsync'"},
+      {{"--scaling", "stretch"}, "--scaling takes fit or integer, not 'stretch'"},
+      {{"--vblank-source", "vsync"}, "--vblank-source takes auto, kernel, dxgi or nowait, not 'vsync'"},
+      {{"--confirm", "triangle"}, "--confirm takes x or circle, not 'triangle'"},
+      {{"--prompts", "sega"},
+       "--prompts takes auto, playstation, xbox, steam, nintendo, other or keyboard, not 'sega'"},
+      {{"--mash", "seed"}, "--mash takes a whole number (0x for hexadecimal), not 'seed'"},
+      {{"--mash", "-1"}, "--mash takes a whole number (0x for hexadecimal), not '-1'"},
+      {{"--mash", "0x"}, "--mash takes a whole number (0x for hexadecimal), not '0x'"},
+      {{"--dump", "1,,2"}, "--dump takes field numbers separated by commas, not '1,,2'"},
+      {{"--dump", "1,"}, "--dump takes field numbers separated by commas, not '1,'"},
+      {{"--dump", "4294967296"}, "--dump takes field numbers separated by commas, not '4294967296'"},
+      {{"--gs-dump-fields", "5,x"}, "--gs-dump-fields takes a field, or the first and the end field as A,B, not '5,x'"},
+      {{"--gs-dump-fields", "18446744073709551615"},
+       "--gs-dump-fields takes a field, or the first and the end field as A,B, not '18446744073709551615'"},
+      {{"--unlock", "everything"},
+       "--unlock takes all, none, or a list of characters, colours, gallery, challenges, not 'everything'"},
+      {{"--text", "fr"}, "--text takes en or off, not 'fr'"},
+      {{"--from", "middle", "--play", "r.brcreplay"}, "--from takes start or fight, not 'middle'"},
       // 1 to 11
-      {"--no-log", "--log", "core.log"},
-      {"--disc", "a.iso", "--data-dir", "d"},
-      {"--dump", "10"},
-      {"--dump", "10", "--dump-dir", "out", "--no-render"},
-      {"--replay", "r.gs"},
-      {"--replay", "r.gs", "--dump-dir", "out", "--no-render"},
-      {"--gs-dump", "g.gs", "--dump-dir", "out", "--gs-dump-fields", "1,3"},
-      {"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--gs-dump-fields", "1,3"},
-      {"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--dump-dir", "out", "--gs-dump-fields", "1,3", "--no-render"},
-      {"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--dump-dir", "out", "--gs-dump-fields", "3,3"},
-      {"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--dump-dir", "out"},
-      {"--text", "en", "--no-render"},
-      {"--mash", "1", "--script", "s.bcs"},
-      {"--play", "r.brcreplay", "--trace", "t.brct"},
-      {"--record", "r.brcreplay", "--trace", "t.brct"},
-      {"--record", "r.brcreplay", "--play", "p.brcreplay"},
-      {"--from", "start"},
-      {"--play", "r.brcreplay", "--extension", "x"},
-      {"--play", "r.brcreplay", "--unlock", "none"},
-      {"--play", "r.brcreplay", "--card2", "empty"},
-      {"--play", "r.brcreplay", "--card1", "none"},
-      {"--first-run", "a.iso", "--disc", "b.iso"},
-      {"--first-run", "a.iso", "--trace", "t.brct"},
-      {"--first-run", "a.iso", "--replay", "r.gs", "--dump-dir", "out"},
-      {"--first-run", "a.iso", "--no-render"},
+      {{"--no-log", "--log", "core.log"}, "--no-log and --log do not go together"},
+      {{"--disc", "a.iso", "--data-dir", "d"}, "--disc and --data-dir do not go together: a disc is read in place"},
+      {{"--dump", "10"}, "--dump needs --dump-dir, the folder for its pictures"},
+      {{"--dump", "10", "--dump-dir", "out", "--no-render"},
+       "--dump needs rendering; --no-render draws nothing to dump"},
+      {{"--replay", "r.gs"}, "--replay needs --dump-dir, the folder for its pictures"},
+      {{"--replay", "r.gs", "--dump-dir", "out", "--no-render"},
+       "--replay needs rendering; --no-render draws nothing to dump"},
+      {{"--gs-dump", "g.gs", "--dump-dir", "out", "--gs-dump-fields", "1,3"}, "--gs-dump needs --gs-dump-template"},
+      {{"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--gs-dump-fields", "1,3"}, "--gs-dump needs --dump-dir"},
+      {{"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--dump-dir", "out", "--gs-dump-fields", "1,3", "--no-render"},
+       "--gs-dump needs rendering; --no-render draws nothing to dump"},
+      {{"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--dump-dir", "out", "--gs-dump-fields", "3,3"},
+       "--gs-dump-fields A,B needs A below B, not 3,3"},
+      {{"--gs-dump", "g.gs", "--gs-dump-template", "t.gs", "--dump-dir", "out"},
+       "--gs-dump needs --gs-dump-fields, the fields it covers"},
+      {{"--text", "en", "--no-render"}, "--text en needs rendering; --no-render draws nothing to show it on"},
+      {{"--mash", "1", "--script", "s.bcs"}, "--mash and --script do not go together: each drives the game's input"},
+      {{"--play", "r.brcreplay", "--trace", "t.brct"},
+       "--play and --trace do not go together: each drives the game's input"},
+      {{"--record", "r.brcreplay", "--trace", "t.brct"},
+       "--record does not go with --trace: that run is recorded already"},
+      {{"--record", "r.brcreplay", "--play", "p.brcreplay"},
+       "--record does not go with --play: that run is recorded already"},
+      {{"--from", "start"}, "--from needs --play, the replay to play from there"},
+      {{"--play", "r.brcreplay", "--extension", "x"}, cards + "--extension" + own},
+      {{"--play", "r.brcreplay", "--unlock", "none"}, cards + "--unlock" + own},
+      {{"--play", "r.brcreplay", "--card2", "empty"}, cards + "--card2" + own},
+      {{"--play", "r.brcreplay", "--card1", "none"}, cards + "--card1" + own},
+      {{"--first-run", "a.iso", "--disc", "b.iso"},
+       "--first-run and --disc do not go together: --first-run names the image"},
+      {{"--first-run", "a.iso", "--trace", "t.brct"}, "--first-run does not go with --trace"},
+      {{"--first-run", "a.iso", "--replay", "r.gs", "--dump-dir", "out"}, "--first-run does not go with --replay"},
+      {{"--first-run", "a.iso", "--no-render"},
+       "--first-run needs a window or --offscreen; --no-render draws nothing to choose with"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, line] : cases) {
     const parsed p = parse(args);
     EXPECT_EQ(p.result.exit_code, RUN_EXIT_USAGE) << joined(args);
-    EXPECT_EQ(p.err, cli_usage()) << joined(args);
+    EXPECT_EQ(p.err, "brc: " + line + "\n" + cli_usage()) << joined(args);
   }
 
   // A 17th extension and a 257th dump field, over one option or several.
-  EXPECT_EQ(parse(repeated("--extension", 17, "x")).result.exit_code, RUN_EXIT_USAGE);
+  EXPECT_EQ(parse(repeated("--extension", 17, "x")).err,
+            "brc: --extension is given more than 16 times\n" + std::string(cli_usage()));
+  const std::string too_many = "brc: --dump names more than 256 fields in all\n" + std::string(cli_usage());
   std::string fields = "0";
   for (int i = 1; i < 257; ++i) fields += "," + std::to_string(i);
-  EXPECT_EQ(parse({"--dump", fields, "--dump-dir", "out"}).err, cli_usage());
+  EXPECT_EQ(parse({"--dump", fields, "--dump-dir", "out"}).err, too_many);
   std::vector<std::string> split = repeated("--dump", 257, "");
   split.insert(split.end(), {"--dump-dir", "out"});
-  EXPECT_EQ(parse(split).result.exit_code, RUN_EXIT_USAGE);
+  EXPECT_EQ(parse(split).err, too_many);
 }
 
 TEST(CliParse, DefaultsWithoutOptions) {
@@ -310,7 +329,8 @@ TEST(CliParse, VblankLogOpensWhileReading) {
   p = parse({"--vblank-log", unwritable, "--scale", "9"});
   EXPECT_EQ(p.result.exit_code, RUN_EXIT_ERROR);
   EXPECT_EQ(p.err, "brc: cannot write " + unwritable + "\n");
-  EXPECT_EQ(parse({"--scale", "9", "--vblank-log", unwritable}).err, cli_usage());
+  EXPECT_EQ(parse({"--scale", "9", "--vblank-log", unwritable}).err,
+            "brc: --scale takes a whole number 1 to 8, not '9'\n" + std::string(cli_usage()));
 
   const std::string later = dir.file("later.csv").string();
   p = parse({"--vblank-log", later, "--bogus"});

@@ -57,3 +57,10 @@ const char* msg_command(const char* program) {
   const char* given = std::getenv("BRC_COMMAND");
   return given && *given ? given : program;
 }
+
+const char* msg_command_of(const char* release_id) {
+  char name[32];
+  if (!release_id || std::snprintf(name, sizeof name, "BRC_COMMAND_%s", release_id) >= int(sizeof name)) return nullptr;
+  const char* given = std::getenv(name);
+  return given && *given ? given : nullptr;
+}

@@ -34,3 +34,7 @@ void msg_vnote(const msg_sink* sink, const char* fmt, std::va_list ap) __attribu
 // environment's BRC_COMMAND when set and not empty (a script that starts the program names itself
 // there, e.g. "bash scripts/run.sh"), else program (the program's own name).
 const char* msg_command(const char* program);
+// The command that starts the given release's build, for advice that sends the user to the other
+// release: the environment's BRC_COMMAND_<id> ("BRC_COMMAND_JP"), which the run script sets for
+// both releases, or nullptr when it is not set or empty.
+const char* msg_command_of(const char* release_id);

@@ -302,11 +302,16 @@ int check_image(fr_work* w, fr_loop* L, const char* path) {
   if (!std::getenv("BRC_HANDED_OVER") && fr_build_of(r, sibling, sizeof sibling, w->setup->env) == 0)
     return start_extraction(w, L, r);
   const release* self = L->self;
+  // Started by the run script, the other build is reached through the script's command for it.
+  char other[600];
+  if (const char* command = msg_command_of(r->id))
+    std::snprintf(other, sizeof other, "%s --first-run <image>", command);
+  else
+    std::snprintf(other, sizeof other, "brc-%c%c", r->id[0] | 0x20, r->id[1] | 0x20);
   std::snprintf(w->message, sizeof w->message,
                 "%s is %s (%s), which the port supports, but this copy of it is the build for %s (%s).\nChoose an "
-                "image of that disc, or play this one with the port's %s build (brc-%c%c).",
-                w->image_path, r->title, r->product, self ? self->title : "", self ? self->product : "", r->id,
-                r->id[0] | 0x20, r->id[1] | 0x20);
+                "image of that disc, or play this one with the port's %s build (%s).",
+                w->image_path, r->title, r->product, self ? self->title : "", self ? self->product : "", r->id, other);
   note(w, "brc: %s\n", w->message);
   fr_tidy(w->message, sizeof w->message, w->image_path);
   return refuse(w, L, true);

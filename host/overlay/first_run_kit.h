@@ -51,7 +51,8 @@ class first_run_world {
 
   // Puts the sibling build beside the program: a script that records its arguments and environment.
   void add_sibling() const {
-    write_file(sibling(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\necho \"handed=$BRC_HANDED_OVER\" >> \"$0.args\"\n");
+    write_file(sibling(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\necho \"handed=$BRC_HANDED_OVER\" >> \"$0.args\"\n"
+                          "echo \"command=$BRC_COMMAND\" >> \"$0.args\"\n");
     chmod(sibling().c_str(), 0755);
   }
   // Extracts a release's files into the data folder as an earlier first run did.

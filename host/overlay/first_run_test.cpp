@@ -119,14 +119,19 @@ TEST(FirstRunOffscreen, TheOtherReleaseIsExtractedForItsSibling) {
   const struct {
     const char* what;
     bool sibling, handed_over;
+    const char* command;  // BRC_COMMAND_TJ, as the run script sets it
     int want;
-  } cases[] = {{"sibling present", true, false, FR_HAND_OVER},
-               {"no sibling", false, false, FR_NO_IMAGE},
-               {"already handed over", true, true, FR_NO_IMAGE}};
+    const char* build;    // how the refusal names the other build
+  } cases[] = {{"sibling present", true, false, nullptr, FR_HAND_OVER, ""},
+               {"no sibling", false, false, nullptr, FR_NO_IMAGE, "brc-tj"},
+               {"no sibling, started by the run script", false, false, "BRC_VERSION=TJ bash scripts/run.sh",
+                FR_NO_IMAGE, "BRC_VERSION=TJ bash scripts/run.sh --first-run <image>"},
+               {"already handed over", true, true, nullptr, FR_NO_IMAGE, "brc-tj"}};
   for (const auto& c : cases) {
     first_run_world world;
     if (c.sibling) world.add_sibling();
     brc_test::scoped_env handed("BRC_HANDED_OVER", c.handed_over ? "1" : nullptr);
+    brc_test::scoped_env command("BRC_COMMAND_TJ", c.command);
     offscreen o(world, world.tj_iso());
     EXPECT_EQ(o.run(), c.want) << c.what;
     EXPECT_EQ(fr_extracted(o.data.c_str(), world.tj()), c.want == FR_HAND_OVER) << c.what;
@@ -135,10 +140,11 @@ TEST(FirstRunOffscreen, TheOtherReleaseIsExtractedForItsSibling) {
       EXPECT_EQ(heading_dumped(dump(o.dumps, dumps_in(o.dumps) - 1)), heading_drawn("READY"));
     } else {
       EXPECT_STREQ(o.setup.sibling, "");
-      EXPECT_NE(o.notes.text().find("is Test Circuit (TJ) (TEST-000.02), which the port supports, but this copy of "
-                                    "it is the build for Test Circuit (TS) (TEST-000.01).\nChoose an image of that "
-                                    "disc, or play this one with the port's TJ build (brc-tj).\n"),
-                std::string::npos)
+      const std::string refusal =
+          "is Test Circuit (TJ) (TEST-000.02), which the port supports, but this copy of it is the build for Test "
+          "Circuit (TS) (TEST-000.01).\nChoose an image of that disc, or play this one with the port's TJ build (" +
+          std::string(c.build) + ").\n";
+      EXPECT_NE(o.notes.text().find(refusal), std::string::npos)
           << c.what << ": " << o.notes.text();
     }
   }

@@ -103,6 +103,13 @@ int fr_handoff(const char* path, int argc, char* const argv[], char* msg, std::s
   char** args = fr_handoff_args(path, argc, argv);
   if (!args) return -1;
   setenv("BRC_HANDED_OVER", "1", 1);
+  // The sibling's advice names the command that starts its own release, when the run script gave it.
+  const char* name = std::strrchr(path, '/');
+  name = name ? name + 1 : path;
+  if (std::strncmp(name, "brc-", 4) == 0 && std::strlen(name) == 6) {
+    const char id[3] = {char(name[4] & ~0x20), char(name[5] & ~0x20), 0};
+    if (const char* command = msg_command_of(id)) setenv("BRC_COMMAND", command, 1);
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   execv(path, args);

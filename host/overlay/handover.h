@@ -39,6 +39,8 @@ int fr_needed(const char* data_dir, char* out, std::size_t size, const fr_env* e
 // "--first-run" that ends the line is kept), null-terminated; null when memory runs out. Free with
 // std::free (one block).
 char** fr_handoff_args(const char* path, int argc, char* const argv[]);
-// Replaces the process with the sibling, BRC_HANDED_OVER set to "1" and the standard streams flushed.
+// Replaces the process with the sibling, BRC_HANDED_OVER set to "1" and the standard streams flushed;
+// BRC_COMMAND becomes the sibling release's run command when BRC_COMMAND_<its id> names one
+// (msg_command_of; the id from the path's "brc-<id>"), so that its advice names its own command.
 // Returns only on failure: -1 with "cannot start <path>: <reason>" (or nothing when memory ran out).
 int fr_handoff(const char* path, int argc, char* const argv[], char* msg, std::size_t msg_size);

@@ -77,23 +77,35 @@ TEST(FirstRunHandoff, ArgumentsDropTheFirstRunImage) {
   EXPECT_EQ(args_of({"brc"}), (v{"/p/brc-jp"}));
 }
 
+// The sibling runs in the process's place with the arguments but the image; started by the run
+// script, whose command names this release, its advice names the command of its own release.
 TEST(FirstRunHandoff, StartsTheSiblingInPlaceOfTheProcess) {
-  first_run_world world;
-  world.add_sibling();
-  brc_test::scoped_env handed("BRC_HANDED_OVER", nullptr);
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    const char* argv[] = {"brc", "--fields", "10", "--first-run", "a.iso", "--until", "X", nullptr};
-    char msg[256];
-    fr_handoff(world.sibling().c_str(), 7, const_cast<char* const*>(argv), msg, sizeof msg);
-    _exit(42);
+  const struct {
+    const char* own;      // BRC_COMMAND_TJ, the sibling's release
+    const char* command;  // what the sibling finds in BRC_COMMAND
+  } cases[] = {{"BRC_VERSION=TJ bash scripts/run.sh", "BRC_VERSION=TJ bash scripts/run.sh"},
+               {nullptr, "bash scripts/run.sh"}};
+  for (const auto& c : cases) {
+    first_run_world world;
+    world.add_sibling();
+    brc_test::scoped_env handed("BRC_HANDED_OVER", nullptr);
+    brc_test::scoped_env command("BRC_COMMAND", "bash scripts/run.sh");
+    brc_test::scoped_env own("BRC_COMMAND_TJ", c.own);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      const char* argv[] = {"brc", "--fields", "10", "--first-run", "a.iso", "--until", "X", nullptr};
+      char msg[256];
+      fr_handoff(world.sibling().c_str(), 7, const_cast<char* const*>(argv), msg, sizeof msg);
+      _exit(42);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the sibling ran in the child's place";
+    EXPECT_EQ(brc_test::read_text(world.sibling() + ".args"),
+              std::string("--fields\n10\n--until\nX\nhanded=1\ncommand=") + c.command + "\n");
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the sibling ran in the child's place";
-  EXPECT_EQ(brc_test::read_text(world.sibling() + ".args"), "--fields\n10\n--until\nX\nhanded=1\n");
 }
 
 TEST(FirstRunHandoff, MissingSiblingComesBackWithItsName) {
