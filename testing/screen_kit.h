@@ -317,6 +317,11 @@ class screen_test : public boot_kit::host_test {
     watched_.push_back({name, [addr](Core& c) { return int64_t(c.ld_s32(addr)); }});
   }
 
+  // Whether each field's record carries the field's draw list (prims, sent, texts, dc_texts). A long
+  // run whose test reads only the jobs and watched words turns it off: tracing and keeping thousands
+  // of draw lists would be most of its time.
+  bool trace_draws = true;
+
   // One field with the given held words.
   field_record step(held h = {}) {
     field_record r;
@@ -341,6 +346,10 @@ class screen_test : public boot_kit::host_test {
     r.step = c().ld(at, JobState::step);
     r.timer = c().ld(at, JobState::timer);
     r.log = new_log_lines();
+    r.seed = c().ld_u32(seed_at);
+    r.draws = draw_trace::seed_steps(before, r.seed);
+    for (const auto& [name, read] : watched_) r.words.emplace_back(name, read(c()));
+    if (!trace_draws) return r;
     r.prims = draw_trace::trace(c());
     // Each chunk's first place in the send order, looked up once per entry.
     std::unordered_map<uint32_t, int32_t> sent_at;
@@ -353,9 +362,6 @@ class screen_test : public boot_kit::host_test {
     }
     r.texts = draw_trace::texts(c(), r.prims);
     r.dc_texts = draw_trace::dc_texts(c(), r.prims);
-    r.seed = c().ld_u32(seed_at);
-    r.draws = draw_trace::seed_steps(before, r.seed);
-    for (const auto& [name, read] : watched_) r.words.emplace_back(name, read(c()));
     return r;
   }
 

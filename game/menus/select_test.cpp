@@ -135,6 +135,7 @@ std::vector<uint32_t> screen_boxes(const field_record& r) {
 // one); the slide-out (20 fields by 40 and the field that starts the fade); the fade; the hand-over.
 TEST_F(Select, ALonePlayerRunsTheWholeTimeline) {
   ASSERT_NO_FATAL_FAILURE(open(0x1));
+  trace_draws = false;  // 2,300 fields whose steps, timers and words are all it reads
   const std::vector<field_record> to14 = run_until([](const field_record& r) { return r.job == 14; }, 100);
   ASSERT_FALSE(to14.empty());
   EXPECT_EQ(to14[0].job, 13) << "job 12 requests the file and steps on";
