@@ -11,8 +11,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(int32_t, FA_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, FA_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(void, FANG_ColliCheck, uint32_t) \
 
 // clang-format on
