@@ -145,7 +145,42 @@ void FAAct_LongHair4(Core& c, uint32_t work);
 void FAAct_SitForwardWalk(Core& c, uint32_t work);
 void FAAct_SitBackWalk(Core& c, uint32_t work);
 
+// Objects (ActFn): the thrown items (kind 43; FANG_ColliCheck: game/chars/object_checks.h), the
+// super's boxes and their contents (64) and the moves' effects (74).
+void FANGAct_Def(Core& c, uint32_t work);
+void FANGAct_Choco(Core& c, uint32_t work);
+void FANGAct_Build(Core& c, uint32_t work);
+void FANG_MiniFA_Throw(Core& c, uint32_t work);
+void FANG_MiniFA_Fall(Core& c, uint32_t work);
+void FANGAct_MiniFA(Core& c, uint32_t work);
+void FANG_MiniFA_Ballon(Core& c, uint32_t work);
+void FANG_MiniFADie(Core& c, uint32_t work);
+void FANGAct_Hammer(Core& c, uint32_t work);
+void FANGAct_HammerEnd(Core& c, uint32_t work);
+void FANGAct_Meteo(Core& c, uint32_t work);
+void FANGAct_MeteoFall(Core& c, uint32_t work);
+void FANGAct_MeteoBreak(Core& c, uint32_t work);
+void FANGAct_Egg(Core& c, uint32_t work);
+void FANGAct_Dyna(Core& c, uint32_t work);
+void FANGAct_Que(Core& c, uint32_t work);
+void FANGAct_Bed(Core& c, uint32_t work);
+void FANGAct_Efe(Core& c, uint32_t work);
+void FANGAct_Self(Core& c, uint32_t work);
+void FANGAct_Bom(Core& c, uint32_t work);
+void FANGAct_Swc(Core& c, uint32_t work);
+void FANGAct_Atomic(Core& c, uint32_t work);
+void FANGAct_NegaPogi(Core& c, uint32_t work);
+void FASHWBoxAct_1(Core& c, uint32_t work);
+void FASHWBoxAct_2(Core& c, uint32_t work);
+void FASHWBoxAct_3(Core& c, uint32_t work);
+void FASHWEngAct(Core& c, uint32_t work);
+void FASHWDetAct(Core& c, uint32_t work);
+void FALHAct(Core& c, uint32_t work);
+void FALHAct_Metta(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_fa_checks;
 extern const std::span<const core_fn_def> brc_fns_fa_acts;
 extern const std::span<const core_act_table> brc_acts_fa_acts;  // its known act numbers
-extern const std::span<const core_data> brc_data_fa_acts;
+extern const std::span<const core_data> brc_data_fa_acts;  // the catch's and the outcomes' acts
+extern const std::span<const core_fn_def> brc_fns_fa_objects;
+extern const std::span<const core_data> brc_data_fa_objects;  // the items' landing acts, the texts
