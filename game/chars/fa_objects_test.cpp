@@ -13,8 +13,13 @@
 #include "game/battle/build_label.h"
 #include "game/chars/fa_kit.h"
 #include "game/chars/object_checks.h"
+#include "game/draw/colour_state.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
+#include "game/object_draw/draw_pass.h"
+#include "testing/draw_trace.h"
 
 namespace fa_objects_test {
 
@@ -25,12 +30,13 @@ struct fa_objects : fa_fight {
   fa_objects() {
     brc_test::write_data(c, brc_data_fa_acts);
     brc_test::write_data(c, brc_data_fa_objects);
-    // The drawers the items hand over (the function table keeps the definitions' addresses).
-    static const core_fn_def kDrawers[] = {CORE_FN_AS(ActFn, ReversDraw, 0), CORE_FN_AS(ActFn, Print_Build, 0)};
-    for (const core_fn_def& d : kDrawers) {
-      t.register_fn(d, next_code);
-      next_code += 8;
-    }
+    // The drawers the items hand over, as their modules register them.
+    for (auto list : {brc_fns_sprite_arg, brc_fns_build_label})
+      for (const core_fn_def& d : list) {
+        if (std::string_view(d.name) != "ReversDraw" && std::string_view(d.name) != "Print_Build") continue;
+        t.register_fn(d, next_code);
+        next_code += 8;
+      }
   }
   // An item of FA's in pool slot i, in `act`, at (x, y).
   uint32_t item(uint32_t i, uint16_t act, int32_t x = 0, int32_t y = 0) {
@@ -309,11 +315,25 @@ TEST(FAObjects, ItemsTiedToTheMark) {
     f.run(k.fn, w);
     EXPECT_TRUE(f.deleted(w)) << k.fn;
   }
+  // The drawing pass over an item of the reversal (the fighters not drawn): one white box over the
+  // whole screen.
   fa_objects f;
+  draw_kit::module_data(f.c);
+  f.t.place(brc_sym_ColorState);
   const uint32_t w = f.item(0, 20);
   f.c.st(f.me(), CharacterWork::actflags, uint8_t(1));
   f.run("FANGAct_NegaPogi", w);
   EXPECT_EQ(f.c.ld(w, CharacterWork::drawfunc), core_fn_addr(f.c, ReversDraw));
+  for (uint32_t s = 0; s < 2; ++s) f.status(s, 0, STATUS_VISIBLE);
+  f.c.st(w, CharacterWork::status, f.c.ld(w, CharacterWork::status) | STATUS_VISIBLE);
+  SpriteInit(f.c);
+  GraphicExecuteRoot(f.c);
+  const std::vector<draw_trace::prim> boxes = draw_trace::boxes(f.c);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x0(), 0.0f);
+  EXPECT_EQ(boxes[0].y0(), 0.0f);
+  EXPECT_EQ(boxes[0].x1(), 640.0f);
+  EXPECT_EQ(boxes[0].y1(), 480.0f);
 }
 
 }  // namespace fa_objects_test
