@@ -119,21 +119,23 @@ int16_t by_id(Core& c, uint32_t table, uint32_t work) {
 // A busy act that plays its animation and goes on to `next` at its end.
 void plain(Core& c, uint32_t work, int32_t anime, int32_t next) {
   act_prelude(c, work, false);
-  first_field(c, work, anime);
-  end_to(c, work, next);
+  act_phase_ground(c, work, anime, next);
 }
-// The same, airborne all along (the waiting state's side moves).
+// The same, airborne all along (the waiting state's side moves) or back on the ground.
 void airborne_plain(Core& c, uint32_t work, int32_t anime, int32_t next) {
   act_prelude(c, work, false);
   or_status(c, work, STATUS_AIRBORNE);
-  first_field(c, work, anime);
-  end_to(c, work, next);
+  act_phase_ground(c, work, anime, next);
+}
+void grounded_plain(Core& c, uint32_t work, int32_t anime) {
+  act_prelude(c, work, false);
+  clear_status(c, work, STATUS_AIRBORNE);
+  act_phase_ground(c, work, anime, ACT_STAND);
 }
 // A busy act that plays its animation and lands into `land`.
 void landing(Core& c, uint32_t work, int32_t anime, int32_t land) {
   act_prelude(c, work, false);
-  first_field(c, work, anime);
-  SetLandBreakActno(c, work, land);
+  act_phase_drop(c, work, anime, land);
 }
 // A grab-chain act that only clears the follow-up flag on its first field.
 void chain_end(Core& c, uint32_t work, int32_t anime, int32_t next) {
@@ -330,12 +332,7 @@ void FAAct_HW6_2(Core& c, uint32_t work) {
 
 void FAAct_HW6_3(Core& c, uint32_t work) { airborne_plain(c, work, 165, kHW6Wait); }
 void FAAct_HW6_4(Core& c, uint32_t work) { airborne_plain(c, work, 166, kHW6Wait); }
-void FAAct_HW6_5(Core& c, uint32_t work) {
-  act_prelude(c, work, false);
-  clear_status(c, work, STATUS_AIRBORNE);
-  first_field(c, work, 167);
-  EndtoStand(c, work);
-}
+void FAAct_HW6_5(Core& c, uint32_t work) { grounded_plain(c, work, 167); }
 void FAAct_HW6_KubiNobashi(Core& c, uint32_t work) { plain(c, work, 197, kHW6Wait); }
 void FAAct_HW6_Flower(Core& c, uint32_t work) { plain(c, work, 198, kHW6Wait); }
 
@@ -405,12 +402,7 @@ void FAAct_HW9_LOOP(Core& c, uint32_t work) { loop_pass(c, work, 128); }
 void FAAct_HW9X(Core& c, uint32_t work) { loop_start(c, work, 205); }
 void FAAct_HW9X_LOOP(Core& c, uint32_t work) { loop_pass(c, work, 206); }
 
-void FAAct_HW9Sippai(Core& c, uint32_t work) {
-  act_prelude(c, work, false);
-  clear_status(c, work, STATUS_AIRBORNE);
-  first_field(c, work, 190);
-  EndtoStand(c, work);
-}
+void FAAct_HW9Sippai(Core& c, uint32_t work) { grounded_plain(c, work, 190); }
 
 void FAAct_SP1(Core& c, uint32_t work) {
   act_prelude(c, work, false);

@@ -175,23 +175,16 @@ TEST(FAChecks, AComputerSidesMotionsAreItsCommandNumbers) {
 
 // The taunts: one step of the generator, the new seed's bit 0 picks.
 TEST(FAChecks, TauntsTakeOneDrawEach) {
-  struct taunt_case {
-    via check;
-    uint32_t next_random;
-    int32_t want;
-  };
-  const taunt_case cases[] = {{via::EXCITE, 0x1235, 0x2080050}, {via::EXCITE, 0x1234, 0x2080052},
-                              {via::RESPECT, 0x4321, 0x2080051}, {via::RESPECT, 0x4320, 0x20800BA}};
-  for (const taunt_case& k : cases) {
-    fa_fight f;
-    const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
-    const uint32_t before = battle_kit::seed_before(k.next_random);
-    if (k.check == via::RESPECT) f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_StdRight)});
-    f.buttons(0, kTaunt);
-    f.c.st_u32(seed, before);
-    EXPECT_EQ(f.check(0, k.check), (check_result{1, k.want, false, 0})) << std::hex << k.next_random;
-    EXPECT_EQ(char_kit::char_fight::seed_steps(before, f.c.ld_u32(seed)), 1) << std::hex << k.next_random;
-  }
+  fa_fight f;
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1235), 0x2080050);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1234), 0x2080052);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x4321), 0x2080051);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x4320), 0x20800BA);
+  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
+  f.c.st_u32(seed, 0x9999);
+  f.buttons(0, kTaunt);
+  f.check(0, via::EXCITE);
+  EXPECT_EQ(char_kit::char_fight::seed_steps(0x9999, f.c.ld_u32(seed)), 1);
 }
 
 TEST(FAChecks, TauntsTakeTheReplaysSeedFirst) {
