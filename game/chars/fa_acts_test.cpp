@@ -420,4 +420,109 @@ TEST(FAActs, TheInstantKill) {
   }
 }
 
+// The pin: its follow-up check every field; a grounded opponent held at the floor, unable to animate
+// only while FA's mark is 0; at the end 0x80082 with the follow-up flag, else stand.
+TEST(FAActs, ThePinHoldsAGroundedOpponent) {
+  struct pin_case {
+    const char* what;
+    uint32_t foe_status;
+    uint8_t mark;
+    uint8_t flag;
+    bool held, frozen;
+    int32_t next;
+  };
+  const pin_case cases[] = {
+      {"grounded", 0, 0, 0, true, true, 0},
+      {"grounded, marked", 0, 1, 1, true, false, 0x80082},
+      {"airborne", STATUS_AIRBORNE, 0, 1, false, false, 0x80082},
+  };
+  for (const pin_case& k : cases) {
+    fa_fight f;
+    start(f, 0x81, "FAAct_HW1c");
+    f.status(1, k.foe_status, STATUS_SKIP_ANIME);
+    f.speed(1, 300, -300);
+    f.place(1, 10000, -700);
+    f.c.st(f.me(), CharacterWork::actflags, k.mark);
+    f.c.st(f.data(0), FA_FOLLOW_UP, k.flag);
+    ended(f);
+    run(f, "FAAct_HW1c");
+    EXPECT_EQ(ex_check(f), f.addr("FAHW1cCommandCheck")) << k.what;
+    EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), k.held ? 0 : -700) << k.what;
+    EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::xspeed), k.held ? 0 : 300) << k.what;
+    EXPECT_EQ((f.c.ld(f.foe(), CharacterWork::status) & STATUS_SKIP_ANIME) != 0, k.frozen) << k.what;
+    EXPECT_EQ(next(f), k.next) << k.what;
+  }
+}
+
+// Outcome 3: on every marked field an item (act 9) falls from FA's place onto the opponent, which is
+// let go; unmarked fields keep FA locked.
+TEST(FAActs, OutcomeThreeDropsAnItemOnEachMarkedField) {
+  fa_fight f;
+  start(f, 0x9B, "FAAct_SHW1_3d");
+  EXPECT_NE(f.c.ld(f.me(), CharacterWork::status) & STATUS_LOCKED, 0u);
+  f.place(0, -4000, -1000);
+  f.status(1, STATUS_AIRBORNE | STATUS_LOCKED);
+  const std::vector<uint32_t> before = f.alive();
+  for (uint8_t mark : {1, 1, 0}) {
+    f.c.st(f.me(), CharacterWork::actflags, mark);
+    run(f, "FAAct_SHW1_3d");
+    EXPECT_EQ((f.c.ld(f.me(), CharacterWork::status) & STATUS_LOCKED) != 0, mark == 0) << int(mark);
+  }
+  std::vector<uint32_t> made;
+  for (uint32_t w : f.alive())
+    if (std::find(before.begin(), before.end(), w) == before.end()) made.push_back(w);
+  ASSERT_EQ(made.size(), 2u) << "one a marked field";
+  for (uint32_t w : made) {
+    EXPECT_EQ(f.c.ld(w, CharacterWork::idno), FA_KIND_ITEM);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::actno), 9);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), -4000);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -1000);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::parent), f.foe());
+  }
+  EXPECT_EQ(next(f, f.foe()), 0);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::status) & STATUS_AIRBORNE, 0u);
+}
+
+// The kill's last act: when the mark arrives, one item on FA's place for the opponent (act 11) and one
+// on the opponent's place for FA (act 10), once, and both sides free; before it both stay locked.
+TEST(FAActs, TheKillsLastActDropsTwoItemsOnce) {
+  fa_fight f;
+  start(f, 0xA1, "FAAct_ITIGEKI_4");
+  EXPECT_NE(f.c.ld(f.me(), CharacterWork::status) & STATUS_LOCKED, 0u);
+  EXPECT_NE(f.c.ld(f.foe(), CharacterWork::status) & STATUS_LOCKED, 0u);
+  f.place(1, 10000, -3000);
+  const std::vector<uint32_t> before = f.alive();
+  f.c.st(f.me(), CharacterWork::actflags, uint8_t(1));
+  run(f, "FAAct_ITIGEKI_4");
+  run(f, "FAAct_ITIGEKI_4");
+  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actflags), 2);
+  std::vector<std::tuple<uint16_t, int32_t, int32_t, uint32_t>> made;
+  for (uint32_t w : f.alive())
+    if (std::find(before.begin(), before.end(), w) == before.end())
+      made.emplace_back(f.c.ld(w, CharacterWork::actno), f.c.ld(w, CharacterWork::posx), f.c.ld(w, CharacterWork::posy),
+                        f.c.ld(w, CharacterWork::parent));
+  const std::vector<std::tuple<uint16_t, int32_t, int32_t, uint32_t>> want = {{11, -10000, 0, f.foe()},
+                                                                              {10, 10000, -3000, f.me()}};
+  EXPECT_EQ(made, want);
+  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::status) & STATUS_LOCKED, 0u);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::status) & STATUS_LOCKED, 0u);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::yspeed), 0);
+}
+
+// The kill's spin: a quarter turn on the fields whose counter's low two bits are not 0.
+TEST(FAActs, TheKillSpinsThreeFieldsInFour) {
+  fa_fight f;
+  f.t.place(brc_sym_field_counter);
+  start(f, 0x64, "FAAct_ITIGEKI_2");
+  f.c.st(f.me(), CharacterWork::angle, int16_t(0));
+  std::vector<int16_t> angles;
+  for (uint32_t field = 8; field < 13; ++field) {
+    f.c.st_u32(core_addr(f.c, brc_sym_field_counter), field);
+    run(f, "FAAct_ITIGEKI_2");
+    angles.push_back(f.c.ld(f.me(), CharacterWork::angle));
+  }
+  EXPECT_EQ(angles, (std::vector<int16_t>{0, 0x4000, int16_t(-0x8000), -0x4000, -0x4000}));
+  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::landact), 0x65);
+}
+
 }  // namespace fa_acts_test

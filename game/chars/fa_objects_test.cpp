@@ -336,4 +336,55 @@ TEST(FAObjects, ItemsTiedToTheMark) {
   EXPECT_EQ(boxes[0].y1(), 480.0f);
 }
 
+// The bed: put at the origin on its first field, then holding the opponent of its parent on its first
+// point (mirrored facing 1), the point also kept as the opponent's offset.
+TEST(FAObjects, TheBedHoldsTheOpponentOnItsPoint) {
+  for (uint8_t dir : {uint8_t(0), uint8_t(1)}) {
+    fa_objects f;
+    const uint32_t w = f.item(0, 18, 5000, -5000);
+    f.c.st(w, CharacterWork::direction, dir);
+    f.run("FANGAct_Bed", w);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 0);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), 0);
+    f.at(w, 2000, -100);
+    f.boxes(w, {{1, 1, 4, 4, battle_kit::fight::kAttackBox}, {30, -20, 0, 0, battle_kit::fight::kExtraPoint}});
+    f.run("FANGAct_Bed", w);
+    EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posx), dir == 1 ? 2000 - 3000 : 2000 + 3000) << int(dir);
+    EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), -100 - 2000);
+    EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::linkx), 30);
+    EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::linky), -20);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::gclcount), 2) << "the frame's boxes counted";
+  }
+}
+
+// The open box: its content made on its first field (act 4 for outcome 3, else 5), then kept over
+// the box; act 13 after 120 fields.
+TEST(FAObjects, TheOpenBoxShowsTheOutcome) {
+  for (uint8_t outcome : {uint8_t(3), uint8_t(1)}) {
+    fa_objects f;
+    f.c.st_u32(core_addr(f.c, brc_sym_camera_x), 0u);
+    f.c.st(f.data(0), FA_OUTCOME, outcome);
+    const uint32_t box = battle_kit::work(battle_kit::kEffects, 0);
+    f.c.st(box, CharacterWork::status, STATUS_ALIVE);
+    f.c.st(box, CharacterWork::idno, FA_KIND_BOX);
+    f.c.st(box, CharacterWork::parent, f.me());
+    f.c.st(box, CharacterWork::actwork, int16_t(1));
+    f.give_animes(box, 0);
+    SetActNo(f.c, box, 10);
+    const std::vector<uint32_t> before = f.alive();
+    f.run("FASHWBoxAct_3", box);
+    const std::vector<uint32_t> made = f.new_since(before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(f.c.ld(made[0], CharacterWork::idno), FA_KIND_BOX);
+    EXPECT_EQ(f.c.ld(made[0], CharacterWork::actno), outcome == 3 ? 4 : 5);
+    EXPECT_EQ(f.c.ld(box, CharacterWork::posx), 16000 - 26000);
+    f.c.st(made[0], CharacterWork::posx, 777);
+    f.c.st(box, CharacterWork::acttime, int16_t(120));
+    f.run("FASHWBoxAct_3", box);
+    EXPECT_EQ(f.c.ld(made[0], CharacterWork::posx), -10000) << "kept over the box";
+    EXPECT_EQ(f.c.ld(box, CharacterWork::nextact), 13);
+    EXPECT_EQ(f.new_since(before).size(), 1u) << "made once";
+  }
+}
+
 }  // namespace fa_objects_test
