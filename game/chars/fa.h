@@ -46,6 +46,9 @@ inline constexpr uint16_t FA_KIND_ITEM = 43;
 inline constexpr uint16_t FA_KIND_BOX = 64;
 inline constexpr uint16_t FA_KIND_EFFECT = 74;
 
+// The super's four boxes stand this far apart.
+inline constexpr int32_t FA_BOX_GAP = 16000;
+
 // The act numbers FA's code names across its modules.
 inline constexpr int32_t FA_ACT_HW1B = 0x83;
 inline constexpr int32_t FA_ACT_CATCH = 0x89;        // the roulette, after the super's catch

@@ -55,7 +55,6 @@ constexpr ee_f32 kSwayReach{0x463B8000u};   // 12000.0
 constexpr int16_t kRouletteFields = 120;
 constexpr int32_t kBoxY = -20000;
 constexpr int32_t kBoxFirst = -22000;
-constexpr int32_t kBoxGap = 16000;
 constexpr int32_t kGuardCounterStep = 64;
 constexpr int16_t kGuardCounterFloor = -128;
 constexpr int8_t kCatchFlash = 6;
@@ -526,7 +525,7 @@ void FAAct_SHW1_2(Core& c, uint32_t work) {
     guest_frame param(c, EffectCreateParam::bytes, true);
     for (int16_t k = 0; k < 4; ++k) {
       c.st(param.addr(), EffectCreateParam::flags, int32_t(EFFECT_AT | EFFECT_ACT | EFFECT_ACTWORK));
-      c.st(param.addr(), EffectCreateParam::x, camera + kBoxFirst + kBoxGap * k);
+      c.st(param.addr(), EffectCreateParam::x, camera + kBoxFirst + FA_BOX_GAP * k);
       c.st(param.addr(), EffectCreateParam::y, kBoxY);
       c.st(param.addr(), EffectCreateParam::act, kBoxAct);
       c.st(param.addr(), EffectCreateParam::actwork, k);

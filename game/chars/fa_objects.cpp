@@ -52,13 +52,13 @@ constexpr uint16_t kDynaBlocker = 81;  // an effect of AX's chain in act 8 holds
 constexpr int32_t kDynaBlockerAct = 8;
 constexpr int32_t kExplosion = 27;
 constexpr int32_t kBoxFirst = -26000;
-constexpr int32_t kBoxGap = 16000;
 constexpr int16_t kShownFields = 120;
 constexpr int16_t kMettaLife = 63;
 constexpr int16_t kMettaParentLead = 3;
-constexpr uint32_t STATUS_FADING = 0x100000;
-constexpr int16_t STATE_HEAL_MARK = 0x100;
-constexpr int16_t STATE_SELF_MARK = 0x200;
+constexpr uint32_t kFallenStatus = 0x100000;  // the fallen little FA's status bit
+// The bits the items set in the condition word of FA's opponent.
+constexpr int16_t kBombMark = 0x100;
+constexpr int16_t kSelfMark = 0x200;
 
 // The item landing acts by item act 0..27; its last twenty words are the name-call table's bytes and
 // the very last the round figures' first word, which the module data lays over it.
@@ -94,7 +94,7 @@ void at_origin(Core& c, uint32_t work) {
   c.st(work, CharacterWork::posy, 0);
 }
 int32_t box_x(Core& c, uint32_t work) {
-  return c.ld_s32(core_addr(c, brc_sym_camera_x)) + kBoxGap * c.ld(work, CharacterWork::actwork) + kBoxFirst;
+  return c.ld_s32(core_addr(c, brc_sym_camera_x)) + FA_BOX_GAP * c.ld(work, CharacterWork::actwork) + kBoxFirst;
 }
 void or_state(Core& c, uint32_t fighter, int16_t bits) {
   const player_data_addr pd = c.ld(fighter, CharacterWork::player);
@@ -243,7 +243,7 @@ void FANG_MiniFA_Ballon(Core& c, uint32_t work) {
 void FANG_MiniFADie(Core& c, uint32_t work) {
   SetChangeFrameAnimeSameActno(c, work);
   SetJumpControl(c, work);
-  or_status(c, work, STATUS_FADING);
+  or_status(c, work, kFallenStatus);
   if (c.ld(work, CharacterWork::posy) >= kFallenBelow) remove(c, work);
   EndtoEliminate(c, work);
 }
@@ -344,7 +344,7 @@ void FANGAct_Efe(Core& c, uint32_t work) {
 
 void FANGAct_Self(Core& c, uint32_t work) {
   SetChangeFrameAnimeSameActno(c, work);
-  or_state(c, parent_foe(c, work), STATE_SELF_MARK);
+  or_state(c, parent_foe(c, work), kSelfMark);
   EndtoEliminate(c, work);
 }
 
@@ -352,7 +352,7 @@ void FANGAct_Bom(Core& c, uint32_t work) {
   SetChangeFrameAnimeSameActno(c, work);
   if (has(c, work, FA_HIT)) {
     const work_addr foe = parent_foe(c, work);
-    or_state(c, foe, STATE_HEAL_MARK);
+    or_state(c, foe, kBombMark);
     SetActNoNext(c, foe, 50);
   }
   EndtoEliminate(c, work);
