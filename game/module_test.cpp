@@ -9,6 +9,7 @@
 
 #include "game/battle/rows/fight_commands.h"
 #include "game/battle/rows/intros.h"
+#include "game/chars/rows/fa.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
 #include "game/effects/stage_bg.h"
@@ -95,10 +96,13 @@ TEST(GameModule, OverlappingModuleDataCarriesEqualBytes) {
   const std::span<const core_data> gathered = core_module_linked().data;
   EXPECT_EQ(core_data_overlap_fault(gathered), "");
 
-  // The round figures' cells begin on the name-call table's last word (0 in both); the rest of their
-  // 28 bytes lie past the table's end. A shared byte changed in the cells is the fault.
+  // The round figures' cells begin on the name-call table's last word, which is also the last word of
+  // FA's item landing table (0 in all three; the name calls are that table's last twenty words); the
+  // rest of the cells' 28 bytes lie past both. A shared byte changed in the cells is the fault, named
+  // against the first entry that holds the byte.
   const uint32_t last = brc_sym_NameCalls + 4 * 19;
   ASSERT_EQ(brc_sym_RoundFigureCells, last);
+  ASSERT_EQ(brc_sym_FALandActs + 4 * 27, last);
   std::vector<core_data> others;
   std::vector<uint8_t> cells;
   for (const core_data& d : gathered) {
@@ -116,7 +120,7 @@ TEST(GameModule, OverlappingModuleDataCarriesEqualBytes) {
   };
   char differ[96];
   std::snprintf(differ, sizeof differ, "the module data at 0x%08x and at 0x%08x differ at 0x%08x (0x00, 0x01)",
-                brc_sym_NameCalls, last, last + 2);
+                brc_sym_FALandActs, last, last + 2);
   const change changes[] = {
       {"the shared word agrees", 28, ""},
       {"a byte past the table is the cells' own", 4, ""},

@@ -68,13 +68,13 @@ void SpriteDrawSph(Core& c, uint32_t arg) {
   if (c.ld(arg, SpriteArg::flags) != SPRITE_HIDDEN) gSpriteDraw(c, arg);
 }
 
-void ReversDraw(Core& c) {
+void ReversDraw(Core& c, uint32_t) {
   SetBlendingMode(c, kBlendSubtract);
   polydraw_FBox(c, kWhite, EE_F32_ZERO, EE_F32_ZERO, kScreenWidth, kScreenHeight, kOne);
   SetBlendingMode(c, kBlendNormal);
 }
 
-void ReversColor(Core& c) { ReversDraw(c); }
+void ReversColor(Core& c, uint32_t work) { ReversDraw(c, work); }
 
 namespace {
 int32_t take_slots(Core& c, uint32_t counter, int32_t n) {
@@ -100,8 +100,8 @@ namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(SetUVZ, 0),                 CORE_FN(SprArgSetOne, 0),
     CORE_FN(SprArgSet, 0),              CORE_FN(SpriteDraw, 0),
-    CORE_FN(SpriteDrawSph, 0),          CORE_FN(ReversDraw, 0),
-    CORE_FN(ReversColor, 0),            CORE_FN(GetSpriteIdTop, 0),
+    CORE_FN(SpriteDrawSph, 0),          CORE_FN_AS(ActFn, ReversDraw, 0),
+    CORE_FN_AS(ActFn, ReversColor, 0), CORE_FN(GetSpriteIdTop, 0),
     CORE_FN(GetSpriteIdTopBG, 0),       CORE_FN(InitSpriteIdBG, 0),
     CORE_FN(SpriteIDInc, 0),
 };

@@ -73,9 +73,10 @@ void SprArgSet(Core& c, int32_t n, uint32_t source, uint32_t target);
 void SpriteDraw(Core& c, uint32_t arg);
 void SpriteDrawSph(Core& c, uint32_t arg);
 
-// The whole picture inverted: a white full-screen box subtracted from it, at depth 1.
-void ReversDraw(Core& c);
-void ReversColor(Core& c);
+// The whole picture inverted: a white full-screen box subtracted from it, at depth 1. Works hand
+// them as their drawers (ActFn); the work is not read.
+void ReversDraw(Core& c, uint32_t work);
+void ReversColor(Core& c, uint32_t work);
 
 // The slot counters: the next slot to hand out, then advanced by n (scene pictures; stage pictures).
 int32_t GetSpriteIdTop(Core& c, int32_t n);

@@ -620,10 +620,10 @@ TEST_F(SpriteRecordDraws, ReversesTheWholePicture) {
   const std::vector<uint64_t> want = {0x1000000000000002, 0xE, kBlendSub, 0x42, 0x14C, 0, 0x2400000000000004, 0x51,
                                       kWhiteGs, px(0, 0), kWhiteGs, px(640, 0), kWhiteGs, px(0, 480),
                                       kWhiteGs, px(640, 480)};
-  for (void (*reverse)(Core&) : {ReversDraw, ReversColor}) {
+  for (void (*reverse)(Core&, uint32_t) : {ReversDraw, ReversColor}) {
     SpriteInit(c);
     c.st_u64(brc_sym_BlendWord, kBlendOld);
-    reverse(c);
+    reverse(c, 0);
     ASSERT_EQ(count(), 1u);
     EXPECT_EQ(c.ld(entry(0), DrawEntry::key).bits, b(1.0f));
     EXPECT_EQ(c.ld(entry(0), DrawEntry::slot), -1);
