@@ -21,7 +21,9 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/sprite_arg.h"
 #include "game/draw/textures.h"
+#include "game/effects/bg_layers.h"
 #include "game/effects/chase.h"
+#include "game/effects/rows/bg_layers.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
 #include "game/draw/meter.h"
@@ -76,7 +78,8 @@ class SpriteRecords : public ::testing::Test {
       chase_asked.push_back(d);
       return chase;
     });
-    brc_test::fake(c, &GetBGFade, [&](Core&) { return bg_fade; });
+    t.place(brc_sym_BgBrightness);
+    bg_fade(f(1.0f));
   }
 
   void camera(int32_t x, int32_t y, ee_f32 zoom) {
@@ -147,7 +150,11 @@ class SpriteRecords : public ::testing::Test {
 
   brc_test::test_host t;
   Core& c = t.h.core;
-  ee_f32 chase = f(1.0f), bg_fade = f(1.0f);
+  // The stage's far layers' brightness, which stage objects take as their colour.
+  void bg_fade(ee_f32 v) {
+    c.st(core_addr(c, brc_sym_BgBrightness), BgBrightness::depth_class.at(BG_FAR_CLASS), v);
+  }
+  ee_f32 chase = f(1.0f);
   std::vector<int32_t> chase_asked;
 };
 
@@ -348,7 +355,7 @@ TEST_F(SpriteRecords, BackgroundObjectsFadeWithTheStage) {
     c.st(core_addr(c, brc_sym_g_info), GameInfo::flags, k.game_flags);
     c.st(core_addr(c, brc_sym_ColorState), ColorState::current, 0x12345678u);
     chase = k.chase;
-    bg_fade = k.fade;
+    bg_fade(k.fade);
     chase_asked.clear();
     for (bool shadow : {false, true}) {
       c.st(kWork, CharacterWork::drawflags, DRAW_BG_OBJECT);
@@ -361,7 +368,7 @@ TEST_F(SpriteRecords, BackgroundObjectsFadeWithTheStage) {
   }
   // An ordinary work reads neither.
   chase_asked.clear();
-  bg_fade = f(0.0f);
+  bg_fade(f(0.0f));
   c.st(kWork, CharacterWork::drawflags, 0u);
   c.st(kWork, CharacterWork::alpha, uint8_t(0));
   SetSpriteStruct(c, kWork, kArg);

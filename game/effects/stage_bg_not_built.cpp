@@ -10,7 +10,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(ee_f32, GetBGFade) \
   NOT_BUILT(void, ForeStellBG) \
   NOT_BUILT(void, BG_Init) \
   NOT_BUILT(void, BG_Execute) \
