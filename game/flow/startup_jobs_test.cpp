@@ -66,7 +66,6 @@ class TitleUnderHost : public boot_kit::host_test {
     brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
     // The common tear-down's calls.
     brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
-    brc_test::fake(c(), &BG_End, [this](Core&) { note("BG_End"); });
     brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
   }
   void boot(int card1 = 1, int card2 = 1) {
@@ -167,7 +166,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(job_lines(), (std::vector<std::string>{"f000000 job 0 -> 1 AllInitInit",
                                                     "f000000 job 1 -> 2 AllInitMain", title_line}));
   const std::string t = std::to_string(r.title_field);
-  EXPECT_EQ(calls_, (std::vector<std::string>{t + " ChaseEnd", t + " BG_End",
+  EXPECT_EQ(calls_, (std::vector<std::string>{t + " ChaseEnd",
                                                t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
   EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
@@ -399,7 +398,7 @@ TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   ASSERT_EQ(field(), 0) << msg_;
   const std::string at = std::to_string(f);
   if (kHasReset) {
-    EXPECT_EQ(calls_, (std::vector<std::string>{at + " ChaseEnd", at + " BG_End",
+    EXPECT_EQ(calls_, (std::vector<std::string>{at + " ChaseEnd",
                                                 at + " KakuseiFinishEnd", at + " set_soundmode 0"}));
     EXPECT_EQ(g_title_fields, 5u) << "the reset's field runs SoftReset instead of the title";
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::soft_reset), 0) << "checked again in the next field";

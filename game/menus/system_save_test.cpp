@@ -253,7 +253,6 @@ struct screen {
     SpriteInit(c);
     // The common tear-down: its first not-built call counts it, and the words its built calls use.
     brc_test::fake(c, &ChaseEnd, [this](Core&) { ++ends; });
-    brc_test::fake(c, &BG_End, [](Core&) {});
     brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
     core_link& l = *c.link;
     mc_rig::bind(l, brc_sym_SoundDriver);
