@@ -136,7 +136,6 @@ inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
 inline void fake_not_built(Core& c) {
   brc_test::fake(c, &::TitleInit, [](Core&) {});
   brc_test::fake(c, &set_soundmode, [](Core&, int32_t) {});
-  brc_test::fake(c, &ChaseEnd, [](Core&) {});
   brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
 }
 
