@@ -25,10 +25,29 @@ struct BgWork : brc_record<BgWork> {
   static constexpr field<int16_t> y_offset{48};
   static constexpr field<int16_t> base_x{50};
   static constexpr field<int16_t> base_y{52};
+  // The stage records' own words (game/effects/bg_layers.h): the whole flag word (BG_* bits below),
+  // the creation block's first word, the draw depth (the sort key) and the parallax depth, the script
+  // command that made a group's extra record (twice), a half cleared at creation, the translucent
+  // mode (0 opaque, 1 or 2 translucent) and the texture's padded height.
+  static constexpr view<uint32_t> flag_word{0};
+  static constexpr view<uint32_t> creation{4};
+  static constexpr view<int32_t> z{28};
+  static constexpr view<int32_t> parallax{32};
+  static constexpr field<uint32_t> script{36};
+  static constexpr field<uint32_t> script_copy{40};
+  static constexpr field<int16_t> half_44{44};
+  static constexpr field<int16_t> translucent{54};
+  static constexpr field<int16_t> padded_height{56};
   static constexpr uint32_t bytes = 60;
 };
-BRC_RECORD(BgWork, head, half_18, words, flags, object_id, world_x, world_y, x_offset, y_offset, base_x, base_y);
+BRC_RECORD(BgWork, head, half_18, words, flags, object_id, world_x, world_y, x_offset, y_offset, base_x, base_y,
+           flag_word, creation, z, parallax, script, script_copy, half_44, translucent, padded_height);
 inline constexpr uint8_t BG_LIVE = 0x1;
+inline constexpr uint32_t BG_MADE = 0x9;             // the flag word of a new record: live, bit 3
+inline constexpr uint32_t BG_NOT_VQ = 0x20000;       // its texture is not VQ-packed
+inline constexpr uint32_t BG_WAVE = 0x40000;         // drawn as a wave strip
+inline constexpr uint32_t BG_MIRRORED = 0x80000;     // drawn mirrored
+inline constexpr uint32_t BG_BLEND_1 = 0x100000;     // drawn with blending mode 1
 
 inline constexpr uint32_t PLAYER_WORKS = 2;
 inline constexpr uint32_t OBJECT_WORKS = 48;

@@ -21,7 +21,10 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/sprite_arg.h"
 #include "game/draw/textures.h"
+#include "game/effects/bg_layers.h"
 #include "game/effects/chase.h"
+#include "game/effects/rows/bg_layers.h"
+#include "game/effects/rows/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
 #include "game/draw/meter.h"
@@ -72,11 +75,10 @@ class SpriteRecords : public ::testing::Test {
     s.st(PxfSlot::height, uint16_t(128));
     work_at_rest();
     no_rectangles();
-    brc_test::fake(c, &GetChaseTrnsl, [&](Core&, int32_t d) {
-      chase_asked.push_back(d);
-      return chase;
-    });
-    brc_test::fake(c, &GetBGFade, [&](Core&) { return bg_fade; });
+    for (auto row : {brc_sym_ChaseFadeOn, brc_sym_ChaseLevel, brc_sym_ChaseTrnsl}) t.place(row);
+    chase(f(1.0f));
+    t.place(brc_sym_BgBrightness);
+    bg_fade(f(1.0f));
   }
 
   void camera(int32_t x, int32_t y, ee_f32 zoom) {
@@ -147,8 +149,16 @@ class SpriteRecords : public ::testing::Test {
 
   brc_test::test_host t;
   Core& c = t.h.core;
-  ee_f32 chase = f(1.0f), bg_fade = f(1.0f);
-  std::vector<int32_t> chase_asked;
+  // The stage's far layers' brightness, which stage objects take as their colour.
+  void bg_fade(ee_f32 v) {
+    c.st(core_addr(c, brc_sym_BgBrightness), BgBrightness::depth_class.at(BG_FAR_CLASS), v);
+  }
+  // The chase effect fading depth class 2 (the one stage objects take) to `v`; the classes below gone.
+  void chase(ee_f32 v) {
+    c.st_u32(core_addr(c, brc_sym_ChaseFadeOn), 1);
+    c.st_u32(core_addr(c, brc_sym_ChaseLevel), 2);
+    c.st_f32(core_addr(c, brc_sym_ChaseTrnsl), v);
+  }
 };
 
 // Projection: 320 pixels at the camera, rounding toward the left below it, the zoom about the
@@ -336,32 +346,28 @@ TEST_F(SpriteRecords, BackgroundObjectsFadeWithTheStage) {
     uint8_t game_flags;
     ee_f32 chase, fade;
     uint32_t alpha, colour;
-    bool chase_read;
   };
   const bg_case cases[] = {
-      {"translucent and dimmed", 0, f(0.5f), f(0.5f), b(0.5f), 0x7F7F7F, true},
-      {"the chase effect gives 0", 0, f(0.0f), f(1.0f), 0, 0xFFFFFF, true},
-      {"the background is dark", 63, f(1.0f), f(0.0f), 0, 0, true},
-      {"game flags 64 hide it", 64, f(1.0f), f(1.0f), 0, 0xFFFFFF, false},
+      {"translucent and dimmed", 0, f(0.5f), f(0.5f), b(0.5f), 0x7F7F7F},
+      {"the chase effect gives 0", 0, f(0.0f), f(1.0f), 0, 0xFFFFFF},
+      {"the background is dark", 63, f(1.0f), f(0.0f), 0, 0},
+      {"game flags 64 hide it", 64, f(1.0f), f(1.0f), 0, 0xFFFFFF},
   };
   for (const bg_case& k : cases) {
     c.st(core_addr(c, brc_sym_g_info), GameInfo::flags, k.game_flags);
     c.st(core_addr(c, brc_sym_ColorState), ColorState::current, 0x12345678u);
-    chase = k.chase;
-    bg_fade = k.fade;
-    chase_asked.clear();
+    chase(k.chase);
+    bg_fade(k.fade);
     for (bool shadow : {false, true}) {
       c.st(kWork, CharacterWork::drawflags, DRAW_BG_OBJECT);
       shadow ? SetSpriteStructShadow(c, kWork, kArg) : SetSpriteStruct(c, kWork, kArg);
       EXPECT_EQ(record().alpha, k.alpha) << k.what << (shadow ? ", shadow" : "");
       EXPECT_EQ(c.ld(core_addr(c, brc_sym_ColorState), ColorState::current), k.colour) << k.what;
     }
-    const std::vector<int32_t> asked = k.chase_read ? std::vector<int32_t>{2, 2} : std::vector<int32_t>{};
-    EXPECT_EQ(chase_asked, asked) << k.what;
   }
   // An ordinary work reads neither.
-  chase_asked.clear();
-  bg_fade = f(0.0f);
+  chase(f(0.0f));
+  bg_fade(f(0.0f));
   c.st(kWork, CharacterWork::drawflags, 0u);
   c.st(kWork, CharacterWork::alpha, uint8_t(0));
   SetSpriteStruct(c, kWork, kArg);
@@ -369,7 +375,6 @@ TEST_F(SpriteRecords, BackgroundObjectsFadeWithTheStage) {
   c.st(kWork, CharacterWork::alpha, uint8_t(255));
   SetSpriteStruct(c, kWork, kArg);
   EXPECT_EQ(record().alpha, b(1.0f));
-  EXPECT_TRUE(chase_asked.empty());
 }
 
 // The rectangle builders over the two entry kinds, facing, screen space, the second rectangles'

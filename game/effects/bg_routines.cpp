@@ -74,9 +74,11 @@ void BGLayerVisualOFF(Core& c, int32_t n) {
   c.st_u32(at, c.ld_u32(at) & kLayerKeep);
 }
 
-int32_t BGWorld2ScreenY(Core& c, int32_t y) {
+int32_t BGWorld2ScreenY(Core& c, int32_t y) { return bg_screen_y(c, ee_fpu_cvt_s_w(y)); }
+
+int32_t bg_screen_y(Core& c, ee_f32 y) {
   const uint32_t view = c.ld_u32(core_addr(c, brc_sym_BgView_ptr));
-  const int32_t from_top = ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(y) - c.ld(view, BgView::y_scroll));
+  const int32_t from_top = ee_fpu_cvt_w_s(y - c.ld(view, BgView::y_scroll));
   const int32_t scaled = ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(from_top) * c.ld(view, BgView::scale));
   const ee_f32 offset = c.ld_f32(core_addr(c, brc_sym_BgOffsetY));
   return core_div_s32(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(scaled) + offset), 100);
@@ -155,9 +157,9 @@ void zev_backgirl_init(Core&) {}
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN(bgprecalc, 0x133348),
-    CORE_FN(BGLayerVisualON, 0),
-    CORE_FN(BGLayerVisualOFF, 0),
-    CORE_FN(BGWorld2ScreenY, 0),
+    CORE_FN(BGLayerVisualON, 0x133BB8),
+    CORE_FN(BGLayerVisualOFF, 0x133BE8),
+    CORE_FN(BGWorld2ScreenY, 0x133410),
     CORE_FN(zev_backgirl_init, 0x136848),
     CORE_FN(VEEye_Execute, 0x136850),
     CORE_FN_AS(BgLayerMoveFn, mybg_addxy, 0x136DA8),

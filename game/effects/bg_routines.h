@@ -7,6 +7,7 @@
 #include <span>
 
 #include "game/runtime/core.h"
+#include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/record.h"
 
@@ -44,6 +45,8 @@ void BGLayerVisualON(Core& c, int32_t n);
 void BGLayerVisualOFF(Core& c, int32_t n);
 // The screen y (pixels) of background world y (1/100 pixel) through the current layer view.
 int32_t BGWorld2ScreenY(Core& c, int32_t y);
+// The same from a world y already in single precision (a sum the caller formed as a float).
+int32_t bg_screen_y(Core& c, ee_f32 y);
 // One step of stage 7's eyes: an idle pattern draws the next (0 to 10), a running one shows its next
 // layer and hides the other eye layers.
 void VEEye_Execute(Core& c);

@@ -15,11 +15,12 @@ struct WaterFall : brc_record<WaterFall> {
   static constexpr field<int32_t> x{0};       // screen x of the first row
   static constexpr field<int32_t> x_step{4};  // x added per row
   static constexpr field<int32_t> y_offset{8};
+  static constexpr field<int32_t> word_12{12};             // cleared at the fight's load
   static constexpr field<int32_t> ring_index{20};          // 0 to 63
   static constexpr field_array<uint8_t, 64> ring{24};      // ripple amplitudes
   static constexpr uint32_t bytes = 88;
 };
-BRC_RECORD(WaterFall, x, x_step, y_offset, ring_index, ring);
+BRC_RECORD(WaterFall, x, x_step, y_offset, word_12, ring_index, ring);
 inline constexpr uint32_t WATER_FALLS = 6;
 
 // A streak at screen (x, y): an upper triangle size / 100 high and a lower one size / 5 deep, each

@@ -10,11 +10,7 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(ee_f32, GetBGFade) \
-  NOT_BUILT(void, ForeStellBG) \
-  NOT_BUILT(void, BG_Init) \
   NOT_BUILT(void, BG_Execute) \
-  NOT_BUILT(void, BG_End) \
   NOT_BUILT(void, BGObjCreate) \
   NOT_BUILT(void, KakuseiFinishInit) \
   NOT_BUILT(void, KakuseiBG_Execute) \
@@ -22,8 +18,6 @@
   NOT_BUILT(void, KakuseiFinishEnd) \
   NOT_BUILT(void, ZevSHPOrg) \
   NOT_BUILT(void, ZevBack, int32_t) \
-  NOT_BUILT(void, Enter_Stage_Bg) \
-  NOT_BUILT(void, SetStageNo, int32_t) \
 
 // clang-format on
 

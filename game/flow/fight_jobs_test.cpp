@@ -42,7 +42,10 @@
 #include "game/effects/poly_effects.h"
 #include "game/effects/rows/poly_eff.h"
 #include "game/records/rows/poly_vertex.h"
+#include "game/effects/bg_routines.h"
 #include "game/effects/stage_bg.h"
+#include "game/effects/stage_kit.h"
+#include "game/effects/rows/bg_routines.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
 #include "game/menus/pause.h"
@@ -670,10 +673,13 @@ TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
     EXPECT_EQ(word(core_addr(c, brc_sym_SlowMotion)), 0u);
     EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
     EXPECT_EQ(word(core_addr(c, brc_sym_FightWord824)), 0u);
-    // The characters' files and both sides' voices: 253 + 4 c + v - 3 into the voice slots, then the
-    // private bank 253 + 4 c to the driver's bank 0 or 1.
+    // The characters' files, the stage's (no stage chosen: stage 5's, file 245, into the stage
+    // slot) and both sides' voices: 253 + 4 c + v - 3 into the voice slots, then the private bank
+    // 253 + 4 c to the driver's bank 0 or 1.
     EXPECT_EQ(queued(c), (std::vector<std::string>{"188->A50000", "193->A60000", "208->A00000", "218->A10000",
-                                                   "259->A20000", "261->000001", "280->A30000", "281->000002"}));
+                                                   "245->A20000", "259->A20000", "261->000001", "280->A30000",
+                                                   "281->000002"}));
+    EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_StageNumber)), 5);
     const uint32_t inst = word(core_addr(c, brc_sym_InstTbTop));
     EXPECT_NE(inst, 0u);
     EXPECT_EQ(word(core_addr(c, brc_sym_InstTbNext)), inst);
@@ -725,6 +731,16 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     JobChange(c, 31);
     set_mode(survivor < 0 ? 0 : GAME_MODE_SURVIVAL);
     c.st(kSurvival, SvInfo::side, survivor);
+    // The stage as the set-up requested it, over a stage-kit file in the stage slot: stage 12 (no
+    // stage objects), one layer of three records; the pool as the set-up clears it.
+    c.st_u32(core_addr(c, brc_sym_StageNumber), 12);
+    const uint32_t stage_file = c.ld(core_addr(c, brc_sym_FileSlot), FileSlot::buffer.at(stage_kit::STAGE_SLOT));
+    stage_kit::write_file(
+        c, stage_file,
+        {{{16, 16}}, stage_kit::script().group(4, 1, 0).record(0, 0, 0).record(0, 16, 0).record(0, 32, 0).end()});
+    stage_kit::hold_in_slot(c, stage_file);
+    ForeStellBG(c);
+    AllBgWork_Clear(c);
     // Three object files of one sub-block each: its collision and cell tables and an animation stream
     // without animations. The id lists: side 0's character 1 (list 0) is id 11, side 1's character 2
     // (list 1) id 12, the default list's first id 35.
@@ -787,6 +803,8 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     }
     EXPECT_EQ(calls, only_listed(expected)) << survivor;
     EXPECT_EQ(job(), JOB_GAME_MAIN);
+    const uint32_t layers = c.ld_u32(core_addr(c, brc_sym_BgLayers_ptr));
+    EXPECT_EQ(c.ld(layers, BgLayerWords::word.at(4)), BG_LAYER_SHOWN | 3) << "the stage set up: its layer shown";
     const std::pair<int32_t, uint32_t> placed[] = {{0, 11}, {1, 12}, {-2, 35}};
     for (uint32_t k = 0; k < 3; ++k) {
       const uint32_t entry = obj_table_index(c, placed[k].first, placed[k].second);

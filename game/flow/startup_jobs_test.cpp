@@ -65,8 +65,6 @@ class TitleUnderHost : public boot_kit::host_test {
     g_title_fields = 0;
     brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
     // The common tear-down's calls.
-    brc_test::fake(c(), &ChaseEnd, [this](Core&) { note("ChaseEnd"); });
-    brc_test::fake(c(), &BG_End, [this](Core&) { note("BG_End"); });
     brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
   }
   void boot(int card1 = 1, int card2 = 1) {
@@ -167,8 +165,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(job_lines(), (std::vector<std::string>{"f000000 job 0 -> 1 AllInitInit",
                                                     "f000000 job 1 -> 2 AllInitMain", title_line}));
   const std::string t = std::to_string(r.title_field);
-  EXPECT_EQ(calls_, (std::vector<std::string>{t + " ChaseEnd", t + " BG_End",
-                                               t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
   EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
     const std::string asked = "|MEMORY CARD SLOT 1|NO MEMORY CARD (PS2)|MEMORY CARD SLOT 2|NO MEMORY CARD (PS2)|CONTINUE?|NO|YES";
@@ -338,7 +335,7 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   g.st_u32(flow, 28);  // a challenger screen cut short
   const uint32_t poly = core_addr(g, brc_sym_PolyEffVertex);
   g.st_u32(poly, 0);
-  brc_test::fake(g, &ChaseEnd, [&](Core& c) {  // the common tear-down's first not-built call
+  brc_test::fake(g, &KakuseiFinishEnd, [&](Core& c) {  // the common tear-down's last not-built call
     const uint32_t slots = core_addr(c, brc_sym_CreditFontSlots);
     const bool heaps = c.ld(heap, HeapState::current) == c.ld(heap, HeapState::base);
     const bool files = c.ld_u32(core_addr(c, brc_sym_Player1Block)) == 0;
@@ -369,7 +366,7 @@ TEST_F(TitleUnderHost, ResetTearsDownAndGoesToTheTitle) {
   g.st(brc_sym_userinfo, UserInfo::sound_mode, uint8_t(2));
   g.st(brc_sym_JobMode, JobState::mode, 3);
   std::vector<std::string> seen;
-  brc_test::fake(g, &ChaseEnd, [&](Core&) { seen.push_back("tear-down"); });
+  brc_test::fake(g, &KakuseiFinishEnd, [&](Core&) { seen.push_back("tear-down"); });
   brc_test::fake(g, &set_soundmode, [&](Core& c, int32_t mode) {
     seen.push_back("set_soundmode " + std::to_string(mode) + ", job " +
                    std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
@@ -399,8 +396,7 @@ TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   ASSERT_EQ(field(), 0) << msg_;
   const std::string at = std::to_string(f);
   if (kHasReset) {
-    EXPECT_EQ(calls_, (std::vector<std::string>{at + " ChaseEnd", at + " BG_End",
-                                                at + " KakuseiFinishEnd", at + " set_soundmode 0"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{at + " KakuseiFinishEnd", at + " set_soundmode 0"}));
     EXPECT_EQ(g_title_fields, 5u) << "the reset's field runs SoftReset instead of the title";
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::soft_reset), 0) << "checked again in the next field";
   } else {

@@ -32,8 +32,11 @@ struct arcade : menu_kit::menu_core {
     c.st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(1));
     c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0), player);
     c.st_u32(core_addr(c, brc_sym_RandomSeed), 0x1234);
-    brc_test::fake(c, &Enter_Stage_Bg, [this](Core&) { calls.push_back("Enter_Stage_Bg"); });
   }
+  // The stage the entry chose: the opponent's home (the arcade plays the side that is not over's
+  // opponent's home stage).
+  int32_t stage_number() { return c.ld_s32(core_addr(c, brc_sym_StageNumber)); }
+  static constexpr int32_t kHome[19] = {0, 8, 8, 5, 3, 1, 6, 2, 7, 2, 6, 9, 4, 2, 5, 7, 10, 11, 12};
   int16_t opponent() { return c.ld(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)); }
   uint8_t palette() { return c.ld(brc_sym_g_info, GameInfo::side_state.at(1)); }
   uint8_t kind() { return c.ld(brc_sym_userinfo, UserInfo::character_kind.at(1)); }
@@ -70,7 +73,8 @@ TEST(Arcade, AWholeRunOfSL) {
     EXPECT_EQ(f.palette(), 0) << "stage " << int(n) << ": the player is not in palette 0";
     EXPECT_EQ(f.kind(), 0) << "stage " << int(n);
     EXPECT_EQ(f.flags(), ENTRY_PR | ENTRY_ENEMY) << "stage " << int(n);
-    EXPECT_EQ(f.calls, std::vector<std::string>{"Enter_Stage_Bg"}) << "stage " << int(n);
+    EXPECT_TRUE(f.calls.empty()) << "stage " << int(n);
+    EXPECT_EQ(f.stage_number(), arcade::kHome[want[n]]) << "stage " << int(n);
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over_mark.at(1)), 0) << "the computer's entry leaves the cursor";
     if (n < 7) {
       EXPECT_GE(want[n], 1);
@@ -175,7 +179,8 @@ TEST(Arcade, AfterAContinueTheSameOpponentWithoutADraw) {
   EXPECT_EQ(draw_trace::seed_steps(before, f.seed()), 1) << "the voice draw only";
   EXPECT_EQ(f.opponent(), 14);
   EXPECT_EQ(f.flags(), ENTRY_ENEMY) << "0x10 cleared, 0x02 kept";
-  EXPECT_EQ(f.calls, std::vector<std::string>{"Enter_Stage_Bg"});
+  EXPECT_TRUE(f.calls.empty());
+  EXPECT_EQ(f.stage_number(), arcade::kHome[14]);
 }
 
 TEST(Arcade, ARowThatRefusesEveryDrawTraps) {
@@ -264,7 +269,7 @@ TEST(Arcade, TheWinnerHandOff) {
   };
   const row rows[] = {
       {"a draw", 2, 0, 3, 0x0C, true, true, 3, {}},
-      {"a win", 0, 0, 3, 0x01, false, false, 18, {"WinnerNexstep", "VsCpuCtrl", "Enter_Stage_Bg", "StgSelLoad"}},
+      {"a win", 0, 0, 3, 0x01, false, false, 18, {"WinnerNexstep", "VsCpuCtrl", "StgSelLoad"}},
       {"a loss", 0, 1, 3, 0x06, true, true, 3, {"WinnerNexstep"}},
       {"the tenth stage won", 0, 0, 9, 0x20, true, false, 43, {"WinnerNexstep"}},
   };

@@ -80,7 +80,6 @@ class gallery_screen : public screen_kit::screen_test {
       c().st(u, UserInfo::gcheck.at(i), 0u);
     }
     c().st(u, UserInfo::rules_tail.at(0), uint8_t(0));
-    fakes();
     ear = std::make_unique<menu_kit::sound_ear>(c());
     watch("pict", kRecord, GalleryInfo::pict);
     watch("sel", core_addr(c(), brc_sym_gallery_sel));
@@ -112,10 +111,9 @@ class gallery_screen : public screen_kit::screen_test {
       put_text(c(), kNames + 8 * id, name_text(id));
     }
   }
-  // The stage choice, not built yet, logged.
-  void fakes() {
-    brc_test::fake(c(), &Enter_Stage_Bg, [this](Core&) { calls.push_back("Enter_Stage_Bg"); });
-  }
+  // The stage the challenge chose (StageNumber), and a number no choice makes.
+  int32_t stage_number() { return c().ld_s32(core_addr(c(), brc_sym_StageNumber)); }
+  static constexpr int32_t kStageUnchosen = -7;
   void cleared(uint32_t n) { c().st(brc_sym_userinfo, UserInfo::gcheck.at(n), 1u); }
   void listed(uint32_t n, bool on) { c().st(brc_sym_userinfo, UserInfo::gstart.at(n), on ? 1u : 0u); }
 

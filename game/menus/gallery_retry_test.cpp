@@ -17,6 +17,7 @@
 #include "game/draw/rows/fonts.h"
 #include "game/draw/text_kit.h"
 #include "game/effects/chase.h"
+#include "game/effects/rows/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/effects/win_marks.h"
 #include "game/menus/arcade.h"
@@ -219,7 +220,6 @@ struct fighting : round_end_kit::decided {
     c.st(kGallery, GalleryInfo::side, 1);
     c.st(kGallery, GalleryInfo::time_limit, kTimeLimit);
     brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
-    log(&ChaseInit, "ChaseInit");
     log(&KakuseiFinishInit, "KakuseiFinishInit");
     log(&ZevSHPOrg, "ZevSHPOrg");
     log(&ZevBack, "ZevBack");
@@ -279,7 +279,8 @@ TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
   step = gallery_reset(f.c, step);
   EXPECT_EQ(step, 5);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::player_side), 1);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"ChaseInit", "KakuseiFinishInit"}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"KakuseiFinishInit"}));
+  EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_ChaseCounter)), -100) << "the chase effect reset";
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_userinfo), UserInfo::music_current), f.c.ld(brc_sym_userinfo, UserInfo::music_volume));
   EXPECT_EQ(f.c.ld(music, SongControl::state), SONG_IDLE);
   EXPECT_EQ(f.job(), 0u);
@@ -288,7 +289,7 @@ TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
   EXPECT_FALSE(f.join_blocked());
   EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::autosave), 0);
   for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::score.at(s)), 0) << s;
-  EXPECT_EQ(f.calls.size(), 2u) << "nothing more set up";
+  EXPECT_EQ(f.calls.size(), 1u) << "nothing more set up";
 }
 
 // The in-place restart removes the win marks (cockpit works of kind 126) and no other cockpit work,

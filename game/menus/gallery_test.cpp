@@ -411,11 +411,13 @@ TEST_F(Gallery, AChallengeEntersBothSidesPlayerFirstAndLeavesForTheVsScreen) {
     c().st_u32(core_addr(c(), brc_sym_RandomSeed), seed);
     const int32_t side = k.pad;
     const int32_t other = side ^ 1;
+    c().st_u32(core_addr(c(), brc_sym_StageNumber), uint32_t(kStageUnchosen));
     const field_record r = field(k.pad == 0 ? held{kCircle, 0} : held{0, kCircle});
     const std::string what = "picture " + std::to_string(k.pict) + " pad " + std::to_string(k.pad);
     EXPECT_EQ(r.step, 20) << what;
     EXPECT_EQ(sounds, std::vector<int32_t>{SOUND_MENU_DECIDE}) << what;
-    EXPECT_EQ(calls, std::vector<std::string>{"Enter_Stage_Bg"}) << what;
+    EXPECT_TRUE(calls.empty()) << what;
+    EXPECT_NE(stage_number(), kStageUnchosen) << what << ": the challenge chose its stage";
     // The picture's rules in the record, for the player's side and the opponent's.
     EXPECT_EQ(c().ld(kRecord, GalleryInfo::side), side) << what;
     EXPECT_EQ(c().ld(kRecord, GalleryInfo::chara.at(uint32_t(side))), int32_t(player_of(uint32_t(k.pict)))) << what;

@@ -5,8 +5,7 @@
 // (move_list_kit.h). Their bodies are compiled once, in the game kits' library (brc_game_kits); this
 // header gathers them with the game's headers the menus tests read through it. A new subject is a
 // kit of its own, which its tests include. The fakes of the modes' functions the menus call are the
-// modes kit's (game/modes/modes_kit.h), the story's and the stage background's theirs
-// (game/story/story_kit.h, game/effects/stage_bg_kit.h).
+// modes kit's (game/modes/modes_kit.h), the story's its own (game/story/story_kit.h).
 #pragma once
 
 #include <gtest/gtest.h>

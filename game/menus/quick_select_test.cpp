@@ -187,6 +187,7 @@ TEST_F(QuickSelect, HandsOverByTheModeWord) {
   for (const modes_kit::select_exit& h : modes_kit::select_exits(30, kVsJob)) {
     ASSERT_NO_FATAL_FAILURE(enter(h.mode));
     c().st(brc_sym_sc, SystemControl::entry_side, uint8_t(1));
+    c().st_u32(core_addr(c(), brc_sym_StageNumber), uint32_t(modes_kit::kStageUnchosen));
     const bool both = (h.mode & 0x4100) != 0;
     field({kCircle});
     if (both) {
@@ -201,6 +202,7 @@ TEST_F(QuickSelect, HandsOverByTheModeWord) {
     r = field();
     EXPECT_EQ(r.job, h.job) << std::hex << h.mode;
     EXPECT_EQ(seen, h.calls) << std::hex << h.mode;
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)) != modes_kit::kStageUnchosen, h.stage) << std::hex << h.mode;
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::entry_side), 0);
   }
 }

@@ -54,6 +54,9 @@
 #include "game/effects/hit_effects.h"
 #include "game/effects/poly_effects.h"
 #include "game/effects/stage_bg.h"
+#include "game/effects/stage_kit.h"
+#include "game/effects/stage_props.h"
+#include "game/effects/stage_weather.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/opening_kit.h"
 #include "game/menus/pause.h"
@@ -110,6 +113,7 @@ class road_host : public screen_kit::screen_host {
 struct title_road {
   static constexpr uint32_t kSelectSets = 83;  // the select file's sets: busts, names, icons, the countdown
   static constexpr int32_t kVoiceFiles = 253;   // + 4 id + variant - 3, and + 4 id the character's own bank
+  static constexpr int32_t kFirstStageFile = 240;  // + the stage
 
   // An object file of one sub-block whose collision and cell tables are empty and whose animation
   // stream ends at once: offset tables ended by the end mark, the stream's end command at 0x40.
@@ -123,8 +127,8 @@ struct title_road {
 
   // The title's and the select's jobs; the select file; the fight's files for any two characters:
   // the common effects and each character's object file as one empty sub-block, its skill pictures as
-  // one texture set, its voices as plain bytes; the voice banks' buffer slots as the boot executable
-  // gives them.
+  // one texture set, its voices as plain bytes; every stage's file; the voice banks' buffer slots 3
+  // and 4, clear of the stage file's slot 2, which the fight's load reads after the voices are queued.
   static void disc(screen_kit::screen_disc& d) {
     d.name_job(7, "TitleLoad");
     d.name_job(8, "TitleMain");
@@ -139,10 +143,16 @@ struct title_road {
       d.add_file(FIGHT_FILE_CHARACTER + 2 * id + 1, object_file());
       for (int32_t v = 0; v < 4; ++v) d.add_file(kVoiceFiles + 4 * id + v - 3, title_kit::filler(2048, uint8_t(id + v)));
     }
+    // Every stage's file: the bare object sections its set-up links, one layer of one record.
+    constexpr uint32_t kSections[13] = {0, 2, 1, 2, 1, 1, 2, 1, 4, 1, 3, 2, 0};
+    for (int32_t st = 1; st <= 12; ++st)
+      d.add_file(kFirstStageFile + st, stage_kit::file_bytes({{{16, 16}},
+                                                              stage_kit::script().group(1, 50, 0).record(0, 0, 0).end(),
+                                                              kSections[st]}));
     d.extend_executable([](brc_test::boot_image& img) {
       brc_test::bytes slots(SePackSlots::bytes, 0);
-      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_0).off], 2);
-      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_1).off], 3);
+      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_0).off], 3);
+      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_1).off], 4);
       img.data("", brc_test::row_addr(brc_sym_se_pack_slots), slots);
       fight_acts(img);
     });
@@ -193,6 +203,13 @@ struct title_road {
     le_put_u16(&quiet[CommandStep::bytes + CommandStep::flags.off], CMD_END);
     for (const brc_test::row_both& r : brc_test::rows_both())
       if (std::string_view(r.name).substr(0, 6) == "CmdTb_") img.data("", r.kr, quiet);
+    // The stage objects' act tables: the idle act at every entry.
+    for (const brc_test::row_both& r : brc_test::rows_both()) {
+      if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
+      brc_test::bytes acts(r.size, 0);
+      for (uint32_t i = 0; i + 4 <= r.size; i += 4) le_put_u32(&acts[i], kIdleActAt);
+      img.data("", r.kr, acts);
+    }
     // The round intros' timelines empty (their end mark first).
     brc_test::bytes end(FightControlEntry::bytes, 0);
     le_put_u32(&end[FightControlEntry::n.off], 0xFFFFFFFF);
@@ -230,6 +247,10 @@ struct title_road {
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
     idle(&BG_Execute);
+    idle(&Gray_Exe);
+    idle(&ZevSHPInit);
+    idle(&ZevSHPEnd);
+    idle(&ZevBack);
     idle(&BG_Init);
     idle(&ChaseEffectExe);
     idle(&ChaseFadeOutExe);

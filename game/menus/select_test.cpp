@@ -266,6 +266,7 @@ TEST_F(Select, TheHandOverGoesByTheModeWord) {
     c().st(brc_sym_sc, SystemControl::entry_side, uint8_t(2));
     c().st_u32(core_addr(c(), brc_sym_sel_file), 0x1000000);
     c().st(kTrainingAt, TrainingInfo::request, int8_t(1));
+    c().st_u32(core_addr(c(), brc_sym_StageNumber), uint32_t(modes_kit::kStageUnchosen));
     calls.clear();
     const field_record r = step();
     std::vector<std::string> seen;
@@ -273,6 +274,7 @@ TEST_F(Select, TheHandOverGoesByTheModeWord) {
       if (s != "select_push_chk") seen.push_back(s);
     EXPECT_EQ(r.job, h.job) << std::hex << h.mode;
     EXPECT_EQ(seen, h.calls) << std::hex << h.mode;
+    EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)) != modes_kit::kStageUnchosen, h.stage) << std::hex << h.mode;
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::flag_word), 0x1u);
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::entry_side), 0);
     EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_sel_file)), 0u);

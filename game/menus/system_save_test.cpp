@@ -251,10 +251,8 @@ struct screen {
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     credit_font(c);
     SpriteInit(c);
-    // The common tear-down: its first not-built call counts it, and the words its built calls use.
-    brc_test::fake(c, &ChaseEnd, [this](Core&) { ++ends; });
-    brc_test::fake(c, &BG_End, [](Core&) {});
-    brc_test::fake(c, &KakuseiFinishEnd, [](Core&) {});
+    // The common tear-down: its last not-built call counts it, and the words its built calls use.
+    brc_test::fake(c, &KakuseiFinishEnd, [this](Core&) { ++ends; });
     core_link& l = *c.link;
     mc_rig::bind(l, brc_sym_SoundDriver);
     mc_rig::bind(l, brc_sym_SoundQueue);

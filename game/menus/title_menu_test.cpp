@@ -488,7 +488,8 @@ TEST(InitDemoBattle, DrawsCharactersVoicesAndTheStageOfSideRAnd1) {
     EXPECT_EQ(r.g8(GameInfo::side_state.at(0)), 0);
     EXPECT_EQ(r.g8(GameInfo::side_state.at(1)), 0);
     EXPECT_EQ(draw_trace::seed_steps(seed, r.c.ld_u32(brc_sym_RandomSeed)), d.n);
-    EXPECT_EQ(r.calls, std::vector<std::string>{"SetStageNo(" + std::to_string(kHome[(rr & 1) ? c1 : c0]) + ")"});
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(r.c.ld_s32(core_addr(r.c, brc_sym_StageNumber)), kHome[(rr & 1) ? c1 : c0]);
     EXPECT_EQ(r.g8(GameInfo::over.at(0)), 1);
     EXPECT_EQ(r.g8(GameInfo::over.at(1)), 1);
     EXPECT_EQ(r.g8(GameInfo::entry_side.at(1)), ENTRY_VS | ENTRY_KEEP_ENEMY);
@@ -541,7 +542,10 @@ TEST(TitleJobs, WatchVersusRestartPracticeAndTheEmptyJob) {
   WatchInit(w.c);
   EXPECT_EQ(w.c.ld(brc_sym_JobMode, JobState::mode), 21);
   EXPECT_NE(w.chara(0), 0);
-  EXPECT_EQ(w.calls.size(), 3u) << "two colours and the stage";
+  EXPECT_EQ(w.calls.size(), 2u) << "two colours";
+  const int32_t home[19] = {0, 8, 8, 5, 3, 1, 6, 2, 7, 2, 6, 9, 4, 2, 5, 7, 10, 11, 12};
+  const int32_t stage = w.c.ld_s32(core_addr(w.c, brc_sym_StageNumber));
+  EXPECT_TRUE(stage == home[w.chara(0)] || stage == home[w.chara(1)]) << "the stage: a fighter's home, " << stage;
 
   rig v;
   const uint32_t g = brc_sym_g_info;

@@ -18,7 +18,6 @@
 #include "game/draw/rows/fonts.h"
 #include "game/draw/textures.h"
 #include "game/effects/stage_bg.h"
-#include "game/effects/stage_bg_kit.h"
 #include "game/battle/scene_heap.h"
 #include "game/folders.h"
 #include "game/modes/game_state.h"
@@ -544,7 +543,6 @@ void fake_select_parts(Core& c, std::vector<std::string>* calls) {
 }
 
 void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job) {
-  stage_bg_kit::fake_Enter_Stage_Bg(c, &calls);
   brc_test::fake(c, &VsCpuCtrl, [&calls, arcade_job](Core&) {
     calls.push_back("VsCpuCtrl");
     return arcade_job;
@@ -556,11 +554,11 @@ void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_
 }
 
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job) {
-  return {{0x101, 30, {"change_extra_color", "Enter_Stage_Bg"}},
-          {0x4001, 30, {"change_extra_color", "Enter_Stage_Bg"}},
-          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}},
-          {0x2001, 49, {"change_extra_color"}},
-          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}}};
+  return {{0x101, 30, {"change_extra_color"}, true},
+          {0x4001, 30, {"change_extra_color"}, true},
+          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}, false},
+          {0x2001, 49, {"change_extra_color"}, false},
+          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}, false}};
 }
 
 void fake_set_bgmvol(Core& c, std::vector<std::string>* calls) {
@@ -607,7 +605,6 @@ void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   story_kit::fake_init_storymode(c, calls);
   story_kit::fake_clr_preaction(c, calls);
   fake_get_select_color(c, calls);
-  stage_bg_kit::fake_SetStageNo(c, calls);
 }
 
 int32_t title_choice(uint32_t mode, int32_t choice) {

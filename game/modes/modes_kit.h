@@ -131,7 +131,7 @@ void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls = null
 // Every select part above on one Core, logging into `calls`.
 void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr);
 
-// The select screens' ways out: Enter_Stage_Bg logged (game/effects/stage_bg_kit.h), VsCpuCtrl logged answering `arcade_job`,
+// The select screens' ways out (the stage choice runs as built): VsCpuCtrl logged answering `arcade_job`,
 // InitSurvivalBattle logged with the job it finds ("InitSurvivalBattle in job 21").
 void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job);
 
@@ -140,7 +140,10 @@ struct select_exit {
   uint32_t mode;
   int32_t job;
   std::vector<std::string> calls;
+  bool stage;  // the exit chooses the fight's stage (StageNumber written)
 };
+// A stage number no choice makes: a test writes it before an exit and sees whether one was made.
+inline constexpr int32_t kStageUnchosen = -7;
 // Training and replay mode through the stage to the fight, survival to `survival_job` and then its
 // set-up, story to job 49, the arcade where VsCpuCtrl says (`arcade_job`, the fake's answer).
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job);
@@ -167,7 +170,7 @@ void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr)
 void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls = nullptr);
 
 // Every call the title menu's items and the demo fight make into modules not built yet: the modes'
-// above and the story's and the stage's (game/story/story_kit.h, game/effects/stage_bg_kit.h).
+// above and the story's (game/story/story_kit.h).
 void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr);
 
 // The title's choice from the mode word as the title job takes it once a side has started: versus

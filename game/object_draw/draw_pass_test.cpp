@@ -31,7 +31,10 @@
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/effects/after_image.h"
+#include "game/effects/bg_layers.h"
 #include "game/effects/chase.h"
+#include "game/effects/rows/bg_layers.h"
+#include "game/effects/rows/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/boot.h"
@@ -290,8 +293,8 @@ TEST_F(DrawPass, StandardDrawingOfOneWork) {
       {"a stage object", 255, DRAW_BG_OBJECT, 0, {50.0f}},
       {"a stage object in a blackout", 255, DRAW_BG_OBJECT, 0x08, {}},
   };
-  brc_test::fake(c, &GetChaseTrnsl, [](Core&, int32_t) { return ee_f32{kOne}; });
-  brc_test::fake(c, &GetBGFade, [](Core&) { return ee_f32{kOne}; });
+  c.st_u32(t.place(brc_sym_ChaseFadeOn), 0);  // the chase effect off: every class whole
+  c.st(t.place(brc_sym_BgBrightness), BgBrightness::depth_class.at(BG_FAR_CLASS), ee_f32{kOne});
   for (const row& r : rows) {
     SpriteInit(c);
     work(object(0), 20, 50, r.flags);
