@@ -1,6 +1,8 @@
 // The battle's fight for its tests: a round in progress on a fresh guest memory whose players a test
 // steps field by field through act tables and animations it gives them, with the kit's logging
-// think actions, test acts and checks, and the battle messages' queues read back.
+// think actions, test acts and checks, and the battle messages' queues read back. The motion
+// commands' tables are planted as the game's but matching no input (battle_rows_kit.h), so a motion
+// test answers at its table's end instead of walking on through guest memory.
 #pragma once
 
 #include <array>
