@@ -1,5 +1,7 @@
 // Character 11 (TS): its checks (ts_checks.cpp), its acts with the counter stance's interrupt and the
-// poison its teleport strike leaves (ts_acts.cpp). The engine reaches them through its tables and
+// poison its teleport strike leaves (ts_acts.cpp), and its objects: the thrown object, the ground
+// projectile and the marker, the companion, the capture effects and the super's effect
+// (ts_objects.cpp). The engine reaches them through its tables and
 // switches; every one is declared here so the modules and the tests can name each other's.
 #pragma once
 
@@ -42,6 +44,21 @@ inline constexpr int32_t TS_ACT_STAND2 = 0x91;
 // The act the instant kill forces on its victim, by character id (the Core's own data).
 struct TSKillActs : brc_record<TSKillActs> {
   static constexpr field_table<uint32_t> act{0};
+};
+
+// The marker's lift above the enemy's feet by character id (the Core's own data).
+struct TSTargetHeights : brc_record<TSTargetHeights> {
+  static constexpr field_table<uint32_t> height{0};
+};
+// The companion's four attack acts, picked by a random draw (the Core's own data).
+struct TSCompanionActs : brc_record<TSCompanionActs> {
+  static constexpr field_array<uint8_t, 4> act{0};
+  static constexpr uint32_t bytes = 4;
+};
+BRC_RECORD(TSCompanionActs, act);
+// The act the companion's instant kill puts its victim in, by character id (boot data).
+struct TSVictimActs : brc_record<TSVictimActs> {
+  static constexpr field_table<uint16_t> act{0};
 };
 
 // Checks (CheckFn). TS_NoCancelAttackCheck and TS_GuardSpecialAttackCheck: game/chars/checks.h.
@@ -91,7 +108,42 @@ void TSAct_ITIGEKI_1(Core& c, uint32_t work);
 int32_t TS_HW1InterruptProc(Core& c, uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
 int32_t TSDamInt_PoisonHit(Core& c, uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
 
+// Objects and effects (ActFn), by the kinds' act tables: the thrown object (idno 80) and the kill's
+// holding effect (its act 9); the ground projectile and the marker (idno 79 objects); the companion
+// (idno 82, acts 0-12); the capture effects (idno 79 effects) and the super's effect.
+void TSEX_Act1(Core& c, uint32_t work);
+void TSEX_Act2(Core& c, uint32_t work);
+void TSEX_Act3(Core& c, uint32_t work);
+void TSEX_ActK1(Core& c, uint32_t work);
+void TSEX_Act_Itigeki(Core& c, uint32_t work);
+void TSPH_Act1(Core& c, uint32_t work);
+void TSPH_Act2(Core& c, uint32_t work);
+void TSPH_Act3(Core& c, uint32_t work);
+void TSKR_Act_Norm(Core& c, uint32_t work);
+void TSKR_Act_Chase(Core& c, uint32_t work);
+void TSKR_Act_Stand2(Core& c, uint32_t work);
+void TSKR_Act_LH1(Core& c, uint32_t work);
+void TSKR_Act_LH2(Core& c, uint32_t work);
+void TSKR_Act_Atack1(Core& c, uint32_t work);
+void TSKR_Act_Atack2(Core& c, uint32_t work);
+void TSKR_Act_Atack3(Core& c, uint32_t work);
+void TSKR_Act_Win(Core& c, uint32_t work);
+void TSKR_Act_Atack4a(Core& c, uint32_t work);
+void TSKR_Act_Itigeki(Core& c, uint32_t work);
+void TSKR_Act_Leave(Core& c, uint32_t work);
+void TSKR_Act_Atack4b(Core& c, uint32_t work);
+void TSSL_Act1(Core& c, uint32_t work);
+void TSSL_Act2(Core& c, uint32_t work);
+void TSSL_Act2B(Core& c, uint32_t work);
+void TSKK_Kakusei(Core& c, uint32_t work);
+// The companion off its post (its post kept in `actvalue2` and `pushx`): 1 off, 0 on.
+int32_t TSKR_IsChase(Core& c, uint32_t work);
+// The companion's kill's damage interrupt (InterruptFn, HitParam::damint): the victim taken.
+int32_t TSKRDamInt_Die(Core& c, uint32_t work, uint32_t record, uint32_t attacker, int32_t box);
+
 extern const std::span<const core_fn_def> brc_fns_ts_checks;
 extern const std::span<const core_fn_def> brc_fns_ts_acts;
 extern const std::span<const core_act_table> brc_acts_ts_acts;  // its known act numbers
 extern const std::span<const core_data> brc_data_ts_acts;
+extern const std::span<const core_fn_def> brc_fns_ts_objects;
+extern const std::span<const core_data> brc_data_ts_objects;

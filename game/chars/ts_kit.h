@@ -19,7 +19,7 @@ inline constexpr int32_t kItigekiRecord = 14;  // TS's record among the instant-
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ts_checks, brc_fns_ts_acts}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_ts_checks, brc_fns_ts_acts, brc_fns_ts_objects}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
