@@ -176,14 +176,8 @@ void TSAct_Throw(Core& c, uint32_t work) {
 void TSAct_HW1a(Core& c, uint32_t work) {
   act_prelude(c, work, false);
   SetChangeFrameAnime(c, work, 0x8E);
-  const player_data_addr pd = player_data(c, work);
-  if (c.ld(work, CharacterWork::actflags) & 1) {
-    c.st(pd, PlayerData::interruptcallback, core_fn_addr(c, TS_HW1InterruptProc));
-    c.st(work, CharacterWork::guardflags, kCounterGuard);
-  } else {
-    c.st(work, CharacterWork::guardflags, uint16_t(0));
-    c.st(pd, PlayerData::interruptcallback, 0u);
-  }
+  const bool open = (c.ld(work, CharacterWork::actflags) & 1) != 0;
+  act_interrupt_window(c, work, open, core_fn_addr(c, TS_HW1InterruptProc), kCounterGuard);
   EndtoStand(c, work);
 }
 
