@@ -49,6 +49,7 @@ constexpr int32_t kFallLand = 3;            // the falling variant lands in its 
 
 // The projectile and the marker.
 constexpr int32_t kProjectileEnd = 3, kProjectileSpent = 4, kMarkerAct = 9, kMarkerEnd = 12;
+constexpr int32_t kHoldAct = 9;  // the thrown kind's act that holds the kill's victim
 constexpr int16_t kWaveStart = 0x4000, kWaveStep = 256;
 constexpr int16_t kWaveFields = 200;
 constexpr ee_f32 k16384{0x46800000};        // 16384.0: the sine table's unit
@@ -66,7 +67,7 @@ constexpr uint32_t kRingInner = 0xFFFF0000, kRingOuter = 0x55FFFF00;
 constexpr int32_t kBlendAdd = 1, kBlendNormal = 0;
 
 // The companion.
-constexpr int32_t kActIdle = 0, kActChase = 1, kActStand2 = 2, kActPinned = 4, kActWinHover = 8, kActLeave = 11,
+constexpr int32_t kActIdle = 0, kActChase = 1, kActPinned = 4, kActLeave = 11,
                   kActChargeOn = 12;
 constexpr int32_t kPostX = 12000, kPostY = 30000, kPostSlack = 500;
 constexpr int32_t kChaseSlowX = 16, kChaseSlowY = 14;
@@ -514,7 +515,7 @@ void TSKR_Act_Win(Core& c, uint32_t work) {
 
 // The companion's part of the instant kill: it rides the holding effect's point 1 and strikes.
 void TSKR_Act_Itigeki(Core& c, uint32_t work) {
-  const uint32_t hold = SearchEffectWorkActno(c, work, TS_THROWN, kMarkerAct);
+  const uint32_t hold = SearchEffectWorkActno(c, work, TS_THROWN, kHoldAct);
   if (SetChangeFrameAnimeSameActno(c, work))
     c.st(c.ld(work, CharacterWork::hitparam), HitParam::damint, core_fn_addr(c, TSKRDamInt_Die));
   int32_t y = 0;

@@ -614,4 +614,126 @@ TEST(TSObjects, TheSupersEffectPoisonsAndHoldsTheCompanion) {
   EXPECT_TRUE(f.deleted(w));
 }
 
+// The return to the post: speeds a sixteenth of the way in x and a fourteenth in y toward the post by its
+// facing before it turns, TS's facing copied; arrival within 500 snaps it there and ends an order
+// of 1 or 5.
+TEST(TSObjects, TheCompanionReturnsToItsPost) {
+  objects_fight f;
+  const uint32_t kr = f.companion(1);
+  f.at(kr, -22000 + 3200, -30000 - 1400);
+  f.c.st(kr, CharacterWork::direction, 0);  // its post by its own facing: 120 pixels to TS's right
+  f.set_order(TS_ORDER_POST);
+  TSKR_Act_Chase(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::xspeed), (2000 - (-18800)) / 16);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::yspeed), 1400 / 14);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::direction), 1) << "TS's facing copied";
+  EXPECT_EQ(f.next(kr), -1);
+  f.at(kr, -22000 + 499, -30000 - 499);
+  TSKR_Act_Chase(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::posx), -22000);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::posy), -30000);
+  EXPECT_EQ(f.next(kr), 0);
+  EXPECT_EQ(f.order(), 0);
+  // Orders met on the way: 8 waits, another is taken as the next act, 5 counts to 180 (30 boss).
+  for (int32_t order : {8, 3}) {
+    f.no_next(kr);
+    f.at(kr, 0, 0);
+    f.set_order(order);
+    TSKR_Act_Chase(f.c, kr);
+    EXPECT_EQ(f.next(kr), order == 8 ? -1 : 3) << order;
+  }
+  for (int32_t boss : {0, 1}) {
+    objects_fight g(boss);
+    const uint32_t w = g.companion(1);
+    g.at(w, 0, 0);
+    int fields = 0;
+    while (g.next(w) == -1 && fields < 300) {
+      g.set_order(TS_ORDER_ATTACK);
+      TSKR_Act_Chase(g.c, w);
+      ++fields;
+    }
+    EXPECT_EQ(fields, boss == 1 ? 30 : 180) << boss;
+    EXPECT_EQ(g.next(w), 0);
+    EXPECT_EQ(g.order(), 0);
+  }
+}
+
+// The taunt: the companion moves a quarter of the way a field to TS's cell point 0 (1,600 above it),
+// goes to act 4 at once on TS's mark 1, sits on the point there, leaves on TS's mark 2 or once TS
+// stops taunting.
+TEST(TSObjects, TheCompanionJoinsTheTaunt) {
+  objects_fight f;
+  f.boxes(f.ts(), {{30, -40, 0, 0, battle_kit::fight::kExtraPoint}});
+  f.enter(0, 0x50);
+  const uint32_t kr = f.companion(3);
+  f.set_order(TS_ORDER_TAUNT);
+  TSKR_Act_LH1(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::xspeed), (-10000 - 3000 - (-22000)) / 4) << "the point mirrored: TS faces +x";
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::yspeed), (-4000 - 1600 - (-30000)) / 4);
+  f.c.st(f.ts(), CharacterWork::actflags, uint8_t(1));
+  TSKR_Act_LH1(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::actno), 4);
+  TSKR_Act_LH2(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::posx), -13000);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::posy), -4000);
+  f.c.st(f.ts(), CharacterWork::actflags, uint8_t(2));
+  TSKR_Act_LH2(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::actno), 1);
+  EXPECT_EQ(f.order(), TS_ORDER_POST);
+  // TS done taunting: idle at once, the order cleared.
+  SetActNo(f.c, kr, 3);
+  f.set_order(TS_ORDER_TAUNT);
+  f.enter(0, 0);
+  TSKR_Act_LH1(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::actno), 0);
+  EXPECT_EQ(f.order(), 0);
+}
+
+// The dive: at the enemy from 140 pixels above its feet, an eighth of the way a field; back to the
+// post on a contact, on passing the enemy or at the end; at once when the fight stops.
+TEST(TSObjects, TheCompanionsDive) {
+  objects_fight f;
+  const uint32_t kr = f.companion(5);
+  f.c.st(kr, CharacterWork::direction, 0);
+  TSKR_Act_Atack1(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::xspeed), (10000 - (-22000)) / 8);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::yspeed), (0 - (-30000) - 14000) / 8);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::direction), 1) << "facing the enemy";
+  EXPECT_EQ(f.next(kr), -1);
+  f.at(kr, 10001, -5000);
+  TSKR_Act_Atack1(f.c, kr);
+  EXPECT_EQ(f.next(kr), 1) << "past the enemy";
+  f.no_next(kr);
+  f.at(kr, 0, -5000);
+  f.c.st(kr, CharacterWork::attackflags, kContact);
+  TSKR_Act_Atack1(f.c, kr);
+  EXPECT_EQ(f.next(kr), 1) << "a contact";
+  f.no_next(kr);
+  f.c.st(kr, CharacterWork::attackflags, 0u);
+  f.referee(REFEREE_DECIDED);
+  TSKR_Act_Atack1(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::actno), 1) << "the fight stopped";
+}
+
+// The kill's holding effect carries the victim at its point 0 from its second field, and the
+// companion rides its point 1.
+TEST(TSObjects, TheKillsHoldCarriesTheVictim) {
+  objects_fight f;
+  f.kind_acts(brc_sym_ActTb_80, {{9, "TSEX_Act_Itigeki"}});
+  const uint32_t hold = EffectCreate_ActNo(f.c, f.ts(), TS_THROWN, 0, 9);
+  f.at(hold, 5000, -2000);
+  f.c.st(hold, CharacterWork::direction, 1);
+  f.boxes(hold, {{10, -20, 0, 0, battle_kit::fight::kExtraPoint}, {-5, -60, 0, 0, battle_kit::fight::kExtraPoint}});
+  TSEX_Act_Itigeki(f.c, hold);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posx), 10000) << "not on the first field";
+  TSEX_Act_Itigeki(f.c, hold);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posx), 5000 - 1000);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), -2000 - 2000);
+  const uint32_t kr = f.companion(10);
+  f.c.st(kr, CharacterWork::direction, 0);
+  TSKR_Act_Itigeki(f.c, kr);
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::posx), 5000 - 500) << "by the companion's own facing";
+  EXPECT_EQ(f.c.ld(kr, CharacterWork::posy), -2000 - 6000);
+}
+
 }  // namespace ts_objects_test
