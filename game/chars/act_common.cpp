@@ -66,6 +66,18 @@ void act_guard_special(Core& c, uint32_t work, int32_t anime) {
   EndtoStand(c, work);
 }
 
+bool act_interrupt_window(Core& c, uint32_t work, bool open, uint32_t procedure, uint16_t guard) {
+  const player_data_addr pd = player_data(c, work);
+  if (open) {
+    c.st(pd, PlayerData::interruptcallback, procedure);
+    c.st(work, CharacterWork::guardflags, guard);
+  } else {
+    c.st(work, CharacterWork::guardflags, uint16_t(0));
+    c.st(pd, PlayerData::interruptcallback, 0u);
+  }
+  return open;
+}
+
 void act_throw(Core& c, uint32_t work, int32_t anime, int32_t next) {
   clear_status(c, work, STATUS_CROUCH);
   or_status(c, work, STATUS_NO_ATTACK);

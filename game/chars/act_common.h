@@ -32,6 +32,11 @@ void act_long_hair(Core& c, uint32_t work, int32_t anime, taunt_kind kind);
 // from 5, half the gauge paid on the first field (with its penalty), then stand.
 void act_guard_special(Core& c, uint32_t work, int32_t anime);
 
+// A window of an act's animation in which strikes go to an interrupt: while `open`, the player's
+// interrupt callback is `procedure` (a code address) and its guard bits `guard`; outside it, neither.
+// Answers `open`.
+bool act_interrupt_window(Core& c, uint32_t work, bool open, uint32_t procedure, uint16_t guard);
+
 // A throw: crouch bit cleared, no further attack (STATUS_NO_ATTACK); then `next` when the animation
 // ends (stand by default).
 void act_throw(Core& c, uint32_t work, int32_t anime, int32_t next = 0);

@@ -186,14 +186,7 @@ void AXAct_Benten_AXB_End(Core& c, uint32_t w) {
 void AXAct_Tenhouseki(Core& c, uint32_t w) {
   act_prelude(c, w, false);
   SetChangeFrameAnime(c, w, 142);
-  const player_data_addr pd = player_data(c, w);
-  if (c.ld(w, CharacterWork::actflags) != 0) {
-    c.st(pd, PlayerData::interruptcallback, core_fn_addr(c, AX_InterruptProc));
-    c.st(w, CharacterWork::guardflags, kCatchWindow);
-  } else {
-    c.st(w, CharacterWork::guardflags, uint16_t(0));
-    c.st(pd, PlayerData::interruptcallback, 0u);
-  }
+  act_interrupt_window(c, w, c.ld(w, CharacterWork::actflags) != 0, core_fn_addr(c, AX_InterruptProc), kCatchWindow);
   EndtoStand(c, w);
 }
 

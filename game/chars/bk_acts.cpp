@@ -264,16 +264,11 @@ void BKAct_Throw(Core& c, uint32_t work) {
 void BKAct_HW6_GuardDash(Core& c, uint32_t work) {
   act_prelude(c, work, false);
   SetChangeFrameAnime(c, work, 0x8E);
-  const player_data_addr pd = player_data(c, work);
-  if (c.ld(work, CharacterWork::actflags) != 0) {
-    c.st(pd, PlayerData::interruptcallback, core_fn_addr(c, BKGuardDash));
-    c.st(work, CharacterWork::guardflags, kGuardDashWindow);
+  const bool open = c.ld(work, CharacterWork::actflags) != 0;
+  if (act_interrupt_window(c, work, open, core_fn_addr(c, BKGuardDash), kGuardDashWindow)) {
     const int32_t xs = c.ld(work, CharacterWork::xspeed);
     const bool right = c.ld(work, CharacterWork::direction) != 0;
     if ((right && xs < 0) || (!right && xs > 0)) c.st(work, CharacterWork::xspeed, -xs);
-  } else {
-    c.st(work, CharacterWork::guardflags, uint16_t(0));
-    c.st(pd, PlayerData::interruptcallback, 0u);
   }
   EndtoStand(c, work);
 }
