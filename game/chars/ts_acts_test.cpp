@@ -15,6 +15,7 @@
 #include "game/battle/screen.h"
 #include "game/chars/ts_kit.h"
 #include "game/draw/rows/draw_pass.h"
+#include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/modes/training.h"
 #include "game/records/rows/info.h"
