@@ -129,7 +129,7 @@ TEST_F(SpecialChecks, TheNoCancelTableListsTheCharactersInIdOrder) {
 
 // Each dispatch reaches the character's entry of its table, whatever the other entries name.
 TEST_F(SpecialChecks, DispatchByIdno) {
-  for (uint16_t id : {11, 13, 18}) {
+  for (uint16_t id : {13, 15, 18}) {
     SCOPED_TRACE(id);
     SetUp();
     character(id);
