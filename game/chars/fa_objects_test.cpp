@@ -16,6 +16,7 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/rows/fades.h"
+#include "game/draw/rows/sprite_arg.h"
 #include "game/draw/sine.h"
 #include "game/draw/sprite_arg.h"
 #include "game/object_draw/draw_pass.h"
@@ -320,6 +321,7 @@ TEST(FAObjects, ItemsTiedToTheMark) {
   fa_objects f;
   draw_kit::module_data(f.c);
   f.t.place(brc_sym_ColorState);
+  f.t.place(brc_sym_obj_scale);
   const uint32_t w = f.item(0, 20);
   f.c.st(f.me(), CharacterWork::actflags, uint8_t(1));
   f.run("FANGAct_NegaPogi", w);

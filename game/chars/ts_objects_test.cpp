@@ -34,6 +34,8 @@ constexpr uint32_t kRingVertices = 0x870000;  // the polygon effects' vertex are
 struct objects_fight : ts_fight {
   explicit objects_fight(int32_t boss = 0, uint8_t kind = 0) : ts_fight(kind, boss) {
     brc_test::write_data(c, brc_data_ts_objects);
+    // The marker's rings go into the polygon effects' vertex list (a row the JP release binds by name).
+    c.st_u32(t.place(brc_sym_PolyEffVertex), kRingVertices);
     kind_acts(brc_sym_ActTb_79, {{1, "TSPH_Act1"}, {2, "TSPH_Act2"}, {3, "TsKitPose"}, {4, "TsKitPose"},
                                  {9, "TSPH_Act3"}, {12, "TsKitPose"}});
   }

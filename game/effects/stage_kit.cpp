@@ -60,7 +60,7 @@ stage::stage(int32_t number) : creature_kit::stage(number) {
                    brc_sym_BgRecordTotal, brc_sym_BgSections})
     t.place(row);
   arena_room(kArenaBytes);
-  c.st_u32(core_addr(c, brc_sym_InstTbNext), anime_table(0));  // linking a section keeps the creatures' table
+  c.st_u32(t.place(brc_sym_InstTbNext), anime_table(0));  // linking a section keeps the creatures' table
   c.fill(record(0), 0, BgWork::bytes * BG_WORKS);
 }
 

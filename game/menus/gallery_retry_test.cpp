@@ -18,6 +18,8 @@
 #include "game/draw/text_kit.h"
 #include "game/effects/chase.h"
 #include "game/effects/rows/chase.h"
+#include "game/effects/rows/chase_draw.h"
+#include "game/system/rows/boot.h"
 #include "game/effects/stage_bg.h"
 #include "game/effects/win_marks.h"
 #include "game/menus/arcade.h"
@@ -238,6 +240,10 @@ struct fighting : round_end_kit::decided {
 // leaves for the fight's first job (30) with the scores cleared and challengers let in again.
 TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
   fighting f;
+  // The restart begins the chase again: its words and the waterfalls.
+  for (auto row : {brc_sym_WaterFalls, brc_sym_ChaseCounter, brc_sym_ChaseTrnsl, brc_sym_ChaseHold,
+                   brc_sym_ChaseFadeOn, brc_sym_ChaseLevel, brc_sym_StripEffectState})
+    f.t.place(row);
   f.c.st(brc_sym_g_info, GameInfo::player_side, uint8_t(0));
   f.c.st_u32(core_addr(f.c, brc_sym_WinnerFlag), 0x0E);
   for (uint32_t s = 0; s < 2; ++s) {
