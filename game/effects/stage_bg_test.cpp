@@ -287,6 +287,7 @@ TEST(StageBg, StagesPlaceTheirObjects) {
        {"128 0 (62500, -8800)", "129 0 (16800, -3600)", "129 0 (11100, -3100)", "129 0 (-55000, -2700)",
         "130 0 (-64000, -24600)"}},
       {2, 1, 1, 0, {}},
+      {3, 2, 1, 1, {}},  // places nothing; its layer 20 takes one draw
   };
   for (const Case& k : cases) {
     stage s(k.stage);
