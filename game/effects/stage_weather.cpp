@@ -116,21 +116,8 @@ void tilted(Core& c, auto tilt_row, uint32_t angle) {
   nlRotateAZ(c, angle);
 }
 
-ee_f32 view_scale(Core& c) { return c.ld(c.ld_u32(at(c, brc_sym_BgView_ptr)), BgView::scale); }
-
-// The record's place on screen and its depth.
-struct centre {
-  ee_f32 x, y, z;
-};
-centre centre_of(Core& c, uint32_t record) {
-  auto r = c.record<BgWork>(record);
-  const int32_t sx = BGWorld2ScreenX(c, r.ld(BgWork::world_x));
-  const int32_t sy = BGWorld2ScreenY(c, r.ld(BgWork::world_y));
-  return {ee_fpu_cvt_s_w(sx), ee_fpu_cvt_s_w(sy), ee_fpu_cvt_s_w(r.ld(BgWork::z))};
-}
-
 // The point (x, y, 0) through the current matrix, placed at the centre as `vertex`.
-void place(Core& c, uint32_t vertex, ee_f32 x, ee_f32 y, const centre& o) {
+void place(Core& c, uint32_t vertex, ee_f32 x, ee_f32 y, const bg_effect_place& o) {
   guest_frame p(c, 2 * Point4::bytes, true);
   const uint32_t from = p.addr(), to = p.addr(Point4::bytes);
   c.st(from, Point4::x, x);
@@ -143,7 +130,7 @@ void place(Core& c, uint32_t vertex, ee_f32 x, ee_f32 y, const centre& o) {
 }
 
 // A rim point of the circle at `angle`, with its place in the texture.
-void rim(Core& c, uint32_t vertex, uint32_t angle, ee_f32 scale, const centre& o) {
+void rim(Core& c, uint32_t vertex, uint32_t angle, ee_f32 scale, const bg_effect_place& o) {
   const ee_f32 sn = G_Sin(c, int32_t(angle)) * kRimShare;
   const ee_f32 cs = G_Cos(c, int32_t(angle)) * kRimShare;
   place(c, vertex, sn * kCircleRadius * scale, cs * kCircleRadius * scale, o);
@@ -152,6 +139,15 @@ void rim(Core& c, uint32_t vertex, uint32_t angle, ee_f32 scale, const centre& o
 }
 
 }  // namespace
+
+bg_effect_place bg_effect_place_of(Core& c, uint32_t record) {
+  auto r = c.record<BgWork>(record);
+  const int32_t sx = BGWorld2ScreenX(c, r.ld(BgWork::world_x));
+  const int32_t sy = BGWorld2ScreenY(c, r.ld(BgWork::world_y));
+  return {ee_fpu_cvt_s_w(sx), ee_fpu_cvt_s_w(sy), ee_fpu_cvt_s_w(r.ld(BgWork::z))};
+}
+
+ee_f32 bg_view_scale(Core& c) { return c.ld(c.ld_u32(at(c, brc_sym_BgView_ptr)), BgView::scale); }
 
 void RainInit(Core& c) {
   const uint32_t rain = bg_block_or_trap(dmalloc(c, RainDrops::bytes, 0), "RainInit", "the rain buffer");
@@ -183,7 +179,7 @@ void MagicSquare_Execute(Core& c, uint32_t record) {
   const uint32_t verts = at(c, brc_sym_MagicCircleVerts);
   for (uint32_t i = 0; i < 4; ++i) c.st(QuadVertices::vertex.at(i).in(verts), TexStripVertex::colour, colour);
   tilted(c, brc_sym_MagicTilt, angle);
-  const centre o = centre_of(c, record);
+  const bg_effect_place o = bg_effect_place_of(c, record);
   const int16_t sprite = c.ld(record, BgWork::half_18);
   gStripSetPalette(c);
   SetBlendingMode(c, 1);
@@ -194,7 +190,7 @@ void MagicSquare_Execute(Core& c, uint32_t record) {
   c.st(v0, TexStripVertex::u, kHalf);
   c.st(v0, TexStripVertex::v, kHalf);
   for (uint32_t k = 0; k < kSectors; ++k) {
-    const ee_f32 scale = view_scale(c);
+    const ee_f32 scale = bg_view_scale(c);
     rim(c, QuadVertices::vertex.at(1).in(verts), (kSectorAngle * k) & 0xFFFF, scale, o);
     rim(c, QuadVertices::vertex.at(2).in(verts), (kSectorAngle * (k + 1)) & 0xFFFF, scale, o);
     nlDispStripTexTrnsl(c, 3, verts, sprite);
@@ -204,7 +200,7 @@ void MagicSquare_Execute(Core& c, uint32_t record) {
 
 void AnotherSpace_Execute(Core& c, uint32_t record) {
   const uint32_t angle = spin(c, brc_sym_SpaceSpin, kSpaceStep);
-  const ee_f32 half = kSquareHalf * view_scale(c);
+  const ee_f32 half = kSquareHalf * bg_view_scale(c);
   const ee_f32 corners[4][2] = {{-half, -half}, {-half, half}, {half, -half}, {half, half}};
   const ee_f32 t = GetChaseTrnsl(c, 0);
   const uint32_t q = ee_soft_fptoui(c, ee_fpu_cvt_s_w(int32_t(gCurrentColorGet(c) & 0xFF)) * t);
@@ -214,7 +210,7 @@ void AnotherSpace_Execute(Core& c, uint32_t record) {
   const uint32_t colour = 0xFF000000u | q << 16 | q << 8 | q;
   for (uint32_t i = 0; i < 4; ++i) c.st(QuadVertices::vertex.at(i).in(verts.addr()), TexStripVertex::colour, colour);
   tilted(c, brc_sym_SpaceTilt, angle);
-  const centre o = centre_of(c, record);
+  const bg_effect_place o = bg_effect_place_of(c, record);
   for (uint32_t i = 0; i < 4; ++i) place(c, QuadVertices::vertex.at(i).in(verts.addr()), corners[i][0], corners[i][1], o);
   SetBlendingMode(c, 0);
   nlsDispStripTex(c, 4, verts.addr(), c.ld(record, BgWork::half_18));

@@ -8,6 +8,7 @@
 
 #include "game/draw/strip_tex.h"
 #include "game/runtime/core.h"
+#include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
@@ -39,6 +40,14 @@ struct QuadVertices : brc_record<QuadVertices> {
   static constexpr uint32_t bytes = TexStripVertex::bytes * 4;
 };
 BRC_RECORD(QuadVertices, vertex);
+
+// Where a layer effect draws: its record's screen point and depth, as singles, and the scale of the
+// layer view it is drawn through.
+struct bg_effect_place {
+  ee_f32 x, y, z;
+};
+bg_effect_place bg_effect_place_of(Core& c, uint32_t record);
+ee_f32 bg_view_scale(Core& c);
 
 // Allocates the rain buffer (left as the scene's arena held it: every drop with a fall of 0 is
 // seeded on the first field).
