@@ -8,6 +8,9 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/matrix.h"
+#include "game/draw/boxes.h"
+#include "game/draw/strip.h"
+#include "game/runtime/soft_double.h"
 #include "game/draw/packet.h"
 #include "game/draw/strip_tex.h"
 #include "game/effects/bg_layers.h"
@@ -38,6 +41,21 @@ constexpr int32_t kCrowdFirst = 18, kCrowdLast = 25, kCrowdGroup = 4;
 constexpr int32_t kBarLayer = 3, kBarRight = 759, kBarLeft = -510;
 constexpr int16_t kBarWait = 80;
 constexpr int32_t kEyeLayer = 30;
+
+// The sky: its gradient's depth and rows, the cloud bands' depth, the horizon's row and the bands'
+// perspective (screen row 360 - 1000 / depth, alpha from 1600 / depth).
+constexpr ee_f32 kSkyDepth{0x442F0000u};    // 700.0
+constexpr ee_f32 kBandDepth{0x442A0000u};   // 680.0
+constexpr ee_f32 kScreenWidth{0x44200000u};  // 640.0
+constexpr ee_f32 kMidRow{0x43700000u};      // 240.0
+constexpr ee_f32 kScreenHeight{0x43F00000u};  // 480.0
+constexpr ee_f32 kHorizonRow{0x43B40000u};  // 360.0
+constexpr ee_f32 kThousand{0x447A0000u};
+constexpr ee_f32 kThree{0x40400000u};
+constexpr ee_f32 kNear{0x3FA66666u};        // 1.3
+constexpr ee_f32 kBandAlpha{0x44C80000u};   // 1600.0
+constexpr int32_t kFirstBand = 2, kLastBand = 7;
+constexpr uint32_t kBandPairs = SKY_BAND_VERTICES / 2;
 
 constexpr auto kCruiseIntervals = le_bytes(std::array<int16_t, SHIP_PARTS>{2, 4, 6});
 
@@ -162,7 +180,97 @@ void door(Core& c, uint32_t state_at, uint32_t d) {
   }
 }
 
+// The gradient's colour at q: 255 alpha, each channel its value x q.
+uint32_t sky_colour(ee_f32 q, int32_t r, int32_t g, int32_t b) {
+  const uint32_t cr = uint32_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(r) * q));
+  const uint32_t cg = uint32_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(g) * q));
+  const uint32_t cb = uint32_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(b) * q));
+  return 0xFF000000u | cr << 16 | cg << 8 | cb;
+}
+
+// The depth of a band edge a bands away: it grows faster than a, so the bands crowd towards the horizon.
+ee_f32 band_depth(ee_f32 a) {
+  const ee_f32 x = ee_fpu_div(a - EE_F32_ONE, kThree) + EE_F32_ONE;
+  return a + x * x - kNear;
+}
+
+ee_f32 band_row(ee_f32 d) { return kHorizonRow - ee_fpu_div(kThousand, d); }
+
+// Near edges are clear, far ones fade in up to 155, scaled by the translucency.
+uint32_t band_alpha(Core& c, ee_f32 d, ee_f32 t) {
+  uint32_t k = ee_soft_fptoui(c, ee_fpu_div(kBandAlpha, d));
+  k = k <= 100 ? 0 : k < 255 ? k - 100 : 155;
+  return ee_soft_fptoui(c, ee_fpu_cvt_s_w(int32_t(k)) * t);
+}
+
+void sky_gradient(Core& c, ee_f32 q) {
+  const uint32_t colours[3] = {sky_colour(q, 40, 80, 255), sky_colour(q, 160, 230, 255), sky_colour(q, 180, 255, 255)};
+  const ee_f32 rows[3] = {EE_F32_ZERO, kMidRow, kScreenHeight};
+  guest_frame g(c, 6 * StripVertex::bytes, false);
+  for (uint32_t i = 0; i < 6; ++i) {
+    auto v = c.record<StripVertex>(g.addr(StripVertex::bytes * i));
+    v.st(StripVertex::x, i % 2 == 0 ? EE_F32_ZERO : kScreenWidth);
+    v.st(StripVertex::y, rows[i / 2]);
+    v.st(StripVertex::z, kSkyDepth);
+    v.st(StripVertex::colour, colours[i / 2]);
+  }
+  nlDispStrip(c, 6, g.addr());
+}
+
+// One band from its near edge a to a + 1: column pairs until both edges are past the screen's right
+// (at most 16); answers the far edge's row.
+ee_f32 sky_band(Core& c, uint32_t verts, ee_f32 a, ee_f32 t, uint32_t cur, int16_t sprite) {
+  const ee_f32 near = band_depth(a);
+  const ee_f32 far = band_depth(a + EE_F32_ONE);
+  const ee_f32 near_row = band_row(near), far_row = band_row(far);
+  const uint32_t near_alpha = band_alpha(c, near, t);
+  const uint32_t far_alpha = band_alpha(c, far, t);
+  int32_t n = 0;
+  for (uint32_t j = 0; j < kBandPairs; ++j) {
+    const ee_f32 x = ee_fpu_cvt_s_w(int32_t(j)) * kScreenWidth;
+    const ee_f32 near_x = ee_fpu_div(x, near), far_x = ee_fpu_div(x, far);
+    const ee_f32 v = j % 2 == 0 ? EE_F32_ONE : EE_F32_ZERO;
+    const uint32_t p = SkyBandVertices::vertex.at(2 * j).in(verts);
+    put_vertex(c, p, near_x, near_row, kBandDepth);
+    c.st(p, TexStripVertex::u, EE_F32_ZERO);
+    c.st(p, TexStripVertex::v, v);
+    c.st(p, TexStripVertex::colour, near_alpha << 24 | cur);
+    const uint32_t q = SkyBandVertices::vertex.at(2 * j + 1).in(verts);
+    put_vertex(c, q, far_x, far_row, kBandDepth);
+    c.st(q, TexStripVertex::u, EE_F32_ONE);
+    c.st(q, TexStripVertex::v, v);
+    c.st(q, TexStripVertex::colour, far_alpha << 24 | cur);
+    n += 2;
+    if (kScreenWidth < near_x && kScreenWidth < far_x) break;
+  }
+  nlDispStripTex(c, n, verts, sprite);
+  return far_row;
+}
+
 }  // namespace
+
+void ZevCloud_Execute(Core& c, uint32_t record) {
+  const ee_f32 t = GetChaseTrnsl(c, 0);
+  const ee_f32 q = t * ee_fpu_div(ee_fpu_cvt_s_w(int32_t(gCurrentColorGet(c) & 0xFF)), kFull);
+  sky_gradient(c, q);
+  SetBlendingMode(c, 1);
+  const ee_f32 m = cloud_scroll(c);
+  gCurrentColorSet(c, EE_F32_ONE);
+  const uint32_t cur = gCurrentColorGet(c);
+  const int16_t sprite = c.ld(record, BgWork::half_18);
+  guest_frame verts(c, SkyBandVertices::bytes, true);
+  ee_f32 horizon = EE_F32_ZERO;
+  for (int32_t i = kFirstBand; i <= kLastBand; ++i)
+    horizon = sky_band(c, verts.addr(), ee_fpu_cvt_s_w(i) - m, t, cur, sprite);
+  // The back colour follows the horizon's row: paler as the far band's edge sinks.
+  const ee_f32 r = ee_fpu_div(horizon - kMidRow, kMidRow);
+  const uint32_t red = uint32_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(40) * r + ee_fpu_cvt_s_w(140)));
+  const uint32_t green = uint32_t(ee_fpu_cvt_w_s(ee_fpu_cvt_s_w(55) * r + ee_fpu_cvt_s_w(200)));
+  gCurrentColorSetARBGFade(c, red << 16 | green << 8 | 0xFF, q);
+  const uint32_t back = gCurrentColorGet(c);
+  nlSetBackColor(c, back, back, back);
+  gCurrentColorClear(c);
+}
 
 void ZevCloudR_Execute(Core& c, uint32_t record) {
   const ee_f32 s = bg_view_scale(c);
@@ -346,6 +454,7 @@ void PoEyeExe(Core& c) {
 
 namespace {
 const core_fn_def kFunctions[] = {
+    CORE_FN(ZevCloud_Execute, 0x135CF8),
     CORE_FN(ZevCloudR_Execute, 0x136248),
     CORE_FN(ZevPropeller_Execute, 0x136458),
     CORE_FN(ZevBack, 0x1365F8),

@@ -1,16 +1,24 @@
-// The airship stage and the stage props: the airship's cloud quad, propeller, swaying hull parts and
+// The airship stage and the stage props: the airship's sky, cloud quad, propeller, swaying hull parts and
 // crowd, stage 4's doors and blink and stage 6's sliding bar and blinking eye, all switching or moving
-// the stage's own layers (the crowd and the parts' return home are declared in stage_bg.h; the
-// airship's sky is not built yet).
+// the stage's own layers (the crowd and the parts' return home are declared in stage_bg.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "game/draw/strip_tex.h"
 #include "game/runtime/core.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
+
+// A cloud band's strip: up to 16 column pairs, near edge then far edge.
+inline constexpr uint32_t SKY_BAND_VERTICES = 32;
+struct SkyBandVertices : brc_record<SkyBandVertices> {
+  static constexpr field_array<TexStripVertex, SKY_BAND_VERTICES> vertex{0};
+  static constexpr uint32_t bytes = TexStripVertex::bytes * SKY_BAND_VERTICES;
+};
+BRC_RECORD(SkyBandVertices, vertex);
 
 // One hull part's sway, by axis (0 x, 1 y): a state 0..3 (turn, speed up, cruise, slow down), the
 // fields between moves, the fields since the last, the direction (non-zero: the origin grows), the
@@ -80,6 +88,9 @@ struct DoorLayers : brc_record<DoorLayers> {
 };
 BRC_RECORD(DoorLayers, layer);
 
+// The sky: a gradient from deep to pale blue, six cloud bands rushing towards the viewer (one band
+// every 48 fields) and crowding towards the horizon at row 360, and the back colour of the horizon.
+void ZevCloud_Execute(Core& c, uint32_t record);
 // The cloud quad, scrolling its texture one turn every 48 fields.
 void ZevCloudR_Execute(Core& c, uint32_t record);
 // The propeller: a quad turning by 6,400 a field within a third of a turn.

@@ -7,10 +7,12 @@
 
 #include "game/battle/pools.h"
 #include "game/battle/random.h"
+#include "game/draw/boxes.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/sine.h"
+#include "game/draw/strip.h"
 #include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/effects/bg_routines.h"
@@ -44,6 +46,8 @@ constexpr int16_t kSprite = 400;          // 64 x 64
 constexpr uint32_t kOne = 0x3F800000, kHalf = 0x3F000000;
 constexpr uint32_t kGrey = 0x808080;
 constexpr int16_t kPartLayers[3] = {41, 42, 43};  // the boot table's parts' layers, as this test has them
+
+float host(ee_f32 x) { return draw_trace::as_float(x.bits); }
 
 // The stage props' memory: the background pool and layer words, a layer view at (0, 0) scale 1, the
 // chase off, the current colour a mid grey, the boot tables and the Core's own cruise intervals.
@@ -165,6 +169,58 @@ TEST(StageProps, CloudQuadScrollsWithTheFields) {
     EXPECT_EQ(got[0].v[i].v, uv[i][1]) << i;
   }
   EXPECT_EQ(p.c.ld_u64(brc_sym_BlendWord), BLEND_NORMAL);
+}
+
+// The sky, at full grey and unfaded, on a field where the bands stand at whole steps: the gradient
+// (deep blue at the top, pale at the bottom), then six bands of column pairs until both edges are
+// past the right of the screen (at most 16 pairs), the near bands clear at their near edge (155 of
+// alpha) and the farthest faded out at its far edge; then the back colour of the horizon row.
+TEST(StageProps, SkyGradientBandsAndHorizon) {
+  props p, want;
+  for (Core* c : {&p.c, &want.c}) {
+    c->st(core_addr(*c, brc_sym_ColorState), ColorState::fade_value, ee_f32{kOne});
+    c->st(core_addr(*c, brc_sym_ColorState), ColorState::current, 0xFFFFFFu);
+  }
+  p.c.st_u32(core_addr(p.c, brc_sym_field_counter), 48 * 3);
+  ZevCloud_Execute(p.c, kRecord);
+  const std::vector<draw_trace::prim> got = draw_trace::trace(p.c);
+  ASSERT_EQ(got.size(), 8u);
+  std::vector<size_t> counts;
+  for (size_t i = 0; i < 7; ++i) counts.push_back(got[i].v.size());
+  EXPECT_EQ(counts, (std::vector<size_t>{6, 12, 16, 22, 26, 32, 32}));
+  // The gradient as the strip drawer takes six vertices at depth 700.
+  const uint32_t colours[3] = {0xFF2850FF, 0xFFA0E6FF, 0xFFB4FFFF};
+  const uint32_t g = 0x1800900;
+  for (uint32_t i = 0; i < 6; ++i) {
+    auto v = want.c.record<StripVertex>(g + StripVertex::bytes * i);
+    v.st(StripVertex::x, ee_f32{i % 2 == 0 ? 0u : 0x44200000u});
+    v.st(StripVertex::y, ee_f32{i / 2 == 0 ? 0u : i / 2 == 1 ? 0x43700000u : 0x43F00000u});
+    v.st(StripVertex::z, ee_f32{0x442F0000u});
+    v.st(StripVertex::colour, colours[i / 2]);
+  }
+  nlDispStrip(want.c, 6, g);
+  // The horizon's row: the far edge of band 7, 360 - 1000 / (8 + (7 / 3 + 1)^2 - 1.3); its share of
+  // 240 below the middle makes red 40 r + 140 and green 55 r + 200.
+  const ee_f32 x = (ee_f32{0x40E00000} / ee_f32{0x40400000}) + ee_f32{kOne};
+  const ee_f32 far = ee_f32{0x41000000} + x * x - ee_f32{0x3FA66666};
+  const ee_f32 horizon = ee_f32{0x43B40000} - ee_f32{0x447A0000} / far;
+  EXPECT_TRUE(draw_trace::in_pixel(got[6].v[1].y, double(host(horizon))));
+  gCurrentColorSetARBGFade(want.c, 150u << 16 | 214u << 8 | 0xFF, ee_f32{kOne});  // r = 0.266
+  const uint32_t back = gCurrentColorGet(want.c);
+  nlSetBackColor(want.c, back, back, back);
+  const std::vector<std::string> lines = draw_trace::lines(p.c), expect = draw_trace::lines(want.c);
+  ASSERT_EQ(expect.size(), 2u);
+  EXPECT_EQ(lines[0], expect[0]) << "the gradient";
+  EXPECT_EQ(lines[7], expect[1]) << "the back colour";
+  // Band 2's near edge: 155 of alpha, texture v 1 then 0 by column; band 7's far edge: clear.
+  EXPECT_EQ(got[1].v[0].x, 0.0f);
+  EXPECT_NE(got[1].v[0].rgba >> 24, 0u);
+  EXPECT_EQ(got[1].v[0].u, 0.0f);
+  EXPECT_EQ(got[1].v[1].u, 64.0f);
+  EXPECT_EQ(got[1].v[0].v, 64.0f);
+  EXPECT_EQ(got[1].v[2].v, 0.0f);
+  EXPECT_EQ(got[6].v[1].rgba >> 24, 0u);
+  EXPECT_EQ(p.c.ld(core_addr(p.c, brc_sym_ColorState), ColorState::current), 0xFFFFFFu) << "cleared to the fade grey";
 }
 
 // ---- The hull parts ---------------------------------------------------------------------------------
