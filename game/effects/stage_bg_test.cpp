@@ -25,7 +25,6 @@
 #include "game/system/rows/archive.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
-#include "testing/game_fakes.h"
 
 namespace stage_bg_test {
 
