@@ -31,6 +31,7 @@
 #include "game/draw/rows/textures.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
+#include "game/effects/airship_kit.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
@@ -103,8 +104,6 @@ struct flow : fight {
     log(&sv_IntIrqMain, "sv_IntIrqMain");
     log(&sv_levelup_info, "sv_levelup_info");
     log(&ReplaySaveInit, "ReplaySaveInit");
-    log(&ZevSHPOrg, "ZevSHPOrg");
-    log(&ZevBack, "ZevBack");
     // The picture intros run as built, over empty timelines; their image loads are logged.
     intro_kit::place_intros(*this);
   }
@@ -482,9 +481,11 @@ TEST(RoundFlowScript, NextRoundResetsTheFightersThenStartsTheIntros) {
   f.c.st_u32(core_addr(f.c, brc_sym_BattleTime), 17);
   f.c.st(core_addr(f.c, brc_sym_FadeState), FadeState::cockpit, 1);
   f.c.st(f.kScreenWork, ScreenWork::speed1, 77);
+  airship_kit::mid_fight(f);
   f.go(FLOW_NEXT_ROUND);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"13:1"});
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"ZevSHPOrg", "ZevBack(1)"}));
+  EXPECT_TRUE(airship_kit::homed(f.c)) << "the airship's parts home and its crowd reset";
+  EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::speed1), 0) << "the next round resets the camera";
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::flags), 0);
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99);

@@ -474,13 +474,7 @@ void BG_Init(Core& c) {
 void BG_End(Core& c) {
   const int32_t stage = stage_number(c);
   if (stage == kDefaultStage) ZevSHPEnd(c);
-  if (stage == 1) {
-    const uint32_t rain_at = core_addr(c, brc_sym_RainBuffer_ptr);
-    if (c.ld_u32(rain_at) != 0) {
-      dfree(c, c.ld_u32(rain_at));
-      c.st_u32(rain_at, 0);
-    }
-  }
+  if (stage == 1) RainEnd(c);
   const uint32_t layers_at = core_addr(c, brc_sym_BgLayers_ptr);
   if (c.ld_u32(layers_at) != 0) {
     dfree(c, c.ld_u32(layers_at));

@@ -57,7 +57,8 @@ void KakuseiFinishInit(Core& c);
 void KakuseiBG_Execute(Core& c);
 void KakuseiBG_Draw(Core& c);
 void KakuseiFinishEnd(Core& c);
-// The airship stage's moving parts back home, and its background layers restored (not built yet).
+// The airship stage's hull parts back home, and one field of its crowd (reset: from its first frame);
+// both are built with the props (stage_props.cpp).
 void ZevSHPOrg(Core& c);
 void ZevBack(Core& c, int32_t reset);
 // The coming fight's stage number.

@@ -16,8 +16,6 @@
   NOT_BUILT(void, KakuseiBG_Execute) \
   NOT_BUILT(void, KakuseiBG_Draw) \
   NOT_BUILT(void, KakuseiFinishEnd) \
-  NOT_BUILT(void, ZevSHPOrg) \
-  NOT_BUILT(void, ZevBack, int32_t) \
 
 // clang-format on
 

@@ -19,12 +19,12 @@
 #include "game/effects/rows/bg_layers.h"
 #include "game/effects/rows/bg_routines.h"
 #include "game/effects/rows/stage_bg.h"
+#include "game/effects/rows/stage_props.h"
 #include "game/records/rows/player.h"
 #include "game/records/rows/pools.h"
 #include "game/system/rows/archive.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
-#include "testing/game_fakes.h"
 
 namespace stage_bg_test {
 
@@ -287,6 +287,7 @@ TEST(StageBg, StagesPlaceTheirObjects) {
        {"128 0 (62500, -8800)", "129 0 (16800, -3600)", "129 0 (11100, -3100)", "129 0 (-55000, -2700)",
         "130 0 (-64000, -24600)"}},
       {2, 1, 1, 0, {}},
+      {3, 2, 1, 1, {}},  // places nothing; its layer 20 takes one draw
   };
   for (const Case& k : cases) {
     stage s(k.stage);
@@ -328,17 +329,28 @@ TEST(StageBg, StageSevenPlacesTwentyOneLights) {
   }
 }
 
-// Stage 5 sets up its hull parts, then resets its crowd; its end lets the parts go.
+// Stage 5 sets up its hull parts (six draws, homes from layers 1 to 3's origins), then resets its
+// crowd; its end lets the parts go.
 TEST(StageBg, StageFiveSetsUpItsParts) {
   stage s(5);
-  s.write({{}, script().end(), 1});
-  std::vector<std::string> calls;
-  brc_test::fake(s.c, &ZevSHPInit, [&](Core&) { calls.push_back("ZevSHPInit"); });
-  brc_test::fake(s.c, &ZevBack, [&](Core&, int32_t r) { calls.push_back("ZevBack(" + std::to_string(r) + ")"); });
-  brc_test::fake(s.c, &ZevSHPEnd, [&](Core&) { calls.push_back("ZevSHPEnd"); });
+  s.write({{{16, 16}},
+           script().group(1, 50, 0, 12, -7).record(0, 0, 0).group(3, 50, 0, -4, 9).record(0, 0, 0).end(),
+           1});
+  s.seed(1);
   s.set_up();
+  EXPECT_EQ(draw_trace::seed_steps(1, s.seed()), 6);
+  const uint32_t parts = word(s.c, brc_sym_mybg_ptr);
+  ASSERT_NE(parts, 0u);
+  EXPECT_EQ(s.c.ld(ShipParts::part.at(0).in(parts), ShipPart::home.at(0)), 12);
+  EXPECT_EQ(s.c.ld(ShipParts::part.at(0).in(parts), ShipPart::home.at(1)), -7);
+  EXPECT_EQ(s.c.ld(ShipParts::part.at(2).in(parts), ShipPart::home.at(0)), -4);
+  EXPECT_EQ(s.c.ld(ShipParts::part.at(2).in(parts), ShipPart::home.at(1)), 9);
+  const uint32_t crowd = core_addr(s.c, brc_sym_CrowdState);
+  EXPECT_EQ(s.c.ld(crowd, CrowdState::busy), 1);
+  EXPECT_EQ(s.c.ld(crowd, CrowdState::frame), 0);
+  EXPECT_EQ(s.c.ld(crowd, CrowdState::timer), 1);
   BG_End(s.c);
-  EXPECT_EQ(calls, (std::vector<std::string>{"ZevSHPInit", "ZevBack(1)", "ZevSHPEnd"}));
+  EXPECT_EQ(word(s.c, brc_sym_mybg_ptr), 0u);
 }
 
 // The stage for the coming fight: the other side's home outside training and versus or without a

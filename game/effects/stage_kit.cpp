@@ -15,6 +15,7 @@
 #include "game/effects/rows/bg_layers.h"
 #include "game/effects/rows/bg_routines.h"
 #include "game/effects/rows/stage_bg.h"
+#include "game/effects/rows/stage_props.h"
 #include "game/system/rows/archive.h"
 #include "game/system/rows/heap.h"
 #include "game/draw/rows/sprite_arg.h"
@@ -58,6 +59,9 @@ stage::stage(int32_t number) : creature_kit::stage(number) {
     t.place(row);
   for (auto row : {brc_sym_StageFile, brc_sym_RainBuffer_ptr, brc_sym_StageRequested, brc_sym_BgScript,
                    brc_sym_BgRecordTotal, brc_sym_BgSections})
+    t.place(row);
+  for (auto row : {brc_sym_mybg_ptr, brc_sym_CrowdState, brc_sym_CrowdLayers, brc_sym_CrowdDurations,
+                   brc_sym_ShipPartLayers})
     t.place(row);
   arena_room(kArenaBytes);
   c.st_u32(t.place(brc_sym_InstTbNext), anime_table(0));  // linking a section keeps the creatures' table

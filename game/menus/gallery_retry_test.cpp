@@ -16,6 +16,7 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/text_kit.h"
+#include "game/effects/airship_kit.h"
 #include "game/effects/chase.h"
 #include "game/effects/rows/chase.h"
 #include "game/effects/rows/chase_draw.h"
@@ -223,8 +224,6 @@ struct fighting : round_end_kit::decided {
     c.st(kGallery, GalleryInfo::time_limit, kTimeLimit);
     brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
     log(&KakuseiFinishInit, "KakuseiFinishInit");
-    log(&ZevSHPOrg, "ZevSHPOrg");
-    log(&ZevBack, "ZevBack");
     go(0);
   }
   uint32_t job() { return uint32_t(c.ld(brc_sym_JobMode, JobState::mode)); }
@@ -323,6 +322,7 @@ TEST(GalleryRestart, ModeZeroRestartsTheFightInPlace) {
       f.c.st(f.player(s), CharacterWork::actno, uint16_t(40 + s));
       f.c.st(f.player(s), CharacterWork::animeno, uint16_t(9));
     }
+    airship_kit::mid_fight(f);
     const std::string at = "stage " + std::to_string(stage);
     EXPECT_EQ(gallery_restart(f.c, 0), 0) << at;
     EXPECT_EQ(f.wait(), 0) << at;
@@ -341,8 +341,8 @@ TEST(GalleryRestart, ModeZeroRestartsTheFightInPlace) {
     EXPECT_EQ(f.c.ld_s32(brc_sym_FadeMode), FADE_IN) << at;
     EXPECT_EQ(f.c.ld(fade, FadeState::length), 15) << at;
     EXPECT_EQ(f.c.ld(fade, FadeState::end_command), 1) << at;
-    EXPECT_EQ(f.calls, stage == 5 ? (std::vector<std::string>{"ZevSHPOrg", "ZevBack(1)"}) : std::vector<std::string>{})
-        << at;
+    EXPECT_EQ(airship_kit::homed(f.c), stage == 5) << at << ": the airship's parts home and its crowd reset";
+    EXPECT_TRUE(f.calls.empty()) << at;
   }
 }
 

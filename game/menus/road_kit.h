@@ -55,8 +55,6 @@
 #include "game/effects/poly_effects.h"
 #include "game/effects/stage_bg.h"
 #include "game/effects/stage_kit.h"
-#include "game/effects/stage_props.h"
-#include "game/effects/stage_weather.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/opening_kit.h"
 #include "game/menus/pause.h"
@@ -247,10 +245,6 @@ struct title_road {
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
     idle(&BG_Execute);
-    idle(&Gray_Exe);
-    idle(&ZevSHPInit);
-    idle(&ZevSHPEnd);
-    idle(&ZevBack);
     idle(&BG_Init);
     idle(&ChaseEffectExe);
     idle(&ChaseFadeOutExe);
