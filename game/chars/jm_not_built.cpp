@@ -12,8 +12,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(int32_t, JM_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT_AT(sym(0x18A040, 0), int32_t, JMWinB_KeyHook, uint32_t) \
   NOT_BUILT(void, JMHS_ColliCheck, uint32_t) \
 
 // clang-format on

@@ -1,0 +1,42 @@
+// JM's side of the characters' kit: JM's function lists as one character (its instant-kill record
+// scripted through the battle kit's test checks 2 and 3), its ActionTable row bound and filled with
+// every act its modules know, and a fight whose side 0 is JM (a human side whose motions come from the
+// kit's command tables) and side 1 KY, standing 200 pixels apart and facing each other, each the
+// other's enemy.
+#pragma once
+
+#include <vector>
+
+#include "game/chars/char_kit.h"
+#include "game/chars/jm.h"
+#include "game/chars/rows/jm.h"
+
+namespace jm_kit {
+
+inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
+
+inline std::span<const core_fn_def> functions() {
+  static const std::vector<core_fn_def> all = [] {
+    std::vector<core_fn_def> v;
+    for (auto list : {brc_fns_jm_checks}) v.insert(v.end(), list.begin(), list.end());
+    return v;
+  }();
+  return all;
+}
+
+struct jm_fight : char_kit::char_fight {
+  explicit jm_fight(uint8_t kind = 0, int32_t boss = 0, char_kit::side_setup setup = {}) : char_fight(CHR_JM, CHR_KY) {
+    as_character(0, CHR_JM, kind, boss, {"JM", functions(), int32_t(JM_ITIGEKI_RECORD), t.place(brc_sym_JMActionTable)},
+                 setup);
+    pad_motions(0, {});
+    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
+    place(0, -10000);
+    place(1, 10000);
+    face(0, 1);
+    face(1, 0);
+  }
+  uint32_t me() const { return player(0); }
+  uint32_t foe() const { return player(1); }
+};
+
+}  // namespace jm_kit
