@@ -1,6 +1,6 @@
-// Character 12 (JM): its checks and follow-up checks (jm_checks.cpp). The engine reaches them
-// through its tables and switches; every one is declared here so the modules and the tests can name
-// each other's.
+// Character 12 (JM): its checks and follow-up checks (jm_checks.cpp) and its move acts: the kicks,
+// the parry, the stance and the charges (jm_kicks.cpp). The engine reaches them through its tables and
+// switches; every one is declared here so the modules and the tests can name each other's.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,20 @@ inline constexpr int16_t JM_KICK_TK = 2;
 // JM's record among the instant-kill records.
 inline constexpr uint32_t JM_ITIGEKI_RECORD = 6;
 
+// The object kinds JM's acts make: the sparkle (in its act 4) and the power icons and win poses.
+inline constexpr int32_t JM_KIND_SPARKLE = 38;
+inline constexpr int32_t JM_SPARKLE_ACT = 4;
+inline constexpr int32_t JM_KIND_ICON = 48;
+
+// The act numbers JM's code names across its modules.
+inline constexpr int32_t JM_ACT_PARRY_SUCCESS = 0x8F;
+inline constexpr int32_t JM_ACT_STANCE_TURN = 123;
+
+// One sparkle following the work (kind 38, act 4); and the same only on even act fields outside hit
+// stop, as the kicks and the table's emitter put them out.
+void jm_sparkle(Core& c, uint32_t work);
+void jm_sparkle_on_even_fields(Core& c, uint32_t work);
+
 // Checks (CheckFn). JM_NoCancelAttackCheck and JMWinB_KeyHook: game/chars/checks.h.
 int32_t JM_SpecialAttackCheck(Core& c, uint32_t work);
 int32_t JM_ExciteCommnadCheck(Core& c, uint32_t work);
@@ -39,4 +53,53 @@ int32_t JMHW2ExCommandCheck(Core& c, uint32_t work);         // a kick's follow-
 int32_t JMHW4CommandCheck(Core& c, uint32_t work);           // the stance's follow-ups
 int32_t JMHW4KCommandCheck(Core& c, uint32_t work);          // the stance kick's follow-up
 
+// The parry's interrupt (InterruptFn): catches the strike, JM takes no damage.
+int32_t JMBlocking(Core& c, uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
+
+// Move acts (ActFn).
+void JMAct_HW2_DKFirst(Core& c, uint32_t work);
+void JMAct_HW2_FKFirst(Core& c, uint32_t work);
+void JMAct_HW2_TKFirst(Core& c, uint32_t work);
+void JMAct_HW2_DK(Core& c, uint32_t work);
+void JMAct_HW2_SDK(Core& c, uint32_t work);
+void JMAct_HW2_VDK(Core& c, uint32_t work);
+void JMAct_HW2_FK(Core& c, uint32_t work);
+void JMAct_HW2_SFK(Core& c, uint32_t work);
+void JMAct_HW2_VFK(Core& c, uint32_t work);
+void JMAct_HW2_TK(Core& c, uint32_t work);
+void JMAct_HW2_STK(Core& c, uint32_t work);
+void JMAct_HW2_VTK(Core& c, uint32_t work);
+void JMAct_HW2_DKLand(Core& c, uint32_t work);
+void JMAct_HW2_FKLand(Core& c, uint32_t work);
+void JMAct_HW2_TKLand(Core& c, uint32_t work);
+void JMAct_HW2_MAXDKLand(Core& c, uint32_t work);
+void JMAct_HW2_VDKLand(Core& c, uint32_t work);
+void JMAct_HW2_MAXVDKLand(Core& c, uint32_t work);
+void JMAct_HW2_VFKLand(Core& c, uint32_t work);
+void JMAct_HW2_VTKLand(Core& c, uint32_t work);
+void JMAct_HW7_Kick(Core& c, uint32_t work);
+void JMAct_HW7_KickHit(Core& c, uint32_t work);
+void JMAct_HW7_KickLand(Core& c, uint32_t work);
+void JMAct_HW3_HARAI(Core& c, uint32_t work);
+void JMAct_HW3_HARAISuccess(Core& c, uint32_t work);
+void JMAct_HW4_WA(Core& c, uint32_t work);
+void JMAct_HW4_WAV(Core& c, uint32_t work);
+void JMAct_HW4_WAVH(Core& c, uint32_t work);
+void JMAct_HW4_P(Core& c, uint32_t work);
+void JMAct_HW4_K(Core& c, uint32_t work);
+void JMAct_HW4_S(Core& c, uint32_t work);
+void JMAct_HW4_HS(Core& c, uint32_t work);
+void JMAct_HW4_WAPowerUP(Core& c, uint32_t work);
+void JMAct_HW5_SAKE(Core& c, uint32_t work);
+void JMAct_HW6_TAMEDK(Core& c, uint32_t work);
+void JMAct_HW6_TAMEFK(Core& c, uint32_t work);
+void JMAct_HW6_TAMETK(Core& c, uint32_t work);
+void JMAct_HW6_TAMEHS(Core& c, uint32_t work);
+void JMAct_HW6_MAXTUKI(Core& c, uint32_t work);
+void JMAct_SuperHSlash_1(Core& c, uint32_t work);
+void JMAct_SuperHSlash_2(Core& c, uint32_t work);
+void JMAct_SuperHSlash_3(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_jm_checks;
+extern const std::span<const core_fn_def> brc_fns_jm_kicks;
+extern const std::span<const core_act_table> brc_acts_jm_kicks;  // the move acts' numbers

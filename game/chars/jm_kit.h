@@ -18,16 +18,28 @@ inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_jm_checks}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_jm_checks, brc_fns_jm_kicks}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
+}
+
+// The acts of JM's ActionTable its modules know, with a pose at act 0 that stands again at its end, so
+// a JM left alone stays put.
+inline const char_kit::char_fight::act_list& acts() {
+  static const char_kit::char_fight::act_list list = [] {
+    std::vector<core_act_table> tables;
+    for (auto list : {brc_acts_jm_kicks}) tables.insert(tables.end(), list.begin(), list.end());
+    return char_kit::known_acts(tables, functions(), {{0x00, "JMAct_HW2_DKLand"}});
+  }();
+  return list;
 }
 
 struct jm_fight : char_kit::char_fight {
   explicit jm_fight(uint8_t kind = 0, int32_t boss = 0, char_kit::side_setup setup = {}) : char_fight(CHR_JM, CHR_KY) {
     as_character(0, CHR_JM, kind, boss, {"JM", functions(), int32_t(JM_ITIGEKI_RECORD), t.place(brc_sym_JMActionTable)},
                  setup);
+    acts(0, jm_kit::acts());
     pad_motions(0, {});
     for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
     place(0, -10000);
