@@ -1,5 +1,6 @@
-// Character 12 (JM): its checks and follow-up checks (jm_checks.cpp) and its move acts: the kicks,
-// the parry, the stance and the charges (jm_kicks.cpp). The engine reaches them through its tables and
+// Character 12 (JM): its checks and follow-up checks (jm_checks.cpp), its move acts: the kicks, the
+// parry, the stance and the charges (jm_kicks.cpp), and its other acts: the supers, the throw, the
+// instant kill, the entries and the wins (jm_acts.cpp). The engine reaches them through its tables and
 // switches; every one is declared here so the modules and the tests can name each other's.
 #pragma once
 
@@ -28,14 +29,22 @@ inline constexpr int16_t JM_KICK_TK = 2;
 // JM's record among the instant-kill records.
 inline constexpr uint32_t JM_ITIGEKI_RECORD = 6;
 
-// The object kinds JM's acts make: the sparkle (in its act 4) and the power icons and win poses.
+// The object kinds JM's acts make: the sparkle (in its act 4), the instant kill's scene, and the power
+// icons and win poses.
 inline constexpr int32_t JM_KIND_SPARKLE = 38;
 inline constexpr int32_t JM_SPARKLE_ACT = 4;
+inline constexpr int32_t JM_KIND_KILL_SCENE = 39;
 inline constexpr int32_t JM_KIND_ICON = 48;
 
 // The act numbers JM's code names across its modules.
 inline constexpr int32_t JM_ACT_PARRY_SUCCESS = 0x8F;
 inline constexpr int32_t JM_ACT_STANCE_TURN = 123;
+inline constexpr int32_t JM_ACT_RUSH = 136;         // the rush super's last hits, also the EX super's finish
+inline constexpr int32_t JM_ACT_EX_MISS = 214;
+inline constexpr int32_t JM_ACT_EX_REPEAT = 216;
+inline constexpr int32_t JM_ACT_KILL_SCENE = 102;   // the instant kill's scene and its finish: the scene's
+inline constexpr int32_t JM_ACT_KILL_FINISH = 137;  // objects hold while JM is in either
+inline constexpr int32_t JM_ACT_KILL_MISS = 115;
 
 // One sparkle following the work (kind 38, act 4); and the same only on even act fields outside hit
 // stop, as the kicks and the table's emitter put them out.
@@ -100,6 +109,51 @@ void JMAct_SuperHSlash_1(Core& c, uint32_t work);
 void JMAct_SuperHSlash_2(Core& c, uint32_t work);
 void JMAct_SuperHSlash_3(Core& c, uint32_t work);
 
+// Acts (ActFn).
+void JMAct_SHW1_HAKKEI_1(Core& c, uint32_t work);
+void JMAct_SHW1_HAKKEI_2(Core& c, uint32_t work);
+void JMAct_SHW1_HAKKEI_3(Core& c, uint32_t work);
+void JMAct_SHW2_RANBU_1(Core& c, uint32_t work);
+void JMAct_SHW2_RANBU_2(Core& c, uint32_t work);
+void JMAct_SHW2_RANBU_3(Core& c, uint32_t work);
+void JMAct_SHW2_RANBU_4(Core& c, uint32_t work);
+void JMAct_SHW2_RANBU_5(Core& c, uint32_t work);
+void JMAct_SHW3_Start(Core& c, uint32_t work);
+void JMAct_SHW3_Failed(Core& c, uint32_t work);
+void JMAct_SHW3_First(Core& c, uint32_t work);
+void JMAct_SHW3_Second(Core& c, uint32_t work);
+void JMAct_SHW3_Third(Core& c, uint32_t work);
+void JMAct_HWX_Start(Core& c, uint32_t work);
+void JMAct_HWX_Hit(Core& c, uint32_t work);
+void JMAct_HWX_Failed(Core& c, uint32_t work);
+void JMAct_DA1(Core& c, uint32_t work);
+void JMAct_Throw(Core& c, uint32_t work);
+void JMAct_Throw2(Core& c, uint32_t work);
+void JMAct_Throw3(Core& c, uint32_t work);
+void JMAct_Throw4(Core& c, uint32_t work);
+void JMAct_OVERKILLMODE(Core& c, uint32_t work);
+void JMAct_ITIGEKI(Core& c, uint32_t work);
+void JMAct_ITIGEKI2(Core& c, uint32_t work);
+void JMAct_ITIGEKI_DK(Core& c, uint32_t work);
+void JMAct_ITIGEKI_Back(Core& c, uint32_t work);
+void JMAct_ITIGEKI_LV2(Core& c, uint32_t work);
+void JMAct_ITIGEKI_LV3(Core& c, uint32_t work);
+void JMAct_LongHair1(Core& c, uint32_t work);
+void JMAct_LongHair2(Core& c, uint32_t work);
+void JMAct_WinA_0(Core& c, uint32_t work);
+void JMAct_WinA_1(Core& c, uint32_t work);
+void JMAct_WinA_2(Core& c, uint32_t work);
+void JMAct_WinB(Core& c, uint32_t work);
+void JMAct_Lose(Core& c, uint32_t work);
+void JMAct_EntryA_1(Core& c, uint32_t work);
+void JMAct_EntryA_2(Core& c, uint32_t work);
+void JMAct_EntryB_1(Core& c, uint32_t work);
+void JMAct_EntryB_2(Core& c, uint32_t work);
+void JMAct_EntryB_3(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_jm_checks;
 extern const std::span<const core_fn_def> brc_fns_jm_kicks;
 extern const std::span<const core_act_table> brc_acts_jm_kicks;  // the move acts' numbers
+extern const std::span<const core_fn_def> brc_fns_jm_acts;
+extern const std::span<const core_act_table> brc_acts_jm_acts;  // the other acts' numbers
+extern const std::span<const core_data> brc_data_jm_acts;       // the act-table directory's word

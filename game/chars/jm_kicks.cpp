@@ -49,11 +49,11 @@ void drop(Core& c, uint32_t work, int32_t anime, int32_t land) {
   SetChangeFrameAnime(c, work, anime);
   SetLandBreakActno(c, work, land);
 }
-// An act that stands once its animation has reached its end mark (the ends-soon bit).
+// An act that asks to stand once its animation has reached its end mark (the ends-soon bit).
 void until_ends(Core& c, uint32_t work, int32_t anime) {
   busy(c, work);
   SetChangeFrameAnime(c, work, anime);
-  if (c.ld(work, CharacterWork::animestate) & ANIME_ENDS) SetActNo(c, work, ACT_STAND);
+  if (c.ld(work, CharacterWork::animestate) & ANIME_ENDS) SetActNoNext(c, work, ACT_STAND);
 }
 
 // A kick: its kind's power level picks the powered or the plain animation and is used up on the first
@@ -154,7 +154,7 @@ void JMAct_HW2_VTKLand(Core& c, uint32_t work) { ground(c, work, 195); }
 
 void JMAct_HW7_Kick(Core& c, uint32_t work) {
   drop(c, work, 179, 181);
-  if (c.ld(work, CharacterWork::attackflags) & kHit) SetActNo(c, work, kDiveHit);
+  if (c.ld(work, CharacterWork::attackflags) & kHit) SetActNoNext(c, work, kDiveHit);
 }
 void JMAct_HW7_KickHit(Core& c, uint32_t work) { drop(c, work, 180, 181); }
 void JMAct_HW7_KickLand(Core& c, uint32_t work) { ground(c, work, 181); }
@@ -205,7 +205,7 @@ void JMAct_HW4_WAV(Core& c, uint32_t work) {
   const int32_t ahead = c.ld(work, CharacterWork::direction) == 1 ? other - x : x - other;
   const uint8_t mark = c.ld(work, CharacterWork::actflags);
   if (((mark & 0x2) != 0 && ahead < 0) || (mark != 0 && ahead < kStanceBehind)) {
-    SetActNo(c, work, JM_ACT_STANCE_TURN);
+    SetActNoNext(c, work, JM_ACT_STANCE_TURN);
     return;
   }
   EndtoStand(c, work);

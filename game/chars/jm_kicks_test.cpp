@@ -26,7 +26,7 @@ void start(jm_fight& f, int32_t act, const char* name) {
 void ended(jm_fight& f) {
   f.c.st(f.me(), CharacterWork::animestate, uint16_t(f.c.ld(f.me(), CharacterWork::animestate) | ANIME_FINISHED));
 }
-int32_t word(jm_fight& f) { return f.c.ld(f.me(), CharacterWork::actword); }
+int32_t next(jm_fight& f) { return f.c.ld(f.me(), CharacterWork::nextact); }
 uint8_t follow_ups(jm_fight& f) { return f.c.ld(f.data(0), JM_FOLLOW_UPS); }
 uint32_t count_kind(jm_fight& f, uint16_t idno, uint16_t act) {
   uint32_t n = 0;
@@ -35,8 +35,14 @@ uint32_t count_kind(jm_fight& f, uint16_t idno, uint16_t act) {
 }
 
 TEST(JMKicks, EveryNameIsRegisteredWithItsType) {
-  for (const auto& [act, name] : jm_kit::acts())
-    EXPECT_TRUE(act == 0 || char_kit::registered_as<ActFn>(brc_fns_jm_kicks, name)) << name;
+  for (const core_act_table& table : brc_acts_jm_kicks)
+    for (const core_act& a : table.acts) {
+      const auto fn = reinterpret_cast<void (*)()>(a.fn);
+      const auto def = std::find_if(brc_fns_jm_kicks.begin(), brc_fns_jm_kicks.end(),
+                                    [&](const core_fn_def& d) { return d.fn == fn; });
+      ASSERT_NE(def, brc_fns_jm_kicks.end()) << a.act;
+      EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_jm_kicks, def->name)) << def->name;
+    }
   for (const char* name : {"JMAct_HW4_HS", "JMAct_HW5_SAKE", "JMAct_HW6_TAMEHS", "JMAct_SuperHSlash_1"})
     EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_jm_kicks, name)) << name;
   EXPECT_TRUE(char_kit::registered_as<InterruptFn>(brc_fns_jm_kicks, "JMBlocking"));
@@ -299,10 +305,10 @@ TEST(JMKicks, TheStanceMoveTurnsWhenTheOpponentPassesBehind) {
     f.place(0, 0);
     f.place(1, k.foe_x);
     start(f, 0x7A, "JMAct_HW4_WAV");
-    f.c.st(f.me(), CharacterWork::actword, -1);
+    f.c.st(f.me(), CharacterWork::nextact, -1);
     f.c.st(f.me(), CharacterWork::actflags, k.mark);
     run(f, "JMAct_HW4_WAV");
-    EXPECT_EQ(word(f), k.want) << int(k.facing) << " " << k.foe_x << " " << int(k.mark);
+    EXPECT_EQ(next(f), k.want) << int(k.facing) << " " << k.foe_x << " " << int(k.mark);
   }
   for (uint8_t kind : {uint8_t(0), KIND_EX}) {
     jm_fight f(kind);
@@ -320,10 +326,10 @@ TEST(JMKicks, TheDiveKickHits) {
   EXPECT_EQ(f.c.ld(f.me(), CharacterWork::landact), 181);
   f.c.st(f.me(), CharacterWork::attackflags, kTouched);
   run(f, "JMAct_HW7_Kick");
-  EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actno), 0xB3) << "a guarded kick goes on";
+  EXPECT_EQ(next(f), -1) << "a guarded kick goes on";
   f.c.st(f.me(), CharacterWork::attackflags, kHit);
   run(f, "JMAct_HW7_Kick");
-  EXPECT_EQ(word(f), 0x100B4);
+  EXPECT_EQ(next(f), 0x100B4);
 }
 
 }  // namespace jm_kicks_test

@@ -18,19 +18,19 @@ inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_jm_checks, brc_fns_jm_kicks}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_jm_checks, brc_fns_jm_kicks, brc_fns_jm_acts}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
 }
 
-// The acts of JM's ActionTable its modules know, with a pose at act 0 that stands again at its end, so
-// a JM left alone stays put.
+// The acts of JM's ActionTable its modules know, with the entry pose A at act 0, which never ends, so a
+// JM left alone stays put.
 inline const char_kit::char_fight::act_list& acts() {
   static const char_kit::char_fight::act_list list = [] {
     std::vector<core_act_table> tables;
-    for (auto list : {brc_acts_jm_kicks}) tables.insert(tables.end(), list.begin(), list.end());
-    return char_kit::known_acts(tables, functions(), {{0x00, "JMAct_HW2_DKLand"}});
+    for (auto list : {brc_acts_jm_kicks, brc_acts_jm_acts}) tables.insert(tables.end(), list.begin(), list.end());
+    return char_kit::known_acts(tables, functions(), {{0x00, "JMAct_EntryA_1"}});
   }();
   return list;
 }
