@@ -1,6 +1,7 @@
 // Character 12 (JM): its checks and follow-up checks (jm_checks.cpp), its move acts: the kicks, the
 // parry, the stance and the charges (jm_kicks.cpp), and its other acts: the supers, the throw, the
-// instant kill, the entries and the wins (jm_acts.cpp). The engine reaches them through its tables and
+// instant kill, the entries and the wins (jm_acts.cpp), and its objects (jm_objects.cpp; the hit
+// reaction JMHS_ColliCheck: game/chars/object_checks.h). The engine reaches them through its tables and
 // switches; every one is declared here so the modules and the tests can name each other's.
 #pragma once
 
@@ -151,9 +152,47 @@ void JMAct_EntryB_1(Core& c, uint32_t work);
 void JMAct_EntryB_2(Core& c, uint32_t work);
 void JMAct_EntryB_3(Core& c, uint32_t work);
 
+// Objects (ActFn): the kill-scene hit object (kind 37), the sparkle and its trails (38), the scene's
+// effects (39), the particles, sparks and growing object (47), the win poses and power icons (48),
+// the emitters and the two drawers.
+void JMHSAct_0(Core& c, uint32_t work);
+void JMHSAct_1(Core& c, uint32_t work);
+void JMHSAct_2(Core& c, uint32_t work);
+void JMkirakiraPut(Core& c, uint32_t work);  // reached only through data
+void JMHinokoPut(Core& c, uint32_t work);    // reached only through data
+void JMFEHinokoPut(Core& c, uint32_t work);  // reached only through data
+void JMFKAct_0(Core& c, uint32_t work);
+void JMFKAct_1(Core& c, uint32_t work);
+void JMFKAct_2(Core& c, uint32_t work);
+void JMFKAct_4(Core& c, uint32_t work);
+void JMTMAct_0(Core& c, uint32_t work);
+void JMTMAct_1(Core& c, uint32_t work);
+void JMTMAct_2(Core& c, uint32_t work);
+void JMDSAct_0(Core& c, uint32_t work);
+void JMDSAct_2ndFall(Core& c, uint32_t work);
+void JMDSAct_1(Core& c, uint32_t work);
+void JMDSAct_End_1(Core& c, uint32_t work);
+void JMDSAct_Jump(Core& c, uint32_t work);
+void JMDSAct_End_2(Core& c, uint32_t work);
+void JMDSAct_End_3(Core& c, uint32_t work);
+void JMDSAct_Icon00(Core& c, uint32_t work);
+void JMCpObjFunc(Core& c, uint32_t work);  // the icons' drawer
+void JMFEAct_0(Core& c, uint32_t work);
+void JMFEAct_1(Core& c, uint32_t work);
+void JMFEAct_2(Core& c, uint32_t work);
+void JMFEAct_A(Core& c, uint32_t work);
+void JMGDAct_1(Core& c, uint32_t work);
+void JMFNAct(Core& c, uint32_t work);
+void JMBGAct(Core& c, uint32_t work);
+void JMSSAct(Core& c, uint32_t work);
+void JMSSDraw(Core& c, uint32_t work);  // the letterbox bars' drawer
+void JMKRAct_Yuge(Core& c, uint32_t work);
+void JMKRAct_0D(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_jm_checks;
 extern const std::span<const core_fn_def> brc_fns_jm_kicks;
 extern const std::span<const core_act_table> brc_acts_jm_kicks;  // the move acts' numbers
 extern const std::span<const core_fn_def> brc_fns_jm_acts;
 extern const std::span<const core_act_table> brc_acts_jm_acts;  // the other acts' numbers
 extern const std::span<const core_data> brc_data_jm_acts;       // the act-table directory's word
+extern const std::span<const core_fn_def> brc_fns_jm_objects;
