@@ -47,6 +47,11 @@ inline constexpr int32_t JM_ACT_KILL_SCENE = 102;   // the instant kill's scene 
 inline constexpr int32_t JM_ACT_KILL_FINISH = 137;  // objects hold while JM is in either
 inline constexpr int32_t JM_ACT_KILL_MISS = 115;
 
+// The busy act shapes JM's acts share: its animation, then `next` (stand by default); its animation
+// in the air, landing in `land`.
+void jm_ground(Core& c, uint32_t work, int32_t anime, int32_t next = 0);
+void jm_drop(Core& c, uint32_t work, int32_t anime, int32_t land);
+
 // One sparkle following the work (kind 38, act 4); and the same only on even act fields outside hit
 // stop, as the kicks and the table's emitter put them out.
 void jm_sparkle(Core& c, uint32_t work);

@@ -53,17 +53,6 @@ void clear_draw(Core& c, uint32_t work, uint32_t bits) {
 }
 void busy(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, CANCEL_BUSY); }
 bool hit(Core& c, uint32_t work) { return (c.ld(work, CharacterWork::attackflags) & kHit) != 0; }
-void ground(Core& c, uint32_t work, int32_t anime, int32_t next = ACT_STAND) {
-  busy(c, work);
-  SetChangeFrameAnime(c, work, anime);
-  if (next == ACT_STAND) EndtoStand(c, work);
-  else EndtoAction(c, work, next);
-}
-void drop(Core& c, uint32_t work, int32_t anime, int32_t land) {
-  busy(c, work);
-  SetChangeFrameAnime(c, work, anime);
-  SetLandBreakActno(c, work, land);
-}
 
 // JM turns to the other player.
 void face_other(Core& c, uint32_t work) {
@@ -102,9 +91,9 @@ void lift(Core& c, uint32_t object, int32_t by) {
 
 }  // namespace
 
-void JMAct_SHW1_HAKKEI_1(Core& c, uint32_t work) { ground(c, work, ACT_JM_THROW_READY); }
-void JMAct_SHW1_HAKKEI_2(Core& c, uint32_t work) { ground(c, work, 95); }
-void JMAct_SHW1_HAKKEI_3(Core& c, uint32_t work) { ground(c, work, 96); }
+void JMAct_SHW1_HAKKEI_1(Core& c, uint32_t work) { jm_ground(c, work, ACT_JM_THROW_READY); }
+void JMAct_SHW1_HAKKEI_2(Core& c, uint32_t work) { jm_ground(c, work, 95); }
+void JMAct_SHW1_HAKKEI_3(Core& c, uint32_t work) { jm_ground(c, work, 96); }
 
 void JMAct_SHW2_RANBU_1(Core& c, uint32_t work) {
   busy(c, work);
@@ -113,7 +102,7 @@ void JMAct_SHW2_RANBU_1(Core& c, uint32_t work) {
   if (hit(c, work)) SetActNoNext(c, work, 135);
   else EndtoAction(c, work, 134);
 }
-void JMAct_SHW2_RANBU_2(Core& c, uint32_t work) { ground(c, work, 134); }
+void JMAct_SHW2_RANBU_2(Core& c, uint32_t work) { jm_ground(c, work, 134); }
 void JMAct_SHW2_RANBU_3(Core& c, uint32_t work) {
   busy(c, work);
   rush_screen(c, work);
@@ -186,9 +175,9 @@ void JMAct_SHW3_Third(Core& c, uint32_t work) {
   if (EndtoAction(c, work, JM_ACT_RUSH) != 0) face_other(c, work);
 }
 
-void JMAct_HWX_Start(Core& c, uint32_t work) { ground(c, work, 218); }
-void JMAct_HWX_Hit(Core& c, uint32_t work) { ground(c, work, 219); }
-void JMAct_HWX_Failed(Core& c, uint32_t work) { ground(c, work, 220); }
+void JMAct_HWX_Start(Core& c, uint32_t work) { jm_ground(c, work, 218); }
+void JMAct_HWX_Hit(Core& c, uint32_t work) { jm_ground(c, work, 219); }
+void JMAct_HWX_Failed(Core& c, uint32_t work) { jm_ground(c, work, 220); }
 
 void JMAct_DA1(Core& c, uint32_t work) {
   busy(c, work);
@@ -205,9 +194,9 @@ void JMAct_Throw(Core& c, uint32_t work) {
   SetChangeFrameAnime(c, work, 124);
   EndtoAction(c, work, 125);
 }
-void JMAct_Throw2(Core& c, uint32_t work) { drop(c, work, 125, 126); }
-void JMAct_Throw3(Core& c, uint32_t work) { ground(c, work, 126, 127); }
-void JMAct_Throw4(Core& c, uint32_t work) { drop(c, work, 127, kLandAct); }
+void JMAct_Throw2(Core& c, uint32_t work) { jm_drop(c, work, 125, 126); }
+void JMAct_Throw3(Core& c, uint32_t work) { jm_ground(c, work, 126, 127); }
+void JMAct_Throw4(Core& c, uint32_t work) { jm_drop(c, work, 127, kLandAct); }
 
 void JMAct_OVERKILLMODE(Core& c, uint32_t work) {
   busy(c, work);
@@ -280,8 +269,8 @@ void JMAct_ITIGEKI_Back(Core& c, uint32_t work) {
   if (SetChangeFrameAnime(c, work, JM_ACT_KILL_MISS)) clear_draw(c, work, DRAW_SCREEN);
   EndtoStand(c, work);
 }
-void JMAct_ITIGEKI_LV2(Core& c, uint32_t work) { ground(c, work, 120); }
-void JMAct_ITIGEKI_LV3(Core& c, uint32_t work) { ground(c, work, 121); }
+void JMAct_ITIGEKI_LV2(Core& c, uint32_t work) { jm_ground(c, work, 120); }
+void JMAct_ITIGEKI_LV3(Core& c, uint32_t work) { jm_ground(c, work, 121); }
 
 void JMAct_LongHair1(Core& c, uint32_t work) { act_long_hair(c, work, 0x50, taunt_kind::EXCITE); }
 void JMAct_LongHair2(Core& c, uint32_t work) { act_long_hair(c, work, 0x51, taunt_kind::RESPECT); }

@@ -16,16 +16,10 @@ using jm_kit::jm_fight;
 
 constexpr uint32_t kHit = 0x80000;
 
-void run(jm_fight& f, const char* act) { call_indirect<ActFn>(f.c, f.addr(act), f.me()); }
-// Puts JM into `act` and runs its first field.
-void start(jm_fight& f, int32_t act, const char* name) {
-  f.enter(0, act);
-  run(f, name);
-}
-void ended(jm_fight& f) {
-  f.c.st(f.me(), CharacterWork::animestate, uint16_t(f.c.ld(f.me(), CharacterWork::animestate) | ANIME_FINISHED));
-}
-int32_t next(jm_fight& f) { return f.c.ld(f.me(), CharacterWork::nextact); }
+void run(jm_fight& f, const char* act) { f.run(act); }
+void start(jm_fight& f, int32_t act, const char* name) { f.start(act, name); }
+void ended(jm_fight& f) { f.ended(); }
+int32_t next(jm_fight& f) { return f.next(); }
 void hit(jm_fight& f, bool yes = true) { f.c.st(f.me(), CharacterWork::attackflags, yes ? kHit : 0u); }
 std::vector<std::pair<uint16_t, uint16_t>> kinds_and_acts(jm_fight& f) {
   std::vector<std::pair<uint16_t, uint16_t>> out;

@@ -85,6 +85,24 @@ struct special_case {
 
 constexpr check_result started(int32_t word) { return {1, word, false, 0}; }
 
+// The special check after the case's state (y below 0: in the air at that height).
+outcome special(jm_fight& f, const special_case& k) {
+  return run(f, via::SPECIAL, [&] {
+    motions(f, k.motions);
+    f.buttons(0, k.pressed, 0, k.released);
+    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    f.c.st(f.data(1), PlayerData::throwguard, int16_t(k.unthrowable ? 1 : 0));
+    f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
+    SetThrowDist(f.c, k.distance);
+    if (k.y < 0) {
+      f.place(0, -10000, k.y);
+      f.status(0, STATUS_AIRBORNE);
+    }
+  });
+}
+
 TEST(JMChecks, SpecialsAndSupersOnTheGround) {
   const special_case cases[] = {
       {.what = "throw super", .motions = {fire_wheel}, .pressed = kHighSlash, .tension = 5000,
@@ -131,16 +149,7 @@ TEST(JMChecks, SpecialsAndSupersOnTheGround) {
   };
   jm_fight f;
   for (const special_case& k : cases) {
-    const outcome got = run(f, via::SPECIAL, [&] {
-      motions(f, k.motions);
-      f.buttons(0, k.pressed, 0, k.released);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.data(1), PlayerData::throwguard, int16_t(k.unthrowable ? 1 : 0));
-      f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
-      SetThrowDist(f.c, k.distance);
-    });
+    const outcome got = special(f, k);
     EXPECT_EQ(got, k.want) << k.what;
   }
 }
@@ -165,14 +174,7 @@ TEST(JMChecks, AirKicksNeedHeightAndANewKickPress) {
   };
   jm_fight f;
   for (const special_case& k : cases) {
-    const outcome got = run(f, via::SPECIAL, [&] {
-      motions(f, k.motions);
-      f.buttons(0, k.pressed, 0, k.released);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
-      f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
-      f.place(0, -10000, k.y);
-      f.status(0, STATUS_AIRBORNE);
-    });
+    const outcome got = special(f, k);
     EXPECT_EQ(got, k.want) << k.what;
   }
 }

@@ -36,19 +36,6 @@ void or_status(Core& c, uint32_t work, uint32_t bits) {
 }
 void busy(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, CANCEL_BUSY); }
 
-// An act that shows its animation, then `next` (stand by default).
-void ground(Core& c, uint32_t work, int32_t anime, int32_t next = ACT_STAND) {
-  busy(c, work);
-  SetChangeFrameAnime(c, work, anime);
-  if (next == ACT_STAND) EndtoStand(c, work);
-  else EndtoAction(c, work, next);
-}
-// An act in the air that shows its animation and lands in `land`.
-void drop(Core& c, uint32_t work, int32_t anime, int32_t land) {
-  busy(c, work);
-  SetChangeFrameAnime(c, work, anime);
-  SetLandBreakActno(c, work, land);
-}
 // An act that asks to stand once its animation has reached its end mark (the ends-soon bit).
 void until_ends(Core& c, uint32_t work, int32_t anime) {
   busy(c, work);
@@ -120,6 +107,15 @@ void charge(Core& c, uint32_t work, const charge_form& k, bool clears_byte) {
 
 }  // namespace
 
+void jm_ground(Core& c, uint32_t work, int32_t anime, int32_t next) {
+  act_prelude(c, work, false);
+  act_phase_ground(c, work, anime, next);
+}
+void jm_drop(Core& c, uint32_t work, int32_t anime, int32_t land) {
+  act_prelude(c, work, false);
+  act_phase_drop(c, work, anime, land);
+}
+
 void jm_sparkle(Core& c, uint32_t work) {
   guest_frame block(c, EffectCreateParam::bytes, true);
   c.st(block.addr(), EffectCreateParam::flags, int32_t(EFFECT_RANDOM_POINT));
@@ -131,9 +127,9 @@ void jm_sparkle_on_even_fields(Core& c, uint32_t work) {
   jm_sparkle(c, work);
 }
 
-void JMAct_HW2_DKFirst(Core& c, uint32_t work) { ground(c, work, 103, 105); }
-void JMAct_HW2_FKFirst(Core& c, uint32_t work) { ground(c, work, 182, 184); }
-void JMAct_HW2_TKFirst(Core& c, uint32_t work) { ground(c, work, 189, 191); }
+void JMAct_HW2_DKFirst(Core& c, uint32_t work) { jm_ground(c, work, 103, 105); }
+void JMAct_HW2_FKFirst(Core& c, uint32_t work) { jm_ground(c, work, 182, 184); }
+void JMAct_HW2_TKFirst(Core& c, uint32_t work) { jm_ground(c, work, 189, 191); }
 void JMAct_HW2_DK(Core& c, uint32_t work) { kick(c, work, kDK); }
 void JMAct_HW2_SDK(Core& c, uint32_t work) { kick(c, work, kSDK); }
 void JMAct_HW2_VDK(Core& c, uint32_t work) { kick(c, work, kVDK); }
@@ -143,21 +139,21 @@ void JMAct_HW2_VFK(Core& c, uint32_t work) { kick(c, work, kVFK); }
 void JMAct_HW2_TK(Core& c, uint32_t work) { kick(c, work, kTK); }
 void JMAct_HW2_STK(Core& c, uint32_t work) { kick(c, work, kSTK); }
 void JMAct_HW2_VTK(Core& c, uint32_t work) { kick(c, work, kVTK); }
-void JMAct_HW2_DKLand(Core& c, uint32_t work) { ground(c, work, 106); }
-void JMAct_HW2_FKLand(Core& c, uint32_t work) { ground(c, work, 185); }
-void JMAct_HW2_TKLand(Core& c, uint32_t work) { ground(c, work, 192); }
-void JMAct_HW2_MAXDKLand(Core& c, uint32_t work) { ground(c, work, 110); }
-void JMAct_HW2_VDKLand(Core& c, uint32_t work) { ground(c, work, 109); }
-void JMAct_HW2_MAXVDKLand(Core& c, uint32_t work) { ground(c, work, 111); }
-void JMAct_HW2_VFKLand(Core& c, uint32_t work) { ground(c, work, 188); }
-void JMAct_HW2_VTKLand(Core& c, uint32_t work) { ground(c, work, 195); }
+void JMAct_HW2_DKLand(Core& c, uint32_t work) { jm_ground(c, work, 106); }
+void JMAct_HW2_FKLand(Core& c, uint32_t work) { jm_ground(c, work, 185); }
+void JMAct_HW2_TKLand(Core& c, uint32_t work) { jm_ground(c, work, 192); }
+void JMAct_HW2_MAXDKLand(Core& c, uint32_t work) { jm_ground(c, work, 110); }
+void JMAct_HW2_VDKLand(Core& c, uint32_t work) { jm_ground(c, work, 109); }
+void JMAct_HW2_MAXVDKLand(Core& c, uint32_t work) { jm_ground(c, work, 111); }
+void JMAct_HW2_VFKLand(Core& c, uint32_t work) { jm_ground(c, work, 188); }
+void JMAct_HW2_VTKLand(Core& c, uint32_t work) { jm_ground(c, work, 195); }
 
 void JMAct_HW7_Kick(Core& c, uint32_t work) {
-  drop(c, work, 179, 181);
+  jm_drop(c, work, 179, 181);
   if (c.ld(work, CharacterWork::attackflags) & kHit) SetActNoNext(c, work, kDiveHit);
 }
-void JMAct_HW7_KickHit(Core& c, uint32_t work) { drop(c, work, 180, 181); }
-void JMAct_HW7_KickLand(Core& c, uint32_t work) { ground(c, work, 181); }
+void JMAct_HW7_KickHit(Core& c, uint32_t work) { jm_drop(c, work, 180, 181); }
+void JMAct_HW7_KickLand(Core& c, uint32_t work) { jm_ground(c, work, 181); }
 
 void JMAct_HW3_HARAI(Core& c, uint32_t work) {
   busy(c, work);
@@ -220,16 +216,16 @@ void JMAct_HW4_WAVH(Core& c, uint32_t work) {
   EndtoStand(c, work);
 }
 
-void JMAct_HW4_P(Core& c, uint32_t work) { ground(c, work, 198); }
+void JMAct_HW4_P(Core& c, uint32_t work) { jm_ground(c, work, 198); }
 void JMAct_HW4_K(Core& c, uint32_t work) {
   busy(c, work);
   c.st(player_data(c, work), PlayerData::ex_check, core_fn_addr(c, JMHW4KCommandCheck));
   SetChangeFrameAnime(c, work, 199);
   EndtoStand(c, work);
 }
-void JMAct_HW4_S(Core& c, uint32_t work) { ground(c, work, 200); }
-void JMAct_HW4_HS(Core& c, uint32_t work) { ground(c, work, 201); }
-void JMAct_HW4_WAPowerUP(Core& c, uint32_t work) { ground(c, work, 98); }
+void JMAct_HW4_S(Core& c, uint32_t work) { jm_ground(c, work, 200); }
+void JMAct_HW4_HS(Core& c, uint32_t work) { jm_ground(c, work, 201); }
+void JMAct_HW4_WAPowerUP(Core& c, uint32_t work) { jm_ground(c, work, 98); }
 
 void JMAct_HW5_SAKE(Core& c, uint32_t work) { until_ends(c, work, 85); }
 
@@ -245,8 +241,8 @@ void JMAct_SuperHSlash_1(Core& c, uint32_t work) {
   SetChangeFrameAnime(c, work, 65);
   EndtoAction(c, work, 90);
 }
-void JMAct_SuperHSlash_2(Core& c, uint32_t work) { drop(c, work, 90, 91); }
-void JMAct_SuperHSlash_3(Core& c, uint32_t work) { ground(c, work, 91); }
+void JMAct_SuperHSlash_2(Core& c, uint32_t work) { jm_drop(c, work, 90, 91); }
+void JMAct_SuperHSlash_3(Core& c, uint32_t work) { jm_ground(c, work, 91); }
 
 namespace {
 const core_fn_def kFunctions[] = {

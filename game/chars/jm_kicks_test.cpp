@@ -17,16 +17,10 @@ using namespace jm_kit;  // the button bits
 
 constexpr uint32_t kTouched = 0x1000, kHit = 0x80000;
 
-void run(jm_fight& f, const char* act) { call_indirect<ActFn>(f.c, f.addr(act), f.me()); }
-// Puts JM into `act` and runs its first field.
-void start(jm_fight& f, int32_t act, const char* name) {
-  f.enter(0, act);
-  run(f, name);
-}
-void ended(jm_fight& f) {
-  f.c.st(f.me(), CharacterWork::animestate, uint16_t(f.c.ld(f.me(), CharacterWork::animestate) | ANIME_FINISHED));
-}
-int32_t next(jm_fight& f) { return f.c.ld(f.me(), CharacterWork::nextact); }
+void run(jm_fight& f, const char* act) { f.run(act); }
+void start(jm_fight& f, int32_t act, const char* name) { f.start(act, name); }
+void ended(jm_fight& f) { f.ended(); }
+int32_t next(jm_fight& f) { return f.next(); }
 uint8_t follow_ups(jm_fight& f) { return f.c.ld(f.data(0), JM_FOLLOW_UPS); }
 uint32_t count_kind(jm_fight& f, uint16_t idno, uint16_t act) {
   uint32_t n = 0;
@@ -102,51 +96,30 @@ TEST(JMKicks, FollowUpChains) {
   run(f, "JMAct_HW2_DK");
   EXPECT_EQ(f.c.ld(f.data(0), PlayerData::ex_check), check);
   EXPECT_EQ(follow_ups(f), 2);
-  struct link {
-    uint32_t (*motion)(Core&);
-    int32_t act;
-    const char* name;
-    uint8_t left;
-  };
-  const link chain[] = {
-      {[](Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }, 0xC2, "JMAct_HW2_VTK", 1},
-      {[](Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }, 0xBB, "JMAct_HW2_VFK", 0},
-  };
-  for (const link& l : chain) {
-    f.pad_motions(0, {l.motion(f.c)});
+  // A follow-up by its motion and a Kick press: the act it asks for (-1 none) and the count it leaves;
+  // then the kick entered and touching, which keeps the count.
+  auto follow = [&](auto motion_row, int32_t act, const char* name, int32_t left) {
+    f.pad_motions(0, {core_addr(f.c, motion_row)});
     f.buttons(0, kKick);
-    const auto got = f.check(0, via::EX_CHECK);
-    EXPECT_EQ(got.act & 0xFFFF, l.act) << l.name;
-    EXPECT_EQ(follow_ups(f), l.left) << l.name;
-    start(f, l.act, l.name);
-    EXPECT_EQ(follow_ups(f), l.left) << l.name << " keeps the count";
+    const int32_t got = f.check(0, via::EX_CHECK).act;
+    EXPECT_EQ(got == -1 ? -1 : got & 0xFFFF, act) << name;
+    EXPECT_EQ(follow_ups(f), left) << name;
+    if (act == -1) return;
+    start(f, act, name);
+    EXPECT_EQ(follow_ups(f), left) << name << " keeps the count";
     f.c.st(f.me(), CharacterWork::attackflags, kTouched);
-    run(f, l.name);
-  }
-  f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_Hadou)});
-  f.buttons(0, kKick);
-  EXPECT_EQ(f.check(0, via::EX_CHECK).act, -1) << "two follow-ups used";
+    run(f, name);
+  };
+  follow(brc_sym_CmdTb_Syoryu, 0xC2, "JMAct_HW2_VTK", 1);
+  follow(brc_sym_CmdTb_Tatsumaki, 0xBB, "JMAct_HW2_VFK", 0);
+  follow(brc_sym_CmdTb_Hadou, -1, "two follow-ups used", 0);
 
   // The stance kick plants its own check, which leaves one follow-up.
   start(f, 0xC7, "JMAct_HW4_K");
   EXPECT_EQ(f.c.ld(f.data(0), PlayerData::ex_check), f.addr("JMHW4KCommandCheck"));
-  f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_Hadou)});
-  f.buttons(0, kKick);
-  EXPECT_EQ(f.check(0, via::EX_CHECK).act & 0xFFFF, 0x6C);
-  EXPECT_EQ(follow_ups(f), 1);
-  start(f, 0x6C, "JMAct_HW2_VDK");
-  f.c.st(f.me(), CharacterWork::attackflags, kTouched);
-  run(f, "JMAct_HW2_VDK");
-  f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_Syoryu)});
-  f.buttons(0, kKick);
-  EXPECT_EQ(f.check(0, via::EX_CHECK).act & 0xFFFF, 0xC2);
-  EXPECT_EQ(follow_ups(f), 0);
-  start(f, 0xC2, "JMAct_HW2_VTK");
-  f.c.st(f.me(), CharacterWork::attackflags, kTouched);
-  run(f, "JMAct_HW2_VTK");
-  f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_Tatsumaki)});
-  f.buttons(0, kKick);
-  EXPECT_EQ(f.check(0, via::EX_CHECK).act, -1) << "one follow-up after the stance kick";
+  follow(brc_sym_CmdTb_Hadou, 0x6C, "JMAct_HW2_VDK", 1);
+  follow(brc_sym_CmdTb_Syoryu, 0xC2, "JMAct_HW2_VTK", 0);
+  follow(brc_sym_CmdTb_Tatsumaki, -1, "one follow-up after the stance kick", 0);
 }
 
 // DK and TK kicks put out one sparkle (kind 38, act 4) on even act fields outside hit stop; FK none.

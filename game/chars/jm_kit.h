@@ -49,6 +49,16 @@ struct jm_fight : char_kit::char_fight {
   }
   uint32_t me() const { return player(0); }
   uint32_t foe() const { return player(1); }
+
+  // Runs JM's act function `name` once; puts JM into `act` and runs its first field; marks its
+  // animation over; the act it asked for (-1 none).
+  void run(const char* name) { call_indirect<ActFn>(c, addr(name), me()); }
+  void start(int32_t act, const char* name) {
+    enter(0, act);
+    run(name);
+  }
+  void ended() { c.st(me(), CharacterWork::animestate, uint16_t(c.ld(me(), CharacterWork::animestate) | ANIME_FINISHED)); }
+  int32_t next() const { return c.ld(me(), CharacterWork::nextact); }
 };
 
 }  // namespace jm_kit
