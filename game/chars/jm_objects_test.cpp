@@ -250,4 +250,90 @@ TEST(JMObjects, TheLetterboxBarsClose) {
   EXPECT_EQ(fields, 10);
 }
 
+// The win poses: a fall of 1600 a field onto the rest line (100 x its parent offset), then the next act
+// (+1, or +3 for the second fall); the hop that comes back down to the line; the jump that goes once
+// 640 pixels up.
+TEST(JMObjects, WinPosesFallHopAndJump) {
+  struct fall_case {
+    const char* name;
+    uint16_t act;
+    int32_t then;
+  };
+  for (const fall_case& k : {fall_case{"JMDSAct_0", 0, 1}, fall_case{"JMDSAct_2ndFall", 6, 9}}) {
+    jm_fight f;
+    const uint32_t w = f.object_of(0, 0, JM_KIND_ICON, k.act, 0, -5000);
+    f.c.st(w, CharacterWork::linky, int16_t(-10));  // the rest line at -1000
+    std::vector<int32_t> ys;
+    while (f.c.ld(w, CharacterWork::nextact) == -1 && ys.size() < 10) {
+      run(f, k.name, w);
+      ys.push_back(f.c.ld(w, CharacterWork::posy));
+    }
+    EXPECT_EQ(ys, (std::vector<int32_t>{-3400, -1800, -1000})) << k.name;
+    EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), k.then) << k.name;
+  }
+  std::vector<int32_t> tops;
+  for (const char* name : {"JMDSAct_End_2", "JMDSAct_End_3"}) {
+    jm_fight f;
+    const uint32_t w = f.object_of(0, 0, JM_KIND_ICON, 10, 0, -1000);
+    f.c.st(w, CharacterWork::linky, int16_t(-10));
+    run(f, name, w);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::gravity), 80) << name;
+    int fields = 1;
+    int32_t top = 0;
+    while (f.c.ld(w, CharacterWork::gravity) != 0 && fields < 100) {
+      run(f, name, w);
+      top = std::min(top, f.c.ld(w, CharacterWork::posy));
+      ++fields;
+    }
+    EXPECT_LT(fields, 100) << name;
+    EXPECT_LT(top, -1000) << name << " rose";
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -1000) << name << " back on its line";
+    EXPECT_EQ(f.c.ld(w, CharacterWork::yspeed), 0) << name;
+    tops.push_back(top);
+  }
+  EXPECT_LT(tops[1], tops[0]) << "the second hop starts twice as fast and rises higher";
+  jm_fight f;
+  const uint32_t w = f.object_of(0, 0, JM_KIND_ICON, 11, 0, -59000);
+  run(f, "JMDSAct_Jump", w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -61400);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::status) & STATUS_DELETE, 0u);
+  run(f, "JMDSAct_Jump", w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::status) & STATUS_DELETE, 0u) << "-63,800 is not yet the top";
+  run(f, "JMDSAct_Jump", w);
+  EXPECT_NE(f.c.ld(w, CharacterWork::status) & STATUS_DELETE, 0u) << "gone at -66,200";
+}
+
+// The emitters reached through the table: a sparkle on even fields, a sparkle every field, a spark
+// (kind 47, act 8) every eighth field; none in hit stop.
+TEST(JMObjects, TheEmittersPutOutSparklesAndSparks) {
+  struct emitter_case {
+    const char* name;
+    uint16_t kind, act;
+    std::vector<int16_t> fields;  // act timers that make one
+  };
+  const emitter_case cases[] = {
+      {"JMkirakiraPut", 38, 4, {0, 2, 4, 6, 8}},
+      {"JMHinokoPut", 38, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"JMFEHinokoPut", 47, 8, {0, 8}},
+  };
+  for (const emitter_case& k : cases) {
+    for (uint8_t hitstop : {uint8_t(0), uint8_t(1)}) {
+      jm_fight f;
+      std::vector<int16_t> made;
+      for (int16_t t = 0; t < 10; ++t) {
+        f.c.st(f.me(), CharacterWork::acttime, t);
+        f.c.st(f.me(), CharacterWork::hitstop, hitstop);
+        const size_t before = f.alive().size();
+        call_indirect<ActFn>(f.c, f.addr(k.name), f.me());
+        if (f.alive().size() > before) made.push_back(t);
+      }
+      EXPECT_EQ(made, hitstop != 0 ? std::vector<int16_t>{} : k.fields) << k.name << " hit stop " << int(hitstop);
+      for (uint32_t w : f.alive()) {
+        EXPECT_EQ(f.c.ld(w, CharacterWork::idno), k.kind) << k.name;
+        EXPECT_EQ(f.c.ld(w, CharacterWork::actno), k.act) << k.name;
+      }
+    }
+  }
+}
+
 }  // namespace jm_objects_test
