@@ -7,6 +7,7 @@
 #include "game/battle/anime.h"
 #include "game/battle/battle_kit.h"
 #include "game/chars/checks.h"
+#include "game/chars/jm.h"
 #include "game/draw/play_param.h"
 #include "game/effects/cockpit.h"
 #include "game/not_built.h"
@@ -281,7 +282,7 @@ TEST(WinPose, ButtonsPickTheirSlotAndAnEmptySlotDrawsAgain) {
 TEST(WinPose, JMsKeyPoseStoresItsHookAndSetStartsThePose) {
   for (uint16_t pose : {93, 94}) {
     winner f(12);
-    for (const core_fn_def& d : brc_not_built_list())
+    for (const core_fn_def& d : brc_fns_jm_checks)
       if (std::string_view(d.name) == "JMWinB_KeyHook") f.t.register_fn(d, kJMHookCode);
     const uint32_t w = fight::player(0);
     f.poses({pose});

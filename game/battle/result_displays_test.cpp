@@ -11,6 +11,7 @@
 #include "game/battle/act_timers.h"
 #include "game/battle/recovery.h"
 #include "game/chars/checks.h"
+#include "game/chars/jm.h"
 #include "game/battle/rows/recovery.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
@@ -118,7 +119,7 @@ struct displays : battle_kit::fight {
       return object_answer;
     });
     log(&set_replay_info, "set_replay_info");
-    for (const core_fn_def& d : brc_not_built_list())  // the hook a win pose may store
+    for (const core_fn_def& d : brc_fns_jm_checks)  // the hook a win pose may store
       if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
     t.place(brc_sym_CreditState);  // no credits roll: both sides wait for START
   }
