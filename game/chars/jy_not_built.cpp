@@ -14,7 +14,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t) \
-  NOT_BUILT(int32_t, JY_NoCancelAttackCheck, uint32_t) \
   NOT_BUILT(void, JYEF_ColliCheck, uint32_t) \
   NOT_BUILT(void, JYCO_ColliCheck, uint32_t) \
 
