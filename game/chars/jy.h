@@ -1,7 +1,9 @@
 // Character 14 (JY): its checks with the stance's follow-up checks and the iai level's helpers
-// (jy_checks.cpp) and its acts with the super's hit callback and the instant kill's two damage
-// interrupts (jy_acts.cpp). The engine reaches them through its tables and switches; every one is
-// declared here so the modules and the tests can name each other's.
+// (jy_checks.cpp), its acts with the super's hit callback and the instant kill's two damage
+// interrupts (jy_acts.cpp), and its works: the coin (kind 85) and the coin gauge, the effects and
+// objects of kind 63 (the level marker and bar, the mist, the kill's projectile, the second super's
+// cascades) and their collision callbacks (jy_objects.cpp). The engine reaches them through its
+// tables and switches; every one is declared here so the modules and the tests can name each other's.
 #pragma once
 
 #include <cstdint>
@@ -137,6 +139,32 @@ void JYAct_ITIGEKI(Core& c, uint32_t work);
 void JYAct_KILL_RTN(Core& c, uint32_t work);
 void JYAct_KILL2(Core& c, uint32_t work);
 
+// Objects and effects (ActFn; JYCO_ColliCheck and JYEF_ColliCheck: game/chars/object_checks.h).
+void JYCOAct_Create(Core& c, uint32_t work);
+void JYCOAct_Bound(Core& c, uint32_t work);
+void JYCOAct_Dead(Core& c, uint32_t work);
+void JYSMAct_1(Core& c, uint32_t work);
+void JYSMAct_2(Core& c, uint32_t work);
+void JYSMAct_3(Core& c, uint32_t work);
+void JYSMAct_4(Core& c, uint32_t work);
+void JYEFAct_1(Core& c, uint32_t work);
+void JYEFAct_2(Core& c, uint32_t work);
+void JYEFAct_3(Core& c, uint32_t work);
+void JYEFAct_S(Core& c, uint32_t work);
+void JYKLAct(Core& c, uint32_t work);
+void JYEFAct_Mist(Core& c, uint32_t work);
+void JYEFAct_Iai2(Core& c, uint32_t work);
+void JYEFAct_Iai3(Core& c, uint32_t work);
+void JYEFAct_Bar(Core& c, uint32_t work);
+void JYEFBARDraw(Core& c, uint32_t work);
+void JYEFAct_LeftCoin(Core& c, uint32_t work);
+void JYEFLeftCoinDraw(Core& c, uint32_t work);
+void JYEFAct_6(Core& c, uint32_t work);
+void JYEFAct_7(Core& c, uint32_t work);
+void JYEFAct_8(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_jy_acts;
 extern const std::span<const core_act_table> brc_acts_jy_acts;  // its known act numbers
 extern const std::span<const core_data> brc_data_jy_acts;       // the cinematic's reactions
+extern const std::span<const core_fn_def> brc_fns_jy_objects;
+extern const std::span<const core_data> brc_data_jy_objects;    // the texts

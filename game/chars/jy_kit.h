@@ -2,11 +2,13 @@
 // scripted through the battle kit's test checks 2 and 3, its ActionTable row bound and filled with
 // every act its module knows), and a fight whose side 0 is JY (a human side whose motions come from
 // the kit's command tables) and side 1 a plain fighter standing in a pose, 200 pixels apart and
-// facing each other, each the other's enemy; the module's own data written.
+// facing each other, each the other's enemy; the module's own data written and the act tables of
+// kinds 63 and 85 filled as the tests name their acts.
 #pragma once
 
 #include <vector>
 
+#include "game/battle/rows/effects.h"
 #include "game/chars/char_kit.h"
 #include "game/chars/jy.h"
 #include "game/chars/rows/jy.h"
@@ -20,7 +22,7 @@ inline constexpr int32_t kItigekiRecord = 7;  // JY's record among the instant-k
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_jy_checks, brc_fns_jy_acts}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_jy_checks, brc_fns_jy_acts, brc_fns_jy_objects}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
@@ -58,6 +60,13 @@ struct jy_fight : char_kit::char_fight {
     pad_motions(1, {});
     brc_test::write_data(c, brc_data_jy_checks);
     brc_test::write_data(c, brc_data_jy_acts);
+    brc_test::write_data(c, brc_data_jy_objects);
+    kind_acts(brc_sym_ActTb_63, {{1, "JYEFAct_1"}, {2, "JYEFAct_2"}, {3, "JYEFAct_3"}, {6, "JYEFAct_6"},
+                                 {7, "JYEFAct_7"}, {8, "JYEFAct_8"}, {10, "JYEFAct_S"}, {11, "JYSMAct_1"},
+                                 {12, "JYSMAct_2"}, {13, "JYSMAct_3"}, {14, "JYSMAct_4"}, {15, "JYEFAct_Mist"},
+                                 {39, "JYEFAct_Iai2"}, {40, "JYEFAct_Iai3"}, {41, "JYEFAct_Bar"}});
+    kind_acts(brc_sym_ActTb_85, {{0, "JYCOAct_Create"}, {1, "JYCOAct_Bound"}, {2, "JYCOAct_Dead"},
+                                 {3, "JYEFAct_LeftCoin"}});
     for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
     place(0, -10000);
     place(1, 10000);

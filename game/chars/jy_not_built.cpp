@@ -1,21 +1,16 @@
-// The functions of the character JY (declared in game/chars/checks.h, jy_card.h and
-// object_checks.h) that built code calls before its modules are built, one line each: its return
-// type, name and parameter types after the Core (NOT_BUILT_AT first gives the address its
-// registration documents). A line's body traps naming its function (game/runtime/not_built.h). The
-// module deletes the line of each function it builds (the linker refuses both), and this file with
-// the last.
+// The functions of the character JY (declared in game/chars/jy_card.h) that built code calls before
+// its modules are built, one line each: its return type, name and parameter types after the Core
+// (NOT_BUILT_AT first gives the address its registration documents). A line's body traps naming its
+// function (game/runtime/not_built.h). The module deletes the line of each function it builds (the
+// linker refuses both), and this file with the last.
 
 #include "game/runtime/not_built.h"
 
-#include "game/chars/checks.h"
 #include "game/chars/jy_card.h"
-#include "game/chars/object_checks.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, JY_CradDraw, uint32_t, int32_t) \
-  NOT_BUILT(void, JYEF_ColliCheck, uint32_t) \
-  NOT_BUILT(void, JYCO_ColliCheck, uint32_t) \
 
 // clang-format on
 

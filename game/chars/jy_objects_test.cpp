@@ -1,0 +1,252 @@
+// JY's works through the characters' kit: the coin's collision callback (the level raised to at most
+// 2 with the bar made sure of, only in flight, the bounce), the level bar's 60 fields after each
+// change and its "LEVEL n" text, the level marker over JY in the stance, the mist's life, the kill's
+// projectile sending JY to its recovery, and the second super's cascades spawning by JY's mark bits.
+#include <gtest/gtest.h>
+
+#include "game/battle/effects.h"
+#include "game/chars/jy_kit.h"
+#include "game/draw/draw_kit.h"
+#include "game/draw/text_kit.h"
+
+namespace jy_objects_test {
+
+using jy_kit::jy_fight;
+
+void run(jy_fight& f, const char* act, uint32_t w) { call_indirect<ActFn>(f.c, f.addr(act), w); }
+bool deleted(jy_fight& f, uint32_t w) { return (f.c.ld(w, CharacterWork::status) & STATUS_DELETE) != 0; }
+// An effect of JY (side 0) in kind 63's act `act`, its first field not run yet.
+uint32_t effect(jy_fight& f, uint32_t i, int32_t act, uint32_t parent = 0) {
+  const uint32_t w = battle_kit::work(battle_kit::kEffects, i);
+  f.c.st(w, CharacterWork::status, STATUS_ALIVE);
+  f.c.st(w, CharacterWork::idno, JY_KIND_EFFECT);
+  f.c.st(w, CharacterWork::side, uint8_t(0));
+  f.c.st(w, CharacterWork::parent, parent == 0 ? f.jy() : parent);
+  f.give_animes(w, 0);
+  SetActNo(f.c, w, act);
+  return w;
+}
+uint32_t count(jy_fight& f, int32_t act, uint32_t except = 0) {
+  uint32_t n = 0;
+  for (uint32_t w : f.alive())
+    n += w != except && f.c.ld(w, CharacterWork::idno) == JY_KIND_EFFECT && f.c.ld(w, CharacterWork::actno) == act;
+  return n;
+}
+
+TEST(JYObjects, EveryNameIsRegisteredAsAnAct) {
+  for (const core_fn_def& def : brc_fns_jy_objects) EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_jy_objects, def.name)) << def.name;
+  EXPECT_EQ(brc_fns_jy_objects.size(), 24u);
+}
+
+// Only a flying coin reacts: a connection raises the level by one up to 2 and makes sure the bar is
+// out (one bar); any mark bounces it back, keeping its speed reversed.
+TEST(JYObjects, TheCoinsCollision) {
+  struct coin_case {
+    const char* what;
+    uint16_t act;
+    int16_t level;
+    uint32_t attackflags;
+    uint16_t marks;
+    int16_t want_level;
+    bool bounced;
+  };
+  const coin_case cases[] = {
+      {"connected at 0", 0, 0, 0x80000, 0x00FF, 1, true},
+      {"connected at 2", 0, 2, 0x80000, 0x00FF, 2, true},
+      {"struck only", 0, 1, 0, 0x0100, 1, true},
+      {"nothing", 0, 1, 0, 0, 1, false},
+      {"connected in act 1", 1, 0, 0x80000, 0x00FF, 0, false},
+      {"connected in act 2", 2, 0, 0x80000, 0x00FF, 0, false},
+  };
+  for (const coin_case& k : cases) {
+    jy_fight f;
+    f.set_level(k.level);
+    const uint32_t coin = f.object_of(0, 2, JY_KIND_COIN, k.act, 0, -3000);
+    f.c.st(coin, CharacterWork::xspeed, 700);
+    f.c.st(coin, CharacterWork::attackflags, k.attackflags);
+    f.c.st(coin, CharacterWork::collimarks, k.marks);
+    f.c.st(coin, CharacterWork::actword, int32_t(-1));
+    JYCO_ColliCheck(f.c, coin);
+    EXPECT_EQ(f.level(), k.want_level) << k.what;
+    EXPECT_EQ(count(f, JY_ACT_BAR), k.attackflags != 0 && k.act == 0 ? 1u : 0u) << k.what;
+    EXPECT_EQ(f.c.ld(coin, CharacterWork::actword), k.bounced ? 0x10001 : -1) << k.what;
+    EXPECT_EQ(f.c.ld(coin, CharacterWork::xspeed), k.bounced ? -700 : 700) << k.what;
+    if (k.attackflags != 0 && k.act == 0) {
+      JYCO_ColliCheck(f.c, coin);
+      EXPECT_EQ(f.level(), k.want_level) << k.what << ": bounced into act 1, it raises nothing more";
+      EXPECT_EQ(f.c.ld(coin, CharacterWork::xspeed), -700) << k.what;
+    }
+  }
+  jy_fight f;
+  const uint32_t coin = f.object_of(0, 2, JY_KIND_COIN, 0);
+  f.c.st(coin, CharacterWork::attackflags, 0x80000u);
+  effect(f, 7, JY_ACT_BAR);
+  JYCO_ColliCheck(f.c, coin);
+  EXPECT_EQ(count(f, JY_ACT_BAR), 1u) << "one bar";
+}
+
+// The bar restarts its 60 fields only when the level changes, and goes on the field its time passes
+// 60; it stands on the screen by its side.
+TEST(JYObjects, TheLevelBar) {
+  jy_fight f;
+  f.set_level(1);
+  const uint32_t bar = effect(f, 3, JY_ACT_BAR);
+  run(f, "JYEFAct_Bar", bar);
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::actwork), 1);
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::drawfunc), f.addr("JYEFBARDraw"));
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::drawflags) & 1u, 1u);
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::posx), 9000);
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::posy), 42000);
+  f.c.st(bar, CharacterWork::acttime, int16_t(30));
+  run(f, "JYEFAct_Bar", bar);
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::acttime), 30) << "no change, no restart";
+  f.set_level(2);
+  run(f, "JYEFAct_Bar", bar);
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::acttime), 0) << "restarted";
+  EXPECT_EQ(f.c.ld(bar, CharacterWork::actwork), 2);
+  f.c.st(bar, CharacterWork::acttime, int16_t(60));
+  run(f, "JYEFAct_Bar", bar);
+  EXPECT_FALSE(deleted(f, bar)) << "at 60";
+  f.c.st(bar, CharacterWork::acttime, int16_t(61));
+  run(f, "JYEFAct_Bar", bar);
+  EXPECT_TRUE(deleted(f, bar)) << "at 61";
+  const uint32_t other = effect(f, 4, JY_ACT_BAR);
+  f.c.st(other, CharacterWork::side, uint8_t(1));
+  run(f, "JYEFAct_Bar", other);
+  EXPECT_EQ(f.c.ld(other, CharacterWork::posx), 55000);
+}
+
+// The bar's text: level 0, 1 and 2 or more read 1, 2 and 3, 42 pixels left of the bar's x.
+TEST(JYObjects, TheBarsText) {
+  jy_fight f;
+  draw_kit::module_data(f.c);
+  text_kit::credit_font(f.c, 0x1810000, 340);
+  const uint32_t bar = effect(f, 3, JY_ACT_BAR);
+  for (const auto& [level, text] : {std::pair<int16_t, const char*>{0, "LEVEL 1"}, {1, "LEVEL 2"}, {2, "LEVEL 3"}, {7, "LEVEL 3"}}) {
+    SpriteInit(f.c);
+    f.set_level(level);
+    run(f, "JYEFAct_Bar", bar);
+    run(f, "JYEFBARDraw", bar);
+    EXPECT_EQ(text_kit::credit_lines(f.c), (std::vector<text_kit::line>{{text, 90 - 42, 420}})) << level;
+  }
+}
+
+// The marker rides ahead of JY and above it while JY waits or walks in the stance.
+TEST(JYObjects, TheLevelMarker) {
+  for (uint8_t facing : {uint8_t(0), uint8_t(1)}) {
+    jy_fight f;
+    f.face(0, facing);
+    f.place(0, -10000, -500);
+    f.c.st(f.jy(), CharacterWork::actno, uint16_t(JY_ACT_STANCE));
+    const uint32_t w = effect(f, 3, JY_ACT_MARKER2);
+    run(f, "JYEFAct_Iai3", w);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), facing == 0 ? -10000 + 6500 : -10000 - 6500);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -500 - 18000);
+    EXPECT_FALSE(deleted(f, w));
+    for (uint16_t act : {uint16_t(0x5B), uint16_t(0x61)}) {
+      f.c.st(f.jy(), CharacterWork::actno, act);
+      run(f, "JYEFAct_Iai3", w);
+      EXPECT_FALSE(deleted(f, w)) << act;
+    }
+    f.c.st(f.jy(), CharacterWork::actno, uint16_t(0x5C));
+    run(f, "JYEFAct_Iai3", w);
+    EXPECT_TRUE(deleted(f, w));
+  }
+}
+
+// The mist lives as many fields as its mark (a mark of 0: gone in its second field) and marks JY's
+// object flag every field.
+TEST(JYObjects, TheMistsLife) {
+  jy_fight f;
+  const uint32_t w = effect(f, 3, 15);
+  run(f, "JYEFAct_Mist", w);
+  EXPECT_FALSE(deleted(f, w)) << "its first field";
+  EXPECT_EQ(f.c.ld(f.data(0), PlayerData::objflags) & 1, 1);
+  f.c.st(w, CharacterWork::acttime, int16_t(1));
+  run(f, "JYEFAct_Mist", w);
+  EXPECT_TRUE(deleted(f, w)) << "a mark of 0";
+  const uint32_t lasting = effect(f, 4, 15);
+  run(f, "JYEFAct_Mist", lasting);
+  f.c.st(lasting, CharacterWork::actflags, uint8_t(200));
+  f.c.st(lasting, CharacterWork::acttime, int16_t(199));
+  run(f, "JYEFAct_Mist", lasting);
+  EXPECT_FALSE(deleted(f, lasting)) << "the mark read unsigned";
+  f.c.st(lasting, CharacterWork::acttime, int16_t(200));
+  run(f, "JYEFAct_Mist", lasting);
+  EXPECT_TRUE(deleted(f, lasting));
+}
+
+// The projectile: a connection makes JY invincible for 20 fields; ending in any way while JY still
+// throws the kill sends JY to its recovery at once.
+TEST(JYObjects, TheKillsProjectile) {
+  struct shot_case {
+    uint32_t attackflags;
+    uint16_t jy_act;
+    bool gone;
+    int32_t jy_after;
+    uint8_t invincible;
+  };
+  for (const shot_case& k : {shot_case{0x80000, 0x7C, true, 0x7E, 20}, shot_case{0x1000, 0x7C, true, 0x7E, 0},
+                             shot_case{0x1000, 0x7F, true, 0x7F, 0}, shot_case{0, 0x7C, false, 0x7C, 0}}) {
+    jy_fight f;
+    f.c.st(f.jy(), CharacterWork::actno, k.jy_act);
+    const uint32_t w = f.object_of(0, 2, JY_KIND_EFFECT, 14, 0, -3000);
+    const uint32_t param = f.params(w, 2);
+    run(f, "JYSMAct_4", w);
+    EXPECT_EQ(f.c.ld(param, HitParam::damint), f.addr("JYAct_KILL_Intrpt"));
+    f.c.st(w, CharacterWork::attackflags, k.attackflags);
+    run(f, "JYSMAct_4", w);
+    EXPECT_EQ(deleted(f, w), k.gone) << std::hex << k.attackflags;
+    EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::actno), k.jy_after) << std::hex << k.attackflags;
+    EXPECT_EQ(f.c.ld(f.data(0), PlayerData::invincible), k.invincible) << std::hex << k.attackflags;
+  }
+}
+
+// The cascades spawn as JY's mark asks: the first the linked effect on mark 1, else six at its point
+// boxes 1..6 on bit 0x04; the third five at its points 1..5 on bit 0x10, unmirrored; each clears what
+// it used. The second and third take JY as their parent on their first field, reading their maker's
+// mark then, and go once JY has left the cinematic.
+TEST(JYObjects, TheCascadesSpawnByTheMarkBits) {
+  jy_fight f;
+  f.face(0, 1);
+  f.c.st(f.jy(), CharacterWork::actno, uint16_t(JY_ACT_SUPER_HOLD));
+  f.c.st(f.jy(), CharacterWork::priority, int16_t(50));
+  const uint32_t six = effect(f, 3, 6);
+  f.at(six, 1000, -2000);
+  std::vector<battle_kit::fight::box> points;
+  for (int16_t i = 0; i < 8; ++i) points.push_back({int16_t(10 * i), int16_t(-i), 0, 0, battle_kit::fight::kExtraPoint});
+  f.boxes(six, points);
+  f.c.st(f.jy(), CharacterWork::actflags, uint8_t(0x05));
+  run(f, "JYEFAct_6", six);
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::actflags), 0x01) << "bit 0x04 used";
+  std::vector<std::array<int32_t, 3>> made;
+  for (uint32_t w : f.alive())
+    if (w != six) made.push_back({f.c.ld(w, CharacterWork::actno), f.c.ld(w, CharacterWork::posx), f.c.ld(w, CharacterWork::posy)});
+  const std::vector<std::array<int32_t, 3>> want = {{9, 2000, -2100},  {10, 3000, -2200}, {22, 4000, -2300},
+                                                    {23, 5000, -2400}, {24, 6000, -2500}, {25, 7000, -2600}};
+  EXPECT_EQ(made, want);
+  run(f, "JYEFAct_6", six);
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::actflags), 0) << "mark 1: the linked effect";
+  EXPECT_EQ(count(f, 7), 1u);
+
+  // The third cascade, made by the first: its first field reads the first's mark, then JY is its parent.
+  const uint32_t eight = effect(f, 20, 8, six);
+  f.boxes(eight, points);
+  f.at(eight, 0, 0);
+  f.c.st(six, CharacterWork::actflags, uint8_t(0x10));
+  f.c.st(f.jy(), CharacterWork::actflags, uint8_t(0x10));
+  run(f, "JYEFAct_8", eight);
+  EXPECT_EQ(f.c.ld(eight, CharacterWork::parent), f.jy());
+  EXPECT_EQ(f.c.ld(eight, CharacterWork::priority), 49);
+  EXPECT_EQ(f.c.ld(six, CharacterWork::actflags), 0) << "its maker's mark used";
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::actflags), 0x10);
+  for (int32_t act = 33; act <= 37; ++act) EXPECT_EQ(count(f, act), 1u) << act;
+  run(f, "JYEFAct_8", eight);
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::actflags), 0) << "then JY's";
+  EXPECT_FALSE(deleted(f, eight));
+  f.c.st(f.jy(), CharacterWork::actno, uint16_t(0xB0));
+  run(f, "JYEFAct_8", eight);
+  EXPECT_TRUE(deleted(f, eight)) << "JY left the cinematic";
+}
+
+}  // namespace jy_objects_test
