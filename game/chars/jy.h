@@ -2,8 +2,9 @@
 // (jy_checks.cpp), its acts with the super's hit callback and the instant kill's two damage
 // interrupts (jy_acts.cpp), and its works: the coin (kind 85) and the coin gauge, the effects and
 // objects of kind 63 (the level marker and bar, the mist, the kill's projectile, the second super's
-// cascades) and their collision callbacks (jy_objects.cpp). The engine reaches them through its
-// tables and switches; every one is declared here so the modules and the tests can name each other's.
+// cascades) and their collision callbacks (jy_objects.cpp); the card its instant kill's victim is
+// drawn as is jy_card.cpp's (game/chars/jy_card.h). The engine reaches them through its tables and
+// switches; every one is declared here so the modules and the tests can name each other's.
 #pragma once
 
 #include <cstdint>
