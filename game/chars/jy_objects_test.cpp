@@ -1,13 +1,18 @@
 // JY's works through the characters' kit: the coin's collision callback (the level raised to at most
 // 2 with the bar made sure of, only in flight, the bounce), the level bar's 60 fields after each
 // change and its "LEVEL n" text, the level marker over JY in the stance, the mist's life, the kill's
-// projectile sending JY to its recovery, and the second super's cascades spawning by JY's mark bits.
+// projectile sending JY to its recovery, the second super's cascades spawning by JY's mark bits, and
+// the coin gauge's coins left drawn through the drawing pass's own work drawing.
 #include <gtest/gtest.h>
 
 #include "game/battle/effects.h"
 #include "game/chars/jy_kit.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/text_kit.h"
+#include "game/draw/rows/fades.h"
+#include "game/draw/rows/sprite_arg.h"
+#include "game/draw/textures.h"
+#include "testing/draw_trace.h"
 
 namespace jy_objects_test {
 
@@ -247,6 +252,67 @@ TEST(JYObjects, TheCascadesSpawnByTheMarkBits) {
   f.c.st(f.jy(), CharacterWork::actno, uint16_t(0xB0));
   run(f, "JYEFAct_8", eight);
   EXPECT_TRUE(deleted(f, eight)) << "JY left the cinematic";
+}
+
+// The coin gauge stands under its side's gauge, lowered by the display's vertical offset; it draws
+// one coin for each left, 8 pixels apart toward the middle and each one a step further back, then
+// puts its place and depth back; nothing while the HUD is off.
+TEST(JYObjects, TheCoinGauge) {
+  constexpr uint32_t kImage = 0xA00000, kCells = 0xA01000, kGcl = 0xA02000, kGclList = 0xA02100;
+  constexpr int32_t kSlot = 12;
+  struct gauge_case {
+    uint32_t side;
+    uint8_t thrown;
+    bool hud_off;
+    size_t coins;
+  };
+  const gauge_case cases[] = {
+      {0, 7, false, 1}, {0, 0, false, 8}, {1, 5, false, 3}, {0, 8, false, 0}, {0, 0, true, 0},
+  };
+  for (const gauge_case& k : cases) {
+    jy_fight f;
+    draw_kit::module_data(f.c);
+    draw_kit::place_textures(f.t);
+    f.t.place(brc_sym_obj_scale);
+    f.t.place(brc_sym_ColorState);
+    f.c.st_u32(core_addr(f.c, brc_sym_obj_scale), 0x3F800000u);
+    draw_kit::plain_image(f.c, kImage, 6, 5);
+    PXF_Entry(f.c, kImage, kSlot, -1, 0);
+    f.c.st_u32(kGcl, kGclList);
+    f.c.st_u32(kGclList, 0);
+    f.c.st_u16(kGclList + 4, 128);
+    f.c.st_u16(kGclList + 6, 128);
+    f.c.st(brc_sym_userinfo, UserInfo::margin.at(1), 6);
+    if (k.hud_off) f.c.st(brc_sym_g_info, GameInfo::flags, uint8_t(GAME_FLAG_NO_HUD));
+    f.c.st(f.player(k.side) == f.jy() ? f.data(0) : f.data(1), PlayerData::chr_byte5, k.thrown);
+    const uint32_t w = f.object_of(k.side, 3, JY_KIND_COIN, 3);
+    f.c.st(w, CharacterWork::side, uint8_t(k.side));
+    run(f, "JYEFAct_LeftCoin", w);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::drawfunc), f.addr("JYEFLeftCoinDraw"));
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), 600 + 44000);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), k.side == 0 ? 4000 : 60000);
+    f.c.st(w, CharacterWork::celltable, kCells);
+    f.c.st(w, CharacterWork::gcltable, kGcl);
+    f.c.st(w, CharacterWork::cellno, int16_t(0));
+    f.c.st(w, CharacterWork::loadedcell, int16_t(0));
+    f.c.st(w, CharacterWork::slotno, int16_t(kSlot));
+    f.c.st(w, CharacterWork::alpha, uint8_t(255));
+    f.c.st(w, CharacterWork::alpha2, uint8_t(255));
+    f.c.st(w, CharacterWork::priority, int16_t(40));
+    SpriteInit(f.c);
+    run(f, "JYEFLeftCoinDraw", w);
+    std::vector<float> keys;
+    std::vector<float> xs;
+    for (const draw_trace::prim& p : draw_trace::trace(f.c)) {
+      keys.push_back(p.depth);
+      xs.push_back(p.x0());
+    }
+    ASSERT_EQ(keys.size(), k.coins) << int(k.thrown);
+    for (size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(keys[i], keys[0] - float(i)) << "each coin a step further back";
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_EQ(xs[i] - xs[i - 1], k.side == 0 ? 8.0f : -8.0f) << i;
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), k.side == 0 ? 4000 : 60000) << "put back";
+    EXPECT_EQ(f.c.ld(w, CharacterWork::priority), 40) << "put back";
+  }
 }
 
 }  // namespace jy_objects_test
