@@ -130,11 +130,9 @@ void pin(Core& c, uint32_t work, uint32_t foe) {
 void JYAct_Dash(Core& c, uint32_t work) {
   c.st(work, CharacterWork::cancelflags, kDashCancel);
   or_status(c, work, STATUS_NO_ATTACK);
-  if (SetChangeFrameAnime(c, work, 14)) {
-    ReqCmnSE_Dash(c, work);
-    const uint32_t side = c.ld(work, CharacterWork::side);
-    SetDashXSpeed(c, work, c.ld(core_addr(c, brc_sym_PlayParam), play_param(PLAY_PARAM_DASH, side)));
-  }
+  if (SetChangeFrameAnime(c, work, 14)) ReqCmnSE_Dash(c, work);
+  const uint32_t side = c.ld(work, CharacterWork::side);
+  SetDashXSpeed(c, work, c.ld(core_addr(c, brc_sym_PlayParam), play_param(PLAY_PARAM_DASH, side)));
   Add_TensionVal_atMove(c, work);
   SetLandBreakActno(c, work, 15);
 }

@@ -110,6 +110,25 @@ TEST(JYActs, TheStrikesReturnByKind) {
   }
 }
 
+// The slowdown after the dash stops JY, its mask freer from its third field, and stands once its time
+// is 10 or more.
+TEST(JYActs, TheSlowdownStandsAtTen) {
+  jy_fight f;
+  f.speed(0, 900);
+  start(f, 0x0F, "JYAct_Reduce");
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::xspeed), 0);
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::cancelflags), 0xE00Fu);
+  f.c.st(f.jy(), CharacterWork::acttime, int16_t(3));
+  run(f, "JYAct_Reduce");
+  EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::cancelflags), 0xC00Fu);
+  f.c.st(f.jy(), CharacterWork::acttime, int16_t(9));
+  run(f, "JYAct_Reduce");
+  EXPECT_EQ(next(f), -1) << "at 9";
+  f.c.st(f.jy(), CharacterWork::acttime, int16_t(10));
+  run(f, "JYAct_Reduce");
+  EXPECT_EQ(next(f), 0) << "at 10";
+}
+
 TEST(JYActs, TheCoinThrowCountsACoin) {
   jy_fight f;
   f.c.st(f.data(0), PlayerData::chr_byte5, uint8_t(3));
