@@ -37,6 +37,47 @@ TEST(JYActs, EveryNameIsRegisteredWithItsType) {
   EXPECT_EQ(brc_fns_jy_acts.size(), 59u) << "each name once";
 }
 
+// Each chain act, run to its animation's end: the act it names next and the act it lands into (-1:
+// none); the acts that write no mask leave the one they found.
+TEST(JYActs, TheChainsNameTheirNextActs) {
+  struct chain_case {
+    int32_t act;
+    const char* name;
+    int32_t next;
+    int32_t land;
+    bool masked;
+  };
+  const chain_case cases[] = {
+      {0x69, "JYAct_HW4_1", 106, -1, false},       {0x6A, "JYAct_HW4_2", 107, -1, false},
+      {0x6B, "JYAct_HW4_3", 0, -1, false},         {0x58, "JYAct_HW5_DB", -1, 0x2000B2, true},
+      {0xB2, "JYAct_HW5_DBLand", 0, -1, false},    {0xA6, "JYAct_HW7_1", 167, -1, true},
+      {0xA7, "JYAct_HW7_2", 0x100AD, 0x2000AC, true}, {0xA8, "JYAct_HW7_S", 0x100A9, -1, true},
+      {0xA9, "JYAct_HW7_3a", -1, 0x2100AA, true},  {0xAA, "JYAct_HW7_4a", 0, -1, true},
+      {0xAD, "JYAct_HW7_3b", -1, 0x2100AC, true},  {0xAC, "JYAct_HW7_4b", 0, -1, true},
+      {0xB0, "JYAct_SHW4", 0, -1, true},           {0x7B, "JYAct_OVERKILLMODE", 0, -1, true},
+      {0x7E, "JYAct_KILL_RTN", 0, -1, true},       {0x7F, "JYAct_KILL2", 0x7E, -1, true},
+      {0x76, "JYAct_Throw", 0, -1, false},         {0x8C, "JYAct_DA1", 0, -1, true},
+      {0x55, "JYAct_EntryA_2", 0, -1, true},       {0x5F, "JYAct_EntryB_2", 0, -1, true},
+      {0x8E, "JYAct_EntryC_2", 0, -1, true},
+  };
+  for (const chain_case& k : cases) {
+    jy_fight f;
+    f.c.st(f.jy(), CharacterWork::landact, -1);
+    start(f, k.act, k.name);
+    EXPECT_EQ(next(f), -1) << k.name;
+    if (k.masked) {
+      EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::cancelflags), CANCEL_BUSY) << k.name;
+    }
+    ended(f);
+    run(f, k.name);
+    EXPECT_EQ(next(f), k.next) << k.name;
+    EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::landact), k.land) << k.name;
+  }
+  jy_fight f;
+  start(f, 0xA7, "JYAct_HW7_2");
+  EXPECT_EQ(ex_check(f), f.addr("JY_HW7_CmdChk")) << "the rise's slash check";
+}
+
 // The stance's start goes on to the stance, or to the cancel when High Slash marked it.
 TEST(JYActs, TheStanceStartAndTheStance) {
   for (int16_t code : {JY_CODE_KICK, JY_CODE_CANCEL}) {

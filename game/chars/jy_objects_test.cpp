@@ -136,6 +136,35 @@ TEST(JYObjects, TheBarsText) {
   }
 }
 
+// Kinds 61 and 63's callback: a work in act 11 whose attack hit goes; in any other act it stays.
+TEST(JYObjects, TheEffectsCollision) {
+  for (uint16_t act : {uint16_t(11), uint16_t(12)}) {
+    jy_fight f;
+    const uint32_t w = f.object_of(0, 2, JY_KIND_EFFECT, act);
+    f.c.st(w, CharacterWork::hitflag, int8_t(-1));
+    JYEF_ColliCheck(f.c, w);
+    EXPECT_EQ(deleted(f, w), act == 11) << act;
+  }
+  jy_fight f;
+  const uint32_t w = f.object_of(0, 2, JY_KIND_EFFECT, 11);
+  f.c.st(w, CharacterWork::damageflag, uint8_t(1));
+  JYEF_ColliCheck(f.c, w);
+  EXPECT_FALSE(deleted(f, w)) << "struck, not hit";
+}
+
+// The shake: 4 pixels ahead on its first field, then 8 pixels back and forth.
+TEST(JYObjects, TheShake) {
+  jy_fight f;
+  const uint32_t w = effect(f, 3, 10);
+  f.at(w, 1000, 0);
+  std::vector<int32_t> xs;
+  for (int k = 0; k < 4; ++k) {
+    run(f, "JYEFAct_S", w);
+    xs.push_back(f.c.ld(w, CharacterWork::posx));
+  }
+  EXPECT_EQ(xs, (std::vector<int32_t>{1400, 600, 1400, 600}));
+}
+
 // The marker rides ahead of JY and above it while JY waits or walks in the stance.
 TEST(JYObjects, TheLevelMarker) {
   for (uint8_t facing : {uint8_t(0), uint8_t(1)}) {
