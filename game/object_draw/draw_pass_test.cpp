@@ -510,7 +510,7 @@ TEST_F(DrawPass, AuraGrowsAndBlendsAndPutsTheWorkBack) {
 }
 
 TEST_F(DrawPass, CardModeDrawsTheRectanglesWithTheCardDrawer) {
-  // Image 0 with one visible rectangle; the card drawer gets the record and the work's argument.
+  // Image 0 with one visible rectangle, drawn by the card drawer as its two pieces at the work's depth.
   c.st_u32(kGclList, 1);
   c.st_u16(kGclList + 4, 0);
   c.st_u16(kGclList + 6, 0);
@@ -519,16 +519,13 @@ TEST_F(DrawPass, CardModeDrawsTheRectanglesWithTheCardDrawer) {
   c.st_u32(kGclList + 12, GCL_VRECT);
   c.st_u16(kGclList + 16, 128);
   c.st_u16(kGclList + 18, 128);
-  std::vector<std::pair<uint32_t, int32_t>> cards;
-  brc_test::fake(c, &JY_CradDraw, [&](Core& cc, uint32_t r, int32_t a) { cards.push_back({cc.ld(r, SpriteArg::z).bits, a}); });
   fighter_work(0, 10, 100, DRAW_NO_SHADOW);
   c.st(fighter(0), CharacterWork::acttime, int16_t(75));
   c.st(player(0), PlayerData::stateflags, int16_t(PLAYER_CARD_MODE));
   field(0);
-  EXPECT_TRUE(entries().empty());
-  ASSERT_EQ(cards.size(), 1u);
-  EXPECT_EQ(cards[0].first, 0x42C80000u);  // 100.0
-  EXPECT_EQ(cards[0].second, 75);
+  std::vector<float> card_keys;
+  for (const entry& e : entries()) card_keys.push_back(e.key);
+  EXPECT_EQ(card_keys, (std::vector<float>{100, 100}));
   // Out of card mode the rectangle is drawn; with a shadow, which card mode leaves out.
   c.st(player(0), PlayerData::stateflags, int16_t(0));
   c.st(fighter(0), CharacterWork::drawflags, 0u);
@@ -536,7 +533,6 @@ TEST_F(DrawPass, CardModeDrawsTheRectanglesWithTheCardDrawer) {
   std::vector<float> keys;
   for (const entry& e : entries()) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<float>{100, 110}));
-  EXPECT_EQ(cards.size(), 1u);
 }
 
 TEST_F(DrawPass, FlashFadesOutOverItsLastFields) {
