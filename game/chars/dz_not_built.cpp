@@ -11,8 +11,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(int32_t, DZ_NoCancelAttackCheck, uint32_t) \
-  NOT_BUILT(int32_t, DZ_GuardSpecialAttackCheck, uint32_t) \
   NOT_BUILT(void, DZSW_ColliCheck, uint32_t) \
   NOT_BUILT(void, DZBT_ColliCheck, uint32_t) \
 
