@@ -52,4 +52,46 @@ int32_t DZ_SpecialAttackCheck(Core& c, uint32_t work);
 int32_t DZ_ExciteCommnadCheck(Core& c, uint32_t work);
 int32_t DZ_RespectCommnadCheck(Core& c, uint32_t work);
 
+// Acts (ActFn), one per act of DZ's ActionTable.
+void DZAct_DA1(Core& c, uint32_t work);
+void DZAct_LongHair1(Core& c, uint32_t work);
+void DZAct_LongHair3(Core& c, uint32_t work);
+void DZAct_LongHair4(Core& c, uint32_t work);
+void DZAct_WinA(Core& c, uint32_t work);
+void DZAct_WinB(Core& c, uint32_t work);
+void DZAct_WinC(Core& c, uint32_t work);
+void DZAct_Lose(Core& c, uint32_t work);
+void DZAct_EntryA_1(Core& c, uint32_t work);
+void DZAct_EntryA_2(Core& c, uint32_t work);
+void DZAct_EntryB_1(Core& c, uint32_t work);
+void DZAct_EntryB_2(Core& c, uint32_t work);
+void DZAct_Throw(Core& c, uint32_t work);
+void DZAct_HW1_IRAY(Core& c, uint32_t work);
+void DZAct_HW1_IRAYBC(Core& c, uint32_t work);
+void DZAct_HW2_TAXI(Core& c, uint32_t work);
+void DZAct_HW3_Sword(Core& c, uint32_t work);
+void DZAct_HW4_ICE(Core& c, uint32_t work);
+void DZAct_HW5_BitP(Core& c, uint32_t work);
+void DZAct_HW5_BitK(Core& c, uint32_t work);
+void DZAct_HW5_BitS(Core& c, uint32_t work);
+void DZAct_HW5_BitHS(Core& c, uint32_t work);
+void DZAct_SHW1_GANMARAY(Core& c, uint32_t work);
+void DZAct_SHW1_GANMARAYEnd(Core& c, uint32_t work);
+void DZAct_SHW1_GANMARAYEndSky(Core& c, uint32_t work);
+void DZAct_SHW2_DI(Core& c, uint32_t work);
+void DZAct_SHW2_NEC(Core& c, uint32_t work);
+void DZAct_SHW2_TENCHI_Wait(Core& c, uint32_t work);
+void DZAct_SHW2_TENCHI_Start(Core& c, uint32_t work);
+void DZAct_SHW2_TENCHI_1(Core& c, uint32_t work);
+void DZAct_SHW2_TENCHI_2(Core& c, uint32_t work);
+void DZAct_SHW2_TENCHI_3(Core& c, uint32_t work);
+// The counter super's interrupt (InterruptFn, PlayerData::interruptcallback): a player's strike in
+// the window is taken over (1), an object's only lets go of the window (0).
+int32_t DZ_InterruptProc(Core& c, uint32_t work, uint32_t record, uint32_t attacker, int32_t slot);
+// The search procedure (ActFn) that boots a homing laser: it starts accelerating.
+void DZ_NecroLaserBoot_Proc(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_dz_checks;
+extern const std::span<const core_fn_def> brc_fns_dz_acts;
+extern const std::span<const core_act_table> brc_acts_dz_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_dz_acts;
