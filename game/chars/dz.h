@@ -91,7 +91,35 @@ int32_t DZ_InterruptProc(Core& c, uint32_t work, uint32_t record, uint32_t attac
 // The search procedure (ActFn) that boots a homing laser: it starts accelerating.
 void DZ_NecroLaserBoot_Proc(Core& c, uint32_t work);
 
+// The sword (idno 32, ActFn). Its and the bits' collision steps: game/chars/object_checks.h.
+void DZSWAct_0(Core& c, uint32_t work);
+void DZSWAct_1(Core& c, uint32_t work);
+void DZSWAct_2(Core& c, uint32_t work);
+void DZSWAct_Def(Core& c, uint32_t work);
+// The bits (idno 67, ActFn).
+void DZBTAct_Create(Core& c, uint32_t work);
+void DZBTAct_Wait(Core& c, uint32_t work);
+void DZBTAct_Attack1(Core& c, uint32_t work);
+void DZBTAct_Bite1(Core& c, uint32_t work);
+void DZBTAct_Attack2(Core& c, uint32_t work);
+void DZBTAct_Bite2(Core& c, uint32_t work);
+void DZBTAct_Attack3(Core& c, uint32_t work);
+void DZBTAct_Bite3(Core& c, uint32_t work);
+void DZBTAct_Attack4(Core& c, uint32_t work);
+void DZBTAct_Bite4(Core& c, uint32_t work);
+void DZBTAct_Delete(Core& c, uint32_t work);
+void DZBTAct_Back(Core& c, uint32_t work);
+void DZBTAct_Back2(Core& c, uint32_t work);
+// A bit's next act once its animation ended: by the orders (ActFn).
+void DZBTSetActNext(Core& c, uint32_t work);
+// One field of a bit's flight to its hover point beside DZ; answers |dx| + |dy| left.
+int32_t DZBitHoming(Core& c, uint32_t work);
+// The opponent within 4,000 of the work: `act` requested, 1; else 0.
+int32_t DZBTEnemySearch(Core& c, uint32_t work, int32_t act);
+
 extern const std::span<const core_fn_def> brc_fns_dz_checks;
 extern const std::span<const core_fn_def> brc_fns_dz_acts;
 extern const std::span<const core_act_table> brc_acts_dz_acts;  // its known act numbers
 extern const std::span<const core_data> brc_data_dz_acts;
+extern const std::span<const core_fn_def> brc_fns_dz_bits;
+extern const std::span<const core_data> brc_data_dz_bits;
