@@ -117,9 +117,55 @@ int32_t DZBitHoming(Core& c, uint32_t work);
 // The opponent within 4,000 of the work: `act` requested, 1; else 0.
 int32_t DZBTEnemySearch(Core& c, uint32_t work, int32_t act);
 
+// DZ's other idno-67 works (ActFn): the ring around it, explosions, sparkles, rays, shooters,
+// bursts, shadow lines, the full-gauge super's circles, casket and homing lasers; and the feathers.
+void DZBTAct_MCCreate(Core& c, uint32_t work);
+void DZBTAct_MCWait(Core& c, uint32_t work);
+void DZBTAct_MCDelete(Core& c, uint32_t work);
+void DZBT_MCPosLink(Core& c, uint32_t work);
+void DZBTAct_MCExplosion(Core& c, uint32_t work);
+void DZBTAct_MCExplosion2(Core& c, uint32_t work);
+void DZBTAct_TENCHI_MCExplosion(Core& c, uint32_t work);
+void DZBTAct_KiraKira(Core& c, uint32_t work);
+void DZBTAct_IRLine(Core& c, uint32_t work);
+void DZBTAct_IRSpark(Core& c, uint32_t work);
+void DZBTAct_IRCreaterWait(Core& c, uint32_t work);
+void DZBTAct_GL(Core& c, uint32_t work);
+void DZBTAct_GLLOOP(Core& c, uint32_t work);
+void DZBTAct_GLLaser(Core& c, uint32_t work);
+void DZBTAct_GLLaser2(Core& c, uint32_t work);
+void DZBTAct_LBoy(Core& c, uint32_t work);
+void DZBTAct_LBoyJump(Core& c, uint32_t work);
+void DZBTAct_LBoyShoot(Core& c, uint32_t work);
+void DZBTAct_TENCHI_LBoyShoot(Core& c, uint32_t work);
+void DZBTAct_AllowLight(Core& c, uint32_t work);
+void DZBTAct_AllowSplash(Core& c, uint32_t work);
+void DZBTAct_ShadowL(Core& c, uint32_t work);
+void DZBTAct_ShadowL2(Core& c, uint32_t work);
+void DZBTAct_SHW1_GroundCircle(Core& c, uint32_t work);
+void DZBTAct_SHW1_GroundCircle2(Core& c, uint32_t work);
+void DZBTAct_SHW1_Circle(Core& c, uint32_t work);
+void DZBTAct_SHW1_Casket(Core& c, uint32_t work);
+void DZBTAct_SHW1_HomingLaser(Core& c, uint32_t work);
+void DZ16Act_Feather(Core& c, uint32_t work);
+void DZ16Act_Feather2(Core& c, uint32_t work);
+// Sends a work caught by the casket into its character's casket damage act, unless an act is pending
+// (ActFn).
+void SetDZCADamageActNo(Core& c, uint32_t work);
+
+// The drawers (ActFn, `drawfunc`).
+void DZBTAct_MCDraw(Core& c, uint32_t work);
+void DZBTAct_SHW1_CircleDraw(Core& c, uint32_t work);
+void DZBTAct_IRLineDraw(Core& c, uint32_t work);
+void DZBT_AllowLightDraw(Core& c, uint32_t work);
+void DZBT_AllowSplashDraw(Core& c, uint32_t work);
+void DZBT_ShadowLDraw(Core& c, uint32_t work);
+void DZBT_ShadowLDraw2(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_dz_checks;
 extern const std::span<const core_fn_def> brc_fns_dz_acts;
 extern const std::span<const core_act_table> brc_acts_dz_acts;  // its known act numbers
 extern const std::span<const core_data> brc_data_dz_acts;
 extern const std::span<const core_fn_def> brc_fns_dz_bits;
 extern const std::span<const core_data> brc_data_dz_bits;
+extern const std::span<const core_fn_def> brc_fns_dz_objects;

@@ -156,6 +156,7 @@ TEST(DZBits, TheBossBitsStrayingOffTheScreen) {
 // pushed toward it, inside only braked, and a braked speed under 20 stops.
 TEST(DZBits, TheHoverFlight) {
   bits_fight f;
+  SinMake(f.c);
   const uint32_t w = f.bit(0, 1, DZBTAct_Create, 0, 0);
   auto homing = [&](int32_t x, int32_t y, int32_t vx, int32_t vy, int16_t time) {
     f.c.st(w, CharacterWork::posx, x);
