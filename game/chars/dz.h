@@ -169,3 +169,4 @@ extern const std::span<const core_data> brc_data_dz_acts;
 extern const std::span<const core_fn_def> brc_fns_dz_bits;
 extern const std::span<const core_data> brc_data_dz_bits;
 extern const std::span<const core_fn_def> brc_fns_dz_objects;
+extern const std::span<const core_fn_def> brc_fns_dz_draw;

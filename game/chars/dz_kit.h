@@ -10,9 +10,6 @@
 #include "game/chars/dz.h"
 #include "game/chars/rows/dz.h"
 
-// The drawers not built yet, registered so the acts can store their addresses.
-extern const std::span<const core_fn_def> brc_fns_chars_dz_not_built;
-
 namespace dz_kit {
 
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
@@ -20,7 +17,7 @@ inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_dz_checks, brc_fns_dz_acts, brc_fns_dz_bits, brc_fns_dz_objects, brc_fns_chars_dz_not_built}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_dz_checks, brc_fns_dz_acts, brc_fns_dz_bits, brc_fns_dz_objects, brc_fns_dz_draw}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;
