@@ -58,6 +58,11 @@ void special(Core& c, uint32_t work, int32_t anime, int32_t next = ACT_STAND) {
   act_phase_ground(c, work, anime, next);
 }
 void busy(Core& c, uint32_t work) { act_prelude(c, work, false); }
+// A busy act of one of the families' shapes (a win, an entry half) with its animation.
+void busy_then(Core& c, uint32_t work, void (*shape)(Core&, uint32_t, int32_t), int32_t anime) {
+  busy(c, work);
+  shape(c, work, anime);
+}
 // A bit special: a special that replaces the side's four orders on its first pass.
 void bit_special(Core& c, uint32_t work, int32_t anime, std::array<uint8_t, DZ_ORDER_SLOTS> orders) {
   act_prelude(c, work, false);
@@ -116,18 +121,9 @@ void DZAct_DA1(Core& c, uint32_t work) {
 void DZAct_LongHair1(Core& c, uint32_t work) { act_long_hair(c, work, 0x50, taunt_kind::EXCITE); }
 void DZAct_LongHair3(Core& c, uint32_t work) { act_long_hair(c, work, 0x52, taunt_kind::RESPECT); }
 void DZAct_LongHair4(Core& c, uint32_t work) { act_long_hair(c, work, 0x53, taunt_kind::RESPECT); }
-void DZAct_WinA(Core& c, uint32_t work) {
-  busy(c, work);
-  act_win(c, work, 0x5A);
-}
-void DZAct_WinB(Core& c, uint32_t work) {
-  busy(c, work);
-  act_win(c, work, 0x5D);
-}
-void DZAct_WinC(Core& c, uint32_t work) {
-  busy(c, work);
-  act_win(c, work, 0x54);
-}
+void DZAct_WinA(Core& c, uint32_t work) { busy_then(c, work, act_win, 0x5A); }
+void DZAct_WinB(Core& c, uint32_t work) { busy_then(c, work, act_win, 0x5D); }
+void DZAct_WinC(Core& c, uint32_t work) { busy_then(c, work, act_win, 0x54); }
 void DZAct_Lose(Core& c, uint32_t work) {
   busy(c, work);
   act_lose(c, work);
@@ -141,18 +137,9 @@ void DZAct_EntryA_1(Core& c, uint32_t work) {
   c.st(block.addr(), EffectCreateParam::act, kEntryAct);
   EffectCreate(c, work, kEntryKind, block.addr());
 }
-void DZAct_EntryA_2(Core& c, uint32_t work) {
-  busy(c, work);
-  act_entry_end(c, work, 0x5C);
-}
-void DZAct_EntryB_1(Core& c, uint32_t work) {
-  busy(c, work);
-  act_entry_pose(c, work, 0x58);
-}
-void DZAct_EntryB_2(Core& c, uint32_t work) {
-  busy(c, work);
-  act_entry_end(c, work, 0x59);
-}
+void DZAct_EntryA_2(Core& c, uint32_t work) { busy_then(c, work, act_entry_end, 0x5C); }
+void DZAct_EntryB_1(Core& c, uint32_t work) { busy_then(c, work, act_entry_pose, 0x58); }
+void DZAct_EntryB_2(Core& c, uint32_t work) { busy_then(c, work, act_entry_end, 0x59); }
 void DZAct_Throw(Core& c, uint32_t work) {
   act_prelude(c, work, true);
   act_phase_ground(c, work, 0x73, ACT_STAND);

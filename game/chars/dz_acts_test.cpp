@@ -123,6 +123,59 @@ TEST(DZActs, TheGrabSupersHit) {
   }
 }
 
+// The plain acts: each shows its animation (busy), the specials drop the crouch mark, and at the
+// animation's end each stands, waits for the round flow (the entries' first halves) or marks the demo
+// end (the wins, which also cannot be hit).
+TEST(DZActs, ThePlainActs) {
+  enum class end { stand, none, demo };
+  const struct {
+    int32_t act;
+    void (*fn)(Core&, uint32_t);
+    int16_t anime;
+    end last;
+  } cases[] = {{0x5B, DZAct_EntryA_1, 0x5B, end::none},   {0x5C, DZAct_EntryA_2, 0x5C, end::stand},
+               {0x58, DZAct_EntryB_1, 0x58, end::none},   {0x59, DZAct_EntryB_2, 0x59, end::stand},
+               {0x5A, DZAct_WinA, 0x5A, end::demo},       {0x5D, DZAct_WinB, 0x5D, end::demo},
+               {0x54, DZAct_WinC, 0x54, end::demo},       {0x73, DZAct_Throw, 0x73, end::stand},
+               {0x5E, DZAct_HW1_IRAY, 0x5E, end::stand},  {0x97, DZAct_HW1_IRAYBC, 0x97, end::stand},
+               {0x5F, DZAct_HW2_TAXI, 0x5F, end::stand},  {0x55, DZAct_HW3_Sword, 0x55, end::stand},
+               {0x57, DZAct_HW4_ICE, 0x57, end::stand}};
+  for (const auto& k : cases) {
+    acts_fight f;
+    f.start(k.act);
+    f.status(0, STATUS_CROUCH_TOO);
+    f.run(k.fn);
+    EXPECT_EQ(f.c.ld(f.dz(), CharacterWork::animeno), k.anime) << std::hex << k.act;
+    EXPECT_EQ(f.c.ld(f.dz(), CharacterWork::cancelflags), CANCEL_BUSY) << std::hex << k.act;
+    const bool special = k.act == 0x5E || k.act == 0x97 || k.act == 0x5F || k.act == 0x55 || k.act == 0x57;
+    if (special) {
+      EXPECT_EQ(f.c.ld(f.dz(), CharacterWork::status) & STATUS_CROUCH_TOO, 0u) << std::hex << k.act;
+    }
+    if (k.last == end::demo) {
+      EXPECT_NE(f.c.ld(f.dz(), CharacterWork::status) & STATUS_WIN, 0u) << std::hex << k.act;
+    }
+    EXPECT_EQ(f.next(), -1) << std::hex << k.act;
+    f.ended();
+    f.run(k.fn);
+    EXPECT_EQ(f.next(), k.last == end::stand ? 0 : -1) << std::hex << k.act;
+    EXPECT_EQ((f.c.ld(f.dz(), CharacterWork::status) & STATUS_DEMO_END) != 0, k.last == end::demo) << std::hex << k.act;
+  }
+}
+
+// The entry with the animal makes it on its first field only: the stage creature kind 128 in act 15,
+// DZ's child at its place (the effects' DZ animal tests follow it in her hand).
+TEST(DZActs, TheEntryMakesTheAnimal) {
+  acts_fight f;
+  f.start(0x5B);
+  f.run(DZAct_EntryA_1);
+  f.run(DZAct_EntryA_1);
+  const auto animals = f.of_kind(128, true);
+  ASSERT_EQ(animals.size(), 1u);
+  EXPECT_EQ(f.c.ld(animals[0], CharacterWork::actno), 15);
+  EXPECT_EQ(f.c.ld(animals[0], CharacterWork::parent), f.dz());
+  EXPECT_EQ(f.c.ld(animals[0], CharacterWork::posx), -10000);
+}
+
 // ---- The lasers' boot ---------------------------------------------------------------------------
 
 // DZ in the grab super's hold with its animation over and marked; laser-like works about.
