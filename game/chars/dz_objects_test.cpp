@@ -9,6 +9,7 @@
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/throw_damage_acts.h"
 #include "game/battle/throw_damage_acts.h"
+#include "game/battle/random.h"
 #include "game/chars/dz_kit.h"
 #include "game/draw/sine.h"
 
@@ -263,6 +264,92 @@ TEST(DZObjects, TheCasketDamageAct) {
   f.c.st(f.foe(), CharacterWork::nextact, 0x44);
   SetDZCADamageActNo(f.c, f.foe());
   EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::nextact), 0x44) << "a pending act stays";
+  f.t.place(brc_sym_DZDebugText);
+  SetDZCADamageActNo(f.c, 0);  // no work: only the empty debug print
+}
+
+// The circle holding the opponent: it sets the opponent on its x, lifted and held; on the
+// animation's marks it raises it 32 pixels; at its end the circle goes, the opponent is thrown up out
+// of sight 600 pixels behind into its casket damage act, and the casket closes over it.
+TEST(DZObjects, TheCircleSendsTheOpponentIntoTheCasket) {
+  objects_fight f;
+  const uint32_t rows = f.t.place(brc_sym_ThrowVictimActs);
+  f.c.st(ThrowVictimActs::row.at(17).in(rows), ThrowVictimRow::by_id.at(CHR_SL), uint16_t(0x123));
+  f.place(1, 10000, 0);
+  const uint32_t w = f.effect(43);
+  f.c.st(w, CharacterWork::posx, 2000);
+  DZBTAct_SHW1_GroundCircle2(f.c, w);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posx), 2000);
+  EXPECT_NE(f.c.ld(f.foe(), CharacterWork::status) & 0x400000u, 0u);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), 0) << "no mark: not raised";
+  f.c.st(w, CharacterWork::actflags, uint8_t(1));
+  DZBTAct_SHW1_GroundCircle2(f.c, w);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), 3200);
+  EXPECT_NE(f.c.ld(f.data(1), PlayerData::stateflags) & 0x1000, 0);
+  EXPECT_NE(f.c.ld(f.foe(), CharacterWork::drawflags) & 0x20000u, 0u);
+  EXPECT_TRUE(f.of(DZ_BIT, DZ_BIT_ACT_CASKET, false).empty());
+  f.c.st(w, CharacterWork::actflags, uint8_t(0));
+  f.c.st(f.foe(), CharacterWork::nextact, -1);
+  f.ended(w);
+  DZBTAct_SHW1_GroundCircle2(f.c, w);
+  EXPECT_TRUE(f.gone(w));
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), -80000);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posx), 2000 + 60000) << "the opponent faces -x: behind is +x";
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::xspeed), 0);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::yspeed), 1000);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::gravity), 100);
+  EXPECT_EQ(f.c.ld(f.data(1), PlayerData::downtime), -1);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::nextact), 0x123);
+  const auto caskets = f.of(DZ_BIT, DZ_BIT_ACT_CASKET, false);
+  ASSERT_EQ(caskets.size(), 1u);
+  EXPECT_EQ(f.c.ld(caskets[0], CharacterWork::parent), f.foe());
+  EXPECT_EQ(f.c.ld(caskets[0], CharacterWork::side), 1);
+}
+
+// The launch: up and forward on its first field; a chain of works while the animation marks it, each
+// the next one's parent, the bit keeping the last; then act 9 at act time 30.
+TEST(DZObjects, TheLaunchLeavesAChain) {
+  objects_fight f;
+  const uint32_t bit = f.object(8);
+  DZBTAct_Attack4(f.c, bit);
+  EXPECT_EQ(f.c.ld(bit, CharacterWork::yspeed), 1000);
+  EXPECT_EQ(f.c.ld(bit, CharacterWork::gravity), -100);
+  EXPECT_EQ(f.c.ld(bit, CharacterWork::xspeed), 200);
+  EXPECT_EQ(f.c.ld(bit, CharacterWork::workword), 0);
+  f.c.st(bit, CharacterWork::actflags, uint8_t(1));
+  for (int k = 0; k < 3; ++k) DZBTAct_Attack4(f.c, bit);
+  const auto links = f.of(DZ_BIT, 41, true);
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(f.c.ld(links[0], CharacterWork::parent), 0u);
+  EXPECT_EQ(f.c.ld(links[1], CharacterWork::parent), links[0]);
+  EXPECT_EQ(f.c.ld(links[2], CharacterWork::parent), links[1]);
+  EXPECT_EQ(uint32_t(f.c.ld(bit, CharacterWork::workword)), links[2]);
+  EXPECT_EQ(f.c.ld(bit, CharacterWork::nextact), -1);
+  f.c.st(bit, CharacterWork::actflags, uint8_t(0));
+  f.c.st(bit, CharacterWork::acttime, int16_t(30));
+  DZBTAct_Attack4(f.c, bit);
+  EXPECT_EQ(f.c.ld(bit, CharacterWork::nextact), 9);
+}
+
+// A splash particle: a random angle and speed (two draws), flung from 15 fields back along its path.
+TEST(DZObjects, TheSplashParticle) {
+  objects_fight f(true);
+  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
+  f.c.st_u32(seed, 0x13579);
+  const int32_t a = (Random(f.c) & 0xFF) * 256;
+  const int32_t step = Random(f.c) & 31;
+  const uint32_t after = f.c.ld_u32(seed);
+  f.c.st_u32(seed, 0x13579);
+  const uint32_t w = f.effect(39);
+  DZBTAct_AllowSplash(f.c, w);
+  EXPECT_EQ(f.c.ld_u32(seed), after) << "two draws";
+  const ee_f32 s = ee_fpu_cvt_s_w(step * 70 + 700);
+  const int32_t vx = ee_fpu_cvt_w_s(G_Sin(f.c, a) * s), vy = ee_fpu_cvt_w_s(G_Cos(f.c, a) * s);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::xspeed), vx) << "DZ faces +x";
+  EXPECT_EQ(f.c.ld(w, CharacterWork::yspeed), vy);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), -10000 - 15 * vx);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -15 * vy);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::drawfunc), f.addr("DZBT_AllowSplashDraw"));
 }
 
 }  // namespace dz_objects_test
