@@ -71,7 +71,7 @@ constexpr int32_t kRisingStep = -500;
 constexpr int32_t kCasketSearch = SEARCH_OBJECTS | SEARCH_IDNO | SEARCH_ACT | SEARCH_DELETE;
 constexpr int32_t kCasketRow = 17;           // the casket's row of the throw-victim acts
 // The homing laser.
-constexpr int16_t kLaserStart = 2500, kLaserTop = 4000, kLaserAligned = 3800, kLaserGain = 200;
+constexpr int16_t kLaserStart = 2500, kLaserAligned = 3800, kLaserGain = 200;  // at most 4,000 aligned
 constexpr int16_t kLaserTouchTop = 3999, kLaserTouchGain = 100;
 constexpr int16_t kLaserTrail = 999;
 constexpr int16_t kLaserKeepBooted = 300, kLaserKeep = 200;  // at or below these the speed is kept
