@@ -283,6 +283,24 @@ TEST(DZActs, TheCounterWindowOpensAndCloses) {
   EXPECT_NE(f.next(), DZ_ACT_TENCHI_START);
 }
 
+// Through the players' pass: the stance's window holds the callback while the mark is set, the
+// guard word left at 0x803 after the pass's own upkeep; a field with the mark clear closes it.
+TEST(DZActs, TheCounterWindowThroughThePass) {
+  acts_fight f;
+  f.enter(0, 0x9B);
+  f.step();
+  EXPECT_EQ(f.c.ld(f.dz(), CharacterWork::actno), 0x9B);
+  EXPECT_EQ(f.c.ld(f.data(0), PlayerData::interruptcallback), 0u);
+  f.mark(1);
+  f.step();
+  EXPECT_EQ(f.c.ld(f.data(0), PlayerData::interruptcallback), f.addr("DZ_InterruptProc"));
+  EXPECT_EQ(f.c.ld(f.dz(), CharacterWork::guardflags), 0x803);
+  f.mark(0);
+  f.step();
+  EXPECT_EQ(f.c.ld(f.data(0), PlayerData::interruptcallback), 0u);
+  EXPECT_EQ(f.c.ld(f.dz(), CharacterWork::guardflags), 0);
+}
+
 TEST(DZActs, TheCounterLetsAnObjectsStrikeThrough) {
   counter_fight f;
   f.window(true);
