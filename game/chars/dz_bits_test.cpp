@@ -38,6 +38,19 @@ struct bits_fight : dz_fight {
   std::array<uint8_t, 4> all_orders() { return {order(0), order(1), order(2), order(3)}; }
 };
 
+TEST(DZBits, EveryFunctionIsRegisteredWithItsType) {
+  for (const char* name : {"DZSWAct_0", "DZSWAct_1", "DZSWAct_2", "DZSWAct_Def", "DZSW_ColliCheck", "DZBT_ColliCheck",
+                           "DZBTAct_Create", "DZBTAct_Wait", "DZBTAct_Attack1", "DZBTAct_Bite1", "DZBTAct_Attack2",
+                           "DZBTAct_Bite2", "DZBTAct_Attack3", "DZBTAct_Bite3", "DZBTAct_Attack4", "DZBTAct_Bite4",
+                           "DZBTAct_Delete", "DZBTAct_Back", "DZBTAct_Back2", "DZBTSetActNext"})
+    EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_dz_bits, name)) << name;
+  EXPECT_TRUE(char_kit::registered_as<int32_t(uint32_t)>(brc_fns_dz_bits, "DZBitHoming"));
+  EXPECT_TRUE((char_kit::registered_as<int32_t(uint32_t, int32_t)>(brc_fns_dz_bits, "DZBTEnemySearch")));
+  bits_fight f;
+  EXPECT_EQ(f.c.ld(brc_sym_DZOrderActs, DZOrderActs::act.at(0)), 2);
+  EXPECT_EQ(f.c.ld(brc_sym_DZOrderActs, DZOrderActs::act.at(4)), 1);
+}
+
 // A normal DZ's bits take one order each as their creation ends, in slot order; without one they go
 // home. Orders 6 and above are dropped.
 TEST(DZBits, EachBitTakesTheNextOrder) {
