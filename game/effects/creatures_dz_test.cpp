@@ -7,6 +7,7 @@
 
 #include "game/battle/acts.h"
 #include "game/battle/random.h"
+#include "game/chars/dz.h"
 #include "game/effects/creature_kit.h"
 
 namespace creatures_dz_test {
@@ -338,7 +339,7 @@ TEST(DzAnimals, TurningAndGoingHome) {
   EXPECT_EQ(g.c.ld(v, CharacterWork::status), 0u) << "-102700 is past the left edge";
 }
 
-// The held animal: made by DZ's entry as her child (act set, parent link) at her place and facing,
+// The held animal: made by DZ's entry (her real first act) as her child (act set, parent link) at her place and facing,
 // in act 15; her animation's signals (+271) 1 and 2 move it on; put down it falls and, landed, says
 // goodbye, turning when its own signal is set, until it is outside 95000. Its priority is always
 // one less than hers.
@@ -348,8 +349,12 @@ TEST(DzAnimals, TheHeldAnimal) {
   f.c.st(dz, CharacterWork::posx, 12000);
   f.c.st(dz, CharacterWork::direction, uint8_t(1));
   f.c.st(dz, CharacterWork::priority, int16_t(181));
-  const uint32_t w = f.create(IDNO_CREATURE, {EFFECT_ACT | EFFECT_FIRST_POINT, 0, 0, 0, 0, ANIMAL_HELD}, dz);
+  // DZ's entry makes it on its first field.
+  f.c.st(dz, CharacterWork::animestate, uint16_t(ANIME_NEW_ACT));
+  DZAct_EntryA_1(f.c, dz);
+  const uint32_t w = SearchEffectWork(f.c, dz, IDNO_CREATURE);
   ASSERT_NE(w, 0u);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::actno), ANIMAL_HELD);
   EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 12000) << "her picture has no point yet: her place";
   EXPECT_EQ(f.c.ld(w, CharacterWork::direction), 1);
   // Her hand: the first extra point of her picture, 20 pixels ahead of her and 40 up.
