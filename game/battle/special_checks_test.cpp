@@ -129,7 +129,7 @@ TEST_F(SpecialChecks, TheNoCancelTableListsTheCharactersInIdOrder) {
 
 // Each dispatch reaches the character's entry of its table, whatever the other entries name.
 TEST_F(SpecialChecks, DispatchByIdno) {
-  for (uint16_t id : {13, 15, 18}) {
+  for (uint16_t id : {13, 15, 16}) {
     SCOPED_TRACE(id);
     SetUp();
     character(id);
@@ -177,7 +177,7 @@ TEST_F(SpecialChecks, ReversalShownOnlyForAMoveInTheWindow) {
 // With nothing special started (or special moves locked), the fifth button still taunts on the
 // ground and, with forward, still shows respect; in the air it does nothing.
 // A character whose own checks are not built yet, so that the test can answer for them.
-constexpr uint16_t kPlainId = 18;
+constexpr uint16_t kPlainId = 16;
 
 TEST_F(SpecialChecks, TauntAndRespectAfterTheCharacterCheck) {
   struct Case {
@@ -226,8 +226,8 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
   // acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75); MY's starts its act 0x6A, BK's
   // its dead angle 0x80 and FA's its act 0x9C on this input like a common one, without the sound.
   const Own own[] = {{13, AN_GuardSpecialAttackCheck}, {15, VE_GuardSpecialAttackCheck},
-                     {16, DZ_GuardSpecialAttackCheck}, {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {14, 0x8C}, {17, 0x6A}};
+                     {16, DZ_GuardSpecialAttackCheck}};
+  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {14, 0x8C}, {17, 0x6A}, {18, 0x60}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kKillAct = 0x57;
 constexpr int32_t kModeAct = 0x55;
-constexpr int32_t kGuardSpecial = ACT_GUARD_SPECIAL | 0x6A;
 constexpr uint8_t kCpuMash = 22;  // the computer's command number of the mash special
 
 constexpr special_row kRows[] = {
@@ -36,13 +35,6 @@ bool mash(Core& c, uint32_t work) {
   return GetRenda(c, work, BUTTON_SLASH) >= RENDA_LEAST;
 }
 
-int32_t taunt(Core& c, uint32_t work, int32_t act) {
-  // A replay takes its seed again first, so the stream after the taunt is the recorded one.
-  if (c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_REPLAY) set_random_seed_abs(c);
-  SetAttackActNo(c, work, ACT_SPECIAL_MOVE | act);
-  return 1;
-}
-
 }  // namespace
 
 int32_t KR_SpecialAttackCheck(Core& c, uint32_t work) {
@@ -53,19 +45,10 @@ int32_t KR_SpecialAttackCheck(Core& c, uint32_t work) {
   return 1;
 }
 
-int32_t KR_ExciteCommnadCheck(Core& c, uint32_t work) { return taunt(c, work, 0x50); }
-int32_t KR_RespectCommnadCheck(Core& c, uint32_t work) { return taunt(c, work, 0x51); }
+int32_t KR_ExciteCommnadCheck(Core& c, uint32_t work) { return plain_taunt(c, work, 0x50); }
+int32_t KR_RespectCommnadCheck(Core& c, uint32_t work) { return plain_taunt(c, work, 0x51); }
 
-int32_t KR_GuardSpecialAttackCheck(Core& c, uint32_t work) {
-  if (GetTensionVal(c, work) < SUPER_TENSION) return 0;
-  if (airborne(c, work)) return 0;
-  if (IsDouji(c, work, DOUJI_PUNCH | DOUJI_KICK | DOUJI_SLASH | DOUJI_HIGH_SLASH, 2, 2) == 0) return 0;
-  if (IsStdRight(c, work) == 0 && IsSitRight(c, work) == 0) return 0;
-  // Unlike the common guard special, this one makes no sound.
-  c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | STATUS_WIN);
-  SetAttackActNo(c, work, kGuardSpecial);
-  return 1;
-}
+int32_t KR_GuardSpecialAttackCheck(Core& c, uint32_t work) { return silent_guard_special(c, work, 0x6A); }
 
 int32_t KR_NoCancelAttackCheck(Core& c, uint32_t work) {
   if (airborne(c, work)) return 0;
