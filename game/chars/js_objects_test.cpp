@@ -113,6 +113,44 @@ TEST(JSObjects, PastStraightUpAPieceKeepsTheTopsPlace) {
   }
 }
 
+// The riding pieces: the act variable's low four bits pick the point (bit 0x20 its neighbour: one
+// down for 2 and 3, one up for 0 and 1; 4 and above point 0), 2 and 3 face away from JS; and the
+// special's piece rides point 0, then 1 on act times 6 and 7, then 2.
+TEST(JSObjects, RidingPiecesFollowTheirPoints) {
+  struct ride_case {
+    int16_t v;
+    int32_t point;
+    uint8_t facing;  // the piece's, JS facing 1
+  };
+  const ride_case cases[] = {{0, 0, 1}, {1, 1, 1}, {0x20, 1, 1}, {0x21, 2, 1}, {2, 2, 0},
+                             {3, 3, 0}, {0x22, 1, 0}, {0x23, 2, 0}, {4, 0, 1}, {0x14, 0, 1}};
+  for (const ride_case& k : cases) {
+    js_fight f;
+    f.boxes(f.js(), {{1, -10, 0, 0, battle_kit::fight::kExtraPoint},
+                     {2, -20, 0, 0, battle_kit::fight::kExtraPoint},
+                     {3, -30, 0, 0, battle_kit::fight::kExtraPoint},
+                     {4, -40, 0, 0, battle_kit::fight::kExtraPoint}});
+    const uint32_t w = f.object_of(0, 0, 96, 2);
+    f.c.st(w, CharacterWork::actwork, k.v);
+    JSEFAct_MoveEXColli(f.c, w);
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posx), -10000 - 100 * (k.point + 1)) << k.v;
+    EXPECT_EQ(f.c.ld(w, CharacterWork::posy), -1000 * (k.point + 1)) << k.v;
+    EXPECT_EQ(f.c.ld(w, CharacterWork::direction), k.facing) << k.v;
+  }
+  js_fight f;
+  f.boxes(f.js(), {{1, -10, 0, 0, battle_kit::fight::kExtraPoint},
+                   {2, -20, 0, 0, battle_kit::fight::kExtraPoint},
+                   {3, -30, 0, 0, battle_kit::fight::kExtraPoint}});
+  const uint32_t w = f.object_of(0, 0, 96, 2);
+  std::vector<int32_t> ys;
+  for (int16_t t = 0; t < 10; ++t) {
+    f.c.st(w, CharacterWork::acttime, t);
+    JSEFAct_Hissatu4_Start(f.c, w);
+    ys.push_back(f.c.ld(w, CharacterWork::posy));
+  }
+  EXPECT_EQ(ys, (std::vector<int32_t>{-1000, -1000, -1000, -1000, -1000, -1000, -2000, -2000, -3000, -3000}));
+}
+
 // The thrown object keeps the owner's object flag set; armed by its mark it bursts on the owner's
 // Punch (pressed or released), not in the owner's hit stop.
 TEST(JSObjects, TheThrownObjectBurstsOnPunch) {
