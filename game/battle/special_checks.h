@@ -29,8 +29,8 @@ BRC_RECORD(ItigekiCommand, motion, button);
 
 // The ItigekiCommands row: each character's record, by its place among them.
 struct ItigekiCommands : brc_record<ItigekiCommands> {
-  static constexpr field_array<ItigekiCommand, 18> record{0};
-  static constexpr uint32_t bytes = 144;
+  static constexpr field_array<ItigekiCommand, 20> record{0};
+  static constexpr uint32_t bytes = 160;
 };
 BRC_RECORD(ItigekiCommands, record);
 

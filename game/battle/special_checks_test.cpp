@@ -1,7 +1,7 @@
 // The special-move checks, proved in a fight whose dispatch tables name the test's own checks: each
 // appends its tag to a log in guest memory and answers what the test put beside it. The characters'
-// own checks are the listing's, faked; the no-cancel table is the module's own data as the host
-// writes it.
+// no-cancel table is the module's own data as the host writes it, an entry of which a case points at
+// the test's own check.
 #include "game/battle/special_checks.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,20 @@ int32_t KitRespect(Core& c, uint32_t) { return logged(c, RESPECT); }
 int32_t KitMotion(Core& c, uint32_t) { return logged(c, MOTION); }
 int32_t KitButton(Core& c, uint32_t) { return logged(c, BUTTON); }
 int32_t KitOther(Core& c, uint32_t) { return logged(c, OTHER); }
+// A character's no-cancel check: the works it is called with, apart from the tags' log.
+constexpr uint32_t kNoCancelCalls = 0x894000;  // count, then the works
+constexpr uint32_t kNoCancelAnswer = 0x894800;
+int32_t KitNoCancel(Core& c, uint32_t work) {
+  const uint32_t n = c.ld_u32(kNoCancelCalls);
+  c.st_u32(kNoCancelCalls + 4 + 4 * n, work);
+  c.st_u32(kNoCancelCalls, n + 1);
+  return c.ld_s32(kNoCancelAnswer);
+}
 
 const core_fn_def kKit[] = {
     CORE_FN_AS(CheckFn, KitSpecial, 0), CORE_FN_AS(CheckFn, KitExcite, 0), CORE_FN_AS(CheckFn, KitRespect, 0),
     CORE_FN_AS(CheckFn, KitMotion, 0),  CORE_FN_AS(CheckFn, KitButton, 0), CORE_FN_AS(CheckFn, KitOther, 0),
+    CORE_FN_AS(CheckFn, KitNoCancel, 0),
 };
 
 using Check = int32_t (*)(Core&, uint32_t);
@@ -105,8 +115,17 @@ class SpecialChecks : public ::testing::Test {
     for (uint32_t i = 0; i < c.ld_u32(kLog); ++i) out.push_back(c.ld_u32(kLog + 4 + 4 * i));
     return out;
   }
+  // The no-cancel table's entry for the idno names the test's check, which answers `result` and
+  // keeps the works it was called with.
   void fake_no_cancel(uint16_t id, int32_t result) {
-    f.log_result(kNoCancel[id - 1], "no-cancel " + std::to_string(id), result);
+    c.st(brc_sym_NoCancelChecks, CheckTable::check.at(id), core_fn_addr(c, KitNoCancel));
+    c.st_u32(kNoCancelCalls, 0);
+    c.st_s32(kNoCancelAnswer, result);
+  }
+  std::vector<uint32_t> no_cancel_calls() const {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < c.ld_u32(kNoCancelCalls); ++i) out.push_back(c.ld_u32(kNoCancelCalls + 4 + 4 * i));
+    return out;
   }
   int32_t act() const { return c.ld(player(0), CharacterWork::actword); }
   std::string text_at(uint32_t a) const {
@@ -129,7 +148,7 @@ TEST_F(SpecialChecks, TheNoCancelTableListsTheCharactersInIdOrder) {
 
 // Each dispatch reaches the character's entry of its table, whatever the other entries name.
 TEST_F(SpecialChecks, DispatchByIdno) {
-  for (uint16_t id : {15, 18}) {
+  for (uint16_t id : {13, 15, 18}) {
     SCOPED_TRACE(id);
     SetUp();
     character(id);
@@ -144,7 +163,7 @@ TEST_F(SpecialChecks, DispatchByIdno) {
     EXPECT_EQ(ExciteCommnadCheck(c, player(0)), 1);
     EXPECT_EQ(RespectCommnadCheck(c, player(0)), 1);
     EXPECT_EQ(log(), (std::vector<uint32_t>{SPECIAL, EXCITE, RESPECT}));
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"no-cancel " + std::to_string(id) + "(" + std::to_string(player(0)) + ")"}));
+    EXPECT_EQ(no_cancel_calls(), (std::vector<uint32_t>{player(0)})) << "the character's no-cancel check";
   }
 }
 
@@ -176,8 +195,8 @@ TEST_F(SpecialChecks, ReversalShownOnlyForAMoveInTheWindow) {
 
 // With nothing special started (or special moves locked), the fifth button still taunts on the
 // ground and, with forward, still shows respect; in the air it does nothing.
-// A character whose own checks are not built yet, so that the test can answer for them.
-constexpr uint16_t kPlainId = 18;
+// A character whose checks the test's own stand in for.
+constexpr uint16_t kPlainId = 16;
 
 TEST_F(SpecialChecks, TauntAndRespectAfterTheCharacterCheck) {
   struct Case {
@@ -213,7 +232,7 @@ TEST_F(SpecialChecks, TauntAndRespectAfterTheCharacterCheck) {
     const int32_t respect = k.no_cancel_log.empty() ? 0 : 1;
     EXPECT_EQ(NoCancelAttackCheck(c, player(0)), respect);
     EXPECT_EQ(log(), k.no_cancel_log);
-    EXPECT_EQ(f.calls.size(), k.nocommand ? 0u : 1u) << "the character's no-cancel check";
+    EXPECT_EQ(no_cancel_calls().size(), k.nocommand ? 0u : 1u) << "the character's no-cancel check";
   }
 }
 
@@ -223,11 +242,10 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
     Check fn;
   };
   // Built checks stand among the common ones: SL's, AX's, CH's and ZT's are the common one with their
-  // acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75, AN's with 0x7E, DZ's with 0x7A); MY's starts its act 0x6A, BK's
+  // acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75, AN's with 0x7E, DZ's with 0x7A, KR's with 0x6A, JS's with 0x60); MY's starts its act 0x6A, BK's
   // its dead angle 0x80 and FA's its act 0x9C on this input like a common one, without the sound.
-  const Own own[] = {{15, VE_GuardSpecialAttackCheck}, {17, KR_GuardSpecialAttackCheck},
-                     {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {13, 0x7E}, {14, 0x8C}, {16, 0x7A}};
+  const Own own[] = {{15, VE_GuardSpecialAttackCheck}};
+  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {13, 0x7E}, {14, 0x8C}, {16, 0x7A}, {17, 0x6A}, {18, 0x60}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();

@@ -75,6 +75,15 @@ inline int32_t taunt_bit(Core& c, taunt_form form) {
 // `nextact` (over whatever was there), and answers 1.
 int32_t start_special(Core& c, uint32_t work, int32_t value);
 
+// The guard special of a character whose own check makes no sound: from SUPER_TENSION outside the
+// instant-kill mode, on the ground, two of the four buttons together and forward or down-forward; it
+// marks the status (cannot be hit while it starts), starts `act` as a guard special and answers 1.
+int32_t silent_guard_special(Core& c, uint32_t work, int32_t act);
+
+// A taunt that always starts: in a replay the seed is first taken again from the replay record, so the
+// stream after it is the recorded one; then `act` as a special. Answers 1.
+int32_t plain_taunt(Core& c, uint32_t work, int32_t act);
+
 // The special checks as rows. A row fires when, in this order, its state holds (ground: not airborne,
 // air: airborne), its motion test matches, its button test matches and each of its conditions holds;
 // the first row that fires starts its value through SetAttackActNo and the check answers 1 (also when

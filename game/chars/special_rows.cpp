@@ -1,5 +1,6 @@
 // The special checks' rows, the follow-up checks and the hand-started specials every character shares.
 #include "game/battle/buttons.h"
+#include "game/battle/commands.h"
 #include "game/chars/char_contract.h"
 
 namespace {
@@ -67,5 +68,21 @@ int32_t start_special(Core& c, uint32_t work, int32_t value) {
   c.st(work, CharacterWork::attackflags, flags | ATTACK_SUPER_USED);
   if (c.ld(work, CharacterWork::hitstop) == 0) SetActNo(c, work, value);
   else c.st(work, CharacterWork::nextact, value);
+  return 1;
+}
+
+int32_t silent_guard_special(Core& c, uint32_t work, int32_t act) {
+  if (GetTensionVal(c, work) < SUPER_TENSION) return 0;
+  if (airborne(c, work)) return 0;
+  if (IsDouji(c, work, DOUJI_PUNCH | DOUJI_KICK | DOUJI_SLASH | DOUJI_HIGH_SLASH, 2, 2) == 0) return 0;
+  if (IsStdRight(c, work) == 0 && IsSitRight(c, work) == 0) return 0;
+  c.st(work, CharacterWork::status, c.ld(work, CharacterWork::status) | STATUS_WIN);
+  SetAttackActNo(c, work, ACT_GUARD_SPECIAL | act);
+  return 1;
+}
+
+int32_t plain_taunt(Core& c, uint32_t work, int32_t act) {
+  if (c.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_REPLAY) set_random_seed_abs(c);
+  SetAttackActNo(c, work, ACT_SPECIAL_MOVE | act);
   return 1;
 }

@@ -27,6 +27,7 @@
 #include "game/battle/score.h"
 #include "game/battle/screen.h"
 #include "game/chars/js_tokoroten.h"
+#include "game/chars/rows/js.h"
 #include "game/draw/cells.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/play_param.h"
@@ -132,6 +133,8 @@ class FightJobs : public ::testing::Test {
     t.place(brc_sym_BattleTime);
     t.place(brc_sym_RefereeState);
     t.place(brc_sym_StripEffectState);
+    t.place(brc_sym_StripDirection);
+    t.place(brc_sym_JSStreaks);
     t.place(brc_sym_FileRequest);
     t.place(brc_sym_FileSlot);
     t.place(brc_sym_se_packs);
@@ -419,7 +422,7 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
     const std::string before_round = calls.at(calls.size() - 2);
     // A check built since runs for real: the gallery's shows in the sides' control flags.
     const bool real = *k.check && !known[k.check];
-    EXPECT_EQ(before_round, *k.check && !real ? k.check : only_listed({"JSTokorotenExecute(0)", "font_execute(1)"}).back())
+    EXPECT_EQ(before_round, *k.check && !real ? k.check : only_listed(drawing(0) + std::vector<std::string>{"font_execute(1)"}).back())
         << k.name;
     if (real && std::string(k.check) == "gallery_status_chk") {
       for (uint32_t s = 0; s < 2; ++s)
