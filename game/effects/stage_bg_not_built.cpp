@@ -13,8 +13,6 @@
   NOT_BUILT(void, BG_Execute) \
   NOT_BUILT(void, BGObjCreate) \
   NOT_BUILT(void, KakuseiFinishInit) \
-  NOT_BUILT(void, KakuseiBG_Execute) \
-  NOT_BUILT(void, KakuseiBG_Draw) \
   NOT_BUILT(void, KakuseiFinishEnd) \
 
 // clang-format on

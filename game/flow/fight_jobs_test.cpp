@@ -335,7 +335,7 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   calls.clear();
   c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_RECORDING);  // recording: nothing is played
   GameMain(c);
-  EXPECT_EQ(calls.at(after_pause()), "KakuseiBG_Execute");
+  EXPECT_EQ(calls.at(after_pause()), only_listed(kAfterStep).at(0));
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
   calls.clear();
   GameMain(c);
