@@ -12,8 +12,6 @@
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, BG_Execute) \
   NOT_BUILT(void, BGObjCreate) \
-  NOT_BUILT(void, KakuseiFinishInit) \
-  NOT_BUILT(void, KakuseiFinishEnd) \
 
 // clang-format on
 

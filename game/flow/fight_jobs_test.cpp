@@ -714,6 +714,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
   c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);
   for (int32_t survivor : {-1, 0, 1}) {
     calls.clear();
+    c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);  // each load is a scene of its own
     rec(&set_PlayDat, "set_PlayDat");
     rec(&BG_Init, "BG_Init");
     rec(&PlayerInit, "PlayerInit");
