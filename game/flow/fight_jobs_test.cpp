@@ -296,8 +296,9 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
   for (int32_t pause : {3, 0x7F, 0x90}) {
     calls.clear();
     set_pause(pause);
+    const uint32_t steps = word(core_addr(c, brc_sym_BattleStepCount));
     GameMain(c);
-    EXPECT_EQ(calls.at(after_pause()), only_listed(kStepped).at(0)) << "pause " << pause << " lets the step run";
+    EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), steps + 1) << "pause " << pause << " lets the step run";
   }
 }
 
@@ -339,7 +340,7 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
   calls.clear();
   GameMain(c);
-  EXPECT_EQ(calls.at(after_pause()), only_listed(kStepped).at(0)) << "the freeze is over";
+  EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 1u) << "the freeze is over";
 }
 
 TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
