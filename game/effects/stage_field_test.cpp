@@ -410,7 +410,8 @@ struct spawning : creature_kit::stage {
   static constexpr uint32_t kStageLayers = 0x1900000;  // 256 layer words for stage 4's doors
   explicit spawning(int32_t number) : creature_kit::stage(number) {
     for (auto row : {brc_sym_BgBrightness, brc_sym_DarkenValue, brc_sym_field_counter, brc_sym_JMBackState,
-                     brc_sym_DoorLayersB, brc_sym_DoorLayersC})
+                     brc_sym_DoorLayersB, brc_sym_DoorLayersC, brc_sym_PoBarCount, brc_sym_PoEyeFlag,
+                     brc_sym_VEEyePattern, brc_sym_VEEyeStep, brc_sym_VEEyeLayers, brc_sym_VEEyeLayers9})
       t.place(row);
     c.st_u32(t.place(brc_sym_BgLayers_ptr), kStageLayers);
   }
@@ -486,6 +487,60 @@ TEST(StageField, ACrowdedStageSpawnsNothing) {
     const size_t before = objects(s.c).size();
     BGObjCreate(s.c);
     EXPECT_EQ(objects(s.c).size(), before + (live <= 16 ? 1 : 0)) << live;
+  }
+}
+
+uint32_t next(uint32_t s) { return s * 5497u + 32681u; }
+
+// Stage 6, after its bar and eye: on every 64th field a one-in-four chance (Random & 3), then r picks
+// the side (odd: right) and the act variable (r & 3); r & 2 sets the low perch, else one more Random
+// picks between the two high ones. Paused, the same steps are taken and nothing is made.
+TEST(StageField, Stage6DrawsInOrder) {
+  int32_t made_count = 0;
+  for (uint32_t seed = 0; seed < 48; ++seed) {
+    for (bool paused : {false, true}) {
+      spawning before(6), s(6);
+      for (spawning* x : {&before, &s}) {
+        x->counter(0);
+        x->pause(paused ? 1 : 0);
+        x->seed(seed);
+      }
+      PoBarExe(before.c);
+      PoEyeExe(before.c);
+      uint32_t at = before.seed();
+      BGObjCreate(s.c);
+      at = next(at);
+      std::vector<std::string> want;
+      int32_t steps = 1;
+      if ((at & 3) == 0) {
+        at = next(at);
+        const uint32_t r = at & 0xFFFF;
+        steps = 2;
+        int32_t y = 3600;
+        if ((r & 2) == 0) {
+          at = next(at);
+          steps = 3;
+          y = (at & 1) != 0 ? -2000 : -3800;
+        }
+        if (!paused) want.push_back("128 " + std::to_string((r & 1) != 0 ? 80000 : -80000) + "," + std::to_string(y));
+      }
+      EXPECT_EQ(objects(s.c), want) << seed << (paused ? " paused" : "");
+      EXPECT_EQ(draw_trace::seed_steps(before.seed(), s.seed()), steps) << seed;
+      made_count += int32_t(want.size());
+    }
+  }
+  EXPECT_GT(made_count, 4) << "the seeds reach every branch often enough to be seen";
+}
+
+// Stage 7's eyes step on every 16th field only.
+TEST(StageField, Stage7EyesEvery16Fields) {
+  for (uint32_t fc : {16u, 32u, 8u, 17u}) {
+    spawning s(7);
+    s.counter(fc);
+    s.seed(3);
+    BGObjCreate(s.c);
+    const bool stepped = (fc & 15) == 0;
+    EXPECT_EQ(draw_trace::seed_steps(3, s.seed()), stepped ? 1 : 0) << fc << ": an idle pattern draws the next";
   }
 }
 
