@@ -25,6 +25,7 @@
 #include "game/system/game_info.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/round.h"
+#include "game/draw/rows/bg_strip.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/matrix.h"
 #include "game/effects/rows/bg_layers.h"
@@ -36,6 +37,7 @@
 #include "game/effects/rows/stage_weather.h"
 #include "game/effects/rows/super_darken.h"
 #include "game/effects/rows/super_finish.h"
+#include "game/records/rows/poly_vertex.h"
 #include "game/records/rows/pools.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/game_info.h"
@@ -51,6 +53,7 @@ constexpr uint32_t kLayers = 0x1800400;  // 256 layer words
 constexpr uint32_t kPool = 0x1810000;    // 640 background records
 constexpr uint32_t kRain = 0x1820000;
 constexpr uint32_t kTrails = 0x1821000;
+constexpr uint32_t kScreen = 0x1823000;  // the camera's record
 constexpr uint32_t kSetterAt = 0x3F00000;  // the recording setters' code addresses, 8 apart
 
 ee_f32 f(uint32_t bits) { return ee_f32{bits}; }
@@ -103,6 +106,9 @@ struct drawing {
       t.place(row);
     for (auto row : {brc_sym_MagicTilt, brc_sym_MagicSpin, brc_sym_SpaceTilt, brc_sym_SpaceSpin, brc_sym_MagicCircleVerts})
       t.place(row);
+    for (auto row : {brc_sym_ScrollX, brc_sym_ScrollY, brc_sym_BgQuad, brc_sym_PolyEffVertex}) t.place(row);
+    c.st_u32(t.place(brc_sym_ScreenWork_ptr), kScreen);
+    c.st(kScreen, ScreenWork::scale_x, f(kOne));
     for (auto row : {brc_sym_SparkQuad, brc_sym_FinishSparks, brc_sym_FinishRibbons, brc_sym_FinishFrame,
                      brc_sym_FinishRings})
       t.place(row);
