@@ -15,13 +15,6 @@
 
 namespace {
 
-// The boot executable's four shake patterns: signed pixel offsets from byte 1 on, ended by 127.
-struct ShakePatternTable : brc_record<ShakePatternTable> {
-  static constexpr field_array<uint32_t, 4> pattern{0};
-  static constexpr uint32_t bytes = 16;
-};
-BRC_RECORD(ShakePatternTable, pattern);
-
 constexpr ee_f32 kOne{0x3F800000u};
 constexpr ee_f32 kTwo{0x40000000u};
 constexpr ee_f32 k100{0x42C80000u};

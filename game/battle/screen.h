@@ -60,6 +60,14 @@ struct ScreenShakes : brc_record<ScreenShakes> {
 };
 BRC_RECORD(ScreenShakes, axis);
 
+// The boot executable's four shake patterns (at ShakePatterns): signed pixel offsets from byte 1 on,
+// ended by 127.
+struct ShakePatternTable : brc_record<ShakePatternTable> {
+  static constexpr field_array<uint32_t, 4> pattern{0};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(ShakePatternTable, pattern);
+
 inline constexpr uint32_t SHAKE_X = 0;
 inline constexpr uint32_t SHAKE_Y = 1;
 inline constexpr int16_t SHAKE_MIRROR = 0x4;

@@ -1,7 +1,7 @@
 // The stage background: the stage's choice, its file's request, linking, textures and layout script,
 // the stage objects placed at load and the tear-down (stage_bg.cpp); the brightness its objects are
-// drawn with (bg_layers.cpp); its per-field step and objects and the special-finish background (not
-// built yet).
+// drawn with (bg_layers.cpp); its per-field step and drawing (stage_field.cpp), the super finish
+// (super_finish.cpp) and the super darkening (super_darken.cpp).
 #pragma once
 
 #include <array>

@@ -299,8 +299,9 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
   for (int32_t pause : {3, 0x7F, 0x90}) {
     calls.clear();
     set_pause(pause);
+    const uint32_t steps = word(core_addr(c, brc_sym_BattleStepCount));
     GameMain(c);
-    EXPECT_EQ(calls.at(after_pause()), only_listed(kStepped).at(0)) << "pause " << pause << " lets the step run";
+    EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), steps + 1) << "pause " << pause << " lets the step run";
   }
 }
 
@@ -338,11 +339,11 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   calls.clear();
   c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_RECORDING);  // recording: nothing is played
   GameMain(c);
-  EXPECT_EQ(calls.at(after_pause()), "KakuseiBG_Execute");
+  EXPECT_EQ(calls.at(after_pause()), only_listed(kAfterStep).at(0));
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
   calls.clear();
   GameMain(c);
-  EXPECT_EQ(calls.at(after_pause()), only_listed(kStepped).at(0)) << "the freeze is over";
+  EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 1u) << "the freeze is over";
 }
 
 TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
@@ -717,6 +718,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
   c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);
   for (int32_t survivor : {-1, 0, 1}) {
     calls.clear();
+    c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);  // each load is a scene of its own
     rec(&set_PlayDat, "set_PlayDat");
     rec(&BG_Init, "BG_Init");
     rec(&PlayerInit, "PlayerInit");

@@ -42,6 +42,7 @@
 #include "game/system/rows/archive.h"
 #include "game/system/rows/fight_jobs.h"
 #include "game/system/rows/game_info.h"
+#include "game/effects/rows/super_finish.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
 #include "game/draw/rows/resident_blocks.h"
@@ -64,8 +65,6 @@ class TitleUnderHost : public boot_kit::host_test {
         host_test::open(title_kit::executable().elf(), title_kit::disc_files(), card1, card2));
     g_title_fields = 0;
     brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
-    // The common tear-down's calls.
-    brc_test::fake(c(), &KakuseiFinishEnd, [this](Core&) { note("KakuseiFinishEnd"); });
   }
   void boot(int card1 = 1, int card2 = 1) {
     ASSERT_NO_FATAL_FAILURE(open(card1, card2));
@@ -165,7 +164,7 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(job_lines(), (std::vector<std::string>{"f000000 job 0 -> 1 AllInitInit",
                                                     "f000000 job 1 -> 2 AllInitMain", title_line}));
   const std::string t = std::to_string(r.title_field);
-  EXPECT_EQ(calls_, (std::vector<std::string>{t + " KakuseiFinishEnd", t + " set_soundmode 0"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{t + " set_soundmode 0"}));
   EXPECT_EQ(c().ld(side0, CreditState::played), int32_t(r.title_field + 1)) << "the credits run every field";
   if (r.card1 == 0) {
     const std::string asked = "|MEMORY CARD SLOT 1|NO MEMORY CARD (PS2)|MEMORY CARD SLOT 2|NO MEMORY CARD (PS2)|CONTINUE?|NO|YES";
@@ -335,7 +334,12 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   g.st_u32(flow, 28);  // a challenger screen cut short
   const uint32_t poly = core_addr(g, brc_sym_PolyEffVertex);
   g.st_u32(poly, 0);
-  brc_test::fake(g, &KakuseiFinishEnd, [&](Core& c) {  // the common tear-down's last not-built call
+  const uint32_t held = core_addr(g, brc_sym_FinishBuffersHeld);
+  g.st_u32(held, 1);
+  // The title's sound mode comes right after the common tear-down, whose last step lets the super
+  // finish's buffers go.
+  auto tear_down = [&](Core& c) {
+    if (c.ld_s32(held) != 0) return;
     const uint32_t slots = core_addr(c, brc_sym_CreditFontSlots);
     const bool heaps = c.ld(heap, HeapState::current) == c.ld(heap, HeapState::base);
     const bool files = c.ld_u32(core_addr(c, brc_sym_Player1Block)) == 0;
@@ -344,8 +348,9 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
                    std::to_string(c.ld_u32(brc_sym_LimitStatus)) + ", font " +
                    std::to_string(c.ld(slots, CreditFontSlots::slot.at(0))) + ", table " +
                    (c.ld_u32(kBlock) == kBlock + 0x1000 ? "linked" : "not linked"));
-  });
+  };
   brc_test::fake(g, &set_soundmode, [&](Core& c, int32_t mode) {
+    tear_down(c);
     seen.push_back("set_soundmode " + std::to_string(mode) + ", job " +
                    std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
   });
@@ -366,8 +371,10 @@ TEST_F(TitleUnderHost, ResetTearsDownAndGoesToTheTitle) {
   g.st(brc_sym_userinfo, UserInfo::sound_mode, uint8_t(2));
   g.st(brc_sym_JobMode, JobState::mode, 3);
   std::vector<std::string> seen;
-  brc_test::fake(g, &KakuseiFinishEnd, [&](Core&) { seen.push_back("tear-down"); });
+  const uint32_t held = core_addr(g, brc_sym_FinishBuffersHeld);
+  g.st_u32(held, 1);
   brc_test::fake(g, &set_soundmode, [&](Core& c, int32_t mode) {
+    if (c.ld_s32(held) == 0) seen.push_back("tear-down");
     seen.push_back("set_soundmode " + std::to_string(mode) + ", job " +
                    std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
   });
@@ -396,7 +403,7 @@ TEST_F(TitleUnderHost, SoftResetFromTheTitleComesBackToIt) {
   ASSERT_EQ(field(), 0) << msg_;
   const std::string at = std::to_string(f);
   if (kHasReset) {
-    EXPECT_EQ(calls_, (std::vector<std::string>{at + " KakuseiFinishEnd", at + " set_soundmode 0"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{at + " set_soundmode 0"}));
     EXPECT_EQ(g_title_fields, 5u) << "the reset's field runs SoftReset instead of the title";
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::soft_reset), 0) << "checked again in the next field";
   } else {

@@ -33,9 +33,13 @@
 #include "game/modes/arcade_flow.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
+#include "game/system/heap.h"
 #include "game/system/jobs.h"
 #include "game/system/pads.h"
+#include "game/effects/rows/super_darken.h"
+#include "game/effects/rows/super_finish.h"
 #include "game/system/rows/game_info.h"
+#include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/pads.h"
 #include "game/system/rows/sound_requests.h"
@@ -212,18 +216,21 @@ TEST(GalleryRetry, ADecisionFadesOutIntoItsJob) {
 }
 
 // A gallery challenge's fight in progress (round-flow state 0), side 1 the gallery player: what the
-// pause page's restart and the in-place restart work on. The chase and awakening set-ups, not built
-// yet, log their calls.
+// pause page's restart and the in-place restart work on, with the scene's scratchpad free for the
+// super finish's buffers.
 struct fighting : round_end_kit::decided {
   fighting() {
     for (auto row : {brc_sym_retry_wait, brc_sym_reset_next_job, brc_sym_WinnerFlag, brc_sym_BattleMessages})
       t.place(row);
+    for (auto row : {brc_sym_FinishRibbons, brc_sym_FinishBuffersHeld, brc_sym_DarkenValue, brc_sym_DarkenLines_ptr,
+                     brc_sym_DarkenStreaks_ptr})
+      t.place(row);
+    c.st(core_addr(c, brc_sym_HeapState), HeapState::scratch, SCRATCHPAD_BASE);
     mode(GAME_MODE_GALLERY | 2);
     c.st(brc_sym_g_info, GameInfo::time_unit, int8_t(kTimeUnit));
     c.st(kGallery, GalleryInfo::side, 1);
     c.st(kGallery, GalleryInfo::time_limit, kTimeLimit);
     brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
-    log(&KakuseiFinishInit, "KakuseiFinishInit");
     go(0);
   }
   uint32_t job() { return uint32_t(c.ld(brc_sym_JobMode, JobState::mode)); }
@@ -284,7 +291,7 @@ TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
   step = gallery_reset(f.c, step);
   EXPECT_EQ(step, 5);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::player_side), 1);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"KakuseiFinishInit"}));
+  EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_FinishBuffersHeld)), 1) << "the super finish's buffers set up";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_ChaseCounter)), -100) << "the chase effect reset";
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_userinfo), UserInfo::music_current), f.c.ld(brc_sym_userinfo, UserInfo::music_volume));
   EXPECT_EQ(f.c.ld(music, SongControl::state), SONG_IDLE);
@@ -294,7 +301,7 @@ TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
   EXPECT_FALSE(f.join_blocked());
   EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::autosave), 0);
   for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::score.at(s)), 0) << s;
-  EXPECT_EQ(f.calls.size(), 1u) << "nothing more set up";
+  EXPECT_TRUE(f.calls.empty()) << "nothing more set up";
 }
 
 // The in-place restart removes the win marks (cockpit works of kind 126) and no other cockpit work,

@@ -27,6 +27,8 @@
 #include "game/system/memory_card.h"
 #include "game/system/memory_card_kit.h"
 #include "game/system/pads.h"
+#include "game/effects/rows/super_darken.h"
+#include "game/effects/rows/super_finish.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/memory_card.h"
@@ -192,7 +194,8 @@ struct screen {
   std::vector<std::string> seen;                 // every text drawn so far
   std::vector<uint32_t> changes;        // the jobs the job numbers changed to; a step by one as 1000
   Core* core = nullptr;
-  uint32_t ends = 0;
+  // Whether the common tear-down ran: the super finish's buffers are no longer held.
+  uint32_t ends() const { return core->ld_s32(core_addr(*core, brc_sym_FinishBuffersHeld)) == 0 ? 1u : 0u; }
 
   // The credit-font text of this field so far (FontDraw's glyphs in the draw list), each glyph at
   // depth 2.0.
@@ -251,9 +254,12 @@ struct screen {
     c.st_u32(brc_sym_Vertex03Work_ptr, kVertex03);
     credit_font(c);
     SpriteInit(c);
-    // The common tear-down: its last not-built call counts it, and the words its built calls use.
-    brc_test::fake(c, &KakuseiFinishEnd, [this](Core&) { ++ends; });
+    // The common tear-down, and the words its calls use: it ends with the super finish's, whose
+    // buffers are held here, so that its end shows.
     core_link& l = *c.link;
+    for (auto row : {brc_sym_FinishRibbons, brc_sym_FinishBuffersHeld, brc_sym_DarkenLines_ptr, brc_sym_DarkenStreaks_ptr})
+      mc_rig::bind(l, row);
+    c.st_u32(core_addr(c, brc_sym_FinishBuffersHeld), 1);
     mc_rig::bind(l, brc_sym_SoundDriver);
     mc_rig::bind(l, brc_sym_SoundQueue);
     mc_rig::bind(l, brc_sym_SoundRequest);
@@ -454,7 +460,7 @@ TEST(AutoSaveInit, ByTheFlag) {
     r.c().st(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(0), int16_t(-1));
     AutoSaveInit(r.c());
     EXPECT_EQ(ui.jobs(), k.jobs) << int(k.flag);
-    EXPECT_EQ(ui.ends, k.ends) << int(k.flag);
+    EXPECT_EQ(ui.ends(), k.ends) << int(k.flag);
     EXPECT_EQ(r.c().ld(brc_sym_CreditFontSlots, CreditFontSlots::slot.at(0)), k.ends ? kFontSlot : -1)
         << "the credit font loaded again: " << int(k.flag);
     EXPECT_EQ(flag(r), 0) << int(k.flag);
