@@ -120,7 +120,7 @@ class SpecialChecks : public ::testing::Test {
   void fake_no_cancel(uint16_t id, int32_t result) {
     c.st(brc_sym_NoCancelChecks, CheckTable::check.at(id), core_fn_addr(c, KitNoCancel));
     c.st_u32(kNoCancelCalls, 0);
-    c.st_s32(kNoCancelAnswer, result);
+    c.st_u32(kNoCancelAnswer, uint32_t(result));
   }
   std::vector<uint32_t> no_cancel_calls() const {
     std::vector<uint32_t> out;
