@@ -10,7 +10,6 @@
 #include "game/chars/jm.h"
 #include "game/draw/play_param.h"
 #include "game/effects/cockpit.h"
-#include "game/not_built.h"
 #include "game/system/pads.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/recovery.h"

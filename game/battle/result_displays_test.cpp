@@ -38,7 +38,6 @@
 #include "game/modes/replay.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
-#include "game/not_built.h"
 #include "game/system/jobs.h"
 #include "game/system/libc.h"
 #include "game/system/pads.h"

@@ -7,6 +7,7 @@
 
 #include "game/battle/effects.h"
 #include "game/chars/jy_kit.h"
+#include "game/chars/object_checks.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/text_kit.h"
 #include "game/draw/rows/fades.h"
