@@ -129,7 +129,7 @@ TEST_F(SpecialChecks, TheNoCancelTableListsTheCharactersInIdOrder) {
 
 // Each dispatch reaches the character's entry of its table, whatever the other entries name.
 TEST_F(SpecialChecks, DispatchByIdno) {
-  for (uint16_t id : {13, 15, 18}) {
+  for (uint16_t id : {13, 18}) {
     SCOPED_TRACE(id);
     SetUp();
     character(id);
@@ -223,12 +223,12 @@ TEST_F(SpecialChecks, GuardCancelsByCharacter) {
     Check fn;
   };
   // Built checks stand among the common ones: SL's, AX's, CH's and ZT's are the common one with their
-  // acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75); MY's starts its act 0x6A, BK's
+  // acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75, VE's with 0x71); MY's starts its act 0x6A, BK's
   // its dead angle 0x80 and FA's its act 0x9C on this input like a common one, without the sound.
-  const Own own[] = {{13, AN_GuardSpecialAttackCheck}, {15, VE_GuardSpecialAttackCheck},
+  const Own own[] = {{13, AN_GuardSpecialAttackCheck},
                      {16, DZ_GuardSpecialAttackCheck}, {17, KR_GuardSpecialAttackCheck},
                      {18, JS_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {14, 0x8C}};
+  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {14, 0x8C}, {15, 0x71}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();
