@@ -107,4 +107,49 @@ int32_t VE_SpecialAttackCheck(Core& c, uint32_t work);
 int32_t VE_ExciteCommnadCheck(Core& c, uint32_t work);
 int32_t VE_RespectCommnadCheck(Core& c, uint32_t work);
 
+// The balls' shared steps. SetVEBallTarget: the formation balls' targets round VE (`formation` the
+// address of one of VEFormations' formations); SetVEItigekiBallTarget: the ring balls' round a work
+// (ActFn); the flight speeds of a struck ball and of a kill ball, one homing step and the band beside
+// VE (ActFn).
+void SetVEBallTarget(Core& c, uint32_t work, uint32_t formation);
+void SetVEItigekiBallTarget(Core& c, uint32_t work);
+void SetVallSpeed(Core& c, uint32_t work);
+void SetItigekiVallSpeed(Core& c, uint32_t work);
+void VEBLHoming(Core& c, uint32_t work);
+void VEBLSetPosition(Core& c, uint32_t work);
+
+// The balls and works (ActFn), by their kinds' act tables: the balls (idno 34; VEBL_ColliCheck:
+// game/chars/object_checks.h), the charged balls (49; VETB_ColliCheck), the instant kill's works
+// (50; VEMC_ColliCheck), the bubbles and the others. VEBL_LaserPartsDraw is a drawer (drawfunc).
+void VEBLAct_0(Core& c, uint32_t work);
+void VEBLAct_1(Core& c, uint32_t work);
+void VEBLAct_Throw(Core& c, uint32_t work);
+void VEBLAct_IT(Core& c, uint32_t work);
+void VEBLAct_ITShot(Core& c, uint32_t work);
+void VEBLAct_ITNearHand(Core& c, uint32_t work);
+void VEBLAct_ITNearHandShot(Core& c, uint32_t work);
+void VEBLAct_ITNearHandKillShot(Core& c, uint32_t work);
+void VEBLAct_5(Core& c, uint32_t work);
+void VEBLAct_Def(Core& c, uint32_t work);
+void VEBLAct_Del(Core& c, uint32_t work);
+void VEBLAct_LaserParts(Core& c, uint32_t work);
+void VEBL_LaserPartsDraw(Core& c, uint32_t work);
+void VETBAct_0(Core& c, uint32_t work);
+void VETBAct_1(Core& c, uint32_t work);
+void VETBAct_2(Core& c, uint32_t work);
+void VETBAct_5(Core& c, uint32_t work);
+void VETBAct_Def(Core& c, uint32_t work);
+void VETBAct_Del(Core& c, uint32_t work);
+void VEMCAct_0(Core& c, uint32_t work);
+void VEMCAct_1(Core& c, uint32_t work);
+void VEMCAct_2(Core& c, uint32_t work);
+void VEMCAct_3(Core& c, uint32_t work);
+void VEKTAct_Def(Core& c, uint32_t work);
+void VEKT_ColliCheck(Core& c, uint32_t work);
+void VEBB_ColliCheck(Core& c, uint32_t work);
+void VEBBAct_0(Core& c, uint32_t work);
+void VEBBAct_1(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_ve_checks;
+extern const std::span<const core_fn_def> brc_fns_ve_balls;
+extern const std::span<const core_data> brc_data_ve_balls;  // the formations, the ring, the sparkles, the angles

@@ -18,7 +18,7 @@ inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 
 inline std::span<const core_fn_def> functions() {
   static const std::vector<core_fn_def> all = [] {
     std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ve_checks}) v.insert(v.end(), list.begin(), list.end());
+    for (auto list : {brc_fns_ve_checks, brc_fns_ve_balls}) v.insert(v.end(), list.begin(), list.end());
     return v;
   }();
   return all;

@@ -15,9 +15,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT_AT(sym(0x14A528, 0), int32_t, VEItigekiDamageInterrupt, uint32_t, uint32_t, int32_t) \
-  NOT_BUILT(void, VEBL_ColliCheck, uint32_t) \
-  NOT_BUILT(void, VETB_ColliCheck, uint32_t) \
-  NOT_BUILT(void, VEMC_ColliCheck, uint32_t) \
 
 // clang-format on
 
