@@ -86,6 +86,13 @@ struct VEStartAngles : brc_record<VEStartAngles> {
 };
 BRC_RECORD(VEStartAngles, angle);
 
+// The instant kill's victims' reaction acts by character id 0..18 (the Core's own data).
+struct VEKillActs : brc_record<VEKillActs> {
+  static constexpr field_array<uint16_t, 19> act{0};
+  static constexpr uint32_t bytes = 38;
+};
+BRC_RECORD(VEKillActs, act);
+
 // The struck balls' bounce table (boot data): bit act & 7 of byte act >> 3 set for each act in which a
 // struck ball explodes rather than bounces.
 struct VEBounce : brc_record<VEBounce> {
@@ -150,6 +157,60 @@ void VEBB_ColliCheck(Core& c, uint32_t work);
 void VEBBAct_0(Core& c, uint32_t work);
 void VEBBAct_1(Core& c, uint32_t work);
 
+// Acts (ActFn), one per act of VE's ActionTable, and the instant kill's hit callback (CheckFn,
+// PlayerData::hitcallback). VEItigekiDamageInterrupt: game/chars/ve_actions.h.
+void VEAct_EntryA_1(Core& c, uint32_t work);
+void VEAct_EntryA_2(Core& c, uint32_t work);
+void VEAct_EntryB_1(Core& c, uint32_t work);
+void VEAct_EntryB_2(Core& c, uint32_t work);
+void VEAct_EntryC_1(Core& c, uint32_t work);
+void VEAct_EntryC_2(Core& c, uint32_t work);
+void VEAct_WinA(Core& c, uint32_t work);
+void VEAct_WinB(Core& c, uint32_t work);
+void VEAct_Lose(Core& c, uint32_t work);
+void VEAct_LongHair1(Core& c, uint32_t work);
+void VEAct_LongHair2(Core& c, uint32_t work);
+void VEAct_LongHair3(Core& c, uint32_t work);
+void VEAct_Throw(Core& c, uint32_t work);
+void VEAct_DA1(Core& c, uint32_t work);
+void VEAct_HW1_BALLTHROW(Core& c, uint32_t work);
+void VEAct_HW1_BALLTHROW2(Core& c, uint32_t work);
+void VEAct_HW1_BALLTHROW3(Core& c, uint32_t work);
+void VEAct_HW1_BALLTHROW4(Core& c, uint32_t work);
+void VEAct_HW2_TUKI(Core& c, uint32_t work);
+void VEAct_HW2_TUKISHOOT(Core& c, uint32_t work);
+void VEAct_HW2_TUKI2(Core& c, uint32_t work);
+void VEAct_HW2_TUKISHOOT2(Core& c, uint32_t work);
+void VEAct_HW3_MASSE(Core& c, uint32_t work);
+void VEAct_HW3_MASSE2(Core& c, uint32_t work);
+void VEAct_HW4_SUMMER_1(Core& c, uint32_t work);
+void VEAct_HW4_SUMMER_2(Core& c, uint32_t work);
+void VEAct_HW4_SUMMER_3(Core& c, uint32_t work);
+void VEAct_HW4_SUMMER_4(Core& c, uint32_t work);
+void VEAct_HW5_WARP(Core& c, uint32_t work);
+void VEAct_HW5_APPEAR(Core& c, uint32_t work);
+void VEAct_HW6_TG_1(Core& c, uint32_t work);
+void VEAct_HW6_TG_2(Core& c, uint32_t work);
+void VEAct_HW6_TG_3(Core& c, uint32_t work);
+void VEAct_HW7_DIVE(Core& c, uint32_t work);
+void VEAct_HW7_DIVE_2(Core& c, uint32_t work);
+void VEAct_HW7_DIVE2(Core& c, uint32_t work);
+void VEAct_HW7_DIVE2_Land(Core& c, uint32_t work);
+void VEAct_HW7_DIVE_Land(Core& c, uint32_t work);
+void VEAct_SHW1_SHOOT(Core& c, uint32_t work);
+void VEAct_SHW2_SKYSHOT(Core& c, uint32_t work);
+void VEAct_SHW2_SKYSHOTLand(Core& c, uint32_t work);
+void VEAct_OVERKILLMODE(Core& c, uint32_t work);
+void VEAct_ITIGEKI(Core& c, uint32_t work);
+void VEAct_ITIGEKI2(Core& c, uint32_t work);
+void VEAct_ITIGEKI_BackStep(Core& c, uint32_t work);
+void VEAct_ITIGEKI_Wait(Core& c, uint32_t work);
+void VEAct_ITIGEKI_Shot(Core& c, uint32_t work);
+int32_t VE_ITIGEKI_InterruptProc(Core& c, uint32_t work);
+
 extern const std::span<const core_fn_def> brc_fns_ve_checks;
 extern const std::span<const core_fn_def> brc_fns_ve_balls;
+extern const std::span<const core_fn_def> brc_fns_ve_acts;
+extern const std::span<const core_act_table> brc_acts_ve_acts;  // its known act numbers
+extern const std::span<const core_data> brc_data_ve_acts;  // the directory's word, the victims' acts
 extern const std::span<const core_data> brc_data_ve_balls;  // the formations, the ring, the sparkles, the angles
