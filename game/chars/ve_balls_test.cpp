@@ -6,6 +6,7 @@
 // laser part's two rings in the draw trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -512,6 +513,192 @@ TEST(VEBalls, ARingBallGoingOrUnstruckBreaksNothing) {
   VEMC_ColliCheck(f.c, ring);
   EXPECT_EQ(f.alive().size(), n);
   EXPECT_FALSE(f.deleted(piece));
+}
+
+// The formation ball homes from its third field on; the time stopped or its animation over, it waits
+// in act 4.
+TEST(VEBalls, TheFormationBallHomesFromItsThirdField) {
+  balls f;
+  f.t.place(brc_sym_BattleTimeStopFlag);
+  const uint32_t w = f.ball(0, VE_KIND_BALL, 6, 0, -5000);
+  f.c.st(w, VE_TARGET_X, 5000);
+  f.c.st(w, VE_TARGET_Y, -5000);
+  f.c.st(w, VE_BALL_SPEED, int16_t(100));
+  std::vector<int64_t> xspeeds;
+  for (int16_t t : {0, 2, 3}) {
+    f.c.st(w, CharacterWork::acttime, t);
+    f.c.st(w, CharacterWork::xspeed, 0);
+    VEBLAct_Throw(f.c, w);
+    xspeeds.push_back(f.c.ld(w, CharacterWork::xspeed));
+  }
+  EXPECT_EQ(xspeeds, (std::vector<int64_t>{0, 0, 160}));
+  EXPECT_NE(f.c.ld(w, CharacterWork::attackflags) & 0x8000u, 0u);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), -1);
+  f.c.st_u32(core_addr(f.c, brc_sym_BattleTimeStopFlag), 1);
+  VEBLAct_Throw(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), 4);
+  f.c.st_u32(core_addr(f.c, brc_sym_BattleTimeStopFlag), 0);
+  f.c.st(w, CharacterWork::nextact, -1);
+  f.c.st(w, CharacterWork::animestate, uint16_t(f.c.ld(w, CharacterWork::animestate) | ANIME_FINISHED));
+  VEBLAct_Throw(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), 4);
+}
+
+// The lift: on its first field the victim is held 100 pixels up, still; when its animation ends it
+// goes, the victim falls again and two bursts face away from each other.
+TEST(VEBalls, TheLiftHoldsTheVictimThenLetsItFall) {
+  balls f;
+  f.place(1, 7000, 0);
+  f.speed(1, 300, -200);
+  const uint32_t w = f.ball(0, VE_KIND_KILL, 0, 1000, -4000);
+  VEMCAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posx), 7000);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::posy), 0);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), -10000);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::xspeed), 0);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::yspeed), 0);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::gravity), 0);
+  f.place(1, 7000, -9000);
+  VEMCAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::posy), -9000) << "held on the first field only";
+  EXPECT_FALSE(f.deleted(w));
+  const std::vector<uint32_t> before = f.alive();
+  f.c.st(w, CharacterWork::animestate, uint16_t(f.c.ld(w, CharacterWork::animestate) | ANIME_FINISHED));
+  VEMCAct_0(f.c, w);
+  EXPECT_TRUE(f.deleted(w));
+  EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::gravity), 100);
+  std::vector<uint32_t> bursts;
+  for (uint32_t e : f.alive())
+    if (std::find(before.begin(), before.end(), e) == before.end()) bursts.push_back(e);
+  ASSERT_EQ(bursts.size(), 2u);
+  for (uint32_t e : bursts) {
+    EXPECT_EQ(f.c.ld(e, CharacterWork::idno), VE_KIND_KILL);
+    EXPECT_EQ(f.c.ld(e, CharacterWork::actno), 20);
+  }
+  EXPECT_NE(f.c.ld(bursts[0], CharacterWork::direction), f.c.ld(bursts[1], CharacterWork::direction));
+}
+
+// The sparkle ball: a sparkle every field while fewer than 80 effects live, else on odd fields only;
+// dust every 4 fields above 900 a field, every 8 above 400, none slower; pushed on while marked.
+TEST(VEBalls, TheSparkleBallsSparklesDustAndPush) {
+  struct sparkle_case {
+    int32_t live;
+    int16_t acttime;
+    int32_t xspeed;
+    uint8_t mark;
+    size_t sparkles, dust;
+    int32_t xspeed_after;
+  };
+  const sparkle_case cases[] = {
+      {79, 2, 0, 0, 1, 0, 0},         {80, 2, 0, 0, 0, 0, 0},         {80, 3, 0, 0, 1, 0, 0},
+      {0, 4, 901, 0, 1, 1, 901},      {0, 4, -901, 0, 1, 1, -901},    {0, 4, 900, 0, 1, 0, 900},
+      {0, 8, 401, 0, 1, 1, 401},      {0, 12, 401, 0, 1, 0, 401},     {0, 8, 400, 0, 1, 0, 400},
+      {80, 2, 100, 1, 0, 0, 110},
+  };
+  balls f;
+  for (const sparkle_case& k : cases) {
+    const uint32_t w = f.ball(0, VE_KIND_KILL, 1, 2000, -3000);
+    VEMCAct_1(f.c, w);  // past the first field, whose new animation clears the mark
+    for (uint32_t i = 0; i < EFFECT_WORKS; ++i) f.c.st(battle_kit::work(battle_kit::kEffects, i), CharacterWork::status, 0u);
+    f.c.st(w, CharacterWork::direction, uint8_t(1));
+    f.c.st_u32(core_addr(f.c, brc_sym_EffectLiveCount), uint32_t(k.live));
+    f.c.st(w, CharacterWork::acttime, k.acttime);
+    f.c.st(w, CharacterWork::xspeed, k.xspeed);
+    f.c.st(w, CharacterWork::actflags, k.mark);
+    VEMCAct_1(f.c, w);
+    size_t sparkles = 0, dust = 0;
+    for (uint32_t e : f.alive()) {
+      const uint16_t kind = f.c.ld(e, CharacterWork::idno), act = f.c.ld(e, CharacterWork::actno);
+      if (kind == VE_KIND_KILL && act >= 3 && act <= 7) ++sparkles;
+      if (kind == EFFECT_DUST) {
+        ++dust;
+        EXPECT_EQ(f.c.ld(e, CharacterWork::posx), 2000 + 6500);
+      }
+    }
+    EXPECT_EQ(sparkles, k.sparkles) << k.live << " " << k.acttime;
+    EXPECT_EQ(dust, k.dust) << k.acttime << " " << k.xspeed;
+    EXPECT_EQ(f.c.ld(w, CharacterWork::xspeed), k.xspeed_after) << int(k.mark);
+  }
+}
+
+// In the game's replay mode the sparkle ball takes the recorded seed again every field before its draw,
+// so a replayed field draws the recorded sparkle.
+TEST(VEBalls, TheSparkleBallReseedsInAReplay) {
+  balls f;
+  f.replaying(0x2468);
+  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
+  const uint32_t w = f.ball(0, VE_KIND_KILL, 1, 2000, -3000);
+  for (uint32_t junk : {0x1111u, 0x2222u}) {
+    f.c.st_u32(seed, junk);
+    f.c.st(w, CharacterWork::acttime, int16_t(1));
+    VEMCAct_1(f.c, w);
+    EXPECT_EQ(char_kit::char_fight::seed_steps(0x2468, f.c.ld_u32(seed)), 1) << std::hex << junk;
+  }
+}
+
+// Marked for deletion, the sparkle ball takes its side's sparkles (effects of its kind in acts 3-7)
+// with it and draws nothing.
+TEST(VEBalls, TheSparkleBallTakesItsSparklesWithIt) {
+  balls f;
+  const uint32_t w = f.ball(0, VE_KIND_KILL, 1, 2000, -3000);
+  const uint32_t sparkle = f.effect(5, VE_KIND_KILL, 5);
+  const uint32_t ring = f.effect(6, VE_KIND_KILL, 12);
+  const uint32_t theirs = f.effect(7, VE_KIND_KILL, 4, 1);
+  f.c.st(w, CharacterWork::status, f.c.ld(w, CharacterWork::status) | STATUS_DELETE);
+  const size_t n = f.alive().size();
+  VEMCAct_1(f.c, w);
+  EXPECT_EQ(f.alive().size(), n);
+  EXPECT_TRUE(f.deleted(sparkle));
+  EXPECT_FALSE(f.deleted(ring));
+  EXPECT_FALSE(f.deleted(theirs));
+}
+
+// The bubble rises 10 pixels a field to its top, then tells its parent it arrived; by its mark it
+// clears its parent's shown bit at once (bit 0) or at its animation's end, then goes once the parent
+// shows again (bit 1).
+TEST(VEBalls, TheBubble) {
+  balls f;
+  const uint32_t parent = f.object_of(0, 5, VE_KIND_BALL, 4);
+  const uint32_t w = f.object_of(0, 6, 51, 0);
+  f.c.st(w, CharacterWork::parent, parent);
+  f.c.st(w, CharacterWork::linky, int16_t(-120));
+  f.c.st(parent, CharacterWork::status, f.c.ld(parent, CharacterWork::status) | STATUS_VISIBLE);
+  VEBBAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::linky), -130);
+  EXPECT_EQ(f.c.ld(parent, CharacterWork::actwork), 0);
+  VEBBAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::linky), -140);
+  VEBBAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::linky), -140) << "at its top";
+  EXPECT_EQ(f.c.ld(parent, CharacterWork::actwork), 1);
+  EXPECT_NE(f.c.ld(parent, CharacterWork::status) & STATUS_VISIBLE, 0u);
+  f.c.st(w, CharacterWork::actflags, uint8_t(1));
+  VEBBAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(parent, CharacterWork::status) & STATUS_VISIBLE, 0u);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::actflags), 0);
+  f.c.st(w, CharacterWork::animestate, uint16_t(f.c.ld(w, CharacterWork::animestate) | ANIME_FINISHED));
+  VEBBAct_0(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::actflags), 2);
+  VEBBAct_0(f.c, w);
+  EXPECT_FALSE(f.deleted(w)) << "the parent still hidden";
+  f.c.st(parent, CharacterWork::status, f.c.ld(parent, CharacterWork::status) | STATUS_VISIBLE);
+  VEBBAct_0(f.c, w);
+  EXPECT_TRUE(f.deleted(w));
+}
+
+// The near-hand shot ball counts its hits on from the first and drops past 60.
+TEST(VEBalls, TheNearHandShotBallDropsPastSixtyCounts) {
+  balls f;
+  const uint32_t w = f.ball(0, VE_KIND_BALL, 28, 0, -5000);
+  f.c.st(w, CharacterWork::hitstop, uint8_t(1));  // no trail
+  VEBLAct_ITNearHandShot(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::actflags), 0) << "no count before the first";
+  f.c.st(w, CharacterWork::actflags, uint8_t(59));
+  VEBLAct_ITNearHandShot(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::actflags), 60);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), -1);
+  VEBLAct_ITNearHandShot(f.c, w);
+  EXPECT_EQ(f.c.ld(w, CharacterWork::nextact), 29);
 }
 
 // The laser part at zoom 1 and scale 500: a disc of 7 pixels from alpha 200 to 180 (nine tenths in

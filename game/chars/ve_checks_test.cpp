@@ -9,7 +9,6 @@
 #include "game/battle/rows/player_main.h"
 #include "game/chars/checks.h"
 #include "game/chars/ve_kit.h"
-#include "game/records/rows/replay.h"
 
 namespace ve_checks_test {
 
@@ -175,9 +174,7 @@ TEST(VEChecks, Taunts) {
 
 TEST(VEChecks, TheExciteTauntTakesTheReplaysSeedFirst) {
   ve_fight f;
-  f.t.place(brc_sym_ReplayRecord);
-  f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-  f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+  f.replaying(0x2468);
   const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
   std::vector<int32_t> acts;
   for (uint32_t junk : {0x1111u, 0x2222u}) {
