@@ -237,31 +237,23 @@ TEST_F(SpecialChecks, TauntAndRespectAfterTheCharacterCheck) {
 }
 
 TEST_F(SpecialChecks, GuardCancelsByCharacter) {
-  struct Own {
-    uint16_t id;
-    Check fn;
-  };
-  // Built checks stand among the common ones: SL's, AX's, CH's and ZT's are the common one with their
-  // acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75, AN's with 0x7E, DZ's with 0x7A, KR's with 0x6A, JS's with 0x60); MY's starts its act 0x6A, BK's
-  // its dead angle 0x80 and FA's its act 0x9C on this input like a common one, without the sound.
-  const Own own[] = {{15, VE_GuardSpecialAttackCheck}};
-  const std::pair<uint16_t, int32_t> common[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {13, 0x7E}, {14, 0x8C}, {16, 0x7A}, {17, 0x6A}, {18, 0x60}};
+  // Every character's guard cancel takes its act on this input: SL's, AX's, CH's and ZT's are the
+  // common one with their acts 99, 114, 0xA2 and 135 (PO's with 148, TS's normal kind with 0x75, AN's
+  // with 0x7E, VE's with 0x71, DZ's with 0x7A, KR's with 0x6A, JS's with 0x60); MY's starts its act
+  // 0x6A, BK's its dead angle 0x80 and FA's its act 0x9C like a common one, without the sound. An idno
+  // outside the characters has none.
+  const std::pair<uint16_t, int32_t> acts[] = {{1, 0x63}, {2, 0x8F}, {3, 0x6A}, {4, 0x68}, {5, 114}, {6, 148}, {7, 0xA2}, {8, 0x87}, {9, 0x80}, {10, 0x9C}, {11, 0x75}, {12, 0x63}, {13, 0x7E}, {14, 0x8C}, {15, 0x71}, {16, 0x7A}, {17, 0x6A}, {18, 0x60}};
   for (uint16_t id = 0; id <= 19; ++id) {
     SCOPED_TRACE(id);
     SetUp();
-    for (const Own& o : own) f.log_result(o.fn, "guard " + std::to_string(o.id), int32_t(o.id) + 100);
     character(id);
     c.st(pd(0), PlayerData::tension, int16_t(GUARD_CANCEL_TENSION));
     f.keys(0, KEY_FORWARD, P | HS);
     int32_t want = 0, act_word = kUnset;
-    std::vector<std::string> calls;
-    for (const Own& o : own)
-      if (o.id == id) want = id + 100, calls = {"guard " + std::to_string(id) + "(" + std::to_string(player(0)) + ")"};
-    for (auto [cid, a] : common)
+    for (auto [cid, a] : acts)
       if (cid == id) want = 1, act_word = a | 0x3080000;
     EXPECT_EQ(GuardSpecialAttackCheck(c, player(0)), want);
     EXPECT_EQ(act(), act_word);
-    EXPECT_EQ(f.calls, calls);
     if (id == 1) {
       c.st(pd(0), PlayerData::nocommand, uint8_t(1));
       EXPECT_EQ(GuardSpecialAttackCheck(c, player(0)), 0) << "nocommand";

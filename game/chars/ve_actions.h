@@ -1,4 +1,5 @@
-// VE's actions (not built yet).
+// The damage callback VE's acts give the instant kill's victim, which the victim's reaction (a common
+// act of the battle engine) installs: declared apart so the engine includes no more of VE.
 #pragma once
 
 #include <cstdint>
