@@ -5,6 +5,7 @@
 // refuses both), and this file with the last.
 
 #include "game/runtime/not_built.h"
+#include "game/runtime/symbols.h"
 
 #include "game/effects/common_effects.h"
 
@@ -12,6 +13,7 @@
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, CreatePerfectGuardEffect, uint32_t) \
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
+  NOT_BUILT_AT(sym(0x156CE8, 0), void, HitEffKakuseiRingDraw, uint32_t) \
 
 // clang-format on
 
