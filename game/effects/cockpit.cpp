@@ -85,18 +85,7 @@ int32_t image_slot(Core& c, int32_t n) {
 
 // Cockpit picture n at (x, y) at its texture's size, extending right or (mirror) left.
 void picture(Core& c, int32_t n, int32_t x, int32_t y, int32_t mirror) {
-  const int32_t slot = image_slot(c, n);
-  guest_frame f(c, SlotSize::bytes + StripTopPos::bytes + StripTopSize::bytes + 8, false);
-  const uint32_t size_out = f.addr();
-  const uint32_t pos = size_out + SlotSize::bytes;
-  const uint32_t size = pos + 16;
-  PXF_GetSize(c, slot, SlotSize::width.in(size_out), SlotSize::height.in(size_out));
-  c.st(pos, StripTopPos::x, f32(x));
-  c.st(pos, StripTopPos::y, f32(y));
-  c.st(pos, StripTopPos::z, kFrameZ);
-  c.st(size, StripTopSize::width, int16_t(c.ld(size_out, SlotSize::width)));
-  c.st(size, StripTopSize::height, int16_t(c.ld(size_out, SlotSize::height)));
-  gStripDrawTop(c, pos, size, slot, mirror);
+  cockpit_picture(c, image_slot(c, n), f32(x), y, kFrameZ, mirror);
 }
 
 // A gauge's length in pixels: value / full x 240, in single precision, truncated.
@@ -194,6 +183,20 @@ void BeatFontDraw(Core& c, uint32_t at, int32_t x, int32_t y, int32_t alpha, ee_
 }
 
 }  // namespace
+
+void cockpit_picture(Core& c, int32_t slot, ee_f32 x, int32_t y, ee_f32 z, int32_t mirror) {
+  guest_frame f(c, SlotSize::bytes + StripTopPos::bytes + StripTopSize::bytes + 8, false);
+  const uint32_t size_out = f.addr();
+  const uint32_t pos = size_out + SlotSize::bytes;
+  const uint32_t size = pos + 16;
+  PXF_GetSize(c, slot, SlotSize::width.in(size_out), SlotSize::height.in(size_out));
+  c.st(pos, StripTopPos::x, x);
+  c.st(pos, StripTopPos::y, f32(y));
+  c.st(pos, StripTopPos::z, z);
+  c.st(size, StripTopSize::width, int16_t(c.ld(size_out, SlotSize::width)));
+  c.st(size, StripTopSize::height, int16_t(c.ld(size_out, SlotSize::height)));
+  gStripDrawTop(c, pos, size, slot, mirror);
+}
 
 void CockpitDrawCmn(Core& c) {
   const int32_t m = margin(c);

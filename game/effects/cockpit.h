@@ -8,6 +8,7 @@
 #include <span>
 
 #include "game/runtime/core.h"
+#include "game/runtime/ee_float.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
@@ -45,6 +46,9 @@ void CockpitInit(Core& c);
 // Loads cockpit image n into the slot CockpitFirstSlot + k on demand, -1 into the word at out; the
 // slot (not built yet).
 int32_t CockpitImageLoad(Core& c, int32_t n, uint32_t out, int32_t k);
+// A cockpit picture's slot drawn at (x, y) at its texture's size, depth z, extending right or (mirror)
+// left: the frames of the gauges and portraits.
+void cockpit_picture(Core& c, int32_t slot, ee_f32 x, int32_t y, ee_f32 z, int32_t mirror);
 // The display of a field: both sides' gauges, portraits and names, the credit line, the timer and the
 // combo counters; nothing with the cockpit off or in an attract fight.
 void CockpitExecute(Core& c);

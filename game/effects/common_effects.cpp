@@ -10,6 +10,7 @@
 #include "game/battle/hitstop.h"
 #include "game/battle/movement.h"
 #include "game/battle/random.h"
+#include "game/battle/rows/round.h"
 #include "game/battle/relations.h"
 #include "game/draw/circles.h"
 #include "game/draw/draw_list.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr uint32_t STATUS_NEVER_LANDS = 0x100000;  // the jump control's landing test skipped
+constexpr int32_t kPerfectGuard = 115;
+constexpr int32_t kRippleAct = 2;  // the water splash's act that is the ripple
 
 constexpr ee_f32 kHalf{0x3F000000u};
 constexpr ee_f32 kOne{0x3F800000u};
@@ -147,11 +150,7 @@ void CMNEFFActWithRandPos(Core& c, uint32_t work) {
   EndtoEliminate(c, work);
 }
 
-void CMNEFFActH17_H(Core& c, uint32_t work) {
-  SetJumpControl(c, work);
-  first_field(c, work);
-  EndtoEliminate(c, work);
-}
+void CMNEFFActH17_H(Core& c, uint32_t work) { CMNEFFActWithJumpDef(c, work); }
 
 void CMNEFFActH17_V(Core& c, uint32_t work) { CMNEFFActH17_H(c, work); }
 
@@ -294,11 +293,7 @@ void EFFK25ActDef(Core& c, uint32_t work) {
   c.st(work, CharacterWork::posy, ee_soft_dptoli(c, y));
 }
 
-void EFFK25ActDead(Core& c, uint32_t work) {
-  SetJumpControl(c, work);
-  first_field(c, work);
-  EndtoEliminate(c, work);
-}
+void EFFK25ActDead(Core& c, uint32_t work) { CMNEFFActWithJumpDef(c, work); }
 
 void EFFRYActDef(Core& c, uint32_t work) {
   if (first_field(c, work)) {
@@ -360,6 +355,19 @@ void FREffectPut(Core& c, uint32_t work) {
   }
 }
 
+void CreatePerfectGuardEffect(Core& c, uint32_t work) {
+  if ((c.ld(work, CharacterWork::guardflags) & GUARD_PERFECT) == 0) return;
+  guest_frame block(c, EffectCreateParam::bytes, true);
+  c.st(block.addr(), EffectCreateParam::flags, int32_t(EFFECT_REUSE));  // the live flash of this side again
+  EffectCreate(c, work, kPerfectGuard, block.addr());
+}
+
+void HamonCreate(Core& c, uint32_t work) {
+  if ((c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0) return;
+  if (c.ld_s32(core_addr(c, brc_sym_StageNumber)) != WATER_STAGE) return;
+  if (SearchEffectWorkActno(c, work, EFFECT_SPLASH, kRippleAct) == 0) RqHamon(c, work);
+}
+
 void HitEffKakuseiSplashDraw(Core& c, uint32_t work) {
   SetBlendingMode(c, 1);
   guest_frame f(c, 16 + CircleRadii::bytes + 8, true);
@@ -395,6 +403,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, EFFK25ActDef, 0x153638),          CORE_FN_AS(ActFn, EFFK25ActDead, 0x153760),
     CORE_FN_AS(ActFn, EFFRYActDef, 0x153790),           CORE_FN_AS(ActFn, H20_20_Act, 0x152580),
     CORE_FN_AS(ActFn, FREffectPut, 0x151180),           CORE_FN_AS(ActFn, HitEffKakuseiSplashDraw, 0x156B90),
+    CORE_FN(CreatePerfectGuardEffect, 0x13F3C0),        CORE_FN(HamonCreate, 0x15DFF0),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_common_effects = kFunctions;

@@ -1,7 +1,7 @@
 // The common effect objects: the effects every character's moves share (hit and guard marks, splashes,
 // rings, the instant-kill ready flash, the rush-cancel flash, debris, orbiting sparks), their acts, the
-// FR effects and the super splash's drawer. The marks' and the perfect guard's creation and the super
-// ring's drawer are not built yet.
+// perfect guard's flash, the ripple, the FR effects and the super splash's drawer. The marks' creation
+// and the super ring's drawer are not built yet.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,15 @@ struct DebrisScales : brc_record<DebrisScales> {
 };
 BRC_RECORD(DebrisScales, scale);
 
-// The perfect-guard flash (effect 115) while the work's guardflags has GUARD_PERFECT (not built yet).
+// The perfect-guard flash (effect 115, the side's live one again) while the work's guardflags has
+// GUARD_PERFECT.
 void CreatePerfectGuardEffect(Core& c, uint32_t work);
 // The hit or guard mark of kind `idno` (act `act`, 0: its own) at the work's contact point of
 // collision slot `slot`; nothing without a contact or with the effect pool full (not built yet).
 void HitMarkPut(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t slot);
+// The ripple under a grounded player on the water stage, unless one of the side's runs: once a field
+// from the player step.
+void HamonCreate(Core& c, uint32_t work);
 
 // The acts, each run once a field by the effect pass. Each starts its animation on its first field;
 // most delete the work at the animation's end, the H173-H175 marks and the ready flash on their timers.

@@ -11,7 +11,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(void, CreatePerfectGuardEffect, uint32_t) \
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
   NOT_BUILT_AT(sym(0x156CE8, 0), void, HitEffKakuseiRingDraw, uint32_t) \
 

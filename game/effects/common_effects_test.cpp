@@ -260,4 +260,34 @@ TEST(CommonEffects, FrEffectsByPhase) {
   EXPECT_EQ(made(), 1);
 }
 
+// The perfect guard's flash: only with the perfect bit, the side's live flash taken again, none from a
+// full pool.
+TEST(CommonEffects, PerfectGuardFlashReusesTheLiveOne) {
+  effects f(CORE_FN_AS(ActFn, CMNEFFActDef, 0));
+  const uint32_t p = fight::player(0);
+  auto flashes = [&] {
+    std::vector<uint32_t> out;
+    for (work_addr w : pool_works(effect_works(f.c), EFFECT_WORKS))
+      if ((f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && f.c.ld(w, CharacterWork::idno) == 115) out.push_back(w);
+    return out;
+  };
+  CreatePerfectGuardEffect(f.c, p);
+  EXPECT_TRUE(flashes().empty()) << "no perfect guard";
+  f.c.st(p, CharacterWork::guardflags, uint16_t(GUARD_PERFECT | GUARD_STANDING));
+  CreatePerfectGuardEffect(f.c, p);
+  const std::vector<uint32_t> first = flashes();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(f.c.ld(first[0], CharacterWork::parent), p);
+  CreatePerfectGuardEffect(f.c, p);
+  EXPECT_EQ(flashes(), first) << "the live one again";
+
+  effects full(CORE_FN_AS(ActFn, CMNEFFActDef, 0));
+  for (uint32_t i = 0; i < EFFECT_WORKS; ++i)
+    battle_kit::put_kind(full.c, pool_work(battle_kit::kEffects, i), 50, 0, 0, STATUS_ALIVE);
+  full.c.st(p, CharacterWork::guardflags, uint16_t(GUARD_PERFECT));
+  const auto before = battle_kit::bytes(full.c, battle_kit::kEffects, EFFECT_WORKS * CharacterWork::bytes);
+  CreatePerfectGuardEffect(full.c, p);
+  EXPECT_EQ(battle_kit::bytes(full.c, battle_kit::kEffects, EFFECT_WORKS * CharacterWork::bytes), before);
+}
+
 }  // namespace common_effects_test

@@ -261,7 +261,6 @@ struct title_road {
     idle(&FlashExecute);
     idle(&ForeStellBG);
     idle(&GraphicExecuteRoot);
-    idle(&HamonCreate);
     idle(&HitStopTimeExeRoot);
     idle(&InitAfterImage);
     idle(&InitTempScore);
