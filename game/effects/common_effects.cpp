@@ -12,7 +12,11 @@
 #include "game/battle/random.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/relations.h"
+#include "game/draw/cells.h"
 #include "game/draw/circles.h"
+#include "game/draw/colour_state.h"
+#include "game/draw/matrix.h"
+#include "game/draw/strip_tex.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fades.h"
 #include "game/draw/sine.h"
@@ -27,6 +31,7 @@
 #include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/battle/rows/relations.h"
+#include "game/draw/rows/fades.h"
 #include "game/effects/rows/common_effects.h"
 #include "game/effects/rows/guard_shells.h"
 
@@ -41,6 +46,23 @@ constexpr ee_f32 kOne{0x3F800000u};
 constexpr ee_f32 kSixTenths{0x3F19999Au};
 constexpr ee_f32 kFive{0x40A00000u};
 constexpr ee_f32 kTwentyTwo{0x41B00000u};
+constexpr ee_f32 kThirtyTwo{0x42000000u};
+constexpr ee_f32 k255{0x437F0000u};
+constexpr ee_f32 kThousand{0x447A0000u};
+constexpr ee_f32 kHundred{0x42C80000u};
+constexpr ee_f32 kTwoHundred{0x43480000u};
+constexpr ee_f32 kProjection{0x43C80000u};    // 400.0
+constexpr ee_f32 kViewDistance{0x43FA0000u};  // 500.0
+constexpr int32_t kRingSegments = 32;
+constexpr int32_t kRingStep = 2048;
+constexpr uint32_t kRingCorners = 4;  // inner and outer at a segment's two angles
+
+// The ring's quad: four textured strip vertices.
+struct RingQuad : brc_record<RingQuad> {
+  static constexpr field_array<TexStripVertex, 4> corner{0};
+  static constexpr uint32_t bytes = 128;
+};
+BRC_RECORD(RingQuad, corner);
 constexpr ee_f64 kSixtyFourD{0x4050000000000000ull};
 constexpr ee_f64 kSixteenD{0x4030000000000000ull};
 constexpr ee_f64 kHundredD{0x4059000000000000ull};
@@ -389,6 +411,57 @@ void HitEffKakuseiSplashDraw(Core& c, uint32_t work) {
   CircleDrawHalf(c, radii, inner, outer, screen);
 }
 
+void HitEffKakuseiRingDraw(Core& c, uint32_t work) {
+  SetBlendingMode(c, 1);
+  CellMain(c, work);
+  guest_frame f(c, ProjectedPoint::bytes + 4 + 2 * Point4::bytes + kRingCorners * TexStripVertex::bytes, true);
+  const uint32_t screen = f.addr();
+  const uint32_t source = screen + 16;
+  const uint32_t turned = source + Point4::bytes;
+  const uint32_t quad = turned + Point4::bytes;
+  const ee_f32 s = ObjWorld2ScreenV(c, work, screen);
+  nlUnitMatrix(c);
+  nlRotateAX(c, uint32_t(c.ld(work, CharacterWork::actvalue2)));
+  const int32_t about_y = c.ld(work, CharacterWork::pushx);
+  nlRotateAY(c, uint32_t(c.ld(work, CharacterWork::direction) == 1 ? -about_y : about_y));
+  // The texture scrolls one width every 32 fields.
+  const ee_f32 u0 = f32(c.ld(work, CharacterWork::acttime) & 31) / kThirtyTwo * k255;
+  const ee_f32 u1 = u0 + k255;
+  const uint32_t grey = c.ld(core_addr(c, brc_sym_ColorState), ColorState::current);
+  const uint32_t colour = (grey & 0xFFFFFFu) | uint32_t(c.ld(work, CharacterWork::alpha)) << 24;
+  const ee_f32 scale = f32(c.ld(work, CharacterWork::scalex)) / kThousand * s;
+  const ee_f32 inner = kHundred * scale;
+  const ee_f32 outer = kTwoHundred * scale;
+  const ee_f32 x = c.ld(screen, ProjectedPoint::x);
+  const ee_f32 y = c.ld(screen, ProjectedPoint::y);
+  const int16_t priority = c.ld(work, CharacterWork::priority);
+  const int16_t slot = c.ld(work, CharacterWork::slotno);
+  for (int32_t k = 0; k < kRingSegments; ++k) {
+    const int32_t angles[2] = {kRingStep * k, kRingStep * (k + 1)};
+    for (uint32_t i = 0; i < kRingCorners; ++i) {
+      const int32_t a = angles[i / 2];
+      const ee_f32 r = i % 2 == 0 ? inner : outer;
+      const ee_f32 sine = G_Sin(c, a);
+      const ee_f32 cosine = G_Cos(c, a);
+      c.st(source, Point4::x, r * sine);
+      c.st(source, Point4::y, r * cosine);
+      c.st(source, Point4::z, EE_F32_ZERO);
+      nlCalcPoint(c, source, turned);
+      const ee_f32 z = c.ld(turned, Point4::z);
+      const ee_f32 near = kProjection / (z + kViewDistance);
+      const uint32_t v = RingQuad::corner.at(i).in(quad);
+      c.st(v, TexStripVertex::x, x + c.ld(turned, Point4::x) * near);
+      c.st(v, TexStripVertex::y, y + c.ld(turned, Point4::y) * near);
+      // The near half in front of the character, the far half behind it.
+      c.st(v, TexStripVertex::z, f32(z < EE_F32_ZERO ? priority - 8 : priority + 60));
+      c.st(v, TexStripVertex::u, i / 2 == 0 ? u0 : u1);
+      c.st(v, TexStripVertex::v, i % 2 == 0 ? EE_F32_ZERO : k255);
+      c.st(v, TexStripVertex::colour, colour);
+    }
+    nlsDispStripTexTrnsl(c, int32_t(kRingCorners), quad, slot);
+  }
+}
+
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, CMNEFFActDef, 0x1524B0),          CORE_FN_AS(ActFn, CMNEFFActWithJumpDef, 0x1524E0),
@@ -404,6 +477,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, EFFRYActDef, 0x153790),           CORE_FN_AS(ActFn, H20_20_Act, 0x152580),
     CORE_FN_AS(ActFn, FREffectPut, 0x151180),           CORE_FN_AS(ActFn, HitEffKakuseiSplashDraw, 0x156B90),
     CORE_FN(CreatePerfectGuardEffect, 0x13F3C0),        CORE_FN(HamonCreate, 0x15DFF0),
+    CORE_FN_AS(ActFn, HitEffKakuseiRingDraw, 0x156CE8),
 };
 }  // namespace
 const std::span<const core_fn_def> brc_fns_common_effects = kFunctions;

@@ -1,7 +1,7 @@
 // The common effect objects: the effects every character's moves share (hit and guard marks, splashes,
 // rings, the instant-kill ready flash, the rush-cancel flash, debris, orbiting sparks), their acts, the
-// perfect guard's flash, the ripple, the FR effects and the super splash's drawer. The marks' creation
-// and the super ring's drawer are not built yet.
+// perfect guard's flash, the ripple, the FR effects and the super splash's and ring's drawers. The
+// marks' creation is not built yet.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +66,8 @@ void FREffectPut(Core& c, uint32_t work);
 
 // The super splash's drawer: an additive disc and ring about the work.
 void HitEffKakuseiSplashDraw(Core& c, uint32_t work);
-// The super ring's drawer (not built yet).
+// The super ring's drawer: 32 textured quads of a ring turned about X and Y by the act's two angles,
+// its near half in front of the work and its far half behind.
 void HitEffKakuseiRingDraw(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_common_effects;

@@ -5,14 +5,12 @@
 // refuses both), and this file with the last.
 
 #include "game/runtime/not_built.h"
-#include "game/runtime/symbols.h"
 
 #include "game/effects/common_effects.h"
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
-  NOT_BUILT_AT(sym(0x156CE8, 0), void, HitEffKakuseiRingDraw, uint32_t) \
 
 // clang-format on
 

@@ -17,6 +17,7 @@
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/sine.h"
+#include "game/draw/textures.h"
 #include "game/draw/rows/fades.h"
 #include "game/effects/effect_drawers.h"
 #include "game/effects/guard_shells.h"
@@ -24,6 +25,7 @@
 #include "game/effects/rows/guard_shells.h"
 #include "game/object_draw/draw_pass.h"
 #include "game/runtime/module.h"
+#include "game/effects/poly_kit.h"
 #include "testing/draw_trace.h"
 
 namespace common_effects_test {
@@ -288,6 +290,52 @@ TEST(CommonEffects, PerfectGuardFlashReusesTheLiveOne) {
   const auto before = battle_kit::bytes(full.c, battle_kit::kEffects, EFFECT_WORKS * CharacterWork::bytes);
   CreatePerfectGuardEffect(full.c, p);
   EXPECT_EQ(battle_kit::bytes(full.c, battle_kit::kEffects, EFFECT_WORKS * CharacterWork::bytes), before);
+}
+
+// The super splash: an additive disc of radius 5 and a ring from 5 to 22 about the work, in front of
+// it by one.
+TEST(CommonEffects, SuperSplashDrawsADiscAndARing) {
+  poly_kit::effect_draw f(brc_fns_common_effects, &HitEffKakuseiSplashDraw);
+  f.c.st(f.w, CharacterWork::alpha, uint8_t(200));
+  const std::vector<draw_trace::prim> drawn = f.draw();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].v.size(), 10u) << "a fan of eight segments";
+  EXPECT_EQ(drawn[1].v.size(), 18u) << "a ring strip of eight segments";
+  const float cy = draw_trace::as_float(f.sy.bits);
+  float far = 0;
+  for (const draw_trace::prim& p : drawn) {
+    EXPECT_EQ(p.depth, poly_kit::effect_draw::kPriority + 1);
+    for (const draw_trace::vertex& v : p.v) far = std::max(far, std::abs(v.y - cy));
+  }
+  EXPECT_NEAR(far, 22, 1) << "the ring's outer edge, straight below the centre";
+  EXPECT_NE(drawn[0].alpha, 0u) << "its own blending";
+}
+
+// The super ring: 32 quads scrolling their texture with the act timer; with x scale 0 every point
+// lies at the centre, on the turned plane's z 0 (behind the work).
+TEST(CommonEffects, SuperRingOfScaleZeroDrawsAtItsCentre) {
+  poly_kit::effect_draw f(brc_fns_common_effects, &HitEffKakuseiRingDraw);
+  f.c.st(f.w, CharacterWork::scalex, int16_t(0));
+  f.c.st(f.w, CharacterWork::acttime, int16_t(8));
+  constexpr uint32_t kRingPicture = 0x1850000;
+  draw_kit::plain_image(f.c, kRingPicture, 8, 8);
+  PXF_Entry(f.c, kRingPicture, 300, -1, 0);
+  f.c.st(f.w, CharacterWork::slotno, int16_t(300));
+  std::vector<draw_trace::prim> drawn;
+  ASSERT_EQ(brc_test::trap_what([&] { drawn = f.draw(); }), "");
+  ASSERT_EQ(drawn.size(), 32u);
+  const float cx = draw_trace::as_float(f.sx.bits), cy = draw_trace::as_float(f.sy.bits);
+  for (const draw_trace::prim& p : drawn) {
+    ASSERT_EQ(p.v.size(), 4u);
+    EXPECT_EQ(p.slot, 300);
+    EXPECT_EQ(p.depth, poly_kit::effect_draw::kPriority + 60);
+    EXPECT_EQ(p.v[0].u, 63.75f) << "8 of 32 fields: a quarter of 255";
+    EXPECT_EQ(p.v[2].u, 318.75f);
+    for (const draw_trace::vertex& v : p.v) {
+      EXPECT_TRUE(draw_trace::in_pixel(v.x, cx));
+      EXPECT_TRUE(draw_trace::in_pixel(v.y, cy));
+    }
+  }
 }
 
 }  // namespace common_effects_test
