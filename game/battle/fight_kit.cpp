@@ -233,7 +233,6 @@ void fight::quiet_throw_checks() {
   for (auto check : {SL_CommandThrowCheck, KY_CommandThrowCheck, MY_CommandThrowCheck, PO_CommandThrowCheck,
                      CH_CommandThrowCheck, ZT_CommandThrowCheck})
     if (listed(check)) brc_test::fake(c, check, [](Core&, uint32_t) { return 0; });
-  if (listed(&HamonCreate)) brc_test::fake(c, &HamonCreate, [](Core&, uint32_t) {});
 }
 
 int16_t fight::damage_taken(uint32_t s) {

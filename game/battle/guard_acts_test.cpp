@@ -17,7 +17,6 @@ constexpr int32_t kFallRequest = 0x30000 | ACT_DROP;
 
 // A fight whose side 0 has the eight guard acts, the perfect-guard flash counted.
 struct guard_fight : fight {
-  int flashes = 0;
   guard_fight() {
     acts(0, {{ACT_GUARD_V, CORE_FN_AS(ActFn, CmnAct_StdGuardV, 0)},
              {ACT_GUARD_V2, CORE_FN_AS(ActFn, CmnAct_StdGuardV2, 0)},
@@ -27,7 +26,13 @@ struct guard_fight : fight {
              {ACT_GUARD_SIT2, CORE_FN_AS(ActFn, CmnAct_SitGuard2, 0)},
              {ACT_GUARD_SKY, CORE_FN_AS(ActFn, CmnAct_SkyGuard, 0)},
              {ACT_GUARD_SKY2, CORE_FN_AS(ActFn, CmnAct_SkyGuard2, 0)}});
-    brc_test::fake(c, &CreatePerfectGuardEffect, [this](Core&, uint32_t) { ++flashes; });
+  }
+  // The perfect-guard flashes alive (effect 115).
+  int flashes() const {
+    int n = 0;
+    for (work_addr w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && c.ld(w, CharacterWork::idno) == 115) ++n;
+    return n;
   }
   uint32_t me() const { return player(0); }
   // Side 0 in an act with this guard time; in the air far above the floor for the air acts.
@@ -159,7 +164,7 @@ TEST(GuardActs, PosesReturnWithNothingNear) {
     const auto s = f.acts_only_field()[0];
     EXPECT_EQ(s.mask & ~CHECK_RECOVERY, r.air ? GUARD_SKY_CANCEL : GUARD_POSE_CANCEL);
     EXPECT_EQ(s.nextact, r.back);
-    EXPECT_EQ(f.flashes, 1);
+    EXPECT_EQ(f.flashes(), 0) << "no perfect guard, no flash";
     if (r.air) {
       EXPECT_EQ(f.c.ld(f.me(), CharacterWork::landact), ACT_GUARD_V);
     }
@@ -210,7 +215,7 @@ TEST(GuardActs, PerfectGuardCostsNothingInHitStop) {
     EXPECT_EQ(s.nextact, -1);
   }
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::tension), 500);
-  EXPECT_EQ(f.flashes, 3);
+  EXPECT_EQ(f.flashes(), 1) << "each field's flash is the live one again";
 }
 
 }  // namespace guard_acts_test

@@ -14,7 +14,7 @@
 #include "game/battle/movement.h"
 #include "game/battle/objects.h"
 #include "game/battle/random.h"
-#include "game/effects/hit_effects.h"
+#include "game/effects/common_effects.h"
 #include "game/modes/survival.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"

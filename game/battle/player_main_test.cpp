@@ -12,7 +12,8 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
-#include "game/effects/hit_effects.h"
+#include "game/battle/pool_bases.h"
+#include "game/effects/common_effects.h"
 #include "game/battle/guard.h"
 #include "game/battle/interrupts.h"
 #include "game/modes/survival.h"
@@ -42,7 +43,7 @@ void write_directory(Core& c) {
 }
 
 // A fight whose side 0 (character `id`) runs kit act 0 as act kAct through a table the test puts in
-// the directory, with the field counter placed and the hit ripple logged into `calls`.
+// the directory, with the field counter placed.
 struct upkeep : fight {
   explicit upkeep(int16_t id = 3) : fight(id, 2) {
     t.place(brc_sym_field_counter);
@@ -51,10 +52,6 @@ struct upkeep : fight {
     c.st(kTable, ActionTable::act.at(kAct), battle_kit::test_act_addr(0));
     c.st(brc_sym_ActDirectory, ActDirectory::table.at(uint32_t(id)), kTable);
     c.st(player(0), CharacterWork::actno, kAct);
-    brc_test::fake(c, &HamonCreate, [this](Core& core, uint32_t w) {
-      calls.push_back("HamonCreate objflags=" + std::to_string(core.ld(data(0), PlayerData::objflags)) +
-                      (w == player(0) ? " p0" : " other"));
-    });
   }
   uint32_t pd() const { return data(0); }
   void counter(int32_t n) { c.st_u32(core_addr(c, brc_sym_field_counter), uint32_t(n)); }
@@ -72,14 +69,13 @@ struct upkeep : fight {
   uint32_t status_word() const { return c.ld(player(0), CharacterWork::status); }
 };
 
-TEST(PlayerMain, RunsTheActOfTheDirectorysTableThenTheRippleLast) {
+TEST(PlayerMain, RunsTheActOfTheDirectorysTable) {
   upkeep f;
   f.c.st(f.pd(), PlayerData::objflags, uint8_t(1));
   f.run();
   f.run();
   EXPECT_EQ(f.test_calls(), (std::vector<std::string>{"act0(p0)", "act0(p0)"}));
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"HamonCreate objflags=0 p0", "HamonCreate objflags=0 p0"}))
-      << "the ripple comes after the object marks are cleared";
+  EXPECT_EQ(f.c.ld(f.pd(), PlayerData::objflags), 0) << "the object marks cleared";
   EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::acttime), 2);
 
   // Another act number reads another word of the same table.
@@ -87,6 +83,34 @@ TEST(PlayerMain, RunsTheActOfTheDirectorysTableThenTheRippleLast) {
   f.c.st(fight::player(0), CharacterWork::actno, uint16_t(kAct + 1));
   f.run();
   EXPECT_EQ(f.test_calls().back(), "act2(p0)");
+}
+
+// Each field ends with the ripple: in the water of stage 3, a grounded player gets the splash's ripple
+// (acts 1 and 2) unless its side's ripple still runs.
+TEST(PlayerMain, TheRippleUnderAGroundedPlayerInTheWater) {
+  struct Case {
+    const char* what;
+    int32_t stage;
+    uint32_t airborne;
+    int want;
+  };
+  const Case cases[] = {{"in the water", WATER_STAGE, 0, 2}, {"airborne", WATER_STAGE, STATUS_AIRBORNE, 0}, {"stage 2", 2, 0, 0}};
+  for (const Case& k : cases) {
+    upkeep f;
+    f.c.st_u32(core_addr(f.c, brc_sym_StageNumber), uint32_t(k.stage));
+    f.place(0, WATER_EDGE - 100);
+    auto ripples = [&] {
+      int n = 0;
+      for (work_addr w : pool_works(effect_works(f.c), EFFECT_WORKS))
+        if ((f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && f.c.ld(w, CharacterWork::idno) == EFFECT_SPLASH) ++n;
+      return n;
+    };
+    f.c.st(fight::player(0), CharacterWork::status, f.c.ld(fight::player(0), CharacterWork::status) | k.airborne);
+    f.run();
+    EXPECT_EQ(ripples(), k.want) << k.what;
+    f.run();
+    EXPECT_EQ(ripples(), k.want) << k.what << ": none while its ripple runs";
+  }
 }
 
 TEST(PlayerMain, AnEmptyDirectoryWordTrapsNamingTheCharacter) {

@@ -10,7 +10,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(void, CreatePerfectGuardEffect, uint32_t) \
   NOT_BUILT(void, HitMarkPut, uint32_t, int32_t, int32_t, int32_t) \
 
 // clang-format on

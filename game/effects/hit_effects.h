@@ -1,5 +1,5 @@
-// The hit sparks: the effects a landing hit makes at its contact point, and the ripple under a player
-// (the ripple not built yet).
+// The hit sparks: the effects a landing hit makes at its contact point (the ripple under a player is
+// in common_effects.h).
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,5 @@ void ReqHitEffect(Core& c, uint32_t work, uint32_t flags, int32_t level, int32_t
 // a vertical one (act 1).
 void ReqHitEffectSlashH(Core& c, uint32_t work, int32_t slot);
 void ReqHitEffectSlashV(Core& c, uint32_t work, int32_t slot);
-
-// The ripple under a grounded player on the water stage, once a field from the player step.
-void HamonCreate(Core& c, uint32_t work);
 
 extern const std::span<const core_fn_def> brc_fns_hit_sparks;

@@ -92,21 +92,6 @@ uint32_t channel_of(const channel& ch, ee_f32 x, uint32_t grey) {
 
 ee_f32 as_f32(int32_t v) { return ee_fpu_cvt_s_w(v); }
 
-// The slot's picture at (x, y) at its own size, extending right or (mirror) left.
-void frame_picture(Core& c, int32_t slot, ee_f32 x, int32_t y, ee_f32 z, int32_t mirror) {
-  guest_frame f(c, SlotSize::bytes + StripTopPos::bytes + StripTopSize::bytes + 8, false);
-  const uint32_t size_out = f.addr();
-  const uint32_t pos = size_out + SlotSize::bytes;
-  const uint32_t size = pos + 16;
-  PXF_GetSize(c, slot, SlotSize::width.in(size_out), SlotSize::height.in(size_out));
-  c.st(pos, StripTopPos::x, x);
-  c.st(pos, StripTopPos::y, as_f32(y));
-  c.st(pos, StripTopPos::z, z);
-  c.st(size, StripTopSize::width, int16_t(c.ld(size_out, SlotSize::width)));
-  c.st(size, StripTopSize::height, int16_t(c.ld(size_out, SlotSize::height)));
-  gStripDrawTop(c, pos, size, slot, mirror);
-}
-
 }  // namespace
 
 void TensionDraw(Core& c, uint32_t work, int32_t side) {
@@ -121,7 +106,7 @@ void TensionDraw(Core& c, uint32_t work, int32_t side) {
 
   const uint8_t mode = c.ld(pd, PlayerData::itigekimode);
   if (mode == 1) {
-    frame_picture(c, c.ld(slots, CockpitSlots::slot.at(COCKPIT_INSTANT_KILL_FRAME)), kKillFrameX[s],
+    cockpit_picture(c, c.ld(slots, CockpitSlots::slot.at(COCKPIT_INSTANT_KILL_FRAME)), kKillFrameX[s],
                   offset + kFrameTop, kTextZ, side == 0 ? 0 : 1);
     polydraw_FBoxOPQ(c, 0xFF000000u | grey << 16, as_f32(base), as_f32(offset + kKillTop),
                      as_f32(base + toward * length), as_f32(offset + kBottom), kBarZ);
@@ -134,7 +119,7 @@ void TensionDraw(Core& c, uint32_t work, int32_t side) {
     const int32_t x = c.ld(core_addr(c, brc_sym_CockpitTextX), CockpitTextX::x.at(s)) - kDangerLeft;
     FontDraw(c, brc_sym_GaugeTexts + kPool.off[0], x, offset + kFrameTop, 255, kTextZ);
   }
-  frame_picture(c, c.ld(slots, CockpitSlots::slot.at(COCKPIT_TENSION_FRAME + s)), kFrameX[s], offset + kFrameTop,
+  cockpit_picture(c, c.ld(slots, CockpitSlots::slot.at(COCKPIT_TENSION_FRAME + s)), kFrameX[s], offset + kFrameTop,
                 kFrameZ, 0);
 
   const int16_t balance = c.ld(pd, PlayerData::tbalance);

@@ -134,9 +134,8 @@ inline void film_disc(screen_kit::screen_disc& d) {
   d.add_file(kFile, screen_kit::screen_file(kSets));
   d.extend_executable(executable);
 }
-// The not-built calls the film makes: the credit line each field while it plays, the music volume.
+// The not-built call the film makes: the music volume.
 inline void film_fakes(Core& c, std::vector<std::string>& calls) {
-  brc_test::fake(c, &DispCreditMsg, [&calls](Core&) { calls.push_back("DispCreditMsg"); });
   modes_kit::fake_set_bgmvol(c, &calls);
 }
 // ---- end w-roads ----

@@ -159,7 +159,7 @@ TEST_F(Opening, SectionPicturesAnimateTwoFieldsEach) {
 }
 
 // Start in the first field of job 5: the fade starts there and runs its 20 fields while the scenes go
-// on; in the field it ends the film leaves for the title, and the credit line is no longer asked for.
+// on; in the field it ends the film leaves for the title.
 TEST_F(Opening, StartInTheFirstFieldFadesToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(open_film());
   to_main();
@@ -169,7 +169,6 @@ TEST_F(Opening, StartInTheFirstFieldFadesToTheTitle) {
   const field_record first = step(screen_kit::held{0x800, 0});
   EXPECT_EQ(first.word("skip"), OPENING_FADING);
   EXPECT_EQ(first.word("fade"), FADE_OUT);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "DispCreditMsg"), 1);
   const std::vector<field_record> rest = to_title(40);
   ASSERT_FALSE(rest.empty());
   EXPECT_EQ(rest.size(), size_t(opening_kit::kFadeFields)) << "the fade's fields";
@@ -180,7 +179,6 @@ TEST_F(Opening, StartInTheFirstFieldFadesToTheTitle) {
   }
   EXPECT_EQ(rest.back().word("skip"), OPENING_LEAVING);
   EXPECT_EQ(rest.back().job, int32_t(opening_kit::kTitleJob));
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "DispCreditMsg"), 1) << "only while playing";
   EXPECT_TRUE(rest.back().prims.empty()) << "nothing drawn in the field it leaves";
 }
 

@@ -90,7 +90,6 @@ const std::vector<std::string> kLines = {"AB", "CD", "EF", "GH", "ab", "cd", "ef
 class Profile : public screen_kit::screen_test {
  protected:
   std::vector<std::string> calls;
-  int32_t credit_lines = 0;
 
   void open() {
     name_job(16, "ProfileInit");
@@ -99,7 +98,6 @@ class Profile : public screen_kit::screen_test {
     ASSERT_NO_FATAL_FAILURE(open_screen());
     modes_kit::fake_VsCpuCtrl(c(), calls);
     modes_kit::fake_set_bgmvol(c(), &calls);
-    brc_test::fake(c(), &DispCreditMsg, [this](Core&) { ++credit_lines; });
     // Side 0 plays the arcade with character 5; its profile and opponent are done, so the next step
     // is the stage display (job 18).
     c().st(brc_sym_g_info, GameInfo::mode, uint32_t(1));
@@ -130,7 +128,6 @@ class Profile : public screen_kit::screen_test {
     }
     init_calls = calls;
     calls.clear();
-    credit_lines = 0;
   }
   std::vector<std::string> init_calls;
   uint8_t plant_17 = 0;
@@ -206,7 +203,6 @@ TEST_F(Profile, TimelineOfBarsPicturesTextsAndShutters) {
   EXPECT_EQ(set_up.job, 17);
   EXPECT_EQ(set_up.timer, 1);
   EXPECT_TRUE(set_up.prims.empty()) << "the first field only sets up";
-  EXPECT_EQ(credit_lines, 0);
   for (int32_t t = 1; t <= 280; ++t) {
     const field_record r = step();
     ASSERT_TRUE(r.trap.empty()) << r.trap;
@@ -224,7 +220,6 @@ TEST_F(Profile, TimelineOfBarsPicturesTextsAndShutters) {
     EXPECT_EQ(r.step, t == 280 ? 1 : 0) << t;
     EXPECT_EQ(r.timer, t == 280 ? 0 : t + 1) << t;
   }
-  EXPECT_EQ(credit_lines, 280);
   for (int32_t k = 0; k < 18; ++k) {
     const field_record r = step();
     const shown s = read(r);

@@ -152,6 +152,8 @@ struct title_road {
       le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_0).off], 3);
       le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_1).off], 4);
       img.data("", brc_test::row_addr(brc_sym_se_pack_slots), slots);
+      // The settings' time unit: fields a count of the fight's timer, which divides by it.
+      img.words("", brc_test::row_addr(brc_sym_GameTimeUnit), {60});
       fight_acts(img);
     });
   }
@@ -241,7 +243,6 @@ struct title_road {
     modes_kit::fake_select_parts(c);
     modes_kit::fake_set_bgmvol(c);
     modes_kit::fake_disp_hande(c, calls);
-    brc_test::fake(c, &DispCreditMsg, [](Core&) {});
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
     idle(&BG_Execute);
@@ -260,7 +261,6 @@ struct title_road {
     idle(&FlashExecute);
     idle(&ForeStellBG);
     idle(&GraphicExecuteRoot);
-    idle(&HamonCreate);
     idle(&HitStopTimeExeRoot);
     idle(&InitAfterImage);
     idle(&InitTempScore);

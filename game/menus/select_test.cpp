@@ -63,7 +63,6 @@ class Select : public screen_kit::screen_test {
     modes_kit::fake_select_parts(k, &calls);
     modes_kit::fake_set_bgmvol(k, &calls);
     modes_kit::fake_disp_hande(k, calls);
-    brc_test::fake(k, &DispCreditMsg, [](Core&) {});
     modes_kit::fake_select_exits(k, calls, kVsJob);
     start(12);
     k.st(brc_sym_g_info, GameInfo::mode, mode);

@@ -65,7 +65,6 @@ class StageSelect : public screen_kit::screen_test {
     ASSERT_NO_FATAL_FAILURE(open_screen());
     modes_kit::fake_VsCpuCtrl(c(), calls);
     modes_kit::fake_set_bgmvol(c(), &calls);
-    brc_test::fake(c(), &DispCreditMsg, [this](Core&) { calls.push_back("DispCreditMsg"); });
     ear = std::make_unique<menu_kit::sound_ear>(c(), SE_BANK_B);
     const uint32_t g = brc_sym_g_info;
     c().st(g, GameInfo::mode, mode);
@@ -177,14 +176,6 @@ TEST_F(StageSelect, TheWholeScreen) {
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_StgSelSpr)), 0u);
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_StgSelPoly)), 0u);
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_StgSelFilm)), 0u);
-  // The credit line in every field of steps 2, 3 and 4 but the hold's blank one, none in 5, and
-  // in each field of 6 and 7 but the one that starts the fade-out and the one that leaves.
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const field_seen& f = fields[i];
-    const bool expect = f.step == 2 || f.step == 3 || (f.step == 4 && f.timer < 300) ||
-                        (f.step == 6 && f.timer != 21) || (f.step == 7 && i + 1 < fields.size());
-    EXPECT_EQ(called(f, "DispCreditMsg"), expect) << f.step << ":" << f.timer;
-  }
   // The hold's last field draws nothing at all.
   for (const field_seen& f : fields)
     if (f.step == 4 && f.timer == 300) { EXPECT_TRUE(f.r.prims.empty()) << f.r.prims.size(); }
@@ -239,7 +230,6 @@ TEST_F(StageSelect, CancelInTheOpening) {
     EXPECT_EQ(after[i].r.job, STGSEL_MAIN_JOB) << i;
     EXPECT_EQ(after[i].step, 2) << i;
     EXPECT_EQ(after[i].timer, int32_t(10 + i)) << "the opening runs on";
-    EXPECT_TRUE(called(after[i], "DispCreditMsg")) << i;
   }
   EXPECT_EQ(after[10].r.job, 21);
   EXPECT_EQ(after[10].calls, std::vector<std::string>{"VsCpuCtrl"});

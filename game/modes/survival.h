@@ -2,6 +2,7 @@
 // sv_info. Fields are added by the first module that needs them.
 #pragma once
 
+#include "game/runtime/core.h"
 #include "game/runtime/record.h"
 
 struct SvInfo : brc_record<SvInfo> {
@@ -37,3 +38,6 @@ int32_t sv_damage_hosei(Core& c, uint32_t work, int32_t damage);
 void sv_levelup_info(Core& c, int32_t n);
 // The survival side's healing target after a won round (not built yet).
 void sv_hoimi_set(Core& c);
+// The time of t fields as "hh:mm:ss" text into the 16 bytes at buf; "00:00:00" for 0 when flag is
+// set (not built yet).
+void time_convert(Core& c, uint32_t buf, int32_t t, int32_t flag);

@@ -18,6 +18,7 @@
   NOT_BUILT(void, sv_levelup_info, int32_t) \
   NOT_BUILT(int32_t, sv_damage_hosei, uint32_t, int32_t) \
   NOT_BUILT(void, sv_hoimi_set) \
+  NOT_BUILT(void, time_convert, uint32_t, int32_t, int32_t) \
   NOT_BUILT(void, init_survival, int32_t) \
 
 // clang-format on

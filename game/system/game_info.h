@@ -38,6 +38,7 @@ struct GameInfo : brc_record<GameInfo> {
   // Entry flags by the index at player_side (ENTRY_*): nothing bounds the index.
   static constexpr field_table<uint8_t> entry{0x40};
   static constexpr field_array<uint8_t, 2> entry_side{0x40};
+  static constexpr field<int8_t> arcade_streak{0x42};  // the arcade side's wins in a row
   static constexpr field<uint8_t> hitflash{0x43};  // the hit flash's fields left, counted down by the flash step
   // The arcade score (game/battle/score.h), per side: the score (at most 1,000,000,000), the hits
   // counted for the combo bonus of attacks with flag 0x4, with flag 0x4000000 and of the others, the
@@ -84,7 +85,7 @@ struct GameInfo : brc_record<GameInfo> {
 };
 BRC_RECORD(GameInfo, rounds, health_setting, time_unit, level, started, winner_kind, loser_kind, winner, side_block,
            half_28, byte_28, side_state, round, over, over_both, flags, byte_34, over_mark, flash, running, flash_code, voice, player_side, rounds_copy, entry_side,
-           hitflash, score, combo_special, combo_overdrive, combo_normal, combo_total, score_rate, rate_hold, combo_shown,
+           arcade_streak, hitflash, score, combo_special, combo_overdrive, combo_normal, combo_total, score_rate, rate_hold, combo_shown,
            byte_66, demo, byte_69, delay, delay_both, word_6c, rate_on, mode,
            bytes_80, streak, flag_word, handicap, watch, kind_mode, boss, players, player_work, faint_limit);
 
