@@ -1,12 +1,16 @@
 // The common hit effects' drawers: flat shapes built each field around the work's screen point in
-// place of its sprite (glowing discs with a textured ring, splash dots with a halo, the lightning's
-// centre and the ripple's ellipse). Apart from the blend mode they leave, they change nothing but the
+// place of its sprite (a tapered blade and a thin bar of the work's picture, glowing discs with a
+// textured ring, splash dots with a halo, the lightning's centre and the ripple's ellipse). Apart from the blend mode they leave, they change nothing but the
 // draw list.
 #include "game/effects/effect_drawers.h"
 
 #include "game/draw/circles.h"
 #include "game/draw/draw_list.h"
 #include "game/draw/fades.h"
+#include "game/draw/cells.h"
+#include "game/draw/matrix.h"
+#include "game/draw/strip_tex.h"
+#include "game/draw/textures.h"
 #include "game/object_draw/work_sprites.h"
 #include "game/records/battle.h"
 #include "game/runtime/frame.h"
@@ -21,6 +25,12 @@ constexpr ee_f32 kRippleInner{0x3F333333u};  // 0.7: the ripple's inner ellipse 
 constexpr ee_f32 kRippleDepth{0x43480000u};  // 200.0, whatever the work's depth
 constexpr ee_f32 kCentreAlphaStep{0x43C80000u};  // 400.0, then a sixteenth: 25 a field
 constexpr ee_f32 kSixteenth{0x3D800000u};
+constexpr ee_f32 kTenth{0x3DCCCCCDu};       // 0.1
+constexpr ee_f32 kTwentieth{0x3D4CCCCDu};   // 0.05
+constexpr ee_f32 kQuarter{0x3E800000u};     // 0.25
+constexpr ee_f32 kThreeQuarters{0x3F400000u};
+constexpr int32_t kBladeVertices = 10;
+constexpr int32_t kBarVertices = 4;
 
 ee_f32 single(int32_t i) { return ee_fpu_cvt_s_w(i); }
 
@@ -85,7 +95,94 @@ void splash(Core& c, uint32_t work, int32_t blend, ee_f32 rc, const splash_colou
   CircleDrawHalf(c, f.radii, inner, outer, f.screen);
 }
 
+// The shapes turned about Z: a local point through the current matrix into a vertex, then moved to
+// the screen point.
+void turned_vertex(Core& c, uint32_t point, uint32_t vertex, ee_f32 x, ee_f32 y, ee_f32 sx, ee_f32 sy) {
+  c.st(point, Point4::x, x);
+  c.st(point, Point4::y, y);
+  c.st(point, Point4::z, EE_F32_ZERO);
+  nlCalcPoint(c, point, vertex);
+  auto v = c.record<TexStripVertex>(vertex);
+  v.st(TexStripVertex::x, v.ld(TexStripVertex::x) + sx);
+  v.st(TexStripVertex::y, v.ld(TexStripVertex::y) + sy);
+}
+
 }  // namespace
+
+void HitEff172Draw(Core& c, uint32_t work) {
+  CellMain(c, work);
+  const shape_frame f(c, work);
+  guest_frame frame(c, Point4::bytes, true);
+  const uint32_t point = frame.addr();
+  auto w = c.record<CharacterWork>(work);
+  const uint32_t a = w.ld(CharacterWork::alpha);
+  const uint32_t colour = gStripGetFadeColor(c, a << 24 | kWhite);
+  // The raw y scale: 0 makes a point, a negative scale a blade pointing the other way.
+  const ee_f32 ys = single(w.ld(CharacterWork::scaley));
+  const ee_f32 thousand = single(1000);
+  const ee_f32 g = single(160) * f.zoom * ys / thousand;
+  const ee_f32 h = single(32) * f.zoom * ys / thousand;
+  const ee_f32 across[5] = {kTenth, kTwentieth, EE_F32_ZERO, -kTwentieth, -kTenth};
+  nlUnitMatrix(c);
+  nlRotateAZ(c, uint32_t(int32_t(w.ld(CharacterWork::angle))));
+  const uint32_t blade = core_addr(c, brc_sym_BladeVerts);
+  const ee_f32 sx = c.ld(f.screen, ProjectedPoint::x);
+  const ee_f32 sy = c.ld(f.screen, ProjectedPoint::y);
+  const ee_f32 depth = depth_of(c, work, 0);
+  for (int32_t k = 0; k < kBladeVertices; ++k) {
+    const ee_f32 length = (k & 1) == 0 ? g : h;
+    const uint32_t v = TexStripVertex::bytes * uint32_t(k) + blade;
+    turned_vertex(c, point, v, across[k / 2] * length, length, sx, sy);
+    c.st(v, TexStripVertex::colour, colour);
+    c.st(v, TexStripVertex::z, depth);
+  }
+  SetBlendingMode(c, kBlendAdd);
+  nlDispStripTexTrnsl(c, kBladeVertices, blade, w.ld(CharacterWork::slotno));
+}
+
+void HitEff174Draw(Core& c, uint32_t work) {
+  const shape_frame f(c, work);
+  constexpr uint32_t size_room = 16;  // the texture's size, the point and the vertices 16-byte aligned
+  static_assert(SlotSize::bytes <= size_room);
+  guest_frame frame(c, size_room + Point4::bytes + kBarVertices * TexStripVertex::bytes, true);
+  const uint32_t size = frame.addr();
+  const uint32_t point = frame.addr(size_room);
+  const uint32_t bar = frame.addr(size_room + Point4::bytes);
+  auto w = c.record<CharacterWork>(work);
+  const int16_t slot = w.ld(CharacterWork::cellbase);
+  PXF_GetSize(c, slot, SlotSize::width.in(size), SlotSize::height.in(size));
+  const ee_f32 tw = single(c.ld(size, SlotSize::width));
+  const ee_f32 th = single(c.ld(size, SlotSize::height));
+  const int16_t t = w.ld(CharacterWork::acttime);
+  // The x scale is the bar's length in pixels here, not thousandths.
+  const ee_f32 s = kQuarter * single(t) + single(2);
+  const ee_f32 length = f.zoom * single(w.ld(CharacterWork::scalex));
+  const ee_f32 near = kTenth * s * length;
+  const ee_f32 far = s * length;
+  const ee_f32 half = single(3) * f.zoom;
+  nlUnitMatrix(c);
+  nlRotateAZ(c, uint32_t(w.ld(CharacterWork::actwork) & 0xFF) * 256);
+  const ee_f32 sx = c.ld(f.screen, ProjectedPoint::x);
+  const ee_f32 sy = c.ld(f.screen, ProjectedPoint::y);
+  const ee_f32 depth = depth_of(c, work, -2);
+  const uint32_t colour = gStripGetFadeColor(c, kWhite);
+  const ee_f32 ends[kBarVertices] = {near, near, far, far};
+  const ee_f32 sides[kBarVertices] = {half, -half, half, -half};
+  const ee_f32 us[kBarVertices] = {EE_F32_ZERO, kThreeQuarters * tw, EE_F32_ZERO, kThreeQuarters * tw};
+  const ee_f32 vs[kBarVertices] = {th, th, kQuarter * th, kQuarter * th};
+  for (uint32_t k = 0; k < uint32_t(kBarVertices); ++k) {
+    const uint32_t v = bar + TexStripVertex::bytes * k;
+    turned_vertex(c, point, v, ends[k], sides[k], sx, sy);
+    auto r = c.record<TexStripVertex>(v);
+    r.st(TexStripVertex::z, depth);
+    r.st(TexStripVertex::u, us[k]);
+    r.st(TexStripVertex::v, vs[k]);
+    r.st(TexStripVertex::colour, colour);
+  }
+  SetBlendingMode(c, kBlendAdd);
+  nlsDispStripTexTrnsl(c, kBarVertices, bar, slot);
+  SetBlendingMode(c, kBlendPlain);
+}
 
 void HitEff173Draw(Core& c, uint32_t work) { disc_with_ring(c, work, core_addr(c, brc_sym_DiscAlpha173), 30, 70); }
 
@@ -139,7 +236,9 @@ void HamonEffectDraw(Core& c, uint32_t work) {
 
 namespace {
 const core_fn_def kFunctions[] = {
+    CORE_FN_AS(ActFn, HitEff172Draw, 0x156000),
     CORE_FN_AS(ActFn, HitEff173Draw, 0x156458),
+    CORE_FN_AS(ActFn, HitEff174Draw, 0x1565B8),
     CORE_FN_AS(ActFn, HitEff175Draw, 0x1567F0),
     CORE_FN_AS(ActFn, HitEffSlashSplashDraw, 0x156950),
     CORE_FN_AS(ActFn, HitEffHandFightSplashDraw, 0x156A70),

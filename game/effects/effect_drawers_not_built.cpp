@@ -12,8 +12,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT_AT(sym(0x155850, 0), void, LightningEffectDraw, uint32_t) \
-  NOT_BUILT_AT(sym(0x156000, 0), void, HitEff172Draw, uint32_t) \
-  NOT_BUILT_AT(sym(0x1565B8, 0), void, HitEff174Draw, uint32_t) \
   NOT_BUILT_AT(sym(0x1574B0, 0), void, HitEffRushCancelDraw, uint32_t) \
   NOT_BUILT_AT(sym(0x157040, 0), void, HitEffItigekiReadyDraw, uint32_t) \
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/draw/draw_list.h"
+#include "game/draw/strip_tex.h"
 #include "game/draw/textures.h"
 #include "game/effects/poly_kit.h"
 #include "game/effects/rows/effect_drawers.h"
@@ -183,6 +184,94 @@ TEST(EffectDrawers, DiscsGrowByTheFieldWithTheTablesAlpha) {
         EXPECT_EQ(p.alpha, kAdditive);
       }
       EXPECT_EQ(f.c.ld_u64(brc_sym_BlendWord), BLEND_NORMAL);
+    }
+  }
+}
+
+// The blade: ten vertices tapering from 160 x zoom x (y scale / 1000) out to 32 inside, a tenth and a
+// twentieth of their length either side, turned by the work's angle; white at the work's alpha, at
+// its depth, added, the mode left so. The raw y scale counts: 0 is a point, -1 a speck the other way.
+// Only positions, depth and colour are written into the blade's vertices: their texture coordinates
+// stay what the boot data holds.
+TEST(EffectDrawers, TheBladeTapersByTheRawYScale) {
+  struct Case {
+    int16_t ys, angle;
+  };
+  for (const Case k : {Case{1000, 0}, Case{500, 0}, Case{1000, 0x4000}, Case{0, 0}, Case{-1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "y scale " << k.ys << " angle " << k.angle);
+    drawer f(&HitEff172Draw);
+    draw_kit::plain_image(f.c, kPicture, 6, 5);
+    PXF_Entry(f.c, kPicture, kSlot, -1, 0);
+    auto w = f.c.record<CharacterWork>(f.w);
+    w.st(CharacterWork::cellbase, kSlot);  // cell 0 of the base: the slot itself
+    w.st(CharacterWork::cellno, int16_t(0));
+    w.st(CharacterWork::loadedcell, int16_t(-1));
+    w.st(CharacterWork::scaley, k.ys);
+    w.st(CharacterWork::angle, k.angle);
+    const uint32_t blade = f.t.place(brc_sym_BladeVerts);
+    for (uint32_t i = 0; i < 10; ++i) {
+      f.c.st(blade + 32 * i, TexStripVertex::u, ee_f32{0x3E000000u * (i & 1)});  // 0 or 0.125
+      f.c.st(blade + 32 * i, TexStripVertex::v, ee_f32{0x3F800000u});
+    }
+    const auto drawn = f.draw(2, 200);
+    ASSERT_EQ(drawn.size(), 1u);
+    const draw_trace::prim& p = drawn[0];
+    EXPECT_EQ(p.k, kind::strip);
+    EXPECT_EQ(p.slot, kSlot) << "the cell's slot, loaded first";
+    ASSERT_EQ(p.v.size(), 10u);
+    EXPECT_EQ(p.depth, 100.0f);
+    EXPECT_EQ(p.alpha, kAdditive);
+    EXPECT_EQ(f.c.ld_u64(brc_sym_BlendWord), kAdditive);
+    const double g = 160 * k.ys / 1000.0, h = 32 * k.ys / 1000.0;
+    const double side[5] = {0.1, 0.05, 0, -0.05, -0.1};
+    for (uint32_t i = 0; i < 10; ++i) {
+      const double along = (i & 1) == 0 ? g : h, across = side[i / 2] * along;
+      // A quarter turn takes (x, y) to (-y, x).
+      const double x = k.angle == 0 ? across : -along, y = k.angle == 0 ? along : across;
+      EXPECT_TRUE(in_pixel(p.v[i].x, f.cx() + x)) << i;
+      EXPECT_TRUE(in_pixel(p.v[i].y, f.cy() + y)) << i;
+      EXPECT_EQ(p.v[i].rgba >> 24, 100u) << i;
+      EXPECT_EQ(f.c.ld(blade + 32 * i, TexStripVertex::u).bits, 0x3E000000u * (i & 1)) << i;
+      EXPECT_EQ(f.c.ld(blade + 32 * i, TexStripVertex::v).bits, 0x3F800000u) << i;
+    }
+  }
+}
+
+// The thin bar: from a tenth of s x (x scale as pixels) x zoom out to all of it, s = t / 4 + 2, 3 x
+// zoom either side, turned by the act variable's low byte x 256; the slot's picture from its bottom
+// to a quarter of its height, three quarters of its width, in texels; clear white, added, then plain.
+TEST(EffectDrawers, TheThinBarTakesItsLengthFromTheXScale) {
+  struct Case {
+    int16_t t, xs, turn;
+    double near, far;
+  };
+  for (const Case k : {Case{8, 100, 0x100, 40, 400}, Case{0, 64, 0x40, 12.8, 128}}) {
+    SCOPED_TRACE(testing::Message() << "t " << k.t << " x scale " << k.xs);
+    drawer f(&HitEff174Draw);
+    draw_kit::plain_image(f.c, kPicture, 6, 5);  // 64 x 32
+    PXF_Entry(f.c, kPicture, kSlot, -1, 0);
+    auto w = f.c.record<CharacterWork>(f.w);
+    w.st(CharacterWork::cellbase, kSlot);
+    w.st(CharacterWork::scalex, k.xs);
+    w.st(CharacterWork::actwork, k.turn);
+    const auto drawn = f.draw(k.t, 200);
+    ASSERT_EQ(drawn.size(), 1u);
+    const draw_trace::prim& p = drawn[0];
+    EXPECT_EQ(p.k, kind::strip);
+    EXPECT_EQ(p.slot, kSlot);
+    ASSERT_EQ(p.v.size(), 4u);
+    EXPECT_EQ(p.depth, 98.0f);
+    EXPECT_EQ(p.alpha, kAdditive);
+    EXPECT_EQ(f.c.ld_u64(brc_sym_BlendWord), BLEND_NORMAL);
+    const double along[4] = {k.near, k.near, k.far, k.far}, across[4] = {3, -3, 3, -3};
+    const float u[4] = {0, 48, 0, 48}, v[4] = {32, 32, 8, 8};
+    const bool turned = (k.turn & 0xFF) == 0x40;  // a quarter turn: (x, y) to (-y, x)
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(in_pixel(p.v[i].x, f.cx() + (turned ? -across[i] : along[i]))) << i;
+      EXPECT_TRUE(in_pixel(p.v[i].y, f.cy() + (turned ? along[i] : across[i]))) << i;
+      EXPECT_EQ(p.v[i].u, u[i]) << i;
+      EXPECT_EQ(p.v[i].v, v[i]) << i;
+      EXPECT_EQ(p.v[i].rgba >> 24, 0u) << i;
     }
   }
 }
