@@ -164,6 +164,24 @@ class DrawPass : public ::testing::Test {
     c.st(fighter(s), CharacterWork::player, player(s));
   }
 
+  // Image 0 with one 16 x 8 rectangle of the kind at the list's corner, the anchor (128, 128) after it;
+  // or none, the anchor right after the count.
+  void one_rectangle(uint32_t kind) {
+    c.st_u32(kGclList, 1);
+    c.st(kGclList + 4, GclEntry::x, int16_t(0));
+    c.st(kGclList + 4, GclEntry::y, int16_t(0));
+    c.st(kGclList + 4, GclEntry::width, uint16_t(16));
+    c.st(kGclList + 4, GclEntry::height, uint16_t(8));
+    c.st(kGclList + 4, GclEntry::kind, kind);
+    c.st_u16(kGclList + 16, 128);
+    c.st_u16(kGclList + 18, 128);
+  }
+  void no_rectangles() {
+    c.st_u32(kGclList, 0);
+    c.st_u16(kGclList + 4, 128);
+    c.st_u16(kGclList + 6, 128);
+  }
+
   std::vector<entry> entries() {
     std::vector<entry> out;
     const uint32_t n = c.ld_u32(brc_sym_DrawCount);
@@ -494,14 +512,7 @@ TEST_F(DrawPass, AuraGrowsAndBlendsAndPutsTheWorkBack) {
     EXPECT_EQ(e[2].blend, 0x8000000048u);
     EXPECT_EQ(e[2].rgbaq >> 24, 64u);
     // A rectangle of the second kind takes the aura's second alpha: the aura's own, or none with the flag.
-    c.st_u32(kGclList, 1);
-    c.st_u16(kGclList + 4, 0);
-    c.st_u16(kGclList + 6, 0);
-    c.st_u16(kGclList + 8, 16);
-    c.st_u16(kGclList + 10, 8);
-    c.st_u32(kGclList + 12, GCL_VRECT_SECOND);
-    c.st_u16(kGclList + 16, 128);
-    c.st_u16(kGclList + 18, 128);
+    one_rectangle(GCL_VRECT_SECOND);
     field(r.counter);
     std::vector<uint32_t> second;
     for (const draw_trace::prim& p : draw_trace::trace(c))
@@ -509,22 +520,13 @@ TEST_F(DrawPass, AuraGrowsAndBlendsAndPutsTheWorkBack) {
     ASSERT_FALSE(second.empty()) << r.counter;
     EXPECT_EQ(second[0], uint32_t(r.alpha2 / 2)) << r.counter;
     EXPECT_EQ(w.ld(CharacterWork::alpha2), 77) << r.counter;
-    c.st_u32(kGclList, 0);
-    c.st_u16(kGclList + 4, 128);
-    c.st_u16(kGclList + 6, 128);
+    no_rectangles();
   }
 }
 
 TEST_F(DrawPass, CardModeDrawsTheRectanglesWithTheCardDrawer) {
   // Image 0 with one visible rectangle; the card drawer gets the record and the work's argument.
-  c.st_u32(kGclList, 1);
-  c.st_u16(kGclList + 4, 0);
-  c.st_u16(kGclList + 6, 0);
-  c.st_u16(kGclList + 8, 16);
-  c.st_u16(kGclList + 10, 8);
-  c.st_u32(kGclList + 12, GCL_VRECT);
-  c.st_u16(kGclList + 16, 128);
-  c.st_u16(kGclList + 18, 128);
+  one_rectangle(GCL_VRECT);
   std::vector<std::pair<uint32_t, int32_t>> cards;
   brc_test::fake(c, &JY_CradDraw, [&](Core& cc, uint32_t r, int32_t a) { cards.push_back({cc.ld(r, SpriteArg::z).bits, a}); });
   fighter_work(0, 10, 100, DRAW_NO_SHADOW);
