@@ -14,8 +14,6 @@
   NOT_BUILT(void, CockpitInit) \
   NOT_BUILT(void, CockpitExecute) \
   NOT_BUILT_AT(sym(0x158848, 0), int32_t, CockpitImageLoad, int32_t, uint32_t, int32_t) \
-  NOT_BUILT(uint32_t, CpObjCreate, uint32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, CpObjExecute) \
   NOT_BUILT(void, DrawDemoPlayandLogo) \
   NOT_BUILT(void, DispCreditMsg) \
 

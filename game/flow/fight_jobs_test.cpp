@@ -119,6 +119,7 @@ class FightJobs : public ::testing::Test {
     battle_kit::place_rows(t);
     t.place(brc_sym_SkillRef1Block);
     t.place(brc_sym_AfterImages);
+    t.place(brc_sym_CockpitWork_ptr);
     t.place(brc_sym_SkillRef2Block);
     t.place(brc_sym_FreezeCount);
     t.place(brc_sym_FightWord824);

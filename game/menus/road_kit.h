@@ -253,7 +253,6 @@ struct title_road {
     idle(&CockpitInit);
     idle(&CockpitLoadInit);
     idle(&CollisionExecute);
-    idle(&CpObjExecute);
     idle(&DrawDemoPlayandLogo);
     idle(&ExitDemo_Main);
     idle(&FlashExecute);
