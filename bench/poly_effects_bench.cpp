@@ -27,11 +27,11 @@
 #include "game/object_draw/draw_pass.h"
 #include "game/draw/sine.h"
 #include "game/effects/after_image.h"
+#include "game/effects/rows/after_image.h"
 #include "game/effects/guard_shells.h"
 #include "game/effects/poly_effects.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/heap.h"
-#include "testing/game_fakes.h"
 #include "game/battle/rows/effects.h"
 #include "game/draw/rows/sprite_arg.h"
 #include "game/draw/rows/fades.h"
@@ -69,8 +69,9 @@ struct poly_field {
   fight f;
   Core& c = f.c;
   explicit poly_field(bool effects) {
-    // The fighters' after-image ring is not built yet: both fields skip it alike.
-    brc_test::fake(c, &SaveAfterImage, [](Core&, uint32_t) {});
+    // Both fields record the fighters' poses into their after-image rings alike.
+    f.t.place(brc_sym_AfterImages);
+    InitAfterImage(c);
     draw_kit::module_data(c);
     f.t.place(brc_sym_ColorState);
     f.t.place(brc_sym_nl_matrix);

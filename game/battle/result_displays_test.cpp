@@ -16,6 +16,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/objects.h"
+#include "game/battle/pools.h"
 #include "game/battle/relations.h"
 #include "game/battle/result_displays.h"
 #include "game/battle/results.h"
@@ -59,7 +60,7 @@ using battle_kit::recorded_entries;
 
 // The after-fight object's work the fake hands out: a record of the cockpit pool, where the pause
 // looks for it.
-constexpr uint32_t kObjectWork = battle_kit::work(battle_kit::kCockpit, 3);
+constexpr uint32_t kObjectWork = battle_kit::work(battle_kit::kCockpit, 0);  // the first free cockpit work
 constexpr uint32_t kVertices = 0x884000;
 constexpr uint32_t kPicture = 0x886000;
 constexpr uint32_t kReent = 0x8E8000;       // the C library's re-entrancy record
@@ -109,14 +110,7 @@ struct displays : battle_kit::fight {
       core.st_u32(bank, uint32_t(-1));
       return kFirstSlot + k;
     });
-    brc_test::fake(c, &CpObjCreate, [this](Core& core, uint32_t parent, int32_t idno, uint32_t param) -> uint32_t {
-      if (idno != 127) return 0;  // the round marks' objects
-      if (object_answer != 0) battle_kit::put_kind(core, object_answer, 127, 0, 0, STATUS_ALIVE);
-      calls.push_back("object(" + std::to_string(parent) + ", " +
-                      std::to_string(core.ld(param, EffectCreateParam::flags)) + ", " +
-                      std::to_string(core.ld(param, EffectCreateParam::act)) + ")");
-      return object_answer;
-    });
+    c.fill(battle_kit::kCockpit, 0, COCKPIT_WORKS * CharacterWork::bytes);
     log(&set_replay_info, "set_replay_info");
     for (const core_fn_def& d : brc_fns_jm_checks)  // the hook a win pose may store
       if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
@@ -163,7 +157,19 @@ struct displays : battle_kit::fight {
   template <class Row>
   void count_timeline(Row row) { kit_timeline(c, core_addr(c, row), {{.func = kTimelineCode, .first = 0, .end = 200}}); }
 
-  uint32_t object_answer = kObjectWork;
+  // The after-fight objects in the cockpit pool: "object(parent, act)".
+  std::vector<std::string> made() {
+    std::vector<std::string> out;
+    for (work_addr w : pool_works(battle_kit::kCockpit, COCKPIT_WORKS))
+      if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) && c.ld(w, CharacterWork::idno) == 127)
+        out.push_back("object(" + std::to_string(c.ld(w, CharacterWork::parent)) + ", " +
+                      std::to_string(c.ld(w, CharacterWork::actno)) + ")");
+    return out;
+  }
+  // A full cockpit pool: no object can be made.
+  void fill_cockpit() {
+    for (work_addr w : pool_works(battle_kit::kCockpit, COCKPIT_WORKS)) battle_kit::put_kind(c, w, 126, 0, 0, STATUS_ALIVE);
+  }
   // Side s's only win pose, as its character's win-pose row (no pair matches).
   void win_pose(uint32_t s, uint16_t pose) {
     const uint32_t row = core_addr(c, brc_sym_WinActionTable) + c.ld(player(s), CharacterWork::idno) * WinActions::bytes;
@@ -191,9 +197,9 @@ TEST(AfterFight, PausesAtLeast121FieldsWithItsObjectThenHandsOver) {
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_RefereeFlags)) & 1, 1u);
   EXPECT_NE(f.c.ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER, 0);
   for (int i = 0; i < 10; ++i) f.field();
-  EXPECT_TRUE(f.calls.empty()) << "no object before counter 10";
+  EXPECT_TRUE(f.made().empty()) << "no object before counter 10";
   f.field();
-  EXPECT_EQ(f.calls, std::vector<std::string>{"object(0, 4, 0)"});
+  EXPECT_EQ(f.made(), std::vector<std::string>{"object(0, 0)"});
   EXPECT_EQ(f.c.ld(kObjectWork, CharacterWork::palno), 255);
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_AfterFightObject)), kObjectWork);
   // Counters 11 to 119 count; from 120 on the pause waits for side 0 to rest.
@@ -209,12 +215,12 @@ TEST(AfterFight, PausesAtLeast121FieldsWithItsObjectThenHandsOver) {
   EXPECT_EQ(f.field(), "10:2") << "the object is still there";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 2);
   // An alive kind-127 cockpit record of the other side is not the pause's object.
-  battle_kit::put_kind(f.c, battle_kit::work(battle_kit::kCockpit, 0), 127, 0, 1, STATUS_ALIVE);
+  battle_kit::put_kind(f.c, battle_kit::work(battle_kit::kCockpit, 1), 127, 0, 1, STATUS_ALIVE);
   f.c.st(kObjectWork, CharacterWork::status, 0u);  // the object removes itself
   EXPECT_EQ(f.field(), "10:3") << "the object is gone";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 4);
   EXPECT_EQ(f.field(), "22:0") << "a human won";
-  EXPECT_EQ(f.calls.size(), 1u) << "one object";
+  EXPECT_EQ(f.c.ld(battle_kit::work(battle_kit::kCockpit, 2), CharacterWork::status), 0u) << "one object";
 }
 
 TEST(AfterFight, HandsOverByTheResult) {
@@ -230,7 +236,7 @@ TEST(AfterFight, HandsOverByTheResult) {
     displays f;
     f.rest(0, true);
     f.rest(1, true);
-    f.object_answer = 0;  // no object could be made: treated as gone
+    f.fill_cockpit();  // no object could be made: treated as gone
     f.won(r.winner, r.computer);
     // The other side's byte must not decide it.
     f.c.st(brc_sym_g_info, GameInfo::over.at(r.winner ^ 1), uint8_t(r.computer ? 0 : 1));

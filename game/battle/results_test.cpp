@@ -1,6 +1,6 @@
 // Round results and match judgement on a fresh memory: the result bits and the referee words a
 // knock-out leaves, the round marks with the mark objects the displays create (the cockpit's
-// creation faked, recording its parameter block), the double knock-out's cases and the judgement.
+// pool read back), the double knock-out's cases and the judgement.
 #include "game/battle/results.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,13 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/player.h"
+#include "game/battle/pools.h"
 #include "game/battle/referee.h"
 #include "game/battle/rows/results.h"
 #include "game/battle/rows/round.h"
+#include "game/records/rows/pools.h"
+#include "game/draw/rows/cells.h"
+#include "game/draw/rows/palettes.h"
 #include "game/battle/score.h"
 #include "game/effects/cockpit.h"
 #include "game/menus/credit.h"
@@ -24,6 +28,7 @@ namespace results_test {
 
 constexpr uint32_t kTraining = 0x8A0000, kSurvival = 0x8A1000, kGallery = 0x8A2000;
 constexpr int8_t F = -1;  // a free mark
+constexpr uint32_t kCockpitPool = 0x8B0000;  // the cockpit's 16 works
 
 class Results : public ::testing::Test {
  protected:
@@ -38,14 +43,11 @@ class Results : public ::testing::Test {
     c.st_u32(core_addr(c, brc_sym_RefereeTimer), 7);
     c.st_u32(core_addr(c, brc_sym_ResultFlag), 0);
     c.st_u32(core_addr(c, brc_sym_AiuchiCount), 0);
-    brc_test::fake(c, &CpObjCreate, [this](Core& core, uint32_t parent, int32_t idno, uint32_t param) {
-      objects.push_back(std::to_string(parent) + " " + std::to_string(idno) + " " +
-                        std::to_string(core.ld_s32(param)) + " " + std::to_string(core.ld_s16(param + 22)) + " " +
-                        std::to_string(core.ld_u32(param + 4) | core.ld_u32(param + 8) | core.ld_u32(param + 12) |
-                                       core.ld_u16(param + 16) | core.ld_u16(param + 18) | core.ld_u16(param + 20) |
-                                       core.ld_u32(param + 24)));
-      return 0u;
-    });
+    c.st_u32(t.place(brc_sym_CockpitWork_ptr), kCockpitPool);
+    for (auto row : {brc_sym_cell_top, brc_sym_gcl_top, brc_sym_inst_top, brc_sym_cell_base, brc_sym_kind_palno,
+                     brc_sym_pal_top})
+      t.place(row);  // the kind tables a new cockpit work is set up from
+    clear_pool();
     credits = t.place(brc_sym_CreditState);
   }
   void mode(uint32_t m) { c.st(brc_sym_g_info, GameInfo::mode, m); }
@@ -75,7 +77,16 @@ class Results : public ::testing::Test {
 
   brc_test::test_core t;
   Core& c = t.c;
-  std::vector<std::string> objects;  // "parent idno flags mark others"
+  // The cockpit objects made, in pool order: "parent idno mark".
+  std::vector<std::string> made() {
+    std::vector<std::string> out;
+    for (work_addr w : pool_works(kCockpitPool, COCKPIT_WORKS))
+      if (c.ld(w, CharacterWork::status) & STATUS_ALIVE)
+        out.push_back(std::to_string(c.ld(w, CharacterWork::parent)) + " " + std::to_string(c.ld(w, CharacterWork::idno)) +
+                      " " + std::to_string(c.ld(w, CharacterWork::actwork)));
+    return out;
+  }
+  void clear_pool() { c.fill(kCockpitPool, 0, COCKPIT_WORKS * CharacterWork::bytes); }
   uint32_t credits = 0;
 };
 
@@ -174,12 +185,12 @@ TEST_F(Results, RequestResultFillsTheFirstFreeMark) {
   };
   const std::vector<int8_t> full = {0, 0, 0, 0, 0, 0, 0, 0};
   const row rows[] = {
-      {"side 0's first", 0, {}, {0}, 0, 0, {0}, {0}, {"0 126 32 1 0"}},
-      {"side 0's third", 0, {0, 0}, {}, 0, 0, {0, 0, 0}, {}, {"0 126 32 3 0"}},
-      {"side 1's second", 0, {}, {0}, 1, 0, {}, {0, 0}, {"0 126 32 -2 0"}},
-      {"any other side is side 1", 0, {}, {}, 5, 4, {}, {4}, {"0 126 32 -1 0"}},
+      {"side 0's first", 0, {}, {0}, 0, 0, {0}, {0}, {"0 126 1"}},
+      {"side 0's third", 0, {0, 0}, {}, 0, 0, {0, 0, 0}, {}, {"0 126 3"}},
+      {"side 1's second", 0, {}, {0}, 1, 0, {}, {0, 0}, {"0 126 -2"}},
+      {"any other side is side 1", 0, {}, {}, 5, 4, {}, {4}, {"0 126 -1"}},
       {"a full row: nothing", 0, full, {}, 0, 0, full, {}, {}},
-      {"side 1's eighth", 0, {}, {0, 0, 0, 0, 0, 0, 0}, 1, 0, {}, full, {"0 126 32 -8 0"}},
+      {"side 1's eighth", 0, {}, {0, 0, 0, 0, 0, 0, 0}, 1, 0, {}, full, {"0 126 -8"}},
       {"training: nothing", GAME_MODE_TRAINING, {}, {}, 0, 0, {}, {}, {}},
   };
   auto padded = [](std::vector<int8_t> v) {
@@ -188,13 +199,13 @@ TEST_F(Results, RequestResultFillsTheFirstFreeMark) {
   };
   for (const row& k : rows) {
     SetUp();
-    objects.clear();
+    clear_pool();
     mode(k.mode);
     marks(k.side0, k.side1);
     RequestResult(c, k.side, k.value);
     EXPECT_EQ(marks_of(0), padded(k.want0)) << k.what;
     EXPECT_EQ(marks_of(1), padded(k.want1)) << k.what;
-    EXPECT_EQ(objects, k.objects) << k.what;
+    EXPECT_EQ(made(), k.objects) << k.what;
   }
 }
 
@@ -240,17 +251,17 @@ TEST_F(Results, RequestAiuchiCases) {
   };
   const std::vector<int8_t> two = {0, 0};
   const row rows[] = {
-      {"both short of game point: both marked", 0, {}, {0}, 0, {0}, {0, 0}, 0, {"0 126 32 1 0", "0 126 32 -2 0"}},
-      {"only side 0 short", 0, {0}, two, 0, {0, 0}, two, 0, {"0 126 32 2 0"}},
-      {"only side 1 short", 0, two, {}, 0, two, {0}, 0, {"0 126 32 -1 0"}},
+      {"both short of game point: both marked", 0, {}, {0}, 0, {0}, {0, 0}, 0, {"0 126 1", "0 126 -2"}},
+      {"only side 0 short", 0, {0}, two, 0, {0, 0}, two, 0, {"0 126 2"}},
+      {"only side 1 short", 0, two, {}, 0, two, {0}, 0, {"0 126 -1"}},
       {"both at game point, the first", 0, two, two, 0, two, two, 1, {}},
       {"both at game point, the second: a mark each, rows kept", 0, two, two, 1, two, two, 2,
-       {"0 126 32 3 0", "0 126 32 -3 0"}},
+       {"0 126 3", "0 126 -3"}},
       {"training: no marks", GAME_MODE_TRAINING, {}, {}, 0, {}, {}, 0, {}},
       {"training at game point: the count stays 0", GAME_MODE_TRAINING, two, two, 1, two, two, 0, {}},
       {"watch: one round decides, count 1", GAME_MODE_WATCH, {}, {}, 0, {}, {}, 1, {}},
       {"a full row counts as none", 0, {0, 0, 0, 0, 0, 0, 0, 0}, two, 0, {0, 0, 0, 0, 0, 0, 0, 0}, two, 0,
-       {"0 126 32 1 0"}},
+       {"0 126 1"}},
   };
   auto padded = [](std::vector<int8_t> v) {
     v.resize(8, F);
@@ -258,7 +269,7 @@ TEST_F(Results, RequestAiuchiCases) {
   };
   for (const row& k : rows) {
     SetUp();
-    objects.clear();
+    clear_pool();
     mode(k.mode);
     rounds(9, 3);
     computer(false, false);
@@ -268,7 +279,7 @@ TEST_F(Results, RequestAiuchiCases) {
     EXPECT_EQ(marks_of(0), padded(k.want0)) << k.what;
     EXPECT_EQ(marks_of(1), padded(k.want1)) << k.what;
     EXPECT_EQ(count(), k.count) << k.what;
-    EXPECT_EQ(objects, k.objects) << k.what;
+    EXPECT_EQ(made(), k.objects) << k.what;
   }
 }
 
@@ -284,7 +295,7 @@ TEST_F(Results, RequestAiuchiInSingleFightModesLetsTheComputerWin) {
                       {GAME_MODE_GALLERY, 1, 0},  {GAME_MODE_STORY, 0, 1},    {GAME_MODE_STORY, 1, 0}};
   for (const row& k : rows) {
     SetUp();
-    objects.clear();
+    clear_pool();
     mode(k.mode);
     rounds(3, 3);
     computer(false, true);
@@ -295,7 +306,7 @@ TEST_F(Results, RequestAiuchiInSingleFightModesLetsTheComputerWin) {
     RequestAiuchi(c);
     EXPECT_EQ(count(), 2) << k.mode;
     EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::winner), k.winner) << k.mode << " " << k.player;
-    EXPECT_EQ(objects, (std::vector<std::string>{"0 126 32 1 0", "0 126 32 -1 0"})) << k.mode;
+    EXPECT_EQ(made(), (std::vector<std::string>{"0 126 1", "0 126 -1"})) << k.mode;
     EXPECT_EQ(marks_of(0), std::vector<int8_t>(8, F));
   }
 }

@@ -76,8 +76,7 @@ struct decided : battle_kit::fight {
     log(&next_scene, "next_scene");
     log(&sv_hoimi_set, "sv_hoimi_set");
     log(&set_replay_info, "set_replay_info");
-    // The round mark's object is not made; no credits roll (both credit records wait for START).
-    brc_test::fake(c, &CpObjCreate, [](Core&, uint32_t, int32_t, uint32_t) -> uint32_t { return 0; });
+    // No credits roll (both credit records wait for START).
     brc_test::fake(c, &is_retry, [this](Core&) {
       calls.push_back("is_retry");
       return retry;

@@ -12,8 +12,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT_AT(sym(0x158848, 0), int32_t, CockpitImageLoad, int32_t, uint32_t, int32_t) \
-  NOT_BUILT(uint32_t, CpObjCreate, uint32_t, int32_t, uint32_t) \
-  NOT_BUILT(void, CpObjExecute) \
 
 // clang-format on
 

@@ -11,15 +11,7 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT_AT(sym(0x154F48, 0), void, HamonEffectDraw, uint32_t) \
   NOT_BUILT_AT(sym(0x155850, 0), void, LightningEffectDraw, uint32_t) \
-  NOT_BUILT_AT(sym(0x155E88, 0), void, LightningCenterEffectDraw, uint32_t) \
-  NOT_BUILT_AT(sym(0x156000, 0), void, HitEff172Draw, uint32_t) \
-  NOT_BUILT_AT(sym(0x156458, 0), void, HitEff173Draw, uint32_t) \
-  NOT_BUILT_AT(sym(0x1565B8, 0), void, HitEff174Draw, uint32_t) \
-  NOT_BUILT_AT(sym(0x1567F0, 0), void, HitEff175Draw, uint32_t) \
-  NOT_BUILT_AT(sym(0x156950, 0), void, HitEffSlashSplashDraw, uint32_t) \
-  NOT_BUILT_AT(sym(0x156A70, 0), void, HitEffHandFightSplashDraw, uint32_t) \
   NOT_BUILT_AT(sym(0x1574B0, 0), void, HitEffRushCancelDraw, uint32_t) \
   NOT_BUILT_AT(sym(0x157040, 0), void, HitEffItigekiReadyDraw, uint32_t) \
 

@@ -10,6 +10,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/pools.h"
+#include "game/effects/cockpit.h"
 #include "game/system/userinfo.h"
 #include "game/battle/rows/effects.h"
 #include "game/system/rows/game_info.h"
@@ -21,9 +22,8 @@ using battle_kit::fight;
 constexpr uint32_t kMarkCode = 0x1FC000;  // where the test registers the marks' acts, 0x40 apart
 constexpr uint8_t kAppearFields = 3;      // the appearing animation's one frame
 
-// A fight whose cockpit pool holds marks that run as the cockpit pass runs them: the idno's act
-// table (acts 0..7 the eight mark acts) reached through the real dispatch, then the frame counter
-// and the animation. Side 0's animation table stands in for the marks': every animation one frame
+// A fight whose cockpit pool holds marks run by the cockpit pass: the idno's act table (acts 0..7
+// the eight mark acts), then the frame counter and the animation. Side 0's animation table stands in for the marks': every animation one frame
 // of kAppearFields fields that stops.
 struct marks : fight {
   marks() {
@@ -45,16 +45,8 @@ struct marks : fight {
     SetActNo(c, w, 0);
     return w;
   }
-  void step(uint32_t w) {
-    const int32_t next = c.ld(w, CharacterWork::nextact);
-    if (next != -1) {
-      SetActNo(c, w, next);
-      c.st(w, CharacterWork::nextact, -1);
-    }
-    ExcuteActJumpTbByIdno(c, w);
-    c.st(w, CharacterWork::acttime, int16_t(c.ld(w, CharacterWork::acttime) + 1));
-    ExeAnime(c, w);
-  }
+  // One field of the cockpit pass: every mark's act, frame counter and animation.
+  void field() { CpObjExecute(c); }
 };
 
 TEST(WinMarks, PlaceByIndexAndCockpitOffset) {
@@ -66,7 +58,8 @@ TEST(WinMarks, PlaceByIndexAndCockpitOffset) {
   for (const int32_t margin : {22, 4}) {
     marks f;
     f.c.st(brc_sym_userinfo, UserInfo::margin.at(0), margin);
-    for (uint32_t i = 0; i < std::size(cases); ++i) f.step(f.mark(i, cases[i].n));
+    for (uint32_t i = 0; i < std::size(cases); ++i) f.mark(i, cases[i].n);
+    f.field();
     for (uint32_t i = 0; i < std::size(cases); ++i) {
       const uint32_t w = pool_work(battle_kit::kCockpit, i);
       EXPECT_EQ(f.c.ld(w, CharacterWork::posx), cases[i].x) << cases[i].n;
@@ -75,7 +68,7 @@ TEST(WinMarks, PlaceByIndexAndCockpitOffset) {
     }
     // The offset moved: the marks follow on their next field.
     f.c.st(brc_sym_userinfo, UserInfo::margin.at(0), 0);
-    f.step(pool_work(battle_kit::kCockpit, 0));
+    f.field();
     EXPECT_EQ(f.c.ld(pool_work(battle_kit::kCockpit, 0), CharacterWork::posy), 6800);
   }
 }
@@ -87,7 +80,7 @@ TEST(WinMarks, AppearingThenTheLetterAct) {
   const uint32_t w = f.mark(0, 1);
   std::vector<std::string> seen;
   for (int field = 0; field < kAppearFields + 2; ++field) {
-    f.step(w);
+    f.field();
     seen.push_back(std::to_string(f.c.ld(w, CharacterWork::actno)) + "/" +
                    std::to_string(f.c.ld(w, CharacterWork::animeno)) +
                    ((f.c.ld(w, CharacterWork::animestate) & ANIME_ENDS) != 0 ? " ends" : "") +
@@ -99,7 +92,7 @@ TEST(WinMarks, AppearingThenTheLetterAct) {
   EXPECT_EQ(seen, want);
   for (int16_t act = 2; act < 8; ++act) {
     SetActNo(f.c, w, act);
-    f.step(w);
+    f.field();
     EXPECT_EQ(f.c.ld(w, CharacterWork::animeno), act) << "act " << act;
     EXPECT_EQ(f.c.ld(w, CharacterWork::animestate) & ANIME_NEW_ACT, 0) << "the new-act flag taken";
   }

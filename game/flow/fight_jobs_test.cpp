@@ -46,6 +46,7 @@
 #include "game/effects/bg_routines.h"
 #include "game/effects/stage_bg.h"
 #include "game/effects/stage_kit.h"
+#include "game/effects/rows/after_image.h"
 #include "game/effects/rows/bg_routines.h"
 #include "game/menus/credit.h"
 #include "game/menus/gallery.h"
@@ -119,6 +120,8 @@ class FightJobs : public ::testing::Test {
     title_kit::place_kr_rows(t);
     battle_kit::place_rows(t);
     t.place(brc_sym_SkillRef1Block);
+    t.place(brc_sym_AfterImages);
+    t.place(brc_sym_CockpitWork_ptr);
     t.place(brc_sym_SkillRef2Block);
     t.place(brc_sym_FreezeCount);
     t.place(brc_sym_FightWord824);

@@ -48,7 +48,6 @@
 #include "game/object_draw/draw_pass.h"
 #include "game/draw/fonts.h"
 #include "game/draw/play_param.h"
-#include "game/effects/after_image.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/hit_effects.h"
@@ -255,14 +254,12 @@ struct title_road {
     idle(&CockpitInit);
     idle(&CockpitLoadInit);
     idle(&CollisionExecute);
-    idle(&CpObjExecute);
     idle(&DrawDemoPlayandLogo);
     idle(&ExitDemo_Main);
     idle(&FlashExecute);
     idle(&ForeStellBG);
     idle(&GraphicExecuteRoot);
     idle(&HitStopTimeExeRoot);
-    idle(&InitAfterImage);
     idle(&InitTempScore);
     idle(&JSTokorotenExecute);
     idle(&KakuseiBG_Draw);
@@ -274,7 +271,6 @@ struct title_road {
     idle(&PlayerInfoDisp);
     idle(&PlayerInit);
     idle(&RefereeExe);
-    idle(&SaveAfterImage);
     idle(&ScreenClear);
     idle(&ScreenExecute);
     idle(&Screen_Init);

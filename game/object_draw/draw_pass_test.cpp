@@ -1,13 +1,13 @@
 // The object drawing pass, proved by the draw list it leaves (each entry's depth key, texture slot,
 // blend word and first vertex colour), the palettes it stages, the work fields it changes and the calls
-// it makes to the after-image history and the card drawer (fakes). Every work draws the same 64 x 32
+// it makes to the card drawer (a fake); the after-images run over the real history. Every work draws the same 64 x 32
 // picture from a slot of its own, so an entry's slot names the work that made it.
 #include "game/object_draw/draw_pass.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <map>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,7 @@
 #include "game/effects/bg_layers.h"
 #include "game/effects/chase.h"
 #include "game/effects/rows/bg_layers.h"
+#include "game/effects/rows/after_image.h"
 #include "game/effects/rows/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/system/game_info.h"
@@ -41,6 +42,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
+#include "testing/draw_trace.h"
 #include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
@@ -88,13 +90,6 @@ struct entry {
   uint32_t rgbaq;  // its first vertex's GS colour
 };
 
-// A work's saved pose, as the after-image save area would keep it.
-struct pose {
-  int16_t priority;
-  uint8_t alpha;
-  int16_t scalex;
-};
-
 class DrawPass : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,6 +109,8 @@ class DrawPass : public ::testing::Test {
     t.place(brc_sym_camera_y);
     t.place(brc_sym_flash_out);
     t.place(brc_sym_ScreenScaleFlag);
+    t.place(brc_sym_AfterImages);
+    t.place(brc_sym_AfterImageSave);
     c.table = &t.h.functions;  // the test's own functions only
     t.h.functions.add(kCallback, &kTestDraw);
     t.h.functions.add(kNotADrawer.addr, &kNotADrawer);
@@ -132,24 +129,7 @@ class DrawPass : public ::testing::Test {
     c.st_u32(kGclList, 0);  // no entries; the anchor (128, 128) after them
     c.st_u16(kGclList + 4, 128);
     c.st_u16(kGclList + 6, 128);
-    brc_test::fake(c, &SaveAfterImage, [this](Core&, uint32_t w) { calls.push_back("Save " + name(w)); });
-    brc_test::fake(c, &PushAfterImage, [this](Core& cc, uint32_t w) {
-      calls.push_back("Push " + name(w));
-      saved[w] = {cc.ld(w, CharacterWork::priority), cc.ld(w, CharacterWork::alpha), cc.ld(w, CharacterWork::scalex)};
-    });
-    brc_test::fake(c, &PopAfterImage, [this](Core& cc, uint32_t w) {
-      calls.push_back("Pop " + name(w));
-      popped.push_back(cc.ld(w, CharacterWork::scalex));
-      popped_alpha2.push_back(cc.ld(w, CharacterWork::alpha2));
-      const pose p = saved[w];
-      cc.st(w, CharacterWork::priority, p.priority);
-      cc.st(w, CharacterWork::alpha, p.alpha);
-      cc.st(w, CharacterWork::scalex, p.scalex);
-    });
-    brc_test::fake(c, &SetAfterImage, [this](Core&, uint32_t w, int32_t k) {
-      calls.push_back("Set " + name(w) + " " + std::to_string(k));
-      return k == 3 ? answer3 : answer6;
-    });
+    InitAfterImage(c);
   }
 
   uint32_t fighter(uint32_t side) { return kFighters + CharacterWork::bytes * side; }
@@ -184,6 +164,24 @@ class DrawPass : public ::testing::Test {
     c.st(fighter(s), CharacterWork::player, player(s));
   }
 
+  // Image 0 with one 16 x 8 rectangle of the kind at the list's corner, the anchor (128, 128) after it;
+  // or none, the anchor right after the count.
+  void one_rectangle(uint32_t kind) {
+    c.st_u32(kGclList, 1);
+    c.st(kGclList + 4, GclEntry::x, int16_t(0));
+    c.st(kGclList + 4, GclEntry::y, int16_t(0));
+    c.st(kGclList + 4, GclEntry::width, uint16_t(16));
+    c.st(kGclList + 4, GclEntry::height, uint16_t(8));
+    c.st(kGclList + 4, GclEntry::kind, kind);
+    c.st_u16(kGclList + 16, 128);
+    c.st_u16(kGclList + 18, 128);
+  }
+  void no_rectangles() {
+    c.st_u32(kGclList, 0);
+    c.st_u16(kGclList + 4, 128);
+    c.st_u16(kGclList + 6, 128);
+  }
+
   std::vector<entry> entries() {
     std::vector<entry> out;
     const uint32_t n = c.ld_u32(brc_sym_DrawCount);
@@ -209,11 +207,6 @@ class DrawPass : public ::testing::Test {
 
   brc_test::test_host t;
   Core& c = t.h.core;
-  std::vector<std::string> calls;
-  std::map<uint32_t, pose> saved;
-  std::vector<int16_t> popped;
-  std::vector<uint8_t> popped_alpha2;
-  int32_t answer3 = 1, answer6 = 1;
   uint32_t colour_state = 0;
 };
 
@@ -381,52 +374,50 @@ TEST_F(DrawPass, FirePaletteFillsTheFightersSubPalettes) {
 }
 
 TEST_F(DrawPass, AfterImagesLieBehindTheFighter) {
+  // The fighter walks 30 pixels a field; from the fourth field on the pose of three fields back is
+  // drawn behind it, from the seventh also the one of six back. Each after-image is drawn twice: the
+  // picture, then its colour offset added over it.
   struct row {
-    const char* what;
-    int32_t answer3, answer6;
     std::vector<float> keys;
     std::vector<uint32_t> alphas;  // the GS alpha of each entry
-    std::vector<std::string> calls;
+    std::vector<int32_t> fields;   // the field whose pose each entry shows
   };
-  // Each after-image is drawn twice: the picture, then its colour offset added over it.
-  const row rows[] = {
-      {"both",
-       1,
-       1,
-       {100, 112, 112, 114, 114},
-       {0x80, 112, 112, 98, 98},
-       {"Save f0", "Push f0", "Set f0 3", "Set f0 6", "Pop f0"}},
-      {"the older one missing", 1, 0, {100, 112, 112}, {0x80, 112, 112}, {"Save f0", "Push f0", "Set f0 3", "Set f0 6", "Pop f0"}},
-      {"none in the history", 0, 1, {100}, {0x80}, {"Save f0", "Push f0", "Set f0 3", "Pop f0"}},
-  };
-  for (const row& r : rows) {
-    fighter_work(0, 10, 100, DRAW_NO_SHADOW);
-    c.st(player(0), PlayerData::stateflags, int16_t(0x4));
-    answer3 = r.answer3;
-    answer6 = r.answer6;
-    calls.clear();
+  const row none = {{100}, {0x80}, {0}};
+  const row one = {{100, 112, 112}, {0x80, 112, 112}, {0, -3, -3}};
+  const row both = {{100, 112, 112, 114, 114}, {0x80, 112, 112, 98, 98}, {0, -3, -3, -6, -6}};
+  const row rows[] = {none, none, none, one, one, one, both, both};
+  fighter_work(0, 10, 100, DRAW_NO_SHADOW);
+  c.st(player(0), PlayerData::stateflags, int16_t(PLAYER_AFTER_IMAGES));
+  std::vector<float> left;  // the fighter's own left edge, field by field
+  for (int32_t f = 0; f < int32_t(std::size(rows)); ++f) {
+    const row& r = rows[f];
+    c.st(fighter(0), CharacterWork::posx, 3000 * f);
     field(0);
-    std::vector<float> keys;
-    std::vector<uint32_t> alphas;
-    for (const entry& e : entries()) {
-      keys.push_back(e.key);
-      alphas.push_back(e.rgbaq >> 24);
+    const std::vector<draw_trace::prim> drawn = draw_trace::trace(c);
+    ASSERT_EQ(drawn.size(), r.keys.size()) << f;
+    left.push_back(drawn[0].x0());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i].depth, r.keys[i]) << f << " " << i;
+      EXPECT_EQ(drawn[i].v[0].rgba >> 24, r.alphas[i]) << f << " " << i;
+      EXPECT_EQ(drawn[i].x0(), left[size_t(f + r.fields[i])]) << f << " " << i;
     }
-    EXPECT_EQ(keys, r.keys) << r.what;
-    EXPECT_EQ(alphas, r.alphas) << r.what;
-    EXPECT_EQ(calls, r.calls) << r.what;
-    EXPECT_EQ(c.ld(colour_state, ColorState::current), 0xFFFFFFu) << r.what;
-    EXPECT_EQ(c.ld(colour_state, ColorState::offset_flag), 0) << r.what;
+    auto w = c.record<CharacterWork>(fighter(0));
+    EXPECT_EQ(w.ld(CharacterWork::posx), 3000 * f) << "the fighter's own pose is back";
+    EXPECT_EQ(w.ld(CharacterWork::priority), 100) << f;
+    EXPECT_EQ(w.ld(CharacterWork::alpha), 255) << f;
+    EXPECT_EQ(c.ld(colour_state, ColorState::current), 0xFFFFFFu) << f;
+    EXPECT_EQ(c.ld(colour_state, ColorState::offset_flag), 0) << f;
   }
-  // Not wanted: the history is only recorded, and not while the fighter's record is off.
-  c.st(player(0), PlayerData::stateflags, int16_t(0x8));
-  calls.clear();
+  EXPECT_NE(left[1], left[0]) << "the poses differ";
+  // Not wanted: the history is only recorded; in hit stop not even that.
+  c.st(player(0), PlayerData::stateflags, int16_t(0));
+  const uint8_t newest = c.ld(player(0), PlayerData::afterimage);
   field(0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"Save f0"}));
+  EXPECT_EQ(entries().size(), 1u);
+  EXPECT_EQ(c.ld(player(0), PlayerData::afterimage), uint8_t((newest + 1) & 15));
   c.st(fighter(0), CharacterWork::hitstop, uint8_t(1));
-  calls.clear();
   field(0);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(c.ld(player(0), PlayerData::afterimage), uint8_t((newest + 1) & 15));
 }
 
 TEST_F(DrawPass, InstantKillAurasTakeTurnsWhenBothAreReady) {
@@ -490,12 +481,26 @@ TEST_F(DrawPass, AuraGrowsAndBlendsAndPutsTheWorkBack) {
     w.st(CharacterWork::blend2, uint8_t(2));
     w.st(CharacterWork::alpha2, uint8_t(77));
     w.st(CharacterWork::shadowpriority, int16_t(33));
-    popped.clear();
-    popped_alpha2.clear();
     field(r.counter);
-    ASSERT_EQ(popped.size(), 1u) << r.counter;
-    EXPECT_EQ(popped[0], r.grown) << r.counter;
-    EXPECT_EQ(popped_alpha2[0], r.alpha2) << r.counter;
+    const std::vector<draw_trace::prim> drawn = draw_trace::trace(c);
+    std::vector<draw_trace::prim> aura;
+    for (const draw_trace::prim& p : drawn)
+      if (p.depth == 118.0f) aura.push_back(p);
+    ASSERT_EQ(aura.size(), 2u) << r.counter;
+    EXPECT_EQ(w.ld(CharacterWork::scalex), r.scalex) << r.counter << ": the scale put back";
+    // The aura covers what the fighter drawn at the grown scale covers.
+    c.st(player(0), PlayerData::itigekimode, uint8_t(0));
+    w.st(CharacterWork::scalex, r.grown);
+    field(r.counter);
+    c.st(player(0), PlayerData::itigekimode, uint8_t(1));
+    w.st(CharacterWork::scalex, r.scalex);
+    const draw_trace::prim grown = draw_trace::trace(c).at(0);
+    ASSERT_EQ(grown.depth, 100.0f);
+    EXPECT_EQ(aura[0].x0(), grown.x0()) << r.counter;
+    EXPECT_EQ(aura[0].x1(), grown.x1()) << r.counter;
+    EXPECT_EQ(aura[0].y0(), grown.y0()) << r.counter;
+    EXPECT_EQ(aura[0].y1(), grown.y1()) << r.counter;
+    field(r.counter);
     EXPECT_EQ(w.ld(CharacterWork::blendmode), 3) << r.counter;
     EXPECT_EQ(w.ld(CharacterWork::blend2), 2) << r.counter;
     EXPECT_EQ(w.ld(CharacterWork::alpha2), 77) << r.counter;
@@ -506,19 +511,22 @@ TEST_F(DrawPass, AuraGrowsAndBlendsAndPutsTheWorkBack) {
     EXPECT_EQ(e[2].key, 118.0f);
     EXPECT_EQ(e[2].blend, 0x8000000048u);
     EXPECT_EQ(e[2].rgbaq >> 24, 64u);
+    // A rectangle of the second kind takes the aura's second alpha: the aura's own, or none with the flag.
+    one_rectangle(GCL_VRECT_SECOND);
+    field(r.counter);
+    std::vector<uint32_t> second;
+    for (const draw_trace::prim& p : draw_trace::trace(c))
+      if (p.depth == 118.0f) second.push_back(p.v[0].rgba >> 24);
+    ASSERT_FALSE(second.empty()) << r.counter;
+    EXPECT_EQ(second[0], uint32_t(r.alpha2 / 2)) << r.counter;
+    EXPECT_EQ(w.ld(CharacterWork::alpha2), 77) << r.counter;
+    no_rectangles();
   }
 }
 
 TEST_F(DrawPass, CardModeDrawsTheRectanglesWithTheCardDrawer) {
   // Image 0 with one visible rectangle, drawn by the card drawer as its two pieces at the work's depth.
-  c.st_u32(kGclList, 1);
-  c.st_u16(kGclList + 4, 0);
-  c.st_u16(kGclList + 6, 0);
-  c.st_u16(kGclList + 8, 16);
-  c.st_u16(kGclList + 10, 8);
-  c.st_u32(kGclList + 12, GCL_VRECT);
-  c.st_u16(kGclList + 16, 128);
-  c.st_u16(kGclList + 18, 128);
+  one_rectangle(GCL_VRECT);
   fighter_work(0, 10, 100, DRAW_NO_SHADOW);
   c.st(fighter(0), CharacterWork::acttime, int16_t(75));
   c.st(player(0), PlayerData::stateflags, int16_t(PLAYER_CARD_MODE));
