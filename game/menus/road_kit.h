@@ -48,6 +48,7 @@
 #include "game/object_draw/draw_pass.h"
 #include "game/draw/fonts.h"
 #include "game/draw/play_param.h"
+#include "game/effects/bg_layers.h"
 #include "game/effects/chase.h"
 #include "game/effects/cockpit.h"
 #include "game/effects/hit_effects.h"
@@ -214,6 +215,18 @@ struct title_road {
     le_put_u32(&end[FightControlEntry::n.off], 0xFFFFFFFF);
     for (const char* name : {"HeavenTimeline", "DuelTimeline", "DuelFigureTimeline", "DuelDoubleKoTimeline", "RockTimeline"})
       img.data("", brc_test::row_named(name).kr, end);
+    // The stage layers' record setters by drawing variant (bit 0 mirrored, bit 1 wave, bit 2 chase
+    // fade), as the boot executable's table holds them; nothing asks for variants 3 and 7.
+    const char* const setter_names[8] = {"BG_SpriteSet",   "BG_SpriteSetR",  "BG_SpriteSetW",  nullptr,
+                                         "BG_SpriteSetC", "BG_SpriteSetCR", "BG_SpriteSetCW", nullptr};
+    brc_test::bytes setters(BgSpriteSetTable::bytes, 0);
+    for (uint32_t v = 0; v < 8; ++v) {
+      if (!setter_names[v]) continue;
+      img.function(setter_names[v], at);
+      le_put_u32(&setters[BgSpriteSetTable::setter.at(v).off], at);
+      at += 0x10;
+    }
+    img.data("", brc_test::row_named("BgSpriteSetTable").kr, setters);
   }
   // The idle act: busy with the mask every attack act holds, so no interrupt starts anything.
   static void road_idle_act(Core& c, uint32_t work) { c.st(work, CharacterWork::cancelflags, CANCEL_COMMON_ACT); }
