@@ -124,11 +124,13 @@ void place_rows_in(Fixture& t) {
   t.place(brc_sym_CmdTb_Yogax2);
   t.place(brc_sym_CmdTb_GyakuYogax2);
   t.place(brc_sym_CmdTb_FireWheel);
+  t.place(brc_sym_CmdTb_HaouSyoko);
   t.place(brc_sym_CmdTb_GyakuHaouSyoko);
   t.place(brc_sym_CmdTb_Geiza);
   t.place(brc_sym_CmdTb_Kaen);
   t.place(brc_sym_CmdTb_GRAY);
   t.place(brc_sym_CmdTb_Hard1);
+  t.place(brc_sym_CmdTb_GRAY2);
   t.place(brc_sym_CmdTb_KRK);
   t.place(brc_sym_CmdTb_SitaSita);
   t.place(brc_sym_CmdTb_Sita);
@@ -237,7 +239,8 @@ std::vector<uint32_t> command_tables(const Core& c) {
           core_addr(c, brc_sym_CmdTb_LeftTAMERight60), core_addr(c, brc_sym_CmdTb_DownTAMEUp60),
           core_addr(c, brc_sym_CmdTb_GCancel),         core_addr(c, brc_sym_CmdTb_HighJump),
           core_addr(c, brc_sym_CmdTb_StdRight),        core_addr(c, brc_sym_CmdTb_StdLeft),
-          core_addr(c, brc_sym_CmdTb_SitRight)};
+          core_addr(c, brc_sym_CmdTb_SitRight),        core_addr(c, brc_sym_CmdTb_HaouSyoko),
+          core_addr(c, brc_sym_CmdTb_GRAY2)};
 }
 
 void quiet_command_table(Core& c, uint32_t at) {

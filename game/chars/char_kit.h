@@ -306,12 +306,7 @@ struct char_fight : battle_kit::fight {
     }
     ring(s, {{DIR_NEITHER, 3}});
   }
-  std::vector<uint32_t> all_command_tables() const {
-    std::vector<uint32_t> all = battle_kit::command_tables(c);
-    all.push_back(core_addr(c, brc_sym_CmdTb_HaouSyoko));
-    all.push_back(core_addr(c, brc_sym_CmdTb_GRAY2));
-    return all;
-  }
+  std::vector<uint32_t> all_command_tables() const { return battle_kit::command_tables(c); }
   // Buttons by kButtonBits: newly pressed, held and released this field.
   void buttons(uint32_t s, uint32_t pressed, uint32_t held = 0, uint32_t released = 0) { keys(s, held, pressed, released); }
 

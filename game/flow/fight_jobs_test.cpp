@@ -243,8 +243,6 @@ class FightJobs : public ::testing::Test {
     rec_result(&init_story_battle, "init_story_battle", &zero);
   }
 
-  // The first call after the pause's own: 1 while the pause is recorded, 0 once it runs for real.
-  size_t after_pause() { return known["Pause_Execute"] ? 1 : 0; }
   int32_t job() { return c.ld_s32(brc_sym_JobMode); }
   uint32_t word(uint32_t at) { return c.ld_u32(at); }
   void set_mode(uint32_t mode) { c.st(brc_sym_g_info, GameInfo::mode, mode); }
@@ -346,7 +344,8 @@ TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
   calls.clear();
   c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_RECORDING);  // recording: nothing is played
   GameMain(c);
-  EXPECT_EQ(calls.at(after_pause()), only_listed(kAfterStep).at(0));
+  for (const char* played : {"replay_playback", "ioexe_play(1)"})
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), played), calls.end()) << "recording: nothing is played";
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
   calls.clear();
   GameMain(c);
@@ -361,7 +360,7 @@ TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
   c.st_u32(core_addr(c, brc_sym_FightWord824), 1);
   c.st(core_addr(c, brc_sym_FadeState), FadeState::end_flag, 0);
   GameMain(c);
-  EXPECT_EQ(calls.at(0), only_listed({"DrawDemoPlayandLogo", "BGObjCreate"}).at(0)) << "the demo goes on";
+  EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 1u) << "the demo goes on";
   EXPECT_EQ(job(), JOB_GAME_MAIN);
   // With the fade ended the fight is killed and the title job asked for.
   calls.clear();
@@ -427,11 +426,12 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
     for (uint32_t s = 0; s < 2; ++s)
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension), flags[s] != 0 ? 10000 : 0)
           << k.name << " side " << s;
-    const std::string before_round = calls.at(calls.size() - 2);
+    // The call before the round flow's: the mode's check, else the last of the drawing still listed.
+    const std::string before_round = calls.size() >= 2 ? calls[calls.size() - 2] : "";
     // A check built since runs for real: the gallery's shows in the sides' control flags.
     const bool real = *k.check && !known[k.check];
-    EXPECT_EQ(before_round, *k.check && !real ? k.check : only_listed(drawing(0) + std::vector<std::string>{"font_execute(1)"}).back())
-        << k.name;
+    const std::vector<std::string> drawn = only_listed(drawing(0) + std::vector<std::string>{"font_execute(1)"});
+    EXPECT_EQ(before_round, *k.check && !real ? k.check : drawn.empty() ? "" : drawn.back()) << k.name;
     if (real && std::string(k.check) == "gallery_status_chk") {
       for (uint32_t s = 0; s < 2; ++s)
         EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::cpu), s == uint32_t(k.gallery_side) ? 0u : 1u)
