@@ -10,6 +10,7 @@ namespace battle_kit {
 
 sound_rig::sound_rig(brc_test::test_core& t) : c(t.c) {
   for (auto row : {brc_sym_SoundRequest, brc_sym_IOPLockFlag, brc_sym_SoundDriver, brc_sym_SoundQueue}) t.place(row);
+  for (auto row : {brc_sym_se_packs, brc_sym_se_bank_a_map, brc_sym_se_channel, brc_sym_se_channel_owner}) t.place(row);
   c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);
   c.st_u32(core_addr(c, brc_sym_se_channel), 1);
   c.st(core_addr(c, brc_sym_SoundDriver), SoundDriver::last_key, -1);

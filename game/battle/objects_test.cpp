@@ -465,6 +465,7 @@ TEST(ObjectCollision, EachKindReachesItsCallback) {
       {44, nullptr},  // SL's own check, built: it leaves an unmarked work alone (the SL tests show it)
   };
   for (const Kind& k : kinds) {
+    if (k.check != nullptr && !fight::listed(k.check)) continue;  // its module's tests run it
     colli f;
     std::vector<std::string> seen;
     for (const Kind& any : kinds) {

@@ -125,6 +125,7 @@ TEST(JYObjects, TheLevelBar) {
 // The bar's text: level 0, 1 and 2 or more read 1, 2 and 3, 42 pixels left of the bar's x.
 TEST(JYObjects, TheBarsText) {
   jy_fight f;
+  f.t.place(brc_sym_ColorState);
   draw_kit::module_data(f.c);
   text_kit::credit_font(f.c, 0x1810000, 340);
   const uint32_t bar = effect(f, 3, JY_ACT_BAR);

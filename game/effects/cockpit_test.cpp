@@ -62,7 +62,8 @@ struct cockpit : battle_kit::fight {
     t.place(brc_sym_TensionPhase);
     c.st(brc_sym_userinfo, UserInfo::margin.at(0), kMargin);
     const uint32_t slots = t.place(brc_sym_CockpitImageSlots);
-    t.place(brc_sym_CockpitSlots);
+    t.place(brc_sym_CockpitSlots, slots + 2 * 40);
+    t.place(brc_sym_sprite_id_top);  // a view of the images' slots from picture 40
     c.st_u32(t.place(brc_sym_CockpitFile), kFile);
     t.place(brc_sym_CockpitFirstSlot);
     for (uint32_t n = 0; n < kImages; ++n) {

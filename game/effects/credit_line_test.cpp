@@ -19,6 +19,7 @@
 #include "game/records/rows/info.h"
 #include "game/system/rows/boot.h"
 #include "game/system/rows/game_info.h"
+#include "game/draw/rows/fades.h"
 #include "testing/draw_trace.h"
 
 namespace credit_line_test {
@@ -36,6 +37,7 @@ struct credit_line : battle_kit::fight {
     draw_kit::module_data(c);
     text_kit::credit_font(c, kFontPictures, kFontSlot);
     t.place(brc_sym_CreditState);
+    t.place(brc_sym_ColorState);
     t.place(brc_sym_WinnerFlag);
     t.place(brc_sym_field_counter);
     c.st(brc_sym_userinfo, UserInfo::margin.at(0), kMargin);

@@ -21,6 +21,7 @@
 #include "game/records/rows/pools.h"
 #include "game/runtime/module.h"
 #include "game/system/libc.h"
+#include "game/draw/rows/strip.h"
 #include "testing/draw_trace.h"
 
 namespace spark_trails_test {
@@ -45,6 +46,7 @@ constexpr uint32_t seed_for(uint32_t first) {
 struct sparks : fight {
   uint32_t trails = t.place(brc_sym_SparkTrail);
   sparks() {
+    t.place(brc_sym_PolyEffVertex);
     clib_initial_data(c, kReent, 0x640000);
     for (const core_fn_def& def : core_module_linked().functions)
       if (def.fn == reinterpret_cast<void (*)()>(&HibanaDraw)) code(def);
@@ -150,6 +152,8 @@ struct drawn : sparks {
   uint32_t spark = 0;
   drawn() {
     t.place(brc_sym_SparkScratch);
+    t.place(brc_sym_OpenStripCount);
+    t.place(brc_sym_OpenStripWrite);
     t.place(brc_sym_ColorState);
     c.st(core_addr(c, brc_sym_ColorState), ColorState::current, 0x00FFFFFFu);
     c.st_u32(core_addr(c, brc_sym_PolyEffVertex), kBuffer);

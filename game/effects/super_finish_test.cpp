@@ -25,6 +25,8 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 #include "testing/core_kit.h"
 #include "testing/draw_trace.h"
 #include "testing/host_kit.h"
@@ -52,6 +54,10 @@ struct finish {
     for (auto row : {brc_sym_SparkQuad, brc_sym_FinishSparks, brc_sym_FinishRibbons, brc_sym_FinishFrame,
                      brc_sym_FinishBuffersHeld, brc_sym_FinishRings, brc_sym_DarkenLines_ptr, brc_sym_DarkenValue,
                      brc_sym_DarkenStreaks_ptr, brc_sym_HeapState})
+      t.place(row);
+    // The finish's sound requests, held in the queue (the IOP lock).
+    for (auto row : {brc_sym_se_packs, brc_sym_se_bank_a_map, brc_sym_se_channel, brc_sym_se_channel_owner,
+                     brc_sym_SoundRequest, brc_sym_IOPLockFlag, brc_sym_SoundDriver, brc_sym_SoundQueue})
       t.place(row);
     c.st_u32(t.place(brc_sym_PolyEffVertex), kPolyArea);
     c.st_u16(core_addr(c, brc_sym_cell_base) + 2 * 111, uint16_t(kDotBase));
