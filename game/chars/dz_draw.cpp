@@ -34,7 +34,7 @@ constexpr int16_t kBackDepth = 80;
 struct band {
   ee_f32 radius;
   ee_f32 v;       // the texture's height used
-  bool wide;      // the edges' products in double precision
+  bool wide;      // the edges' products widened to ee_f64
 };
 constexpr band kRingBand{ee_f32{0x42F00000u}, ee_f32{0x3E000000u}, false};    // 120.0, 0.125
 constexpr band kCircleBand{ee_f32{0x430C0000u}, ee_f32{0x3E800000u}, true};   // 140.0, 0.25

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/disc_kit.h"
@@ -59,9 +60,13 @@ TEST(GameRuns, EachRunWritesALineAfterTheBootAndEveryFieldTheSameTwice) {
   for (const listed_run& each : listed) {
     const std::string& run = each.name;
     SCOPED_TRACE(run);
-    brc_test::temp_dir tmp;
+    brc_test::temp_dir tmp, tmp_again;
     const uint32_t fields = std::max<uint32_t>(40, each.fields);
+    // The second run goes beside the first: two processes, each writing its own log.
+    std::string again;
+    std::thread second([&] { again = hash_log(BRC_GAME_RUNS, run, fields, tmp_again); });
     const std::string log = hash_log(BRC_GAME_RUNS, run, fields, tmp);
+    second.join();
     const std::vector<std::string> lines = lines_of(log);
     ASSERT_EQ(lines.size(), fields + 1) << log.substr(0, 2000);
     std::set<std::string> hashes;
@@ -73,7 +78,7 @@ TEST(GameRuns, EachRunWritesALineAfterTheBootAndEveryFieldTheSameTwice) {
       hashes.insert(lines[f].substr(8, 16));
     }
     EXPECT_GT(hashes.size(), 20u) << "the state changes from field to field";
-    EXPECT_EQ(hash_log(BRC_GAME_RUNS, run, fields, tmp), log) << "a second run writes the same log";
+    EXPECT_EQ(again, log) << "a second run writes the same log";
   }
 }
 
