@@ -9,3 +9,5 @@ int32_t WinnerNexstep(Core& c);
 // The next job of the arcade chain (title, profile, stage display, VS screen or the fight); enters
 // the next opponent on the way.
 int32_t VsCpuCtrl(Core& c);
+// A character has cleared the arcade: sets bit n of the arcade-clear bits and raises the unlock level.
+void set_clearflg(Core& c, int32_t n);

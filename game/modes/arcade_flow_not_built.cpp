@@ -12,6 +12,7 @@
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(int32_t, WinnerNexstep) \
   NOT_BUILT(int32_t, VsCpuCtrl) \
+  NOT_BUILT(void, set_clearflg, int32_t) \
 
 // clang-format on
 

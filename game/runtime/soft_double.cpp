@@ -420,3 +420,9 @@ ee_f32 ee_soft_floatdisf_u(Core& c, uint64_t v) {
   ee_f32 h = ee_fpu_normalize(ee_soft_floatdisf(c, int64_t((v >> 1) | (v & 1))));
   return add_core(h, h);
 }
+
+ee_f32 soft_step(Core& c, ee_f32 x, ee_f64 k) {
+  const ee_f64 wide = ee_soft_fptodp(c, x);
+  const ee_f64 sum = ee_soft_dpadd(c, wide, k);
+  return ee_soft_dptofp(c, sum);
+}

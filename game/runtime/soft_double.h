@@ -146,3 +146,8 @@ uint32_t ee_soft_fptoui(Core& c, ee_f32 f);
 // value (its low bit kept as a sticky bit) and doubles the float with the EE adder.
 ee_f32 ee_soft_floatdisf(Core& c, int64_t v);
 ee_f32 ee_soft_floatdisf_u(Core& c, uint64_t v);
+
+// A single stepped by a double constant, the way the game writes `x += 1.0 / 12` on a float
+// variable: x widened, the constant added in double precision and the sum rounded back to a single
+// once. The step rounds to nearest, where an EE single add would truncate.
+ee_f32 soft_step(Core& c, ee_f32 x, ee_f64 k);

@@ -357,4 +357,26 @@ TEST_F(SoftDouble, EntriesLeaveTheirFrameBelowTheStackPointer) {
       << "the last addition's second operand: the low word 0x89ABCDEF with the sticky bit, 0x89ABC800";
 }
 
+TEST_F(SoftDouble, StepRoundsTheDoubleSumToASingleOnce) {
+  const ee_f64 twelfth{bits_of(1.0 / 12)};
+  EXPECT_EQ(soft_step(c, ee_f32{0u}, twelfth).bits, 0x3DAAAAABu)
+      << "1/12 rounds up to nearest; a truncating single add would keep 0x3DAAAAAA";
+  // A walk of many steps stays with the host's double sum rounded to float at every step, and so
+  // drifts apart from a sum kept in double precision.
+  const struct {
+    uint32_t start;
+    double step;
+    int count;
+  } walks[] = {{0x00000000u, 1.0 / 12, 12}, {0x3F800000u, -1.0 / 22, 40}, {0x43A00000u, 1.0 / 34, 300}};
+  for (const auto& w : walks) {
+    uint32_t soft_bits = w.start;
+    float host = float_of(w.start);
+    for (int i = 0; i < w.count; ++i) {
+      soft_bits = soft_step(c, ee_f32{soft_bits}, ee_f64{bits_of(w.step)}).bits;
+      host = float(double(host) + w.step);
+      ASSERT_EQ(soft_bits, bits_of(host)) << "start " << std::hex << w.start << std::dec << ", step " << i;
+    }
+  }
+}
+
 }  // namespace soft_double_test
