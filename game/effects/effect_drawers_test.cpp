@@ -38,12 +38,6 @@ struct drawer : poly_kit::effect_draw {
     c.st(w, CharacterWork::alpha, alpha);
     return effect_draw::draw();
   }
-  // The camera's zoom, and the work's screen point under it.
-  void zoom(uint32_t bits) {
-    c.st(kScreenWork, ScreenWork::scale_y, ee_f32{bits});
-    sx = ObjWorld2ScreenX(c, ee_fpu_cvt_s_w(kX));
-    sy = ObjWorld2ScreenY(c, ee_fpu_cvt_s_w(kY));
-  }
 };
 
 // The greatest distance of a primitive's vertices from the screen point, across and down.

@@ -59,6 +59,12 @@ struct effect_draw : battle_kit::fight {
     sx = ObjWorld2ScreenX(c, ee_fpu_cvt_s_w(kX));
     sy = ObjWorld2ScreenY(c, ee_fpu_cvt_s_w(kY));
   }
+  // The camera's zoom (the bits of a single), and the work's screen point under it.
+  void zoom(uint32_t bits) {
+    c.st(kScreenWork, ScreenWork::scale_y, ee_f32{bits});
+    sx = ObjWorld2ScreenX(c, ee_fpu_cvt_s_w(kX));
+    sy = ObjWorld2ScreenY(c, ee_fpu_cvt_s_w(kY));
+  }
   // One field's drawing of the work by the registered routine, from an empty draw list and a blend
   // word of 0.
   std::vector<draw_trace::prim> draw() {
