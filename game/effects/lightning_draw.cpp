@@ -61,9 +61,10 @@ uint32_t vertex_at(uint32_t list, int32_t i) { return kListVertex.at(uint32_t(i)
 
 constexpr field_array<uint32_t, LIGHTNING_COLUMNS> kColumnColour{0};  // LightningColours
 
-// The sine and cosine of a bolt angle, which runs past a turn either way.
-ee_f32 bolt_sin(Core& c, int32_t angle) { return G_Sin(c, angle & (kTurn - 1)); }
-ee_f32 bolt_cos(Core& c, int32_t angle) { return G_Cos(c, angle); }
+// The sine and cosine of a bolt angle, which runs past a turn either way: the table's word over 16,384.
+// (The exponent-only scaling gives the same single as the division for every word of the table.)
+ee_f32 bolt_sin(Core& c, int32_t angle) { return nlSin(c, angle & (kTurn - 1)); }
+ee_f32 bolt_cos(Core& c, int32_t angle) { return nlCos(c, angle); }
 
 rec_addr<LightningNode> node(uint32_t area, uint32_t i) { return LightningArea::node.at(i).in(area); }
 
@@ -153,6 +154,17 @@ void jitter_bolt(Core& c, uint32_t area) {
   }
 }
 
+// The ring's and the beam's frame: the work's screen point and the zoom, and room for a point to turn.
+struct turned_frame {
+  guest_frame frame;
+  uint32_t screen, point;
+  ee_f32 zoom, sx, sy;
+  turned_frame(Core& c, uint32_t work)
+      : frame(c, 16 + Point4::bytes, true), screen(frame.addr()), point(frame.addr(16)),
+        zoom(ObjWorld2ScreenV(c, work, screen)), sx(c.ld(screen, ProjectedPoint::x)),
+        sy(c.ld(screen, ProjectedPoint::y)) {}
+};
+
 // The near half (turned towards the viewer) in front of the work, the far half behind it.
 ee_f32 facing_depth(int16_t priority, ee_f32 z) { return z < EE_F32_ZERO ? single(priority) - kNear : single(priority) + kFar; }
 
@@ -225,12 +237,7 @@ void HitEffRushCancelDraw(Core& c, uint32_t work) {
   CellMain(c, work);
   const uint32_t list = vertex_list(c);
   if (list == 0) return;
-  guest_frame frame(c, 16 + Point4::bytes, true);
-  const uint32_t screen = frame.addr();
-  const uint32_t point = frame.addr(16);
-  const ee_f32 zoom = ObjWorld2ScreenV(c, work, screen);
-  const ee_f32 sx = c.ld(screen, ProjectedPoint::x);
-  const ee_f32 sy = c.ld(screen, ProjectedPoint::y);
+  const turned_frame f(c, work);
   SetBlendingMode(c, kBlendPlain);
   auto w = c.record<CharacterWork>(work);
   nlUnitMatrix(c);
@@ -241,21 +248,29 @@ void HitEffRushCancelDraw(Core& c, uint32_t work) {
   const uint32_t faded = gStripGetFadeColor(c, alpha << 24 | kRed);
   const uint32_t colour = RGBConv2(c, faded);
   // The raw x scale: 0 is a ring of no size, the -1 an animation start leaves one under a pixel.
-  const ee_f32 k = single(w.ld(CharacterWork::scalex)) / kThousand * zoom;
+  const ee_f32 k = single(w.ld(CharacterWork::scalex)) / kThousand * f.zoom;
   const int16_t priority = w.ld(CharacterWork::priority);
+  // The inner and outer corners at angle a; each quad's far corners are the next one's near ones, so
+  // every angle's pair is worked once.
+  struct corners {
+    projected inner, outer;
+  };
+  auto at_angle = [&](int32_t a) {
+    const ee_f32 s = nlSin(c, a) * k;
+    const ee_f32 co = nlCos(c, a) * k;
+    const projected inner = project(c, f.point, single(kRingInner) * s, single(kRingInner) * co, kRingScreen, kRingEye,
+                                    f.sx, f.sy, priority);
+    const projected outer = project(c, f.point, single(kRingOuter) * s, single(kRingOuter) * co, kRingScreen, kRingEye,
+                                    f.sx, f.sy, priority);
+    return corners{inner, outer};
+  };
+  corners near = at_angle(0);
   for (int32_t theta = 0; theta < kTurn; theta += kRingStep) {
-    const int32_t next = (theta + kRingStep) & (kTurn - 1);
-    const ee_f32 s0 = G_Sin(c, theta) * k;
-    const ee_f32 c0 = G_Cos(c, theta) * k;
-    const ee_f32 s1 = G_Sin(c, next) * k;
-    const ee_f32 c1 = G_Cos(c, next) * k;
-    const ee_f32 xs[4] = {single(kRingInner) * s0, single(kRingOuter) * s0, single(kRingInner) * s1, single(kRingOuter) * s1};
-    const ee_f32 ys[4] = {single(kRingInner) * c0, single(kRingOuter) * c0, single(kRingInner) * c1, single(kRingOuter) * c1};
-    for (int32_t i = 0; i < 4; ++i) {
-      const projected p = project(c, point, xs[i], ys[i], kRingScreen, kRingEye, sx, sy, priority);
-      put_vertex(c, vertex_at(list, i), p.x, p.y, p.depth, colour);
-    }
+    const corners far = at_angle((theta + kRingStep) & (kTurn - 1));
+    const projected quad[4] = {near.inner, near.outer, far.inner, far.outer};
+    for (int32_t i = 0; i < 4; ++i) put_vertex(c, vertex_at(list, i), quad[i].x, quad[i].y, quad[i].depth, colour);
     nlcDispStripTrnsl(c, 4, list);
+    near = far;
   }
 }
 
@@ -263,12 +278,7 @@ void HitEffItigekiReadyDraw(Core& c, uint32_t work) {
   CellMain(c, work);
   const uint32_t list = vertex_list(c);
   if (list == 0) return;
-  guest_frame frame(c, 16 + Point4::bytes, true);
-  const uint32_t screen = frame.addr();
-  const uint32_t point = frame.addr(16);
-  const ee_f32 zoom = ObjWorld2ScreenV(c, work, screen);
-  const ee_f32 sx = c.ld(screen, ProjectedPoint::x);
-  const ee_f32 sy = c.ld(screen, ProjectedPoint::y);
+  const turned_frame f(c, work);
   SetBlendingMode(c, kBlendAdd);
   auto w = c.record<CharacterWork>(work);
   nlUnitMatrix(c);
@@ -283,9 +293,9 @@ void HitEffItigekiReadyDraw(Core& c, uint32_t work) {
   const uint32_t clear = RGBConv2(c, faded_clear);
   const uint32_t faded_lit = gStripGetFadeColor(c, alpha << 24 | kRed);
   const uint32_t bright = RGBConv2(c, faded_lit);
-  const ee_f32 reach = single(kBeamReach) * zoom;
+  const ee_f32 reach = single(kBeamReach) * f.zoom;
   auto at = [&](int32_t across) {
-    return project(c, point, single(across) * zoom, reach, kBeamEye, kBeamEye, sx, sy, priority);
+    return project(c, f.point, single(across) * f.zoom, reach, kBeamEye, kBeamEye, f.sx, f.sy, priority);
   };
   // Raised: screen y grows downwards.
   auto put = [&](int32_t i, const projected& p, ee_f32 rise, uint32_t colour) {
