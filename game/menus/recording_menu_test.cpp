@@ -16,6 +16,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/credit.h"
+#include "game/battle/rows/round.h"
 #include "game/menus/rows/recording_menu.h"
 #include "game/modes/modes_kit.h"
 #include "game/modes/replay.h"
@@ -159,11 +160,13 @@ TEST_F(Recording, RecordingStartsAfterTheFade) {
   at_menu(RECORDING_NEW);
   c().fill(rec(), 0x5A, ReplayRecord::bytes);
   c().st(brc_sym_sc, SystemControl::replay_valid, uint8_t(1));
+  c().st_u32(core_addr(c(), brc_sym_StageNumber), 7);
   const field_record press = field({0, kCircle});
   EXPECT_EQ(press.step, 10);
   EXPECT_EQ(press.timer, 0);
   EXPECT_EQ(sounds, std::vector<int32_t>{57});
-  EXPECT_TRUE(called("replay_init"));
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)), 0) << "both sides and the stage reset";
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::half_28), -1);
   EXPECT_EQ(c().ld(rec(), ReplayRecord::side), 1);
   EXPECT_EQ(c().ld(rec(), ReplayRecord::frame_count), 0);
   EXPECT_TRUE(streams_cleared());
@@ -194,6 +197,8 @@ TEST_F(Recording, ReplayWithoutACardPlaysWhatIsInMemory) {
     at_menu(RECORDING_REPLAY);
     c().st(rec(), ReplayRecord::side, int8_t(1));
     c().st(brc_sym_g_info, GameInfo::mode, 0u);
+    for (size_t i = 0; i < 20; ++i) c().st_u8(rec() + uint32_t(i), good_replay()[i]);
+    c().st(rec(), ReplayRecord::side, int8_t(1));
     c().st(brc_sym_sc, SystemControl::replay_valid, valid);
     c().st(brc_sym_sc, SystemControl::replay_state, uint8_t(0));
     field();  // Circle let go after the last round
@@ -201,8 +206,10 @@ TEST_F(Recording, ReplayWithoutACardPlaysWhatIsInMemory) {
     EXPECT_EQ(c().ld(rec(), ReplayRecord::side), 0) << "pad 1 chose it";
     EXPECT_EQ(sounds, std::vector<int32_t>{57});
     if (valid) {
-      EXPECT_EQ(calls, (std::vector<std::string>{"rep_select_mode", "replay_chk_connect_all", "replay_init",
-                                                 "get_replay_info"}));
+      EXPECT_EQ(calls, (std::vector<std::string>{"rep_select_mode", "replay_chk_connect_all"}));
+      EXPECT_EQ(c().ld(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)), 18)
+          << "the fight set up from the header";
+      EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)), 12);
       EXPECT_EQ(r.step, 10);
       EXPECT_EQ(r.word("next"), 30);
       EXPECT_EQ(r.word("memory"), 1);
@@ -231,7 +238,6 @@ TEST_F(Recording, AValidFilePlaysTheFight) {
   field();
   const field_record choose = field({kCircle});
   ASSERT_EQ(choose.step, 3);
-  EXPECT_TRUE(called("replay_init"));
   EXPECT_TRUE(streams_cleared());
   const std::vector<field_record> load =
       run_until([](const field_record& r) { return r.step != 3; }, 200);
@@ -240,7 +246,7 @@ TEST_F(Recording, AValidFilePlaysTheFight) {
   std::vector<uint8_t> loaded = good_replay();
   loaded[4] = 0;  // the frame count, which the fight's set-up starts again
   EXPECT_EQ(bytes(rec(), ReplayRecord::bytes), loaded);
-  EXPECT_TRUE(called("get_replay_info"));
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)), 12) << "the fight set up from the header";
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), 0x4002u) << "side 2 recorded";
   EXPECT_EQ(c().ld(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)), 18);
   EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::replay_state), REPLAY_PLAYBACK);
@@ -282,7 +288,6 @@ TEST_F(Recording, LoadErrorsShowThenTheList) {
     EXPECT_EQ(back.step, 1);
     EXPECT_EQ(back.timer, 0);
     EXPECT_TRUE(messages(back).empty());
-    EXPECT_TRUE(called("replay_init"));
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_MemoryControl), MemoryControl::state), 0);
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_MemoryControl), MemoryControl::poll), 1u);
     c().fill(core_addr(c(), brc_sym_ReplayPresence), 0, ReplayPresence::bytes);

@@ -297,29 +297,6 @@ void fake_recording_services(Core& c, std::vector<std::string>& calls) {
     const std::vector<int32_t> rows = fake_listed(core);
     return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : 0;
   });
-  brc_test::fake(c, &replay_init, [&calls](Core& core) {
-    calls.push_back("replay_init");
-    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
-    core.st(brc_sym_g_info, GameInfo::half_28, int16_t(-1));
-    core.st(ids, PlayerCharacterId::side.at(0), int16_t(0));
-    InitGameinfo_ByGameOver(core, 0);
-    core.st(ids, PlayerCharacterId::side.at(1), int16_t(0));
-    InitGameinfo_ByGameOver(core, 1);
-    core.st_u32(core_addr(core, brc_sym_StageNumber), 0);
-  });
-  brc_test::fake(c, &get_replay_info, [&calls](Core& core) {
-    calls.push_back("get_replay_info");
-    const uint32_t rec = core_addr(core, brc_sym_ReplayRecord);
-    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
-    core.st(rec, ReplayRecord::frame_count, 0);
-    for (uint32_t s = 0; s < 2; ++s) {
-      core.st(ids, PlayerCharacterId::side.at(s), int16_t(core.ld(rec, ReplayRecord::chara.at(s))));
-      core.st(brc_sym_g_info, GameInfo::side_state.at(s), core.ld(rec, ReplayRecord::colour.at(s)));
-      core.st(brc_sym_g_info, GameInfo::byte_34.at(s), uint8_t(1));
-      core.st(brc_sym_g_info, GameInfo::voice.at(s), core.ld(rec, ReplayRecord::voice.at(s)));
-    }
-    core.st_u32(core_addr(core, brc_sym_StageNumber), core.ld(rec, ReplayRecord::stage));
-  });
 }
 
 void fake_disp_hande(Core& c, std::vector<std::string>& calls) {
@@ -603,7 +580,6 @@ void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   fake_init_survival(c, calls);
   fake_InitSurvivalBattle(c, calls);
   story_kit::fake_init_storymode(c, calls);
-  story_kit::fake_clr_preaction(c, calls);
   fake_get_select_color(c, calls);
 }
 

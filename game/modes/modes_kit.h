@@ -63,9 +63,7 @@ void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std
 // same for slot 2, else 0; disp_replayfile, the list read in one field (the list-loading word back
 // to 0: the test fills the presence table as the directory search would) and the offered-file word
 // the number of rows; replay_select_file, Up and Down over the rows; rep_id_get, the directory of
-// the row (0 past the last); replay_init, both sides' bytes 0xFF, both character words 0 with
-// InitGameinfo_ByGameOver for each, the stage 0; get_replay_info, the frame count 0, both sides'
-// characters, palettes and voices from the header with their entry bytes set, and the stage.
+// the row (0 past the last).
 void fake_recording_services(Core& c, std::vector<std::string>& calls);
 
 // ---- game/modes/select_parts.h ------------------------------------------------------------------

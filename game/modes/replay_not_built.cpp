@@ -10,21 +10,13 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(int32_t, get_player) \
-  NOT_BUILT(void, set_random_seed) \
-  NOT_BUILT(int32_t, get_bcmode, int32_t) \
-  NOT_BUILT(void, replay_playback) \
-  NOT_BUILT(void, replay_status_chk) \
   NOT_BUILT(void, ReplaySaveInit) \
   NOT_BUILT(int32_t, ReplaySaveMain) \
-  NOT_BUILT(void, set_replay_info) \
   NOT_BUILT(void, rep_select_mode) \
   NOT_BUILT(int32_t, replay_chk_connect_all) \
   NOT_BUILT(void, disp_replayfile) \
   NOT_BUILT(void, replay_select_file) \
   NOT_BUILT(int32_t, rep_id_get, int32_t, int32_t) \
-  NOT_BUILT(void, replay_init) \
-  NOT_BUILT(void, get_replay_info) \
 
 // clang-format on
 
