@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/random.h"
+#include "game/battle/rows/keys.h"
 #include "game/battle/rows/round.h"
 #include "game/menus/recording_menu.h"
 #include "game/menus/rows/recording_menu.h"
@@ -324,6 +326,60 @@ TEST(Replay, LocalInitClearsTheStreams) {
   EXPECT_EQ(f.frame_words(3599), kCleared);
   EXPECT_EQ(f.c.ld(f.rec(), ReplayRecord::chara.at(0)), 0x5A);
   EXPECT_EQ(f.c.ld(f.rec(), ReplayRecord::side), 0x5A);
+}
+
+// A kit fight recorded from a pad script of the five configured buttons and the directions, then
+// played back on a fresh fight from the record alone: the recorded side's game keys, both fighters'
+// positions and vitals equal field by field, and the frame count the same.
+TEST(Replay, ARecordedFightPlaysBackTheSame) {
+  const uint32_t script[] = {0x0000, 0x1000, 0x1080, 0x9040, 0x0010, 0x0020, 0x4008, 0x2000,
+                             0x2000, 0x0000, 0x60F8, 0x8000, 0x0040, 0x0000, 0x5080, 0x0008};
+  constexpr uint32_t kFields = 48;
+  struct snap {
+    uint32_t held, pressed, released;
+    int32_t x0, x1, y0, y1;
+    int16_t vital0, vital1;
+    bool operator==(const snap&) const = default;
+  };
+  std::vector<uint8_t> recorded;
+  const auto run = [&](uint8_t state) {
+    replay_fight f(state, 0);
+    f.c.st(brc_sym_g_info, GameInfo::mode, GAME_MODE_REPLAY | 0x1u);
+    f.quiet_checks();
+    f.place(0, -10000);
+    f.place(1, 10000);
+    if (state == REPLAY_PLAYBACK)
+      for (uint32_t i = 0; i < ReplayRecord::bytes; ++i) f.c.st_u8(f.rec() + i, recorded[i]);
+    f.set_frame(0);
+    std::vector<snap> out;
+    uint32_t before = 0;
+    for (uint32_t n = 0; n < kFields; ++n) {
+      if (state == REPLAY_RECORDING) {
+        const uint32_t held = script[n % std::size(script)];
+        f.feed(0, {held, held & ~before, before & ~held, before});
+        before = held;
+      }
+      f.pass();
+      if (state == REPLAY_RECORDING) replay_status_chk(f.c);
+      const uint32_t keys = KeyStates::side.at(0).in(core_addr(f.c, brc_sym_KeyState));
+      out.push_back({f.c.ld(keys, KeyState::held), f.c.ld(keys, KeyState::pressed), f.c.ld(keys, KeyState::released),
+                     f.c.ld(fight::player(0), CharacterWork::posx), f.c.ld(fight::player(1), CharacterWork::posx),
+                     f.c.ld(fight::player(0), CharacterWork::posy), f.c.ld(fight::player(1), CharacterWork::posy),
+                     f.c.ld(fight::player(0), CharacterWork::vital), f.c.ld(fight::player(1), CharacterWork::vital)});
+    }
+    EXPECT_EQ(f.frame(), int32_t(kFields));
+    if (state == REPLAY_RECORDING) recorded = f.bytes(f.rec(), ReplayRecord::bytes);
+    return out;
+  };
+  const std::vector<snap> live = run(REPLAY_RECORDING);
+  const std::vector<snap> played = run(REPLAY_PLAYBACK);
+  ASSERT_EQ(live.size(), played.size());
+  uint32_t pressed = 0;
+  for (uint32_t n = 0; n < live.size(); ++n) {
+    EXPECT_TRUE(live[n] == played[n]) << "field " << n;
+    pressed |= live[n].held;
+  }
+  EXPECT_NE(pressed, 0u) << "the script reached the side's keys";
 }
 
 }  // namespace replay_record_test
