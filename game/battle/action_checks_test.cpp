@@ -24,6 +24,7 @@
 #include "game/draw/play_param.h"
 #include "game/modes/replay.h"
 #include "game/records/rows/info.h"
+#include "game/records/rows/replay.h"
 #include "game/modes/training.h"
 #include "game/runtime/soft_double.h"
 #include "game/system/game_info.h"
@@ -355,7 +356,7 @@ TEST_F(ActionChecks, DashesAndBackSteps) {
     SetUp();
     character(0, k.id);
     c.st(brc_sym_g_info, GameInfo::mode, fight::kMode | k.mode);
-    f.log_result(&get_player, "get_player", k.recorded);
+    c.st(core_addr(c, brc_sym_ReplayRecord), ReplayRecord::side, int8_t(k.recorded));
     c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
     c.st(core_addr(c, brc_sym_CpuState), CpuState::move, k.move);
     c.st(pd(0), PlayerData::nobackstep, k.nobackstep);
@@ -440,7 +441,7 @@ TEST_F(ActionChecks, RefusedJumpsStillClearTheLowJumpBits) {
     SCOPED_TRACE(k.what);
     SetUp();
     c.st(brc_sym_g_info, GameInfo::mode, fight::kMode | k.mode);
-    f.log_result(&get_player, "get_player", k.recorded);
+    c.st(core_addr(c, brc_sym_ReplayRecord), ReplayRecord::side, int8_t(k.recorded));
     c.st(pd(0), PlayerData::nojump, k.nojump);
     c.st(pd(0), PlayerData::jumpflags, uint8_t(0xFF));
     c.st(pd(0), PlayerData::glide, uint8_t(4));

@@ -27,6 +27,7 @@
 #include "game/battle/rows/round.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/records/rows/info.h"
+#include "game/records/rows/replay.h"
 #include "game/story/rows/story.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
@@ -95,7 +96,7 @@ TEST_F(BuildLabel, TheKindBitFollowsTheModeTheReplayOrTheOption) {
     const char* name;
     uint32_t mode;
     uint8_t replay_state;
-    int32_t recorded0, recorded1;  // get_bcmode's answers
+    int32_t recorded0, recorded1;  // the replay header's variant bytes (their low bytes)
     int32_t gallery0, gallery1;
     int32_t story0, story1;
     int8_t option0, option1;
@@ -116,19 +117,13 @@ TEST_F(BuildLabel, TheKindBitFollowsTheModeTheReplayOrTheOption) {
       {"random from seed 0", 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0x02, 0x02, 0, 0x03, 0x02},
       {"random keeps a set bit", 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0x03, 0x03, 0, 0x03, 0x03},
   };
-  int32_t recorded[2] = {};
-  std::vector<int32_t> asked;
-  brc_test::fake(c, &get_bcmode, [&](Core&, int32_t side) {
-    asked.push_back(side);
-    return recorded[side];
-  });
+  const uint32_t replay = t.place(brc_sym_ReplayRecord);
   c.st_u32(core_addr(c, brc_sym_gl_info), kGallery);
   for (const Case& k : cases) {
-    asked.clear();
     c.st(brc_sym_g_info, GameInfo::mode, k.mode);
     c.st(brc_sym_sc, SystemControl::replay_state, k.replay_state);
-    recorded[0] = k.recorded0;
-    recorded[1] = k.recorded1;
+    c.st(replay, ReplayRecord::variant.at(0), uint8_t(k.recorded0));
+    c.st(replay, ReplayRecord::variant.at(1), uint8_t(k.recorded1));
     c.st(kGallery, GalleryInfo::kind.at(0), k.gallery0);
     c.st(kGallery, GalleryInfo::kind.at(1), k.gallery1);
     c.st(brc_sym_story, StoryProgress::kind.at(0), k.story0);
@@ -141,8 +136,6 @@ TEST_F(BuildLabel, TheKindBitFollowsTheModeTheReplayOrTheOption) {
     Read_Playdat(c);
     EXPECT_EQ(c.ld(brc_sym_userinfo, UserInfo::character_kind.at(0)), k.kind0) << k.name;
     EXPECT_EQ(c.ld(brc_sym_userinfo, UserInfo::character_kind.at(1)), k.kind1) << k.name;
-    const std::vector<int32_t> sides = k.replay_state == REPLAY_PLAYBACK ? std::vector<int32_t>{0, 1} : std::vector<int32_t>{};
-    EXPECT_EQ(asked, sides) << k.name;
   }
 }
 

@@ -10,6 +10,9 @@
 #include "game/battle/rows/bounds.h"
 #include "game/battle/rows/keys.h"
 #include "game/modes/replay.h"
+#include "game/records/rows/replay.h"
+#include "game/system/rows/fight_jobs.h"
+#include "game/system/userinfo.h"
 #include "game/modes/training.h"
 #include "game/system/rows/boot.h"
 
@@ -128,33 +131,31 @@ TEST(PlayerStep, APlayedDummyTakesItsPadAndNoKeysAreSaved) {
 }
 
 // Replay playback: the side not recorded has neutral words yet its direction ring advances; the
-// recorded side is fed after both input passes, and the pad record cleared for it is the pass's own
-// port (port 1 keeps its live word when side 1 goes first).
+// recorded side is fed from the recording's frame after both input passes, whichever side goes first.
 TEST(PlayerStep, ReplayPlaybackFeedsTheRecordedSideAfterBothPasses) {
-  struct row {
-    int32_t counter;  // the parity chooses the first side
-    uint32_t port1_seen;
-  };
-  for (const row& r : {row{0, 0}, row{1, kButton}}) {
-    SCOPED_TRACE(r.counter);
+  for (const int32_t counter : {0, 1}) {  // the parity chooses the first side
+    SCOPED_TRACE(counter);
     stepping f;
-    f.counter(r.counter);
+    f.counter(counter);
+    f.t.place(brc_sym_FreezeCount);
     f.c.st(brc_sym_g_info, GameInfo::mode, GAME_MODE_REPLAY | 0x1u);
     f.c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_PLAYBACK);
-    std::vector<std::string> log;
-    brc_test::fake(f.c, &get_player, [](Core&) { return int32_t(1); });
-    brc_test::fake(f.c, &replay_playback, [&](Core& c) {
-      log.push_back("playback port1=" + std::to_string(f.pad_held(1)) + " keys0=" + std::to_string(f.key_held(0)));
-      // The recording's word for port 1.
-      c.st(PadPorts::port.at(1).in(core_addr(c, brc_sym_PadWork)), PadWork::held, 0x80u);
-    });
+    // Side 1 recorded; its frame 0 holds its first configured button, Square here.
+    const uint32_t rec = core_addr(f.c, brc_sym_ReplayRecord);
+    f.c.st(UserInfo::keys.at(1).in(brc_sym_userinfo), KeyConfig::masks.at(0), 0x80u);
+    f.c.st(rec, ReplayRecord::side, int8_t(1));
+    f.c.st(rec, ReplayRecord::frame_count, 0);
+    for (auto stream : {ReplayRecord::held, ReplayRecord::pressed, ReplayRecord::released, ReplayRecord::held_before})
+      f.c.st(rec, stream.at(0), uint16_t(0x1));
     f.pad(0, kButton, kButton);
     f.pad(1, kButton, kButton);
     f.keys(0, kButton, kButton);
     f.ring(0, {{3, 5}}, 2);
     f.pass();
-    EXPECT_EQ(log, std::vector<std::string>{"playback port1=" + std::to_string(r.port1_seen) + " keys0=0"});
+    EXPECT_EQ(f.c.ld(rec, ReplayRecord::frame_count), 1);
     EXPECT_EQ(f.pad_held(0), 0u);
+    EXPECT_EQ(f.key_held(0), 0u);
+    EXPECT_EQ(f.pad_held(1), 0x80u) << "port 1 fed from the recording, its live word gone";
     EXPECT_EQ(f.key_held(1) & 0x80u, 0x80u) << "side 1 played from the recording's word";
     const uint32_t ring = core_addr(f.c, brc_sym_DirectionHistory);
     EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_DirectionIndex)), 3u) << "a new neutral entry";

@@ -13,6 +13,7 @@
 #include "game/draw/rows/play_param.h"
 #include "game/menus/gallery.h"
 #include "game/records/rows/info.h"
+#include "game/records/rows/replay.h"
 #include "game/modes/replay.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
@@ -54,7 +55,7 @@ class RoundStart : public ::testing::Test {
     c.st(brc_sym_g_info, GameInfo::flag_word, 0xFFFFFFFFu);
     c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kCamera);
     c.fill(kCamera, 0xA5, ScreenWork::bytes);
-    brc_test::fake(c, &get_player, [this](Core&) { return replay_side; });
+    t.place(brc_sym_ReplayRecord);
   }
   static uint32_t record(uint32_t s) { return GameInfo::players.at(s).in(brc_sym_g_info); }
   static uint32_t keys(uint32_t s) { return UserInfo::keys.at(s).in(brc_sym_userinfo); }
@@ -65,7 +66,8 @@ class RoundStart : public ::testing::Test {
 
   brc_test::test_core t;
   Core& c = t.c;
-  int32_t replay_side = 0;
+  // The replay's recorded side, in its record.
+  void replay_side(int32_t side) { c.st(core_addr(c, brc_sym_ReplayRecord), ReplayRecord::side, int8_t(side)); }
 };
 
 // What changes is exactly the round-start column: everything else keeps the 0xA5 it had.
@@ -180,13 +182,13 @@ TEST_F(RoundStart, TrainingGivesBothFightersTheTraineesKeys) {
 TEST_F(RoundStart, ReplayFillsTheRecordedSidesTension) {
   for (int32_t side : {0, 1}) {
     mode(0x4000);
-    replay_side = side;
+    replay_side(side);
     PlayerParaInit(c);
     EXPECT_EQ(c.ld(record(uint32_t(side)), PlayerData::tension), 10000) << side;
     EXPECT_EQ(c.ld(record(uint32_t(side ^ 1)), PlayerData::tension), 0) << side;
   }
   mode(0);
-  replay_side = 1;
+  replay_side(1);
   PlayerParaInit(c);
   EXPECT_EQ(c.ld(record(1), PlayerData::tension), 0) << "only in replay mode";
 }

@@ -111,7 +111,6 @@ struct displays : battle_kit::fight {
       return kFirstSlot + k;
     });
     c.fill(battle_kit::kCockpit, 0, COCKPIT_WORKS * CharacterWork::bytes);
-    log(&set_replay_info, "set_replay_info");
     for (const core_fn_def& d : brc_fns_jm_checks)  // the hook a win pose may store
       if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
     t.place(brc_sym_CreditState);  // no credits roll: both sides wait for START
@@ -375,7 +374,8 @@ TEST(DrawDisplay, WaitsForRestThenTrainingAndReplayHandOver) {
     EXPECT_EQ(f.field(), "21:11") << r.where;
     f.rest(1, true);
     EXPECT_EQ(f.field(), r.where);
-    EXPECT_EQ(f.calls, r.header ? std::vector<std::string>{"set_replay_info"} : std::vector<std::string>{});
+    EXPECT_TRUE(f.calls.empty());
+    EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), r.header ? 1 : 0) << "the header stored: " << r.where;
     EXPECT_EQ(f.training_byte(), r.mode == GAME_MODE_TRAINING ? 5 : 0) << r.where;
     EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_AiuchiCount)), 0) << "no mark: " << r.where;
   }
@@ -485,9 +485,10 @@ TEST(LoseDisplay, ReplayKeepsTheImageAndStartsTheExitAtStep1TrainingResumes) {
     EXPECT_EQ(f.field(), r.where);
     EXPECT_EQ(f.result_shown(), 1) << r.where;
     std::vector<std::string> want;
-    if (r.replay_state == REPLAY_RECORDING) want.push_back("set_replay_info");
     if (r.loaded) want.push_back("load(45, 0)");
     EXPECT_EQ(f.calls, want) << r.where;
+    EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), r.replay_state == REPLAY_RECORDING ? 1 : 0)
+        << "the header stored: " << r.where;
     EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_RoundMarks), field<int8_t>{8}), r.loaded ? 0 : -1)
         << "side 1's round: " << r.where;
     EXPECT_EQ(f.training_byte(), r.loaded ? 0 : 5) << r.where;

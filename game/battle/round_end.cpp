@@ -29,6 +29,7 @@
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/records/rows/info.h"
+#include "game/modes/replay.h"
 #include "game/modes/survival.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"

@@ -72,10 +72,8 @@ struct decided : battle_kit::fight {
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::music_current, int8_t(12));
     c.fill(core_addr(c, brc_sym_RoundMarks), 0xFF, 16);
     intro_kit::place_intros(*this);
-    log(&clr_preaction, "clr_preaction");
     log(&next_scene, "next_scene");
     log(&sv_hoimi_set, "sv_hoimi_set");
-    log(&set_replay_info, "set_replay_info");
     // No credits roll (both credit records wait for START).
     brc_test::fake(c, &is_retry, [this](Core&) {
       calls.push_back("is_retry");

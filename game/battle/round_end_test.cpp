@@ -15,7 +15,9 @@
 #include "game/draw/textures.h"
 #include "game/draw/sprite_arg.h"
 #include "game/menus/credit.h"
+#include "game/modes/replay.h"
 #include "game/modes/survival.h"
+#include "game/records/rows/replay.h"
 #include "game/system/userinfo.h"
 
 namespace round_end_test {
@@ -443,10 +445,14 @@ TEST(RoundEnd, TheMatchLeavesByModeWinnerAndCredit) {
 TEST(RoundEnd, AReplayEndsTheMatchAfterOneRoundOrNone) {
   display f;
   f.mode(GAME_MODE_REPLAY);
+  f.c.st(brc_sym_sc, SystemControl::replay_valid, uint8_t(1));
+  f.c.st(core_addr(f.c, brc_sym_ReplayRecord), ReplayRecord::spare, uint8_t(1));
   f.go(FLOW_ROUND_END);
   EXPECT_EQ(f.field(), "12:0") << "no side won";
   EXPECT_EQ(f.s32(brc_sym_MatchOver), 1);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"clr_preaction"});
+  EXPECT_TRUE(f.calls.empty());
+  EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), 0) << "the recording in memory discarded";
+  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_ReplayRecord), ReplayRecord::spare), 0);
 }
 
 }  // namespace round_end_test

@@ -39,7 +39,12 @@
 #include "game/menus/rows/gallery_retry.h"
 #include "game/menus/quick_continue.h"
 #include "game/menus/rows/quick_continue.h"
+#include "game/menus/rows/recording_menu.h"
 #include "game/modes/replay.h"
+#include "game/modes/replay_kit.h"
+#include "game/modes/rows/replay.h"
+#include "game/system/memory_card.h"
+#include "game/system/rows/memory_card.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/fight_jobs.h"
 #include "game/system/rows/sound_requests.h"
@@ -103,7 +108,6 @@ struct flow : fight {
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::parentact, int16_t(-1));
     log(&sv_IntIrqMain, "sv_IntIrqMain");
     log(&sv_levelup_info, "sv_levelup_info");
-    log(&ReplaySaveInit, "ReplaySaveInit");
     // The picture intros run as built, over empty timelines; their image loads are logged.
     intro_kit::place_intros(*this);
   }
@@ -451,14 +455,24 @@ TEST(RoundFlowScript, ScreensWithTheirOwnStepsFeedItBackAndEndAtZero) {
   }
 }
 
+// The replay-save state sets the dialog up once (the card layer's ports to be read anew, its polling
+// on), then runs it each field until it ends: here on Cross to its question, once both slots are known.
 TEST(RoundFlowScript, ReplaySaveStartsThenWaitsForItsScreen) {
   flow f;
-  int32_t answers = 0;
-  brc_test::fake(f.c, &ReplaySaveMain, [&](Core&) { return ++answers == 3 ? 1 : 0; });
+  f.t.place(brc_sym_ReplayPageWork, replay_kit::kPageWork);
+  f.t.place(brc_sym_ReplayFileCursor);
+  const uint32_t card = core_addr(f.c, brc_sym_MemoryControl);
   f.go(FLOW_REPLAY_SAVE);
-  EXPECT_EQ(f.run(4), (std::vector<std::string>{"20:1", "20:1", "20:1", "12:0"}));
-  EXPECT_EQ(f.calls, std::vector<std::string>{"ReplaySaveInit"});
-  EXPECT_EQ(answers, 3);
+  f.c.st(brc_sym_sc, SystemControl::autosave, uint8_t(7));
+  EXPECT_EQ(f.run(2), (std::vector<std::string>{"20:1", "20:1"}));
+  EXPECT_EQ(f.c.ld(card, MemoryControl::poll), 1u);
+  EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::autosave), 0) << "the answer reset";
+  for (uint32_t port = 0; port < 2; ++port)
+    f.c.st(MemoryControl::status.at(port).in(card), MemoryPortStatus::type, MEMORY_TYPE_NONE);
+  EXPECT_EQ(f.run(1), std::vector<std::string>{"20:1"}) << "the question asked";
+  f.pad(0, 0x40, 0x40);
+  EXPECT_EQ(f.run(1), std::vector<std::string>{"12:0"});
+  EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::autosave), 1) << "declined";
 }
 
 TEST(RoundFlowScript, IdleAndUnknownStatesChangeNoRoundWord) {

@@ -157,7 +157,7 @@ TEST(Winner, AReplayLeavesBySaveOrExit) {
     f.c.st(brc_sym_sc, SystemControl::replay_state, recording);
     f.go(FLOW_WINNER, 16);
     EXPECT_EQ(f.field(), recording ? "20:0" : "12:0");
-    EXPECT_EQ(f.calls, recording ? std::vector<std::string>{"set_replay_info"} : std::vector<std::string>{});
+    EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), recording ? 1 : 0) << "the header stored";
   }
 }
 

@@ -51,7 +51,6 @@ enum step : int32_t { kMenu = 0, kPlayList = 1, kDeleteList = 2, kLoad = 3, kEra
 constexpr int32_t kSelectJob = 12;
 constexpr int32_t kFightJob = 30;
 constexpr int32_t kTitleJob = 3;
-constexpr int32_t kCreditFontFirst = 20;
 constexpr int32_t kFadeFields = 20;
 constexpr int32_t kMessageEnd = 180;  // a card message stands while the timer counts 2 to 180
 constexpr uint32_t kReplayBytes = ReplayRecord::bytes;
@@ -308,15 +307,7 @@ void ReplayInit(Core& c) {
   Init_Game_Info(c);
   nlFreeCommonTextureAll(c);
   nlFreePaletteAll(c);
-  PXF_SpriteClear(c);
-  FadeInit(c);
-  dcfont_init(c);
-  CreditFontLoad(c, kCreditFontFirst);
-  InitCancelFlag(c);
-  c.st(brc_sym_g_info, GameInfo::half_28, int16_t(-1));  // both sides' bytes 0xFF
-  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
-  c.st(ids, PlayerCharacterId::side.at(0), int16_t(0));
-  c.st(ids, PlayerCharacterId::side.at(1), int16_t(0));
+  replay_mode_init(c);
   c.st_u32(core_addr(c, brc_sym_ReplayCursor), 0);
   c.st_u32(core_addr(c, brc_sym_ReplayNextJob), 0);
   c.st(job(c), JobState::step, kMenu);

@@ -1,6 +1,6 @@
 // The recording menu through the screens' kit over the real memory-card layer and the host's
-// in-memory cards: replay directories written onto a card by the test, the replay mode's services
-// faked from their lines (game/menus/menu_kit.h).
+// in-memory cards: replay directories written onto a card by the test, the replay pages' tables in
+// the executable (game/modes/replay_kit.h).
 #include "game/menus/recording_menu.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,10 @@
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/credit.h"
+#include "game/battle/rows/round.h"
 #include "game/menus/rows/recording_menu.h"
-#include "game/modes/modes_kit.h"
 #include "game/modes/replay.h"
+#include "game/modes/replay_kit.h"
 #include "game/records/rows/replay.h"
 #include "game/system/archive.h"
 #include "game/system/game_info.h"
@@ -55,6 +56,7 @@ class Recording : public screen_kit::screen_test {
   void open(int card1 = 1, int card2 = 1) {
     name_job(25, "ReplayInit");
     name_job(26, "ReplayMain");
+    extend_executable(replay_kit::executable);
     ASSERT_NO_FATAL_FAILURE(open_screen(card1, card2));
     // The executable's replay directory names and icon.sys images, and the replay icon's place.
     const uint32_t table = core_addr(c(), brc_sym_replay_dir_names);
@@ -71,7 +73,6 @@ class Recording : public screen_kit::screen_test {
     c().st(core_addr(c(), brc_sym_IconFiles), IconFiles::addr.at(1), kIcon);
     c().st(core_addr(c(), brc_sym_IconFiles), IconFiles::size.at(1), kIconSize);
     ear = std::make_unique<menu_kit::sound_ear>(c());
-    modes_kit::fake_recording_services(c(), calls);
     watch("cursor", core_addr(c(), brc_sym_ReplayCursor));
     watch("next", core_addr(c(), brc_sym_ReplayNextJob));
     watch("memory", core_addr(c(), brc_sym_ReplayFromMemory));
@@ -121,7 +122,6 @@ class Recording : public screen_kit::screen_test {
     c().st_u32(core_addr(c(), brc_sym_ReplayFileCursor), uint32_t(row));
   }
   field_record field(held h = {}) {
-    calls.clear();
     field_record r = step(h);
     sounds = ear ? ear->heard() : std::vector<int32_t>{};
     return r;
@@ -144,10 +144,12 @@ class Recording : public screen_kit::screen_test {
     for (const draw_trace::text& t : r.texts) out.push_back(std::to_string(int(t.x)) + "," + std::to_string(int(t.y)) + ":" + t.s);
     return out;
   }
-  bool called(const std::string& name) const { return std::find(calls.begin(), calls.end(), name) != calls.end(); }
+  // Fields until the list's scan of the slot's card has gone once over the ten replays.
+  void list_read() {
+    run_until([this](const field_record&) { return c().ld_s32(core_addr(c(), brc_sym_ReplayListLoading)) <= 0; }, 400);
+  }
 
   std::unique_ptr<menu_kit::sound_ear> ear;
-  std::vector<std::string> calls;
   std::vector<int32_t> sounds;
 };
 
@@ -159,11 +161,13 @@ TEST_F(Recording, RecordingStartsAfterTheFade) {
   at_menu(RECORDING_NEW);
   c().fill(rec(), 0x5A, ReplayRecord::bytes);
   c().st(brc_sym_sc, SystemControl::replay_valid, uint8_t(1));
+  c().st_u32(core_addr(c(), brc_sym_StageNumber), 7);
   const field_record press = field({0, kCircle});
   EXPECT_EQ(press.step, 10);
   EXPECT_EQ(press.timer, 0);
   EXPECT_EQ(sounds, std::vector<int32_t>{57});
-  EXPECT_TRUE(called("replay_init"));
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)), 0) << "both sides and the stage reset";
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::half_28), -1);
   EXPECT_EQ(c().ld(rec(), ReplayRecord::side), 1);
   EXPECT_EQ(c().ld(rec(), ReplayRecord::frame_count), 0);
   EXPECT_TRUE(streams_cleared());
@@ -194,6 +198,8 @@ TEST_F(Recording, ReplayWithoutACardPlaysWhatIsInMemory) {
     at_menu(RECORDING_REPLAY);
     c().st(rec(), ReplayRecord::side, int8_t(1));
     c().st(brc_sym_g_info, GameInfo::mode, 0u);
+    for (size_t i = 0; i < 20; ++i) c().st_u8(rec() + uint32_t(i), good_replay()[i]);
+    c().st(rec(), ReplayRecord::side, int8_t(1));
     c().st(brc_sym_sc, SystemControl::replay_valid, valid);
     c().st(brc_sym_sc, SystemControl::replay_state, uint8_t(0));
     field();  // Circle let go after the last round
@@ -201,15 +207,15 @@ TEST_F(Recording, ReplayWithoutACardPlaysWhatIsInMemory) {
     EXPECT_EQ(c().ld(rec(), ReplayRecord::side), 0) << "pad 1 chose it";
     EXPECT_EQ(sounds, std::vector<int32_t>{57});
     if (valid) {
-      EXPECT_EQ(calls, (std::vector<std::string>{"rep_select_mode", "replay_chk_connect_all", "replay_init",
-                                                 "get_replay_info"}));
+      EXPECT_EQ(c().ld(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)), 18)
+          << "the fight set up from the header";
+      EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)), 12);
       EXPECT_EQ(r.step, 10);
       EXPECT_EQ(r.word("next"), 30);
       EXPECT_EQ(r.word("memory"), 1);
       EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), 0x4001u);
       EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::replay_state), REPLAY_PLAYBACK);
     } else {
-      EXPECT_EQ(calls, (std::vector<std::string>{"rep_select_mode", "replay_chk_connect_all"}));
       EXPECT_EQ(r.step, 0);
       EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), 0u);
       EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::replay_state), 0);
@@ -224,14 +230,15 @@ TEST_F(Recording, AValidFilePlaysTheFight) {
   put_replay(1, 4, good_replay());
   at_menu(RECORDING_REPLAY);
   ASSERT_EQ(field({kCircle}).step, 1);
-  field();
-  field({0x2000});
-  EXPECT_TRUE(called("disp_replayfile"));
-  c().st_u32(core_addr(c(), brc_sym_ReplaySlot), 1);  // the list's Right: slot 2
+  list_read();
+  EXPECT_TRUE(field().shows("NO DATA")) << "slot 1's card is empty";
+  field({0x2000});  // Right: slot 2
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_ReplaySlot)), 1);
+  list_read();
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_ReplayOffered)), 1);
   field();
   const field_record choose = field({kCircle});
   ASSERT_EQ(choose.step, 3);
-  EXPECT_TRUE(called("replay_init"));
   EXPECT_TRUE(streams_cleared());
   const std::vector<field_record> load =
       run_until([](const field_record& r) { return r.step != 3; }, 200);
@@ -240,7 +247,7 @@ TEST_F(Recording, AValidFilePlaysTheFight) {
   std::vector<uint8_t> loaded = good_replay();
   loaded[4] = 0;  // the frame count, which the fight's set-up starts again
   EXPECT_EQ(bytes(rec(), ReplayRecord::bytes), loaded);
-  EXPECT_TRUE(called("get_replay_info"));
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)), 12) << "the fight set up from the header";
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), 0x4002u) << "side 2 recorded";
   EXPECT_EQ(c().ld(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)), 18);
   EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::replay_state), REPLAY_PLAYBACK);
@@ -282,7 +289,6 @@ TEST_F(Recording, LoadErrorsShowThenTheList) {
     EXPECT_EQ(back.step, 1);
     EXPECT_EQ(back.timer, 0);
     EXPECT_TRUE(messages(back).empty());
-    EXPECT_TRUE(called("replay_init"));
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_MemoryControl), MemoryControl::state), 0);
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_MemoryControl), MemoryControl::poll), 1u);
     c().fill(core_addr(c(), brc_sym_ReplayPresence), 0, ReplayPresence::bytes);
@@ -331,8 +337,10 @@ TEST_F(Recording, DeleteClearsThePresenceTable) {
   put_replay(0, 7, good_replay());
   at_menu(RECORDING_DELETE);
   EXPECT_EQ(field({kCircle}).step, 2);
+  list_read();
   field();
   field({0x4000});  // the list's cursor to its second row: replay 7
+  field();
   const field_record choose = field({kCircle});
   ASSERT_EQ(choose.step, 4);
   c().st_u32(core_addr(c(), brc_sym_ReplayWord), 5);

@@ -28,6 +28,7 @@
 #include "game/modes/select_parts.h"
 #include "game/modes/survival.h"
 #include "game/modes/title.h"
+#include "game/modes/replay.h"
 #include "game/modes/training.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"

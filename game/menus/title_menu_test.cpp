@@ -16,6 +16,8 @@
 #include "game/menus/menu_kit.h"
 #include "game/records/rows/info.h"
 #include "game/records/rows/scenes.h"
+#include "game/records/rows/replay.h"
+#include "game/records/replay.h"
 #include "game/menus/rows/select_draw.h"
 #include "game/menus/rows/select_input.h"
 #include "game/menus/rows/title_menu.h"
@@ -229,7 +231,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
       {MODE_SURVIVAL, 0, kCircle, 0x201, {"init_survival(0)"}, 12},
       {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
       {MODE_STORY, 1, kCircle, 0x2002, {"init_storymode(1)"}, 12},
-      {MODE_RECORDING, 0, kCircle, 0x4001, {"clr_preaction"}, 25},
+      {MODE_RECORDING, 0, kCircle, 0x4001, {}, 25},
       {MODE_OPTIONS, 1, kCircle, 0x1000, {}, 47},
   };
   for (const Case& k : cases) {
@@ -249,6 +251,8 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     r.c.st(brc_sym_sc, SystemControl::result_shown, uint8_t(1));
     r.c.st(brc_sym_sc, SystemControl::replay_valid, uint8_t(1));
     r.c.st(brc_sym_sc, SystemControl::byte_24, uint8_t(1));
+    const uint32_t replay = r.t.place(brc_sym_ReplayRecord);
+    r.c.st(replay, ReplayRecord::spare, uint8_t(1));
     r.set(brc_sym_TitleIdle, 55);
     EXPECT_EQ(r.field(k.pad == 0 ? k.button : 0, k.pad == 1 ? k.button : 0), MODE_SELECT_WAITING);
     EXPECT_EQ(r.state(), 2);
@@ -262,6 +266,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.c.ld(g, GameInfo::kind_mode), k.item == MODE_ARCADE ? 0 : 4);
     EXPECT_EQ(r.c.ld(brc_sym_sc, SystemControl::result_shown), k.item == MODE_ARCADE ? 0 : 1);
     EXPECT_EQ(r.c.ld(brc_sym_sc, SystemControl::replay_valid), k.item == MODE_RECORDING ? 0 : 1);
+    EXPECT_EQ(r.c.ld(replay, ReplayRecord::spare), k.item == MODE_RECORDING ? 0 : 1) << "the recording discarded";
     EXPECT_EQ(r.c.ld(g, GameInfo::streak.at(1)), k.item == MODE_VS ? 0 : 4);
     // Gallery's set-up is built: both sides' games over, the selections 255.
     EXPECT_EQ(r.g8(GameInfo::over.at(0)), k.item == MODE_GALLERY ? 1 : 0);

@@ -86,18 +86,6 @@ void log_call(std::vector<std::string>* calls, const std::string& line) {
   if (calls) calls->push_back(line);
 }
 
-// The card state of a slot as the memory-card layer last read it.
-int32_t fake_card_type(Core& c, uint32_t port) {
-  return c.ld(MemoryControl::status.at(port).in(core_addr(c, brc_sym_MemoryControl)), MemoryPortStatus::type);
-}
-// The rows of the current slot's list: the slot's presence words above 0, in replay order.
-std::vector<int32_t> fake_listed(Core& c) {
-  const uint32_t slot = c.ld_u32(core_addr(c, brc_sym_ReplaySlot)) != 0 ? 1 : 0;
-  std::vector<int32_t> out;
-  for (uint32_t j = 0; j < 10; ++j)
-    if (c.ld(core_addr(c, brc_sym_ReplayPresence), ReplayPresence::word.at(10 * slot + j)) > 0) out.push_back(int32_t(j));
-  return out;
-}
 uint32_t quick_record(uint32_t records, int32_t side) {
   return QuickSelectRecords::side.at(uint32_t(side)).in(records);
 }
@@ -249,76 +237,6 @@ void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std
       SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
       CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
     }
-  });
-}
-
-void fake_recording_services(Core& c, std::vector<std::string>& calls) {
-  brc_test::fake(c, &rep_select_mode, [&calls](Core& core) {
-    calls.push_back("rep_select_mode");
-    const uint32_t at = core_addr(core, brc_sym_ReplayCursor);
-    const menu_key k = menu_repeat_both(core, {0x1000, 0x4000});
-    if (k.key < 0 || !k.acts) return;
-    sound_request(core, SOUND_MENU_MOVE);
-    const auto ps2 = [&core](uint32_t p) { return fake_card_type(core, p) >= 3; };
-    const bool cards = ps2(0) || ps2(1);
-    const bool memory = core.ld(brc_sym_sc, SystemControl::replay_valid) != 0;
-    int32_t item = menu_wrap(core.ld_s32(at), k.key == 0 ? -1 : 1, 4);
-    if (!cards && k.key == 0) {
-      if (item == 2) item = 1;
-      if (item == 1 && !memory) item = 0;
-    } else if (!cards && (item == 2 || (item == 1 && !memory))) {
-      item = 3;
-    }
-    core.st_u32(at, uint32_t(item));
-  });
-  brc_test::fake(c, &replay_chk_connect_all, [&calls](Core& core) {
-    calls.push_back("replay_chk_connect_all");
-    for (uint32_t p = 0; p < 2; ++p) {
-      const int32_t type = fake_card_type(core, p);
-      if (type == 3) return 2;
-      if (type == 4) return 1;
-    }
-    return 0;
-  });
-  brc_test::fake(c, &disp_replayfile, [&calls](Core& core) {
-    calls.push_back("disp_replayfile");
-    core.st_u32(core_addr(core, brc_sym_ReplayListLoading), 0);
-    core.st_u32(core_addr(core, brc_sym_ReplayOffered), uint32_t(fake_listed(core).size()));
-  });
-  brc_test::fake(c, &replay_select_file, [&calls](Core& core) {
-    calls.push_back("replay_select_file");
-    const int32_t rows = int32_t(fake_listed(core).size());
-    const uint32_t at = core_addr(core, brc_sym_ReplayFileCursor);
-    const menu_key k = menu_repeat_both(core, {0x1000, 0x4000});
-    if (k.key >= 0 && k.acts && rows > 0) core.st_u32(at, uint32_t(menu_wrap(core.ld_s32(at), k.key == 0 ? -1 : 1, rows)));
-  });
-  brc_test::fake(c, &rep_id_get, [&calls](Core& core, int32_t, int32_t row) {
-    calls.push_back("rep_id_get");
-    const std::vector<int32_t> rows = fake_listed(core);
-    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : 0;
-  });
-  brc_test::fake(c, &replay_init, [&calls](Core& core) {
-    calls.push_back("replay_init");
-    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
-    core.st(brc_sym_g_info, GameInfo::half_28, int16_t(-1));
-    core.st(ids, PlayerCharacterId::side.at(0), int16_t(0));
-    InitGameinfo_ByGameOver(core, 0);
-    core.st(ids, PlayerCharacterId::side.at(1), int16_t(0));
-    InitGameinfo_ByGameOver(core, 1);
-    core.st_u32(core_addr(core, brc_sym_StageNumber), 0);
-  });
-  brc_test::fake(c, &get_replay_info, [&calls](Core& core) {
-    calls.push_back("get_replay_info");
-    const uint32_t rec = core_addr(core, brc_sym_ReplayRecord);
-    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
-    core.st(rec, ReplayRecord::frame_count, 0);
-    for (uint32_t s = 0; s < 2; ++s) {
-      core.st(ids, PlayerCharacterId::side.at(s), int16_t(core.ld(rec, ReplayRecord::chara.at(s))));
-      core.st(brc_sym_g_info, GameInfo::side_state.at(s), core.ld(rec, ReplayRecord::colour.at(s)));
-      core.st(brc_sym_g_info, GameInfo::byte_34.at(s), uint8_t(1));
-      core.st(brc_sym_g_info, GameInfo::voice.at(s), core.ld(rec, ReplayRecord::voice.at(s)));
-    }
-    core.st_u32(core_addr(core, brc_sym_StageNumber), core.ld(rec, ReplayRecord::stage));
   });
 }
 
@@ -603,7 +521,6 @@ void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   fake_init_survival(c, calls);
   fake_InitSurvivalBattle(c, calls);
   story_kit::fake_init_storymode(c, calls);
-  story_kit::fake_clr_preaction(c, calls);
   fake_get_select_color(c, calls);
 }
 

@@ -55,19 +55,6 @@ void fake_set_default(Core& core, std::vector<std::string>* log = nullptr);
 // codes). Each call is logged as "skillref_disp(chara)".
 void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr);
 
-// ---- game/modes/replay.h ------------------------------------------------------------------------
-// The recording menu's services as their lines say, each call logged into `calls` by its name:
-// rep_select_mode, Up and Down with the menu repeat (sound 55) over the four items, DATA DELETE
-// skipped when neither slot holds a PS2 card (types 3, 4) and REPLAY too unless a finished recording
-// is in memory; replay_chk_connect_all, 1 or 2 for slot 1's formatted or unformatted card, else the
-// same for slot 2, else 0; disp_replayfile, the list read in one field (the list-loading word back
-// to 0: the test fills the presence table as the directory search would) and the offered-file word
-// the number of rows; replay_select_file, Up and Down over the rows; rep_id_get, the directory of
-// the row (0 past the last); replay_init, both sides' bytes 0xFF, both character words 0 with
-// InitGameinfo_ByGameOver for each, the stage 0; get_replay_info, the frame count 0, both sides'
-// characters, palettes and voices from the header with their entry bytes set, and the stage.
-void fake_recording_services(Core& c, std::vector<std::string>& calls);
-
 // ---- game/modes/select_parts.h ------------------------------------------------------------------
 // sc's per-side decide-button hold counters (s8) and the extra-colour bits they earn.
 inline constexpr field_array<int8_t, 2> kSelectHold{0x1A};

@@ -77,9 +77,8 @@ int32_t change_posLR(Core& c, int32_t x);
 int32_t init_story_battle(Core& c);
 // One field of a side's scripted fight entry over the player works; always 1 (not built yet).
 int32_t EnterActionSet_story(Core& c, uint32_t works, int32_t side);
-// A decided match's story calls: the pre-fight acts cleared, whether the player may retry the lost
-// fight (nonzero yes), and the move to the next scene (not built yet).
-void clr_preaction(Core& c);
+// A decided match's story calls: whether the player may retry the lost fight (nonzero yes), and the
+// move to the next scene (not built yet).
 int32_t is_retry(Core& c);
 void next_scene(Core& c, int32_t n);
 // STORY chosen on the title by the side's pad: the story record set up for a new story (not built yet).

@@ -13,8 +13,4 @@ namespace story_kit {
 // init_storymode(side): the story record's side. Logged as "init_storymode(side)".
 void fake_init_storymode(Core& c, std::vector<std::string>* calls = nullptr);
 
-// clr_preaction: sc's replay-valid byte and the replay header's byte +9 cleared. Logged as
-// "clr_preaction".
-void fake_clr_preaction(Core& c, std::vector<std::string>* calls = nullptr);
-
 }  // namespace story_kit

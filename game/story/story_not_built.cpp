@@ -15,7 +15,6 @@
   NOT_BUILT(int32_t, change_posLR, int32_t) \
   NOT_BUILT(int32_t, init_story_battle) \
   NOT_BUILT(int32_t, EnterActionSet_story, uint32_t, int32_t) \
-  NOT_BUILT(void, clr_preaction) \
   NOT_BUILT(int32_t, is_retry) \
   NOT_BUILT(void, next_scene, int32_t) \
   NOT_BUILT(void, init_storymode, int32_t) \
