@@ -10,10 +10,6 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(void, WinnerMainWin) \
-  NOT_BUILT(void, WinnerMainSkipWinner) \
-  NOT_BUILT(void, WinnerMainContinue) \
-  NOT_BUILT(int32_t, ko, int32_t) \
   NOT_BUILT(void, operate_quickconti, uint32_t, uint32_t) \
   NOT_BUILT(void, disp_quickconti, uint32_t, int32_t) \
   NOT_BUILT(void, quickconti_timer, int32_t) \
