@@ -53,15 +53,13 @@ using qc_field = lost_fight_kit::screen_field;
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kUp = 0x1000, kDown = 0x4000;
 
 // A decided arcade fight whose human side 0 lost the match to the computer with the quick continue
-// on: the real round end's field leads into the quick continue (state 14, step 0). The cursor step
-// is the menus kit's stand-in.
+// on: the real round end's field leads into the quick continue (state 14, step 0).
 struct lost : lost_fight_kit::lost {
   explicit lost(uint32_t m = 0x1) {
     for (auto row : {brc_sym_QuickContiAlpha, brc_sym_QuickContiCount, brc_sym_QuickContiSide,
                      brc_sym_QuickContiCursor, brc_sym_QuickContiJob, brc_sym_QuickContiNumber})
       t.place(row);
     brc_test::write_data(c, brc_data_quick_continue);
-    modes_kit::fake_operate_quickconti(c);
     mode(m);
     retry = 1;
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::survival_direct, uint8_t(1));
