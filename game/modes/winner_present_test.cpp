@@ -503,6 +503,29 @@ TEST_F(WinnerOffer, TheBandsAndTheOverlay) {
   EXPECT_EQ(c().ld(sprite(11), SpriteArg::flags), winner_kit::kAttributes[count & 3] | 5);
 }
 
+// The computer won and nobody continues: the whole path 0 -> 1 -> 2 -> 3 -> 4 -> 5 in field order
+// (the presentation, the dial's ten seconds, the 60-field scene, the game-over page) to job 3, the
+// title then showing the ranking first.
+TEST_F(WinnerPresent, ALostFightWithoutAContinueEndsTheGame) {
+  ASSERT_NO_FATAL_FAILURE(open(outcome::lost));
+  trace_draws = false;
+  const auto fields = to_next_job_untraced(2500);
+  ASSERT_FALSE(fields.empty());
+  EXPECT_EQ(steps(fields), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  size_t offer = 0, scene = 0, page = 0;
+  for (const field_record& r : fields) {
+    offer += r.step == 2;
+    scene += r.step == 3;
+    page += r.step == 4;
+  }
+  EXPECT_EQ(offer, 1251u) << "the dial's fields, the time-out's included";
+  EXPECT_EQ(scene, 60u);
+  EXPECT_GE(page, size_t(GAME_OVER_FIELDS));
+  EXPECT_EQ(fields.back().job, 3);
+  EXPECT_EQ(fields.back().word("flag"), WINNER_TO_TITLE);
+  EXPECT_EQ(fields.back().word("title") & 0x2, 0x2);
+}
+
 // In survival mode no continue is offered: the game-over state follows at once.
 TEST_F(WinnerOffer, SurvivalOffersNoContinue) {
   ASSERT_NO_FATAL_FAILURE(open(outcome::lost, GAME_MODE_SURVIVAL | 1));
