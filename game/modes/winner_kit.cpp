@@ -21,6 +21,7 @@
 #include "game/records/rows/player.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
+#include "game/system/userinfo.h"
 #include "host/common/le.h"
 #include "testing/game_fakes.h"
 
@@ -128,6 +129,15 @@ void winner_test::fight(outcome o, uint32_t mode) {
   const uint32_t credits = core_addr(c(), brc_sym_CreditState);
   c().st(CreditStates::side.at(0).in(credits), CreditState::state, CREDIT_PLAYING);
   c().st(CreditStates::side.at(1).in(credits), CreditState::state, CREDIT_WAITING);
+}
+
+void winner_test::open_fight(outcome o, uint32_t mode) {
+  ASSERT_NO_FATAL_FAILURE(open_winner());
+  fight(o, mode);
+  c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(0));
+  const auto loading = to_main();
+  ASSERT_FALSE(loading.empty());
+  ASSERT_EQ(loading.back().job, 42);
 }
 
 std::vector<screen_kit::field_record> winner_test::to_main(uint32_t limit) {

@@ -69,6 +69,9 @@ class winner_test : public screen_kit::screen_test {
   // A decided arcade fight of character 3 (side 0, human) against character 7 (side 1, the
   // computer) by its outcome, in the mode word given (arcade side 0 by default).
   void fight(outcome o, uint32_t mode = 1);
+  // open_winner, the fight, the auto-save setting off, and jobs 40 and 41 run to the hand-over to
+  // job 42 (the driver's first field is the test's next).
+  void open_fight(outcome o, uint32_t mode = 1);
   // Job 40 and 41's fields, up to the one that hands over to job 42 (whose driver runs from the next).
   std::vector<screen_kit::field_record> to_main(uint32_t limit = 40);
 

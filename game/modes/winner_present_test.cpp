@@ -54,16 +54,11 @@ void step_by(float& x, double k) { x = float(double(x) + k); }
 class WinnerPresent : public winner_kit::winner_test {
  protected:
   void open(outcome o, uint32_t mode = 1) {
-    ASSERT_NO_FATAL_FAILURE(open_winner());
-    fight(o, mode);
-    c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(0));  // the auto-save off
+    ASSERT_NO_FATAL_FAILURE(open_fight(o, mode));
     watch("title", core_addr(c(), brc_sym_TitleFlags));
     watch("track", core_addr(c(), brc_sym_BgmTrack));
     watch("flag", core_addr(c(), brc_sym_WinnerFlag));
     watch("cancel", core_addr(c(), brc_sym_CancelFlag));
-    const auto loading = to_main();
-    ASSERT_FALSE(loading.empty());
-    ASSERT_EQ(loading.back().job, 42);
   }
   uint32_t word(WinnerWork::field<ee_f32> f) { return c().ld(kWork, f).bits; }
   uint32_t dial() { return core_addr(c(), brc_sym_KoCountdown); }

@@ -40,17 +40,12 @@ using winner_kit::outcome;
 class WinnerScreen : public winner_kit::winner_test {
  protected:
   void open(outcome o, uint32_t mode = 1) {
-    ASSERT_NO_FATAL_FAILURE(open_winner());
-    fight(o, mode);
-    autosave(false);
+    ASSERT_NO_FATAL_FAILURE(open_fight(o, mode));
     watch("sprites", core_addr(c(), brc_sym_WinnerSprites));
     watch("lines", winner_kit::kWork, WinnerWork::lines);
     watch("flag", core_addr(c(), brc_sym_WinnerFlag));
     watch("title", core_addr(c(), brc_sym_TitleFlags));
     watch("track", core_addr(c(), brc_sym_BgmTrack));
-    const auto loading = to_main();
-    ASSERT_FALSE(loading.empty());
-    ASSERT_EQ(loading.back().job, 42);
   }
   void autosave(bool on) { c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(on ? 1 : 0)); }
   uint32_t credit(uint32_t side) { return CreditStates::side.at(side).in(core_addr(c(), brc_sym_CreditState)); }
