@@ -19,6 +19,7 @@
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
 #include "game/menus/game_over.h"
+#include "game/battle/timeline_kit.h"
 #include "game/modes/modes_kit.h"
 #include "game/system/heap.h"
 #include "game/system/rows/heap.h"
@@ -52,15 +53,13 @@ using qc_field = lost_fight_kit::screen_field;
 constexpr uint32_t kCircle = 0x20, kCross = 0x40, kStart = 0x800, kUp = 0x1000, kDown = 0x4000;
 
 // A decided arcade fight whose human side 0 lost the match to the computer with the quick continue
-// on: the real round end's field leads into the quick continue (state 14, step 0). The cursor step
-// is the menus kit's stand-in.
+// on: the real round end's field leads into the quick continue (state 14, step 0).
 struct lost : lost_fight_kit::lost {
   explicit lost(uint32_t m = 0x1) {
     for (auto row : {brc_sym_QuickContiAlpha, brc_sym_QuickContiCount, brc_sym_QuickContiSide,
                      brc_sym_QuickContiCursor, brc_sym_QuickContiJob, brc_sym_QuickContiNumber})
       t.place(row);
     brc_test::write_data(c, brc_data_quick_continue);
-    modes_kit::fake_operate_quickconti(c);
     mode(m);
     retry = 1;
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::survival_direct, uint8_t(1));
@@ -239,7 +238,8 @@ TEST(QuickContinue, StoryRetriesAloneAndEachModeHasItsGameOverJob) {
 namespace quick_continue_test {
 
 // The quick game over's jobs over the screens' kit: file 184 is a table naming one picture list (a
-// screen file of three sets); the winner screen's template has its records' slots at 100 + i.
+// screen file of three sets); the winner screen's template has its records' slots at 100 + i; the
+// winner screen's script is empty. The quick continue ran out: the flag word keeps the game over.
 class QuickGameOver : public screen_kit::screen_test {
  protected:
   static constexpr uint32_t kListAt = 0x100;
@@ -257,40 +257,42 @@ class QuickGameOver : public screen_kit::screen_test {
     ASSERT_NO_FATAL_FAILURE(open_screen());
     const uint32_t tmpl = core_addr(c(), brc_sym_WinnerTemplate);
     for (uint32_t i = 0; i < WINNER_SPRITES; ++i) c().st(tmpl + SpriteArg::bytes * i, SpriteArg::slot, int32_t(100 + i));
-    brc_test::fake(c(), &WinnerMainGameOver, [this](Core& k) {
-      if (++pages == 3) k.st(brc_sym_JobMode, JobState::step, 2);
-    });
+    battle_kit::kit_timeline(c(), core_addr(c(), brc_sym_WinnerScript), {});
+    c().st_u32(core_addr(c(), brc_sym_WinnerFlag), uint32_t(WINNER_TO_TITLE));
+    c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(0));  // the auto-save off
     start(34);
     c().st(brc_sym_g_info, GameInfo::flags, GAME_FLAG_NO_CHALLENGER);
     watch("sprites", core_addr(c(), brc_sym_WinnerSprites));
+    watch("page", core_addr(c(), brc_sym_GameOverTime));
   }
-  int32_t pages = 0;  // WinnerMainGameOver's fields; the third ends its page
 };
 
 // Job 34 asks for file 184, job 35 waits for it, job 36 loads the list's pictures into slots 0..2,
-// takes the sprite set from the work arena and fills it from the template, runs the game-over page
-// until it ends, then frees the set, lets challengers in again and goes to job 3, which brings the
-// title.
+// takes the sprite set from the work arena and fills it from the template, runs the winner screen's
+// game-over page (its 460 fields of the display) until it ends, then frees the set, lets challengers
+// in again and goes to job 3, which brings the title.
 TEST_F(QuickGameOver, LoadsThePicturesRunsThePageAndReturnsToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(open());
+  trace_draws = false;
   const std::vector<screen_kit::field_record> fields =
-      run_until([](const screen_kit::field_record& r) { return r.job == 6; }, 200);
+      run_until([](const screen_kit::field_record& r) { return r.job == 6; }, 800);
   ASSERT_GE(fields.size(), 5u);
   EXPECT_EQ(fields[0].job, 35);
   size_t main = 0;  // the load's last field hands over to job 36; the next one sets the page up
   while (main < fields.size() && fields[main].job != 36) ++main;
-  ASSERT_LT(main + 4, fields.size());
+  size_t reset = main;
+  while (reset < fields.size() && fields[reset].job == 36) ++reset;
+  ASSERT_LT(reset, fields.size());
   EXPECT_EQ(fields[main].step, 0);
   EXPECT_EQ(fields[main].word("sprites"), 0);
   EXPECT_EQ(fields[main + 1].step, 1) << "the set-up and the first page field";
   const uint32_t sprites = uint32_t(fields[main + 1].word("sprites"));
   EXPECT_NE(sprites, 0u);
-  EXPECT_EQ(fields[main + 3].job, 36);
-  EXPECT_EQ(fields[main + 3].step, 2) << "the page's third field ends it";
-  EXPECT_EQ(fields[main + 4].job, 3);
-  EXPECT_EQ(fields[main + 4].word("sprites"), 0) << "the set freed";
-  EXPECT_TRUE(fields[main + 4].logged("job 36 -> 3"));
-  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(fields[reset - 1].step, 2) << "the page's end moves the job's step on";
+  EXPECT_EQ(fields[reset - 1].word("page"), GAME_OVER_FIELDS) << "the whole display ran";
+  EXPECT_EQ(fields[reset].job, 3);
+  EXPECT_EQ(fields[reset].word("sprites"), 0) << "the set freed";
+  EXPECT_TRUE(fields[reset].logged("job 36 -> 3"));
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER, 0);
   for (uint32_t i = 0; i < WINNER_SPRITES; ++i)
     EXPECT_EQ(c().ld(sprites + SpriteArg::bytes * i, SpriteArg::slot), int32_t(100 + i)) << i;

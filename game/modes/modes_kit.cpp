@@ -55,7 +55,6 @@
 #include "game/modes/survival.h"
 #include "game/modes/title.h"
 #include "game/modes/training.h"
-#include "game/modes/winner.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/frame.h"
@@ -598,37 +597,6 @@ void fake_Tranning_init(Core& c, std::vector<std::string>* calls) {
     const uint32_t settings = UserInfo::display.in(brc_sym_userinfo);
     core.copy(record + 32, settings, 2);
     core.copy(record + 34, settings + 2, 8);
-  });
-}
-
-void fake_operate_quickconti(Core& c) {
-  brc_test::fake(c, &operate_quickconti, [](Core& core, uint32_t countdown, uint32_t cursor) {
-    constexpr uint32_t kUp = 0x1000, kDown = 0x4000, kCross = 0x40;
-    const uint32_t pads = core_addr(core, brc_sym_PadWork);
-    auto word = [&](uint32_t p, PadWork::field<uint32_t> f) { return core.ld(PadPorts::port.at(p).in(pads), f); };
-    const bool story = (core.ld(brc_sym_g_info, GameInfo::mode) & GAME_MODE_STORY) != 0;
-    int32_t pad = -1, dir = 0;
-    for (const uint32_t key : {kUp, kDown})
-      for (uint32_t p = 0; p < 2 && pad < 0 && !story; ++p)
-        if ((word(p, PadWork::held) & key) != 0) {
-          pad = int32_t(p);
-          dir = key == kUp ? -1 : 1;
-        }
-    if (pad < 0) {
-      for (uint32_t p = 0; p < 2; ++p) core.st(brc_sym_sc, SystemControl::menu_repeat.at(p), 0);
-    } else {
-      const auto counter = SystemControl::menu_repeat.at(uint32_t(pad));
-      const int32_t n = core.ld(brc_sym_sc, counter);
-      if (n == 0 || (n > 16 && n % 4 == 0)) {
-        core.st_u32(cursor, uint32_t((core.ld_s32(cursor) + dir + 2) % 2));
-        sound_request(core, 55);
-      }
-      core.st(brc_sym_sc, counter, n + 1);
-    }
-    const uint32_t p0 = word(0, PadWork::pressed);
-    const uint32_t p1 = word(1, PadWork::pressed);
-    const int32_t count = core.ld_s32(countdown);
-    if (((p0 | p1) & kCross) != 0 && count < 960) core.st_u32(countdown, uint32_t(count / 120 * 120));
   });
 }
 

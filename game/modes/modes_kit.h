@@ -187,12 +187,4 @@ inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make 
 // (+0x7A s16 into +32, +0x7C..+0x83 into +34..+41). Logged as "Tranning_init".
 void fake_Tranning_init(Core& c, std::vector<std::string>* calls = nullptr);
 
-// ---- game/modes/winner.h ------------------------------------------------------------------------
-// operate_quickconti(countdown, cursor) on any Core: Up or Down held (pad 0 first, each with its own
-// repeat counter in sc: the first field, then every fourth from the 21st) moves the cursor over the
-// two items, wrapping, with the cursor sound; neither held clears both counters; in story mode the
-// cursor stays and both counters are cleared. Cross newly pressed on either pad cuts a countdown
-// below 960 to its whole seconds (a multiple of 120).
-void fake_operate_quickconti(Core& c);
-
 }  // namespace modes_kit
