@@ -10,15 +10,7 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(uint32_t, get_act) \
-  NOT_BUILT(int32_t, change_dirLR, int32_t) \
-  NOT_BUILT(int32_t, change_posLR, int32_t) \
-  NOT_BUILT(int32_t, init_story_battle) \
-  NOT_BUILT(int32_t, EnterActionSet_story, uint32_t, int32_t) \
   NOT_BUILT(void, clr_preaction) \
-  NOT_BUILT(int32_t, is_retry) \
-  NOT_BUILT(void, next_scene, int32_t) \
-  NOT_BUILT(void, init_storymode, int32_t) \
 
 // clang-format on
 
