@@ -24,7 +24,8 @@ constexpr const char* kRowNames[] = {
     "line_index", "box_msg", "box_prev_msg", "fade_level", "fade_speed", "box_anim", "wait", "active_box", "scroll",
     "both_boxes", "speaker", "dim", "face_x", "face_y", "face_next", "face_scale", "face_fade", "face_light",
     "fchange_timer", "fchange_kind", "op_shift", "picture", "ed_line", "strip_w", "strip_h", "fade_strip_w",
-    "fade_strip_h", "strip_scroll", "flicker_count", "grain_frame", "grain_prev", "dim_flash"};
+    "fade_strip_h", "strip_scroll", "flicker_count", "grain_frame", "grain_prev", "dim_flash",
+    "spr_block", "rect_block", "film_block", "stage_index", "flip_count"};
 
 // The story's functions stored as data (scene, step and draw words), named by the kit's executable.
 constexpr const char* kFunctionNames[] = {
