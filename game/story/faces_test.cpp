@@ -1,5 +1,4 @@
-// Talk scenes, the faces, through the story kit over a real talk and its backdrop (the talk's drawing
-// stood in for by the faces alone): the dimming overlay, the slide in with its settling, the lights,
+// Talk scenes, the faces, through the story kit over a real talk, its backdrop and boxes: the dimming overlay, the slide in with its settling, the lights,
 // the cross-change's swing, the drop change's sound and flash, the pictures by face id, and a change
 // on one slot beside the other's steady draw.
 #include "game/story/faces.h"
@@ -38,7 +37,6 @@ class Faces : public story_kit::story_test {
   void open_faces(int32_t me = 4, int32_t opponent = 3) {
     ASSERT_NO_FATAL_FAILURE(open_story(me, opponent));
     modes_kit::fake_set_bgmvol(c());
-    brc_test::fake(c(), &draw_talk_scene, [](Core& core) { draw_face(core); });
     const uint32_t messages = story_kit::plant_messages(c(), 0, {{1, 3}, {0}});
     story_kit::plant_scene(c(), me, 1, 1, {.kind = uint8_t(opponent), .stage = 4, .messages = messages});
     c().st_u32(core_addr(c(), brc_sym_StoryFaceTable), uint32_t(me));

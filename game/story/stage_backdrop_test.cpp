@@ -1,5 +1,4 @@
-// The story's stage screen through the story kit, as the backdrop of a real talk scene (the talk's
-// drawing stood in for by the screen alone): its timeline in the first talk of a job run and in a
+// The story's stage screen through the story kit, as the backdrop of a real talk scene: its timeline in the first talk of a job run and in a
 // later one, the strips' and lines' motion, the film's wrap, the stage it corrects, its music, its
 // Start skip beside the talk's own, and an arena without room.
 #include "game/story/stage_backdrop.h"
@@ -35,11 +34,10 @@ using screen_kit::field_record;
 class StoryStage : public story_kit::story_test {
  protected:
   // A story of character 4 at a talk against `opponent` on `stage`, run from job 49 to the talk's
-  // first field; the screen drawn as the talk's drawing.
+  // first field.
   void open_talk(int32_t opponent = 3, int32_t stage = 5, story_kit::exit_def win = {}, uint8_t music = 0) {
     ASSERT_NO_FATAL_FAILURE(open_story(4, opponent));
     modes_kit::fake_set_bgmvol(c());
-    brc_test::fake(c(), &draw_talk_scene, [](Core& core) { StgSelMain_story(core); });
     const uint32_t messages = story_kit::plant_messages(c(), 0, {{1, 0}, {2, 1}, {0}});
     story_kit::plant_scene(c(), 4, 1, 1,
                            {.kind = uint8_t(opponent), .stage = stage, .music = music, .messages = messages, .win = win});

@@ -1,7 +1,7 @@
-// Talk scenes, the control side, through the story kit with the talk's drawing stood in for (it
-// counts its calls): the first message once the intro counters are out, Circle inert while anything
-// moves, the boxes each kind fills, the ways out, the face-change entries, Start's skip, and the face
-// change's effect by story.
+// Talk scenes, the control side, through the story kit over the whole talk (its backdrop, faces and
+// boxes drawn as they are): the first message once the intro counters are out, Circle inert while
+// anything moves, the boxes each kind fills, the ways out, the face-change entries, Start's skip, and
+// the face change's effect by story.
 #include "game/story/talk.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 #include "game/story/story_kit.h"
 #include "game/story/story_pictures.h"
 #include "game/story/talk_draw.h"
+#include "game/modes/modes_kit.h"
+#include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
 
 namespace talk_test {
@@ -30,7 +32,12 @@ class Talk : public story_kit::story_test {
   // `opponent` over the message list, at the talk's start: no message yet, the intro counters out.
   void open_talk(const std::vector<message_def>& list, int32_t me = 4, int32_t opponent = 3, uint8_t chapter = 1) {
     ASSERT_NO_FATAL_FAILURE(open_story(me, opponent));
-    brc_test::fake(c(), &draw_talk_scene, [this](Core&) { ++drawn; });
+    modes_kit::fake_set_bgmvol(c());
+    story_kit::plant_scene(c(), me, 1, 1, {.kind = uint8_t(opponent), .messages = story_kit::kMessages});
+    story_kit::plant_messages(c(), 0, {{0}});
+    start(STORY_INIT_JOB);
+    const uint32_t talk = core_fn_addr(c(), talk_scene);
+    run_until([&](const screen_kit::field_record&) { return c().ld_u32(story_kit::row_at("scene")) == talk; }, 30);
     talk_at(list, me, opponent, chapter);
   }
   void talk_at(const std::vector<message_def>& list, int32_t me = 4, int32_t opponent = 3, uint8_t chapter = 1) {
@@ -48,7 +55,6 @@ class Talk : public story_kit::story_test {
     for (uint32_t s = 0; s < 2; ++s) slot("face_next", s, 0);
     set_sw("intro_timer", 0);
     set_sw("wait", 0);
-    start(STORY_MAIN_JOB);
     c().st_u32(story_kit::row_at("scene"), core_fn_addr(c(), talk_scene));
   }
   void box(const char* w, uint32_t b, int32_t v) { c().st_u32(story_kit::row_at(w) + 4 * b, uint32_t(v)); }
@@ -68,7 +74,6 @@ class Talk : public story_kit::story_test {
     ASSERT_TRUE(r.trap.empty()) << r.trap;
   }
   uint32_t word(const char* name) { return uint32_t(sw(name)); }
-  int drawn = 0;
 };
 
 constexpr uint32_t kCircle = STORY_CIRCLE, kStart = STORY_START;
@@ -81,7 +86,6 @@ TEST_F(Talk, MessagesGoToTheirBoxesOnePressAtATime) {
   set_sw("intro_timer", 2);
   field(kCircle);
   EXPECT_EQ(sw("msg_index"), -1) << "the intro counter runs";
-  EXPECT_EQ(drawn, 1);
   set_sw("intro_timer", 0);
   field();
   EXPECT_EQ(sw("msg_index"), 0) << "the first message comes as soon as the counters are out";
