@@ -7,6 +7,9 @@
 #include "game/draw/fades.h"
 #include "game/draw/fonts.h"
 #include "game/draw/resident_blocks.h"
+#include "game/draw/sprite_arg.h"
+#include "game/draw/sprite_drawers.h"
+#include "game/runtime/frame.h"
 #include "game/draw/texture_sets.h"
 #include "game/menus/arcade.h"
 #include "game/menus/gallery.h"
@@ -31,6 +34,7 @@
 namespace {
 
 constexpr int32_t kCreditFontFirst = 20;
+constexpr uint16_t kCentred = 10;
 constexpr int32_t kPlayerSlot = 0, kSecondSlot = 1, kBgSlot = 2;  // the loader's named slots
 constexpr int32_t kOpeningTrack = 22, kEndingTrack = 31;
 constexpr int32_t kOpeningIntro = 158, kOpeningDim = 30;
@@ -60,7 +64,7 @@ void set_fn(Core& c, core_bound row, uint32_t fn) { c.st_u32(core_addr(c, row), 
 void talk_start(Core& c) {
   sw_set(c, brc_sym_dim, kTalkDim);
   sw_set(c, brc_sym_intro_timer, kTalkIntro);
-  for (uint32_t b = 0; b < 3; ++b) sw_set_box(c, brc_sym_box_anim, b, 0);
+  for (uint32_t b = 0; b < 3; ++b) sw_put(c, brc_sym_box_anim, kPerBox.at(b), 0);
   sw_set(c, brc_sym_wait, 0);
   sw_set(c, brc_sym_active_box, 0);
   BGM_Free(c);
@@ -80,6 +84,23 @@ void overlay(Core& c, int32_t level) {
 }
 
 }  // namespace
+
+void story_sprite(Core& c, int32_t slot, ee_f32 x, ee_f32 y, ee_f32 z, ee_f32 scale, ee_f32 alpha) {
+  guest_frame arg(c, SpriteArg::bytes, true);
+  const uint32_t a = arg.addr();
+  c.st(a, SpriteArg::slot, slot);
+  c.st(a, SpriteArg::x, x);
+  c.st(a, SpriteArg::y, y);
+  c.st(a, SpriteArg::z, z);
+  c.st(a, SpriteArg::size_x, scale);
+  c.st(a, SpriteArg::size_y, scale);
+  c.st(a, SpriteArg::u1, EE_F32_ONE);
+  c.st(a, SpriteArg::v1, EE_F32_ONE);
+  c.st(a, SpriteArg::alpha, alpha);
+  c.st(a, SpriteArg::offset_switch, int16_t(1));
+  c.st(a, SpriteArg::flags, kCentred);
+  gSpriteDraw_LibVersion(c, a);
+}
 
 uint32_t story_pressed(Core& c) {
   const int32_t side = c.ld(brc_sym_story, StoryProgress::side);
@@ -225,12 +246,12 @@ void init_face_motion(Core& c, int32_t slot) {
     c.st(m, FaceMotion::scale, EE_F32_ZERO);
     c.st(m, FaceMotion::alpha, EE_F32_ZERO);
   }
-  sw_set_slot(c, brc_sym_face_x, s, kFaceRestX);
-  sw_set_slot(c, brc_sym_face_y, s, kFaceRestY);
-  sw_set_slot_f(c, brc_sym_face_scale, s, EE_F32_ONE);
-  sw_set_slot_f(c, brc_sym_face_fade, s, kFaceFadeRest);
-  sw_set_slot_f(c, brc_sym_face_light, s, EE_F32_ONE);
-  sw_set_slot(c, brc_sym_face_next, s, 0);
+  sw_put(c, brc_sym_face_x, kPerSlot.at(s), kFaceRestX);
+  sw_put(c, brc_sym_face_y, kPerSlot.at(s), kFaceRestY);
+  sw_put(c, brc_sym_face_scale, kPerSlotF.at(s), EE_F32_ONE);
+  sw_put(c, brc_sym_face_fade, kPerSlotF.at(s), kFaceFadeRest);
+  sw_put(c, brc_sym_face_light, kPerSlotF.at(s), EE_F32_ONE);
+  sw_put(c, brc_sym_face_next, kPerSlot.at(s), 0);
 }
 
 int32_t story_picture_number(Core& c, int32_t index) {
@@ -249,14 +270,14 @@ void story_main_init(Core& c) {
   init_face_motion(c, 0);
   init_face_motion(c, 1);
   for (uint32_t b = 0; b < 3; ++b) {
-    sw_set_box(c, brc_sym_box_msg, b, -1);
-    sw_set_box(c, brc_sym_box_prev_msg, b, -1);
+    sw_put(c, brc_sym_box_msg, kPerBox.at(b), -1);
+    sw_put(c, brc_sym_box_prev_msg, kPerBox.at(b), -1);
   }
   sw_set(c, brc_sym_msg_index, -1);
   sw_set(c, brc_sym_line_index, -1);
   set_fileid(c, c.ld_u32(core_addr(c, brc_sym_common_file)), STORY_COMMON_SLOTS);
   set_fileid(c, c.ld_u32(core_addr(c, brc_sym_story_file)), STORY_FILE_SLOTS);
-  for (uint32_t b = 0; b < 3; ++b) sw_set_box(c, brc_sym_box_anim, b, 0);
+  for (uint32_t b = 0; b < 3; ++b) sw_put(c, brc_sym_box_anim, kPerBox.at(b), 0);
   sw_set(c, brc_sym_wait, 0);
   sw_set(c, brc_sym_active_box, 0);
   const uint32_t scene = current_story_scene(c);

@@ -41,29 +41,14 @@ template <class Row>
 void sw_set(Core& c, Row row, int32_t v) {
   c.st_u32(core_addr(c, row), uint32_t(v));
 }
-template <class Row>
-int32_t sw_box(Core& c, Row row, uint32_t b) {
-  return c.ld(core_addr(c, row), kPerBox.at(b));
+// An element of a StoryWork array: sw_get(c, brc_sym_box_msg, kPerBox.at(b)).
+template <class Row, class Field>
+auto sw_get(Core& c, Row row, Field element) {
+  return c.ld(core_addr(c, row), element);
 }
-template <class Row>
-void sw_set_box(Core& c, Row row, uint32_t b, int32_t v) {
-  c.st(core_addr(c, row), kPerBox.at(b), v);
-}
-template <class Row>
-int32_t sw_slot(Core& c, Row row, uint32_t s) {
-  return c.ld(core_addr(c, row), kPerSlot.at(s));
-}
-template <class Row>
-void sw_set_slot(Core& c, Row row, uint32_t s, int32_t v) {
-  c.st(core_addr(c, row), kPerSlot.at(s), v);
-}
-template <class Row>
-ee_f32 sw_slot_f(Core& c, Row row, uint32_t s) {
-  return c.ld(core_addr(c, row), kPerSlotF.at(s));
-}
-template <class Row>
-void sw_set_slot_f(Core& c, Row row, uint32_t s, ee_f32 v) {
-  c.st(core_addr(c, row), kPerSlotF.at(s), v);
+template <class Row, class Field, class Value>
+void sw_put(Core& c, Row row, Field element, Value v) {
+  c.st(core_addr(c, row), element, v);
 }
 
 void StoryInit(Core& c);  // job 49: the three files asked for, the first scene function set
@@ -94,6 +79,9 @@ void init_face_motion(Core& c, int32_t slot);
 // Story picture `index` of the story character as the gallery numbers it, and marked seen.
 int32_t story_picture_number(Core& c, int32_t index);
 void set_gallery_flag(Core& c, int32_t index);
+// One picture centred on (x, y), the whole texture at the same scale both ways, from a SpriteArg in
+// a frame of its own (the faces and the message boxes).
+void story_sprite(Core& c, int32_t slot, ee_f32 x, ee_f32 y, ee_f32 z, ee_f32 scale, ee_f32 alpha);
 // The story side's newly pressed buttons.
 uint32_t story_pressed(Core& c);
 

@@ -5,10 +5,7 @@
 
 #include "game/battle/sound_effects.h"
 #include "game/draw/boxes.h"
-#include "game/draw/sprite_arg.h"
-#include "game/draw/sprite_drawers.h"
 #include "game/menus/rows/select_draw.h"
-#include "game/runtime/frame.h"
 #include "game/runtime/soft_double.h"
 #include "game/story/driver.h"
 #include "game/story/rows/story.h"
@@ -26,7 +23,6 @@ constexpr int32_t kDropSoundId = 25;
 constexpr int32_t kOverlayFull = 191, kDimFields = 10;
 constexpr int32_t kSlotPictures[2] = {79, 102};
 constexpr int32_t kBackPicture = 820;  // kind 2's slot 0 trail runs from here leftwards
-constexpr uint16_t kCentred = 10;
 constexpr ee_f32 kLightStep{0x3DCCCCCDu};   // 0.1
 constexpr ee_f32 kLitTop{0x3F666666u};      // 0.9
 constexpr ee_f32 kLitFull{0x3F7FBE77u};     // 0.999
@@ -62,20 +58,7 @@ bool at_rest(Core& c, uint32_t s) {
 }
 
 void put(Core& c, int32_t picture, int32_t x, int32_t y, ee_f32 scale, ee_f32 depth, ee_f32 alpha) {
-  guest_frame arg(c, SpriteArg::bytes, true);
-  const uint32_t a = arg.addr();
-  c.st(a, SpriteArg::slot, picture);
-  c.st(a, SpriteArg::x, f(x));
-  c.st(a, SpriteArg::y, f(y));
-  c.st(a, SpriteArg::z, depth);
-  c.st(a, SpriteArg::size_x, scale);
-  c.st(a, SpriteArg::size_y, scale);
-  c.st(a, SpriteArg::u1, EE_F32_ONE);
-  c.st(a, SpriteArg::v1, EE_F32_ONE);
-  c.st(a, SpriteArg::alpha, alpha);
-  c.st(a, SpriteArg::offset_switch, int16_t(1));
-  c.st(a, SpriteArg::flags, kCentred);
-  gSpriteDraw_LibVersion(c, a);
+  story_sprite(c, picture, f(x), f(y), depth, scale, alpha);
 }
 
 void shift(Core& c, uint32_t s) {
@@ -89,15 +72,15 @@ void record0(Core& c, uint32_t s, int32_t x, int32_t y, ee_f32 scale, ee_f32 alp
   c.st(m, FaceMotion::alpha, alpha);
 }
 
-int32_t fx(Core& c, uint32_t s) { return sw_slot(c, brc_sym_face_x, s); }
-int32_t fy(Core& c, uint32_t s) { return sw_slot(c, brc_sym_face_y, s); }
+int32_t fx(Core& c, uint32_t s) { return sw_get(c, brc_sym_face_x, kPerSlot.at(s)); }
+int32_t fy(Core& c, uint32_t s) { return sw_get(c, brc_sym_face_y, kPerSlot.at(s)); }
 void set_xy(Core& c, uint32_t s, int32_t x, int32_t y) {
-  sw_set_slot(c, brc_sym_face_x, s, x);
-  sw_set_slot(c, brc_sym_face_y, s, y);
+  sw_put(c, brc_sym_face_x, kPerSlot.at(s), x);
+  sw_put(c, brc_sym_face_y, kPerSlot.at(s), y);
 }
-void set_fade(Core& c, uint32_t s, ee_f32 v) { sw_set_slot_f(c, brc_sym_face_fade, s, v); }
+void set_fade(Core& c, uint32_t s, ee_f32 v) { sw_put(c, brc_sym_face_fade, kPerSlotF.at(s), v); }
 void fade_on(Core& c, uint32_t s) {
-  const ee_f32 v = soft_step(c, sw_slot_f(c, brc_sym_face_fade, s), kFadeStep);
+  const ee_f32 v = soft_step(c, sw_get(c, brc_sym_face_fade, kPerSlotF.at(s)), kFadeStep);
   set_fade(c, s, v);
 }
 
@@ -113,7 +96,7 @@ void draw_trail(Core& c, uint32_t s, int32_t picture, int32_t base_x, int32_t ba
 // Trail step, slide style: the new state into record 0, then the trail of the slot's face.
 void trail_step(Core& c, uint32_t s) {
   shift(c, s);
-  record0(c, s, fx(c, s), fy(c, s), sw_slot_f(c, brc_sym_face_scale, s), sw_slot_f(c, brc_sym_face_fade, s));
+  record0(c, s, fx(c, s), fy(c, s), sw_get(c, brc_sym_face_scale, kPerSlotF.at(s)), sw_get(c, brc_sym_face_fade, kPerSlotF.at(s)));
   draw_trail(c, s, face_picture(c, int32_t(s), face_id(c, s)), kBaseX[s], kBaseY[s], s == 0 ? 1 : -1);
 }
 
@@ -122,16 +105,16 @@ void steady(Core& c, uint32_t s) {
   put(c, picture, kBaseX[s], kBaseY[s], EE_F32_ONE, kTwo, EE_F32_ONE);
   const int32_t box = sw(c, brc_sym_active_box);
   const bool lit = box == 0 || box == int32_t(s) + 1;
-  const ee_f32 light = sw_slot_f(c, brc_sym_face_light, s);
+  const ee_f32 light = sw_get(c, brc_sym_face_light, kPerSlotF.at(s));
   ee_f32 alpha = EE_F32_ZERO;
   if (lit && light < kLitTop) {
     alpha = light + kLightStep;
-    sw_set_slot_f(c, brc_sym_face_light, s, alpha);
+    sw_put(c, brc_sym_face_light, kPerSlotF.at(s), alpha);
   } else if (lit) {
     alpha = EE_F32_ONE;
   } else if (light > kLightStep) {
     alpha = light - kLightStep;
-    sw_set_slot_f(c, brc_sym_face_light, s, alpha);
+    sw_put(c, brc_sym_face_light, kPerSlotF.at(s), alpha);
   }
   put(c, picture, kBaseX[s], kBaseY[s], EE_F32_ONE, EE_F32_ONE, alpha);
 }
@@ -147,18 +130,17 @@ void slide_in(Core& c, uint32_t s) {
   trail_step(c, s);
 }
 
-// The pending face taken once the trail has caught up.
-void take(Core& c, uint32_t s) {
-  set_face_id(c, s, sw_slot(c, brc_sym_face_next, s));
+// The pending face taken once the trail has caught up (true), the slot reset.
+bool take(Core& c, uint32_t s) {
+  if (!settled(c, s)) return false;
+  set_face_id(c, s, sw_get(c, brc_sym_face_next, kPerSlot.at(s)));
   init_face_motion(c, int32_t(s));
+  return true;
 }
 
 void slide_change(Core& c, uint32_t s) {
   if (fx(c, s) > kOffScreen) {
-    if (settled(c, s)) {
-      take(c, s);
-      return;
-    }
+    if (take(c, s)) return;
     set_xy(c, s, kOffScreenStart, 0);
     set_fade(c, s, EE_F32_ONE);
   } else {
@@ -170,12 +152,12 @@ void slide_change(Core& c, uint32_t s) {
 
 void cross_change(Core& c, uint32_t s) {
   const int32_t t = sw(c, brc_sym_fchange_timer);
-  const ee_f32 scale = sw_slot_f(c, brc_sym_face_scale, s);
+  const ee_f32 scale = sw_get(c, brc_sym_face_scale, kPerSlotF.at(s));
   if (t == 0) {
     if (settled(c, s)) {
-      set_face_id(c, s, sw_slot(c, brc_sym_face_next, s));
-      sw_set_slot(c, brc_sym_face_next, s, 0);
-      sw_set_slot_f(c, brc_sym_face_light, s, EE_F32_ONE);
+      set_face_id(c, s, sw_get(c, brc_sym_face_next, kPerSlot.at(s)));
+      sw_put(c, brc_sym_face_next, kPerSlot.at(s), 0);
+      sw_put(c, brc_sym_face_light, kPerSlotF.at(s), EE_F32_ONE);
       steady(c, s);
       return;
     }
@@ -202,7 +184,7 @@ void cross_change(Core& c, uint32_t s) {
   // The pending face, moving the other way, then the current one; each fades against the other.
   const ee_f32 front = sw(c, brc_sym_fchange_timer) < kFrontBelow ? kFront : EE_F32_ONE;
   const int32_t sign = s == 0 ? 1 : -1;
-  const int32_t pending = face_picture(c, int32_t(s), sw_slot(c, brc_sym_face_next, s));
+  const int32_t pending = face_picture(c, int32_t(s), sw_get(c, brc_sym_face_next, kPerSlot.at(s)));
   const int32_t current = face_picture(c, int32_t(s), face_id(c, s));
   for (int pass = 0; pass < 2; ++pass) {
     for (int32_t k = int32_t(FACE_TRAIL) - 1; k >= 0; --k) {
@@ -219,7 +201,7 @@ void cross_change(Core& c, uint32_t s) {
 }
 
 void back_change(Core& c, uint32_t s) {
-  const int32_t pending = sw_slot(c, brc_sym_face_next, s);
+  const int32_t pending = sw_get(c, brc_sym_face_next, kPerSlot.at(s));
   put(c, kSlotPictures[s] + pending, kBaseX[s], kBaseY[s], EE_F32_ONE, kFront, EE_F32_ONE);
   if (fx(c, s) > kOffScreen) {
     if (settled(c, s)) {
@@ -228,8 +210,8 @@ void back_change(Core& c, uint32_t s) {
       set_face_id(c, s, pending);
       set_xy(c, s, 0, 0);
       set_fade(c, s, EE_F32_ONE);
-      sw_set_slot_f(c, brc_sym_face_light, s, EE_F32_ONE);
-      sw_set_slot(c, brc_sym_face_next, s, 0);
+      sw_put(c, brc_sym_face_light, kPerSlotF.at(s), EE_F32_ONE);
+      sw_put(c, brc_sym_face_next, kPerSlot.at(s), 0);
       return;
     }
     set_xy(c, s, kOffScreenStart, 0);
@@ -239,7 +221,7 @@ void back_change(Core& c, uint32_t s) {
     fade_on(c, s);
   }
   shift(c, s);
-  record0(c, s, fx(c, s), 0, sw_slot_f(c, brc_sym_face_scale, s), sw_slot_f(c, brc_sym_face_fade, s));
+  record0(c, s, fx(c, s), 0, sw_get(c, brc_sym_face_scale, kPerSlotF.at(s)), sw_get(c, brc_sym_face_fade, kPerSlotF.at(s)));
   if (s == 0)
     draw_trail(c, s, kSlotPictures[1] + face_picture(c, 0, face_id(c, 0)) - kSlotPictures[0], kBackPicture, kBaseY[0], -1);
   else
@@ -263,23 +245,20 @@ void drop_change(Core& c, uint32_t s) {
 
 void tilt_change(Core& c, uint32_t s) {
   if (fx(c, s) > kTiltEnd) {
-    if (settled(c, s)) {
-      take(c, s);
-      return;
-    }
+    if (take(c, s)) return;
     set_fade(c, s, EE_F32_ONE);
   } else {
     const int32_t x = fx(c, s) + kCreep;
     set_xy(c, s, x, core_div_s32(x, 2));
     fade_on(c, s);
   }
-  if (sw_slot_f(c, brc_sym_face_light, 0) >= kLitFull)
+  if (sw_get(c, brc_sym_face_light, kPerSlotF.at(0)) >= kLitFull)
     put(c, face_picture(c, 0, face_id(c, 0)), kBaseX[0], kBaseY[0], EE_F32_ONE, kFront, EE_F32_ONE);
   trail_step(c, s);
 }
 
 void face_slot(Core& c, uint32_t s) {
-  if (sw_slot(c, brc_sym_face_next, s) != 0) {
+  if (sw_get(c, brc_sym_face_next, kPerSlot.at(s)) != 0) {
     switch (sw(c, brc_sym_fchange_kind)) {
       case FCHANGE_CROSS: cross_change(c, s); break;
       case FCHANGE_BACK: back_change(c, s); break;

@@ -23,6 +23,7 @@
 #include "game/menus/rows/stage_select.h"
 #include "game/menus/stage_icons.h"
 #include "game/menus/stage_select.h"
+#include "game/menus/stage_select_anim.h"
 #include "game/modes/sound_mode.h"
 #include "game/runtime/soft_double.h"
 #include "game/story/driver.h"
@@ -60,11 +61,10 @@ constexpr int32_t kLineStart[kLines] = {-37, -31, -24, -14, 0, 480, 494, 504, 51
 constexpr int32_t kLineFinal[kLines] = {50, 56, 63, 73, 87, 391, 405, 415, 422, 428};
 
 // The steps, in doubles: the strips slide in by 320/7, the lines close by 10.875, the strips part by
-// 6.25, the film scrolls by 32/11; the borders' picture rows.
+// 6.25; the borders' picture rows.
 constexpr ee_f64 kSlideIn{0x4046DB6DB6DB6DB7ULL}, kSlideBack{0xC046DB6DB6DB6DB7ULL};
 constexpr ee_f64 kLinesIn{0x4025C00000000000ULL}, kLinesBack{0xC025C00000000000ULL};
 constexpr ee_f64 kPart{0x4019000000000000ULL}, kPartBack{0xC019000000000000ULL};
-constexpr ee_f64 kScroll{0x400745D1745D1746ULL}, kScrollBack{0xC00745D1745D1746ULL};
 constexpr ee_f64 kBorderRows{0x4067E00000000000ULL};  // 191
 constexpr ee_f64 kGrainRows{0x4070000000000000ULL};   // 256
 
@@ -270,19 +270,8 @@ void opening(Core& c, int32_t p) {
   }
 }
 
-// The film scrolls: strip A left, strip B right, a piece that has left comes back 636 away.
-void scroll(Core& c) {
-  step_by(c, spr(c, kStripA), SpriteArg::x, kScrollBack);
-  step_by(c, spr(c, kStripACopy), SpriteArg::x, kScrollBack);
-  step_by(c, spr(c, kStripB), SpriteArg::x, kScroll);
-  step_by(c, spr(c, kStripBCopy), SpriteArg::x, kScroll);
-  for (const uint32_t i : {kStripA, kStripACopy})
-    if (c.ld(spr(c, i), SpriteArg::x) <= f(-640)) c.st(spr(c, i), SpriteArg::x, f(636));
-  for (const uint32_t i : {kStripB, kStripBCopy})
-    if (c.ld(spr(c, i), SpriteArg::x) >= f(640)) c.st(spr(c, i), SpriteArg::x, f(-636));
-  c.st(spr(c, kStripACopy), SpriteArg::y, y_of(c, kStripA));
-  c.st(spr(c, kStripBCopy), SpriteArg::y, y_of(c, kStripB));
-}
+// The film scrolls as the arcade's bands do: strip A left, strip B right, 636 away when they leave.
+void scroll(Core& c) { stgsel_band_scroll(c, block(c, brc_sym_spr_block)); }
 
 void flicker(Core& c) {
   const uint32_t count_at = core_addr(c, brc_sym_flip_count);

@@ -35,17 +35,17 @@ void show_message(Core& c, int32_t n) {
   const bool alone = c.ld(m, StoryMessage::type) == STORY_MSG_ALONE;
   if (kind == 0 || kind == 1) {
     const uint32_t b = uint32_t(kind);
-    sw_set_box(c, brc_sym_box_msg, 2, -1);
-    sw_set_box(c, brc_sym_box_msg, b, n);
-    sw_set_box(c, brc_sym_box_anim, b, kBoxLeave);
-    if (alone) sw_set_box(c, brc_sym_box_anim, b ^ 1, kBoxLeave);
+    sw_put(c, brc_sym_box_msg, kPerBox.at(2), -1);
+    sw_put(c, brc_sym_box_msg, kPerBox.at(b), n);
+    sw_put(c, brc_sym_box_anim, kPerBox.at(b), kBoxLeave);
+    if (alone) sw_put(c, brc_sym_box_anim, kPerBox.at(b ^ 1), kBoxLeave);
   } else if (kind == 2) {
-    sw_set_box(c, brc_sym_box_msg, 2, n);
-    sw_set_box(c, brc_sym_box_prev_msg, 2, -1);
-    sw_set_box(c, brc_sym_box_anim, 2, kBoxLeave);
+    sw_put(c, brc_sym_box_msg, kPerBox.at(2), n);
+    sw_put(c, brc_sym_box_prev_msg, kPerBox.at(2), -1);
+    sw_put(c, brc_sym_box_anim, kPerBox.at(2), kBoxLeave);
     if (alone) {
-      sw_set_box(c, brc_sym_box_anim, 0, kBoxLeave);
-      sw_set_box(c, brc_sym_box_anim, 1, kBoxLeave);
+      sw_put(c, brc_sym_box_anim, kPerBox.at(0), kBoxLeave);
+      sw_put(c, brc_sym_box_anim, kPerBox.at(1), kBoxLeave);
     }
   }
   if (kind >= 0 && kind <= 2) {
@@ -58,16 +58,16 @@ void show_message(Core& c, int32_t n) {
 bool busy(Core& c) {
   if (sw(c, brc_sym_intro_timer) != 0) return true;
   for (uint32_t s = 0; s < 2; ++s)
-    if (sw_slot(c, brc_sym_face_next, s) != 0) return true;
+    if (sw_get(c, brc_sym_face_next, kPerSlot.at(s)) != 0) return true;
   for (uint32_t b = 0; b < 3; ++b)
-    if (sw_box(c, brc_sym_box_anim, b) != 0) return true;
+    if (sw_get(c, brc_sym_box_anim, kPerBox.at(b)) != 0) return true;
   return false;
 }
 
 // The general rule: a face other than the closing one, on a slot standing on screen with a face
 // other than the closing one, cross-changes; the rest slide.
 void general_change(Core& c, uint32_t slot, int32_t face) {
-  if (face != FACE_CLOSING && sw_slot(c, brc_sym_face_x, slot) <= kOnScreenX && face_id(c, slot) != FACE_CLOSING) {
+  if (face != FACE_CLOSING && sw_get(c, brc_sym_face_x, kPerSlot.at(slot)) <= kOnScreenX && face_id(c, slot) != FACE_CLOSING) {
     sw_set(c, brc_sym_fchange_timer, FCHANGE_CROSS_FIELDS);
     sw_set(c, brc_sym_fchange_kind, FCHANGE_CROSS);
   } else {
@@ -81,8 +81,8 @@ void set_fchange(Core& c, int32_t slot, int32_t face) {
   const uint32_t s = uint32_t(slot);
   for (uint32_t k = 0; k < FACE_TRAIL; ++k)
     c.st(StoryProgress::face_motion.at(FACE_TRAIL * s + k).in(brc_sym_story), FaceMotion::alpha, EE_F32_ZERO);
-  sw_set_slot_f(c, brc_sym_face_fade, s, kFaceFadeRest);
-  sw_set_slot(c, brc_sym_face_next, s, face);
+  sw_put(c, brc_sym_face_fade, kPerSlotF.at(s), kFaceFadeRest);
+  sw_put(c, brc_sym_face_next, kPerSlot.at(s), face);
   sw_set(c, brc_sym_fchange_timer, 0);
   const int32_t me = story_character(c);
   const int32_t opponent = c.ld(current_story_scene(c), StoryScene::kind);
@@ -92,12 +92,12 @@ void set_fchange(Core& c, int32_t slot, int32_t face) {
       sw_set(c, brc_sym_fchange_kind, FCHANGE_SLIDE);
     } else if (face == FACE_SPECIAL && (old == kBackFaceA || old == kBackFaceB)) {
       sw_set(c, brc_sym_fchange_kind, FCHANGE_BACK);
-      sw_set_slot(c, brc_sym_face_next, s, old);
+      sw_put(c, brc_sym_face_next, kPerSlot.at(s), old);
       c.st(core_addr(c, brc_sym_StoryFaceTable), kFaceOf.at(s), FACE_SPECIAL);
     } else {
       general_change(c, s, face);
     }
-  } else if (me == kDropStory && opponent == kDropOpponent && sw_box(c, brc_sym_box_msg, 0) == kDropMessage) {
+  } else if (me == kDropStory && opponent == kDropOpponent && sw_get(c, brc_sym_box_msg, kPerBox.at(0)) == kDropMessage) {
     sw_set(c, brc_sym_fchange_kind, FCHANGE_DROP);
   } else if (me == kTiltStory && c.ld(brc_sym_story, StoryProgress::chapter) == kTiltChapter &&
              face == FACE_CLOSING && opponent == kTiltOpponent) {
@@ -165,7 +165,7 @@ void talk_scene(Core& c) {
   }
   set_fchange(c, 0, FACE_CLOSING);
   set_fchange(c, 1, FACE_CLOSING);
-  for (uint32_t b = 0; b < 3; ++b) sw_set_box(c, brc_sym_box_msg, b, -1);
+  for (uint32_t b = 0; b < 3; ++b) sw_put(c, brc_sym_box_msg, kPerBox.at(b), -1);
   close_talk_scene(c);
 }
 

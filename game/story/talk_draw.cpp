@@ -3,9 +3,6 @@
 // slides in with a ghost from the other side, 0 the steady line. The slide is c x c / 2.45 in singles.
 #include "game/story/talk_draw.h"
 
-#include "game/draw/sprite_arg.h"
-#include "game/draw/sprite_drawers.h"
-#include "game/runtime/frame.h"
 #include "game/story/driver.h"
 #include "game/story/faces.h"
 #include "game/story/rows/story.h"
@@ -15,7 +12,6 @@ namespace {
 
 constexpr int32_t kLeaveFrom = 70, kEnterFrom = 30;
 constexpr int32_t kPictureBase = STORY_FILE_SLOTS - 1;  // message id n is picture 143 + n
-constexpr uint16_t kCentred = 10;
 constexpr ee_f32 kSlideDivisor{0x401CCCCDu};  // 2.45
 constexpr ee_f32 kGhost{0x3E4CCCCDu};         // 0.2
 constexpr ee_f32 kQuarter{0x3E800000u};       // 0.25
@@ -43,21 +39,9 @@ place position(Core& c, int32_t n) {
 }
 
 void put(Core& c, uint32_t box, int32_t n, ee_f32 x, ee_f32 y, ee_f32 alpha) {
-  guest_frame arg(c, SpriteArg::bytes, true);
-  const uint32_t a = arg.addr();
   const bool narration = box == 2;
-  c.st(a, SpriteArg::slot, kPictureBase + c.ld(story_message(c, n), StoryMessage::id));
-  c.st(a, SpriteArg::x, x);
-  c.st(a, SpriteArg::y, y);
-  c.st(a, SpriteArg::z, narration ? kNarrationDepth : EE_F32_ONE);
-  c.st(a, SpriteArg::size_x, narration ? kNarrationScale : EE_F32_ONE);
-  c.st(a, SpriteArg::size_y, narration ? kNarrationScale : EE_F32_ONE);
-  c.st(a, SpriteArg::u1, EE_F32_ONE);
-  c.st(a, SpriteArg::v1, EE_F32_ONE);
-  c.st(a, SpriteArg::alpha, alpha);
-  c.st(a, SpriteArg::offset_switch, int16_t(1));
-  c.st(a, SpriteArg::flags, kCentred);
-  gSpriteDraw_LibVersion(c, a);
+  const int32_t slot = kPictureBase + c.ld(story_message(c, n), StoryMessage::id);
+  story_sprite(c, slot, x, y, narration ? kNarrationDepth : EE_F32_ONE, narration ? kNarrationScale : EE_F32_ONE, alpha);
 }
 void put_at(Core& c, uint32_t box, int32_t n, ee_f32 alpha) {
   const place p = position(c, n);
@@ -70,37 +54,37 @@ ee_f32 slid(int32_t x, ee_f32 slide, bool right) {
 }
 
 void box(Core& c, uint32_t b) {
-  const int32_t msg = sw_box(c, brc_sym_box_msg, b);
+  const int32_t msg = sw_get(c, brc_sym_box_msg, kPerBox.at(b));
   if (msg < 0) {
-    sw_set_box(c, brc_sym_box_anim, b, 0);
+    sw_put(c, brc_sym_box_anim, kPerBox.at(b), 0);
     return;
   }
   const bool narration = b == 2;
   const bool shown = narration || sw(c, brc_sym_speaker) == int32_t(b) || sw(c, brc_sym_both_boxes) == 0;
-  const int32_t n = sw_box(c, brc_sym_box_anim, b);
+  const int32_t n = sw_get(c, brc_sym_box_anim, kPerBox.at(b));
   if (n == 0) {
     if (!shown) return;
     if (narration) {
       put_at(c, b, msg, kSteadyNarration);
-      sw_set_box(c, brc_sym_box_prev_msg, b, msg);
+      sw_put(c, brc_sym_box_prev_msg, kPerBox.at(b), msg);
     } else {
-      put_at(c, b, msg, kQuarter + sw_slot_f(c, brc_sym_face_light, b) / kTwo);
+      put_at(c, b, msg, kQuarter + sw_get(c, brc_sym_face_light, kPerSlotF.at(b)) / kTwo);
     }
     return;
   }
   if (n > kLeaveFrom) {
-    const int32_t prev = sw_box(c, brc_sym_box_prev_msg, b);
+    const int32_t prev = sw_get(c, brc_sym_box_prev_msg, kPerBox.at(b));
     if (prev < 0) {
-      sw_set_box(c, brc_sym_box_anim, b, kLeaveFrom);
+      sw_put(c, brc_sym_box_anim, kPerBox.at(b), kLeaveFrom);
     } else {
       put_at(c, b, prev, f(n - kLeaveFrom) / k30);
     }
   } else if (n > kEnterFrom) {
     if (shown) {
-      sw_set_box(c, brc_sym_box_prev_msg, b, msg);
+      sw_put(c, brc_sym_box_prev_msg, kPerBox.at(b), msg);
     } else {
-      sw_set_box(c, brc_sym_box_msg, b, -1);
-      sw_set_box(c, brc_sym_box_prev_msg, b, -1);
+      sw_put(c, brc_sym_box_msg, kPerBox.at(b), -1);
+      sw_put(c, brc_sym_box_prev_msg, kPerBox.at(b), -1);
     }
   } else if (shown) {
     const ee_f32 slide = f(n * n) / kSlideDivisor;
@@ -110,7 +94,7 @@ void box(Core& c, uint32_t b) {
     put(c, b, msg, slid(p.x, slide, ghost_right), f(p.y), kGhost);
     put(c, b, msg, slid(p.x, slide, !ghost_right), f(p.y), f(kEnterFrom - n) / k40);
   }
-  sw_set_box(c, brc_sym_box_anim, b, sw_box(c, brc_sym_box_anim, b) - 1);
+  sw_put(c, brc_sym_box_anim, kPerBox.at(b), sw_get(c, brc_sym_box_anim, kPerBox.at(b)) - 1);
 }
 
 }  // namespace
