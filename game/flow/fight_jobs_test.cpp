@@ -247,6 +247,7 @@ class FightJobs : public ::testing::Test {
     rec_result(&init_story_battle, "init_story_battle", &zero);
     // A story of character 3 on both sides, whose fights follow one another through chapter 1.
     t.place(brc_sym_StoryFaceTable);
+    t.place(brc_sym_StageNumber);
     const uint32_t ids = t.place(brc_sym_PlayerCharacterId);
     for (uint32_t s = 0; s < 2; ++s) c.st(ids, PlayerCharacterId::side.at(s), int16_t(3));
     c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
