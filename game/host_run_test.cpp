@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/story/story.h"
+#include "game/story/story_opening.h"
 #include "game/system/jobs.h"
 #include "game/flow/boot.h"
 #include "game/system/boot_kit.h"
@@ -47,7 +47,10 @@ TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
 }
 
 // Job 1 of the kit's table: a job that asks a function not built yet.
-void AskingJob(Core& c) { c.st_u32(0x100004, uint32_t(is_retry(c))); }
+void AskingJob(Core& c) {
+  opening_scene(c);
+  c.st_u32(0x100004, c.ld_u32(0x100000) + 1);
+}
 const core_fn_def kAskingJob = CORE_FN_AS(JobFn, AskingJob, 0x100310);
 
 TEST_F(GameUnderHost, TheFirstFieldStopsAtTheFirstFunctionNotBuilt) {
@@ -57,8 +60,8 @@ TEST_F(GameUnderHost, TheFirstFieldStopsAtTheFirstFunctionNotBuilt) {
   EXPECT_EQ(host_.core.ld_u32(brc_sym_JobMode), 1u) << "the boot hands over to job 1";
   EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameField: Unreachable instruction executed: "
-                     "is_retry is not built yet");
-  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: is_retry is not built yet"),
+                     "opening_scene is not built yet");
+  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: opening_scene is not built yet"),
             std::string::npos)
       << log_.text();
 }
@@ -67,17 +70,16 @@ TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
   ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
   host_.functions.add(kAskingJob.addr, &kAskingJob);
   int asked = 0;
-  brc_test::fake(host_.core, &is_retry, [&](Core& c) {
+  brc_test::fake(host_.core, &opening_scene, [&](Core& c) {
     ++asked;
     c.st_u32(0x100000, 0xC4ED);
-    return 7;
   });
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(asked, 0) << "the boot runs no field";
   EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(host_.core.ld_u32(0x100000), 0xC4EDu);
-  EXPECT_EQ(host_.core.ld_u32(0x100004), 7u) << "the job took the fake's answer";
+  EXPECT_EQ(host_.core.ld_u32(0x100004), 0xC4EEu) << "the job went on from what the fake left";
 }
 
 TEST_F(GameUnderHost, AJobNobodyRegisteredStopsTheField) {

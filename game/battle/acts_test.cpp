@@ -22,6 +22,7 @@
 #include "game/modes/survival.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
+#include "game/story/story_kit.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
@@ -787,20 +788,14 @@ TEST_F(EntryPose, EnterActionSetRequestsThePoseFromTheActTable) {
 }
 
 // A story scene with settings places the fighters: its list is walked two entries at a time from the
-// side's index, until a kind other than 0, 4 or 5; the entries between are never read.
+// side's index, until a kind other than 0, 4 or 5; the entries between are never read. Played from the
+// right (story side 1), the start x is negated and the facing swapped.
 TEST_F(EntryPose, AStoryScenePlacesTheFightersInstead) {
   constexpr uint32_t kList = 0x880000;
-  uint32_t list = kList;
-  std::vector<int32_t> dirs, xs;
-  brc_test::fake(c, &get_act, [&](Core&) { return list; });
-  brc_test::fake(c, &change_dirLR, [&](Core&, int32_t d) {
-    dirs.push_back(d);
-    return d + 10;
-  });
-  brc_test::fake(c, &change_posLR, [&](Core&, int32_t x) {
-    xs.push_back(x);
-    return -x;
-  });
+  c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1), int16_t(5));
+  c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+  c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
+  const uint32_t scene = story_kit::plant_scene(c, 5, 1, 1, {.kind = 3, .script = kList});
   auto entry = [&](uint32_t i, int32_t kind, int32_t value, int32_t value2) {
     const uint32_t e = kList + i * StorySetting::bytes;
     c.st(e, StorySetting::kind, kind);
@@ -827,11 +822,9 @@ TEST_F(EntryPose, AStoryScenePlacesTheFightersInstead) {
   const uint32_t w = player(1);  // the story side
   c.st(w, CharacterWork::parentact, int16_t(-7));
   EXPECT_EQ(PreEnterActionSet(c, w), 0);
-  EXPECT_EQ(xs, std::vector<int32_t>{30000});
-  EXPECT_EQ(dirs, std::vector<int32_t>{1});
   EXPECT_EQ(c.ld(StoryProgress::start.at(1).in(story), StoryStart::x), -30000);
   EXPECT_EQ(c.ld(StoryProgress::start.at(1).in(story), StoryStart::y), -500);
-  EXPECT_EQ(c.ld(story, StoryProgress::direction.at(0)), 11);
+  EXPECT_EQ(c.ld(story, StoryProgress::direction.at(0)), 0) << "facing 1 seen from the right";
   EXPECT_EQ(c.ld(story, StoryProgress::direction_value.at(1)), 77);
   EXPECT_EQ(c.ld(story, StoryProgress::list_index.at(0)), 8);
   EXPECT_EQ(c.ld(story, StoryProgress::entry_running), 1);
@@ -850,10 +843,9 @@ TEST_F(EntryPose, AStoryScenePlacesTheFightersInstead) {
   EXPECT_EQ(c.ld(StoryProgress::start.at(0).in(story), StoryStart::x), 0);
   EXPECT_EQ(c.ld(StoryProgress::start.at(0).in(story), StoryStart::y), 0);
   EXPECT_EQ(c.ld(story, StoryProgress::entry_running), 1);
-  EXPECT_EQ(xs.size(), 1u);
 
   // Without a list the ordinary entry is drawn.
-  list = 0;
+  c.st(scene, StoryScene::script, 0u);
   choices(3, {101, 102, 103, 104});
   EXPECT_EQ(PreEnterActionSet(c, player(0)), 2);
   EXPECT_EQ(seed(), 38178u);

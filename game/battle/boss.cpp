@@ -56,7 +56,7 @@ constexpr ee_f64 kTwo{0x4000000000000000};
 constexpr int32_t kFactorBias = 2;  // a difficulty past the table scales by 2^(d - 2)
 // The factors' table, a chapter list's address per character id, and a chapter's scene addresses.
 constexpr field_array<ee_f32, kLevelFactors.size()> kFactorAt{0};
-constexpr field_array<uint32_t, 19> kChaptersOf{0};
+constexpr field_array<uint32_t, 17> kChaptersOf{0};  // ids 0-16: story mode offers 16
 constexpr field_table<uint32_t> kChapterAt{0};
 constexpr field_table<StoryScene> kSceneAt{0};
 

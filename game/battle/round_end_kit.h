@@ -1,7 +1,8 @@
 // The round end's and the winner display's test set-up over a battle kit fight whose round is
 // decided: the round-flow, fade, sound and display rows placed, a settled camera, an ended fade,
 // empty display timelines, free round marks, the image loads of intro_kit (logged as "load(n, k)",
-// slot 40 + k ready as a 256 x 256 texture), and logging fakes for the story, survival and replay
+// slot 40 + k ready as a 256 x 256 texture), a story scene planted for side 0's character (its lose
+// exit the next scene, its retry word `retry`), and logging fakes for the survival and replay
 // calls not built yet, the round mark's object not made and no credits rolling; `field` steps the round flow once from an empty draw list.
 #pragma once
 
@@ -28,6 +29,7 @@
 #include "game/modes/replay.h"
 #include "game/modes/survival.h"
 #include "game/story/story.h"
+#include "game/story/story_kit.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
@@ -49,7 +51,8 @@ inline std::vector<uint8_t> sprite_bytes(int32_t slot, const std::array<uint32_t
 }
 
 struct decided : battle_kit::fight {
-  int32_t retry = 0;  // what is_retry answers
+  int32_t retry = 0;  // the planted scene's retry word, written at each field
+  uint32_t scene = 0;  // the story's current scene (chapter 1, scene 1 of side 0's character)
 
   explicit decided(int16_t character0 = 1, int16_t character1 = 2) : fight(character0, character1) {
     for (auto row : {brc_sym_EnterFightState, brc_sym_EnterFightStep, brc_sym_AiuchiCount, brc_sym_FadeState,
@@ -72,13 +75,10 @@ struct decided : battle_kit::fight {
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::music_current, int8_t(12));
     c.fill(core_addr(c, brc_sym_RoundMarks), 0xFF, 16);
     intro_kit::place_intros(*this);
-    log(&next_scene, "next_scene");
     log(&sv_hoimi_set, "sv_hoimi_set");
-    // No credits roll (both credit records wait for START).
-    brc_test::fake(c, &is_retry, [this](Core&) {
-      calls.push_back("is_retry");
-      return retry;
-    });
+    c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+    c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
+    scene = story_kit::plant_scene(c, character0, 1, 1, {.kind = uint8_t(character1), .lose = {0, 1}});
   }
 
   int32_t state() { return c.ld_s32(core_addr(c, brc_sym_EnterFightState)); }
@@ -90,6 +90,7 @@ struct decided : battle_kit::fight {
   }
   std::string field() {
     intro_kit::clear_list(c);
+    c.st(scene, StoryScene::retry, uint32_t(retry));
     const std::string trap = brc_test::trap_what([&] { EnterFight_Main(c); });
     if (!trap.empty()) ADD_FAILURE() << "at " << where() << ": " << trap;
     return where();

@@ -419,9 +419,9 @@ TEST(RoundEnd, TheMatchLeavesByModeWinnerAndCredit) {
       {0x1, 0, 1, 0, 0, FLOW_EXIT_FIGHT, {}},            // no quick continue
       {0x1001, 1, 1, 0, 0, FLOW_EXIT_FIGHT, {}},         // another mode bit
       {0x2001, 0, 0, 0, 1, FLOW_EXIT_FIGHT, {}},
-      {0x2001, 0, 1, 0, 1, FLOW_QUICK_CONTINUE_2, {"is_retry", "next_scene(0)"}},
-      {0x2001, 0, 1, 0, 0, FLOW_EXIT_FIGHT, {"is_retry", "next_scene(0)"}},
-      {0x2001, 1, 1, 0, 1, FLOW_QUICK_CONTINUE_2, {"is_retry", "next_scene(0)"}},
+      {0x2001, 0, 1, 0, 1, FLOW_QUICK_CONTINUE_2, {}},  // the story side lost: the scene's retry word
+      {0x2001, 0, 1, 0, 0, FLOW_EXIT_FIGHT, {}},
+      {0x2001, 1, 1, 0, 1, FLOW_QUICK_CONTINUE_2, {}},
       {0x8001, 0, 0, 0, 0, FLOW_EXIT_FIGHT, {}},
       {0x8001, 0, 1, 0, 0, FLOW_GALLERY_RETRY, {}},
       {0x201, 1, 1, 0, 0, FLOW_EXIT_FIGHT, {}},
@@ -439,6 +439,8 @@ TEST(RoundEnd, TheMatchLeavesByModeWinnerAndCredit) {
     f.go(FLOW_ROUND_END);
     EXPECT_EQ(f.field(), std::to_string(r.next) + ":0") << std::hex << r.mode << " winner " << r.winner;
     EXPECT_EQ(f.calls, r.calls) << std::hex << r.mode << " winner " << r.winner;
+    const bool story_lost = r.mode == 0x2001 && r.winner == 1;
+    EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::scene), story_lost ? 2 : 1) << "a lost story fight takes the lose exit";
   }
 }
 

@@ -45,6 +45,12 @@
 #include "game/modes/rows/replay.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/memory_card.h"
+#include "game/records/player.h"
+#include "game/records/rows/player.h"
+#include "game/battle/acts.h"
+#include "game/story/rows/story.h"
+#include "game/story/story.h"
+#include "game/story/story_kit.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/fight_jobs.h"
 #include "game/system/rows/sound_requests.h"
@@ -70,6 +76,16 @@ constexpr int16_t kPoseEntry = 0x0123;        // the entry act the kit's table g
 uint32_t recorded_records(const Core& c, uint32_t i) { return c.ld_u32(battle_kit::kTimelineLog + 8 + 8 * i); }
 
 using intro_kit::drawn;
+
+// The story's current scene (chapter 1, scene 1 of the story side's character) with kSettingsList as
+// its battle settings.
+void plant_story_scene(fight& f) {
+  const uint32_t side = uint32_t(f.c.ld(brc_sym_story, StoryProgress::side));
+  const int16_t id = f.c.ld(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(side));
+  f.c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+  f.c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
+  story_kit::plant_scene(f.c, id, 1, 1, {.kind = 3, .script = kSettingsList});
+}
 
 // A fight whose round flow the test steps: the kit's fight, the round flow's rows, a settled camera,
 // an ended fade, the music already playing (so starting it sends nothing), and fakes for the displays
@@ -327,8 +343,7 @@ TEST(RoundFlowScript, StoryScenePlacesTheFightersFromItsStartWords) {
   for (const row& r : rows) {
     flow f;
     f.mode(GAME_MODE_STORY);
-    brc_test::fake(f.c, &get_act, [](Core&) { return kSettingsList; });
-    brc_test::fake(f.c, &EnterActionSet_story, [](Core&, uint32_t, int32_t) { return 1; });
+    plant_story_scene(f);
     f.place(0, 111, 222);
     f.place(1, 333, 444);
     const uint32_t s0 = StoryProgress::start.at(0).in(brc_sym_story), s1 = StoryProgress::start.at(1).in(brc_sym_story);
@@ -349,37 +364,36 @@ TEST(RoundFlowScript, StoryScenePlacesTheFightersFromItsStartWords) {
 TEST(RoundFlowScript, StoryEntranceRunsUntilBothSettingsEnd) {
   flow f;
   f.mode(GAME_MODE_STORY);
-  brc_test::fake(f.c, &get_act, [](Core&) { return kSettingsList; });
-  std::vector<std::string> entries;
-  brc_test::fake(f.c, &EnterActionSet_story, [&](Core& c, uint32_t works, int32_t side) {
-    entries.push_back(std::to_string(works == battle_kit::kPlayers) + "/" + std::to_string(side));
-    // Each call moves its side's index one entry on.
-    const uint32_t at = StoryProgress::list_index.at(uint32_t(side)).in(brc_sym_story);
-    c.st_u32(at, c.ld_u32(at) + 1);
-    return 1;
-  });
-  // The story side is 1; its index runs into a -1 entry after two fields, the other's after one.
+  // The story side is 1. Its script (the even entries) holds entry act 5 for two fields, the
+  // opponent's (the odd ones) passes a start x; both then stand on a -1 entry.
   f.c.st(brc_sym_story, StoryProgress::side, 1);
+  plant_story_scene(f);
+  const int32_t script[4][3] = {{1, 5, 2}, {4, 100, 0}, {-1, 0, 0}, {-1, 0, 0}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t e = kSettingsList + i * StorySetting::bytes;
+    f.c.st(e, StorySetting::kind, script[i][0]);
+    f.c.st(e, StorySetting::value, script[i][1]);
+    f.c.st(e, StorySetting::value2, script[i][2]);
+  }
   f.c.st(brc_sym_story, StoryProgress::list_index.at(0), 0);
-  f.c.st(brc_sym_story, StoryProgress::list_index.at(1), 0);
+  f.c.st(brc_sym_story, StoryProgress::list_index.at(1), 1);
   f.c.st(brc_sym_story, StoryProgress::words_20.at(0), 5);
-  f.c.st(brc_sym_story, StoryProgress::words_18.at(1), 5);
   f.c.st(brc_sym_story, StoryProgress::entry_running, 1);
-  for (uint32_t i = 0; i < 4; ++i) f.c.st(kSettingsList + i * StorySetting::bytes, StorySetting::kind, i >= 2 ? -1 : 4);
   f.c.st(fight::data(0), PlayerData::cpu, uint8_t(1));
   f.go(FLOW_ENTRANCE_ACTS);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"2:1"});
+  EXPECT_EQ(f.c.ld(fight::player(1), CharacterWork::nextact), 5 | ACT_ENTRY) << "the story side's entry act";
+  EXPECT_EQ(f.c.ld(fight::player(0), CharacterWork::nextact), -1);
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::cpu), 0);
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 2);
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_BattleTimeStopFlag)), 1u);
   EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::words_20.at(0)), 0);
-  EXPECT_EQ(f.run(1), std::vector<std::string>{"3:0"});
-  EXPECT_EQ(entries, (std::vector<std::string>{"1/1", "1/0", "1/1", "1/0"}));
+  EXPECT_EQ(f.run(1), std::vector<std::string>{"3:0"}) << "the act held its two fields";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 1);
   EXPECT_EQ(f.c.ld(fight::data(0), PlayerData::cpu), 1) << "the opponent of story side 1 is side 0";
   EXPECT_EQ(f.c.ld(fight::data(1), PlayerData::cpu), 0);
   EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::list_index.at(1)), 1);
-  EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::list_index.at(0)), 0);
+  EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::words_18.at(0)), 0);
   EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::words_18.at(1)), 0);
   EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::entry_running), 0);
 }

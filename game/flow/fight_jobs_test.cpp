@@ -57,6 +57,10 @@
 #include "game/not_built.h"
 #include "game/runtime/symbols.h"
 #include "game/story/story.h"
+#include "game/story/story_kit.h"
+#include "game/menus/rows/select_draw.h"
+#include "game/records/player.h"
+#include "game/records/rows/player.h"
 #include "game/system/archive.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
@@ -241,6 +245,14 @@ class FightJobs : public ::testing::Test {
     rec(&KakuseiFinishEnd, "KakuseiFinishEnd");
     rec_result(&InitSurvivalBattle, "InitSurvivalBattle", &survival_over);
     rec_result(&init_story_battle, "init_story_battle", &zero);
+    // A story of character 3 on both sides, whose fights follow one another through chapter 1.
+    t.place(brc_sym_StoryFaceTable);
+    t.place(brc_sym_StageNumber);
+    const uint32_t ids = t.place(brc_sym_PlayerCharacterId);
+    for (uint32_t s = 0; s < 2; ++s) c.st(ids, PlayerCharacterId::side.at(s), int16_t(3));
+    c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+    c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
+    for (uint32_t n = 1; n <= 14; ++n) story_kit::plant_scene(c, 3, 1, n, {.kind = 4, .stage = 2});
   }
 
   int32_t job() { return c.ld_s32(brc_sym_JobMode); }
@@ -518,27 +530,39 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
   }
 }
 
+// A won story fight notes a remaining time of two equal last digits as branch flag 3, which the move
+// to the next scene reads: a scene whose win exit branches on it goes to its alternative (chapter 2).
 TEST_F(FightJobs, AStoryWinNotesARemainingTimeOfTwoEqualLastDigits) {
   struct Case {
     int32_t remaining;  // in the time unit's fields
     int32_t flag;
   };
-  const Case cases[] = {{33, 1}, {11, 1}, {100, 1}, {111, 1}, {30, 0}, {0, 0}, {34, 0}, {-22, 1}, {101, 0}};
+  const Case cases[] = {{33, 1}, {11, 1}, {22, 1}, {100, 1}, {111, 1}, {30, 0}, {50, 0}, {0, 0}, {34, 0}, {-22, 1}, {101, 0}};
   record_end();
+  story_kit::plant_scene(c, 3, 1, 1, {.kind = 4, .win = {1, 2, 3, 2, 1}});
+  story_kit::plant_scene(c, 3, 2, 1, {.kind = 5});
   set_mode(GAME_MODE_STORY);
   c.st(brc_sym_g_info, GameInfo::running, 1);
   c.st(brc_sym_g_info, GameInfo::winner, 1);
   c.st(brc_sym_story, StoryProgress::side, 1);
   c.st(brc_sym_g_info, GameInfo::time_unit, 60);
   for (const Case& k : cases) {
+    c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+    c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
     c.st(brc_sym_story, StoryProgress::repeated_time, 7);
     // 59 fields more than the whole units, away from zero: the division truncates toward zero.
     const int32_t fields = k.remaining * 60 + (k.remaining < 0 ? -59 : 59);
     c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(fields));
     GameEnd(c);
-    EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::repeated_time), k.flag) << k.remaining;
+    EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::chapter), k.flag == 1 ? 2 : 1) << k.remaining;
+    EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::scene), k.flag == 1 ? 1 : 2) << k.remaining;
+    EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::repeated_time), 0) << k.remaining << ": the move clears the flags";
     EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::won), 1) << k.remaining;
+    EXPECT_EQ(c.ld(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0)), k.flag == 1 ? 5 : 4)
+        << "the next fight's opponent";
   }
+  c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
+  c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
   c.st(brc_sym_story, StoryProgress::losses, 2);
   c.st(brc_sym_story, StoryProgress::repeated_time, 7);
   c.st(brc_sym_g_info, GameInfo::winner, 0);
@@ -546,6 +570,7 @@ TEST_F(FightJobs, AStoryWinNotesARemainingTimeOfTwoEqualLastDigits) {
   EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::won), 0);
   EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::losses), 3);
   EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::repeated_time), 7) << "a loss leaves the flag";
+  EXPECT_EQ(c.ld(brc_sym_story, StoryProgress::scene), 1) << "the round end moved a lost fight's story";
   EXPECT_EQ(job(), 49);
 }
 

@@ -238,6 +238,8 @@ ee_f32 lower_gap(Core& c, uint32_t spr) { return f(428) - c.ld(rec(spr, STG_BAND
 
 }  // namespace
 
+void stgsel_band_scroll(Core& c, uint32_t sprites) { band_scroll(c, sprites); }
+
 void stgsel_setup(Core& c) {
   const uint32_t spr = sprites(c);
   if (spr != 0) {

@@ -11,6 +11,9 @@
 
 #include "game/runtime/core.h"
 
+// The film bands' scroll of one field over a sprites block (StgSprites): the story's stage screen
+// scrolls its strips the same way.
+void stgsel_band_scroll(Core& c, uint32_t sprites);
 // Step 1: every element at its starting place (the stage index already set).
 void stgsel_setup(Core& c);
 // Step 2: the bands slide in, the rules and bars come in, the shutter opens, the name fades in.

@@ -230,7 +230,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
       {MODE_TRAINING, 1, kCircle, 0x102, {"Tranning_init"}, 12},
       {MODE_SURVIVAL, 0, kCircle, 0x201, {"init_survival(0)"}, 12},
       {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
-      {MODE_STORY, 1, kCircle, 0x2002, {"init_storymode(1)"}, 12},
+      {MODE_STORY, 1, kCircle, 0x2002, {}, 12},
       {MODE_RECORDING, 0, kCircle, 0x4001, {}, 25},
       {MODE_OPTIONS, 1, kCircle, 0x1000, {}, 47},
   };
@@ -271,6 +271,12 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     // Gallery's set-up is built: both sides' games over, the selections 255.
     EXPECT_EQ(r.g8(GameInfo::over.at(0)), k.item == MODE_GALLERY ? 1 : 0);
     EXPECT_EQ(r.g8(GameInfo::byte_34.at(0)), k.item == MODE_VS || k.item == MODE_GALLERY ? 0 : 1);
+    if (k.item == MODE_STORY) {  // a new story from its first scene, on the deciding pad's side
+      EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::side), 1);
+      EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::chapter), 1);
+      EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::scene), 1);
+      EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::won), 1);
+    }
     if (k.item == MODE_TRAINING) {
       const uint32_t record = r.c.ld_u32(core_addr(r.c, brc_sym_tr_info));
       EXPECT_EQ(r.c.ld(record, TrainingInfo::side), k.pad);

@@ -519,7 +519,6 @@ void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   fake_Tranning_init(c, calls);
   fake_init_survival(c, calls);
   fake_InitSurvivalBattle(c, calls);
-  story_kit::fake_init_storymode(c, calls);
   fake_get_select_color(c, calls);
 }
 
