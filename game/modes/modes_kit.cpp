@@ -160,65 +160,6 @@ void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls) {
   });
 }
 
-void fake_card_slots(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &vm_disp, [calls](Core&, uint32_t) {
-    if (calls) calls->push_back("vm_disp");
-  });
-  brc_test::fake(c, &disp_freeblock, [calls](Core&, uint32_t) {
-    if (calls) calls->push_back("disp_freeblock");
-  });
-  brc_test::fake(c, &slot_execute, [calls](Core& core, int32_t active) {
-    if (calls) calls->push_back("slot_execute(" + std::to_string(active) + ")");
-    const uint32_t state = core_addr(core, brc_sym_CardSlotState);
-    const uint32_t slot = core_addr(core, brc_sym_CardPageSlot);
-    const uint32_t busy = core_addr(core, brc_sym_CardPageBusy);
-    if (active == 0) return core.st_u32(state, 0);
-    const auto back = [&] {
-      MemoryOpen(core);
-      core.st_u32(busy, 0);
-      core.st_u32(state, 0);
-    };
-    const int32_t s = core.ld_s32(slot);
-    switch (core.ld_s32(state)) {
-      case 0: {
-        const menu_key k = menu_repeat_both(core, {PAD_UP, PAD_DOWN});
-        if (k.key >= 0 && k.acts) {
-          sound_request(core, SOUND_MENU_MOVE);
-          core.st_u32(slot, uint32_t(menu_wrap(s, k.key == 0 ? -1 : 1, 2)));
-        }
-        if (menu_pressed_any(core, BUTTON_CROSS)) {
-          sound_request(core, SOUND_MENU_CANCEL);
-          return core.st_u32(slot, uint32_t(CARD_PAGE_NO_SLOT));
-        }
-        if (!menu_pressed_any(core, BUTTON_CIRCLE)) return;
-        sound_request(core, SOUND_MENU_DECIDE);
-        const int32_t chosen = core.ld_s32(slot);
-        if (core.ld_s32(core_addr(core, brc_sym_CardPageKind)) == 1) {
-          MemoryClose(core);
-          MemoryLoad(core, uint32_t(chosen));
-          core.st_u32(core_addr(core, brc_sym_CardLoadTimer), uint32_t(-100));
-          core.st_u32(state, 2);
-          core.st_u32(core_addr(core, brc_sym_CardLoadStep), 0);
-        } else {
-          MemAccess_Save(core, 0, chosen);
-          core.st_u32(busy, 1);
-          core.st_u32(state, 1);
-        }
-        return;
-      }
-      case 1:
-        if (MemAccess_Save(core, 1, s) != 0) back();
-        return;
-      case 2:
-        if (MemAccess_Load(core, 1, s) == 0) return;
-        SetLimitStatus(core);
-        back();
-        return;
-      default: return;
-    }
-  });
-}
-
 void fake_set_default(Core& core, std::vector<std::string>* log) {
   brc_test::fake(core, &set_default, [log](Core& c, int32_t side, int32_t row) {
     if (log) log->push_back("set_default(" + std::to_string(side) + ", " + std::to_string(row) + ")");

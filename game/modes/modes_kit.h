@@ -28,19 +28,6 @@ void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls);
 // and stage loads it asks for ("ProfileLoad", "StgSelLoad").
 void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls);
 
-// ---- game/modes/card_slots.h --------------------------------------------------------------------
-// The card page's slot menu as the modes' services describe it. vm_disp and disp_freeblock only log
-// ("vm_disp", "disp_freeblock"); a field of slot_execute (logged "slot_execute(flag)"): with the
-// flag 0 its run state 0. Otherwise by the run state: 0, the slot choice: Up or Down held on either
-// pad (Up first, pad 0 first) moves the slot over the two with the menu repeat and sound 55; Cross
-// newly pressed on either pad: sound 59 and no slot (-1); Circle: sound 57 and, for a load, the
-// layer closed, MemoryLoad(slot), the load's timer -100, run state 2 and its step 0; for a save
-// MemAccess_Save(0, slot), the busy flag 1 and run state 1. 1: MemAccess_Save(1, slot) and, once it
-// ends, the layer reopened (MemoryOpen), the busy flag 0 and the slot choice again; 2:
-// MemAccess_Load(1, slot) and, once it ends, SetLimitStatus, the layer reopened, the busy flag 0
-// and the slot choice again.
-void fake_card_slots(Core& c, std::vector<std::string>* calls = nullptr);
-
 // ---- game/modes/key_config.h --------------------------------------------------------------------
 // set_default as its line says: on row 11 with Circle or R2 newly pressed on the side's pad, sound 57
 // and the side's defaults; outside the options into its fighter too. Each call is logged as
