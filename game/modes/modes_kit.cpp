@@ -34,6 +34,7 @@
 #include "game/menus/rows/card_page.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/move_list.h"
+#include "game/modes/rows/move_list_page.h"
 #include "game/menus/rows/quick_select.h"
 #include "game/menus/rows/recording_menu.h"
 #include "game/menus/rows/select.h"
@@ -175,22 +176,22 @@ void fake_set_default(Core& core, std::vector<std::string>* log) {
   });
 }
 
-void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls) {
-  brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
-    if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
-    const int32_t top = core.ld_s32(core_addr(core, brc_sym_movelist_top));
-    const int32_t side = core.ld_s32(core_addr(core, brc_sym_inst_side));
-    guest_frame text(core, 32, true);
-    for (int32_t i = 0; i < MOVE_LIST_ROWS; ++i) {
-      const uint32_t row = moves + 32 * uint32_t(top + i);
-      uint32_t n = 0;
-      for (uint8_t code; n < 31 && (code = core.ld_u8(row + 1 + n)) != 255; ++n) core.st_u8(text.addr() + n, uint8_t(code + 48));
-      core.st_u8(text.addr() + n, 0);
-      const int32_t y = base_y + 64 * i;
-      SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
-      CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
-    }
-  });
+void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, int32_t base_y) {
+  Core& c = t.c;
+  brc_test::write_data(c, brc_data_move_list_page);
+  const core_bound blocks[] = {brc_sym_MoveBlock1,  brc_sym_MoveBlock2,  brc_sym_MoveBlock3,  brc_sym_MoveBlock4,
+                               brc_sym_MoveBlock5,  brc_sym_MoveBlock6,  brc_sym_MoveBlock7,  brc_sym_MoveBlock8,
+                               brc_sym_MoveBlock9,  brc_sym_MoveBlock10, brc_sym_MoveBlock11, brc_sym_MoveBlock12,
+                               brc_sym_MoveBlock13, brc_sym_MoveBlock14, brc_sym_MoveBlock15, brc_sym_MoveBlock16,
+                               brc_sym_MoveBlock17, brc_sym_MoveBlock18, brc_sym_MoveBlockTin};
+  uint32_t entry = brc_sym_MoveBlocks;
+  for (core_bound b : blocks) {
+    t.place(b, moves);
+    c.st_u32(entry, moves);  // the table's word as the host binds it
+    entry += 4;
+  }
+  t.place(brc_sym_MoveYBase, bases);
+  for (uint32_t id = 1; id <= 18; ++id) c.st_u32(bases + 4 * (id - 1), uint32_t(base_y));
 }
 
 void fake_recording_services(Core& c, std::vector<std::string>& calls) {

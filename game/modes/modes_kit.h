@@ -11,6 +11,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/record.h"
+#include "testing/core_kit.h"
 
 namespace modes_kit {
 
@@ -35,12 +36,11 @@ void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls);
 void fake_set_default(Core& core, std::vector<std::string>* log = nullptr);
 
 // ---- game/modes/move_list_page.h ----------------------------------------------------------------
-// skillref_disp as the move list expects it to draw: for each of the five lines i, the move r = the
-// first shown + i: its name, SkillDraw(r, shown side != 0, 128, base_y + 64 i, 1, 64), and its input,
-// CommandDraw of the move's command text (its codes + 48 up to the 255) at (96, base_y + 64 i + 32),
-// depth 1, alpha 1. The moves are the test's: 32-byte rows at `moves` (byte 0 the frame kind, then the
-// codes). Each call is logged as "skillref_disp(chara)".
-void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr);
+// The move list's data as the executable holds it, for the real page drawer: every character's move
+// block and the hidden variant's at `moves` (32-byte rows the test writes: byte 0 the frame kind,
+// then the codes up to a 255), the block table pointing there, the page's y base `base_y` for every
+// character in a table placed at `bases`, and the drawer's own texts and frame colours.
+void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, int32_t base_y);
 
 // ---- game/modes/replay.h ------------------------------------------------------------------------
 // The recording menu's services as their lines say, each call logged into `calls` by its name:
