@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "game/battle/player.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/random.h"
@@ -35,6 +37,8 @@
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/move_list.h"
 #include "game/modes/rows/move_list_page.h"
+#include "game/modes/rows/sound_test_rows.h"
+#include "game/modes/sound_test_rows.h"
 #include "game/menus/rows/quick_select.h"
 #include "game/menus/rows/recording_menu.h"
 #include "game/menus/rows/select.h"
@@ -192,6 +196,39 @@ void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, in
   }
   t.place(brc_sym_MoveYBase, bases);
   for (uint32_t id = 1; id <= 18; ++id) c.st_u32(bases + 4 * (id - 1), uint32_t(base_y));
+}
+
+void sound_test_tables(Core& c, uint32_t texts, uint32_t tables) {
+  brc_test::write_data(c, brc_data_sound_test_rows);
+  static const char* const kCaptions[36] = {
+      "-- REN --",       "-- TO --",           "-- ZEV --",           "-- CORVIN --",     "-- VOSK --",
+      "-- GRANDOLF --",  "-- TEVIN --",        "-- DORMA --",         "-- ORMEDA --",     "-- LIN --",
+      "-- BARTEL --",    "-- OBI --",          "-- REKO --",          "-- OSTER --",      "-- LAMBRECHT --",
+      "-- NERIS --",     "-- REN VS TO --",    "-- VOSK VS CORVIN --", "-- DOU CHARA --", "-- OPENING --",
+      "-- OPTION --",    "-- EDIT --",         "-- CHARACTER SELECT --", "-- PROFILE --", "-- CONTINUE --",
+      "-- GAME OVER --", "-- VS DEMO --",      "-- WIN DEMO --",      "-- LAMBRECHT DEMO --", "-- NERIS DEMO --",
+      "-- ENDING1 --",   "-- ENDING2 --",      "-- ENDING3 --",       "-- ENDING4 --",    "-- BORAN --",
+      "-- MALKORA --"};
+  uint32_t at = texts;
+  const auto put = [&](const std::string& s) {
+    const uint32_t start = at;
+    for (char ch : s) c.st_u8(at++, uint8_t(ch));
+    c.st_u8(at++, 0);
+    return start;
+  };
+  for (uint32_t e = 0; e < 36; ++e) {
+    char title[32];
+    if (e < 34)
+      std::snprintf(title, sizeof title, "%02u-TRACK %02u", e, e);
+    else
+      std::snprintf(title, sizeof title, "XX-TRACK %02u", e);
+    const uint32_t row = OptionMenu::music.at(e).in(brc_sym_opt);
+    c.st(row, MusicRow::number, kSoundTestMusic[e]);
+    c.st(row, MusicRow::title1, put(title));
+    c.st(row, MusicRow::title2, put(""));
+    c.st(row, MusicRow::caption, put(kCaptions[e]));
+  }
+  for (uint32_t i = 0; i < 5; ++i) c.st_u32(tables + 4 * i, uint32_t(kSoundTestVolumes[i]));
 }
 
 void fake_recording_services(Core& c, std::vector<std::string>& calls) {

@@ -11,6 +11,7 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/record.h"
+#include "game/modes/rows/sound_test_rows.h"
 #include "testing/core_kit.h"
 
 namespace modes_kit {
@@ -41,6 +42,23 @@ void fake_set_default(Core& core, std::vector<std::string>* log = nullptr);
 // then the codes up to a 255), the block table pointing there, the page's y base `base_y` for every
 // character in a table placed at `bases`, and the drawer's own texts and frame colours.
 void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, int32_t base_y);
+
+// ---- game/modes/sound_test_rows.h ---------------------------------------------------------------
+// The sound test's data as the executable holds it: the option record's music list (36 entries: the
+// game's music numbers and captions, the titles "NN-TRACK NN" with "XX" for the last two, written
+// from `texts`), the five volume steps 0, 32, 64, 96, 127 in a table placed at `tables`, the used
+// words placed after it, and the page rows' own tables and texts. `t` places the rows on `c` (a
+// test_core or a test host).
+void sound_test_tables(Core& c, uint32_t texts, uint32_t tables);
+template <class Kit>
+void sound_test_data(Kit& t, Core& c, uint32_t texts, uint32_t tables) {
+  t.place(brc_sym_SoundTestVolumes, tables);
+  t.place(brc_sym_SoundTestUsed, tables + 32);
+  sound_test_tables(c, texts, tables);
+}
+inline constexpr int32_t kSoundTestVolumes[5] = {0, 32, 64, 96, 127};
+inline constexpr int32_t kSoundTestMusic[36] = {1,  16, 2,  18, 3,  5,  17, 6,  19, 10, 7,  4,  8,  9,  11, 12, 13, 15,
+                                                14, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
 
 // ---- game/modes/replay.h ------------------------------------------------------------------------
 // The recording menu's services as their lines say, each call logged into `calls` by its name:
