@@ -491,17 +491,7 @@ class SoundLoads : public ::testing::Test {
   uint32_t pack(int32_t kind) { return c().ld(row_addr(brc_sym_se_packs), SePacks::addr.at(uint32_t(kind))); }
   int32_t count(int32_t kind) { return c().ld(row_addr(brc_sym_se_packs), SePacks::count.at(uint32_t(kind))); }
   // The reads queued since the last call: (file, destination).
-  std::vector<std::pair<int32_t, uint32_t>> reads() {
-    std::vector<std::pair<int32_t, uint32_t>> out;
-    const uint32_t l = core_addr(c(), brc_sym_FileLoader);
-    const uint32_t ring = core_addr(c(), brc_sym_FileRequest);
-    for (int32_t i = c().ld(l, FileLoader::read); i != c().ld(l, FileLoader::write); i = (i + 1) % int32_t(FILE_RING)) {
-      const uint32_t e = FileRequestRing::entry.at(uint32_t(i)).in(ring);
-      out.push_back({c().ld(e, FileRequest::file), c().ld(e, FileRequest::dest)});
-    }
-    c().st(l, FileLoader::read, c().ld(l, FileLoader::write));
-    return out;
-  }
+  std::vector<std::pair<int32_t, uint32_t>> reads() { return brc_test::take_reads(c()); }
 
   brc_test::loader_host h{files()};
 };

@@ -54,7 +54,6 @@ class CardPage : public ::testing::Test {
   // a pattern; the page open.
   void open(int card0 = 1, int card1 = 1) {
     s = std::make_unique<menu_kit::card_screen>(card0, card1);
-    modes_kit::fake_card_slots(c(), &calls);
     const int32_t counts[6] = {0, 0, 2, 0, 1, 1};
     for (uint32_t i = 0; i < 6; ++i) c().st(row(i), OptionRow::count, counts[i]);
     fill_user(5);
@@ -75,10 +74,9 @@ class CardPage : public ::testing::Test {
   std::vector<uint8_t> saved() { return menu_kit::saved_userinfo(c()); }
   std::vector<uint8_t> data_file(uint32_t port) { return s->r->file(port, mc_rig::dir_name(), mc_rig::dir_name()); }
 
-  // One field of the page with the pads' held words; the calls the slot menu's fakes saw, the sounds
-  // and the texts it drew.
+  // One field of the page with the pads' held words; the sounds and the texts it drew (the sequences'
+  // in `shown`, the slot menu's in `page_lines`).
   void field(uint32_t held0 = 0, uint32_t held1 = 0) {
-    calls.clear();
     s->field(
         [&] {
           Opt_MemAccess(c(), 1);
@@ -86,7 +84,9 @@ class CardPage : public ::testing::Test {
         },
         held0, held1);
     sounds = s->ear->heard();
-    shown = s->texts();
+    shown.clear();
+    page_lines.clear();
+    for (const text& t : s->texts()) (t.depth == kSlotMenuDepth ? page_lines : shown).push_back(t);
   }
   // Fields with nothing held until `done` holds after one (at most `most`): how many it took, -1 if
   // it never did.
@@ -130,7 +130,19 @@ class CardPage : public ::testing::Test {
   }
 
   std::unique_ptr<menu_kit::card_screen> s;
-  std::vector<std::string> calls;
+  // The slot menu's lines (the mark beside the title and each slot's line at its free-room place),
+  // kept apart from the sequences' texts by their depth.
+  static constexpr float kSlotMenuDepth = 4.0f;
+  bool page_drawn() {
+    int mark = 0, slots = 0;
+    for (const text& t : page_lines) {
+      mark += t.s == "(PS2)";
+      slots += t.x == kSlotLineX;  // each slot's problem or free room (the rows stand at 0, 0 here)
+    }
+    return mark == 1 && slots == 2;
+  }
+  static constexpr float kSlotLineX = 352 + 46;
+  std::vector<text> page_lines;
   std::vector<int32_t> sounds;
   std::vector<text> shown;
 };
@@ -148,7 +160,6 @@ TEST_F(CardPage, OpeningSetsTheRowsAndTheLayer) {
   c().st_u32(core_addr(c(), brc_sym_CardPageCursor), 3);
   c().st_u32(core_addr(c(), brc_sym_CardPageKind), 1);
   Opt_MemAccess(c(), 0);
-  EXPECT_TRUE(calls.empty());
   const uint32_t b = brc_sym_MemoryControl;
   EXPECT_EQ(c().ld(b, MemoryControl::poll), 1u);
   EXPECT_EQ(c().ld(MemoryControl::files.at(0).in(b), MemoryFile::addr), brc_sym_userinfo);
@@ -205,7 +216,8 @@ TEST_F(CardPage, KeysMoveTheCursorAndToggleAutoSave) {
     EXPECT_EQ(c().ld(row(2), OptionRow::value), k.value_after) << k.what;
     EXPECT_EQ(setting(), k.cursor_after == 2 ? k.value_after : 7) << k.what << ": the setting";
     EXPECT_EQ(sounds, std::vector<int32_t>{55}) << k.what;
-    EXPECT_EQ(calls, (std::vector<std::string>{"vm_disp", "disp_freeblock"})) << k.what;
+    EXPECT_TRUE(page_drawn()) << k.what;
+    EXPECT_EQ(slot(), -1) << k.what << ": no slot offered";
   }
 }
 
@@ -227,8 +239,9 @@ TEST_F(CardPage, CircleStartsAnOperationAndTheWaysOut) {
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_CardPageKind)), int32_t(kind));
     EXPECT_EQ(run_state(), 0) << kind;
     c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(1));
-    field();
-    EXPECT_EQ(calls, (std::vector<std::string>{"vm_disp", "disp_freeblock", "slot_execute(1)"})) << kind;
+    field(kDown);
+    EXPECT_TRUE(page_drawn()) << kind;
+    EXPECT_EQ(slot(), 1) << kind << ": the slot choice runs";
     EXPECT_EQ(c().ld(row(2), OptionRow::value), 1) << kind;
     EXPECT_EQ(cursor(), int32_t(kind)) << kind << ": the menu does not move meanwhile";
   }
@@ -257,7 +270,7 @@ TEST_F(CardPage, CircleStartsAnOperationAndTheWaysOut) {
       field();
       EXPECT_TRUE(sounds.empty()) << k.what;
     }
-    EXPECT_TRUE(calls.empty()) << k.what << ": nothing drawn as it closes";
+    EXPECT_TRUE(shown.empty()) << k.what << ": nothing drawn as it closes";
     EXPECT_EQ(c().ld(brc_sym_opt, OptionMenu::page), OPTION_RANKING) << k.what;
     EXPECT_EQ(c().ld(brc_sym_MemoryControl, MemoryControl::poll), 0u) << k.what;
   }
@@ -272,7 +285,7 @@ TEST_F(CardPage, StartLeavesExceptWhileTheLayerIsBusy) {
   field();  // the listing asked for, and started by the layer
   ASSERT_GT(c().ld(brc_sym_MemoryControl, MemoryControl::state), 0);
   field(kStart);
-  EXPECT_EQ(calls, (std::vector<std::string>{"vm_disp", "disp_freeblock", "slot_execute(1)"}));
+  EXPECT_TRUE(page_drawn());
   EXPECT_TRUE(sounds.empty());
   EXPECT_EQ(c().ld(brc_sym_opt, OptionMenu::page), OPTION_MEMORY_CARD);
   EXPECT_EQ(run_state(), 1) << "the save goes on";

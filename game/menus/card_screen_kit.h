@@ -17,14 +17,16 @@
 namespace menu_kit {
 
 // `card_screen`: the real card layer over the host's two cards (mc_rig) with what the card screens
-// draw and hear: the credit font in its slots, the draw list, the common sounds (sound_ear), the card
+// draw and hear: the credit font and the DC fonts in their slots, the draw list, the common sounds (sound_ear), the card
 // page's module data and the unlock table. `field` runs one field: the pads' held words (newly
 // pressed: held now and not in the field before), a new draw list, the screen's function, then the
-// layer's MemoryMain; `texts` and `boxes` read back what the field drew.
+// layer's MemoryMain; `texts`, `dc_texts` and `boxes` read back what the field drew.
 struct card_screen {
   static constexpr uint32_t kVertex03 = 0x1800000;
   static constexpr uint32_t kFontPictures = 0x1810000;
   static constexpr int16_t kFontSlot = 340;
+  static constexpr uint32_t kDcPictures = 0x1860000;
+  static constexpr int32_t kDcSlot = 350;
 
   std::unique_ptr<mc_rig::rig> r;
   std::unique_ptr<sound_ear> ear;
@@ -47,6 +49,7 @@ struct card_screen {
     return screen();
   }
   std::vector<draw_trace::text> texts();
+  std::vector<draw_trace::dc_text> dc_texts();
   std::vector<draw_trace::prim> boxes();
   bool shows(const std::string& s);
   int32_t word(uint32_t at);

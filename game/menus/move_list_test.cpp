@@ -1,5 +1,5 @@
 // The move-list page and its two drawers, proved by the page's words, the sounds it asks for, the
-// page drawer's calls and the sprites the drawers leave on the draw list.
+// page drawer's title and the sprites the drawers leave on the draw list.
 #include "game/menus/move_list.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@ namespace move_list_test {
 
 constexpr uint32_t kPictures = 0x1880000;  // the icon sheet's and the name pictures' headers
 constexpr uint32_t kMoves = 0x18A0000;     // the page drawer's moves, 32 bytes a row
+constexpr uint32_t kBases = 0x18A1000;     // and its y bases by character
+constexpr uint32_t kDcPictures = 0x18C0000;
+constexpr int32_t kDcSlot = 380;
 constexpr uint32_t kText = 0x18A8000;
 constexpr uint32_t kTraining = 0x18B0000;  // a TrainingInfo
 constexpr int32_t kIconSlot = 353, kNameSlots[2] = {370, 371};
@@ -59,7 +62,10 @@ struct page : menu_kit::menu_core {
       c.st_u8(kMoves + 32 * r + 2, 255);
     }
     c.st_u32(core_addr(c, brc_sym_tr_info), kTraining);
-    modes_kit::fake_skillref_disp(c, kMoves, kBaseY, &calls);
+    modes_kit::move_list_blocks(t, kMoves, kBases, kBaseY);
+    t.place(brc_sym_DcFontSlots);
+    const text_kit::dc_cells cells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
+    text_kit::dc_fonts(c, cells, kDcPictures, kDcSlot);
   }
   void characters(int16_t a, int16_t b) {
     c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0), a);
@@ -164,6 +170,7 @@ TEST(MoveList, OpeningTakesTheSideThatAsked) {
     p.pause_sub(r.pause_sub);
     p.c.st(kTraining, TrainingInfo::side, r.trainee);
     p.c.st_u32(core_addr(p.c, brc_sym_movelist_top), 4);
+    p.clear_list();
     InstDisp(p.c, 0);
     const int32_t want_chara = r.side == 0 ? 5 : 2;
     EXPECT_EQ(p.word(brc_sym_inst_chara), want_chara) << r.mode << " " << int(r.pause_sub);
@@ -172,7 +179,7 @@ TEST(MoveList, OpeningTakesTheSideThatAsked) {
     EXPECT_EQ(p.word(brc_sym_inst_chara1), 5);
     EXPECT_EQ(p.word(brc_sym_inst_chara2), 2);
     EXPECT_EQ(p.top(), 0);
-    EXPECT_TRUE(p.calls.empty()) << "opening draws nothing";
+    EXPECT_TRUE(draw_trace::trace(p.c).empty()) << "opening draws nothing";
   }
 }
 
@@ -185,15 +192,15 @@ TEST(MoveList, TheShownListsCount) {
     uint8_t variant;
     int16_t later0, later1;  // the characters after the page opened
     int32_t count;
-    std::string drawer;
+    std::string title;  // the list drawn
   } rows[] = {
-      {"side 0's own count", 0, 0, 5, 2, 8, "skillref_disp(5)"},
-      {"side 1's own count", 1, 0, 5, 2, 7, "skillref_disp(2)"},
-      {"character 2's variant", 1, 0x2, 5, 2, 10, "skillref_disp(2)"},
-      {"another variant bit", 1, 0x1, 5, 2, 7, "skillref_disp(2)"},
-      {"the variant of character 2 only", 0, 0x2, 5, 2, 8, "skillref_disp(5)"},
-      {"the count kept from the opening", 0, 0, 7, 2, 8, "skillref_disp(5)"},
-      {"the variant by the character now", 1, 0x2, 5, 3, 7, "skillref_disp(2)"},
+      {"side 0's own count", 0, 0, 5, 2, 8, "OBI FEN"},
+      {"side 1's own count", 1, 0, 5, 2, 7, "TO VARNE"},
+      {"character 2's variant", 1, 0x2, 5, 2, 10, "TIN VARNE"},
+      {"another variant bit", 1, 0x1, 5, 2, 7, "TO VARNE"},
+      {"the variant of character 2 only", 0, 0x2, 5, 2, 8, "OBI FEN"},
+      {"the count kept from the opening", 0, 0, 7, 2, 8, "OBI FEN"},
+      {"the variant by the character now", 1, 0x2, 5, 3, 7, "TO VARNE"},
   };
   for (const row& r : rows) {
     page p;
@@ -202,7 +209,9 @@ TEST(MoveList, TheShownListsCount) {
     p.characters(r.later0, r.later1);
     p.field();
     EXPECT_EQ(p.word(brc_sym_inst_count), r.count) << r.what;
-    EXPECT_EQ(p.calls, std::vector<std::string>{r.drawer}) << r.what;
+    const std::vector<draw_trace::dc_text> lines = draw_trace::dc_texts(p.c);
+    ASSERT_FALSE(lines.empty()) << r.what;
+    EXPECT_EQ(lines[0].s, r.title) << r.what;
   }
 }
 

@@ -21,6 +21,17 @@ struct OptionChoice : brc_record<OptionChoice> {
 };
 BRC_RECORD(OptionChoice, text, x, y, width);
 
+// One entry of the sound test's music list: the music's number, its title's two lines and its caption.
+struct MusicRow : brc_record<MusicRow> {
+  static constexpr field<int32_t> number{0};
+  static constexpr field<uint32_t> title1{4};
+  static constexpr field<uint32_t> title2{8};
+  static constexpr field<uint32_t> caption{12};
+  static constexpr uint32_t bytes = 16;
+};
+BRC_RECORD(MusicRow, number, title1, title2, caption);
+inline constexpr int32_t MUSIC_ROWS = 36;
+
 // One row of an option page: its text and place, the chosen choice, the number of choices (0: a plain
 // item) and the address of its OptionChoice list (0: none).
 struct OptionRow : brc_record<OptionRow> {
@@ -59,12 +70,13 @@ struct OptionMenu : brc_record<OptionMenu> {
   static constexpr field<int32_t> ranking_work{0x170};
   static constexpr field_array<OptionRow, 6> card_rows{0x178};
   static constexpr field_array<uint8_t, 36 * 16> bgm_list{0x22C};
+  static constexpr view_array<MusicRow, 36> music{0x22C};  // the sound test's music list
   static constexpr field<OptionRow> sound_header{0x7E8};
   static constexpr field_array<OptionRow, 2> password{0x800};
   static constexpr uint32_t bytes = 0x830;
 };
 BRC_RECORD(OptionMenu, page, bgm, settings, adjust, ranking_tabs, ranking_tab, ranking_word, ranking_work, card_rows,
-           bgm_list, sound_header, password);
+           bgm_list, music, sound_header, password);
 
 inline constexpr int32_t OPTION_ITEMS = 8;
 

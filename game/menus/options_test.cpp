@@ -88,16 +88,9 @@ class Options : public screen_kit::screen_test {
     run_until([](const field_record& r) { return r.job == 48; }, 20);
     ear->heard();
   }
-  // The functions the pages reach that the modes build later log their calls: the ranking's drawer,
-  // the sound test's handler and player (its drawers draw nothing), the memory-card page's slot menu.
+  // The ranking's drawer, which the modes build later, logs its calls.
   void fake_pages() {
     brc_test::fake(c(), &rank_normal, [this](Core&) { calls.push_back("rank_normal"); });
-    // The sound test's row handler, music player and drawers: the handler and the player log.
-    brc_test::fake(c(), &stst_mode, [this](Core&, uint32_t) { calls.push_back("stst_mode"); });
-    brc_test::fake(c(), &play_nextsnd, [this](Core&, uint32_t row) { calls.push_back("play_nextsnd(" + std::to_string(row) + ")"); });
-    for (auto drawer : {&stst_font_mode, &stst_font_bgm_vol, &stst_font_bgm, &stst_font_se, &stst_font_voice, &stst_font_exit})
-      brc_test::fake(c(), drawer, [](Core&, uint32_t) {});
-    modes_kit::fake_card_slots(c(), &calls);
   }
   // The menu running (job 48, step 1) with the cursor and the page word planted.
   void at_menu(int32_t cursor, int32_t page = 0) {
@@ -233,8 +226,8 @@ TEST_F(Options, CircleOpensTheItemsPage) {
   };
   const page_case cases[] = {
       {0, {}, {}, "GAME OPTIONS"},
-      {1, {}, {"stst_mode", "play_nextsnd(0)"}, "SOUND TEST"},
-      {2, {}, {"vm_disp", "disp_freeblock"}},
+      {1, {}, {}, "SOUND TEST"},
+      {2, {}, {}, "MEMORY CARD"},
       {3, {}, {"rank_normal"}, "RANKING"},
       {4, {}, {}, "ADJUST SETTINGS"},
       {6, {}, {}, "PASSWORD"},
@@ -281,8 +274,10 @@ TEST_F(Options, PagesRunInBitOrderAndTheMenuComesBack) {
   at_menu(4, OPTION_SOUND_TEST | OPTION_MEMORY_CARD | OPTION_RANKING);
   Opt_SoundTest(c(), 0);  // opened as the menu's Circle opens them
   Opt_MemAccess(c(), 0);
-  field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"stst_mode", "play_nextsnd(0)", "vm_disp", "disp_freeblock", "rank_normal"}));
+  const field_record all = field();
+  EXPECT_EQ(calls, (std::vector<std::string>{"rank_normal"}));
+  EXPECT_EQ(dc_count(all, "SOUND TEST"), 1);
+  EXPECT_EQ(dc_count(all, "MEMORY CARD"), 1);
   // Cross leaves the three pages (the ranking at once; the sound test while no music plays).
   const field_record crossed = field({kCross});
   EXPECT_EQ(crossed.word("page") & OPTION_RANKING, 0);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,7 @@ constexpr uint32_t kDcPictures = 0x1880000;
 constexpr int32_t kDcSlot = 350;
 constexpr uint32_t kMovePictures = 0x1900000;  // the move list's icon sheet and name pictures
 constexpr uint32_t kMoves = 0x1920000;         // the move list's page drawer's moves
+constexpr uint32_t kMoveBases = 0x1921000;     // and its y bases
 constexpr int32_t kIconSlot = 353, kNameSlots[2] = {370, 371};
 
 constexpr int32_t kTitleJob = 3, kGalleryJob = 27, kAutoSaveJob = 45, kFightJob = 32;
@@ -92,7 +95,7 @@ class PauseMenu : public ::testing::Test {
       c.st_u8(kMoves + 32 * r + 1, uint8_t(r % 30));
       c.st_u8(kMoves + 32 * r + 2, 255);
     }
-    modes_kit::fake_skillref_disp(c, kMoves, 96, &calls);
+    modes_kit::move_list_blocks(f->t, kMoves, kMoveBases, 96);
     modes_kit::fake_set_default(c);
     menu_kit::training_pages(f->t);
     menu_kit::training_page_fns(f->t, kPagesAt);
@@ -134,6 +137,10 @@ class PauseMenu : public ::testing::Test {
       ++fought;
     }
     return {p, cursor(), ear->sent(), draw_trace::boxes(c()), draw_trace::dc_texts(c())};
+  }
+  // The move list's title among a field's DC-font lines.
+  static bool titled(const field_out& o, const std::string& name) {
+    return std::any_of(o.items.begin(), o.items.end(), [&](const draw_trace::dc_text& t) { return t.s == name; });
   }
   // A pause opened by Start on pad 0: its first field.
   field_out open() { return field(kStart); }
@@ -418,9 +425,8 @@ TEST_F(PauseMenu, NormalPageCommandList) {
     field(p == 0 ? kCircle : 0, p == 1 ? kCircle : 0);
     EXPECT_EQ(sub(), p + 1);
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_inst_side)), int32_t(p));
-    calls.clear();
     const field_out out = field(kStart);
-    EXPECT_EQ(calls, std::vector<std::string>{p == 0 ? "skillref_disp(1)" : "skillref_disp(2)"});
+    EXPECT_TRUE(titled(out, p == 0 ? "REN HOLLIS" : "TO VARNE")) << "the list of side " << p << "'s character";
     EXPECT_EQ(out.pause, 1) << "Start does not close the pause under the list";
     field(kCross);
     EXPECT_EQ(sub(), 0) << "Cross closes the list";
@@ -521,9 +527,7 @@ TEST_F(PauseMenu, GalleryPageSubScreens) {
   set_cursor(4);
   field(0, kCircle);
   EXPECT_EQ(sub(), 2);
-  calls.clear();
-  field(kStart);
-  EXPECT_EQ(calls, std::vector<std::string>{"skillref_disp(2)"});
+  EXPECT_TRUE(titled(field(kStart), "TO VARNE"));
   EXPECT_EQ(pause(), 1);
   field(kCross);
   EXPECT_EQ(sub(), 0);

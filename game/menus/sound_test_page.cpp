@@ -146,12 +146,7 @@ void draw(Core& c, uint32_t helps, int32_t r) {
 
 void Opt_SoundTest(Core& c, int32_t run) {
   if (run == 0) {
-    c.st(brc_sym_opt, OptionMenu::bgm, -1);
-    c.st_u32(core_addr(c, brc_sym_SoundTestLayer0), 0);
-    c.st_u32(core_addr(c, brc_sym_SoundTestLayer1), uint32_t(-1));
-    constexpr uint32_t kIdleWords = 1u << 4 | 1u << 5 | 1u << 11 | 1u << 12 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 17;
-    for (uint32_t i = 0; i < SoundTestWork::word.count; ++i)
-      c.st(work(c), SoundTestWork::word.at(i), (kIdleWords >> i & 1) != 0 ? -1 : 0);
+    soundtest_init(c);
     c.st(header(), OptionRow::choices, uint32_t(brc_sym_SoundTestRows));
     c.st_u32(leave_at(c), 0);
     return;

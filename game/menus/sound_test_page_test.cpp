@@ -1,8 +1,7 @@
 // The sound test page's frame on a menu Core: the opening's words, the rows and the help line by the
 // row's state, Up and Down (blocked while a pack loads or while Left or Right is held, forgetting the
-// packs), the cursor row's handler, the music player and the six drawers through the page's tables
-// with the copied row record, Cross and Circle leaving by row and state, and the leaving that waits for
-// the music to stop.
+// packs), the cursor row's handler and the six drawers through the page's tables, Cross and Circle
+// leaving by row and state, and the leaving that waits for the music to stop.
 #include "game/menus/sound_test_page.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/options.h"
 #include "game/menus/rows/sound_test_page.h"
+#include "game/modes/modes_kit.h"
 #include "game/modes/sound_test_rows.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_effects.h"
@@ -29,13 +29,10 @@ using menu_kit::kCross;
 using menu_kit::kStart;
 constexpr uint32_t kUp = 0x1000, kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
 constexpr uint32_t kRowsAt = 0x1FB000;  // where the test puts the row functions' code
+constexpr uint32_t kTexts = 0x1A40000, kTables = 0x1A50000;  // the music list's texts, the volume steps
 const char* const kRowFns[] = {"stst_mode",      "stst_bgm_vol",      "stst_bgm",      "stst_se",
                                "stst_voice",     "stst_exit",         "stst_font_mode", "stst_font_bgm_vol",
                                "stst_font_bgm",  "stst_font_se",      "stst_font_voice", "stst_font_exit"};
-void (*const kFakes[])(Core&, uint32_t) = {&stst_mode,      &stst_bgm_vol,      &stst_bgm,      &stst_se,
-                                           &stst_voice,     &stst_exit,         &stst_font_mode, &stst_font_bgm_vol,
-                                           &stst_font_bgm,  &stst_font_se,      &stst_font_voice, &stst_font_exit};
-
 class SoundTest : public ::testing::Test {
  protected:
   SoundTest() {
@@ -46,19 +43,13 @@ class SoundTest : public ::testing::Test {
     c.st(h, OptionRow::x, ee_fpu_cvt_s_w(64));
     c.st(h, OptionRow::y, ee_fpu_cvt_s_w(112));
     c.st(h, OptionRow::count, 6);
-    // The row functions at addresses of their own, the tables bound to them; each logs its call
-    // with the record's y (the copy's) and whether it is the cursor row's copy.
+    // The row functions at addresses of their own, the tables bound to them.
     uint32_t at = kRowsAt;
     for (const core_fn_def& def : brc_game_lists_gathered().functions)
       for (const char* name : kRowFns)
         if (std::string(def.name) == name) p.t.register_fn(def, at += 0x40);
     brc_test::write_data(c, brc_data_sound_test_page);
-    for (size_t i = 0; i < std::size(kFakes); ++i)
-      brc_test::fake(c, kFakes[i], [this, i](Core& core, uint32_t record) {
-        calls.push_back(std::string(kRowFns[i]) + "@" + std::to_string(int(draw_trace::as_float(core.ld(record, OptionRow::y).bits))));
-        records.push_back(record);
-      });
-    brc_test::fake(c, &play_nextsnd, [this](Core&, uint32_t row) { calls.push_back("play_nextsnd(" + std::to_string(row) + ")"); });
+    modes_kit::sound_test_data(p.t, c, kTexts, kTables);
     p.ear->heard();
   }
   uint32_t work() { return core_addr(c, brc_sym_SoundTestWork); }
@@ -68,8 +59,6 @@ class SoundTest : public ::testing::Test {
   int32_t leaving() { return c.ld_s32(core_addr(c, brc_sym_SoundTestLeave)); }
   void music(int32_t playing) { c.st(core_addr(c, brc_sym_SoundDriver), SoundDriver::status, playing); }
   std::vector<int32_t> field(uint32_t held0 = 0, uint32_t pressed0 = 0, uint32_t held1 = 0, uint32_t pressed1 = 0) {
-    calls.clear();
-    records.clear();
     return p.field(&Opt_SoundTest, held0, pressed0, held1, pressed1);
   }
   // The field's help line (credit font at x 64, y 432).
@@ -82,8 +71,6 @@ class SoundTest : public ::testing::Test {
 
   menu_kit::option_page p{OPTION_SOUND_TEST};
   Core& c = p.c;
-  std::vector<std::string> calls;
-  std::vector<uint32_t> records;
 };
 
 // Opening: the music entry -1, the pair of sound-layer words 0 and -1, the shared state's idle words -1
@@ -105,17 +92,26 @@ TEST_F(SoundTest, OpeningKeepsTheCursor) {
   EXPECT_EQ(cursor(), 3);
 }
 
-// Each field: the cursor row's handler, the player with the cursor row, then the six drawers in row
-// order, all with the cursor row's copied record (its y 160) in the page's frame, not the table's.
-TEST_F(SoundTest, HandlerPlayerAndDrawersEachField) {
+// Each field: the cursor row's handler (Right moves the music cursor), then all six drawers, each at
+// its own place whatever the cursor row: the mode, the volume, the music entry with its caption and
+// the play and medley lines, the bank's and the voice set's names with their number lines.
+TEST_F(SoundTest, HandlerAndDrawersEachField) {
   Opt_SoundTest(c, 0);
   set_cursor(2);
-  field();
-  EXPECT_EQ(calls, (std::vector<std::string>{"stst_bgm@160", "play_nextsnd(2)", "stst_font_mode@160", "stst_font_bgm_vol@160",
-                                             "stst_font_bgm@160", "stst_font_se@160", "stst_font_voice@160",
-                                             "stst_font_exit@160"}));
-  for (uint32_t r : records) EXPECT_EQ(r, records.front());
-  EXPECT_NE(records.front(), uint32_t(brc_sym_SoundTestWorkRows) + 2 * OptionRow::bytes) << "a copy";
+  EXPECT_EQ(field(kRight), std::vector<int32_t>{6});
+  EXPECT_EQ(c.ld(work(), SoundTestWork::bgm_cursor), 1);
+  std::vector<draw_trace::text> drawn;
+  for (const draw_trace::text& t : p.texts())
+    if (t.y < 400) drawn.push_back(t);
+  constexpr uint32_t kOn = 0x80, kOff = 0x28;
+  const std::vector<draw_trace::text> want = {
+      {"STEREO", 288, 120, kOn, 4.0f},     {"SILENT", 288, 168, kOn, 4.0f},
+      {"01", 288, 216, kOn, 4.0f},         {"-- TO --", 320, 216, kOn, 4.0f},
+      {"TRACK 01", 324, 236, kOn, 4.0f},   {"PLAYNO 00", 112, 236, kOff, 4.0f},
+      {"MEDLEY OFF", 112, 256, kOff, 4.0f}, {"REN HOLLIS", 288, 290, kOn, 4.0f},
+      {"PLAYNO 00", 324, 310, kOff, 4.0f}, {"REN HOLLIS TYPE-A", 288, 338, kOn, 4.0f},
+      {"PLAYNO 00", 324, 358, kOff, 4.0f}};
+  EXPECT_EQ(drawn, want);
   const draw_trace::dc_text title = p.dc("SOUND TEST"), bgm = p.dc("BGM TEST"), exit = p.dc("EXIT");
   EXPECT_EQ(title.font, 0);
   EXPECT_EQ(exit.y - bgm.y, 176.0f) << "rows at 96 and 272 below the base";
@@ -181,8 +177,8 @@ TEST_F(SoundTest, UpAndDown) {
 }
 
 // Cross leaves (59) on MODE, BGM VOLUME and EXIT, on BGM TEST with no track, on SE TEST and VOICE TEST
-// with nothing loaded; otherwise it is the row's. Circle leaves on EXIT (57). Nothing leaves while a
-// pack loads.
+// with nothing loaded; otherwise it is the row's (stopping the music, or back to choosing a pack,
+// with 59 too). Circle leaves on EXIT (57). Nothing leaves while a pack loads.
 TEST_F(SoundTest, CrossAndCircleLeaveByRowAndState) {
   struct leave_case {
     int32_t row;
@@ -193,8 +189,8 @@ TEST_F(SoundTest, CrossAndCircleLeaveByRowAndState) {
   };
   const leave_case cases[] = {
       {0, -1, -1, -1, -1, kCross, true, 59},  {1, 3, 2, 2, -1, kCross, true, 59},  {5, 3, 2, 2, -1, kCross, true, 59},
-      {2, -1, 2, 2, -1, kCross, true, 59},    {2, 4, -1, -1, -1, kCross, false, 0}, {3, 4, -1, 2, -1, kCross, true, 59},
-      {3, -1, 5, -1, -1, kCross, false, 0},   {4, 4, 5, -1, -1, kCross, true, 59}, {4, -1, -1, 6, -1, kCross, false, 0},
+      {2, -1, 2, 2, -1, kCross, true, 59},    {2, 4, -1, -1, -1, kCross, false, 59}, {3, 4, -1, 2, -1, kCross, true, 59},
+      {3, -1, 5, -1, -1, kCross, false, 59},  {4, 4, 5, -1, -1, kCross, true, 59}, {4, -1, -1, 6, -1, kCross, false, 59},
       {5, -1, -1, -1, -1, kCircle, true, 57}, {0, -1, -1, -1, -1, kCircle, false, 0}, {0, -1, -1, -1, 3, kCross, false, 0},
       {0, -1, -1, -1, -1, kStart, false, 0}};
   for (const leave_case& k : cases) {
@@ -208,7 +204,7 @@ TEST_F(SoundTest, CrossAndCircleLeaveByRowAndState) {
     music(0);
     const std::vector<int32_t> sounds = field(0, k.key);
     EXPECT_EQ(leaving(), k.leaves ? 1 : 0) << k.row << " key " << k.key;
-    EXPECT_EQ(sounds, k.leaves ? std::vector<int32_t>{k.sound} : std::vector<int32_t>{}) << k.row << " key " << k.key;
+    EXPECT_EQ(sounds, k.sound != 0 ? std::vector<int32_t>{k.sound} : std::vector<int32_t>{}) << k.row << " key " << k.key;
     EXPECT_EQ(p.open(OPTION_SOUND_TEST), !k.leaves) << k.row << ": with no music the page closes that field";
   }
 }
@@ -222,7 +218,7 @@ TEST_F(SoundTest, LeavingWaitsForTheMusicToStop) {
   music(1);
   c.st_u32(core_addr(c, brc_sym_BgmTrack), 7);
   field();
-  EXPECT_TRUE(calls.empty()) << "no row runs while leaving";
+  EXPECT_TRUE(p.texts().empty()) << "no row runs or draws while leaving";
   EXPECT_TRUE(p.open(OPTION_SOUND_TEST));
   EXPECT_EQ(c.ld(brc_sym_opt, OptionMenu::bgm), -1);
   EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_BgmTrack)), -1) << "freed";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "game/battle/player.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/random.h"
@@ -34,6 +36,9 @@
 #include "game/menus/rows/card_page.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/move_list.h"
+#include "game/modes/rows/move_list_page.h"
+#include "game/modes/rows/sound_test_rows.h"
+#include "game/modes/sound_test_rows.h"
 #include "game/menus/rows/quick_select.h"
 #include "game/menus/rows/recording_menu.h"
 #include "game/menus/rows/select.h"
@@ -147,65 +152,6 @@ void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls) {
   });
 }
 
-void fake_card_slots(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &vm_disp, [calls](Core&, uint32_t) {
-    if (calls) calls->push_back("vm_disp");
-  });
-  brc_test::fake(c, &disp_freeblock, [calls](Core&, uint32_t) {
-    if (calls) calls->push_back("disp_freeblock");
-  });
-  brc_test::fake(c, &slot_execute, [calls](Core& core, int32_t active) {
-    if (calls) calls->push_back("slot_execute(" + std::to_string(active) + ")");
-    const uint32_t state = core_addr(core, brc_sym_CardSlotState);
-    const uint32_t slot = core_addr(core, brc_sym_CardPageSlot);
-    const uint32_t busy = core_addr(core, brc_sym_CardPageBusy);
-    if (active == 0) return core.st_u32(state, 0);
-    const auto back = [&] {
-      MemoryOpen(core);
-      core.st_u32(busy, 0);
-      core.st_u32(state, 0);
-    };
-    const int32_t s = core.ld_s32(slot);
-    switch (core.ld_s32(state)) {
-      case 0: {
-        const menu_key k = menu_repeat_both(core, {PAD_UP, PAD_DOWN});
-        if (k.key >= 0 && k.acts) {
-          sound_request(core, SOUND_MENU_MOVE);
-          core.st_u32(slot, uint32_t(menu_wrap(s, k.key == 0 ? -1 : 1, 2)));
-        }
-        if (menu_pressed_any(core, BUTTON_CROSS)) {
-          sound_request(core, SOUND_MENU_CANCEL);
-          return core.st_u32(slot, uint32_t(CARD_PAGE_NO_SLOT));
-        }
-        if (!menu_pressed_any(core, BUTTON_CIRCLE)) return;
-        sound_request(core, SOUND_MENU_DECIDE);
-        const int32_t chosen = core.ld_s32(slot);
-        if (core.ld_s32(core_addr(core, brc_sym_CardPageKind)) == 1) {
-          MemoryClose(core);
-          MemoryLoad(core, uint32_t(chosen));
-          core.st_u32(core_addr(core, brc_sym_CardLoadTimer), uint32_t(-100));
-          core.st_u32(state, 2);
-          core.st_u32(core_addr(core, brc_sym_CardLoadStep), 0);
-        } else {
-          MemAccess_Save(core, 0, chosen);
-          core.st_u32(busy, 1);
-          core.st_u32(state, 1);
-        }
-        return;
-      }
-      case 1:
-        if (MemAccess_Save(core, 1, s) != 0) back();
-        return;
-      case 2:
-        if (MemAccess_Load(core, 1, s) == 0) return;
-        SetLimitStatus(core);
-        back();
-        return;
-      default: return;
-    }
-  });
-}
-
 void fake_set_default(Core& core, std::vector<std::string>* log) {
   brc_test::fake(core, &set_default, [log](Core& c, int32_t side, int32_t row) {
     if (log) log->push_back("set_default(" + std::to_string(side) + ", " + std::to_string(row) + ")");
@@ -221,22 +167,55 @@ void fake_set_default(Core& core, std::vector<std::string>* log) {
   });
 }
 
-void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls) {
-  brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
-    if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
-    const int32_t top = core.ld_s32(core_addr(core, brc_sym_movelist_top));
-    const int32_t side = core.ld_s32(core_addr(core, brc_sym_inst_side));
-    guest_frame text(core, 32, true);
-    for (int32_t i = 0; i < MOVE_LIST_ROWS; ++i) {
-      const uint32_t row = moves + 32 * uint32_t(top + i);
-      uint32_t n = 0;
-      for (uint8_t code; n < 31 && (code = core.ld_u8(row + 1 + n)) != 255; ++n) core.st_u8(text.addr() + n, uint8_t(code + 48));
-      core.st_u8(text.addr() + n, 0);
-      const int32_t y = base_y + 64 * i;
-      SkillDraw(core, top + i, side != 0 ? 1 : 0, 128, y, EE_F32_ONE, ee_f32{0x42800000u});
-      CommandDraw(core, text.addr(), 96, y + 32, EE_F32_ONE, EE_F32_ONE);
-    }
-  });
+void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, int32_t base_y) {
+  Core& c = t.c;
+  brc_test::write_data(c, brc_data_move_list_page);
+  const core_bound blocks[] = {brc_sym_MoveBlock1,  brc_sym_MoveBlock2,  brc_sym_MoveBlock3,  brc_sym_MoveBlock4,
+                               brc_sym_MoveBlock5,  brc_sym_MoveBlock6,  brc_sym_MoveBlock7,  brc_sym_MoveBlock8,
+                               brc_sym_MoveBlock9,  brc_sym_MoveBlock10, brc_sym_MoveBlock11, brc_sym_MoveBlock12,
+                               brc_sym_MoveBlock13, brc_sym_MoveBlock14, brc_sym_MoveBlock15, brc_sym_MoveBlock16,
+                               brc_sym_MoveBlock17, brc_sym_MoveBlock18, brc_sym_MoveBlockTin};
+  uint32_t entry = brc_sym_MoveBlocks;
+  for (core_bound b : blocks) {
+    t.place(b, moves);
+    c.st_u32(entry, moves);  // the table's word as the host binds it
+    entry += 4;
+  }
+  t.place(brc_sym_MoveYBase, bases);
+  for (uint32_t id = 1; id <= 18; ++id) c.st_u32(bases + 4 * (id - 1), uint32_t(base_y));
+}
+
+void sound_test_tables(Core& c, uint32_t texts, uint32_t tables) {
+  brc_test::write_data(c, brc_data_sound_test_rows);
+  static const char* const kCaptions[36] = {
+      "-- REN --",       "-- TO --",           "-- ZEV --",           "-- CORVIN --",     "-- VOSK --",
+      "-- GRANDOLF --",  "-- TEVIN --",        "-- DORMA --",         "-- ORMEDA --",     "-- LIN --",
+      "-- BARTEL --",    "-- OBI --",          "-- REKO --",          "-- OSTER --",      "-- LAMBRECHT --",
+      "-- NERIS --",     "-- REN VS TO --",    "-- VOSK VS CORVIN --", "-- DOU CHARA --", "-- OPENING --",
+      "-- OPTION --",    "-- EDIT --",         "-- CHARACTER SELECT --", "-- PROFILE --", "-- CONTINUE --",
+      "-- GAME OVER --", "-- VS DEMO --",      "-- WIN DEMO --",      "-- LAMBRECHT DEMO --", "-- NERIS DEMO --",
+      "-- ENDING1 --",   "-- ENDING2 --",      "-- ENDING3 --",       "-- ENDING4 --",    "-- BORAN --",
+      "-- MALKORA --"};
+  uint32_t at = texts;
+  const auto put = [&](const std::string& s) {
+    const uint32_t start = at;
+    for (char ch : s) c.st_u8(at++, uint8_t(ch));
+    c.st_u8(at++, 0);
+    return start;
+  };
+  for (uint32_t e = 0; e < 36; ++e) {
+    char title[32];
+    if (e < 34)
+      std::snprintf(title, sizeof title, "%02u-TRACK %02u", e, e);
+    else
+      std::snprintf(title, sizeof title, "XX-TRACK %02u", e);
+    const uint32_t row = OptionMenu::music.at(e).in(brc_sym_opt);
+    c.st(row, MusicRow::number, kSoundTestMusic[e]);
+    c.st(row, MusicRow::title1, put(title));
+    c.st(row, MusicRow::title2, put(""));
+    c.st(row, MusicRow::caption, put(kCaptions[e]));
+  }
+  for (uint32_t i = 0; i < 5; ++i) c.st_u32(tables + 4 * i, uint32_t(kSoundTestVolumes[i]));
 }
 
 void fake_disp_hande(Core& c, std::vector<std::string>& calls) {

@@ -11,6 +11,8 @@
 
 #include "game/runtime/core.h"
 #include "game/runtime/record.h"
+#include "game/modes/rows/sound_test_rows.h"
+#include "testing/core_kit.h"
 
 namespace modes_kit {
 
@@ -28,19 +30,6 @@ void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls);
 // and stage loads it asks for ("ProfileLoad", "StgSelLoad").
 void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls);
 
-// ---- game/modes/card_slots.h --------------------------------------------------------------------
-// The card page's slot menu as the modes' services describe it. vm_disp and disp_freeblock only log
-// ("vm_disp", "disp_freeblock"); a field of slot_execute (logged "slot_execute(flag)"): with the
-// flag 0 its run state 0. Otherwise by the run state: 0, the slot choice: Up or Down held on either
-// pad (Up first, pad 0 first) moves the slot over the two with the menu repeat and sound 55; Cross
-// newly pressed on either pad: sound 59 and no slot (-1); Circle: sound 57 and, for a load, the
-// layer closed, MemoryLoad(slot), the load's timer -100, run state 2 and its step 0; for a save
-// MemAccess_Save(0, slot), the busy flag 1 and run state 1. 1: MemAccess_Save(1, slot) and, once it
-// ends, the layer reopened (MemoryOpen), the busy flag 0 and the slot choice again; 2:
-// MemAccess_Load(1, slot) and, once it ends, SetLimitStatus, the layer reopened, the busy flag 0
-// and the slot choice again.
-void fake_card_slots(Core& c, std::vector<std::string>* calls = nullptr);
-
 // ---- game/modes/key_config.h --------------------------------------------------------------------
 // set_default as its line says: on row 11 with Circle or R2 newly pressed on the side's pad, sound 57
 // and the side's defaults; outside the options into its fighter too. Each call is logged as
@@ -48,12 +37,28 @@ void fake_card_slots(Core& c, std::vector<std::string>* calls = nullptr);
 void fake_set_default(Core& core, std::vector<std::string>* log = nullptr);
 
 // ---- game/modes/move_list_page.h ----------------------------------------------------------------
-// skillref_disp as the move list expects it to draw: for each of the five lines i, the move r = the
-// first shown + i: its name, SkillDraw(r, shown side != 0, 128, base_y + 64 i, 1, 64), and its input,
-// CommandDraw of the move's command text (its codes + 48 up to the 255) at (96, base_y + 64 i + 32),
-// depth 1, alpha 1. The moves are the test's: 32-byte rows at `moves` (byte 0 the frame kind, then the
-// codes). Each call is logged as "skillref_disp(chara)".
-void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls = nullptr);
+// The move list's data as the executable holds it, for the real page drawer: every character's move
+// block and the hidden variant's at `moves` (32-byte rows the test writes: byte 0 the frame kind,
+// then the codes up to a 255), the block table pointing there, the page's y base `base_y` for every
+// character in a table placed at `bases`, and the drawer's own texts and frame colours.
+void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, int32_t base_y);
+
+// ---- game/modes/sound_test_rows.h ---------------------------------------------------------------
+// The sound test's data as the executable holds it: the option record's music list (36 entries: the
+// game's music numbers and captions, the titles "NN-TRACK NN" with "XX" for the last two, written
+// from `texts`), the five volume steps 0, 32, 64, 96, 127 in a table placed at `tables`, the used
+// words placed after it, and the page rows' own tables and texts. `t` places the rows on `c` (a
+// test_core or a test host).
+void sound_test_tables(Core& c, uint32_t texts, uint32_t tables);
+template <class Kit>
+void sound_test_data(Kit& t, Core& c, uint32_t texts, uint32_t tables) {
+  t.place(brc_sym_SoundTestVolumes, tables);
+  t.place(brc_sym_SoundTestUsed, tables + 32);
+  sound_test_tables(c, texts, tables);
+}
+inline constexpr int32_t kSoundTestVolumes[5] = {0, 32, 64, 96, 127};
+inline constexpr int32_t kSoundTestMusic[36] = {1,  16, 2,  18, 3,  5,  17, 6,  19, 10, 7,  4,  8,  9,  11, 12, 13, 15,
+                                                14, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
 
 // ---- game/modes/select_parts.h ------------------------------------------------------------------
 // sc's per-side decide-button hold counters (s8) and the extra-colour bits they earn.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/records/rows/player.h"
@@ -151,5 +152,19 @@ class loader_host {
   }
   std::function<uint32_t(uint32_t, uint32_t)> script_;
 };
+
+// The reads queued and not yet taken, (file, destination), taken: the loader's ring read up to its
+// write position, so the loader stands idle afterwards.
+inline std::vector<std::pair<int32_t, uint32_t>> take_reads(Core& c) {
+  std::vector<std::pair<int32_t, uint32_t>> out;
+  const uint32_t l = core_addr(c, brc_sym_FileLoader);
+  const uint32_t ring = core_addr(c, brc_sym_FileRequest);
+  for (int32_t i = c.ld(l, FileLoader::read); i != c.ld(l, FileLoader::write); i = (i + 1) % int32_t(FILE_RING)) {
+    const uint32_t e = FileRequestRing::entry.at(uint32_t(i)).in(ring);
+    out.push_back({c.ld(e, FileRequest::file), c.ld(e, FileRequest::dest)});
+  }
+  c.st(l, FileLoader::read, c.ld(l, FileLoader::write));
+  return out;
+}
 
 }  // namespace brc_test

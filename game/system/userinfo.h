@@ -72,6 +72,7 @@ struct UserInfo : brc_record<UserInfo> {
   static constexpr field<int8_t> music_volume{0x73};   // the setting: where fades and dips end
   static constexpr field<int8_t> music_current{0x74};  // the volume playing now
   static constexpr field_array<uint8_t, 4> levels{0x75};
+  static constexpr view<uint8_t> volume_index{0x78};  // the sound test's music volume step, 0-4
   // The time setting (3: a round that runs out of time can still be perfect).
   static constexpr view<uint8_t> time_setting{0x68};
   // Survival: nonzero, a won fight goes straight on to the next fight instead of the select screen.
@@ -100,5 +101,5 @@ struct UserInfo : brc_record<UserInfo> {
 };
 BRC_RECORD(UserInfo, keys, picture_offset, margin, rules, phase, rules_tail, word_70, sound_mode, music_volume,
            music_current, levels, display, extra, characters, usecol, player_kind, check_word, signature, versus,
-           high_scores, name, gcheck, gstart, character_kind, survival_direct, kind_option, time_setting);
+           high_scores, name, gcheck, gstart, character_kind, survival_direct, kind_option, time_setting, volume_index);
 static_assert(UserInfo::gstart.off + UserInfo::gstart.count * 4 == UserInfo::bytes, "gstart ends the record");
