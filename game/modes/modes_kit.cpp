@@ -65,7 +65,6 @@
 #include "game/runtime/frame.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
-#include "game/story/story_kit.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
 #include "game/system/jobs.h"
