@@ -6,6 +6,14 @@
 
 #include "game/runtime/core.h"
 
+// TitleFlags, kept across title visits: the first attract pass started; show the ranking next (an
+// attract fight or a game over ended); run the title's set-up once more (the arcade's tenth stage);
+// the next attract turn is the opening film.
+inline constexpr uint32_t TITLE_FLAG_STARTED = 0x1;
+inline constexpr uint32_t TITLE_FLAG_RANKING = 0x2;
+inline constexpr uint32_t TITLE_FLAG_REPEAT = 0x4;
+inline constexpr uint32_t TITLE_FLAG_OPENING = 0x8;
+
 void TitleInit(Core& c);
 void TitleLoad(Core& c);
 void TitleMain(Core& c);
