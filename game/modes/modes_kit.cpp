@@ -523,15 +523,7 @@ void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls) {
   });
 }
 
-void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &chk_kakusicmd, [calls](Core& core, int32_t reset) {
-    log_call(calls, "chk_kakusicmd(" + std::to_string(reset) + ")");
-    if (reset != 0) core.fill(core_addr(core, brc_sym_TitleHidden), 0, 8);
-  });
-}
-
 void fake_title_calls(Core& c, std::vector<std::string>* calls) {
-  fake_chk_kakusicmd(c, calls);
   fake_Tranning_init(c, calls);
   fake_init_survival(c, calls);
   fake_InitSurvivalBattle(c, calls);

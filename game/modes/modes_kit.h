@@ -147,10 +147,6 @@ void fake_init_survival(Core& c, std::vector<std::string>* calls = nullptr);
 void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr);
 
 // ---- game/modes/title.h -------------------------------------------------------------------------
-// chk_kakusicmd(reset): reset non-zero puts both hidden sequences back to their start; 0 is a field
-// of the matcher, which no sequence reaches here. Logged as "chk_kakusicmd(reset)".
-void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls = nullptr);
-
 // Every call the title menu's items and the demo fight make into modules not built yet: the modes'
 // above and the story's (game/story/story_kit.h).
 void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr);
