@@ -1,5 +1,5 @@
 // The stage select screen's jobs through the screens' kit: job 18 waits for the screen's file, job
-// 19 plays its steps to the arcade's next job (the menus kit's VsCpuCtrl), job 20 passes it by in
+// 19 plays its steps to the arcade's next job (VsCpuCtrl, as built), job 20 passes it by in
 // versus and training; its sounds and music, the stage number it corrects, a cancel, a challenger,
 // and a work block the arena cannot give.
 #include "game/menus/stage_select.h"
