@@ -7,7 +7,6 @@
 #include "game/battle/player.h"
 #include "game/object_draw/draw_pass.h"
 #include "game/draw/rows/cells.h"
-#include "game/modes/sound_mode.h"
 #include "game/runtime/ee_float.h"
 
 namespace player_setup_test {
@@ -108,10 +107,7 @@ TEST(PlayerSetup, SettingButtonsToggleTheComputerChangeTheColourAndPlayTheSound)
   setup f;
   const uint32_t numbers = core_addr(f.c, brc_sym_PlayerSettingNumbers);
   PlayerInit(f.c);
-  std::vector<std::string> sounds;
-  brc_test::fake(f.c, &sound_request_main, [&](Core&, int32_t n, int32_t k) {
-    sounds.push_back(std::to_string(n) + "," + std::to_string(k));
-  });
+  battle_kit::sound_rig sound(f.t);
   // Side 0 on the computer page, side 1 on the colour page (colour 5 wraps to 0).
   f.c.st(numbers, PlayerSettingNumbers::page.at(1), 1);
   f.pad(0, 0, 0x4);
@@ -130,11 +126,12 @@ TEST(PlayerSetup, SettingButtonsToggleTheComputerChangeTheColourAndPlayTheSound)
   f.c.st(numbers, PlayerSettingNumbers::sound.at(0), 33);
   f.pad(0, 0, 0x8);
   f.pad(1, 0, 0);
+  sound.sent();
   PlayerSetting(f.c);
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(sound.sent().empty());
   f.pad(0, 0, 0x20);
   PlayerSetting(f.c);
-  EXPECT_EQ(sounds, std::vector<std::string>{"33,0"});
+  EXPECT_EQ(sound.sent(), std::vector<std::string>{"33"}) << "the common sound 33";
 }
 
 }  // namespace player_setup_test

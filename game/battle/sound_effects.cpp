@@ -68,23 +68,6 @@ void keep_key(Core& c, int32_t key) {
   set_last_key(c, c.ld(core_addr(c, brc_sym_SoundDriver), SoundDriver::wait) != 0 ? -1 : key);
 }
 
-// The next channel becomes current, freed and stopped.
-void rotate(Core& c) {
-  int32_t next = current(c) + 1;
-  if (next > int32_t(SE_CHANNELS)) next = 1;
-  c.st_u32(channel_word(c), uint32_t(next));
-  set_owner(c, next, SE_FREE);
-  SnDrvStop(c, next);
-}
-
-// Sound k of a pack, sent on the current channel unless it is too big.
-void send_sound(Core& c, uint32_t pack, int32_t k) {
-  const uint32_t from = c.ld(pack, SePack::offset.at(uint32_t(k)));
-  const uint32_t to = c.ld(pack, SePack::offset.at(uint32_t(k + 1)));
-  const int32_t size = int32_t(to - from);
-  if (size < int32_t(SE_SEND_MAX)) SnDrvSeTrans(c, pack + (from & ~3u), uint32_t(size), current(c));
-}
-
 int32_t character(Core& c, uint32_t work) { return c.ld(work, CharacterWork::idno); }
 int32_t side_of(Core& c, uint32_t work) { return c.ld(work, CharacterWork::side); }
 
@@ -107,6 +90,21 @@ void play_voice(Core& c, uint32_t work, uint8_t voice) {
 bool chance_holds(uint8_t chance, int32_t r) { return chance != 0 && r <= chance; }
 
 }  // namespace
+
+void se_channel_step(Core& c) {
+  int32_t next = current(c) + 1;
+  if (next > int32_t(SE_CHANNELS)) next = 1;
+  c.st_u32(channel_word(c), uint32_t(next));
+  set_owner(c, next, SE_FREE);
+  SnDrvStop(c, next);
+}
+
+void se_send(Core& c, uint32_t pack, int32_t k) {
+  const uint32_t from = c.ld(pack, SePack::offset.at(uint32_t(k)));
+  const uint32_t to = c.ld(pack, SePack::offset.at(uint32_t(k + 1)));
+  const int32_t size = int32_t(to - from);
+  if (size < int32_t(SE_SEND_MAX)) SnDrvSeTrans(c, pack + (from & ~3u), uint32_t(size), current(c));
+}
 
 void sound_Init(Core& c) {
   c.st_u32(channel_word(c), 1);
@@ -250,16 +248,16 @@ void sound_request(Core& c, int32_t id) {
   } else {
     return;
   }
-  send_sound(c, pack, k);
-  rotate(c);
+  se_send(c, pack, k);
+  se_channel_step(c);
 }
 
 void voice_request(Core& c, uint32_t work, int32_t index) {
   const int32_t kind = side_of(c, work) == 0 ? SE_VOICE_0 : SE_VOICE_1;
   if (index >= pack_count(c, kind)) return;
   set_owner(c, current(c), kind);
-  send_sound(c, pack_addr(c, kind), index);
-  rotate(c);
+  se_send(c, pack_addr(c, kind), index);
+  se_channel_step(c);
 }
 
 void privatese_request(Core& c, uint32_t work, int32_t index) {
@@ -268,7 +266,7 @@ void privatese_request(Core& c, uint32_t work, int32_t index) {
   if (index >= pack_count(c, kind)) return;
   set_owner(c, current(c), kind);
   SnDrvSeVReq(c, current(c), side == 0 ? 0 : 1, index);
-  rotate(c);
+  se_channel_step(c);
 }
 
 void voice_off(Core& c, uint32_t work) {

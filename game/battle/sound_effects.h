@@ -115,6 +115,10 @@ int32_t InitPlayerVoice(Core& c, int32_t side);
 // The driver requests with the last-sound key.
 void SnDrvSeTrans(Core& c, uint32_t address, uint32_t size, int32_t channel);
 void SnDrvSeVReq(Core& c, int32_t channel, int32_t bank, int32_t index);
+// The layer's two steps of every play: sound k of a pack sent on the current channel unless it is
+// too big, and the next channel made current, freed and stopped.
+void se_send(Core& c, uint32_t pack, int32_t k);
+void se_channel_step(Core& c);
 // Playing.
 void sound_request(Core& c, int32_t id);
 void voice_request(Core& c, uint32_t work, int32_t index);

@@ -23,7 +23,8 @@
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/menus/options.h"
-#include "game/modes/sound_mode.h"
+#include "game/system/sound_requests.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
 #include "game/flow/boot.h"
@@ -58,24 +59,34 @@ const core_fn_def kTitle = CORE_FN_AS(JobFn, TitleInit, title_kit::kTitleAt);
 
 class TitleUnderHost : public boot_kit::host_test {
  protected:
-  // The title kit's disc with the given cards, the calls of the functions not built yet recorded
-  // with the field they came in ("15 set_soundmode 0").
+  // The title kit's disc with the given cards; the sound mode sent to the driver noted with the
+  // field it came in ("15 set_soundmode 0", field() watching the driver's mode word).
   void open(int card1, int card2) {
     ASSERT_NO_FATAL_FAILURE(
         host_test::open(title_kit::executable().elf(), title_kit::disc_files(), card1, card2));
     g_title_fields = 0;
-    brc_test::fake(c(), &set_soundmode, [this](Core&, int32_t mode) { note("set_soundmode", mode); });
   }
   void boot(int card1 = 1, int card2 = 1) {
     ASSERT_NO_FATAL_FAILURE(open(card1, card2));
     ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   }
-  void note(const char* what, int64_t arg = -1000) {
-    std::string line = std::to_string(host_.field) + " " + what;
-    if (arg != -1000) line += " " + std::to_string(arg);
-    calls_.push_back(line);
+  // One field; a sound mode the field sent to the driver is noted. The driver's mode word holds a mark
+  // no mode has while the field runs, and gets its value back unless the field set one.
+  int field() {
+    const uint32_t mode_at = SoundDriver::mode.in(core_addr(c(), brc_sym_SoundDriver));
+    const int32_t before = c().ld_s32(mode_at);
+    c().st_u32(mode_at, kNoMode);
+    const uint32_t at = host_.field;
+    const int r = core_host_field(&host_, msg_, sizeof msg_);
+    const int32_t mode = c().ld_s32(mode_at);
+    if (mode == int32_t(kNoMode)) {
+      c().st_u32(mode_at, uint32_t(before));
+    } else {
+      calls_.push_back(std::to_string(at) + " set_soundmode " + std::to_string(mode));
+    }
+    return r;
   }
-  int field() { return core_host_field(&host_, msg_, sizeof msg_); }
+  static constexpr uint32_t kNoMode = 0x5A5A;
   Core& c() { return host_.core; }
   int32_t job() { return c().ld(brc_sym_JobMode, JobState::mode); }
   // The Core log's job lines.
@@ -310,7 +321,7 @@ TEST_F(TitleUnderHost, CreditFontLoadsTheCockpitsEntriesFromItsBase) {
 
 // SoftReset releases the fight and the heaps, sets the seed, the cockpit and the credit font up again,
 // applies the unlock level, then the common tear-down and the saved sound mode, and goes to the
-// title. What each not-built call sees tells where it comes in the order.
+// title.
 TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(boot());
   Core& g = c();
@@ -336,8 +347,7 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
   g.st_u32(poly, 0);
   const uint32_t held = core_addr(g, brc_sym_FinishBuffersHeld);
   g.st_u32(held, 1);
-  // The title's sound mode comes right after the common tear-down, whose last step lets the super
-  // finish's buffers go.
+  // The common tear-down's last step lets the super finish's buffers go.
   auto tear_down = [&](Core& c) {
     if (c.ld_s32(held) != 0) return;
     const uint32_t slots = core_addr(c, brc_sym_CreditFontSlots);
@@ -349,14 +359,13 @@ TEST_F(TitleUnderHost, SoftResetTearsDownReloadsAndGoesToTheTitle) {
                    std::to_string(c.ld(slots, CreditFontSlots::slot.at(0))) + ", table " +
                    (c.ld_u32(kBlock) == kBlock + 0x1000 ? "linked" : "not linked"));
   };
-  brc_test::fake(g, &set_soundmode, [&](Core& c, int32_t mode) {
-    tear_down(c);
-    seen.push_back("set_soundmode " + std::to_string(mode) + ", job " +
-                   std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
-  });
+  const uint32_t driver_mode = SoundDriver::mode.in(core_addr(g, brc_sym_SoundDriver));
+  g.st_u32(driver_mode, kNoMode);
   SoftReset(g);
+  tear_down(g);
+  seen.push_back("driver's sound mode " + std::to_string(g.ld_s32(driver_mode)));
   EXPECT_EQ(seen, (std::vector<std::string>{"tear-down round flow 0, heaps clear, files forgotten, seed 334576, limit 4, font 360, table linked",
-                                            "set_soundmode 1, job 0"}));
+                                            "driver's sound mode 1"}));
   EXPECT_EQ(g.ld(brc_sym_JobMode, JobState::mode), 6);
   EXPECT_EQ(g.ld_s32(core_addr(g, brc_sym_CockpitFirstSlot)), 320);
   EXPECT_EQ(g.ld_u32(poly), g.ld_u32(core_addr(g, brc_sym_Vertex03Work_ptr)) + VERTEX03_WORK_SIZE)
@@ -373,13 +382,13 @@ TEST_F(TitleUnderHost, ResetTearsDownAndGoesToTheTitle) {
   std::vector<std::string> seen;
   const uint32_t held = core_addr(g, brc_sym_FinishBuffersHeld);
   g.st_u32(held, 1);
-  brc_test::fake(g, &set_soundmode, [&](Core& c, int32_t mode) {
-    if (c.ld_s32(held) == 0) seen.push_back("tear-down");
-    seen.push_back("set_soundmode " + std::to_string(mode) + ", job " +
-                   std::to_string(c.ld(brc_sym_JobMode, JobState::mode)));
-  });
+  const uint32_t driver_mode = SoundDriver::mode.in(core_addr(g, brc_sym_SoundDriver));
+  g.st_u32(driver_mode, kNoMode);
   Reset(g);
-  EXPECT_EQ(seen, (std::vector<std::string>{"tear-down", "set_soundmode 2, job 3"}));
+  if (g.ld_s32(held) == 0) seen.push_back("tear-down");
+  seen.push_back("driver's sound mode " + std::to_string(g.ld_s32(driver_mode)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"tear-down", "driver's sound mode 2"}));
+  EXPECT_EQ(g.ld(brc_sym_userinfo, UserInfo::sound_mode), 2);
   EXPECT_EQ(g.ld(brc_sym_JobMode, JobState::mode), 6);
   EXPECT_EQ(g.ld_s32(brc_sym_RandomSeed), 77);
 }

@@ -14,7 +14,6 @@
 #include "game/menus/menu_kit.h"
 #include "game/menus/select_draw.h"
 #include "game/menus/rows/select_input.h"
-#include "game/modes/modes_kit.h"
 #include "game/system/rows/jobs.h"
 
 namespace arcade_test {
@@ -254,7 +253,8 @@ TEST(Arcade, CancelTests) {
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_CancelFlag)), 0);
 }
 
-// After a fight: the winner screens' flag word, the join-blocked flag, the name entries and the next job.
+// After a fight: the winner screens' flag word, the join-blocked flag, the name entries and the next
+// job, with the arcade's own booking and next step (a won stage counted, then the stage display).
 TEST(Arcade, TheWinnerHandOff) {
   struct row {
     const char* what;
@@ -265,18 +265,16 @@ TEST(Arcade, TheWinnerHandOff) {
     bool blocked;
     bool entries_end;
     int32_t next_job;
-    std::vector<std::string> calls;
+    uint8_t stage_after;
   };
   const row rows[] = {
-      {"a draw", 2, 0, 3, 0x0C, true, true, 3, {}},
-      {"a win", 0, 0, 3, 0x01, false, false, 18, {"WinnerNexstep", "VsCpuCtrl", "StgSelLoad"}},
-      {"a loss", 0, 1, 3, 0x06, true, true, 3, {"WinnerNexstep"}},
-      {"the tenth stage won", 0, 0, 9, 0x20, true, false, 43, {"WinnerNexstep"}},
+      {"a draw", 2, 0, 3, 0x0C, true, true, 3, 3},
+      {"a win", 0, 0, 3, 0x01, false, false, 18, 4},
+      {"a loss", 0, 1, 3, 0x06, true, true, 3, 3},
+      {"the tenth stage won", 0, 0, 9, 0x20, true, false, 43, 10},
   };
   for (const row& r : rows) {
     arcade f;
-    modes_kit::fake_WinnerNexstep(f.c, f.calls);
-    modes_kit::fake_VsCpuCtrl(f.c, f.calls);
     f.c.st_u32(core_addr(f.c, brc_sym_AiuchiCount), uint32_t(r.aiuchi));
     f.c.st(brc_sym_g_info, GameInfo::winner, int8_t(r.winner));
     f.stage(r.stage);
@@ -294,7 +292,7 @@ TEST(Arcade, TheWinnerHandOff) {
     EXPECT_EQ(timer, r.entries_end ? NAME_TIME_OUT : 30) << r.what << ": a name entry ends at its next step";
     EXPECT_EQ(f.c.ld(CreditState::entry.in(f.credit(0)), NameEntryWork::timer), 0) << r.what;
     EXPECT_EQ(GetWinnerNextMode(f.c), r.next_job) << r.what;
-    EXPECT_EQ(f.calls, r.calls) << r.what;
+    EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::byte_66.at(0)), r.stage_after) << r.what;
   }
   // The quick continue's way to the select.
   arcade f;

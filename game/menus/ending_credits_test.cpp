@@ -368,7 +368,6 @@ class EndingRoad : public screen_kit::screen_test {
     return fields;
   }
   uint32_t gcheck(uint32_t n) { return c().ld(brc_sym_userinfo, UserInfo::gcheck.at(n)); }
-  std::vector<std::string> calls;
 };
 
 // The arcade's tenth stage won names job 43; the credits load, set up (the ending picture marked
@@ -378,7 +377,6 @@ class EndingRoad : public screen_kit::screen_test {
 // cleared and both blocks given back.
 TEST_F(EndingRoad, AClearedArcadePlaysItsCreditsIntoTheWinnerJob) {
   ASSERT_NO_FATAL_FAILURE(open(5));
-  modes_kit::fake_WinnerNexstep(c(), calls);
   c().st_u32(core_addr(c(), brc_sym_AiuchiCount), 0);
   c().st(brc_sym_g_info, GameInfo::winner, int8_t(0));
   c().st(brc_sym_g_info, GameInfo::player_side, uint8_t(0));
@@ -457,7 +455,7 @@ TEST_F(EndingRoad, AClearedArcadePlaysItsCreditsIntoTheWinnerJob) {
   EXPECT_EQ(last.word("flags") & GAME_FLAG_NO_CHALLENGER, 0);
   EXPECT_EQ(last.word("pictures"), 0);
   EXPECT_EQ(last.word("font"), 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"WinnerNexstep"});
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::byte_66.at(0)), ARCADE_STAGES) << "the tenth stage booked";
 }
 
 // Start on pad 1 while side 2 does not play changes nothing; on pad 0 (side 1 playing) the skip flag

@@ -230,7 +230,9 @@ struct fighting : round_end_kit::decided {
     c.st(brc_sym_g_info, GameInfo::time_unit, int8_t(kTimeUnit));
     c.st(kGallery, GalleryInfo::side, 1);
     c.st(kGallery, GalleryInfo::time_limit, kTimeLimit);
-    brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
+    // The gallery player on side 1 against the computer.
+    c.st(brc_sym_g_info, GameInfo::over.at(0), uint8_t(1));
+    c.st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(0));
     go(0);
   }
   uint32_t job() { return uint32_t(c.ld(brc_sym_JobMode, JobState::mode)); }

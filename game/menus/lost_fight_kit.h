@@ -47,8 +47,9 @@ struct lost : round_end_kit::decided {
     for (auto row : {brc_sym_WinnerFlag, brc_sym_PadWork, brc_sym_DcFontSlots}) t.place(row);
     draw_kit::module_data(c);
     text_kit::dc_fonts(c, kCells, kFontPictures, kFontSlot);
-    // The computer beat the human: the arcade's hand-over does not go on.
-    brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
+    // The computer on side 1 beat the human: the arcade's hand-over does not go on.
+    c.st(brc_sym_g_info, GameInfo::over.at(0), uint8_t(0));
+    c.st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(1));
   }
   // One round to win, side 1 has won it: the round end's field, its sounds and calls forgotten.
   void lead_in() {

@@ -5,8 +5,7 @@
 // timeline but the last scene's, which shows record 4 (Cmd_SetTrnsl 1.0 over its 300 fields) so
 // that its after-images have something to copy; symbols for the scenes and background effects the
 // module's lists name and for that command. `film` is a screen test with all of it and jobs 4 and 5
-// named, the not-built credit line and music volume faked (their calls logged), at the fade speed
-// the title leaves (20 fields).
+// named, at the fade speed the title leaves (20 fields).
 //
 //   class Opening : public opening_kit::film {};
 //   TEST_F(Opening, ...) {
@@ -134,29 +133,19 @@ inline void film_disc(screen_kit::screen_disc& d) {
   d.add_file(kFile, screen_kit::screen_file(kSets));
   d.extend_executable(executable);
 }
-// The not-built call the film makes: the music volume.
-inline void film_fakes(Core& c, std::vector<std::string>& calls) {
-  modes_kit::fake_set_bgmvol(c, &calls);
-}
 // ---- end w-roads ----
 
 // A screen test over the film's disc and executable, opened at the title and started at job 4.
 class film : public screen_kit::screen_test {
  protected:
-  std::vector<std::string> calls;  // the fakes' calls, in order
-
   // Before open_screen: the film's jobs, file and executable.
   void film_disc() { opening_kit::film_disc(disc()); }
   void open_film() {
     film_disc();
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    fakes(c(), calls);
     SetFadeSpeed(c(), kFadeFields);
     start(int32_t(kInitJob));
   }
-
-  // The not-built calls the film makes: the credit line each field while it plays, the music volume.
-  static void fakes(Core& c, std::vector<std::string>& calls) { film_fakes(c, calls); }
 
   // Fields until the title's job, at most `limit`; the held words each field.
   std::vector<screen_kit::field_record> to_title(uint32_t limit, screen_kit::held h = {}) {

@@ -34,6 +34,7 @@ class OpeningRoad : public opening_kit::film {
     ASSERT_NO_FATAL_FAILURE(open_screen());
     road_kit::opening_road::fakes(host_, calls);
   }
+  std::vector<std::string> calls;  // the fakes' calls, in order
   // The course to the film's first job: the title's flag and, once its menu runs, its idle count
   // planted a few fields short of the time-out.
   std::vector<field_record> to_film() {

@@ -165,7 +165,6 @@ TEST_F(Opening, StartInTheFirstFieldFadesToTheTitle) {
   to_main();
   watch("skip", core_addr(c(), brc_sym_op_skip));
   watch("fade", brc_sym_FadeMode);
-  calls.clear();
   const field_record first = step(screen_kit::held{0x800, 0});
   EXPECT_EQ(first.word("skip"), OPENING_FADING);
   EXPECT_EQ(first.word("fade"), FADE_OUT);

@@ -21,8 +21,9 @@
 #include "game/menus/rows/credit.h"
 #include "game/menus/rows/entry.h"
 #include "game/menus/rows/profile.h"
+#include "game/menus/stage_select.h"
 #include "game/records/rows/scenes.h"
-#include "game/modes/modes_kit.h"
+#include "game/system/userinfo.h"
 #include "game/system/game_info.h"
 #include "game/modes/game_state.h"
 #include "game/system/jobs.h"
@@ -40,6 +41,9 @@ using screen_kit::held;
 constexpr uint32_t kCircle = 0x20, kStart = 0x800;
 constexpr int32_t kCharacter = 5;
 constexpr int32_t kNameSlot = 66, kFontSlot = 52;
+constexpr int8_t kVolume = 11;  // the music volume setting
+// The arcade side's flags once VsCpuCtrl has asked for the stage display.
+constexpr uint8_t kToStageDisplay = ENTRY_PR | ENTRY_ENEMY | ENTRY_STAGE_DISP;
 
 // ---- The profile file -------------------------------------------------------------------------------
 
@@ -89,15 +93,13 @@ const std::vector<std::string> kLines = {"AB", "CD", "EF", "GH", "ab", "cd", "ef
 
 class Profile : public screen_kit::screen_test {
  protected:
-  std::vector<std::string> calls;
 
   void open() {
     name_job(16, "ProfileInit");
     name_job(17, "ProfileMain");
     add_file(PROFILE_FILE, profile_file(kLines));
+    add_file(STGSEL_FILE, screen_kit::screen_file(1));  // the stage display's, which the hand-over asks for
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    modes_kit::fake_VsCpuCtrl(c(), calls);
-    modes_kit::fake_set_bgmvol(c(), &calls);
     // Side 0 plays the arcade with character 5; its profile and opponent are done, so the next step
     // is the stage display (job 18).
     c().st(brc_sym_g_info, GameInfo::mode, uint32_t(1));
@@ -111,6 +113,8 @@ class Profile : public screen_kit::screen_test {
     c().st(CreditStates::side.at(0).in(credits), CreditState::state, CREDIT_PLAYING);
     c().st(CreditStates::side.at(1).in(credits), CreditState::state, CREDIT_WAITING);
     c().st(brc_sym_sc, SystemControl::byte_17, plant_17);
+    c().st(brc_sym_userinfo, UserInfo::music_volume, int8_t(kVolume));
+    c().st(brc_sym_userinfo, UserInfo::music_current, int8_t(3));
     start(16);
     ProfileLoad(c());
     watch("bar", core_addr(c(), brc_sym_ProfileBarWidth));
@@ -126,10 +130,8 @@ class Profile : public screen_kit::screen_test {
       const uint32_t lines = ProfileTexts::by_id.at(kCharacter - 1).in(table);
       for (uint32_t i = 0; i < 4; ++i) c().st(lines, ProfileLines::line.at(i), file + kTexts + 0x40 * (4 * b + i));
     }
-    init_calls = calls;
-    calls.clear();
   }
-  std::vector<std::string> init_calls;
+  uint8_t entry_flags() { return c().ld(brc_sym_g_info, GameInfo::entry_side.at(0)); }
   uint8_t plant_17 = 0;
   bool loaded(int32_t slot) { return c().ld(pxf_slot_at(c(), slot), PxfSlot::source) != 0; }
 };
@@ -147,7 +149,7 @@ TEST_F(Profile, InitEntersThePicturesOfTheShownCharacter) {
   const uint32_t file = c().ld_u32(core_addr(c(), brc_sym_ProfileFile));
   EXPECT_EQ(name, c().ld_u32(c().ld(file, ProfileFileHead::name.at(kCharacter)))) << "the name picture's set linked";
   EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_BgmTrack)), 24);
-  EXPECT_EQ(init_calls, std::vector<std::string>{"set_bgmvol"});
+  EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::music_current), kVolume) << "the volume setting made current";
   EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::byte_17), 0);
   const uint32_t job = core_addr(c(), brc_sym_JobMode);
   EXPECT_EQ(c().ld(job, JobState::step), 0);
@@ -231,7 +233,7 @@ TEST_F(Profile, TimelineOfBarsPicturesTextsAndShutters) {
     }
     EXPECT_EQ(r.job, k == 17 ? 18 : 17) << k;
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"VsCpuCtrl", "StgSelLoad"}));
+  EXPECT_EQ(entry_flags(), kToStageDisplay) << "the arcade's next step taken";
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_ProfileFile)), 0u) << "the file let go";
 }
 
@@ -265,7 +267,7 @@ TEST_F(Profile, AChallengerHoldsTheTimerAndRefusesTheCancel) {
   EXPECT_EQ(later.back().timer, 280);
   EXPECT_EQ(flow_step, 5) << "the entry's animation";
   EXPECT_EQ(loads.size(), 3u);
-  EXPECT_TRUE(calls.empty()) << "no hand-over";
+  EXPECT_EQ(entry_flags(), ENTRY_PR | ENTRY_ENEMY) << "no hand-over";
 }
 
 // Circle fades the screen out: the profile runs on for 10 fields (the press's among them), and the
@@ -280,7 +282,7 @@ TEST_F(Profile, ACancelFadesOutThenHandsOver) {
   ASSERT_EQ(fade.size(), 10u) << "nine more fields of fade, then the hand-over";
   for (size_t k = 0; k + 1 < fade.size(); ++k) EXPECT_FALSE(fade[k].prims.empty()) << k;
   EXPECT_EQ(fade.back().job, 18);
-  EXPECT_EQ(calls, (std::vector<std::string>{"VsCpuCtrl", "StgSelLoad"}));
+  EXPECT_EQ(entry_flags(), kToStageDisplay) << "the arcade's next step taken";
   EXPECT_TRUE(fade.back().prims.empty()) << "the hand-over field draws nothing";
 }
 

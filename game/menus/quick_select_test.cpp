@@ -29,6 +29,7 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
+#include "game/menus/rows/select_input.h"
 #include "testing/screen_kit.h"
 
 namespace quick_select_test {
@@ -37,7 +38,7 @@ using screen_kit::field_record;
 using screen_kit::held;
 constexpr uint32_t kCircle = 0x20, kStart = 0x800;
 constexpr uint32_t kRunRecord = 0x1C40000;  // the survival and training records, clear of the rows
-constexpr int32_t kVsJob = 16;
+constexpr int32_t kFightJob = 30;
 
 class QuickSelect : public screen_kit::screen_test {
  protected:
@@ -49,7 +50,7 @@ class QuickSelect : public screen_kit::screen_test {
     Core& k = c();
     modes_kit::fake_select_parts(k, &calls);
     modes_kit::fake_disp_hande(k, calls);
-    modes_kit::fake_select_exits(k, calls, kVsJob);
+    modes_kit::fake_select_exits(k, calls);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFade), 0);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFadeTick), 0);
     k.st_u32(core_addr(k, brc_sym_sv_info), kRunRecord);
@@ -179,13 +180,17 @@ TEST_F(QuickSelect, TrainingChoosesTheDummyAfterThePlayer) {
 
 // A choice fades out (step 1 until the fade has ended, then step 2) and hands over by the mode word:
 // survival straight to the fight with its set-up after the job change, training and replay mode
-// through the stage, the arcade where VsCpuCtrl says.
+// through the stage, the arcade with the short cut on through its opponent and stage to the fight.
 TEST_F(QuickSelect, HandsOverByTheModeWord) {
   ASSERT_NO_FATAL_FAILURE(open());
   c().st(kRunRecord, TrainingInfo::side, 0);
   c().st(core_addr(c(), brc_sym_story), StoryProgress::side, 0);
-  for (const modes_kit::select_exit& h : modes_kit::select_exits(30, kVsJob)) {
+  // Every opponent drawable: the short cut enters the arcade's opponent on its way to the fight.
+  const uint32_t avail = core_addr(c(), brc_sym_randsel_avail);
+  for (uint32_t i = 0; i < 6 * 19; ++i) c().st_u8(avail + i, 1);
+  for (const modes_kit::select_exit& h : modes_kit::select_exits(30, kFightJob, true)) {
     ASSERT_NO_FATAL_FAILURE(enter(h.mode));
+    c().st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(1));  // the arcade against the computer
     c().st(brc_sym_sc, SystemControl::entry_side, uint8_t(1));
     c().st_u32(core_addr(c(), brc_sym_StageNumber), uint32_t(modes_kit::kStageUnchosen));
     const bool both = (h.mode & 0x4100) != 0;

@@ -7,7 +7,7 @@
 // same courses.
 //
 //   title_road: the boot, the title, Start and V S by pad 0, the select with both sides deciding
-//     with Circle, the arcade's next step faked to the fight (30), the fight's jobs.
+//     with Circle, the arcade's next step (two humans in versus: the fight, 30), the fight's jobs.
 //   opening_road: the boot, the title with the title flag 0x8 planted and its idle count planted
 //     ten fields short of the time-out, whose attract turn is the opening film (jobs 4 and 5), then
 //     the title again.
@@ -245,7 +245,7 @@ struct title_road {
   }
 
   // The title's jobs and its calls, the select's parts, the fight's calls into modules not built yet;
-  // the arcade's next step to the fight (logged "VsCpuCtrl").
+  // the arcade's next step (two humans in versus) runs as built, straight to the fight.
   static void fakes(core_host& h, std::vector<std::string>& calls) {
     if (!h.functions.find(kIdleActAt)) h.functions.add(kIdleActAt, &kIdleAct);
     if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
@@ -253,7 +253,6 @@ struct title_road {
     modes_kit::fake_title_jobs(c);
     modes_kit::fake_title_calls(c, &calls);
     modes_kit::fake_select_parts(c);
-    modes_kit::fake_set_bgmvol(c);
     modes_kit::fake_disp_hande(c, calls);
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
@@ -293,22 +292,26 @@ struct title_road {
     idle(&font_execute);
     idle(&set_PlayDat);
     idle(&set_activebtn);
-    brc_test::fake(c, &VsCpuCtrl, [&calls](Core&) {
-      calls.push_back("VsCpuCtrl");
-      return 30;
-    });
   }
 
   // Counted from the title's first field (0, the first whose field before left job 6): Start on pad 0
   // in field 3, Down in 4 (the menu's cursor to V S), Circle in 6; then Circle on both pads in the
-  // field after the select's choosing step began; nothing else.
+  // field after the select's choosing step began; the stage number 0 planted before the fight's
+  // first field; nothing else.
   struct course {
     int64_t title = -1;  // the title's first field
+    bool staged = false;
     screen_kit::held next(Core& c, uint32_t field) {
       const uint32_t at = core_addr(c, brc_sym_JobMode);
       const int32_t job = c.ld(at, JobState::mode);
       if (title < 0 && job == int32_t(TITLE_JOB)) title = field;
       if (job == 14 && c.ld(at, JobState::step) == 4) return {kCircle, kCircle};
+      // The arcade's next step entered side 1's home stage; the road's fight keeps the stage number
+      // 0, whose stage the disc gives without creatures or effects.
+      if (job == 30 && !staged) {
+        c.st_u32(core_addr(c, brc_sym_StageNumber), 0);
+        staged = true;
+      }
       if (title < 0) return {};
       switch (int64_t(field) - title) {
         case 3: return {kStart, 0};
@@ -334,7 +337,6 @@ struct opening_road {
   static void fakes(core_host& h, std::vector<std::string>& calls) {
     modes_kit::fake_title_jobs(h.core);
     modes_kit::fake_title_calls(h.core, &calls);
-    opening_kit::film_fakes(h.core, calls);
   }
 
   // No pad pressed. Before the title's first field, the title flag 0x8 planted (the demo fight shown

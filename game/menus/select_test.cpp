@@ -36,6 +36,8 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
+#include "game/menus/profile.h"
+#include "game/menus/stage_select.h"
 #include "testing/screen_kit.h"
 
 namespace select_test {
@@ -45,7 +47,7 @@ using screen_kit::held;
 constexpr uint32_t kCircle = 0x20, kStart = 0x800, kRight = 0x2000;
 constexpr uint32_t kFileSets = 83;  // busts 0..17, names 18..35, icons 56..74, the countdown 78 and 79
 constexpr uint32_t kTrainingAt = 0x1C40000;  // the training record, clear of the rows
-constexpr int32_t kVsJob = 16;               // what the VsCpuCtrl stand-in answers
+constexpr int32_t kVsJob = 16;               // the arcade chain's first step: the profile
 
 class Select : public screen_kit::screen_test {
  protected:
@@ -58,12 +60,14 @@ class Select : public screen_kit::screen_test {
     name_job(14, "SelectMain");
     name_job(15, "QuickSelectMain");
     add_file(SELECT_FILE, screen_kit::screen_file(kFileSets));
+    // What the arcade's first step asks for: the profile's and the stage display's files.
+    add_file(PROFILE_FILE, screen_kit::screen_file(1));
+    add_file(STGSEL_FILE, screen_kit::screen_file(1));
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
     modes_kit::fake_select_parts(k, &calls);
-    modes_kit::fake_set_bgmvol(k, &calls);
     modes_kit::fake_disp_hande(k, calls);
-    modes_kit::fake_select_exits(k, calls, kVsJob);
+    modes_kit::fake_select_exits(k, calls);
     start(12);
     k.st(brc_sym_g_info, GameInfo::mode, mode);
     const uint32_t credits = core_addr(k, brc_sym_CreditState);
@@ -261,6 +265,7 @@ TEST_F(Select, TheHandOverGoesByTheModeWord) {
   for (const modes_kit::select_exit& h : modes_kit::select_exits(21, kVsJob)) {
     start(14, 8);
     c().st(brc_sym_g_info, GameInfo::mode, h.mode);
+    c().st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(1));  // the arcade against the computer
     c().st(brc_sym_g_info, GameInfo::flag_word, 0x201u);
     c().st(brc_sym_sc, SystemControl::entry_side, uint8_t(2));
     c().st_u32(core_addr(c(), brc_sym_sel_file), 0x1000000);

@@ -1,5 +1,5 @@
 // The stage select screen's jobs through the screens' kit: job 18 waits for the screen's file, job
-// 19 plays its steps to the arcade's next job (the menus kit's VsCpuCtrl), job 20 passes it by in
+// 19 plays its steps to the arcade's next job (VsCpuCtrl, as built), job 20 passes it by in
 // versus and training; its sounds and music, the stage number it corrects, a cancel, a challenger,
 // and a work block the arena cannot give.
 #include "game/menus/stage_select.h"
@@ -26,7 +26,6 @@
 #include "game/records/rows/scenes.h"
 #include "game/menus/rows/stage_select.h"
 #include "game/modes/arcade_flow.h"
-#include "game/modes/modes_kit.h"
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
 #include "game/system/rows/game_info.h"
@@ -35,6 +34,7 @@
 #include "game/system/rows/sound_requests.h"
 #include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
+#include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
@@ -44,32 +44,36 @@ using screen_kit::field_record;
 using screen_kit::held;
 constexpr uint32_t kCircle = 0x20, kStart = 0x800;
 constexpr uint32_t kSets = 80;  // the screen file's texture sets: names up to 61 + 16, icons, frames
+constexpr int32_t kVolume = 11;  // the music volume setting
+// The arcade side's flags once VsCpuCtrl has sent the run to the VS screen.
+constexpr uint8_t kToVs = ENTRY_PR | ENTRY_ENEMY | ENTRY_STAGE_DISP | ENTRY_VS | ENTRY_KEEP_ENEMY;
 
 // One field as the screen's steps see it: where it started, where it ended, what it drew and asked.
 struct field_seen {
   int32_t step = 0, timer = 0;   // JobState before the field
   field_record r;
   std::vector<int32_t> sounds;
-  std::vector<std::string> calls;
 };
 
 class StageSelect : public screen_kit::screen_test {
  protected:
-  // The screen's file and jobs, the host at the title, then an arcade run of side 0 at stage counter
-  // `counter` whose progress flags send VsCpuCtrl to the VS screen (21), on stage `stage`.
+  // The screen's file and jobs, the host at the title, then an arcade run of side 0 against the
+  // computer at stage counter `counter` whose progress flags send VsCpuCtrl to the VS screen (21), on
+  // stage `stage`; the music volume setting 11 with 3 playing.
   void open(int32_t counter = 2, int32_t stage = 3, uint32_t mode = 0x1) {
     name_job(STGSEL_INIT_JOB, "StgSelInit");
     name_job(STGSEL_MAIN_JOB, "StgSelMain");
     name_job(STGSEL_FREE_JOB, "StgSelFree");
     add_file(STGSEL_FILE, screen_kit::screen_file(kSets));
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    modes_kit::fake_VsCpuCtrl(c(), calls);
-    modes_kit::fake_set_bgmvol(c(), &calls);
     ear = std::make_unique<menu_kit::sound_ear>(c(), SE_BANK_B);
     const uint32_t g = brc_sym_g_info;
     c().st(g, GameInfo::mode, mode);
     c().st(g, GameInfo::player_side, uint8_t(0));
+    c().st(g, GameInfo::over.at(1), uint8_t(1));
     c().st(g, GameInfo::byte_66.at(0), uint8_t(counter));
+    c().st(brc_sym_userinfo, UserInfo::music_volume, int8_t(kVolume));
+    c().st(brc_sym_userinfo, UserInfo::music_current, int8_t(3));
     for (uint32_t k = 0; k < 10; ++k) c().st(g, GameInfo::side_block.at(k), uint8_t(k + 1));
     c().st(g, GameInfo::entry_side.at(0), uint8_t(ENTRY_PR | ENTRY_ENEMY | ENTRY_STAGE_DISP));
     c().st_u32(core_addr(c(), brc_sym_StageNumber), uint32_t(stage));
@@ -78,6 +82,7 @@ class StageSelect : public screen_kit::screen_test {
     watch("track", core_addr(c(), brc_sym_BgmTrack));
     watch("stage", core_addr(c(), brc_sym_StageNumber));
     watch("joining", core_addr(c(), brc_sym_RannyuuFlag));
+    watch("volume", brc_sym_userinfo, UserInfo::music_current);
     start(STGSEL_INIT_JOB);
     StgSelLoad(c());
   }
@@ -86,11 +91,9 @@ class StageSelect : public screen_kit::screen_test {
     const uint32_t at = core_addr(c(), brc_sym_JobMode);
     f.step = c().ld(at, JobState::step);
     f.timer = c().ld(at, JobState::timer);
-    calls.clear();
     f.r = step(h);
     EXPECT_TRUE(f.r.trap.empty()) << f.r.trap << "\n" << ::testing::PrintToString(f.r.log);
     f.sounds = ear->heard();
-    f.calls = calls;
     return f;
   }
   // Fields until the job is no longer 18 or 19 (at most `limit`), pad words by field index.
@@ -139,13 +142,8 @@ class StageSelect : public screen_kit::screen_test {
     }
     FAIL() << "never at " << step_ << ":" << timer_;
   }
-  static bool called(const field_seen& f, const std::string& name) {
-    for (const std::string& s : f.calls)
-      if (s == name) return true;
-    return false;
-  }
+  uint8_t entry_flags() { return c().ld(brc_sym_g_info, GameInfo::entry_side.at(0)); }
 
-  std::vector<std::string> calls;
   std::unique_ptr<menu_kit::sound_ear> ear;
 };
 
@@ -170,8 +168,9 @@ TEST_F(StageSelect, TheWholeScreen) {
   EXPECT_EQ(heard, (std::vector<std::string>{"4:0:84", "4:140:85", "6:0:87"}));
   EXPECT_EQ(draws, 0);
   EXPECT_EQ(fields.front().r.word("track"), 24);
-  EXPECT_TRUE(called(fields.front(), "set_bgmvol"));
-  EXPECT_TRUE(called(fields.back(), "VsCpuCtrl"));
+  EXPECT_EQ(all.front().r.word("volume"), 3);
+  EXPECT_EQ(fields.front().r.word("volume"), kVolume) << "the setting made current";
+  EXPECT_EQ(entry_flags(), kToVs);
   EXPECT_EQ(c().ld_u32(brc_sym_StgSelFile), 0u) << "the file word let go";
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_StgSelSpr)), 0u);
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_StgSelPoly)), 0u);
@@ -192,7 +191,8 @@ TEST_F(StageSelect, MusicByStageCounter) {
     const field_seen f = field();
     EXPECT_EQ(f.r.word("track"), track) << counter;
     EXPECT_EQ(f.r.step, 1) << counter;
-    EXPECT_EQ(f.calls, std::vector<std::string>{"set_bgmvol"}) << counter;
+    EXPECT_EQ(f.r.word("volume"), kVolume) << counter;
+    c().st(brc_sym_userinfo, UserInfo::music_current, int8_t(3));
   }
 }
 
@@ -232,7 +232,7 @@ TEST_F(StageSelect, CancelInTheOpening) {
     EXPECT_EQ(after[i].timer, int32_t(10 + i)) << "the opening runs on";
   }
   EXPECT_EQ(after[10].r.job, 21);
-  EXPECT_EQ(after[10].calls, std::vector<std::string>{"VsCpuCtrl"});
+  EXPECT_EQ(entry_flags(), kToVs);
   for (const field_seen& f : after) EXPECT_TRUE(f.sounds.empty()) << f.timer;
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_StgSelSpr)), 0u);
 }
@@ -287,7 +287,7 @@ TEST_F(StageSelect, VersusAndTrainingPassItBy) {
     EXPECT_EQ(fields.back().r.timer, 0);
     const field_seen out = field();
     EXPECT_EQ(out.r.job, 21) << mode;
-    EXPECT_EQ(out.calls, std::vector<std::string>{"VsCpuCtrl"}) << mode;
+    EXPECT_EQ(entry_flags(), kToVs) << mode;
     EXPECT_TRUE(out.r.prims.empty());
     EXPECT_TRUE(out.sounds.empty());
     EXPECT_EQ(out.r.word("track"), -1);

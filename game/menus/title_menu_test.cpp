@@ -42,7 +42,7 @@ constexpr uint32_t kDcPictures = 0x1900000;
 constexpr int32_t kDcSlot = 360;
 constexpr text_kit::dc_cells kCells[DC_FONTS] = {{32, 32, 10, 8, 4, 6}, {20, 24, 7, 10, 3, 4}, {16, 16, 8, 16, 2, 3}};
 constexpr uint32_t kGalleryRecord = 0x1C28000;
-constexpr uint32_t kUp = PAD_UP, kDown = PAD_DOWN;
+constexpr uint32_t kUp = PAD_UP, kDown = PAD_DOWN, kRight = PAD_RIGHT;
 using menu_kit::kCircle;
 using menu_kit::kCross;
 using menu_kit::kL2;
@@ -150,23 +150,25 @@ TEST(ModeSelect, ThePromptOpensOnStartAndTheBoxDarkens) {
     EXPECT_EQ(r.drawn(), std::vector<draw_trace::dc_text>{kPrompt});
     EXPECT_TRUE(r.boxes().empty());
     EXPECT_EQ(r.prompt_flag(), 1);
+    r.set(brc_sym_TitleHidden, 1);
     EXPECT_EQ(r.field(kCircle, kCross), MODE_SELECT_WAITING);
     EXPECT_EQ(r.state(), 0) << "only Start opens the menu";
+    EXPECT_EQ(r.word(brc_sym_TitleHidden), 0) << "the hidden sequences read the prompt's presses";
     EXPECT_TRUE(r.ear->heard().empty());
     EXPECT_EQ(r.field(pad == 0 ? kStart : 0, pad == 1 ? kStart : 0), MODE_SELECT_WAITING);
     EXPECT_EQ(r.state(), 1);
     EXPECT_EQ(r.idle(), 0);
     EXPECT_EQ(r.ear->heard(), std::vector<int32_t>{57});
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"chk_kakusicmd(0)", "chk_kakusicmd(0)", "chk_kakusicmd(0)"}));
+    EXPECT_TRUE(r.calls.empty());
     r.set(brc_sym_TitleIdle, 900);
     for (int32_t alpha : {24, 48, 72, 96, 120, 144, 168, 192, 192}) {
-      EXPECT_EQ(r.field(), MODE_SELECT_WAITING);
+      EXPECT_EQ(r.field(kRight), MODE_SELECT_WAITING);  // RLRD's first press, which the open menu ignores
       EXPECT_EQ(r.drawn(), items(0));
       expect_box(r, alpha);
       EXPECT_EQ(r.idle(), 0) << "the open menu keeps the title from idling";
       EXPECT_EQ(r.prompt_flag(), 0);
     }
-    EXPECT_EQ(r.calls.size(), 3u) << "no hidden sequences while the menu is open";
+    EXPECT_EQ(r.word(brc_sym_TitleHidden), 0) << "no hidden sequences while the menu is open";
   }
 }
 
@@ -367,8 +369,10 @@ TEST(ModeSelect, TheIdleTimeEndsThePromptAndTheOtherTypes) {
   r.set(brc_sym_TitleIdle, 1200);
   EXPECT_EQ(r.field(kCircle), MODE_SELECT_WAITING);
   r.set(brc_sym_TitleIdle, 1201);
+  r.set(brc_sym_TitleHidden, 1);
   EXPECT_EQ(r.field(kStart), MODE_SELECT_DONE);
   EXPECT_EQ(r.state(), 0) << "Start is not read once the time is over";
+  EXPECT_EQ(r.word(brc_sym_TitleHidden), 1) << "nor are the hidden sequences";
   EXPECT_EQ(r.drawn(), std::vector<draw_trace::dc_text>{kPrompt});
   EXPECT_EQ(r.prompt_flag(), 1);
   r.mode(GAME_MODE_WATCH);
@@ -382,7 +386,6 @@ TEST(ModeSelect, TheIdleTimeEndsThePromptAndTheOtherTypes) {
   EXPECT_EQ(r.state(), 0);
   EXPECT_EQ(r.prompt_flag(), 1);
   EXPECT_EQ(r.drawn(), std::vector<draw_trace::dc_text>{kPrompt});
-  const size_t calls = r.calls.size();
 
   rig d;
   d.open_at(MODE_TRAINING);
@@ -395,7 +398,6 @@ TEST(ModeSelect, TheIdleTimeEndsThePromptAndTheOtherTypes) {
   d.page = 5;
   EXPECT_EQ(d.field(kCircle), 5);
   EXPECT_TRUE(d.drawn().empty());
-  EXPECT_EQ(r.calls.size(), calls) << "no hidden sequences once the time is over";
 }
 
 // The hand-over by the title's choice and flag 0x8: the job, the title block freed or kept, the seed

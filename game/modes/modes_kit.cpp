@@ -97,60 +97,6 @@ int32_t quick_column_size(Core& c, int32_t column) {
   return column == 0 ? (n + 1) / 2 : n / 2;
 }
 
-void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls) {
-  brc_test::fake(c, &WinnerNexstep, [&calls](Core& core) {
-    calls.push_back("WinnerNexstep");
-    const uint32_t g = brc_sym_g_info;
-    const uint32_t winner = uint32_t(core.ld(g, GameInfo::winner));
-    const uint8_t computer_won = core.ld(g, GameInfo::over.at(winner));
-    const uint8_t computer_lost = core.ld(g, GameInfo::over.at(winner ^ 1));
-    if (computer_won == 0 && computer_lost != 0) {
-      const uint32_t side = core.ld(g, GameInfo::player_side);
-      core.st(g, GameInfo::entry_side.at(side),
-              uint8_t(core.ld(g, GameInfo::entry_side.at(side)) & ~(ENTRY_ENEMY | ENTRY_VS | ENTRY_STAGE_DISP)));
-      core.st(g, GameInfo::byte_66.at(side), uint8_t(core.ld(g, GameInfo::byte_66.at(side)) + 1));
-      core.copy(GameInfo::bytes_80.in(g), GameInfo::word_6c.in(g), 8);
-      return 1;
-    }
-    if (computer_won == 0 && computer_lost == 0) {
-      core.st(g, GameInfo::streak.at(winner), uint16_t(core.ld(g, GameInfo::streak.at(winner)) + 1));
-      Cr_SetContinue(core, int32_t(winner ^ 1));
-      return 1;
-    }
-    return 0;
-  });
-}
-
-void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls) {
-  brc_test::fake(c, &VsCpuCtrl, [&calls](Core& core) {
-    calls.push_back("VsCpuCtrl");
-    const uint32_t g = brc_sym_g_info;
-    const uint32_t side = core.ld(g, GameInfo::player_side);
-    if (core.ld(g, GameInfo::byte_66.at(side)) >= ARCADE_STAGES) return 6;
-    const auto flags = [&] { return core.ld(g, GameInfo::entry_side.at(side)); };
-    if ((flags() & ENTRY_PR) == 0) {
-      calls.push_back("ProfileLoad");
-      calls.push_back("StgSelLoad");
-      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_PR));
-      return 16;
-    }
-    if ((flags() & ENTRY_ENEMY) == 0)
-      SetEnemyEntryFlag(core);
-    else if ((flags() & ENTRY_KEEP_ENEMY) != 0)
-      ResetEnemyEntryFlag(core);
-    if ((flags() & ENTRY_STAGE_DISP) == 0) {
-      calls.push_back("StgSelLoad");
-      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_STAGE_DISP));
-      return 18;
-    }
-    if ((flags() & ENTRY_VS) == 0) {
-      core.st(g, GameInfo::entry_side.at(side), uint8_t(flags() | ENTRY_VS | ENTRY_KEEP_ENEMY));
-      return 21;
-    }
-    return 6;
-  });
-}
-
 void fake_set_default(Core& core, std::vector<std::string>* log) {
   brc_test::fake(core, &set_default, [log](Core& c, int32_t side, int32_t row) {
     if (log) log->push_back("set_default(" + std::to_string(side) + ", " + std::to_string(row) + ")");
@@ -437,32 +383,19 @@ void fake_select_parts(Core& c, std::vector<std::string>* calls) {
   fake_chk_selectplayer_quick(c, calls);
 }
 
-void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job) {
-  brc_test::fake(c, &VsCpuCtrl, [&calls, arcade_job](Core&) {
-    calls.push_back("VsCpuCtrl");
-    return arcade_job;
-  });
+void fake_select_exits(Core& c, std::vector<std::string>& calls) {
   brc_test::fake(c, &InitSurvivalBattle, [&calls](Core& core) {
     calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
     return 0;
   });
 }
 
-std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job) {
+std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage) {
   return {{0x101, 30, {"change_extra_color"}, true},
           {0x4001, 30, {"change_extra_color"}, true},
           {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}, false},
           {0x2001, 49, {"change_extra_color"}, false},
-          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}, false}};
-}
-
-void fake_set_bgmvol(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &set_bgmvol, [calls](Core& core) {
-    if (calls) calls->push_back("set_bgmvol");
-    const int8_t volume = core.ld(brc_sym_userinfo, UserInfo::music_volume);
-    core.st(brc_sym_userinfo, UserInfo::music_current, volume);
-    SnDrvBgmVol(core, int32_t(volume) << 10);
-  });
+          {0x1, arcade_job, {"change_extra_color"}, arcade_stage}};
 }
 
 void fake_init_survival(Core& c, std::vector<std::string>* calls) {
@@ -485,15 +418,7 @@ void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls) {
   });
 }
 
-void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &chk_kakusicmd, [calls](Core& core, int32_t reset) {
-    log_call(calls, "chk_kakusicmd(" + std::to_string(reset) + ")");
-    if (reset != 0) core.fill(core_addr(core, brc_sym_TitleHidden), 0, 8);
-  });
-}
-
 void fake_title_calls(Core& c, std::vector<std::string>* calls) {
-  fake_chk_kakusicmd(c, calls);
   fake_Tranning_init(c, calls);
   fake_init_survival(c, calls);
   fake_InitSurvivalBattle(c, calls);

@@ -16,20 +16,6 @@
 
 namespace modes_kit {
 
-// ---- game/modes/arcade_flow.h -------------------------------------------------------------------
-// WinnerNexstep: when the human side beat the computer, clears the arcade side's progress flags
-// 0x2, 0x4 and 0x8, adds 1 to its stage index, saves the play counters (+0x6C) into +0x80 and
-// answers 1; in a fight of two humans counts the winner's streak, puts the loser into its continue
-// countdown and answers 1; otherwise 0. Each call is logged as "WinnerNexstep".
-void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls);
-
-// VsCpuCtrl: the arcade's next job: 6 after the tenth stage; else by the arcade side's progress
-// flags: 16 (the profile, flag 0x1 set) first, then the opponent entered (SetEnemyEntryFlag, or
-// ResetEnemyEntryFlag while 0x10 asks for the same one again), 18 (the stage display, 0x8 set) and
-// 21 (the VS screen, 0x4 and 0x10 set) once both are shown. Logged as "VsCpuCtrl", with the profile
-// and stage loads it asks for ("ProfileLoad", "StgSelLoad").
-void fake_VsCpuCtrl(Core& c, std::vector<std::string>& calls);
-
 // ---- game/modes/key_config.h --------------------------------------------------------------------
 // set_default as its line says: on row 11 with Circle or R2 newly pressed on the side's pad, sound 57
 // and the side's defaults; outside the options into its fighter too. Each call is logged as
@@ -123,9 +109,9 @@ void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls = null
 // Every select part above on one Core, logging into `calls`.
 void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr);
 
-// The select screens' ways out (the stage choice runs as built): VsCpuCtrl logged answering `arcade_job`,
-// InitSurvivalBattle logged with the job it finds ("InitSurvivalBattle in job 21").
-void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job);
+// The select screens' way out into survival (the others run as built): InitSurvivalBattle logged with
+// the job it finds ("InitSurvivalBattle in job 21").
+void fake_select_exits(Core& c, std::vector<std::string>& calls);
 
 // A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
 struct select_exit {
@@ -137,13 +123,9 @@ struct select_exit {
 // A stage number no choice makes: a test writes it before an exit and sees whether one was made.
 inline constexpr int32_t kStageUnchosen = -7;
 // Training and replay mode through the stage to the fight, survival to `survival_job` and then its
-// set-up, story to job 49, the arcade where VsCpuCtrl says (`arcade_job`, the fake's answer).
-std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job);
-
-// ---- game/modes/sound_mode.h --------------------------------------------------------------------
-// set_bgmvol as its line among the modes' services says: userinfo's current music volume takes the
-// setting and goes to the driver as volume << 10. Each call is logged into `calls` as "set_bgmvol".
-void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr);
+// set-up, story to job 49, the arcade where VsCpuCtrl sends it (`arcade_job`, choosing the stage on
+// the way when `arcade_stage`: the short cut's way to the fight).
+std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage = false);
 
 // ---- game/modes/survival.h ----------------------------------------------------------------------
 inline constexpr uint32_t kSurvivalRecord = 0x1C24000;  // where the fakes make the survival record
@@ -157,10 +139,6 @@ void fake_init_survival(Core& c, std::vector<std::string>* calls = nullptr);
 void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr);
 
 // ---- game/modes/title.h -------------------------------------------------------------------------
-// chk_kakusicmd(reset): reset non-zero puts both hidden sequences back to their start; 0 is a field
-// of the matcher, which no sequence reaches here. Logged as "chk_kakusicmd(reset)".
-void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls = nullptr);
-
 // Every call the title menu's items and the demo fight make into modules not built yet: the modes'
 // above and the story's (game/story/story_kit.h).
 void fake_title_calls(Core& c, std::vector<std::string>* calls = nullptr);

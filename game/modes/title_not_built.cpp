@@ -13,7 +13,6 @@
   NOT_BUILT(void, TitleInit) \
   NOT_BUILT(void, TitleLoad) \
   NOT_BUILT(void, TitleMain) \
-  NOT_BUILT(void, chk_kakusicmd, int32_t) \
 
 // clang-format on
 

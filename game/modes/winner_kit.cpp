@@ -105,9 +105,6 @@ void winner_test::open_winner() {
   });
   ASSERT_NO_FATAL_FAILURE(open_screen());
   battle_kit::kit_timeline(c(), core_addr(c(), brc_sym_WinnerScript), {});
-  modes_kit::fake_WinnerNexstep(c(), calls);
-  modes_kit::fake_VsCpuCtrl(c(), calls);
-  brc_test::fake(c(), &set_clearflg, [this](Core&, int32_t n) { calls.push_back("set_clearflg(" + std::to_string(n) + ")"); });
 }
 
 void winner_test::fight(outcome o, uint32_t mode) {

@@ -3,9 +3,8 @@
 // slots 0..29 and the winner's and comment pictures are filled) and the winners' VS files (165 to
 // 183); its executable the six states' symbols and the winner screen's tables: the 13 sprite
 // records' template, the 200 bytes of the ten lines, the four overlay attributes, an empty sprite
-// script, and the rows neither release gives at the kit's places. `fight` plants a decided arcade fight by its outcome (the flag word the
-// first state then books), and the neighbours not built yet answer as the modes kit's fakes do
-// (WinnerNexstep, VsCpuCtrl), set_clearflg only logging its call.
+// script, and the rows neither release gives at the kit's places. `fight` plants a decided arcade
+// fight by its outcome (the flag word the first state then books).
 //
 //   class Winner : public winner_kit::winner_test {};
 //   TEST_F(Winner, ...) {
@@ -80,7 +79,7 @@ class winner_test : public screen_kit::screen_test {
   uint32_t sprite(uint32_t i);      // the sprite block's record i
   uint32_t line(uint32_t i);        // the line block's record i
 
-  std::vector<std::string> calls;   // the neighbours' stand-ins, in order
+  std::vector<std::string> calls;   // what the tests' own stand-ins were asked, in order
 };
 
 }  // namespace winner_kit

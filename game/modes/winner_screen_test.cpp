@@ -223,6 +223,7 @@ TEST_F(WinnerScreen, SkipChoosesTheNextJob) {
     // The arcade side has seen its profile, opponent, stage and VS screen: its next job is 6.
     c().st(brc_sym_g_info, GameInfo::entry_side.at(0), uint8_t(ENTRY_PR | ENTRY_ENEMY | ENTRY_STAGE_DISP | ENTRY_VS));
     c().st(core_addr(c(), brc_sym_ColorState), ColorState::current, 0x123456u);
+    c().st(brc_sym_userinfo, UserInfo::word_70, uint16_t(0));
     start(42, 5);
     const field_record r = step();
     ASSERT_TRUE(r.trap.empty()) << r.trap;
@@ -230,14 +231,9 @@ TEST_F(WinnerScreen, SkipChoosesTheNextJob) {
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::flags) & GAME_FLAG_NO_CHALLENGER, 0);
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_ColorState), ColorState::current), 0xFFFFFFu);
     EXPECT_EQ(r.word("track"), -1);
-    if (k.job == 43) {
-      EXPECT_EQ(calls, std::vector<std::string>{"set_clearflg(5)"});
-    }
-    if (k.job == 6) {
-      EXPECT_EQ(calls, std::vector<std::string>{"VsCpuCtrl"});
-    }
+    EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::word_70), k.job == 43 ? 1u << 5 : 0u)
+        << "the ending clears the arcade for the winner's character (6: bit 5)";
     if (k.mode == 1) {
-      calls.clear();
       EXPECT_EQ(GetWinnerNextMode(c()), k.job) << "the continue path's answer";
     }
   }

@@ -12,7 +12,6 @@
 #include "game/draw/draw_list.h"
 #include "game/menus/menu_core_kit.h"
 #include "game/menus/rows/select_draw.h"
-#include "game/modes/modes_kit.h"
 #include "game/story/driver.h"
 #include "game/story/rows/story.h"
 #include "game/story/stage_backdrop.h"
@@ -36,7 +35,6 @@ class Faces : public story_kit::story_test {
   // next field is the faces' first.
   void open_faces(int32_t me = 4, int32_t opponent = 3) {
     ASSERT_NO_FATAL_FAILURE(open_story(me, opponent));
-    modes_kit::fake_set_bgmvol(c());
     const uint32_t messages = story_kit::plant_messages(c(), 0, {{1, 3}, {0}});
     story_kit::plant_scene(c(), me, 1, 1, {.kind = uint8_t(opponent), .stage = 4, .messages = messages});
     c().st_u32(core_addr(c(), brc_sym_StoryFaceTable), uint32_t(me));

@@ -12,7 +12,6 @@
 #include "game/draw/sprite_arg.h"
 #include "game/menus/stage_select.h"
 #include "game/menus/rows/stage_select.h"
-#include "game/modes/modes_kit.h"
 #include "game/story/driver.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
@@ -37,7 +36,6 @@ class StoryStage : public story_kit::story_test {
   // first field.
   void open_talk(int32_t opponent = 3, int32_t stage = 5, story_kit::exit_def win = {}, uint8_t music = 0) {
     ASSERT_NO_FATAL_FAILURE(open_story(4, opponent));
-    modes_kit::fake_set_bgmvol(c());
     const uint32_t messages = story_kit::plant_messages(c(), 0, {{1, 0}, {2, 1}, {0}});
     story_kit::plant_scene(c(), 4, 1, 1,
                            {.kind = uint8_t(opponent), .stage = stage, .music = music, .messages = messages, .win = win});

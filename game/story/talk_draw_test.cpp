@@ -11,7 +11,6 @@
 
 #include "game/draw/draw_list.h"
 #include "game/menus/rows/select_draw.h"
-#include "game/modes/modes_kit.h"
 #include "game/records/player.h"
 #include "game/records/rows/player.h"
 #include "game/story/driver.h"
@@ -35,7 +34,6 @@ class TalkDraw : public story_kit::story_test {
   // alone}; the talk never pages on (its wait is long) and the boxes are set by the test.
   void open_boxes() {
     ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-    modes_kit::fake_set_bgmvol(c());
     const uint32_t messages = story_kit::plant_messages(c(), 0, {{1, 0}, {2, 1}, {3, 2}, {4, 1, 0, 0, 4}, {0}});
     story_kit::plant_scene(c(), 4, 1, 1, {.kind = 3, .stage = 4, .messages = messages});
     start(STORY_INIT_JOB);

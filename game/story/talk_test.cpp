@@ -18,7 +18,6 @@
 #include "game/story/story_kit.h"
 #include "game/story/story_pictures.h"
 #include "game/story/talk_draw.h"
-#include "game/modes/modes_kit.h"
 #include "game/system/rows/game_info.h"
 #include "testing/game_fakes.h"
 
@@ -32,7 +31,6 @@ class Talk : public story_kit::story_test {
   // `opponent` over the message list, at the talk's start: no message yet, the intro counters out.
   void open_talk(const std::vector<message_def>& list, int32_t me = 4, int32_t opponent = 3, uint8_t chapter = 1) {
     ASSERT_NO_FATAL_FAILURE(open_story(me, opponent));
-    modes_kit::fake_set_bgmvol(c());
     story_kit::plant_scene(c(), me, 1, 1, {.kind = uint8_t(opponent), .messages = story_kit::kMessages});
     story_kit::plant_messages(c(), 0, {{0}});
     start(STORY_INIT_JOB);

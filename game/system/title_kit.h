@@ -18,7 +18,6 @@
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
 #include "game/menus/options.h"
-#include "game/modes/sound_mode.h"
 #include "game/modes/title.h"
 #include "game/system/boot_kit.h"
 #include "game/system/jobs.h"
@@ -131,10 +130,9 @@ inline void TitleInit(Core&) {}
 inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
 
 // The functions not built yet that a run from the boot through the title's fields reaches, each doing
-// nothing on this Core: the sound mode and the title's first job (the idle title).
+// nothing on this Core: the title's first job (the idle title).
 inline void fake_not_built(Core& c) {
   brc_test::fake(c, &::TitleInit, [](Core&) {});
-  brc_test::fake(c, &set_soundmode, [](Core&, int32_t) {});
 }
 
 // A Core host over the kit's disc, as a headless run has it, for runs that go on past the title: the
