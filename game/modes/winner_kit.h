@@ -79,7 +79,6 @@ class winner_test : public screen_kit::screen_test {
   uint32_t sprite(uint32_t i);      // the sprite block's record i
   uint32_t line(uint32_t i);        // the line block's record i
 
-  std::vector<std::string> calls;   // what the tests' own stand-ins were asked, in order
 };
 
 }  // namespace winner_kit

@@ -119,7 +119,7 @@ TEST_F(WinnerScreen, ADoubleKnockOutEndsTheGame) {
   EXPECT_EQ(fields[0].word("track"), -1) << "the winner music freed for the game over";
   EXPECT_EQ(fields[1].word("track"), 26) << "the game-over music";
   EXPECT_EQ(last.word("track"), -1);
-  EXPECT_TRUE(calls.empty()) << ::testing::PrintToString(calls);
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::byte_66.at(0)), 2) << "no stage booked for a double knock-out";
 }
 
 TEST_F(WinnerScreen, ADoubleKnockOutInVersusLeavesAtOnce) {
@@ -215,7 +215,6 @@ TEST_F(WinnerScreen, SkipChoosesTheNextJob) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.mode) + " " + std::to_string(k.flag));
-    calls.clear();
     c().st(brc_sym_g_info, GameInfo::mode, k.mode);
     c().st_u32(core_addr(c(), brc_sym_WinnerFlag), uint32_t(k.flag));
     c().st(brc_sym_g_info, GameInfo::flags, GAME_FLAG_NO_CHALLENGER);
