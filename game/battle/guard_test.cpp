@@ -23,7 +23,6 @@
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
 #include "game/effects/cockpit.h"
-#include "game/effects/common_effects.h"
 #include "game/menus/gallery.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
@@ -623,11 +622,11 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
       if (def.fn == reinterpret_cast<void (*)()>(&CmnGuardAct)) f.t.register_fn(def, kGuardActAt);
     const uint32_t p = fight::player(0);
     // The damage byte is byte 2 of animeparam; the spark and the sound get its low half (0xCDEF).
-    const std::string who = std::to_string(p);
-    std::vector<std::string> calls;
     // The spark (an attack of neither kind bit nor special) ends in the guard mark at the slot's
-    // contact point.
-    if (k.answer == 1) calls.push_back("HitMarkPut(" + who + ", 114, 0, 2)");
+    // contact point: six works of kind 114 there.
+    c.st(p, CharacterWork::damageworks.at(2), fight::player(1));
+    c.st(p, CharacterWork::hitpos.at(4), 2500);
+    c.st(p, CharacterWork::hitpos.at(5), -6100);
     c.st(f.params(p, 0) + HitParam::bytes, DamageParam::guardvoice_chance, uint8_t(0));  // the voice draws, then stays quiet
     c.st(kAttr, AttackAttr::animeflags, k.flags);
     c.st(p, CharacterWork::vital, k.health);
@@ -635,10 +634,17 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
     c.st(p, CharacterWork::attackflags, 0x100001u);
     c.st(fight::data(0), PlayerData::ex_check, 0x5555u);
     f.quiet_gains();
-    f.log(&HitMarkPut, "HitMarkPut");
     const uint32_t s0 = seed(c);
     EXPECT_EQ(call_indirect<InterruptFn>(c, kGuardActAt, p, kAttr, 0xDEADu, 2), k.answer) << k.what;
-    EXPECT_EQ(f.calls, calls) << k.what;
+    int guard_marks = 0;
+    for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && c.ld(w, CharacterWork::idno) == 114) {
+        ++guard_marks;
+        EXPECT_EQ(c.ld(w, CharacterWork::posx), 2500) << k.what;
+        EXPECT_EQ(c.ld(w, CharacterWork::posy), -6100) << k.what;
+      }
+    EXPECT_EQ(guard_marks, k.answer == 1 ? 6 : 0) << k.what;
+    EXPECT_TRUE(f.calls.empty()) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::vital), k.answer == 1 ? k.health : 0) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::attackflags), 0x1u) << k.what;
     EXPECT_EQ(c.ld(fight::data(0), PlayerData::ex_check), k.ex_check ? k.ex_check : 0x5555u) << k.what;

@@ -10,8 +10,6 @@
 #include "game/battle/effects.h"
 #include "game/battle/pools.h"
 #include "game/battle/rows/hit_sounds.h"
-#include "game/effects/common_effects.h"
-#include "testing/game_fakes.h"
 
 namespace hit_sounds_test {
 
@@ -126,7 +124,6 @@ TEST(HitSounds, ATensionGuardSoundsThenMakesFifteenSparksInOrder) {
   for (const bool attacker : {true, false}) {
     rig r({}, {});
     Core& c = r.f.c;
-    r.f.log(&HitMarkPut, "HitMarkPut");
     c.st(r.p, CharacterWork::guardflags, GUARD_PERFECT);
     c.st(r.p, CharacterWork::damageworks.at(1), attacker ? fight::player(1) : 0u);
     c.st(r.p, CharacterWork::hitpos.at(2), 1200);
@@ -139,8 +136,7 @@ TEST(HitSounds, ATensionGuardSoundsThenMakesFifteenSparksInOrder) {
       for (const auto& run : runs)
         for (int32_t i = 0; i < run[0]; ++i) want.push_back({99, run[1], 1200, -8000});
     }
-    EXPECT_EQ(sparks(c), want) << (attacker ? "in order" : "no attacker in the slot: no sparks");
-    EXPECT_TRUE(r.f.calls.empty());
+    EXPECT_EQ(sparks(c), want) << (attacker ? "in order, and no mark" : "no attacker in the slot: no sparks");
   }
 }
 
@@ -160,27 +156,31 @@ TEST(HitSounds, GuardSparksByTheAttack) {
   for (const Case& k : cases) {
     rig r({}, {});
     Core& c = r.f.c;
-    r.f.log(&HitMarkPut, "HitMarkPut");
     c.st(r.p, CharacterWork::damageworks.at(2), fight::player(1));
     c.st(r.p, CharacterWork::hitpos.at(4), -300);
     c.st(r.p, CharacterWork::hitpos.at(5), -4500);
     ReqGuardEffect(c, r.p, k.flags, k.level, 2);
     EXPECT_TRUE(r.sounds.sent().empty()) << k.what;
-    EXPECT_EQ(sparks(c), (std::vector<spark>{{k.idno, 0, -300, -4500}})) << k.what;
-    const std::vector<std::string> mark = {"HitMarkPut(" + std::to_string(r.p) + ", 114, 0, 2)"};
-    EXPECT_EQ(r.f.calls, k.mark ? mark : std::vector<std::string>{}) << k.what;
+    std::vector<spark> want = {{k.idno, 0, -300, -4500}};
+    if (k.mark) {
+      // The guard mark after the spark, at the same point: three works in act 0, three in act 1.
+      for (int i = 0; i < 3; ++i) want.push_back({114, 0, -300, -4500});
+      for (int i = 0; i < 3; ++i) want.push_back({114, 1, -300, -4500});
+    }
+    EXPECT_EQ(sparks(c), want) << k.what;
   }
 }
 
-TEST(HitSounds, TheGuardMarkIsAskedForEvenWithTheEffectPoolFull) {
+// The spark finds no room and neither does the guard mark after it: the pool keeps its bytes.
+TEST(HitSounds, AGuardInAFullEffectPoolLeavesItAsItWas) {
   rig r({}, {});
   Core& c = r.f.c;
-  r.f.log(&HitMarkPut, "HitMarkPut");
   for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS)) c.st(w, CharacterWork::status, STATUS_ALIVE);
   c.st(r.p, CharacterWork::damageworks.at(0), fight::player(1));
+  const auto before = battle_kit::bytes(c, battle_kit::kEffects, EFFECT_WORKS * CharacterWork::bytes);
   const uint32_t sp = c.sp;
   ReqGuardEffect(c, r.p, 0, 0, 0);
-  EXPECT_EQ(r.f.calls, std::vector<std::string>{"HitMarkPut(" + std::to_string(r.p) + ", 114, 0, 0)"});
+  EXPECT_EQ(battle_kit::bytes(c, battle_kit::kEffects, EFFECT_WORKS * CharacterWork::bytes), before);
   EXPECT_EQ(c.sp, sp);
 }
 

@@ -16,13 +16,11 @@
 #include "game/battle/tension.h"
 #include "game/draw/play_param.h"
 #include "game/effects/cockpit.h"
-#include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/battle/sound_effects.h"
-#include "testing/game_fakes.h"
 
 namespace hits_test {
 
@@ -355,7 +353,6 @@ TEST(Hits, TheGuardVoiceDrawsItsChanceEvenWithNone) {
     hit_fight h;
     sound_rig sounds(h.f.t);
     Core& c = h.c;
-    h.f.log(&HitMarkPut, "HitMarkPut");
     const uint32_t table = SeTables::guard.at(0).in(core_addr(c, brc_sym_se_tables));
     const uint32_t row = k.kind < 2 ? k.kind : 2u;
     c.st_u8(table + row * SE_TABLE_STRIDE + 1, k.voice);  // character 1 is side 0's
@@ -390,6 +387,14 @@ std::vector<made> effects_of(Core& c, uint16_t idno) {
 }
 
 constexpr uint16_t kMedal = 98;
+
+// The kinds of the live effects in pool order.
+std::vector<int16_t> kinds_in_order(Core& c) {
+  std::vector<int16_t> out;
+  for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+    if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0) out.push_back(c.ld(w, CharacterWork::idno));
+  return out;
+}
 
 // A fight where a medal may be placed: side 0's hit byte and side 1's rate byte set.
 struct medal_fight : hit_fight {
@@ -497,31 +502,29 @@ TEST(Hits, RequestHitInOrderOrNothingWith0x40) {
     Core& c = m.c;
     c.st_u8(core_addr(c, brc_sym_HitSoundsOther) + 1, 44);
     m.attr(HIT_OVERDRIVE, 1, 200);  // slot 2's record: 50 + 25 points, rank 5
+    c.st(m.p, CharacterWork::damageworks.at(2), m.e);  // slot 2's attacker, for the sparks and marks
     c.st(m.p, CharacterWork::hitpos.at(4), 321);
     c.st(m.p, CharacterWork::hitpos.at(5), -654);
     c.copy(CharacterWork::hitrec.at(4).in(m.p), kAttr, AttackAttr::bytes);
     m.attr(0, 0, 0);
-    // The sparks' marks (HitMarkPut, still listed) tell when the sparks ran, against the medal and sound.
-    brc_test::fake(c, &HitMarkPut, [&](Core&, uint32_t w, int32_t idno, int32_t act, int32_t k) {
-      m.f.calls.push_back(fight::call_text("HitMarkPut", w, idno, act, k) + " medals " +
-                          std::to_string(effects_of(c, kMedal).size()) + " sounds " +
-                          std::to_string(sounds.sent().size()));
-    });
     const uint32_t seed = c.ld_u32(core_addr(c, brc_sym_RandomSeed));
     const uint32_t flags = quiet ? 0x41u : 0x1000u;
     RequestHit(c, m.p, flags, 0x301, 2);  // the sparks get the level's low byte
     if (quiet) {
-      EXPECT_TRUE(m.f.calls.empty());
-      EXPECT_TRUE(effects_of(c, kMedal).empty());
+      EXPECT_TRUE(kinds_in_order(c).empty());
       EXPECT_TRUE(sounds.sent().empty());
       EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_RandomSeed)), seed);
       continue;
     }
-    // A plain hit of level byte 1 (0x301's low byte): slash marks 3, 4, 4 at slot 2.
-    std::vector<std::string> marks;
-    for (const int32_t act : {3, 4, 4})
-      marks.push_back(fight::call_text("HitMarkPut", m.p, 103, act, 2) + " medals 1 sounds 0");
-    EXPECT_EQ(m.f.calls, marks);
+    // A plain hit of level byte 1 (0x301's low byte): slash marks 3, 4, 4 at slot 2's point, taken
+    // after the medal, between the slash spark and the act-6 ones.
+    const std::vector<made> marks = {{m.p, 3, 321, -654}, {m.p, 4, 321, -654}, {m.p, 4, 321, -654}};
+    EXPECT_EQ(effects_of(c, EFFECT_SLASH_MARK), marks);
+    const std::vector<int16_t> kinds = kinds_in_order(c);
+    ASSERT_GE(kinds.size(), 6u);
+    EXPECT_EQ(std::vector<int16_t>(kinds.begin(), kinds.begin() + 6),
+              (std::vector<int16_t>{kMedal, EFFECT_HIT_SPARK, EFFECT_SLASH_MARK, EFFECT_SLASH_MARK, EFFECT_SLASH_MARK,
+                                    EFFECT_HIT_SPARK}));
     EXPECT_EQ(effects_of(c, kMedal), (std::vector<made>{{m.e, 5, 321, -654}})) << "slot 2's point and record";
     EXPECT_EQ(sounds.sent(), std::vector<std::string>{"44"}) << "the hit sound after the spark";
     EXPECT_EQ(c.ld_u32(core_addr(c, brc_sym_RandomSeed)), next_seed(seed)) << "the damage voice's draw";

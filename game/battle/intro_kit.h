@@ -1,8 +1,9 @@
 // The round intros' test set-up over a battle kit fight: their rows placed, each timeline an empty
-// table (its -1 end) until a test writes one, the round figures' cells written, the cockpit image
-// loads logged as "load(set, index)" into the fight's calls and answered with slot 40 + index,
-// those slots ready as 256 x 256 textures; and the draw list read back (boxes with their four
-// corners in sixteenths of a pixel, sprites with their slot).
+// table (its -1 end) until a test writes one, the round figures' cells written, the kit's cockpit
+// file (game/effects/cockpit_kit.h) whose on-demand pictures load from slot 40 and read back as
+// "load(set, index)", those slots ready as 256 x 256 textures until a load replaces them; and the
+// draw list read back (boxes with their four corners in sixteenths of a pixel, sprites with their
+// slot).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/textures.h"
 #include "game/draw/textures.h"
-#include "game/effects/cockpit.h"
+#include "game/effects/cockpit_kit.h"
 
 namespace intro_kit {
 
@@ -25,7 +26,7 @@ inline constexpr uint32_t kVertices = 0x884000;
 inline constexpr uint32_t kPicture = 0x886000;
 inline constexpr int32_t kTexture = 256;   // the loaded images' width and height
 
-// Places the intros' rows, empty timelines and cells, and logs the image loads into `fx.calls`.
+// Places the intros' rows, empty timelines and cells, and the cockpit file the image loads read.
 template <class Fixture>
 void place_intros(Fixture& fx) {
   Core& c = fx.c;
@@ -39,13 +40,9 @@ void place_intros(Fixture& fx) {
                          brc_sym_DuelDoubleKoTimeline, brc_sym_RockTimeline})
     c.st_u32(fx.t.place(row), uint32_t(-1));
   brc_test::write_data(c, brc_data_intros);
-  brc_test::fake(c, &CockpitImageLoad, [&fx](Core& core, int32_t k, uint32_t bank, int32_t index) {
-    fx.calls.push_back("load(" + std::to_string(k) + ", " + std::to_string(index) + ")");
-    core.st_u32(bank, uint32_t(-1));
-    return kFirstSlot + index;
-  });
+  cockpit_kit::place_file(fx.t, kFirstSlot);
   c.st_u32(brc_sym_Vertex03Work_ptr, kVertices);
-  for (int32_t s = kFirstSlot; s < kFirstSlot + 3; ++s) {
+  for (int32_t s = kFirstSlot; s < kFirstSlot + 4; ++s) {
     const uint32_t r = pxf_slot_at(c, s);
     c.st(r, PxfSlot::source, kPicture);
     c.st(r, PxfSlot::width, uint16_t(kTexture));
@@ -56,7 +53,22 @@ void place_intros(Fixture& fx) {
 }
 
 // True once PXF_Free has released the slot.
-inline bool freed(Core& c, int32_t slot) { return c.ld(pxf_slot_at(c, slot), PxfSlot::area_offset) == -1; }
+inline bool freed(Core& c, int32_t slot) { return c.ld(pxf_slot_at(c, slot), PxfSlot::source) == 0; }
+// The cockpit pictures loaded into the intros' three slots: "load(set, index)".
+inline std::vector<std::string> loads(Core& c) { return cockpit_kit::loads(c, kFirstSlot, 3); }
+// The loads into the intros' three slots as a test looking after every field sees them: "load(set,
+// index)" each time a slot takes a kit picture it did not hold at the last look.
+struct load_watch {
+  int32_t held[3] = {-1, -1, -1};
+  std::vector<std::string> seen;
+  void look(Core& c) {
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t n = cockpit_kit::picture_in(c, kFirstSlot + k);
+      if (n >= 0 && n != held[k]) seen.push_back("load(" + std::to_string(n) + ", " + std::to_string(k) + ")");
+      held[k] = n;
+    }
+  }
+};
 
 // One draw-list entry: its depth key, texture slot (-1 a box), and for a box its GS colour, its first
 // and last corner in whole pixels and its four corners in sixteenths of a pixel.

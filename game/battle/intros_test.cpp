@@ -38,6 +38,7 @@ constexpr uint32_t kStartButton = 0x800;
 // A fight whose round flow is in an intro: the intros' kit, the round flow's rows, the challenger
 // screen's, and the join check's calls logged.
 struct intro : battle_kit::fight {
+  intro_kit::load_watch watch;
   intro() {
     for (const auto row : {brc_sym_EnterFightState, brc_sym_EnterFightStep, brc_sym_AiuchiCount, brc_sym_FadeState,
                            brc_sym_ColorState, brc_sym_FightSprites, brc_sym_IntIrqBank, brc_sym_IntIrqSlots,
@@ -61,6 +62,7 @@ struct intro : battle_kit::fight {
     intro_kit::clear_list(c);
     const std::string trap = brc_test::trap_what([&] { EnterFight_Main(c); });
     if (!trap.empty()) ADD_FAILURE() << "at " << where() << ": " << trap;
+    watch.look(c);
     return intro_kit::drawn_list(c);
   }
   void fields(int n) {
@@ -132,7 +134,7 @@ TEST(IntroSequence, FieldsTimelineCountersAndImages) {
       const std::string what = std::string(r.what) + " run " + std::to_string(only);
       EXPECT_EQ(n, r.prep + r.frames + 1) << what << ": the loading fields, the animated ones and the hand-over";
       EXPECT_EQ(f.where(), std::to_string(r.next) + ":0") << what;
-      EXPECT_EQ(f.calls, r.loads) << what;
+      EXPECT_EQ(f.watch.seen, r.loads) << what;
       std::vector<std::string> want, got;
       for (const uint32_t e : recorded_entries(f.c)) {
         for (size_t i = 0; i < r.timelines.size(); ++i) {
@@ -319,9 +321,9 @@ TEST(IntroFigure, RoundsCutTheirFigureFromTheCells) {
     if (r.aiuchi == 0) {
       EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_DuelFigureX)), r.rx) << what;
       EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_DuelFigureY)), r.ry) << what;
-      EXPECT_EQ(f.calls[1], "load(56, 1)") << what;
+      EXPECT_EQ(intro_kit::loads(f.c).at(1), "load(56, 1)") << what;
     } else {
-      EXPECT_EQ(f.calls[1], "load(57, 1)") << what;
+      EXPECT_EQ(intro_kit::loads(f.c).at(1), "load(57, 1)") << what;
       expect_record(f, {"the double knock-out's sprite 8", 8, 41, 1152, 265, kD7, 0, 128, 256, 128, kOne, 7});
       EXPECT_EQ(f.c.ld(f.sprite(7), SpriteArg::x).bits, px(312).bits);
     }

@@ -13,7 +13,6 @@
 #include "game/battle/rows/gcl.h"
 #include "game/battle/rows/hits.h"
 #include "game/records/rows/pools.h"
-#include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/runtime/ee_float.h"
 #include "game/system/rows/jobs.h"
@@ -54,11 +53,10 @@ int32_t test_damint(Core& c, uint32_t, uint32_t, uint32_t, int32_t slot) {
 constexpr uint32_t kBoth = 0x400 | 0x800;  // guardable standing and crouching
 
 // Side 1 (character 2) defends at x 10,000 facing -x; side 0 attacks from x -10,000; the damage
-// formula neutral; sounds read back; the hit marks logged (the sparks are the real ones).
+// formula neutral; sounds read back; the marks and the sparks read from the effect pool.
 struct colli : fight {
   static constexpr int16_t kGravity = 90;  // each side's reaction gravity
   sound_rig sounds{t};
-  std::vector<std::string> effects;
   colli() {
     brc_test::write_data(c, brc_data_player_colli);
     plain_damage();
@@ -71,10 +69,6 @@ struct colli : fight {
     place(1, 10000);
     face(0, 1);
     face(1, 0);
-    brc_test::fake(c, &HitMarkPut, [this](Core&, uint32_t, int32_t idno, int32_t act, int32_t slot) {
-      effects.push_back("mark " + std::to_string(idno) + " act " + std::to_string(act) + " slot " +
-                        std::to_string(slot));
-    });
     static const core_fn_def defs[] = {
         CORE_FN_NAMED("test_on_damage", test_on_damage, kDamageCode),
         CORE_FN_NAMED("test_on_interrupt", test_on_interrupt, kInterruptCode),
@@ -93,6 +87,16 @@ struct colli : fight {
     c.st(w, CharacterWork::damageflag, mark);
   }
   int16_t health(uint32_t s) { return c.ld(player(s), CharacterWork::vital); }
+  // The live marks in the effect pool (every effect but the sparks): "idno:act@x,y".
+  std::vector<std::string> marks() {
+    std::vector<std::string> out;
+    for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && c.ld(w, CharacterWork::idno) != EFFECT_HIT_SPARK)
+        out.push_back(std::to_string(c.ld(w, CharacterWork::idno)) + ":" + std::to_string(c.ld(w, CharacterWork::actno)) +
+                      "@" + std::to_string(c.ld(w, CharacterWork::posx)) + "," +
+                      std::to_string(c.ld(w, CharacterWork::posy)));
+    return out;
+  }
   // The live hit sparks in the effect pool.
   uint32_t sparks() {
     uint32_t n = 0;
@@ -287,14 +291,14 @@ TEST(PlayerColli, GroundReactions) {
     PlayerColliCheck(f.c, f.player(1));
     EXPECT_NE(f.act(1), 0x410031) << "a plain hit staggers";
     EXPECT_EQ(f.health(1), fight::kFullHealth - 20);
-    EXPECT_EQ(f.effects, std::vector<std::string>(2, "mark 103 act 3 slot 0")) << "a level-0 slash's marks";
+    EXPECT_EQ(f.marks(), std::vector<std::string>(2, "103:3@0,0")) << "a level-0 slash's marks at slot 0's point";
     EXPECT_EQ(f.sparks(), 13u) << "the slash spark and 12 act-6 sparks";
   }
   {
     colli f;
     f.hit(0, f.player(0), kBoth | 0x40, 0, 20);
     PlayerColliCheck(f.c, f.player(1));
-    EXPECT_TRUE(f.effects.empty()) << "flag 0x40: no outputs";
+    EXPECT_TRUE(f.marks().empty()) << "flag 0x40: no outputs";
     EXPECT_EQ(f.sparks(), 0u);
     EXPECT_TRUE(f.sounds.sent().empty());
     EXPECT_EQ(f.health(1), fight::kFullHealth - 20) << "the damage all the same";

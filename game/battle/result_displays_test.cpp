@@ -34,6 +34,7 @@
 #include "game/draw/sprite_arg.h"
 #include "game/draw/textures.h"
 #include "game/effects/cockpit.h"
+#include "game/effects/cockpit_kit.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
 #include "game/modes/replay.h"
@@ -65,11 +66,12 @@ constexpr uint32_t kVertices = 0x884000;
 constexpr uint32_t kPicture = 0x886000;
 constexpr uint32_t kReent = 0x8E8000;       // the C library's re-entrancy record
 constexpr uint32_t kBreak = 0x900000;       // the C library's heap from here
-constexpr int32_t kFirstSlot = 40;          // the fake loader's slot for index k is 40 + k
+constexpr int32_t kFirstSlot = 40;          // the on-demand loads' first slot: index k loads into 40 + k
 
 // A fight whose round flow the test steps from a display's state: the rows the displays read, a
-// settled camera, an ended fade, loaded 256 x 256 images, and fakes for the calls into modules not
-// built yet (the image loader, the cockpit objects, the win poses, the replay header).
+// settled camera, an ended fade, loaded 256 x 256 images, the kit's cockpit file for the on-demand
+// loads, and fakes for the calls into modules not built yet (the cockpit objects, the win poses, the
+// replay header).
 struct displays : battle_kit::fight {
   displays() {
     for (auto row : {brc_sym_EnterFightState, brc_sym_EnterFightStep, brc_sym_AiuchiCount, brc_sym_FadeState,
@@ -105,11 +107,7 @@ struct displays : battle_kit::fight {
       c.st(r, PxfSlot::palette, -1);
       c.st(r, PxfSlot::area_offset, 8);
     }
-    brc_test::fake(c, &CockpitImageLoad, [this](Core& core, int32_t n, uint32_t bank, int32_t k) {
-      calls.push_back("load(" + std::to_string(n) + ", " + std::to_string(k) + ")");
-      core.st_u32(bank, uint32_t(-1));
-      return kFirstSlot + k;
-    });
+    cockpit_kit::place_file(t, kFirstSlot);
     c.fill(battle_kit::kCockpit, 0, COCKPIT_WORKS * CharacterWork::bytes);
     for (const core_fn_def& d : brc_fns_jm_checks)  // the hook a win pose may store
       if (std::string_view(d.name) == "JMWinB_KeyHook") t.register_fn(d, kWinHookCode);
@@ -148,7 +146,9 @@ struct displays : battle_kit::fight {
   }
   void mode(uint32_t m) { c.st(brc_sym_g_info, GameInfo::mode, m); }
   uint32_t sprite(uint32_t i) { return core_addr(c, brc_sym_FightSprites) + i * SpriteArg::bytes; }
-  bool freed(int32_t slot) { return c.ld(pxf_slot_at(c, slot), PxfSlot::area_offset) == -1; }
+  bool freed(int32_t slot) { return c.ld(pxf_slot_at(c, slot), PxfSlot::source) == 0; }
+  // The cockpit pictures loaded into the displays' two slots: "load(image, index)".
+  std::vector<std::string> loads() { return cockpit_kit::loads(c, kFirstSlot, 2); }
   uint32_t counter_log() { return c.ld_u32(battle_kit::kTimelineLog); }
   uint8_t result_shown() { return c.ld(brc_sym_sc, SystemControl::result_shown); }
   uint8_t training_byte() { return c.ld(kTraining, TrainingInfo::byte_06); }
@@ -259,8 +259,9 @@ TEST(DoubleKnockOut, WaitsForTheZoomLoadsAndAnimates121Fields) {
   EXPECT_EQ(f.field(), "24:1");
   for (int s = 2; s <= 10; ++s) EXPECT_EQ(f.field(), "24:" + std::to_string(s));
   EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(f.loads().empty());
   EXPECT_EQ(f.field(), "24:11");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(49, 0)"});
+  EXPECT_EQ(f.loads(), std::vector<std::string>{"load(49, 0)"});
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_DkoSlot)), kFirstSlot);
   EXPECT_EQ(f.counter_log(), 0u);
   EXPECT_EQ(f.field(), "24:12");
@@ -303,7 +304,8 @@ TEST(DoubleKnockOut, TrainingResumesTheFightWithoutAPicture) {
   f.go(FLOW_DOUBLE_KO, 10);
   EXPECT_EQ(f.field(), "0:0");
   EXPECT_EQ(f.training_byte(), 5);
-  EXPECT_TRUE(f.calls.empty()) << "no image";
+  EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(f.loads().empty()) << "no image";
   EXPECT_EQ(f.result_shown(), 0);
 }
 
@@ -320,7 +322,7 @@ TEST(DrawDisplay, BarsGrowSixStepsToThirtyTwo) {
   EXPECT_EQ(f.c.ld(displays::kScreenWork, ScreenWork::zoom_delay), 0);
   for (int s = 2; s <= 12; ++s) EXPECT_EQ(f.field(), "21:" + std::to_string(s));
   EXPECT_EQ(f.field(), "21:13");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(46, 0)"});
+  EXPECT_EQ(f.loads(), std::vector<std::string>{"load(46, 0)"});
   EXPECT_EQ(f.counter_log(), 0u);
   f.c.st_u32(core_addr(f.c, brc_sym_DrawCleared), 7);
   // b = 0 .. 30: the offset after each field.
@@ -419,7 +421,7 @@ TEST(LoseDisplay, BandGrowsFromTheCentreThenStaysFull) {
   f.count_timeline(brc_sym_LoseTimeline);
   f.go(FLOW_LOSE, 13);
   EXPECT_EQ(f.field(), "23:14");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(45, 0)"});
+  EXPECT_EQ(f.loads(), std::vector<std::string>{"load(45, 0)"});
   EXPECT_EQ(f.result_shown(), 1);
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_RoundMarks), field<int8_t>{0}), 0) << "side 0's round is marked";
   EXPECT_EQ(f.field(), "23:15");
@@ -484,9 +486,9 @@ TEST(LoseDisplay, ReplayKeepsTheImageAndStartsTheExitAtStep1TrainingResumes) {
     f.go(FLOW_LOSE, 13);
     EXPECT_EQ(f.field(), r.where);
     EXPECT_EQ(f.result_shown(), 1) << r.where;
-    std::vector<std::string> want;
-    if (r.loaded) want.push_back("load(45, 0)");
-    EXPECT_EQ(f.calls, want) << r.where;
+    std::vector<std::string> loaded;
+    if (r.loaded) loaded.push_back("load(45, 0)");
+    EXPECT_EQ(f.loads(), loaded) << r.where;
     EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), r.replay_state == REPLAY_RECORDING ? 1 : 0)
         << "the header stored: " << r.where;
     EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_RoundMarks), field<int8_t>{8}), r.loaded ? 0 : -1)
@@ -528,8 +530,8 @@ TEST(Destroy, WaitsTheDelayThenLoadsAnimatesAndHandsOver) {
     const uint32_t block = f.c.ld_u32(core_addr(f.c, brc_sym_MyDesBlock));
     EXPECT_EQ(block != 0, r.zev) << "only the variant allocates its block";
     EXPECT_EQ(f.field(), s + ":2");
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"load(" + std::to_string(r.image) + ", 0)",
-                                                 "load(" + std::to_string(r.image + 1) + ", 1)"}));
+    EXPECT_EQ(f.loads(), (std::vector<std::string>{"load(" + std::to_string(r.image) + ", 0)",
+                                                  "load(" + std::to_string(r.image + 1) + ", 1)"}));
     EXPECT_EQ(f.field(), s + ":3");
     std::vector<uint32_t> drawn;
     for (int i = 0; i < r.counters; ++i) {

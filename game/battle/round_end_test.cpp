@@ -74,7 +74,7 @@ TEST(TimeOver, SetsUpItsPictureRecordsAndBands) {
   f.c.st(brc_sym_g_info, GameInfo::flag_word, 0x100u);
   f.go(FLOW_TIME_OVER);
   EXPECT_EQ(f.field(), "25:1");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(47, 0)"});
+  EXPECT_EQ(intro_kit::loads(f.c), std::vector<std::string>{"load(47, 0)"});
   EXPECT_EQ(f.s32(brc_sym_TimeOverSlot), kFirstSlot);
   EXPECT_EQ(f.word(brc_sym_RefereeFlags) & 1, 1u);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::flag_word), 0x104u) << "the round marked as timed out";
@@ -174,8 +174,9 @@ TEST(Perfect, WaitsForTheCameraThenNineFieldsLoadsAndSetsUp) {
   EXPECT_EQ(f.field(), "18:1");
   for (int s = 2; s <= 10; ++s) EXPECT_EQ(f.field(), "18:" + std::to_string(s));
   EXPECT_TRUE(f.calls.empty());
+  EXPECT_TRUE(intro_kit::loads(f.c).empty());
   EXPECT_EQ(f.field(), "18:11");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(48, 0)"});
+  EXPECT_EQ(intro_kit::loads(f.c), std::vector<std::string>{"load(48, 0)"});
   EXPECT_EQ(f.s32(brc_sym_PerfectSlot), kFirstSlot);
   f.c.st_u32(core_addr(f.c, brc_sym_PerfectSweep1), f32(9));
   f.c.st_u8(core_addr(f.c, brc_sym_PerfectAlpha), 7);

@@ -91,6 +91,7 @@ void plant_story_scene(fight& f) {
 // an ended fade, the music already playing (so starting it sends nothing), and fakes for the displays
 // and screens not built yet that log their calls.
 struct flow : fight {
+  intro_kit::load_watch watch;
   flow() {
     t.place(brc_sym_EnterFightState);
     t.place(brc_sym_EnterFightStep);
@@ -142,6 +143,7 @@ struct flow : fight {
       clear_list();
       const std::string trap = brc_test::trap_what([&] { EnterFight_Main(c); });
       if (!trap.empty()) ADD_FAILURE() << "field " << i << " at " << where() << ": " << trap;
+      watch.look(c);
       out.push_back(where());
     }
     return out;
@@ -200,8 +202,8 @@ TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   for (int s = 1; s <= 53; ++s) want.push_back("8:" + std::to_string(s));
   want = want + std::vector<std::string>{"9:0", "9:1", "0:0"};
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(53, 0)", "load(54, 1)", "load(55, 0)", "load(56, 1)",
-                                               "load(58, 2)", "load(59, 0)", "load(60, 1)"}));
+  EXPECT_EQ(f.watch.seen, (std::vector<std::string>{"load(53, 0)", "load(54, 1)", "load(55, 0)", "load(56, 1)",
+                                                    "load(58, 2)", "load(59, 0)", "load(60, 1)"}));
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::round), 1) << "the round number counted in its intro";
   EXPECT_EQ(f.result(), 0u) << "cleared when the intros start";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 2);
@@ -302,7 +304,7 @@ TEST(RoundFlowScript, LaterRoundsFadeFromBlackBeforeTheRoundNumber) {
   std::vector<uint32_t> want;
   for (uint32_t s = 0; s < 8; ++s) want.push_back(rgb_conv2(s << 28));
   EXPECT_EQ(alphas, want) << "black at alpha 0x00, 0x10 .. 0x70, the first in the choice's own field";
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(55, 0)"}) << "the round number's first field";
+  EXPECT_EQ(f.watch.seen, std::vector<std::string>{"load(55, 0)"}) << "the round number's first field";
   const std::vector<drawn> cover = f.list();
   ASSERT_EQ(cover.size(), 1u);
   EXPECT_EQ(cover[0].key, 0x41700000u) << "its translucent cover at depth 15";
@@ -539,12 +541,7 @@ void run_challenger(challenger& f);
 struct challenger : flow {
   challenger() {
     t.place(brc_sym_CreditState);
-    brc_test::fake(c, &CockpitImageLoad, [this](Core& core, int32_t k, uint32_t bank, int32_t index) {
-      calls.push_back("CockpitImageLoad(" + std::to_string(k) + ", " + std::to_string(index) + ")");
-      EXPECT_EQ(bank, core_addr(core, brc_sym_IntIrqBank));
-      core.st_u32(bank, uint32_t(-1));
-      return 40 + index;
-    });
+    cockpit_kit::place_file(t, 40);
   }
   uint32_t sprite(uint32_t i) { return core_addr(c, brc_sym_FightSprites) + i * SpriteArg::bytes; }
   uint8_t mask() { return c.ld_u8(core_addr(c, brc_sym_IntIrqAlpha)); }
@@ -563,8 +560,8 @@ void run_challenger(challenger& f) {
   f.c.st(pad1, PadWork::pressed, 0u);
   f.calls.clear();
   EXPECT_EQ(f.run(5), (std::vector<std::string>{"28:1", "28:2", "28:3", "28:4", "28:5"}));
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"CockpitImageLoad(50, 0)", "CockpitImageLoad(51, 1)",
-                                               "CockpitImageLoad(52, 2)"}));
+  EXPECT_EQ(cockpit_kit::loads(f.c, 40, 3), (std::vector<std::string>{"load(50, 0)", "load(51, 1)", "load(52, 2)"}));
+  EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_IntIrqBank)), -1) << "the loader's word";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 1);
   // The nine records: slot, position, depth and flags.
   const int32_t slot[9] = {40, 40, 41, 41, 42, 42, 42, 42, 42};

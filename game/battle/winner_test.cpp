@@ -104,11 +104,11 @@ TEST(Winner, PlaysThePosesThenEntersTheMarkAndLoadsThePictures) {
   f.rest(1, true);
   EXPECT_EQ(f.field(), "22:16");
   EXPECT_EQ(f.field(), "22:17");
-  EXPECT_EQ(f.calls, std::vector<std::string>{"load(44, 0)"});
+  EXPECT_EQ(intro_kit::loads(f.c), std::vector<std::string>{"load(44, 0)"});
   EXPECT_EQ(f.c.ld_s8(core_addr(f.c, brc_sym_RoundMarks) + 8), 0) << "side 1's round is marked";
   EXPECT_EQ(f.c.ld_s8(core_addr(f.c, brc_sym_RoundMarks)), -1);
   EXPECT_EQ(f.field(), "22:18");
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(44, 0)", "load(1, 1)"})) << "character 2's name";
+  EXPECT_EQ(intro_kit::loads(f.c), (std::vector<std::string>{"load(44, 0)", "load(1, 1)"})) << "character 2's name";
   EXPECT_EQ(f.s32(brc_sym_WinnerSlots), kFirstSlot);
 }
 
@@ -145,7 +145,8 @@ TEST(Winner, TrainingStopsAtStep16WithoutAPicture) {
     EXPECT_EQ(seen, r.steps) << r.character;
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::status) & 0x40000000u, r.character == 2 ? 0x40000000u : 0u);
     EXPECT_EQ(f.c.ld(winner::kTraining, TrainingInfo::byte_06), 5);
-    EXPECT_TRUE(f.calls.empty()) << "no picture";
+    EXPECT_TRUE(f.calls.empty());
+    EXPECT_TRUE(intro_kit::loads(f.c).empty()) << "no picture";
     EXPECT_EQ(f.c.ld_s8(core_addr(f.c, brc_sym_RoundMarks) + 8), -1) << "no round mark";
   }
 }

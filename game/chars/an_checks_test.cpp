@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/guard.h"
-#include "game/effects/common_effects.h"
 #include "game/battle/player_main.h"
 #include "game/chars/an_kit.h"
 #include "game/chars/checks.h"
@@ -223,7 +222,6 @@ TEST(ANChecks, TheGuardMotionAfterTheRealGuard) {
   constexpr uint32_t kAttr = 0x870000;  // the attacker's attribute copy
   an_fight f;
   f.quiet_gains();
-  if (battle_kit::fight::listed(&HitMarkPut)) brc_test::fake(f.c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
   f.c.st(f.params(f.an(), 0) + HitParam::bytes, DamageParam::guardvoice_chance, uint8_t(0));
   f.c.st(kAttr, AttackAttr::animeflags, 0u);
   f.c.st(kAttr, AttackAttr::animeparam, 0u);

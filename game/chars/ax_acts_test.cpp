@@ -12,7 +12,6 @@
 #include "game/chars/ax_chain.h"
 #include "game/chars/ax_checks.h"
 #include "game/chars/char_kit.h"
-#include "game/effects/common_effects.h"
 
 namespace ax_acts_test {
 
@@ -227,7 +226,6 @@ TEST(AxActs, TenhousekiCatchesThroughTheCollisionCheck) {
     f.plain_damage();
     for (uint32_t s = 0; s < 2; ++s) f.params(f.player(s), s);
     brc_test::write_data(f.c, brc_data_ax_checks);
-    brc_test::fake(f.c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     f.start(142);
     f.step();  // the first field starts the animation, which clears actvar: the window stays shut
     EXPECT_EQ(f.c.ld(f.ax(), CharacterWork::guardflags), 0);

@@ -12,7 +12,6 @@
 #include "game/battle/rows/player_main.h"
 #include "game/chars/bk_kit.h"
 #include "game/chars/checks.h"
-#include "game/effects/common_effects.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/battle/sound_effects.h"
 
@@ -236,7 +235,6 @@ struct colli : bk_fight {
       c.st(c.ld(player(s), CharacterWork::damageparam), HitParam::kezuri, int16_t(128));
       set_param(PLAY_PARAM_GRAVITY, s, 90);
     }
-    brc_test::fake(c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     t.place(brc_sym_field_counter);
     // A knock-out voice for BK (the finishing knock-down picks one of the entry's voices).
     c.st(core_addr(c, brc_sym_se_tables), SeTables::knock_out.at(CHR_BK * SE_KNOCK_OUT_ENTRY), uint8_t(1));

@@ -14,7 +14,6 @@
 #include "game/battle/rows/player_main.h"
 #include "game/battle/throws.h"
 #include "game/chars/dz_kit.h"
-#include "game/effects/common_effects.h"
 
 namespace dz_acts_test {
 
@@ -247,7 +246,6 @@ struct counter_fight : acts_fight {
   counter_fight() {
     brc_test::write_data(c, brc_data_player_colli);
     plain_damage();
-    if (listed(&HitMarkPut)) brc_test::fake(c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     // The bursts' flashes and spark (kinds 119 and 111) stand still.
     kind_acts(brc_sym_ActTb_119, {{1, "DzKitPose"}, {2, "DzKitPose"}});
     kind_acts(brc_sym_ActTb_111, {{9, "DzKitPose"}});

@@ -11,7 +11,6 @@
 #include "game/battle/screen.h"
 #include "game/chars/fa_kit.h"
 #include "game/draw/sine.h"
-#include "game/effects/common_effects.h"
 #include "game/battle/hits.h"
 #include "game/object_draw/draw_pass.h"
 #include "game/records/rows/replay.h"
@@ -398,13 +397,27 @@ TEST(FAActs, TheInstantKill) {
 
   // The interrupt: the struck side's act by id (kept damaged), the hit's presentation from the record's
   // own words on slot 0 (a record whose flags ask for none shows none), the strike mark cleared.
-  std::vector<std::string> marks;
-  brc_test::fake(f.c, &HitMarkPut, [&](Core&, uint32_t w, int32_t idno, int32_t act, int32_t slot) {
-    marks.push_back(std::to_string(w) + " " + std::to_string(idno) + " " + std::to_string(act) + " " + std::to_string(slot));
-  });
+  // The slots' contact points apart: slot 0's at (300, -4000), slot 2's at (900, -100).
+  for (const uint32_t slot : {0u, 2u}) {
+    f.c.st(f.foe(), CharacterWork::damageworks.at(slot), f.me());
+    f.c.st(f.foe(), CharacterWork::hitpos.at(2 * slot), slot == 0 ? 300 : 900);
+    f.c.st(f.foe(), CharacterWork::hitpos.at(2 * slot + 1), slot == 0 ? -4000 : -100);
+  }
+  // The slash marks (kind 103) the interrupt left, taken out of the pool as they are read.
+  auto marks = [&f] {
+    std::vector<std::string> out;
+    for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      if ((f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && f.c.ld(w, CharacterWork::idno) == 103) {
+        EXPECT_EQ(f.c.ld(w, CharacterWork::parent), f.foe());
+        out.push_back(std::to_string(f.c.ld(w, CharacterWork::actno)) + "@" +
+                      std::to_string(f.c.ld(w, CharacterWork::posx)) + "," +
+                      std::to_string(f.c.ld(w, CharacterWork::posy)));
+        f.c.st(w, CharacterWork::status, 0u);
+      }
+    return out;
+  };
   const uint32_t record = CharacterWork::hitrec.at(0).in(f.foe());
   for (uint32_t flags : {0u, HIT_NO_PRESENTATION}) {
-    marks.clear();
     f.c.st(record, AttackAttr::animeflags, flags);
     f.c.st(record, AttackAttr::animeparam, 0x00000003u);
     f.c.st(f.foe(), CharacterWork::nextact, -1);
@@ -413,10 +426,9 @@ TEST(FAActs, TheInstantKill) {
     EXPECT_EQ(next(f, f.foe()), kill_hit_act(CHR_KY) | 0x400000);
     EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::status) & 0x4020u, 0x4020u);
     EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::damageflag), 0);
-    const std::string foe = std::to_string(f.foe()) + " ";
     const std::vector<std::string> want =
-        flags == 0 ? std::vector<std::string>{foe + "103 3 0", foe + "103 4 0", foe + "103 5 0"} : std::vector<std::string>{};
-    EXPECT_EQ(marks, want) << "level 3's marks on slot 0, not the interrupt's slot 2";
+        flags == 0 ? std::vector<std::string>{"3@300,-4000", "4@300,-4000", "5@300,-4000"} : std::vector<std::string>{};
+    EXPECT_EQ(marks(), want) << "level 3's marks on slot 0, not the interrupt's slot 2";
   }
 }
 

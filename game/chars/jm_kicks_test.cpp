@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/player_colli.h"
-#include "game/chars/jm_kit.h"
+#include "game/battle/rows/effects.h"
 #include "game/effects/common_effects.h"
+#include "game/chars/jm_kit.h"
 
 namespace jm_kicks_test {
 
@@ -167,12 +168,8 @@ TEST(JMKicks, TheParryCatchesAStrike) {
   brc_test::write_data(f.c, brc_data_player_colli);
   f.plain_damage();
   for (uint32_t s = 0; s < 2; ++s) f.params(f.player(s), s);
-  std::vector<std::string> marks;
-  if (battle_kit::fight::listed(&HitMarkPut))
-    brc_test::fake(f.c, &HitMarkPut, [&](Core&, uint32_t w, int32_t idno, int32_t act, int32_t slot) {
-      marks.push_back(std::to_string(w) + " " + std::to_string(idno) + " " + std::to_string(act) + " " +
-                      std::to_string(slot));
-    });
+  // The parry mark's act 11, which the effect pass runs once the mark is made.
+  f.c.st_u32(f.t.place(brc_sym_ActTb_47) + 4 * 11, f.code(CORE_FN_AS(ActFn, CMNEFFActDef, 0)));
   start(f, 0x5C, "JMAct_HW3_HARAI");
   const int16_t health = f.c.ld(f.me(), CharacterWork::vital);
   // Side 1's strike reached JM in slot 0.
@@ -186,11 +183,7 @@ TEST(JMKicks, TheParryCatchesAStrike) {
   EXPECT_NE(f.c.ld(f.me(), CharacterWork::drawflags) & DRAW_FADE_COLOUR, 0u);
   EXPECT_EQ(f.c.ld(f.data(0), PlayerData::highlight), 5);
   EXPECT_EQ(f.c.ld(f.data(0), JM_PARRY_LOCK), 30);
-  if (battle_kit::fight::listed(&HitMarkPut)) {
-    EXPECT_EQ(marks, std::vector<std::string>{std::to_string(f.me()) + " 47 11 0"});
-  } else {
-    EXPECT_EQ(count_kind(f, 47, 11), 1u);
-  }
+  EXPECT_EQ(count_kind(f, 47, 11), 1u);
 
   run(f, "JMAct_HW3_HARAISuccess");
   EXPECT_EQ(f.c.ld(f.me(), CharacterWork::cancelflags), 0xC11Fu);

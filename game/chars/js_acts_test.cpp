@@ -44,7 +44,6 @@ struct counter_fight : acts_fight {
   explicit counter_fight(int16_t other) : acts_fight(0x57, other) {
     brc_test::write_data(c, brc_data_player_colli);
     plain_damage();
-    if (listed(&HitMarkPut)) brc_test::fake(c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     JSAct_Hissatu1_Start(c, js());
   }
   void window(bool open) {

@@ -6,7 +6,6 @@
 #include "game/battle/hits.h"
 #include "game/battle/rows/round.h"
 #include "game/chars/jy_kit.h"
-#include "game/effects/common_effects.h"
 
 namespace jy_acts_test {
 
@@ -269,7 +268,6 @@ TEST(JYActs, TheCinematicsBlow) {
 TEST(JYActs, TheProjectilesCatch) {
   for (int refusal = 0; refusal <= 4; ++refusal) {
     jy_fight f;
-    if (battle_kit::fight::listed(&HitMarkPut)) brc_test::fake(f.c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     const uint32_t caught = f.t.place(brc_sym_JYKillActs);
     f.c.st(caught, JYByIdActs::act.at(CHR_SL), 0x55u);
     f.t.place(brc_sym_ResultFlag);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/chars/ml_kit.h"
-#include "game/effects/common_effects.h"
 #include "game/records/rows/replay.h"
-#include "testing/game_fakes.h"
 
 namespace ml_acts_test {
 
@@ -232,21 +230,18 @@ TEST(MLActs, TheThirdEntryPlacesMLByFacingAndTakesNoDamage) {
   f.step();
   const uint32_t procedure = f.c.ld(f.data(0), PlayerData::damagecallback);
   EXPECT_EQ(procedure, f.addr("MLAct_EntryC_Damage"));
-  // The procedure: the guard sparks of a plain attack at the contact (an effect of kind 104 and the
-  // mark 114), and 1: the hit's damage is skipped.
-  std::vector<std::string> marks;
-  brc_test::fake(f.c, &HitMarkPut, [&](Core&, uint32_t at, int32_t idno, int32_t act, int32_t slot) {
-    marks.push_back(std::to_string(at == w) + " " + std::to_string(idno) + " " + std::to_string(act) + " " +
-                    std::to_string(slot));
-  });
+  // The procedure: the guard sparks of a plain attack at the contact (an effect of kind 104, then the
+  // guard mark's six works of kind 114), and 1: the hit's damage is skipped.
   f.c.st(w, CharacterWork::damageworks.at(0), f.player(1));
   const auto before = f.alive();
   EXPECT_EQ(call_indirect<OnDamageFn>(f.c, procedure, w, 0u, 0), 1);
   std::vector<uint16_t> made;
   for (uint32_t e : f.alive())
-    if (std::find(before.begin(), before.end(), e) == before.end()) made.push_back(f.c.ld(e, CharacterWork::idno));
-  EXPECT_EQ(made, std::vector<uint16_t>{104});
-  EXPECT_EQ(marks, std::vector<std::string>{"1 114 0 0"});
+    if (std::find(before.begin(), before.end(), e) == before.end()) {
+      made.push_back(f.c.ld(e, CharacterWork::idno));
+      EXPECT_EQ(f.c.ld(e, CharacterWork::parent), w);
+    }
+  EXPECT_EQ(made, (std::vector<uint16_t>{104, 114, 114, 114, 114, 114, 114}));
 }
 
 // The super jump puts out three sparkles a field (kind 52, act (seed AND 0xFFFF) mod 3 + 1 from the

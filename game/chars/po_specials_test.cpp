@@ -12,7 +12,6 @@
 #include "game/battle/screen.h"
 #include "game/battle/throws.h"
 #include "game/chars/po_kit.h"
-#include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/object_draw/draw_pass.h"
 #include "game/system/rows/sound_effects.h"
@@ -57,7 +56,6 @@ struct armour_fight : po_fight {
       params(player(s), s);
       set_param(PLAY_PARAM_GRAVITY, s, kGravity);
     }
-    if (listed(&HitMarkPut)) brc_test::fake(c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     // The knock-out voice's table: one voice for PO.
     c.st(core_addr(c, brc_sym_se_tables), SeTables::knock_out.at(CHR_PO * SE_KNOCK_OUT_ENTRY), uint8_t(1));
     acts_only = true;

@@ -15,7 +15,6 @@
 #include "game/battle/screen.h"
 #include "game/chars/ts_kit.h"
 #include "game/draw/rows/draw_pass.h"
-#include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/modes/training.h"
 #include "game/records/rows/info.h"
@@ -154,7 +153,6 @@ struct counter_fight : acts_fight {
   explicit counter_fight(int32_t boss) : acts_fight(0, boss) {
     brc_test::write_data(c, brc_data_player_colli);
     plain_damage();
-    if (listed(&HitMarkPut)) brc_test::fake(c, &HitMarkPut, [](Core&, uint32_t, int32_t, int32_t, int32_t) {});
     start(0x8E);
     run(TSAct_HW1a);
   }

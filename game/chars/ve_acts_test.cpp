@@ -13,8 +13,6 @@
 #include "game/battle/throws.h"
 #include "game/chars/ve_actions.h"
 #include "game/chars/ve_kit.h"
-#include "game/effects/common_effects.h"
-#include "testing/game_fakes.h"
 
 namespace ve_acts_test {
 
@@ -290,21 +288,20 @@ TEST(VEActs, TheWaitNamesTheKillPointAndFiresOnceTheVictimArrives) {
 
 // The victim's damage callback: the record's damage dealt; a blow that knocks out answers 0 (the
 // engine's hit goes on) and shows nothing; any other shows the hit on the callback's slot and answers
-// 1, with no reaction of its own. (The hit's marks are read through a stand-in while the common
-// effects are not built.)
+// 1, with no reaction of its own: level 1's slash marks (acts 3, 4, 4) at slot 2's contact point.
 TEST(VEActs, TheVictimsDamageCallback) {
   struct damage_case {
     int16_t health;
     int32_t answer;
     int16_t health_after;
-    std::vector<int32_t> slots;
+    std::vector<std::string> marks;
   };
-  const damage_case cases[] = {{420, 1, 419, {2}}, {1, 0, 0, {}}};
+  const damage_case cases[] = {{420, 1, 419, {"3@700,-2200", "4@700,-2200", "4@700,-2200"}}, {1, 0, 0, {}}};
   for (const damage_case& k : cases) {
     ve_fight f;
-    std::vector<int32_t> slots;
-    const bool stand_in = battle_kit::fight::listed(&HitMarkPut);
-    if (stand_in) brc_test::fake(f.c, &HitMarkPut, [&](Core&, uint32_t, int32_t, int32_t, int32_t slot) { slots.push_back(slot); });
+    f.c.st(f.foe(), CharacterWork::damageworks.at(2), f.ve());
+    f.c.st(f.foe(), CharacterWork::hitpos.at(4), 700);
+    f.c.st(f.foe(), CharacterWork::hitpos.at(5), -2200);
     f.c.st(f.foe(), CharacterWork::vital, k.health);
     const uint32_t record = CharacterWork::hitrec.at(0).in(f.foe());
     f.c.st(record, AttackAttr::animeflags, 0u);
@@ -312,12 +309,13 @@ TEST(VEActs, TheVictimsDamageCallback) {
     EXPECT_EQ(call_indirect<OnDamageFn>(f.c, f.addr("VEItigekiDamageInterrupt"), f.foe(), record, 2), k.answer);
     EXPECT_EQ(f.c.ld(f.foe(), CharacterWork::vital), k.health_after);
     EXPECT_EQ(next(f, f.foe()), -1);
-    if (stand_in) {
-      std::vector<int32_t> distinct;
-      for (int32_t s : slots)
-        if (std::find(distinct.begin(), distinct.end(), s) == distinct.end()) distinct.push_back(s);
-      EXPECT_EQ(distinct, k.slots) << k.health;
-    }
+    std::vector<std::string> marks;
+    for (uint32_t w : pool_works(battle_kit::kEffects, EFFECT_WORKS))
+      if ((f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && f.c.ld(w, CharacterWork::idno) == 103)
+        marks.push_back(std::to_string(f.c.ld(w, CharacterWork::actno)) + "@" +
+                        std::to_string(f.c.ld(w, CharacterWork::posx)) + "," +
+                        std::to_string(f.c.ld(w, CharacterWork::posy)));
+    EXPECT_EQ(marks, k.marks) << k.health;
   }
 }
 

@@ -233,6 +233,15 @@ void CockpitInit(Core& c) {
   c.st(brc_sym_g_info, GameInfo::flags, uint8_t(c.ld(brc_sym_g_info, GameInfo::flags) & ~GAME_FLAG_NO_HUD));
 }
 
+int32_t CockpitImageLoad(Core& c, int32_t n, uint32_t out, int32_t k) {
+  SetPVRMinSize(c, 8, 8);
+  const uint32_t file = c.ld_u32(core_addr(c, brc_sym_CockpitFile));
+  const int32_t slot = c.ld_s32(core_addr(c, brc_sym_CockpitFirstSlot)) + k;
+  IST_Load(c, kFileEntries.at(uint32_t(n)).in(file), slot, -1);
+  c.st_u32(out, uint32_t(-1));
+  return slot;
+}
+
 void CockpitDraw1p2p(Core& c, int32_t side) {
   const int32_t m = margin(c);
   const work_addr w = side_work(c, side);
@@ -302,7 +311,8 @@ void GetWinMrkPosition(Core& c, uint32_t work) {
 }
 
 namespace {
-const core_fn_def kFunctions[] = {CORE_FN(CockpitInit, 0x158928),      CORE_FN(CockpitExecute, 0x1595A8),   CORE_FN(CockpitDraw1p2p, 0x1590E0),
+const core_fn_def kFunctions[] = {CORE_FN(CockpitInit, 0x158928),      CORE_FN(CockpitImageLoad, 0x158848),
+                                  CORE_FN(CockpitExecute, 0x1595A8),   CORE_FN(CockpitDraw1p2p, 0x1590E0),
                                   CORE_FN(DrawName, 0x159808),         CORE_FN(CockpitDrawCmn, 0x159638),
                                   CORE_FN(DrawDemoPlayandLogo, 0x1598F0), CORE_FN(GetWinMrkPosition, 0x176E70)};
 const core_data kData[] = {kPool.data(brc_sym_CockpitTexts)};

@@ -44,7 +44,7 @@ BRC_RECORD(CockpitImageSlots, slot);
 // a file of more pictures than the slot table holds.
 void CockpitInit(Core& c);
 // Loads cockpit image n into the slot CockpitFirstSlot + k on demand, -1 into the word at out; the
-// slot (not built yet).
+// slot. The image's slot in CockpitImageSlots stays as it was: the caller keeps the one returned.
 int32_t CockpitImageLoad(Core& c, int32_t n, uint32_t out, int32_t k);
 // A cockpit picture's slot drawn at (x, y) at its texture's size, depth z, extending right or (mirror)
 // left: the frames of the gauges and portraits.

@@ -14,6 +14,7 @@
 #include "game/menus/credit.h"
 #include "game/draw/sprite_arg.h"
 #include "game/draw/text_kit.h"
+#include "game/draw/texture_sets.h"
 #include "game/draw/textures.h"
 #include "game/effects/tension_gauge.h"
 #include "game/system/jobs.h"
@@ -22,6 +23,7 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/rows/resident_blocks.h"
 #include "game/draw/rows/sprite_arg.h"
+#include "game/draw/rows/texture_sets.h"
 #include "game/effects/rows/cockpit.h"
 #include "game/effects/rows/tension_gauge.h"
 #include "game/menus/rows/credit.h"
@@ -317,6 +319,28 @@ TEST(Cockpit, InitLoadsTheFightLongPictures) {
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_CockpitSlots), CockpitSlots::slot.at(0)), kFirstSlot + 4 + 22)
       << "picture 40, a tension frame, through the view";
 
+}
+
+// An on-demand picture: loaded into the first slot + k, -1 left in the caller's word, its place in the
+// slot table as it was; the textures' least size set to 8 x 8 first.
+TEST(Cockpit, ImageLoadPutsAPictureInAFirstSlot) {
+  cockpit f;
+  f.c.st_u32(core_addr(f.c, brc_sym_CockpitFirstSlot), 320u);
+  const uint32_t min_size = f.t.place(brc_sym_pvr_min_size);
+  f.c.st(min_size, PvrMinSize::width, uint16_t(64));
+  f.c.st(min_size, PvrMinSize::height, uint16_t(64));
+  constexpr uint32_t kOut = 0x18F8000;
+  for (const int32_t k : {0, 3}) {
+    SCOPED_TRACE(k);
+    const int32_t n = 50 + k;
+    f.c.st_u32(kOut, 0x1234u);
+    EXPECT_EQ(CockpitImageLoad(f.c, n, kOut, k), 320 + k);
+    EXPECT_EQ(f.c.ld_s32(kOut), -1);
+    EXPECT_EQ(f.c.ld(pxf_slot_at(f.c, 320 + k), PxfSlot::source), kPictures + 0x1000 * uint32_t(n));
+    EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_CockpitImageSlots), CockpitImageSlots::slot.at(uint32_t(n))), slot_of(n));
+    EXPECT_EQ(f.c.ld(min_size, PvrMinSize::width), 8);
+    EXPECT_EQ(f.c.ld(min_size, PvrMinSize::height), 8);
+  }
 }
 
 TEST(Cockpit, AFileOfMorePicturesThanSlotsTraps) {

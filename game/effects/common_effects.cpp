@@ -39,6 +39,9 @@ namespace {
 
 constexpr uint32_t STATUS_NEVER_LANDS = 0x100000;  // the jump control's landing test skipped
 constexpr int32_t kPerfectGuard = 115;
+constexpr int32_t kGuardMark = 114;
+constexpr int32_t kGuardMarkOwnAct = 3;  // the guard mark's works in its asked act before the act-1 ones
+constexpr int32_t kGuardMarkActOne = 2;  // and those in act 1 before the last
 constexpr int32_t kRippleAct = 2;  // the water splash's act that is the ripple
 
 constexpr ee_f32 kHalf{0x3F000000u};
@@ -384,6 +387,23 @@ void CreatePerfectGuardEffect(Core& c, uint32_t work) {
   EffectCreate(c, work, kPerfectGuard, block.addr());
 }
 
+void HitMarkPut(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t slot) {
+  const uint32_t k = uint32_t(slot);
+  if (c.ld(work, CharacterWork::damageworks.at(k)) == 0) return;
+  guest_frame block(c, EffectCreateParam::bytes, true);
+  c.st(block.addr(), EffectCreateParam::flags, int32_t(act != 0 ? EFFECT_AT | EFFECT_ACT : EFFECT_AT));
+  c.st(block.addr(), EffectCreateParam::x, c.ld(work, CharacterWork::hitpos.at(2 * k)));
+  c.st(block.addr(), EffectCreateParam::y, c.ld(work, CharacterWork::hitpos.at(2 * k + 1)));
+  c.st(block.addr(), EffectCreateParam::act, uint16_t(act));
+  if (idno == kGuardMark) {
+    for (int32_t i = 0; i < kGuardMarkOwnAct; ++i) EffectCreate(c, work, idno, block.addr());
+    c.st(block.addr(), EffectCreateParam::flags, int32_t(EFFECT_AT | EFFECT_ACT));
+    c.st(block.addr(), EffectCreateParam::act, uint16_t(1));
+    for (int32_t i = 0; i < kGuardMarkActOne; ++i) EffectCreate(c, work, idno, block.addr());
+  }
+  EffectCreate(c, work, idno, block.addr());
+}
+
 void HamonCreate(Core& c, uint32_t work) {
   if ((c.ld(work, CharacterWork::status) & STATUS_AIRBORNE) != 0) return;
   if (c.ld_s32(core_addr(c, brc_sym_StageNumber)) != WATER_STAGE) return;
@@ -477,6 +497,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, EFFRYActDef, 0x153790),           CORE_FN_AS(ActFn, H20_20_Act, 0x152580),
     CORE_FN_AS(ActFn, FREffectPut, 0x151180),           CORE_FN_AS(ActFn, HitEffKakuseiSplashDraw, 0x156B90),
     CORE_FN(CreatePerfectGuardEffect, 0x13F3C0),        CORE_FN(HamonCreate, 0x15DFF0),
+    CORE_FN(HitMarkPut, 0),
     CORE_FN_AS(ActFn, HitEffKakuseiRingDraw, 0x156CE8),
 };
 }  // namespace

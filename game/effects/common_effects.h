@@ -1,7 +1,6 @@
 // The common effect objects: the effects every character's moves share (hit and guard marks, splashes,
 // rings, the instant-kill ready flash, the rush-cancel flash, debris, orbiting sparks), their acts, the
-// perfect guard's flash, the ripple, the FR effects and the super splash's and ring's drawers. The
-// marks' creation is not built yet.
+// perfect guard's flash, the ripple, the FR effects and the super splash's and ring's drawers.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +21,8 @@ BRC_RECORD(DebrisScales, scale);
 // GUARD_PERFECT.
 void CreatePerfectGuardEffect(Core& c, uint32_t work);
 // The hit or guard mark of kind `idno` (act `act`, 0: its own) at the work's contact point of
-// collision slot `slot`; nothing without a contact or with the effect pool full (not built yet).
+// collision slot `slot`; nothing without a contact or with the effect pool full. The guard mark (114)
+// is six works: three in the act asked, then three in act 1.
 void HitMarkPut(Core& c, uint32_t work, int32_t idno, int32_t act, int32_t slot);
 // The ripple under a grounded player on the water stage, unless one of the side's runs: once a field
 // from the player step.

@@ -262,6 +262,70 @@ TEST(CommonEffects, FrEffectsByPhase) {
   EXPECT_EQ(made(), 1);
 }
 
+// The marks: the effects of the asked kind at the contact point of the asked slot, in pool order, each
+// as "idno:act@x,y" with the work as parent.
+TEST(CommonEffects, HitMarksAtTheSlotsContactPoint) {
+  struct Case {
+    const char* what;
+    int32_t idno, act, slot;
+    bool contact;
+    std::vector<std::string> made;
+  };
+  const std::string own = "114:0@-700,-3300", one = "114:1@-700,-3300";
+  const Case cases[] = {
+      {"the guard mark: three in its own act, three in act 1", 114, 0, 2, true, {own, own, own, one, one, one}},
+      {"the guard mark with an act: the first three take it", 114, 9, 2, true,
+       {"114:9@-700,-3300", "114:9@-700,-3300", "114:9@-700,-3300", one, one, one}},
+      {"a slash mark in its act", 103, 7, 1, true, {"103:7@400,-2100"}},
+      {"a strike mark", 102, 0, 0, true, {"102:0@100,-900"}},
+      {"no contact in the slot: nothing", 102, 0, 1, false, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    effects f(CORE_FN_AS(ActFn, CMNEFFActDef, 0));
+    const uint32_t p = fight::player(1);
+    const int32_t points[3][2] = {{100, -900}, {400, -2100}, {-700, -3300}};
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+      f.c.st(p, CharacterWork::damageworks.at(slot), k.contact ? fight::player(0) : 0u);
+      f.c.st(p, CharacterWork::hitpos.at(2 * slot), points[slot][0]);
+      f.c.st(p, CharacterWork::hitpos.at(2 * slot + 1), points[slot][1]);
+    }
+    const uint32_t sp = f.c.sp;
+    HitMarkPut(f.c, p, k.idno, k.act, k.slot);
+    EXPECT_EQ(f.c.sp, sp);
+    std::vector<std::string> made;
+    for (work_addr w : pool_works(effect_works(f.c), EFFECT_WORKS)) {
+      if ((f.c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) continue;
+      EXPECT_EQ(f.c.ld(w, CharacterWork::parent), p);
+      made.push_back(std::to_string(f.c.ld(w, CharacterWork::idno)) + ":" + std::to_string(f.c.ld(w, CharacterWork::actno)) +
+                     "@" + std::to_string(f.c.ld(w, CharacterWork::posx)) + "," +
+                     std::to_string(f.c.ld(w, CharacterWork::posy)));
+    }
+    EXPECT_EQ(made, k.made);
+  }
+}
+
+// A full pool takes no mark and keeps its bytes; one with room for two takes the guard mark's first two.
+TEST(CommonEffects, HitMarksFromAFullPool) {
+  for (const uint32_t room : {0u, 2u}) {
+    SCOPED_TRACE(room);
+    effects f(CORE_FN_AS(ActFn, CMNEFFActDef, 0));
+    const uint32_t p = fight::player(1);
+    f.c.st(p, CharacterWork::damageworks.at(0), fight::player(0));
+    for (uint32_t i = 0; i + room < EFFECT_WORKS; ++i)
+      battle_kit::put_kind(f.c, pool_work(battle_kit::kEffects, i), 50, 0, 0, STATUS_ALIVE);
+    const uint32_t full = (EFFECT_WORKS - room) * CharacterWork::bytes;
+    const auto before = battle_kit::bytes(f.c, battle_kit::kEffects, full);
+    HitMarkPut(f.c, p, 114, 0, 0);
+    EXPECT_EQ(battle_kit::bytes(f.c, battle_kit::kEffects, full), before);
+    for (uint32_t i = EFFECT_WORKS - room; i < EFFECT_WORKS; ++i) {
+      const uint32_t w = pool_work(battle_kit::kEffects, i);
+      EXPECT_EQ(f.c.ld(w, CharacterWork::idno), 114);
+      EXPECT_EQ(f.c.ld(w, CharacterWork::actno), 0) << "the first of the six";
+    }
+  }
+}
+
 // The perfect guard's flash: only with the perfect bit, the side's live flash taken again, none from a
 // full pool.
 TEST(CommonEffects, PerfectGuardFlashReusesTheLiveOne) {

@@ -8,12 +8,10 @@
 #include "game/object_draw/draw_pass.h"
 #include "game/draw/rows/fades.h"
 #include "game/draw/draw_list.h"
-#include "game/effects/common_effects.h"
 #include "game/effects/hit_effects.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 
 namespace hit_sparks_test {
 
@@ -22,8 +20,8 @@ using battle_kit::fight;
 constexpr int32_t kHitX = 1234;
 constexpr int32_t kHitY = -5678;
 
-// Side 1 hit in slot 1 by side 0 at (kHitX, kHitY). The marks (HitMarkPut, still listed) are logged
-// where they come among the sparks the real pool receives: "S<act>" a spark, "M<idno>:<act>" a mark.
+// Side 1 hit in slot 1 by side 0 at (kHitX, kHitY). What the hit leaves in the effect pool, in pool
+// order: "S<act>" a spark, "M<idno>:<act>" a mark, each checked to be the hit's at its point.
 struct sparks : fight {
   std::vector<std::string> seq;
   uint32_t seen = 0;  // pool records already read into seq
@@ -32,24 +30,19 @@ struct sparks : fight {
     c.st(hit, CharacterWork::damageworks.at(1), player(0));
     c.st(hit, CharacterWork::hitpos.at(2), kHitX);
     c.st(hit, CharacterWork::hitpos.at(3), kHitY);
-    brc_test::fake(c, &HitMarkPut, [this](Core&, uint32_t w, int32_t idno, int32_t act, int32_t slot) {
-      flush();
-      EXPECT_EQ(w, hit);
-      EXPECT_EQ(slot, 1);
-      seq.push_back("M" + std::to_string(idno) + ":" + std::to_string(act));
-    });
   }
   void live(int32_t n) { c.st_u32(core_addr(c, brc_sym_EffectLiveCount), uint32_t(n)); }
-  // The pool's new records since the last look, each checked to be a spark of the hit at its point.
+  // The pool's new records since the last look.
   void flush() {
     for (; seen < EFFECT_WORKS; ++seen) {
       const uint32_t w = pool_work(battle_kit::kEffects, seen);
       if ((c.ld(w, CharacterWork::status) & STATUS_ALIVE) == 0) break;
-      EXPECT_EQ(c.ld(w, CharacterWork::idno), EFFECT_HIT_SPARK);
       EXPECT_EQ(c.ld(w, CharacterWork::parent), hit);
       EXPECT_EQ(c.ld(w, CharacterWork::posx), kHitX);
       EXPECT_EQ(c.ld(w, CharacterWork::posy), kHitY);
-      seq.push_back("S" + std::to_string(c.ld(w, CharacterWork::actno)));
+      const int16_t idno = c.ld(w, CharacterWork::idno);
+      const std::string act = std::to_string(c.ld(w, CharacterWork::actno));
+      seq.push_back(idno == EFFECT_HIT_SPARK ? "S" + act : "M" + std::to_string(idno) + ":" + act);
     }
   }
   std::string run(uint32_t flags, int32_t level) {
@@ -99,8 +92,8 @@ TEST(HitSparks, WhatEachHitMakes) {
       {"plain slash level 0", 0, 0, 0, false, "S0 M103:3 M103:3 " + twelve, 0, false},
       {"plain slash level 1", 0, 1, 0, false, "S0 M103:3 M103:4 M103:4 " + twelve, 0, false},
       {"plain slash level 3 at 53", 0, 3, 53, false, "S0 M103:3 M103:4 M103:5 " + six, 0, false},
-      {"an empty slot: palette and flash, the mark asked for, no spark", HIT_STRIKE | HIT_FIRE | HIT_FLASH, 0, 0,
-       true, "M102:0", 0x1000, true},
+      {"an empty slot: palette and flash, no mark, no spark", HIT_STRIKE | HIT_FIRE | HIT_FLASH, 0, 0, true, "",
+       0x1000, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -123,7 +116,7 @@ TEST(HitSparks, FullPoolTakesTheLastRecordThenFailsHarmlessly) {
     battle_kit::put_kind(f.c, pool_work(battle_kit::kEffects, i), 50, 0, 0, STATUS_ALIVE);
   f.seen = 159;
   const auto before = battle_kit::bytes(f.c, battle_kit::kEffects, 159 * CharacterWork::bytes);
-  EXPECT_EQ(f.run(HIT_SLASH_V, 2), "S1 M103:6 M103:7 M103:8") << "the sparks after the first find no room";
+  EXPECT_EQ(f.run(HIT_SLASH_V, 2), "S1") << "the marks and the sparks after the first find no room";
   EXPECT_EQ(battle_kit::bytes(f.c, battle_kit::kEffects, 159 * CharacterWork::bytes), before);
   const uint32_t last = pool_work(battle_kit::kEffects, 159);
   EXPECT_EQ(f.c.ld(last, CharacterWork::idno), EFFECT_HIT_SPARK);

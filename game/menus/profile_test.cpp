@@ -16,6 +16,8 @@
 #include "game/battle/rows/round_flow.h"
 #include "game/draw/textures.h"
 #include "game/effects/cockpit.h"
+#include "game/effects/cockpit_kit.h"
+#include "game/draw/rows/resident_blocks.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/credit.h"
@@ -244,12 +246,8 @@ TEST_F(Profile, AChallengerHoldsTheTimerAndRefusesTheCancel) {
   ASSERT_NO_FATAL_FAILURE(open());
   // The entry's timeline as an empty one (its end alone): the kit's executable has none there.
   c().st_u32(core_addr(c(), brc_sym_ChallengerTimeline), uint32_t(-1));
-  std::vector<std::string> loads;
-  brc_test::fake(c(), &CockpitImageLoad, [&loads](Core& core, int32_t n, uint32_t bank, int32_t k) {
-    loads.push_back("CockpitImageLoad(" + std::to_string(n) + ", " + std::to_string(k) + ")");
-    core.st_u32(bank, uint32_t(-1));
-    return 32 + k;  // pictures the profile has in place
-  });
+  // Its pictures load into the on-demand slots from the kit's cockpit file.
+  cockpit_kit::write_file(c());
   run(260);
   const field_record joined = step({0, kStart});
   EXPECT_NE(joined.word("joining"), 0) << "side 1 joins";
@@ -266,7 +264,8 @@ TEST_F(Profile, AChallengerHoldsTheTimerAndRefusesTheCancel) {
   }
   EXPECT_EQ(later.back().timer, 280);
   EXPECT_EQ(flow_step, 5) << "the entry's animation";
-  EXPECT_EQ(loads.size(), 3u);
+  EXPECT_EQ(cockpit_kit::loads(c(), c().ld_s32(core_addr(c(), brc_sym_CockpitFirstSlot)), 3),
+            (std::vector<std::string>{"load(50, 0)", "load(51, 1)", "load(52, 2)"}));
   EXPECT_EQ(entry_flags(), ENTRY_PR | ENTRY_ENEMY) << "no hand-over";
 }
 

@@ -19,6 +19,8 @@
 #include "game/draw/rows/fades.h"
 #include "game/draw/fades.h"
 #include "game/effects/cockpit.h"
+#include "game/effects/cockpit_kit.h"
+#include "game/draw/rows/resident_blocks.h"
 #include "game/menus/credit.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/rows/credit.h"
@@ -244,9 +246,10 @@ TEST_F(StageSelect, ChallengerHoldsTheDeparture) {
   ASSERT_NO_FATAL_FAILURE(open());
   const uint32_t credits = core_addr(c(), brc_sym_CreditState);
   c().st(CreditStates::side.at(1).in(credits), CreditState::state, CREDIT_WAITING);
-  // The entry screen's pictures come from the HUD's images, not built yet: each load answers slot 40 + k.
-  // Its timeline (executable data the kit's disc lacks) is the empty one.
-  brc_test::fake(c(), &CockpitImageLoad, [](Core&, int32_t, uint32_t, int32_t k) { return 40 + k; });
+  // The entry screen's pictures load into the on-demand slots from the kit's cockpit file (the disc's
+  // holds one picture in every entry). Its timeline (executable data the kit's disc lacks) is the
+  // empty one.
+  cockpit_kit::write_file(c());
   const uint32_t timeline = core_addr(c(), brc_sym_ChallengerTimeline);
   c().fill(timeline, 0, FightControlEntry::bytes);
   c().st(timeline, FightControlEntry::n, -1);
@@ -266,6 +269,9 @@ TEST_F(StageSelect, ChallengerHoldsTheDeparture) {
     if (n < 4) entry_steps.push_back(c().ld_s32(core_addr(c(), brc_sym_EnterFightStep)));
   }
   EXPECT_EQ(entry_steps, (std::vector<int32_t>{2, 3, 4, 5})) << "the entry screen steps once a field";
+  EXPECT_EQ(cockpit_kit::loads(c(), c().ld_s32(core_addr(c(), brc_sym_CockpitFirstSlot)), 3),
+            (std::vector<std::string>{"load(50, 0)", "load(51, 1)", "load(52, 2)"}))
+      << "the entry's three pictures";
   EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_CancelFlag)), 0) << "no cancel while a challenger enters";
 }
 
