@@ -1,7 +1,7 @@
 // The round end's and the winner display's test set-up over a battle kit fight whose round is
 // decided: the round-flow, fade, sound and display rows placed, a settled camera, an ended fade,
 // empty display timelines, free round marks, the image loads of intro_kit (logged as "load(n, k)",
-// slot 40 + k ready as a 256 x 256 texture), and logging fakes for the story, survival and replay
+// slot 40 + k ready as a 256 x 256 texture), and logging fakes for the story and replay
 // calls not built yet, the round mark's object not made and no credits rolling; `field` steps the round flow once from an empty draw list.
 #pragma once
 
@@ -74,7 +74,6 @@ struct decided : battle_kit::fight {
     intro_kit::place_intros(*this);
     log(&clr_preaction, "clr_preaction");
     log(&next_scene, "next_scene");
-    log(&sv_hoimi_set, "sv_hoimi_set");
     log(&set_replay_info, "set_replay_info");
     // No credits roll (both credit records wait for START).
     brc_test::fake(c, &is_retry, [this](Core&) {

@@ -29,6 +29,7 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
+#include "game/modes/survival_rows_kit.h"
 #include "testing/screen_kit.h"
 
 namespace quick_select_test {
@@ -45,6 +46,7 @@ class QuickSelect : public screen_kit::screen_test {
   void open() {
     name_job(12, "SelectInit");
     name_job(15, "QuickSelectMain");
+    extend_executable(survival_rows_kit::symbols);
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
     modes_kit::fake_select_parts(k, &calls);

@@ -36,6 +36,7 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
+#include "game/modes/survival_rows_kit.h"
 #include "testing/screen_kit.h"
 
 namespace select_test {
@@ -58,8 +59,10 @@ class Select : public screen_kit::screen_test {
     name_job(14, "SelectMain");
     name_job(15, "QuickSelectMain");
     add_file(SELECT_FILE, screen_kit::screen_file(kFileSets));
+    extend_executable(survival_rows_kit::symbols);
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
+    survival_rows_kit::record(k);
     modes_kit::fake_select_parts(k, &calls);
     modes_kit::fake_set_bgmvol(k, &calls);
     modes_kit::fake_disp_hande(k, calls);

@@ -89,10 +89,6 @@ void fake_select_push_chk(Core& c, std::vector<std::string>* calls = nullptr);
 // and usecol bit 5, colour 5. Logged as "change_extra_color".
 void fake_change_extra_color(Core& c, std::vector<std::string>* calls = nullptr);
 
-// get_select_color(id): c = Random() & 15 drawn until c is at most 10, unlocked in the id's usecol word
-// and, for 9 and 10, a second Random() has bit 0 set. Logged as "get_select_color(id)".
-void fake_get_select_color(Core& c, std::vector<std::string>* calls = nullptr);
-
 // The full select's pictures, drawing nothing: disp_icon counts a decided side's state down to 1 (the
 // choice's flash), disp_bust runs the side's bust-up reload first (not for the random box); each
 // call is logged as "disp_icon(side)", "disp_tag(side)", "disp_bust(side, x)", "disp_bgtag".
@@ -131,8 +127,8 @@ void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls = null
 // Every select part above on one Core, logging into `calls`.
 void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr);
 
-// The select screens' ways out (the stage choice runs as built): VsCpuCtrl logged answering `arcade_job`,
-// InitSurvivalBattle logged with the job it finds ("InitSurvivalBattle in job 21").
+// The select screens' ways out (the stage choice and survival's set-up run as built): VsCpuCtrl logged
+// answering `arcade_job`.
 void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job);
 
 // A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
@@ -145,24 +141,14 @@ struct select_exit {
 // A stage number no choice makes: a test writes it before an exit and sees whether one was made.
 inline constexpr int32_t kStageUnchosen = -7;
 // Training and replay mode through the stage to the fight, survival to `survival_job` and then its
-// set-up, story to job 49, the arcade where VsCpuCtrl says (`arcade_job`, the fake's answer).
+// set-up (which chooses the opponent's home stage), story to job 49, the arcade where VsCpuCtrl says
+// (`arcade_job`, the fake's answer).
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job);
 
 // ---- game/modes/sound_mode.h --------------------------------------------------------------------
 // set_bgmvol as its line among the modes' services says: userinfo's current music volume takes the
 // setting and goes to the driver as volume << 10. Each call is logged into `calls` as "set_bgmvol".
 void fake_set_bgmvol(Core& c, std::vector<std::string>* calls = nullptr);
-
-// ---- game/modes/survival.h ----------------------------------------------------------------------
-inline constexpr uint32_t kSurvivalRecord = 0x1C24000;  // where the fakes make the survival record
-
-// init_survival(side): the run's record made once (at kSurvivalRecord) and emptied, its side, level 1.
-// Logged as "init_survival(side)".
-void fake_init_survival(Core& c, std::vector<std::string>* calls = nullptr);
-
-// InitSurvivalBattle: the next survival fight's stage entry marked shown (SetVsFlag); answers 0, the
-// run goes on. Logged as "InitSurvivalBattle".
-void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr);
 
 // ---- game/modes/title.h -------------------------------------------------------------------------
 // chk_kakusicmd(reset): reset non-zero puts both hidden sequences back to their start; 0 is a field
