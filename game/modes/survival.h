@@ -96,8 +96,9 @@ int32_t sv_ending_chk(Core& c, int32_t flag);
 void sv_IntIrqMain(Core& c);
 void sv_levelup_info(Core& c, int32_t n);
 // The time of t fields as "hh:mm:ss" text into the 16 bytes at buf; "00:00:00" for 0 when flag is
-// set (not built yet).
+// set (survival_result.cpp).
 void time_convert(Core& c, uint32_t buf, int32_t t, int32_t flag);
 
 extern const std::span<const core_fn_def> brc_fns_survival;
 extern const std::span<const core_data> brc_data_survival;
+extern const std::span<const core_fn_def> brc_fns_survival_result;
