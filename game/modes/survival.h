@@ -95,6 +95,10 @@ int32_t sv_ending_chk(Core& c, int32_t flag);
 // starts it, 0 or -1 steps it, -2 or below stops it).
 void sv_IntIrqMain(Core& c);
 void sv_levelup_info(Core& c, int32_t n);
+// The run's end: the unlock level raised and colours opened by how far it got (then SetLimitStatus),
+// and the run entered in its character's survival record when it beats it.
+void set_clearflg_sv(Core& c);
+void sv_save_result(Core& c);
 // The time of t fields as "hh:mm:ss" text into the 16 bytes at buf; "00:00:00" for 0 when flag is
 // set (survival_result.cpp).
 void time_convert(Core& c, uint32_t buf, int32_t t, int32_t flag);
