@@ -20,6 +20,7 @@
 #include "game/battle/tension.h"
 #include "game/draw/play_param.h"
 #include "game/menus/gallery.h"
+#include "game/modes/rows/survival.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
@@ -260,8 +261,11 @@ TEST(PlayerDamage, OverdriveKnockOutMarksTheBattleFlags) {
       {fight::kMode, 0, 0, 0x4, false, 1000},
       {GAME_MODE_TRAINING, 0, 0, 0x4000000, true, 1000},
       {GAME_MODE_TRAINING, 1, 0, 0x4000000, false, 1000},
-      {GAME_MODE_SURVIVAL, 0, 0, 0x4000000, true, 1107},  // the survivor knocked out the other side
-      {GAME_MODE_SURVIVAL, 0, 1, 0x4000000, true, 1000},
+      // The survivor knocked out the other side: the hit's 49 (50 less 3 percent at level 7) and as
+      // much again for a plain opponent, then the finish's level + 100.
+      {GAME_MODE_SURVIVAL, 0, 0, 0x4000000, true, 1000 + 49 + 49 + 107},
+      // The survivor knocked out: a twentieth of the 50 taken off.
+      {GAME_MODE_SURVIVAL, 0, 1, 0x4000000, true, 1000 - 2},
   };
   for (const Case& k : cases) {
     hit h(10);
@@ -270,8 +274,7 @@ TEST(PlayerDamage, OverdriveKnockOutMarksTheBattleFlags) {
     h.c.st(fight::kSurvival, SvInfo::side, k.survivor);
     h.c.st(fight::kSurvival, SvInfo::points, 1000);
     h.c.st(fight::kSurvival, SvInfo::level, int16_t(7));
-    if ((k.mode & GAME_MODE_SURVIVAL) != 0)
-      brc_test::fake(h.c, &sv_damage_hosei, [](Core&, uint32_t, int32_t d) { return d; });
+    h.f.t.place(brc_sym_SvLevelDamage);  // no percentage added at level 7
     EXPECT_EQ(PlayerDamage(h.c, h.w, 50, h.attack(k.flags, 50)), 1) << k.mode;
     EXPECT_EQ((h.battle_flags() & kOverdriveFinish) != 0, k.marked) << k.mode << " " << int(k.recorder);
     EXPECT_EQ(h.c.ld(fight::kSurvival, SvInfo::points), k.points) << k.mode << " " << k.survivor;
@@ -286,16 +289,14 @@ TEST(PlayerDamage, OverdriveKnockOutMarksTheBattleFlags) {
 TEST(PlayerDamage, SurvivalCorrectsInsteadOfTheBossRule) {
   hit h;
   h.c.st(brc_sym_g_info, GameInfo::mode, GAME_MODE_SURVIVAL);
-  // A boss defender would take 1 from any hit; survival's own correction is used instead.
+  // A boss defender would take 1 from any hit; survival's own correction is used instead: the
+  // defender is the survivor at level 29, whose level adds 29 percent.
   h.c.st(brc_sym_g_info, GameInfo::boss.at(kDefender), 1);
-  std::vector<std::string> seen;
-  brc_test::fake(h.c, &sv_damage_hosei, [&](Core&, uint32_t work, int32_t d) {
-    seen.push_back(fight::call_text("sv_damage_hosei", work, d));
-    return d + 5;
-  });
-  PlayerDamage(h.c, h.w, 1, 0);
-  EXPECT_EQ(seen, std::vector<std::string>{fight::call_text("sv_damage_hosei", h.w, 1)}) << "after the floor of 1";
-  EXPECT_EQ(h.last(), 6);
+  h.c.st(fight::kSurvival, SvInfo::side, int32_t(kDefender));
+  h.c.st(fight::kSurvival, SvInfo::level, int16_t(29));
+  h.c.st_u16(h.f.t.place(brc_sym_SvLevelDamage) + 2 * 28, 29);
+  PlayerDamage(h.c, h.w, 100, 0);
+  EXPECT_EQ(h.last(), 128) << "100 and 0.29 x 100 truncated";
 }
 
 TEST(PlayerDamage, GallerySwitchesRefuseKindsOfAttacks) {

@@ -20,7 +20,10 @@
 #include "game/draw/sprite_arg.h"
 #include "game/menus/credit.h"
 #include "game/menus/rows/credit.h"
+#include "game/modes/rows/survival_interval.h"
 #include "game/modes/survival.h"
+#include "game/modes/survival_interval.h"
+#include "game/modes/survival_rows_kit.h"
 #include "game/system/pads.h"
 #include "game/system/rows/pads.h"
 
@@ -47,7 +50,8 @@ struct intro : battle_kit::fight {
     c.st_u32(core_addr(c, brc_sym_ChallengerTimeline), uint32_t(-1));
     battle_kit::record_commands(t);
     intro_kit::place_intros(*this);
-    log(&sv_levelup_info, "sv_levelup_info");
+    survival_rows_kit::place(t);
+    c.st(core_addr(c, brc_sym_SvLevelUp), SvLevelUp::counter, -1);
   }
 
   int32_t state() { return c.ld_s32(core_addr(c, brc_sym_EnterFightState)); }

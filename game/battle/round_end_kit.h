@@ -2,8 +2,8 @@
 // decided: the round-flow, fade, sound and display rows placed, a settled camera, an ended fade,
 // empty display timelines, free round marks, the image loads of intro_kit (logged as "load(n, k)",
 // slot 40 + k ready as a 256 x 256 texture), a story scene planted for side 0's character (its lose
-// exit the next scene, its retry word `retry`), and logging fakes for the survival and replay
-// calls not built yet, the round mark's object not made and no credits rolling; `field` steps the round flow once from an empty draw list.
+// exit the next scene, its retry word `retry`), the round mark's object not made and no credits
+// rolling; `field` steps the round flow once from an empty draw list.
 #pragma once
 
 #include <array>
@@ -75,7 +75,6 @@ struct decided : battle_kit::fight {
     c.st(core_addr(c, brc_sym_userinfo), UserInfo::music_current, int8_t(12));
     c.fill(core_addr(c, brc_sym_RoundMarks), 0xFF, 16);
     intro_kit::place_intros(*this);
-    log(&sv_hoimi_set, "sv_hoimi_set");
     c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
     c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
     scene = story_kit::plant_scene(c, character0, 1, 1, {.kind = uint8_t(character1), .lose = {0, 1}});

@@ -51,6 +51,9 @@
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/story/story_kit.h"
+#include "game/modes/rows/survival_interval.h"
+#include "game/modes/survival_interval.h"
+#include "game/modes/survival_rows_kit.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/fight_jobs.h"
 #include "game/system/rows/sound_requests.h"
@@ -123,8 +126,7 @@ struct flow : fight {
     // Every character's eight entry poses act kPoseEntry + pose.
     for (uint32_t i = 0; i < 19 * 8; ++i) c.st_u16(core_addr(c, brc_sym_EnterActTb) + 2 * i, uint16_t(kPoseEntry + i % 8));
     for (uint32_t s = 0; s < 2; ++s) c.st(player(s), CharacterWork::parentact, int16_t(-1));
-    log(&sv_IntIrqMain, "sv_IntIrqMain");
-    log(&sv_levelup_info, "sv_levelup_info");
+    survival_rows_kit::place(t);
     // The picture intros run as built, over empty timelines; their image loads are logged.
     intro_kit::place_intros(*this);
   }
@@ -400,11 +402,12 @@ TEST(RoundFlowScript, StoryEntranceRunsUntilBothSettingsEnd) {
   EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::entry_running), 0);
 }
 
-TEST(RoundFlowScript, TheSurvivalIntervalCallsItsScreenEveryField) {
+TEST(RoundFlowScript, TheSurvivalIntervalStepsItsScreenEveryField) {
   flow f;
-  f.go(FLOW_SURVIVAL_INTERVAL, 7);
-  EXPECT_EQ(f.run(2), (std::vector<std::string>(2, "29:7")));
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"sv_IntIrqMain", "sv_IntIrqMain"}));
+  f.go(FLOW_SURVIVAL_INTERVAL, 0);
+  EXPECT_EQ(f.run(3), (std::vector<std::string>{"29:1", "29:2", "29:3"}));
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(50, 0)", "load(51, 1)"})) << "the screen's pictures, a field each";
+  EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 1);
 }
 
 TEST(RoundFlowScript, DecidedRoundStatesStepTheirDisplays) {
@@ -608,8 +611,9 @@ void run_challenger(challenger& f) {
   ASSERT_EQ(f.list().size(), 1u) << "the screen filled black";
   // Step 6: the slots freed, the fight's end job written directly.
   f.calls.clear();
+  f.c.st(core_addr(f.c, brc_sym_SvLevelUp), SvLevelUp::counter, 140);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"0:0"});
-  EXPECT_EQ(f.calls, std::vector<std::string>{"sv_levelup_info(-1)"});
+  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SvLevelUp), SvLevelUp::counter), 141) << "the announcement stepped";
   for (int32_t s = 40; s < 43; ++s) EXPECT_EQ(f.c.ld(pxf_slot_at(f.c, s), PxfSlot::area_offset), -1) << s;
   EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), 33);
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_CharSelectRequest)), 1);

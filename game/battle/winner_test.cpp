@@ -55,25 +55,28 @@ TEST(Winner, TurnsTheCameraOnTheWinner) {
     int16_t level;
     int32_t flags;
     uint8_t top;  // SvInfo +54 afterwards
-    std::vector<std::string> calls;
+    int32_t wins;  // SvInfo's fights won afterwards: survival's healing counts the win
   };
   const row rows[] = {
-      {0, 0x1, 99, 0x2D, 0, {}},
-      {1, 0x1, 99, 0x2E, 0, {}},
-      {1, GAME_MODE_SURVIVAL | 0x2, 98, 0x2E, 0, {"sv_hoimi_set"}},
-      {0, GAME_MODE_SURVIVAL | 0x1, 99, 0x2D, 1, {"sv_hoimi_set"}},
+      {0, 0x1, 99, 0x2D, 0, 0},
+      {1, 0x1, 99, 0x2E, 0, 0},
+      {1, GAME_MODE_SURVIVAL | 0x2, 98, 0x2E, 0, 1},
+      {0, GAME_MODE_SURVIVAL | 0x1, 99, 0x2D, 1, 1},
   };
   for (const row& r : rows) {
     winner f;
     f.mode(r.mode);
     f.won(r.side);
+    f.c.st(winner::kSurvival, SvInfo::side, int32_t(r.side));
+    f.c.st(brc_sym_g_info, GameInfo::time_unit, int8_t(60));
     f.c.st(winner::kSurvival, SvInfo::level, r.level);
     f.go(FLOW_WINNER);
     EXPECT_EQ(f.field(), "22:1");
     EXPECT_EQ(f.c.ld(winner::kScreenWork, ScreenWork::flags), r.flags) << r.side;
     EXPECT_EQ(f.c.ld(winner::kScreenWork, ScreenWork::zoom_delay), 0);
     EXPECT_EQ(f.c.ld(winner::kSurvival, SvInfo::byte_54), r.top) << r.level;
-    EXPECT_EQ(f.calls, r.calls);
+    EXPECT_EQ(f.c.ld(winner::kSurvival, SvInfo::keep_health), r.wins);
+    EXPECT_TRUE(f.calls.empty());
   }
 }
 

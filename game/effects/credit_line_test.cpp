@@ -144,16 +144,10 @@ TEST(CreditLine, StoryAndSurvivalCaptions) {
   f.c.st(f.kSurvival, SvInfo::side, 1);
   f.c.st(f.kSurvival, SvInfo::level, int16_t(42));
   f.c.st(f.kSurvival, SvInfo::time, 3723 * 60);
-  std::vector<int32_t> converted;
-  brc_test::fake(f.c, &time_convert, [&](Core& core, uint32_t buf, int32_t t, int32_t flag) {
-    converted = {t, flag};
-    EXPECT_EQ(core.ld_u8(buf + 2), 0) << "the level's text was cleared first";
-    for (uint32_t i = 0; i < 6; ++i) core.st_u8(buf + i, uint8_t("010203"[i]));
-  });
-  EXPECT_EQ(f.line(), (texts{at("LEVEL", 368, 16), at("42", 432, 16), at("010203", 484, 16), at(".", 508, 16),
+  EXPECT_EQ(f.line(), (texts{at("LEVEL", 368, 16), at("42", 432, 16), at("01 02 03", 484, 16), at(".", 508, 16),
                              at(".", 508, 16, kY - 8), at(".", 544, 16), at(".", 544, 16, kY - 8)}))
-      << "the right column; the separators' dots stacked 8 apart";
-  EXPECT_EQ(converted, (std::vector<int32_t>{3723 * 60, 0}));
+      << "the right column, the time of 3,723 seconds (its colons have no glyph and only advance); the "
+         "separators' dots stacked 8 apart";
   f.job(0);
   EXPECT_TRUE(f.line().empty());
 }

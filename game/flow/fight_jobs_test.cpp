@@ -52,7 +52,11 @@
 #include "game/menus/gallery.h"
 #include "game/menus/pause.h"
 #include "game/modes/replay.h"
+#include "game/modes/rows/survival.h"
+#include "game/modes/rows/survival_interval.h"
 #include "game/modes/survival.h"
+#include "game/modes/survival_interval.h"
+#include "game/modes/survival_rows_kit.h"
 #include "game/modes/training.h"
 #include "game/not_built.h"
 #include "game/runtime/symbols.h"
@@ -161,6 +165,13 @@ class FightJobs : public ::testing::Test {
     t.place(brc_sym_InstTbTop);
     t.place(brc_sym_InstTbNext);
     clib_initial_data(c, kReent, kBreak);
+    // Survival's rows: its own places and the boot executable's tables.
+    survival_rows_kit::place(t);
+    t.place(brc_sym_SvBossMasks);
+    t.place(brc_sym_SvSavedStatus);
+    t.place(brc_sym_SvBossEntries);
+    t.place(brc_sym_SvLevelDamage);
+    c.st(core_addr(c, brc_sym_SvLevelUp), SvLevelUp::counter, -1);
     draw_kit::module_data(c);
     c.st_u32(core_addr(c, brc_sym_sv_info), kSurvival);
     c.st_u32(core_addr(c, brc_sym_gl_info), kGallery);
@@ -233,10 +244,12 @@ class FightJobs : public ::testing::Test {
     rec(&chk_survival_stat, "chk_survival_stat");
     rec(&replay_status_chk, "replay_status_chk");
     rec(&gallery_status_chk, "gallery_status_chk");
-    // The round flow's step comes last: the survival interval, whose screen (not built) shows where.
+    // The round flow's step comes last: the survival interval, at a step past its last, where it
+    // does nothing.
     t.place(brc_sym_EnterFightState);
     t.place(brc_sym_EnterFightStep);
     c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_SURVIVAL_INTERVAL));
+    c.st_u32(core_addr(c, brc_sym_EnterFightStep), 8);
     rec(&sv_IntIrqMain, "sv_IntIrqMain");
   }
   void record_end() {
@@ -402,7 +415,7 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
       {"gallery, side 0 against a boss", GAME_MODE_GALLERY, 9, 9, 0, 0, 0, 3, 0, 1, "gallery_status_chk"},
       {"gallery, side 1 against a boss", GAME_MODE_GALLERY, 0, 0, 0, 0, 1, 0, 1, 0, "gallery_status_chk"},
       {"gallery without", GAME_MODE_GALLERY, 9, 9, 0, 0, 1, -1, 0, 0, "gallery_status_chk"},
-      {"survival clears", GAME_MODE_SURVIVAL, 9, 10, 0, 0, 0, -1, 0, 0, "chk_survival_stat"},
+      {"survival clears", GAME_MODE_SURVIVAL, 9, 9, 0, 0, 0, -1, 0, 0, "chk_survival_stat"},
       {"training", GAME_MODE_TRAINING | GAME_MODE_SURVIVAL, 0, 0, 0, 0, 0, -1, 0, 0, "TranningStat_chk"},
       {"replay before gallery", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 0, 0, 0, 0, -1, 0, 0, "replay_status_chk"},
   };
@@ -438,8 +451,10 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
     for (uint32_t s = 0; s < 2; ++s)
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension), flags[s] != 0 ? 10000 : 0)
           << k.name << " side " << s;
-    // The call before the round flow's: the mode's check, else the last of the drawing still listed.
-    const std::string before_round = calls.size() >= 2 ? calls[calls.size() - 2] : "";
+    // The call before the round flow's (the last call while the round flow's step is listed): the
+    // mode's check, else the last of the drawing still listed.
+    const size_t after = known["sv_IntIrqMain"] ? 1 : 0;
+    const std::string before_round = calls.size() >= after + 1 ? calls[calls.size() - 1 - after] : "";
     // A check built since runs for real: the gallery's shows in the sides' control flags.
     const bool real = *k.check && !known[k.check];
     const std::vector<std::string> drawn = only_listed(drawing(0) + std::vector<std::string>{"font_execute(1)"});
@@ -461,8 +476,9 @@ TEST_F(FightJobs, AFieldThatEndsTheFightReleasesItsBlocks) {
   c.st_u32(core_addr(c, brc_sym_BgmTrack), 5);
   GameMain(c);
   EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0x900000u) << "the fight goes on";
-  brc_test::fake(c, &sv_IntIrqMain, [](Core& core) { JobChange(core, uint32_t(JOB_GAME_END)); });
+  c.st_u32(core_addr(c, brc_sym_EnterFightStep), 7);  // the survival interval's last step: job 37
   GameMain(c);
+  EXPECT_EQ(job(), 37);
   for (auto row : {brc_sym_Player1Block, brc_sym_Player2Block, brc_sym_SkillRef1Block, brc_sym_SkillRef2Block})
     EXPECT_EQ(word(core_addr(c, row)), 0u);
   EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_BgmTrack)), -1) << "the music freed";
@@ -513,6 +529,9 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
     c.st(brc_sym_g_info, GameInfo::winner, k.winner);
     c.st(kSurvival, SvInfo::side, k.survivor_side);
     c.st(brc_sym_userinfo, UserInfo::survival_direct, k.direct);
+    // A run past the level-99 boss without L1 and R1 held is over.
+    c.st(kSurvival, SvInfo::level, int16_t(k.over != 0 ? 100 : 1));
+    c.st(kSurvival, SvInfo::bosses_met, uint8_t(k.over != 0 ? 9 : 0));
     survival_over = k.over;
     c.st_u32(core_addr(c, brc_sym_Player1Block), 0x900000);
     GameEnd(c);

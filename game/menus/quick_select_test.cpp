@@ -30,6 +30,7 @@
 #include "game/system/userinfo.h"
 #include "testing/game_fakes.h"
 #include "game/menus/rows/select_input.h"
+#include "game/modes/survival_rows_kit.h"
 #include "testing/screen_kit.h"
 
 namespace quick_select_test {
@@ -46,11 +47,11 @@ class QuickSelect : public screen_kit::screen_test {
   void open() {
     name_job(12, "SelectInit");
     name_job(15, "QuickSelectMain");
+    extend_executable(survival_rows_kit::symbols);
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
     modes_kit::fake_select_parts(k, &calls);
     modes_kit::fake_disp_hande(k, calls);
-    modes_kit::fake_select_exits(k, calls);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFade), 0);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFadeTick), 0);
     k.st_u32(core_addr(k, brc_sym_sv_info), kRunRecord);

@@ -38,6 +38,7 @@
 #include "testing/game_fakes.h"
 #include "game/menus/profile.h"
 #include "game/menus/stage_select.h"
+#include "game/modes/survival_rows_kit.h"
 #include "testing/screen_kit.h"
 
 namespace select_test {
@@ -63,11 +64,12 @@ class Select : public screen_kit::screen_test {
     // What the arcade's first step asks for: the profile's and the stage display's files.
     add_file(PROFILE_FILE, screen_kit::screen_file(1));
     add_file(STGSEL_FILE, screen_kit::screen_file(1));
+    extend_executable(survival_rows_kit::symbols);
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
+    survival_rows_kit::record(k);
     modes_kit::fake_select_parts(k, &calls);
     modes_kit::fake_disp_hande(k, calls);
-    modes_kit::fake_select_exits(k, calls);
     start(12);
     k.st(brc_sym_g_info, GameInfo::mode, mode);
     const uint32_t credits = core_addr(k, brc_sym_CreditState);

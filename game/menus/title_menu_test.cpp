@@ -23,6 +23,8 @@
 #include "game/menus/rows/title_menu.h"
 #include "game/menus/select_input.h"
 #include "game/modes/modes_kit.h"
+#include "game/modes/survival.h"
+#include "game/modes/survival_rows_kit.h"
 #include "game/records/rows/info.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
@@ -77,6 +79,9 @@ struct rig : menu_kit::menu_core {
     ear = std::make_unique<menu_kit::sound_ear>(c);
     ready(true, true);
     modes_kit::fake_title_calls(c, &calls);
+    survival_rows_kit::place(t);
+    survival_rows_kit::record(c);
+    t.place(brc_sym_FullHealth);
   }
   void ready(bool p0, bool p1) {
     c.st(brc_sym_sc, SystemControl::pad_ready.at(0), uint8_t(p0));
@@ -230,7 +235,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
       {MODE_ARCADE, 1, kCircle, 2, {}, 12},
       {MODE_VS, 0, kStart, 0x803, {}, 12},
       {MODE_TRAINING, 1, kCircle, 0x102, {"Tranning_init"}, 12},
-      {MODE_SURVIVAL, 0, kCircle, 0x201, {"init_survival(0)"}, 12},
+      {MODE_SURVIVAL, 0, kCircle, 0x201, {}, 12},
       {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
       {MODE_STORY, 1, kCircle, 0x2002, {}, 12},
       {MODE_RECORDING, 0, kCircle, 0x4001, {}, 25},
@@ -278,6 +283,11 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
       EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::chapter), 1);
       EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::scene), 1);
       EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::won), 1);
+    }
+    if (k.item == MODE_SURVIVAL) {
+      // The run's record emptied for side 0 at level 1.
+      EXPECT_EQ(r.c.ld(survival_rows_kit::kRecordAt, SvInfo::side), 0);
+      EXPECT_EQ(r.c.ld(survival_rows_kit::kRecordAt, SvInfo::level), 1);
     }
     if (k.item == MODE_TRAINING) {
       const uint32_t record = r.c.ld_u32(core_addr(r.c, brc_sym_tr_info));
@@ -531,13 +541,20 @@ TEST(InitDemoBattle, WatchModePalettesAndKinds) {
     r.c.st(brc_sym_g_info, GameInfo::kind_mode, k.kinds);
     r.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), uint8_t(9));
     r.c.st(brc_sym_userinfo, UserInfo::character_kind.at(1), uint8_t(9));
-    std::vector<int32_t> asked;
-    brc_test::fake(r.c, &get_select_color, [&](Core&, int32_t id) {
-      asked.push_back(id);
-      return asked.size() == 1 ? 3 : 7;
-    });
+    // The characters come before the colours: a first run of the same seed shows them, and each is
+    // left one open colour, 3 for side 0's and 7 for side 1's.
+    demo_rig probe(5);
+    probe.mode(GAME_MODE_WATCH);
+    probe.c.st(brc_sym_g_info, GameInfo::watch, k.watch);
+    probe.c.st(brc_sym_g_info, GameInfo::kind_mode, k.kinds);
+    InitDemoBattle(probe.c);
+    ASSERT_NE(probe.chara(0), probe.chara(1));
+    for (uint32_t k = 0; k < USECOL_CHARACTERS; ++k) r.c.st(brc_sym_userinfo, UserInfo::usecol.at(k), uint16_t(0));
+    r.c.st(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(probe.chara(0) - 1)), uint16_t(1u << 3));
+    r.c.st(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(probe.chara(1) - 1)), uint16_t(1u << 7));
     InitDemoBattle(r.c);
-    EXPECT_EQ(asked, (std::vector<int32_t>{r.chara(0), r.chara(1)}));
+    EXPECT_EQ(r.chara(0), probe.chara(0));
+    EXPECT_EQ(r.chara(1), probe.chara(1));
     EXPECT_EQ(r.g8(GameInfo::side_state.at(0)), k.palette0);
     EXPECT_EQ(r.g8(GameInfo::side_state.at(1)), k.palette1);
     const uint8_t ky0 = r.chara(0) == 2 ? 4 : 6, ky1 = r.chara(1) == 2 ? 4 : 6;
@@ -552,10 +569,14 @@ TEST(InitDemoBattle, WatchModePalettesAndKinds) {
 TEST(TitleJobs, WatchVersusRestartPracticeAndTheEmptyJob) {
   demo_rig w(11);
   w.mode(GAME_MODE_WATCH);
+  for (uint32_t k = 0; k < USECOL_CHARACTERS; ++k) w.c.st(brc_sym_userinfo, UserInfo::usecol.at(k), uint16_t(0x14));
   WatchInit(w.c);
   EXPECT_EQ(w.c.ld(brc_sym_JobMode, JobState::mode), 21);
   EXPECT_NE(w.chara(0), 0);
-  EXPECT_EQ(w.calls.size(), 2u) << "two colours";
+  for (uint32_t s = 0; s < 2; ++s) {
+    const uint8_t colour = w.g8(GameInfo::side_state.at(s));
+    EXPECT_TRUE(colour == 2 || colour == 4) << "side " << s << ": a colour of the open two, " << int(colour);
+  }
   const int32_t home[19] = {0, 8, 8, 5, 3, 1, 6, 2, 7, 2, 6, 9, 4, 2, 5, 7, 10, 11, 12};
   const int32_t stage = w.c.ld_s32(core_addr(w.c, brc_sym_StageNumber));
   EXPECT_TRUE(stage == home[w.chara(0)] || stage == home[w.chara(1)]) << "the stage: a fighter's home, " << stage;

@@ -219,21 +219,6 @@ void fake_change_extra_color(Core& c, std::vector<std::string>* calls) {
   });
 }
 
-void fake_get_select_color(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &get_select_color, [calls](Core& core, int32_t id) {
-    log_call(calls, "get_select_color(" + std::to_string(id) + ")");
-    const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
-    for (int n = 0; n < 100000; ++n) {
-      const int32_t colour = Random(core) & 15;
-      if (colour > 10 || ((open >> colour) & 1) == 0) continue;
-      if (colour >= 9 && (Random(core) & 1) == 0) continue;
-      return colour;
-    }
-    ADD_FAILURE() << "get_select_color: no colour of character " << id << " is unlocked";
-    return 0;
-  });
-}
-
 void fake_select_pictures(Core& c, std::vector<std::string>* calls) {
   brc_test::fake(c, &disp_icon, [calls](Core& core, int32_t side) {
     log_call(calls, "disp_icon(" + std::to_string(side) + ")");
@@ -375,7 +360,6 @@ void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls) {
 void fake_select_parts(Core& c, std::vector<std::string>* calls) {
   fake_select_push_chk(c, calls);
   fake_change_extra_color(c, calls);
-  fake_get_select_color(c);
   fake_select_pictures(c, calls);
   fake_qselect_init(c, calls);
   fake_qsel_operate(c, calls);
@@ -383,46 +367,16 @@ void fake_select_parts(Core& c, std::vector<std::string>* calls) {
   fake_chk_selectplayer_quick(c, calls);
 }
 
-void fake_select_exits(Core& c, std::vector<std::string>& calls) {
-  brc_test::fake(c, &InitSurvivalBattle, [&calls](Core& core) {
-    calls.push_back("InitSurvivalBattle in job " + std::to_string(core.ld(brc_sym_JobMode, JobState::mode)));
-    return 0;
-  });
-}
-
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage) {
   return {{0x101, 30, {"change_extra_color"}, true},
           {0x4001, 30, {"change_extra_color"}, true},
-          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}, false},
+          {0x201, survival_job, {"change_extra_color"}, true},
           {0x2001, 49, {"change_extra_color"}, false},
           {0x1, arcade_job, {"change_extra_color"}, arcade_stage}};
 }
 
-void fake_init_survival(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &init_survival, [calls](Core& core, int32_t side) {
-    log_call(calls, "init_survival(" + std::to_string(side) + ")");
-    const uint32_t at = core_addr(core, brc_sym_sv_info);
-    if (core.ld_u32(at) == 0) core.st_u32(at, kSurvivalRecord);
-    const uint32_t record = core.ld_u32(at);
-    core.fill(record, 0, SvInfo::bytes);
-    core.st(record, SvInfo::side, side);
-    core.st(record, SvInfo::level, int16_t(1));
-  });
-}
-
-void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &InitSurvivalBattle, [calls](Core& core) {
-    log_call(calls, "InitSurvivalBattle");
-    SetVsFlag(core);
-    return 0;
-  });
-}
-
 void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   fake_Tranning_init(c, calls);
-  fake_init_survival(c, calls);
-  fake_InitSurvivalBattle(c, calls);
-  fake_get_select_color(c, calls);
 }
 
 int32_t title_choice(uint32_t mode, int32_t choice) {

@@ -1,7 +1,7 @@
 // The fakes of the game modes' functions not built yet (game/modes), for the tests of the code that
 // calls them, the menus' above all: each written from what its function is documented to leave and
 // grouped by the header that declares it, with the sets a screen needs (`fake_select_parts`,
-// `fake_select_exits`, `fake_title_calls`). The issue that builds a mode deletes the fakes of the
+// `fake_title_calls`). The issue that builds a mode deletes the fakes of the
 // functions it builds here (a fake for a built function fails its test).
 #pragma once
 
@@ -67,10 +67,6 @@ void fake_select_push_chk(Core& c, std::vector<std::string>* calls = nullptr);
 // and usecol bit 5, colour 5. Logged as "change_extra_color".
 void fake_change_extra_color(Core& c, std::vector<std::string>* calls = nullptr);
 
-// get_select_color(id): c = Random() & 15 drawn until c is at most 10, unlocked in the id's usecol word
-// and, for 9 and 10, a second Random() has bit 0 set. Logged as "get_select_color(id)".
-void fake_get_select_color(Core& c, std::vector<std::string>* calls = nullptr);
-
 // The full select's pictures, drawing nothing: disp_icon counts a decided side's state down to 1 (the
 // choice's flash), disp_bust runs the side's bust-up reload first (not for the random box); each
 // call is logged as "disp_icon(side)", "disp_tag(side)", "disp_bust(side, x)", "disp_bgtag".
@@ -109,9 +105,6 @@ void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls = null
 // Every select part above on one Core, logging into `calls`.
 void fake_select_parts(Core& c, std::vector<std::string>* calls = nullptr);
 
-// The select screens' way out into survival (the others run as built): InitSurvivalBattle logged with
-// the job it finds ("InitSurvivalBattle in job 21").
-void fake_select_exits(Core& c, std::vector<std::string>& calls);
 
 // A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
 struct select_exit {
@@ -123,20 +116,10 @@ struct select_exit {
 // A stage number no choice makes: a test writes it before an exit and sees whether one was made.
 inline constexpr int32_t kStageUnchosen = -7;
 // Training and replay mode through the stage to the fight, survival to `survival_job` and then its
-// set-up, story to job 49, the arcade where VsCpuCtrl sends it (`arcade_job`, choosing the stage on
-// the way when `arcade_stage`: the short cut's way to the fight).
+// set-up (which chooses the opponent's home stage), story to job 49, the arcade where VsCpuCtrl sends
+// it (`arcade_job`, choosing the stage on the way when `arcade_stage`: the short cut's way to the
+// fight).
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage = false);
-
-// ---- game/modes/survival.h ----------------------------------------------------------------------
-inline constexpr uint32_t kSurvivalRecord = 0x1C24000;  // where the fakes make the survival record
-
-// init_survival(side): the run's record made once (at kSurvivalRecord) and emptied, its side, level 1.
-// Logged as "init_survival(side)".
-void fake_init_survival(Core& c, std::vector<std::string>* calls = nullptr);
-
-// InitSurvivalBattle: the next survival fight's stage entry marked shown (SetVsFlag); answers 0, the
-// run goes on. Logged as "InitSurvivalBattle".
-void fake_InitSurvivalBattle(Core& c, std::vector<std::string>* calls = nullptr);
 
 // ---- game/modes/title.h -------------------------------------------------------------------------
 // Every call the title menu's items and the demo fight make into modules not built yet: the modes'

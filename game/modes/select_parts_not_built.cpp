@@ -11,7 +11,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, disp_hande, int32_t, int32_t) \
-  NOT_BUILT(int32_t, get_select_color, int32_t) \
   NOT_BUILT(void, qselect_init, uint32_t) \
   NOT_BUILT(void, qsel_operate, int32_t, uint32_t, uint32_t) \
   NOT_BUILT(void, qsel_disp_cursol, int32_t, uint32_t) \

@@ -50,9 +50,15 @@ inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and chall
 struct CharacterSave : brc_record<CharacterSave> {
   static constexpr field<uint32_t> id{0};
   static constexpr field_array<uint8_t, 48> data{4};
+  // The character's survival record: the level reached (at most 100), the stage reached (fights won
+  // + 1), the time in fields spent in levels 1-9, 10-19 ... 90-99, and the run's whole time.
+  static constexpr view<int16_t> level{4};
+  static constexpr view<int16_t> stage{6};
+  static constexpr view_array<uint32_t, 10> sections{8};
+  static constexpr view<uint32_t> total_time{48};
   static constexpr uint32_t bytes = 52;
 };
-BRC_RECORD(CharacterSave, id, data);
+BRC_RECORD(CharacterSave, id, data, level, stage, sections, total_time);
 inline constexpr uint32_t SAVE_CHARACTERS = 18;
 inline constexpr uint32_t USERINFO_CHECK_WORD = 0xE5E6E7E8;
 
