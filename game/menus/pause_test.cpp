@@ -93,7 +93,6 @@ class PauseMenu : public ::testing::Test {
       c.st_u8(kMoves + 32 * r + 2, 255);
     }
     modes_kit::fake_skillref_disp(c, kMoves, 96, &calls);
-    modes_kit::fake_set_default(c);
     menu_kit::training_pages(f->t);
     menu_kit::training_page_fns(f->t, kPagesAt);
     playing(0, true);

@@ -252,9 +252,7 @@ struct title_road {
     Core& c = h.core;
     modes_kit::fake_title_jobs(c);
     modes_kit::fake_title_calls(c, &calls);
-    modes_kit::fake_select_parts(c);
     modes_kit::fake_set_bgmvol(c);
-    modes_kit::fake_disp_hande(c, calls);
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
     idle(&BG_Execute);

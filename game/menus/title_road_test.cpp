@@ -113,9 +113,8 @@ TEST_F(Road, BootTitleSelectFight) {
   EXPECT_EQ(first.fields[kDecide].step, 4);
   EXPECT_EQ(first.fields[kDecide + 1].step, 5) << "both sides decided with Circle";
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), 0x803u) << "versus, both sides playing";
-  // The prompt's two fields, the versus handicap of both sides in the choosing field, the next step.
-  EXPECT_EQ(calls, (std::vector<std::string>{"chk_kakusicmd(0)", "chk_kakusicmd(0)", "disp_hande(0, 0)", "disp_hande(1, 0)",
-                                              "VsCpuCtrl"}));
+  // The prompt's two fields and the next step.
+  EXPECT_EQ(calls, (std::vector<std::string>{"chk_kakusicmd(0)", "chk_kakusicmd(0)", "VsCpuCtrl"}));
   for (uint32_t s = 0; s < 2; ++s) {
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::over.at(s)), 0) << "side " << s << " is a player";
     EXPECT_NE(c().ld(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s)), 0);

@@ -393,7 +393,6 @@ TEST_F(TrainingPause, StartOrCrossResumes) {
 TEST_F(TrainingPause, AnOpenSubScreenRunsAlone) {
   c().st(brc_sym_sc, SystemControl::pause_menu, uint8_t(1));
   c().st_u32(core_addr(c(), brc_sym_Opt_KeyConfig_btn), 0);
-  modes_kit::fake_set_default(c());
   EXPECT_EQ(field(5, kStart), 5);
   EXPECT_EQ(dc("KEY CONFIG").y, 40) << "the key configuration's field";
   EXPECT_EQ(dc("TRAINING MENU").s, "");

@@ -98,13 +98,6 @@ std::vector<int32_t> fake_listed(Core& c) {
     if (c.ld(core_addr(c, brc_sym_ReplayPresence), ReplayPresence::word.at(10 * slot + j)) > 0) out.push_back(int32_t(j));
   return out;
 }
-uint32_t quick_record(uint32_t records, int32_t side) {
-  return QuickSelectRecords::side.at(uint32_t(side)).in(records);
-}
-int32_t quick_column_size(Core& c, int32_t column) {
-  const int32_t n = c.ld_s32(core_addr(c, brc_sym_sel_count));
-  return column == 0 ? (n + 1) / 2 : n / 2;
-}
 
 void fake_WinnerNexstep(Core& c, std::vector<std::string>& calls) {
   brc_test::fake(c, &WinnerNexstep, [&calls](Core& core) {
@@ -219,21 +212,6 @@ void fake_card_slots(Core& c, std::vector<std::string>* calls) {
   });
 }
 
-void fake_set_default(Core& core, std::vector<std::string>* log) {
-  brc_test::fake(core, &set_default, [log](Core& c, int32_t side, int32_t row) {
-    if (log) log->push_back("set_default(" + std::to_string(side) + ", " + std::to_string(row) + ")");
-    const uint32_t pad = PadPorts::port.at(uint32_t(side)).in(core_addr(c, brc_sym_PadWork));
-    if (row != 11 || (c.ld(pad, PadWork::pressed) & 0x22) == 0) return;
-    sound_request(c, 57);
-    constexpr uint32_t kDefaults[11] = {0x80, 0x40, 0x10, 0x20, 0x08, 0x04, 0, 0, 0, 0, 0};
-    const uint32_t keys = UserInfo::keys.at(uint32_t(side)).in(brc_sym_userinfo);
-    for (uint32_t i = 0; i < 11; ++i) c.st(keys, KeyConfig::masks.at(i), kDefaults[i]);
-    if (c.ld(brc_sym_g_info, GameInfo::mode) & 0x1000) return;
-    const uint32_t data = c.ld(pool_work(player_works(c), uint32_t(side)), CharacterWork::player);
-    for (uint32_t i = 0; i < 10; ++i) c.st(data, PlayerData::keymask.at(i), kDefaults[i]);
-  });
-}
-
 void fake_skillref_disp(Core& c, uint32_t moves, int32_t base_y, std::vector<std::string>* calls) {
   brc_test::fake(c, &skillref_disp, [moves, base_y, calls](Core& core, int32_t chara) {
     if (calls) calls->push_back("skillref_disp(" + std::to_string(chara) + ")");
@@ -322,62 +300,6 @@ void fake_recording_services(Core& c, std::vector<std::string>& calls) {
   });
 }
 
-void fake_disp_hande(Core& c, std::vector<std::string>& calls) {
-  brc_test::fake(c, &disp_hande, [&calls](Core& core, int32_t side, int32_t screen) {
-    calls.push_back("disp_hande(" + std::to_string(side) + ", " + std::to_string(screen) + ")");
-    const uint32_t pressed = menu_pressed(core, side);
-    if ((pressed & BUTTON_R1) == 0 || (pressed & BUTTON_L1) != 0) return;
-    const uint32_t at = SelectWords::side.at(uint32_t(side)).in(core_addr(core, brc_sym_sel_hande));
-    const int32_t level = core.ld_s32(at) - 1 < 1 ? 8 : core.ld_s32(at) - 1;
-    sound_request(core, SOUND_MENU_MOVE);
-    core.st_u32(at, uint32_t(level));
-    core.st(brc_sym_g_info, GameInfo::handicap.at(uint32_t(side)), level);
-  });
-}
-
-void fake_select_push_chk(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &select_push_chk, [calls](Core& core) {
-    log_call(calls, "select_push_chk");
-    for (uint32_t s = 0; s < 2; ++s) {
-      const uint32_t hold_at = kSelectHold.at(s).in(brc_sym_sc);
-      const uint8_t bits = core.ld(brc_sym_sc, SystemControl::extra_colour);
-      if (core.ld(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s)) == 0) {
-        core.st_u8(hold_at, 0);
-        core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(bits & ~(1u << s)));
-        continue;
-      }
-      const int8_t n = int8_t(core.ld_u8(hold_at));
-      if (n == -1 || n > 14) continue;
-      const uint32_t held = menu_held(core, int32_t(s));
-      int held_count = 0;
-      for (uint32_t b : kSelectButtons) held_count += (held & b) != 0;
-      if (held_count > 0) {
-        core.st_u8(hold_at, uint8_t(n + 1));
-        if (n + 1 > 14 && held_count >= 2) core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(bits | 1u << s));
-      } else {
-        core.st_u8(hold_at, uint8_t(n > 0 ? -1 : 0));
-      }
-    }
-  });
-}
-
-void fake_change_extra_color(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &change_extra_color, [calls](Core& core) {
-    log_call(calls, "change_extra_color");
-    for (uint32_t s = 0; s < 2; ++s) {
-      const int8_t n = int8_t(core.ld_u8(kSelectHold.at(s).in(brc_sym_sc)));
-      uint8_t colour = core.ld(brc_sym_g_info, GameInfo::side_state.at(s));
-      const int16_t id = core.ld(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s));
-      if (n <= 14 || colour > 4 || id < 1 || id > 18) continue;
-      const uint16_t open = core.ld(brc_sym_userinfo, UserInfo::usecol.at(uint32_t(id - 1)));
-      if (open & (1u << (colour + 6))) colour = uint8_t(colour + 6);
-      if (core.ld(brc_sym_g_info, GameInfo::watch) != 0) colour = colour == 9 ? 3 : colour == 10 ? 4 : colour;
-      if ((core.ld(brc_sym_sc, SystemControl::extra_colour) & (1u << s)) != 0 && (open & 0x20) != 0) colour = 5;
-      core.st(brc_sym_g_info, GameInfo::side_state.at(s), colour);
-    }
-  });
-}
-
 void fake_get_select_color(Core& c, std::vector<std::string>* calls) {
   brc_test::fake(c, &get_select_color, [calls](Core& core, int32_t id) {
     log_call(calls, "get_select_color(" + std::to_string(id) + ")");
@@ -393,155 +315,6 @@ void fake_get_select_color(Core& c, std::vector<std::string>* calls) {
   });
 }
 
-void fake_select_pictures(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &disp_icon, [calls](Core& core, int32_t side) {
-    log_call(calls, "disp_icon(" + std::to_string(side) + ")");
-    const uint32_t at = SelectHalves::side.at(uint32_t(side)).in(core_addr(core, brc_sym_sel_state));
-    const int16_t state = core.ld_s16(at);
-    if (state > 1) core.st_u16(at, uint16_t(state - 1));
-  });
-  brc_test::fake(c, &disp_tag, [calls](Core&, int32_t side) { log_call(calls, "disp_tag(" + std::to_string(side) + ")"); });
-  brc_test::fake(c, &disp_bust, [calls](Core& core, int32_t side, int32_t x) {
-    log_call(calls, "disp_bust(" + std::to_string(side) + ", " + std::to_string(x) + ")");
-    const int16_t id = core.ld(core_addr(core, brc_sym_sel_chara), SelectHalves::side.at(uint32_t(side)));
-    const int16_t reload = core.ld(core_addr(core, brc_sym_sel_reload), SelectHalves::side.at(uint32_t(side)));
-    if (id != SELECT_RANDOM_BOX && reload > 0) select_reload_bust(core, side);
-  });
-  brc_test::fake(c, &disp_bgtag, [calls](Core&) { log_call(calls, "disp_bgtag"); });
-}
-
-void fake_qselect_init(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &qselect_init, [calls](Core& core, uint32_t records) {
-    log_call(calls, "qselect_init");
-    for (uint32_t s = 0; s < 2; ++s) {
-      int32_t h = core.ld(brc_sym_g_info, GameInfo::handicap.at(s));
-      if (h < 1 || h > 8) h = 8;
-      core.st(brc_sym_g_info, GameInfo::handicap.at(s), h);
-      core.st(core_addr(core, brc_sym_sel_hande), SelectWords::side.at(s), h);
-    }
-    PXF_SpriteClear(core);
-    FadeInit(core);
-    dcfont_init(core);
-    const uint32_t ids = core_addr(core, brc_sym_PlayerCharacterId);
-    for (int32_t s = 0; s < 2; ++s) {
-      const uint32_t r = quick_record(records, s);
-      int32_t at_id = core.ld(brc_sym_g_info, GameInfo::over_mark.at(uint32_t(s)));
-      if (core.ld(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(s))) != 0) {
-        at_id = core.ld(ids, PlayerCharacterId::side.at(uint32_t(s)));
-        core.st(r, QuickSelectRecord::chosen, at_id);
-        core.st(r, QuickSelectRecord::colour, int32_t(core.ld(brc_sym_g_info, GameInfo::side_state.at(uint32_t(s)))));
-      } else {
-        core.st(r, QuickSelectRecord::chosen, 0);
-        core.st(ids, PlayerCharacterId::side.at(uint32_t(s)), int16_t(0));
-        core.st(r, QuickSelectRecord::colour, -1);
-      }
-      uint32_t row = 0;
-      for (uint32_t i = 0; i < QUICK_SELECT_NAMES; ++i)
-        if (core.ld(QuickSelectNames::row.at(i).in(brc_sym_QuickSelectNames), QuickSelectName::id) == at_id) row = i;
-      core.st(r, QuickSelectRecord::row, int32_t(row / 2));
-      core.st(r, QuickSelectRecord::column, int32_t(row % 2));
-    }
-    core.st(brc_sym_sc, SystemControl::half_1a, uint16_t(0));
-    core.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(0));
-    core.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(0xFF));
-  });
-}
-
-void fake_qsel_operate(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &qsel_operate, [calls](Core& core, int32_t side, uint32_t records, uint32_t list) {
-    log_call(calls, "qsel_operate(" + std::to_string(side) + ")");
-    const uint32_t mode = core.ld(brc_sym_g_info, GameInfo::mode);
-    const bool one_side = (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0;
-    const int32_t pad = one_side && (mode & (side == 0 ? 1u : 2u)) == 0 ? side ^ 1 : side;
-    const uint32_t r = quick_record(records, side);
-    const auto row_id = [&] {
-      const uint32_t i = uint32_t(2 * core.ld(r, QuickSelectRecord::row) + core.ld(r, QuickSelectRecord::column));
-      return core.ld(QuickSelectNames::row.at(i).in(list), QuickSelectName::id);
-    };
-    if (core.ld(r, QuickSelectRecord::chosen) == 0) {
-      const int32_t k = menu_repeat_pad(core, pad, {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT});
-      if (k >= 0) {
-        const int32_t row = core.ld(r, QuickSelectRecord::row);
-        const int32_t column = core.ld(r, QuickSelectRecord::column);
-        const int32_t size = quick_column_size(core, column);
-        if (k == 0) core.st(r, QuickSelectRecord::row, row == 0 ? size - 1 : row - 1);
-        if (k == 1) core.st(r, QuickSelectRecord::row, row + 1 >= size ? 0 : row + 1);
-        if (k >= 2 && row < quick_column_size(core, column ^ 1)) core.st(r, QuickSelectRecord::column, column ^ 1);
-        sound_request(core, SOUND_MENU_MOVE);
-      }
-      if ((mode & GAME_MODE_VERSUS) != 0) disp_hande(core, side, 1);
-      const uint32_t pressed = menu_pressed(core, pad);
-      int32_t colour = -1;
-      for (int32_t i = 4; i >= 0; --i)
-        if (pressed & kSelectButtons[i]) colour = i;
-      if (colour >= 0) {
-        const int32_t id = row_id();
-        const uint32_t other = quick_record(records, side ^ 1);
-        if (core.ld(other, QuickSelectRecord::chosen) == id && core.ld(other, QuickSelectRecord::colour) == colour) colour = 5;
-        core.st(r, QuickSelectRecord::chosen, id);
-        core.st(r, QuickSelectRecord::colour, colour);
-        EntrySelectCharacter(core, side, id, colour, 0);
-        menu_clear_pressed(core, pad);
-        sound_request(core, SOUND_MENU_DECIDE);
-      }
-    } else if ((menu_pressed(core, side) & BUTTON_R1) != 0) {
-      core.st(r, QuickSelectRecord::chosen, 0);
-      core.st(core_addr(core, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(uint32_t(side)), int16_t(0));
-      core.st(brc_sym_g_info, GameInfo::byte_34.at(uint32_t(side)), uint8_t(0));
-      core.st(brc_sym_g_info, GameInfo::over_mark.at(uint32_t(side)), uint8_t(0));
-      sound_request(core, SOUND_MENU_CANCEL);
-    }
-    if ((menu_pressed(core, pad) & BUTTON_L1) != 0)
-      core.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(row_id()));
-  });
-}
-
-void fake_qsel_disp_cursol(Core& c, std::vector<std::string>* calls) {
-  c.st_u32(kQuickCursorText, 0x5031u);      // "1P"
-  c.st_u32(kQuickCursorText + 4, 0x5032u);  // "2P"
-  brc_test::fake(c, &qsel_disp_cursol, [calls](Core& core, int32_t side, uint32_t records) {
-    log_call(calls, "qsel_disp_cursol(" + std::to_string(side) + ")");
-    const uint32_t mode = core.ld(brc_sym_g_info, GameInfo::mode);
-    if ((mode & (side == 0 ? 1u : 2u)) == 0 && (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) == 0) return;
-    const uint32_t r = quick_record(records, side);
-    const uint32_t o = quick_record(records, side ^ 1);
-    const int32_t row = core.ld(r, QuickSelectRecord::row);
-    const int32_t column = core.ld(r, QuickSelectRecord::column);
-    const bool shared = row == core.ld(o, QuickSelectRecord::row) && column == core.ld(o, QuickSelectRecord::column);
-    const int32_t moved = (mode & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0 && (mode & 2) != 0 ? 0 : 1;
-    const int32_t x = (column == 0 ? 82 : 338) - (shared && side == moved ? 40 : 0);
-    const int32_t shade = core.ld(r, QuickSelectRecord::chosen) != 0 ? 160 : 1;
-    FontDrawDC(core, kQuickCursorText + 4 * uint32_t(side), shade, 2, ee_fpu_cvt_s_w(x), ee_fpu_cvt_s_w(112 + 32 * row),
-               ee_f32{0x40400000u});
-  });
-}
-
-void fake_chk_selectplayer_quick(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &chk_selectplayer_quick, [calls](Core& core, uint32_t records) {
-    log_call(calls, "chk_selectplayer_quick");
-    const uint32_t m = core.ld(brc_sym_g_info, GameInfo::mode);
-    const auto chose = [&](int32_t s) { return core.ld(quick_record(records, s), QuickSelectRecord::chosen) != 0; };
-    if (m == 1) return int32_t(chose(0));
-    if (m == 2) return int32_t(chose(1));
-    if ((m & 3) == 3 || (m & (GAME_MODE_VERSUS | GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0)
-      return int32_t(chose(0) && chose(1));
-    if ((m & GAME_MODE_SURVIVAL) != 0) return int32_t(chose(core.ld(core.ld_u32(core_addr(core, brc_sym_sv_info)), SvInfo::side)));
-    if ((m & GAME_MODE_STORY) != 0) return int32_t(chose(core.ld(core_addr(core, brc_sym_story), StoryProgress::side)));
-    return 0;
-  });
-}
-
-void fake_select_parts(Core& c, std::vector<std::string>* calls) {
-  fake_select_push_chk(c, calls);
-  fake_change_extra_color(c, calls);
-  fake_get_select_color(c);
-  fake_select_pictures(c, calls);
-  fake_qselect_init(c, calls);
-  fake_qsel_operate(c, calls);
-  fake_qsel_disp_cursol(c, calls);
-  fake_chk_selectplayer_quick(c, calls);
-}
-
 void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_job) {
   brc_test::fake(c, &VsCpuCtrl, [&calls, arcade_job](Core&) {
     calls.push_back("VsCpuCtrl");
@@ -554,11 +327,11 @@ void fake_select_exits(Core& c, std::vector<std::string>& calls, int32_t arcade_
 }
 
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job) {
-  return {{0x101, 30, {"change_extra_color"}, true},
-          {0x4001, 30, {"change_extra_color"}, true},
-          {0x201, survival_job, {"change_extra_color", "InitSurvivalBattle in job " + std::to_string(survival_job)}, false},
-          {0x2001, 49, {"change_extra_color"}, false},
-          {0x1, arcade_job, {"change_extra_color", "VsCpuCtrl"}, false}};
+  return {{0x101, 30, {}, true},
+          {0x4001, 30, {}, true},
+          {0x201, survival_job, {"InitSurvivalBattle in job " + std::to_string(survival_job)}, false},
+          {0x2001, 49, {}, false},
+          {0x1, arcade_job, {"VsCpuCtrl"}, false}};
 }
 
 void fake_set_bgmvol(Core& c, std::vector<std::string>* calls) {

@@ -10,18 +10,7 @@
 
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
-  NOT_BUILT(void, disp_hande, int32_t, int32_t) \
   NOT_BUILT(int32_t, get_select_color, int32_t) \
-  NOT_BUILT(void, qselect_init, uint32_t) \
-  NOT_BUILT(void, qsel_operate, int32_t, uint32_t, uint32_t) \
-  NOT_BUILT(void, qsel_disp_cursol, int32_t, uint32_t) \
-  NOT_BUILT(int32_t, chk_selectplayer_quick, uint32_t) \
-  NOT_BUILT(void, select_push_chk) \
-  NOT_BUILT(void, change_extra_color) \
-  NOT_BUILT(void, disp_icon, int32_t) \
-  NOT_BUILT(void, disp_tag, int32_t) \
-  NOT_BUILT(void, disp_bust, int32_t, int32_t) \
-  NOT_BUILT(void, disp_bgtag) \
 
 // clang-format on
 

@@ -9,6 +9,6 @@
 // (not built yet).
 void Tranning_init(Core& c);
 void TranningStat_chk(Core& c);             // training's per-field check (not built yet)
-void set_activebtn(Core& c, int32_t side);  // the side's key configuration into its player data
+void set_activebtn(Core& c, int32_t side);  // the side's key configuration into its fighter
 // The trainee's pad words of the field into +14448..+14460 and back into its pad (not built yet).
 void tranning_plykey_save(Core& c, int32_t side);

@@ -11,7 +11,6 @@
 // clang-format off
 #define NOT_BUILT_LISTING(NOT_BUILT, NOT_BUILT_AT) \
   NOT_BUILT(void, TranningStat_chk) \
-  NOT_BUILT(void, set_activebtn, int32_t) \
   NOT_BUILT(void, tranning_plykey_save, int32_t) \
   NOT_BUILT(void, Tranning_init) \
 
