@@ -290,7 +290,6 @@ struct title_road {
     idle(&font_entry);
     idle(&font_execute);
     idle(&set_PlayDat);
-    idle(&set_activebtn);
     brc_test::fake(c, &VsCpuCtrl, [&calls](Core&) {
       calls.push_back("VsCpuCtrl");
       return 30;

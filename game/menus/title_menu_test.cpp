@@ -21,6 +21,8 @@
 #include "game/menus/rows/title_menu.h"
 #include "game/menus/select_input.h"
 #include "game/modes/modes_kit.h"
+#include "game/modes/rows/training_marks.h"
+#include "game/modes/training_marks.h"
 #include "game/records/rows/info.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
@@ -59,6 +61,7 @@ std::vector<draw_trace::dc_text> items(int32_t cursor) {
     out.push_back({kItemTexts[i], 2, kItemX[i], float(228 + 28 * i), i == cursor ? 0x80u : 0x30u, 4});
   return out;
 }
+constexpr uint32_t kMarkRecords = 0x1C28000;  // the training marks' records, clear of the rows
 const draw_trace::dc_text kPrompt{"PRESS START BUTTON", 2, 152, 368, 0x80, 4};
 
 // The menu under the title's call: the call type stored back each field, the pads' words as the pad
@@ -225,7 +228,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
   const Case cases[] = {
       {MODE_ARCADE, 1, kCircle, 2, {}, 12},
       {MODE_VS, 0, kStart, 0x803, {}, 12},
-      {MODE_TRAINING, 1, kCircle, 0x102, {"Tranning_init"}, 12},
+      {MODE_TRAINING, 1, kCircle, 0x102, {}, 12},
       {MODE_SURVIVAL, 0, kCircle, 0x201, {"init_survival(0)"}, 12},
       {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
       {MODE_STORY, 1, kCircle, 0x2002, {"init_storymode(1)"}, 12},
@@ -250,6 +253,11 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     r.c.st(brc_sym_sc, SystemControl::replay_valid, uint8_t(1));
     r.c.st(brc_sym_sc, SystemControl::byte_24, uint8_t(1));
     r.set(brc_sym_TitleIdle, 55);
+    // Training's records already made (a stay before): its set-up takes no room from the heap.
+    r.c.st_u32(core_addr(r.c, brc_sym_tr_info), modes_kit::kTrainingRecord);
+    r.c.st_u32(r.t.place(brc_sym_minfo), kMarkRecords);
+    r.c.st_u32(r.t.place(brc_sym_mdata), kMarkRecords + MarkInfo::bytes);
+    r.c.st(modes_kit::kTrainingRecord, TrainingInfo::record_state, uint8_t(3));
     EXPECT_EQ(r.field(k.pad == 0 ? k.button : 0, k.pad == 1 ? k.button : 0), MODE_SELECT_WAITING);
     EXPECT_EQ(r.state(), 2);
     EXPECT_EQ(r.idle(), 0);
@@ -263,15 +271,18 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.c.ld(brc_sym_sc, SystemControl::result_shown), k.item == MODE_ARCADE ? 0 : 1);
     EXPECT_EQ(r.c.ld(brc_sym_sc, SystemControl::replay_valid), k.item == MODE_RECORDING ? 0 : 1);
     EXPECT_EQ(r.c.ld(g, GameInfo::streak.at(1)), k.item == MODE_VS ? 0 : 4);
-    // Gallery's set-up is built: both sides' games over, the selections 255.
-    EXPECT_EQ(r.g8(GameInfo::over.at(0)), k.item == MODE_GALLERY ? 1 : 0);
-    EXPECT_EQ(r.g8(GameInfo::byte_34.at(0)), k.item == MODE_VS || k.item == MODE_GALLERY ? 0 : 1);
+    // Gallery's and training's set-ups are built: both sides' games over, the selections 255.
+    const bool over = k.item == MODE_GALLERY || k.item == MODE_TRAINING;
+    EXPECT_EQ(r.g8(GameInfo::over.at(0)), over ? 1 : 0);
+    EXPECT_EQ(r.g8(GameInfo::byte_34.at(0)), k.item == MODE_VS || over ? 0 : 1);
     if (k.item == MODE_TRAINING) {
       const uint32_t record = r.c.ld_u32(core_addr(r.c, brc_sym_tr_info));
       EXPECT_EQ(r.c.ld(record, TrainingInfo::side), k.pad);
       EXPECT_EQ(r.c.ld(record, TrainingInfo::prac_item), 0);
       EXPECT_EQ(r.c.ld(record, TrainingInfo::prac_count), -1);
       EXPECT_EQ(r.c.ld(record, TrainingInfo::prac_step), -1);
+      EXPECT_EQ(r.c.ld(record, TrainingInfo::record_state), 0) << "Tranning_init ran";
+      EXPECT_EQ(r.c.ld(record, TrainingInfo::rec_held.at(0)), 0xFFFFFFFFu) << "an empty recording";
     }
     // Decided: the menu answers 2 from the next field on, drawing the items and reading no input.
     EXPECT_EQ(r.field(kCross, kUp), MODE_SELECT_DONE);

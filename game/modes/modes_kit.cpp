@@ -372,7 +372,6 @@ void fake_chk_kakusicmd(Core& c, std::vector<std::string>* calls) {
 
 void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   fake_chk_kakusicmd(c, calls);
-  fake_Tranning_init(c, calls);
   fake_init_survival(c, calls);
   fake_InitSurvivalBattle(c, calls);
   story_kit::fake_init_storymode(c, calls);
@@ -443,19 +442,6 @@ void fake_title_jobs(Core& c) {
   });
 }
 
-void fake_Tranning_init(Core& c, std::vector<std::string>* calls) {
-  brc_test::fake(c, &Tranning_init, [calls](Core& core) {
-    log_call(calls, "Tranning_init");
-    const uint32_t at = core_addr(core, brc_sym_tr_info);
-    if (core.ld_u32(at) == 0) core.st_u32(at, kTrainingRecord);
-    const uint32_t record = core.ld_u32(at);
-    core.st(record, TrainingInfo::side, (core.ld(brc_sym_g_info, GameInfo::mode) & 1) != 0 ? 0 : 1);
-    core.fill(record + 4, 0, 8);
-    const uint32_t settings = UserInfo::display.in(brc_sym_userinfo);
-    core.copy(record + 32, settings, 2);
-    core.copy(record + 34, settings + 2, 8);
-  });
-}
 
 void fake_operate_quickconti(Core& c) {
   brc_test::fake(c, &operate_quickconti, [](Core& core, uint32_t countdown, uint32_t cursor) {

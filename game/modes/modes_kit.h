@@ -129,12 +129,7 @@ int32_t title_choice(uint32_t mode, int32_t choice);
 void fake_title_jobs(Core& c);
 
 // ---- game/modes/training.h ----------------------------------------------------------------------
-inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // where the fakes make the training record
-
-// Tranning_init: the training record made once (at kTrainingRecord), its first word the side whose
-// bit the mode word has (side 0 first), bytes 4 to 11 cleared, the settings block from userinfo
-// (+0x7A s16 into +32, +0x7C..+0x83 into +34..+41). Logged as "Tranning_init".
-void fake_Tranning_init(Core& c, std::vector<std::string>* calls = nullptr);
+inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // room for a training record, clear of the rows
 
 // ---- game/modes/winner.h ------------------------------------------------------------------------
 // operate_quickconti(countdown, cursor) on any Core: Up or Down held (pad 0 first, each with its own
