@@ -304,8 +304,10 @@ TEST_F(PauseMenu, ResumeClearsThePresses) {
       c().st(tr, w, 0x1234u);
     open();
     field();
-    const field_out out = field(kStart, kL1);
-    EXPECT_EQ(out.pause, 0);
+    // The resume alone: the fight's field after it rebuilds the trainee's edges from these words.
+    menu_kit::set_pads(c(), kStart, kStart, kL1, kL1);
+    Pause_Execute(c());
+    EXPECT_EQ(pause(), 0);
     EXPECT_EQ(pressed(0), 0u);
     EXPECT_EQ(pressed(1), 0u);
     const uint32_t w = m == 0x101u ? 0x62u : 0x1234u;
