@@ -29,6 +29,7 @@
 #include "game/records/rows/player.h"
 #include "game/records/rows/replay.h"
 #include "game/records/training.h"
+#include "game/runtime/link.h"
 #include "game/runtime/symbols.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
@@ -277,11 +278,19 @@ void qselect_init(Core& c, uint32_t records) {
       c.st(ids, PlayerCharacterId::side.at(uint32_t(s)), int16_t(0));
       c.st(r, QuickSelectRecord::colour, -1);
     }
-    if (at_id < 1 || at_id > int32_t(kCharacters))
-      core_raise_printf(WASM_RT_TRAP_OOB, "qselect_init: side %d starts on character %d, outside 1-18", s, at_id);
-    const uint32_t grid = GridCells::id_from_1.at(uint32_t(at_id - 1)).in(brc_sym_SelectGridCells);
-    c.st(r, QuickSelectRecord::row, c.ld(grid, GridCell::column));
-    c.st(r, QuickSelectRecord::column, c.ld(grid, GridCell::row));
+    // An entry cursor of no character (0 before any choice) would read the word before the grid
+    // table; the cursor starts on the first entry instead.
+    int32_t entry = 0, column = 0;
+    if (at_id >= 1 && at_id <= int32_t(kCharacters)) {
+      const uint32_t grid = GridCells::id_from_1.at(uint32_t(at_id - 1)).in(brc_sym_SelectGridCells);
+      entry = c.ld(grid, GridCell::column);
+      column = c.ld(grid, GridCell::row);
+    } else {
+      core_note(c, "qselect_init: side %d's entry cursor %d names no character; the cursor starts on the first entry", s,
+                at_id);
+    }
+    c.st(r, QuickSelectRecord::row, entry);
+    c.st(r, QuickSelectRecord::column, column);
   }
   c.st(brc_sym_sc, SystemControl::extra_colour, uint8_t(0));
   c.st(brc_sym_sc, SystemControl::hold.at(0), int8_t(0));

@@ -128,6 +128,11 @@ TEST_F(SelectParts, TheQuickSelectStartsFromTheEntries) {
   EXPECT_EQ(hold(0), 0);
   EXPECT_EQ(extra(), 0);
   EXPECT_EQ(k.ld(brc_sym_sc, SystemControl::stage_choice), 0xFF);
+  // An entry cursor of no character (0 after a cancel) starts on the first entry.
+  k.st(brc_sym_g_info, GameInfo::over_mark.at(1), uint8_t(0));
+  qselect_init(k, records());
+  EXPECT_EQ(row(1), 0);
+  EXPECT_EQ(column(1), 0);
 }
 
 // The columns by unlock status (story mode stopping at level 2): Up from the first entry reaches each
