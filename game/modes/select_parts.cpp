@@ -131,15 +131,6 @@ int32_t playing_side(Core& c) {
   return side;
 }
 
-// The select words of a side.
-template <class Row>
-int16_t half(Core& c, Row row, int32_t side) {
-  return c.ld(core_addr(c, row), SelectHalves::side.at(uint32_t(side)));
-}
-template <class Row>
-void set_half(Core& c, Row row, int32_t side, int16_t v) {
-  c.st(core_addr(c, row), SelectHalves::side.at(uint32_t(side)), v);
-}
 
 // The unlock level that sizes the quick list's columns: status 1, 2, 4, 5 give 1..4; story mode stops
 // at 2.
@@ -395,8 +386,8 @@ int32_t chk_selectplayer_quick(Core& c, uint32_t records) {
 
 int32_t chk_selectplayer(Core& c) {
   const uint32_t m = c.ld_u32(core_addr(c, brc_sym_sel_mode));
-  const bool chose0 = half(c, brc_sym_sel_state, 0) != 0;
-  const bool chose1 = half(c, brc_sym_sel_state, 1) != 0;
+  const bool chose0 = select_half(c, brc_sym_sel_state, 0) != 0;
+  const bool chose1 = select_half(c, brc_sym_sel_state, 1) != 0;
   if (m == 1 || m == 0x201 || m == 0x2001) return chose0 ? 1 : 0;
   if (m == 2 || m == 0x202 || m == 0x2002) return chose1 ? 1 : 0;
   if ((m & 3) != 0 || (m & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0) return chose0 && chose1 ? 1 : 0;
@@ -405,19 +396,19 @@ int32_t chk_selectplayer(Core& c) {
 
 void disp_icon(Core& c, int32_t side) {
   check_side(side, "disp_icon");
-  const int16_t id = half(c, brc_sym_sel_chara, side);
-  const int16_t state = half(c, brc_sym_sel_state, side);
+  const int16_t id = select_half(c, brc_sym_sel_chara, side);
+  const int16_t state = select_half(c, brc_sym_sel_state, side);
   const cell k = cell_of(c, id);
   const int32_t x = k.x + (k.wide ? 49 : 37);
   if (id == SELECT_RANDOM_BOX) {
     EasySpriteDrawTR(c, kRandomSlot, x, k.y, k.scale, kDepth1);
-  } else if (state == 0 && half(c, brc_sym_sel_reload, side) == 0) {
+  } else if (state == 0 && select_half(c, brc_sym_sel_reload, side) == 0) {
     const int32_t zoom = c.ld(core_addr(c, brc_sym_sel_zoom), SelectWords::side.at(uint32_t(side)));
     EasySpriteDrawTR(c, kIconSlot + id, x, k.y, k.scale, f(zoom) / kHundred);
   }
   if (state > 1) {
     // The choice's flash: a white box over the cell while the state counts down to 1.
-    set_half(c, brc_sym_sel_state, side, int16_t(state - 1));
+    set_select_half(c, brc_sym_sel_state, side, int16_t(state - 1));
     const int32_t w = k.wide ? 98 : 74;
     const int32_t h = k.wide ? 72 : 98;
     polydraw_FBox(c, kWhite, f(k.x), f(k.y), f(k.x + w), f(k.y + h), kDepth2);
@@ -426,8 +417,8 @@ void disp_icon(Core& c, int32_t side) {
 
 void disp_tag(Core& c, int32_t side) {
   check_side(side, "disp_tag");
-  const bool chosen = half(c, brc_sym_sel_state, side) != 0;
-  const cell k = cell_of(c, half(c, brc_sym_sel_chara, side));
+  const bool chosen = select_half(c, brc_sym_sel_state, side) != 0;
+  const cell k = cell_of(c, select_half(c, brc_sym_sel_chara, side));
   cell_frame(c, k, kSideColour[side], !chosen && odd_field(c), chosen ? kFrameThick : kFrameThin);
   const int32_t shift = side == 0 ? 0 : k.wide ? 66 : 42;
   EasySpriteDrawEX(c, kTagSlot + side, k.x + shift, k.y + (k.wide ? 92 : 116), kSpriteFlags, kDepth2, kDepth1);
@@ -446,9 +437,9 @@ void disp_bgtag(Core& c) {
 
 void disp_bust(Core& c, int32_t side, int32_t x) {
   check_side(side, "disp_bust");
-  const int16_t id = half(c, brc_sym_sel_chara, side);
+  const int16_t id = select_half(c, brc_sym_sel_chara, side);
   if (id == SELECT_RANDOM_BOX) return;
-  if (half(c, brc_sym_sel_reload, side) > 0) {
+  if (select_half(c, brc_sym_sel_reload, side) > 0) {
     select_reload_bust(c, side);  // counts down; at 1 the new picture set is loaded
     return;
   }
@@ -461,7 +452,7 @@ void disp_bust(Core& c, int32_t side, int32_t x) {
 void disp_player1p2p(Core& c, int32_t side, int32_t x) {
   check_side(side, "disp_player1p2p");
   const uint32_t m = c.ld_u32(core_addr(c, brc_sym_sel_mode));
-  const bool other_chose = half(c, brc_sym_sel_state, side ^ 1) != 0;
+  const bool other_chose = select_half(c, brc_sym_sel_state, side ^ 1) != 0;
   const bool one_side = (m & (GAME_MODE_TRAINING | GAME_MODE_REPLAY)) != 0 && (m & side_bit(side ^ 1)) != 0;
   if ((m & side_bit(side)) == 0 && !(one_side && other_chose)) return;
   disp_icon(c, side);
