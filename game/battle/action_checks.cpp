@@ -58,7 +58,7 @@ bool dummy_jumps_straight(Core& c, uint32_t work) {
   if ((mode_word(c) & GAME_MODE_TRAINING) == 0) return false;
   const uint32_t tr = c.ld_u32(core_addr(c, brc_sym_tr_info));
   if (c.ld(tr, TrainingInfo::side) == int32_t(side_of(c, work))) return false;
-  const uint8_t dummy = c.ld(tr, TrainingInfo::dummy_vibration);
+  const uint8_t dummy = c.ld(tr, TrainingInfo::enemy_control);
   if (dummy == 1 || dummy == 2) return false;
   return c.ld(tr, TrainingInfo::record_state) < 2;
 }

@@ -81,7 +81,7 @@ bool gallery_keeps_one(Core& c, uint32_t side) {
 
 // An overdrive-kind finish marks the battle flags (not while training's recorder page is open).
 void mark_overdrive_finish(Core& c, bool survival_points, uint32_t side) {
-  if ((mode(c) & GAME_MODE_TRAINING) != 0 && c.ld(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::byte_41) != 0)
+  if ((mode(c) & GAME_MODE_TRAINING) != 0 && c.ld(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::life_regain) != 0)
     return;
   if (survival_points && (mode(c) & GAME_MODE_SURVIVAL) != 0) {
     const uint32_t sv = c.ld_u32(core_addr(c, brc_sym_sv_info));

@@ -250,7 +250,7 @@ TEST(PlayerDamage, InstantKill) {
 TEST(PlayerDamage, OverdriveKnockOutMarksTheBattleFlags) {
   struct Case {
     uint32_t mode;
-    uint8_t recorder;    // TrainingInfo::byte_41
+    uint8_t recorder;    // TrainingInfo::life_regain
     int32_t survivor;    // SvInfo::side
     uint32_t flags;
     bool marked;
@@ -270,7 +270,7 @@ TEST(PlayerDamage, OverdriveKnockOutMarksTheBattleFlags) {
   for (const Case& k : cases) {
     hit h(10);
     h.c.st(brc_sym_g_info, GameInfo::mode, k.mode);
-    h.c.st(fight::kTraining, TrainingInfo::byte_41, k.recorder);
+    h.c.st(fight::kTraining, TrainingInfo::life_regain, k.recorder);
     h.c.st(fight::kSurvival, SvInfo::side, k.survivor);
     h.c.st(fight::kSurvival, SvInfo::points, 1000);
     h.c.st(fight::kSurvival, SvInfo::level, int16_t(7));

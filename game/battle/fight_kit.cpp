@@ -123,10 +123,8 @@ fight::fight(int16_t character0, int16_t character1) {
   c.st_u32(core_addr(c, brc_sym_sv_info), kSurvival);
   c.st_u32(core_addr(c, brc_sym_gl_info), kGallery);
   c.st_u32(core_addr(c, brc_sym_tr_info), kTraining);
-  // No practice script runs until a test starts one; the training field's key recording, while
-  // it is not built, records nothing (a test that wants its calls logs them).
+  // No practice script runs until a test starts one.
   c.st(kTraining, TrainingInfo::prac_count, -1);
-  if (listed(&tranning_plykey_save)) brc_test::fake(c, &tranning_plykey_save, [](Core&, int32_t) {});
   c.st_u32(core_addr(c, brc_sym_ScreenWork_ptr), kScreenWork);
   c.st(brc_sym_g_info, GameInfo::mode, kMode);
   const uint32_t rect = core_addr(c, brc_sym_ScreenRect);

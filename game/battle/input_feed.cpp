@@ -166,7 +166,7 @@ uint32_t dummy_word(Core& c, uint32_t side, uint32_t work, uint32_t tr) {
       s = mask(c, work, kButtonHS);
     }
   }
-  if (recoverable(c, work) && int32_t(side) != c.ld(tr, TrainingInfo::side) && c.ld(tr, TrainingInfo::dummy_vibration) == 0) {
+  if (recoverable(c, work) && int32_t(side) != c.ld(tr, TrainingInfo::side) && c.ld(tr, TrainingInfo::enemy_control) == 0) {
     const uint8_t recovery = c.ld(tr, TrainingInfo::recovery);
     if (recovery == TRAINING_RECOVERY_BACK) s |= pad_back(c, work);
     if (recovery == TRAINING_RECOVERY_FORWARD) s |= pad_forward(c, work);
@@ -333,7 +333,7 @@ int32_t get_dekustat(Core& c, uint32_t work) {
   if ((mode(c) & GAME_MODE_TRAINING) == 0) return 1;
   const uint32_t tr = training(c);
   if (int32_t(c.ld(work, CharacterWork::side)) == c.ld(tr, TrainingInfo::side)) return 1;
-  if (c.ld(tr, TrainingInfo::dummy_vibration) != 0) return 1;
+  if (c.ld(tr, TrainingInfo::enemy_control) != 0) return 1;
   const uint8_t recorder = c.ld(tr, TrainingInfo::record_state);
   if (recorder == TRAINING_RECORDER_RECORDING || recorder == TRAINING_RECORDER_PLAYBACK) return 1;
   return 0;

@@ -105,7 +105,7 @@ TEST(InputFeed, DekustatIsZeroOnlyForTheSettingsDrivenDummy) {
   for (const row& r : rows) {
     training f;
     f.c.st(brc_sym_g_info, GameInfo::mode, r.mode);
-    f.set(TrainingInfo::dummy_vibration, r.source);
+    f.set(TrainingInfo::enemy_control, r.source);
     f.set(TrainingInfo::record_state, r.recorder);
     EXPECT_EQ(get_dekustat(f.c, f.player(r.side)), r.want) << r.name;
   }

@@ -83,7 +83,7 @@ bool gallery_dummy(Core& c, uint32_t side) {
 void side_input(Core& c, uint32_t side, uint32_t pass) {
   const uint32_t m = mode(c);
   const uint32_t other = 1 - side;
-  if (m == (GAME_MODE_TRAINING | kPlaying[other]) && c.ld(training(c), TrainingInfo::dummy_vibration) == 0) {
+  if (m == (GAME_MODE_TRAINING | kPlaying[other]) && c.ld(training(c), TrainingInfo::enemy_control) == 0) {
     ioexe_deku(c, int32_t(side));
     return;
   }
@@ -150,7 +150,7 @@ void PlayerExecute(Core& c) {
 
   if (mode(c) & GAME_MODE_TRAINING) {
     const uint32_t tr = training(c);
-    if (c.ld(tr, TrainingInfo::dummy_vibration) == 0 && c.ld(tr, TrainingInfo::prac_count) == -1)
+    if (c.ld(tr, TrainingInfo::enemy_control) == 0 && c.ld(tr, TrainingInfo::prac_count) == -1)
       tranning_plykey_save(c, c.ld(tr, TrainingInfo::side));
   }
   for (uint32_t pass = 0; pass < kSides; ++pass)

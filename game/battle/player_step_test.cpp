@@ -21,6 +21,7 @@ namespace player_step_test {
 using battle_kit::fight;
 
 constexpr uint32_t kTrainingRoom = 0xA00000;  // the full TrainingInfo, larger than the kit's room
+constexpr uint32_t kUnsaved = 0x5A5A0000u;      // a training pad word no save writes
 constexpr uint32_t kButton = 0x20;            // a pad button no facing mirrors
 
 // A fight (by default SL on side 0, KY on side 1) apart and facing each other, both in act 0, a kit act that
@@ -107,26 +108,26 @@ TEST(PlayerStep, TrainingDummyOnlyAtExactlyTrainingAndTheOtherSidesBit) {
   for (const row& r : {row{0x101, true}, row{0x111, false}, row{0x102, false}}) {
     SCOPED_TRACE(testing::Message() << std::hex << r.mode);
     stepping f;
-    std::vector<int32_t> saves;
-    brc_test::fake(f.c, &tranning_plykey_save, [&](Core&, int32_t side) { saves.push_back(side); });
+    f.c.st(kTrainingRoom, TrainingInfo::trainee_held, kUnsaved);
     f.c.st(brc_sym_g_info, GameInfo::mode, r.mode);
+    f.pad(0, kButton, kButton);
     f.pad(1, kButton, kButton);
     f.pass();
     EXPECT_EQ((f.key_held(1) & kButton) != 0, !r.dummy) << "side 1's keys from its pad unless it is the dummy";
-    EXPECT_EQ(saves, std::vector<int32_t>{0}) << "the trainee's keys saved once";
+    EXPECT_EQ(f.c.ld(kTrainingRoom, TrainingInfo::trainee_held), kButton) << "the trainee's keys saved";
+    EXPECT_EQ(f.c.ld(kTrainingRoom, TrainingInfo::trainee_prev), kUnsaved) << "once: the word before is the planted one";
   }
 }
 
 // With the dummy played like any side, the trainee's keys are not saved and the dummy takes its pad.
 TEST(PlayerStep, APlayedDummyTakesItsPadAndNoKeysAreSaved) {
   stepping f;
-  int saves = 0;
-  brc_test::fake(f.c, &tranning_plykey_save, [&](Core&, int32_t) { ++saves; });
+  f.c.st(kTrainingRoom, TrainingInfo::trainee_held, kUnsaved);
   f.c.st(brc_sym_g_info, GameInfo::mode, 0x101u);
-  f.c.st(kTrainingRoom, TrainingInfo::dummy_vibration, uint8_t(1));
+  f.c.st(kTrainingRoom, TrainingInfo::enemy_control, uint8_t(1));
   f.pad(1, kButton, kButton);
   f.pass();
-  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(f.c.ld(kTrainingRoom, TrainingInfo::trainee_held), kUnsaved) << "no keys saved";
   EXPECT_EQ(f.key_held(1) & kButton, kButton);
 }
 

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr uint32_t kHandedOver = 0x1;   // RefereeFlags: the round-end sequence took the decision
-constexpr uint8_t kTrainingHold = 3;    // TrainingInfo::byte_41 that holds the round
+constexpr uint8_t kTrainingHold = 3;    // TrainingInfo::life_regain that holds the round
 constexpr uint32_t kTimeStopsRelease = 0x40;  // cancelflags: while set, the side's time stop stays
 constexpr int16_t kIdnoDestroyZev = 3;     // the character whose instant kill has its own finish
 constexpr int32_t kSongDown = 10;  // the music's fade: out over 10-field steps to 5, in by 10
@@ -106,7 +106,7 @@ void RefereeExe(Core& c) {
   const uint32_t mode = c.ld(brc_sym_g_info, GameInfo::mode);
   const uint32_t training = (mode & GAME_MODE_TRAINING) != 0 ? c.ld_u32(core_addr(c, brc_sym_tr_info)) : 0;
   if (training != 0 && c.ld(training, TrainingInfo::byte_06) == 0 &&
-      c.ld(training, TrainingInfo::byte_41) == kTrainingHold)
+      c.ld(training, TrainingInfo::life_regain) == kTrainingHold)
     return;
 
   // A fresh win request makes the result final; two sides down at once are a draw.

@@ -284,7 +284,7 @@ TEST_F(Referee, TrainingRestartsOnTheSameField) {
   mode(kTraining);
   c.st(fight::kTraining, TrainingInfo::restart, int8_t(1));
   c.st(fight::kTraining, TrainingInfo::byte_06, uint8_t(3));
-  c.st(fight::kTraining, TrainingInfo::byte_41, uint8_t(3));
+  c.st(fight::kTraining, TrainingInfo::life_regain, uint8_t(3));
   round(3, 0x1, 50);
   set(at(brc_sym_BattleTimeStopFlag), 2);
   RefereeExe(c);
@@ -314,7 +314,7 @@ TEST_F(Referee, TrainingRestartsOnTheSameField) {
   EXPECT_EQ(result(), 0x2u);
   EXPECT_EQ(flow(), kUnchanged);
   EXPECT_EQ(s32(at(brc_sym_RefereeTimer)), 5);
-  c.st(fight::kTraining, TrainingInfo::byte_41, uint8_t(2));
+  c.st(fight::kTraining, TrainingInfo::life_regain, uint8_t(2));
   RefereeExe(c);
   EXPECT_EQ(s32(at(brc_sym_RefereeTimer)), 4);
 }

@@ -125,7 +125,7 @@ int32_t RequestWin(Core& c, int32_t side) {
   const uint32_t m = mode(c);
   if ((m & GAME_MODE_TRAINING) != 0) {
     const uint32_t tr = c.ld_u32(core_addr(c, brc_sym_tr_info));
-    if (c.ld(tr, TrainingInfo::byte_06) == 0 && c.ld(tr, TrainingInfo::byte_41) == 3) return 0;
+    if (c.ld(tr, TrainingInfo::byte_06) == 0 && c.ld(tr, TrainingInfo::life_regain) == 3) return 0;
   }
   const uint32_t flag = result_flag(c);
   if (side == -1) {

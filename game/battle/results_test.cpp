@@ -119,7 +119,7 @@ TEST_F(Results, RequestWinMarksTheOtherSideAndStartsTheWait) {
     SetUp();
     mode(k.mode);
     c.st(kTraining, TrainingInfo::byte_06, k.tr6);
-    c.st(kTraining, TrainingInfo::byte_41, k.tr41);
+    c.st(kTraining, TrainingInfo::life_regain, k.tr41);
     c.st_u32(core_addr(c, brc_sym_ResultFlag), k.before);
     int32_t answer = RequestWin(c, k.side);
     if (k.second != -2) answer = RequestWin(c, k.second);

@@ -66,7 +66,6 @@ class KeyConfigPage : public ::testing::Test {
     }
     c.st(brc_sym_g_info, GameInfo::mode, kOptionsMode);
     c.st(brc_sym_opt, OptionMenu::page, OPTION_KEY_CONFIG);
-    modes_kit::fake_set_default(c, &calls);
     ear.sent();
   }
   Core& c() { return f.c; }
@@ -88,7 +87,6 @@ class KeyConfigPage : public ::testing::Test {
   void input(uint32_t pressed0, uint32_t pressed1 = 0, uint32_t held0 = 0, uint32_t held1 = 0) {
     menu_kit::set_pads(c(), pressed0 | held0, pressed0, pressed1 | held1, pressed1);
     SpriteInit(c());
-    calls.clear();
   }
   uint32_t cursor_at(uint32_t side) { return KeyConfigPos::row.at(side).in(brc_sym_Opt_KeyConfig_pos); }
   int32_t cursor(uint32_t side) { return c().ld_s32(cursor_at(side)); }
@@ -110,7 +108,6 @@ class KeyConfigPage : public ::testing::Test {
 
   battle_kit::fight f;
   battle_kit::sound_rig ear{f.t};
-  std::vector<std::string> calls;
 };
 
 // --- The assignments -------------------------------------------------------------------------------
@@ -286,17 +283,19 @@ TEST_F(KeyConfigPage, VibrationFlipsOncePerPress) {
   EXPECT_EQ(credit_at(256).front().s, "ON") << "drawn before the flip";
 }
 
-// DEFAULT with Circle or R2 reaches set_default every field with each side's cursor; its line
-// restores the side's buttons.
+// DEFAULT with R2 on the side's own pad restores that side's buttons; the other side, on another
+// row, keeps its own.
 TEST_F(KeyConfigPage, DefaultRowCallsSetDefault) {
   Opt_KeyConfig(c(), 0);
-  set_masks(0, {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80, 0, 0});
+  const masks mine = {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80, 0, 0};
+  set_masks(0, mine);
+  set_masks(1, mine);
   set_cursor(0, 11);
   set_cursor(1, 4);
   input(kR2);
   Opt_KeyConfig(c(), 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"set_default(0, 11)", "set_default(1, 4)"}));
   EXPECT_EQ(masks_of(0), kDefaults);
+  EXPECT_EQ(masks_of(1), mine);
   EXPECT_EQ(sounds(), std::vector<std::string>{"57"});
 }
 
@@ -313,7 +312,6 @@ TEST_F(KeyConfigPage, ExitOnSideOneEndsTheFieldBeforeSideTwo) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"57"});
   EXPECT_EQ(dc("2P", 320).s, "") << "side 1 not drawn";
   EXPECT_EQ(cursor(1), 0) << "nor moved";
-  EXPECT_EQ(calls, std::vector<std::string>{}) << "nor side 0's DEFAULT test reached";
   input(0);
   Opt_KeyConfig(c(), 1);
   EXPECT_EQ(c().ld(brc_sym_opt, OptionMenu::page), OPTION_PASSWORD);

@@ -77,7 +77,6 @@ class Options : public screen_kit::screen_test {
     for (size_t i = 0; i <= title.size(); ++i) c().st_u8(at + uint32_t(i), uint8_t(title.c_str()[i]));
     ear = std::make_unique<menu_kit::sound_ear>(c());
     fake_pages();
-    modes_kit::fake_set_default(c(), &calls);
     watch("cursor", core_addr(c(), brc_sym_OptionCursor));
     watch("page", brc_sym_opt, OptionMenu::page);
     watch("fade_end", core_addr(c(), brc_sym_FadeState), FadeState::end_flag);

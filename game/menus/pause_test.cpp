@@ -96,7 +96,6 @@ class PauseMenu : public ::testing::Test {
       c.st_u8(kMoves + 32 * r + 2, 255);
     }
     modes_kit::move_list_blocks(f->t, kMoves, kMoveBases, 96);
-    modes_kit::fake_set_default(c);
     menu_kit::training_pages(f->t);
     menu_kit::training_page_fns(f->t, kPagesAt);
     playing(0, true);
@@ -312,8 +311,10 @@ TEST_F(PauseMenu, ResumeClearsThePresses) {
       c().st(tr, w, 0x1234u);
     open();
     field();
-    const field_out out = field(kStart, kL1);
-    EXPECT_EQ(out.pause, 0);
+    // The resume alone: the fight's field after it rebuilds the trainee's edges from these words.
+    menu_kit::set_pads(c(), kStart, kStart, kL1, kL1);
+    Pause_Execute(c());
+    EXPECT_EQ(pause(), 0);
     EXPECT_EQ(pressed(0), 0u);
     EXPECT_EQ(pressed(1), 0u);
     const uint32_t w = m == 0x101u ? 0x62u : 0x1234u;

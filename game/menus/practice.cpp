@@ -103,7 +103,7 @@ int32_t chk_selectok(Core& c, int32_t row) {
   const int32_t index = int32_t(c.ld(tr, TrainingInfo::page)) * TRAINING_ROWS + row;
   if (index > TRAINING_PAGES * TRAINING_ROWS - 1) return 0;
   const int32_t serves = c.ld(core_addr(c, brc_sym_tr_row_enable), TrainingRowEnable::mode.at(uint32_t(index)));
-  const int32_t enemy = c.ld(tr, TrainingInfo::dummy_vibration);
+  const int32_t enemy = c.ld(tr, TrainingInfo::enemy_control);
   return serves != TRAINING_ROW_ALWAYS && serves != enemy ? 1 : 0;
 }
 

@@ -378,14 +378,14 @@ TEST_F(Practice, RowAvailabilityByEnemyMode) {
   };
   for (const row_case& k : cases) {
     c().st(tr(), TrainingInfo::page, k.page);
-    c().st(tr(), TrainingInfo::dummy_vibration, k.enemy);
+    c().st(tr(), TrainingInfo::enemy_control, k.enemy);
     EXPECT_EQ(chk_selectok(c(), k.row), k.disabled)
         << "page " << int(k.page) << " enemy " << int(k.enemy) << " row " << k.row;
   }
   const uint32_t table = core_addr(c(), brc_sym_tr_row_enable);
   c().st(table, TrainingRowEnable::mode.at(26), 2);  // the table's last entry is read
   c().st_u32(table + TrainingRowEnable::bytes, 2);   // the word after it is not
-  c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(0));
+  c().st(tr(), TrainingInfo::enemy_control, uint8_t(0));
   EXPECT_EQ(chk_selectok(c(), 8), 1);
   EXPECT_EQ(chk_selectok(c(), 9), 0);
 }

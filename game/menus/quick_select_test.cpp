@@ -50,8 +50,6 @@ class QuickSelect : public screen_kit::screen_test {
     extend_executable(survival_rows_kit::symbols);
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
-    modes_kit::fake_select_parts(k, &calls);
-    modes_kit::fake_disp_hande(k, calls);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFade), 0);
     k.st_u32(core_addr(k, brc_sym_QuickSelectFadeTick), 0);
     k.st_u32(core_addr(k, brc_sym_sv_info), kRunRecord);
@@ -79,14 +77,17 @@ class QuickSelect : public screen_kit::screen_test {
     ASSERT_EQ(r.job, 15);
     calls.clear();
   }
-  // One field; the fakes' calls in it, without the hold counters' (every field has one).
+  // One field; the fakes' calls in it.
   field_record field(held h = {}) {
     calls.clear();
-    field_record r = step(h);
-    seen.clear();
-    for (const std::string& s : calls)
-      if (s != "select_push_chk" && s != "chk_selectplayer_quick") seen.push_back(s);
-    return r;
+    return step(h);
+  }
+  // The cursor texts a field drew ("1P", "2P"), in order.
+  static std::vector<std::string> cursors(const field_record& r) {
+    std::vector<std::string> out;
+    for (const draw_trace::dc_text& t : r.dc_texts)
+      if (t.s == "1P" || t.s == "2P") out.push_back(t.s);
+    return out;
   }
   static std::vector<std::string> names(const field_record& r) {
     std::vector<std::string> out;
@@ -102,7 +103,7 @@ class QuickSelect : public screen_kit::screen_test {
         for (const draw_trace::vertex& v : p.v) g = std::max(g, int32_t(v.rgba >> 8 & 0xFF));
     return g;
   }
-  std::vector<std::string> calls, seen;
+  std::vector<std::string> calls;
 };
 
 const char* const kListed[18] = {"REN",   "TO",   "ZEV",    "CORVIN", "OBI",    "GRANDOLF", "TEVIN",
@@ -145,16 +146,14 @@ TEST_F(QuickSelect, AnIdleSideJoinsInArcadeOnly) {
   for (const uint32_t mode : {0x1u, 0x201u, 0x2001u}) {
     ASSERT_NO_FATAL_FAILURE(enter(mode));
     field();
-    field({0, kStart});
+    const field_record join = field({0, kStart});
     const bool arcade = mode == 1;
-    EXPECT_EQ(seen, (std::vector<std::string>{"qsel_operate(0)", "qsel_disp_cursol(0)"})) << mode;
+    EXPECT_EQ(cursors(join), std::vector<std::string>{"1P"}) << mode;
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), arcade ? 3u : mode);
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::over.at(1)), arcade ? 0 : 1) << mode;
-    field();
-    const std::vector<std::string> both = {"qsel_operate(0)", "qsel_disp_cursol(0)", "qsel_operate(1)",
-                                           "qsel_disp_cursol(1)"};
-    if (arcade) EXPECT_EQ(seen, both);
-    else EXPECT_EQ(seen, (std::vector<std::string>{"qsel_operate(0)", "qsel_disp_cursol(0)"})) << mode;
+    const field_record next = field();
+    if (arcade) EXPECT_EQ(cursors(next), (std::vector<std::string>{"1P", "2P"}));
+    else EXPECT_EQ(cursors(next), std::vector<std::string>{"1P"}) << mode;
   }
 }
 
@@ -164,16 +163,13 @@ TEST_F(QuickSelect, TrainingChoosesTheDummyAfterThePlayer) {
   ASSERT_NO_FATAL_FAILURE(open());
   c().st(kRunRecord, TrainingInfo::side, 1);
   ASSERT_NO_FATAL_FAILURE(enter(0x102));
-  field();
-  EXPECT_EQ(seen, (std::vector<std::string>{"qsel_operate(1)", "qsel_disp_cursol(1)"}));
+  EXPECT_EQ(cursors(field()), std::vector<std::string>{"2P"}) << "side 1 waits for the player's choice";
   field({0, kCircle});
   const uint32_t records = core_addr(c(), brc_sym_QuickSelectRecords);
   EXPECT_EQ(c().ld(QuickSelectRecords::side.at(1).in(records), QuickSelectRecord::chosen), 2);
   EXPECT_EQ(c().ld(QuickSelectRecords::side.at(0).in(records), QuickSelectRecord::chosen), 0) << "one press, one side";
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::over.at(0)), 0) << "the idle side of training is no computer";
-  field();
-  EXPECT_EQ(seen, (std::vector<std::string>{"qsel_operate(0)", "qsel_disp_cursol(0)", "qsel_operate(1)",
-                                            "qsel_disp_cursol(1)"}));
+  EXPECT_EQ(cursors(field()), (std::vector<std::string>{"1P", "2P"}));
   const field_record chose = field({0, kCircle});
   EXPECT_EQ(c().ld(QuickSelectRecords::side.at(0).in(records), QuickSelectRecord::chosen), 1);
   EXPECT_EQ(chose.step, 1) << "both chosen: the fade";
@@ -207,7 +203,7 @@ TEST_F(QuickSelect, HandsOverByTheModeWord) {
     EXPECT_EQ(fading, 19) << "the fade's 20 fields, the last one seeing it ended";
     r = field();
     EXPECT_EQ(r.job, h.job) << std::hex << h.mode;
-    EXPECT_EQ(seen, h.calls) << std::hex << h.mode;
+    EXPECT_EQ(calls, h.calls) << std::hex << h.mode;
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)) != modes_kit::kStageUnchosen, h.stage) << std::hex << h.mode;
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::entry_side), 0);
   }

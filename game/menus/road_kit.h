@@ -251,9 +251,6 @@ struct title_road {
     if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
     Core& c = h.core;
     modes_kit::fake_title_jobs(c);
-    modes_kit::fake_title_calls(c, &calls);
-    modes_kit::fake_select_parts(c);
-    modes_kit::fake_disp_hande(c, calls);
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
     idle(&BG_Execute);
@@ -291,7 +288,6 @@ struct title_road {
     idle(&font_entry);
     idle(&font_execute);
     idle(&set_PlayDat);
-    idle(&set_activebtn);
   }
 
   // Counted from the title's first field (0, the first whose field before left job 6): Start on pad 0
@@ -336,7 +332,6 @@ struct opening_road {
   }
   static void fakes(core_host& h, std::vector<std::string>& calls) {
     modes_kit::fake_title_jobs(h.core);
-    modes_kit::fake_title_calls(h.core, &calls);
   }
 
   // No pad pressed. Before the title's first field, the title flag 0x8 planted (the demo fight shown

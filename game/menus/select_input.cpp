@@ -40,16 +40,8 @@ constexpr uint32_t kHandOver[2][2] = {{0x102, 0x4002}, {0x101, 0x4001}};  // the
 uint32_t side_bit(int32_t side) { return side == 0 ? 1u : 2u; }
 uint32_t sel_mode(Core& c) { return c.ld_u32(core_addr(c, brc_sym_sel_mode)); }
 uint32_t game_mode(Core& c) { return c.ld(brc_sym_g_info, GameInfo::mode); }
-template <class Row>
-int16_t half(Core& c, Row row, int32_t side) {
-  return c.ld(core_addr(c, row), SelectHalves::side.at(uint32_t(side)));
-}
-template <class Row>
-void set_half(Core& c, Row row, int32_t side, int16_t v) {
-  c.st(core_addr(c, row), SelectHalves::side.at(uint32_t(side)), v);
-}
-int16_t cursor(Core& c, int32_t side) { return half(c, brc_sym_sel_chara, side); }
-int16_t state(Core& c, int32_t side) { return half(c, brc_sym_sel_state, side); }
+int16_t cursor(Core& c, int32_t side) { return select_half(c, brc_sym_sel_chara, side); }
+int16_t state(Core& c, int32_t side) { return select_half(c, brc_sym_sel_state, side); }
 
 void check_side(int32_t side, const char* who) {
   if (side != 0 && side != 1) core_raise_printf(WASM_RT_TRAP_OOB, "%s: side %d is neither 0 nor 1", who, side);
@@ -87,23 +79,23 @@ void pick_variant(Core& c, int32_t side, int32_t pad) {
 void decide(Core& c, int32_t side, int32_t pad, int32_t colour) {
   if (cursor(c, side) == SELECT_RANDOM_BOX) {
     const int32_t id = RandSel(c);
-    set_half(c, brc_sym_sel_chara, side, int16_t(id));
+    set_select_half(c, brc_sym_sel_chara, side, int16_t(id));
     select_reload_bust(c, side);
   }
   pick_variant(c, side, pad);
-  set_half(c, brc_sym_sel_state, side, SELECT_DECIDED);
-  set_half(c, brc_sym_sel_color, side, int16_t(colour));
+  set_select_half(c, brc_sym_sel_state, side, SELECT_DECIDED);
+  set_select_half(c, brc_sym_sel_color, side, int16_t(colour));
   sound_request(c, SOUND_MENU_DECIDE);
   // The same character in the same colour as the decided opponent takes colour 5.
   const int32_t other = side ^ 1;
   const int16_t at0 = cursor(c, 0);
   const int16_t at1 = cursor(c, 1);
-  const int16_t colour0 = half(c, brc_sym_sel_color, 0);
-  const int16_t colour1 = half(c, brc_sym_sel_color, 1);
+  const int16_t colour0 = select_half(c, brc_sym_sel_color, 0);
+  const int16_t colour1 = select_half(c, brc_sym_sel_color, 1);
   if ((sel_mode(c) & 3) != 0 && at0 == at1 && colour0 == colour1 && state(c, other) != 0)
-    set_half(c, brc_sym_sel_color, side, 5);
+    set_select_half(c, brc_sym_sel_color, side, 5);
   const int16_t id = cursor(c, side);
-  const int16_t chosen = half(c, brc_sym_sel_color, side);
+  const int16_t chosen = select_half(c, brc_sym_sel_color, side);
   EntrySelectCharacter(c, side, id, chosen, 0);
 }
 
@@ -116,8 +108,8 @@ void move(Core& c, int32_t side, int32_t pad) {
   const uint32_t layout = c.ld_u32(core_addr(c, brc_sym_sel_layout));
   const int16_t from = cursor(c, side);
   const uint32_t entry = SelectLayout::id_from_1.at(uint32_t(from - 1)).in(layout);
-  set_half(c, brc_sym_sel_chara, side, c.ld(entry, SelectMoves::to.at(uint32_t(k))));
-  set_half(c, brc_sym_sel_reload, side, 2);
+  set_select_half(c, brc_sym_sel_chara, side, c.ld(entry, SelectMoves::to.at(uint32_t(k))));
+  set_select_half(c, brc_sym_sel_reload, side, 2);
 }
 
 // The stage choice with L1 in training and versus: the cursor's id (19 a random stage).
@@ -138,7 +130,7 @@ void stage_choice(Core& c, int32_t side) {
 
 void select_reload_bust(Core& c, int32_t side) {
   check_side(side, "select_reload_bust");
-  const int16_t left = half(c, brc_sym_sel_reload, side);
+  const int16_t left = select_half(c, brc_sym_sel_reload, side);
   if (left == 1) {
     // Released the way PXF_Free does it, with no bound on the palette: entries 32 and 48 lie past
     // the 32 in-use words, so these zeros land in the texture work area that follows them.
@@ -150,7 +142,7 @@ void select_reload_bust(Core& c, int32_t side) {
     const int16_t id = cursor(c, side);
     IST_Load(c, SelectFile::bust_from_1.at(uint32_t(id - 1)).in(file), SELECT_BUST_SLOT + side, -1);
   }
-  set_half(c, brc_sym_sel_reload, side, int16_t(left - 1));
+  set_select_half(c, brc_sym_sel_reload, side, int16_t(left - 1));
 }
 
 void SelectExecuteByPlayerSide(Core& c, int32_t side) {
@@ -178,7 +170,7 @@ void SelectExecuteByPlayerSide(Core& c, int32_t side) {
   } else if (state(c, side) != 0) {
     if ((menu_pressed(c, side) & BUTTON_R1) != 0) {
       sound_request(c, SOUND_MENU_CANCEL);
-      set_half(c, brc_sym_sel_state, side, 0);
+      set_select_half(c, brc_sym_sel_state, side, 0);
       c.st(brc_sym_g_info, GameInfo::byte_34.at(s), uint8_t(0));
       c.st(brc_sym_g_info, GameInfo::over_mark.at(s), uint8_t(0));
       c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), int16_t(0));

@@ -12,6 +12,7 @@
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 #include "game/runtime/record.h"
+#include "game/runtime/symbols.h"
 
 // Two s16 words, one per side (sel_chara, sel_state, sel_color, sel_reload).
 struct SelectHalves : brc_record<SelectHalves> {
@@ -19,6 +20,15 @@ struct SelectHalves : brc_record<SelectHalves> {
   static constexpr uint32_t bytes = 4;
 };
 BRC_RECORD(SelectHalves, side);
+// A side's word of one of those rows.
+template <class Row>
+inline int16_t select_half(Core& c, Row row, int32_t side) {
+  return c.ld(core_addr(c, row), SelectHalves::side.at(uint32_t(side)));
+}
+template <class Row>
+inline void set_select_half(Core& c, Row row, int32_t side, int16_t v) {
+  c.st(core_addr(c, row), SelectHalves::side.at(uint32_t(side)), v);
+}
 
 // Two s32 words, one per side (sel_hande, sel_lock, sel_bustx, sel_zoom, sel_lastchara).
 struct SelectWords : brc_record<SelectWords> {

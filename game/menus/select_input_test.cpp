@@ -50,7 +50,17 @@ int8_t neighbour(int32_t id, int32_t k) {
 // both `mode`, both sides choosing with their cursors on `at0`, `at1`.
 struct select_rig : battle_kit::fight {
   battle_kit::sound_rig sound{t};
-  std::vector<std::string> calls;
+  // The sides whose handicap display ran in a field: disp_hande copies the side's handicap into
+  // g_info each time it runs, so a sentinel there tells.
+  std::vector<int32_t> handicap_shown(uint32_t held0, uint32_t pressed0, uint32_t held1 = 0, uint32_t pressed1 = 0) {
+    for (uint32_t s = 0; s < 2; ++s) c.st(brc_sym_g_info, GameInfo::handicap.at(s), kNoHandicap);
+    sides(held0, pressed0, held1, pressed1);
+    std::vector<int32_t> out;
+    for (uint32_t s = 0; s < 2; ++s)
+      if (c.ld(brc_sym_g_info, GameInfo::handicap.at(s)) != kNoHandicap) out.push_back(int32_t(s));
+    return out;
+  }
+  static constexpr int32_t kNoHandicap = -5;
 
   explicit select_rig(uint32_t mode = 1, int16_t at0 = 1, int16_t at1 = 2) {
     for (auto row : {brc_sym_sel_chara, brc_sym_sel_state, brc_sym_sel_color, brc_sym_sel_hande, brc_sym_sel_time,
@@ -83,7 +93,6 @@ struct select_rig : battle_kit::fight {
       c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), int16_t(0));
     }
     c.st(brc_sym_sc, SystemControl::stage_choice, uint8_t(0xFF));
-    modes_kit::fake_disp_hande(c, calls);
   }
   template <class Row>
   void set(Row row, int32_t side, int16_t v) { c.st(core_addr(c, row), SelectHalves::side.at(uint32_t(side)), v); }
@@ -221,16 +230,16 @@ TEST(SelectInput, VariantsByUnlockLevelAndShoulderButtons) {
 // state is not 1; outside versus there is no handicap.
 TEST(SelectInput, R1CancelsAfterDecidingAndLowersTheHandicapBefore) {
   select_rig f(GAME_MODE_VERSUS | 3, 4, 6);
-  f.sides(0, BUTTON_CIRCLE);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"disp_hande(0, 0)", "disp_hande(1, 0)"}));
-  f.calls.clear();
+  EXPECT_EQ(f.handicap_shown(0, BUTTON_CIRCLE), (std::vector<int32_t>{0, 1}));
+  for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::handicap.at(s)), 8) << s;
+  for (uint32_t s = 0; s < 2; ++s) f.c.st(brc_sym_g_info, GameInfo::handicap.at(s), select_rig::kNoHandicap);
   EXPECT_EQ(f.sides(BUTTON_R1, BUTTON_R1), std::vector<std::string>{"59"});
   EXPECT_EQ(f.state(0), 0);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::byte_34.at(0)), 0);
   EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over_mark.at(0)), 0);
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(0)), 0);
-  EXPECT_EQ(f.calls, std::vector<std::string>{"disp_hande(1, 0)"}) << "a decided side's field is its cancel";
-  f.calls.clear();
+  EXPECT_NE(f.c.ld(brc_sym_g_info, GameInfo::handicap.at(1)), select_rig::kNoHandicap);
+  EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::handicap.at(0)), select_rig::kNoHandicap) << "a decided side's field is its cancel";
   // Choosing again: R1 lowers side 2's handicap 8 -> 7 -> ... -> 1 -> 8.
   std::vector<int32_t> levels;
   for (int i = 0; i < 9; ++i) {
@@ -241,14 +250,11 @@ TEST(SelectInput, R1CancelsAfterDecidingAndLowersTheHandicapBefore) {
   EXPECT_EQ(levels, (std::vector<int32_t>{7, 6, 5, 4, 3, 2, 1, 8, 7}));
   EXPECT_EQ(f.state(1), 0) << "R1 decides nothing";
   // A state of 1 (the choice flash over) shows no handicap.
-  f.calls.clear();
   f.set(brc_sym_sel_state, 1, 1);
   f.c.st_u32(core_addr(f.c, brc_sym_sel_mode), uint32_t(GAME_MODE_VERSUS | 2));
-  f.sides(0, 0, 0, 0);
-  EXPECT_TRUE(std::none_of(f.calls.begin(), f.calls.end(), [](const std::string& s) { return s == "disp_hande(1, 0)"; }));
+  EXPECT_TRUE(f.handicap_shown(0, 0, 0, 0).empty());
   select_rig arcade(3);
-  arcade.sides(0, BUTTON_R1);
-  EXPECT_TRUE(arcade.calls.empty());
+  EXPECT_TRUE(arcade.handicap_shown(0, BUTTON_R1).empty());
 }
 
 // Start on an idle pad joins an arcade select (sel_mode 3 or less) whose credit waits for it: the

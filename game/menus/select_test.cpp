@@ -68,8 +68,6 @@ class Select : public screen_kit::screen_test {
     ASSERT_NO_FATAL_FAILURE(open_screen());
     Core& k = c();
     survival_rows_kit::record(k);
-    modes_kit::fake_select_parts(k, &calls);
-    modes_kit::fake_disp_hande(k, calls);
     start(12);
     k.st(brc_sym_g_info, GameInfo::mode, mode);
     const uint32_t credits = core_addr(k, brc_sym_CreditState);
@@ -244,19 +242,23 @@ TEST_F(Select, ABustSlidesInAfterACursorMove) {
   const std::vector<field_record> first = run(14);
   EXPECT_EQ(first[0].word("bustx0"), -44) << "the first cursor of the screen slides in too";
   EXPECT_EQ(first[13].word("bustx0"), 5);
-  calls.clear();
   const std::vector<field_record> moved = run({{kRight}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
   EXPECT_EQ(moved[0].word("chara0"), 4);
   std::vector<int64_t> xs;
   for (const field_record& r : moved) xs.push_back(r.word("bustx0"));
   EXPECT_EQ(xs, (std::vector<int64_t>{5, -44, -40, -36, -32, -28, -24, -20, -16, -12, -8, -4, 0, 4, 5}))
       << "the move is seen in the field after the input";
-  std::vector<std::string> busts;
-  for (const std::string& s : calls)
-    if (s.rfind("disp_bust", 0) == 0) busts.push_back(s);
-  ASSERT_GE(busts.size(), 3u);
-  EXPECT_EQ(busts[1], "disp_bust(0, 5)");
-  EXPECT_EQ(busts[2], "disp_bust(0, -44)");
+  // The bust-up of each field at the x it was given (its centre): drawn at 5 in the field of the
+  // move, then not while its reload count runs out (two fields, the second loading the new picture),
+  // then at each field's x from before the slide's step.
+  std::vector<int32_t> drawn;
+  for (const field_record& r : moved) {
+    int32_t x = -9999;
+    for (const draw_trace::prim& p : r.prims)
+      if (p.slot == SELECT_BUST_SLOT) x = int32_t((p.x0() + p.x1()) / 2);
+    drawn.push_back(x);
+  }
+  EXPECT_EQ(drawn, (std::vector<int32_t>{5, -9999, -9999, -40, -36, -32, -28, -24, -20, -16, -12, -8, -4, 0, 4}));
 }
 
 // The hand-over's field by the mode word: training and replay enter the stage and go to the fight,
@@ -275,11 +277,8 @@ TEST_F(Select, TheHandOverGoesByTheModeWord) {
     c().st_u32(core_addr(c(), brc_sym_StageNumber), uint32_t(modes_kit::kStageUnchosen));
     calls.clear();
     const field_record r = step();
-    std::vector<std::string> seen;
-    for (const std::string& s : calls)
-      if (s != "select_push_chk") seen.push_back(s);
     EXPECT_EQ(r.job, h.job) << std::hex << h.mode;
-    EXPECT_EQ(seen, h.calls) << std::hex << h.mode;
+    EXPECT_EQ(calls, h.calls) << std::hex << h.mode;
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)) != modes_kit::kStageUnchosen, h.stage) << std::hex << h.mode;
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::flag_word), 0x1u);
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::entry_side), 0);
@@ -298,13 +297,15 @@ class ShortCut : public Select {
     const uint32_t slots = core_addr(c(), brc_sym_FileSlot);
     c().st(slots, FileSlot::file.at(2), -1);
     const int32_t requests = c().ld(core_addr(c(), brc_sym_FileLoader), FileLoader::write);
-    calls.clear();
+    const uint32_t records = core_addr(c(), brc_sym_QuickSelectRecords);
+    c().st(QuickSelectRecords::side.at(0).in(records), QuickSelectRecord::colour, 7);
     const std::vector<field_record> fields = run(1);
     EXPECT_EQ(fields[0].job, short_cut ? 15 : 13);
     EXPECT_TRUE(fields[0].logged(short_cut ? "job 12 -> 15" : "job 12 -> 13"));
     EXPECT_EQ(c().ld(slots, FileSlot::file.at(2)), short_cut ? -1 : SELECT_FILE);
     EXPECT_EQ(c().ld(core_addr(c(), brc_sym_FileLoader), FileLoader::write) != requests, !short_cut);
-    EXPECT_EQ(calls.empty() ? "" : calls.front(), short_cut ? "qselect_init" : "");
+    EXPECT_EQ(c().ld(QuickSelectRecords::side.at(0).in(records), QuickSelectRecord::colour), short_cut ? -1 : 7)
+        << "the quick select's records set up";
     if (short_cut) { EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_sel_count)), 14); }
   }
 };

@@ -73,7 +73,6 @@ constexpr int32_t kOpaque = 255;
 constexpr int32_t kResetJob = 3;
 constexpr int32_t kAutoSaveRetryJob = 45;
 
-constexpr uint32_t kKeyDefaults[11] = {0x80, 0x40, 0x10, 0x20, 0x08, 0x04, 0, 0, 0, 0, 0};
 constexpr uint8_t kRules[5] = {2, 1, 2, 1, 1};
 constexpr uint8_t kLevels[4] = {0x7F, 0x7F, 0, 3};
 constexpr uint8_t kDisplay[8] = {0, 0, 0, 0, 0, 10, 0, 0};
@@ -154,7 +153,7 @@ void userinfo_init(Core& c) {
   const uint32_t u = user(c);
   for (uint32_t side = 0; side < 2; ++side) {
     const uint32_t keys = UserInfo::keys.at(side).in(u);
-    for (uint32_t i = 0; i < KeyConfig::masks.count; ++i) c.st(keys, KeyConfig::masks.at(i), kKeyDefaults[i]);
+    for (uint32_t i = 0; i < KeyConfig::masks.count; ++i) c.st(keys, KeyConfig::masks.at(i), KEY_DEFAULTS[i]);
   }
   for (uint32_t i = 0; i < 2; ++i) c.st(u, UserInfo::picture_offset.at(i), 0);
   c.st(u, UserInfo::margin.at(0), 22);

@@ -25,6 +25,8 @@
 #include "game/modes/modes_kit.h"
 #include "game/modes/survival.h"
 #include "game/modes/survival_rows_kit.h"
+#include "game/modes/rows/training_marks.h"
+#include "game/modes/training_marks.h"
 #include "game/records/rows/info.h"
 #include "game/modes/rows/title.h"
 #include "game/modes/training.h"
@@ -63,6 +65,7 @@ std::vector<draw_trace::dc_text> items(int32_t cursor) {
     out.push_back({kItemTexts[i], 2, kItemX[i], float(228 + 28 * i), i == cursor ? 0x80u : 0x30u, 4});
   return out;
 }
+constexpr uint32_t kMarkRecords = 0x1C28000;  // the training marks' records, clear of the rows
 const draw_trace::dc_text kPrompt{"PRESS START BUTTON", 2, 152, 368, 0x80, 4};
 
 // The menu under the title's call: the call type stored back each field, the pads' words as the pad
@@ -78,7 +81,6 @@ struct rig : menu_kit::menu_core {
     c.st_u32(core_addr(c, brc_sym_IOPLockFlag), 1);  // the sound queue is kept, not sent
     ear = std::make_unique<menu_kit::sound_ear>(c);
     ready(true, true);
-    modes_kit::fake_title_calls(c, &calls);
     survival_rows_kit::place(t);
     survival_rows_kit::record(c);
     t.place(brc_sym_FullHealth);
@@ -234,7 +236,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
   const Case cases[] = {
       {MODE_ARCADE, 1, kCircle, 2, {}, 12},
       {MODE_VS, 0, kStart, 0x803, {}, 12},
-      {MODE_TRAINING, 1, kCircle, 0x102, {"Tranning_init"}, 12},
+      {MODE_TRAINING, 1, kCircle, 0x102, {}, 12},
       {MODE_SURVIVAL, 0, kCircle, 0x201, {}, 12},
       {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
       {MODE_STORY, 1, kCircle, 0x2002, {}, 12},
@@ -261,6 +263,11 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     const uint32_t replay = r.t.place(brc_sym_ReplayRecord);
     r.c.st(replay, ReplayRecord::spare, uint8_t(1));
     r.set(brc_sym_TitleIdle, 55);
+    // Training's records already made (a stay before): its set-up takes no room from the heap.
+    r.c.st_u32(core_addr(r.c, brc_sym_tr_info), modes_kit::kTrainingRecord);
+    r.c.st_u32(r.t.place(brc_sym_minfo), kMarkRecords);
+    r.c.st_u32(r.t.place(brc_sym_mdata), kMarkRecords + MarkInfo::bytes);
+    r.c.st(modes_kit::kTrainingRecord, TrainingInfo::record_state, uint8_t(3));
     EXPECT_EQ(r.field(k.pad == 0 ? k.button : 0, k.pad == 1 ? k.button : 0), MODE_SELECT_WAITING);
     EXPECT_EQ(r.state(), 2);
     EXPECT_EQ(r.idle(), 0);
@@ -275,9 +282,10 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.c.ld(brc_sym_sc, SystemControl::replay_valid), k.item == MODE_RECORDING ? 0 : 1);
     EXPECT_EQ(r.c.ld(replay, ReplayRecord::spare), k.item == MODE_RECORDING ? 0 : 1) << "the recording discarded";
     EXPECT_EQ(r.c.ld(g, GameInfo::streak.at(1)), k.item == MODE_VS ? 0 : 4);
-    // Gallery's set-up is built: both sides' games over, the selections 255.
-    EXPECT_EQ(r.g8(GameInfo::over.at(0)), k.item == MODE_GALLERY ? 1 : 0);
-    EXPECT_EQ(r.g8(GameInfo::byte_34.at(0)), k.item == MODE_VS || k.item == MODE_GALLERY ? 0 : 1);
+    // Gallery's and training's set-ups are built: both sides' games over, the selections 255.
+    const bool over = k.item == MODE_GALLERY || k.item == MODE_TRAINING;
+    EXPECT_EQ(r.g8(GameInfo::over.at(0)), over ? 1 : 0);
+    EXPECT_EQ(r.g8(GameInfo::byte_34.at(0)), k.item == MODE_VS || over ? 0 : 1);
     if (k.item == MODE_STORY) {  // a new story from its first scene, on the deciding pad's side
       EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::side), 1);
       EXPECT_EQ(r.c.ld(brc_sym_story, StoryProgress::chapter), 1);
@@ -295,6 +303,8 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
       EXPECT_EQ(r.c.ld(record, TrainingInfo::prac_item), 0);
       EXPECT_EQ(r.c.ld(record, TrainingInfo::prac_count), -1);
       EXPECT_EQ(r.c.ld(record, TrainingInfo::prac_step), -1);
+      EXPECT_EQ(r.c.ld(record, TrainingInfo::record_state), 0) << "Tranning_init ran";
+      EXPECT_EQ(r.c.ld(record, TrainingInfo::rec_held.at(0)), 0xFFFFFFFFu) << "an empty recording";
     }
     // Decided: the menu answers 2 from the next field on, drawing the items and reading no input.
     EXPECT_EQ(r.field(kCross, kUp), MODE_SELECT_DONE);

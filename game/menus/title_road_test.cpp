@@ -113,9 +113,7 @@ TEST_F(Road, BootTitleSelectFight) {
   EXPECT_EQ(first.fields[kDecide].step, 4);
   EXPECT_EQ(first.fields[kDecide + 1].step, 5) << "both sides decided with Circle";
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode), 0x803u) << "versus, both sides playing";
-  // The versus handicap of both sides in the choosing field; the next step marked the VS screen
-  // shown for the arcade side, as it does for two humans.
-  EXPECT_EQ(calls, (std::vector<std::string>{"disp_hande(0, 0)", "disp_hande(1, 0)"}));
+  // The next step marked the VS screen shown for the arcade side, as it does for two humans.
   const uint32_t arcade_side = c().ld(brc_sym_g_info, GameInfo::player_side);
   EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::entry_side.at(arcade_side)) & (ENTRY_VS | ENTRY_KEEP_ENEMY),
             ENTRY_VS | ENTRY_KEEP_ENEMY);

@@ -128,7 +128,7 @@ void set_list(Core& c, uint32_t page, int32_t row, uint32_t options, int32_t fir
 uint32_t pause_word(Core& c) { return core_addr(c, brc_sym_Pause); }
 void resume(Core& c) { c.st_u32(pause_word(c), kPauseResume); }
 void set_sub(Core& c, uint8_t v) { c.st(brc_sym_sc, SystemControl::pause_menu, v); }
-int32_t enemy_mode(Core& c) { return c.ld(info(c), TrainingInfo::dummy_vibration); }
+int32_t enemy_mode(Core& c) { return c.ld(info(c), TrainingInfo::enemy_control); }
 
 // Sound 57 and the pause closed.
 void close_pause(Core& c) {
@@ -402,7 +402,7 @@ bool enemy_row_on(Core& c, int32_t row) {
 void enemy_defaults(Core& c, uint32_t page) {
   const uint32_t tr = info(c);
   set_value(c, page, kEnMode, 0);
-  c.st(tr, TrainingInfo::dummy_vibration, uint8_t(0));
+  c.st(tr, TrainingInfo::enemy_control, uint8_t(0));
   set_value(c, page, kEnRegain, kRegainBoth);
   for (int32_t row : {kEnRecord, kEnRecovery, kEnGuard, kEnStance, kEnTab}) set_value(c, page, row, 0);
   set_value(c, page, kEnLevel, kLevelDefault);
@@ -410,7 +410,7 @@ void enemy_defaults(Core& c, uint32_t page) {
   c.st(tr, TrainingInfo::stance, uint8_t(value(c, page, kEnStance)));
   c.st(tr, TrainingInfo::dummy_guard, uint8_t(value(c, page, kEnGuard)));
   c.st(tr, TrainingInfo::recovery, uint8_t(value(c, page, kEnRecovery)));
-  c.st(tr, TrainingInfo::byte_41, uint8_t(value(c, page, kEnRegain)));
+  c.st(tr, TrainingInfo::life_regain, uint8_t(value(c, page, kEnRegain)));
   c.st(tr, TrainingInfo::record_state, uint8_t(value(c, page, kEnRecord)));
   c.st(tr, TrainingInfo::hold_count, int16_t(0));
 }
@@ -436,7 +436,7 @@ int32_t pause_training_enemy(Core& c, uint32_t page, uint32_t options, int32_t c
       if (circle(c)) close_pause(c);
       break;
     case kEnMode:
-      c.st(tr, TrainingInfo::dummy_vibration, uint8_t(v));
+      c.st(tr, TrainingInfo::enemy_control, uint8_t(v));
       break;
     case kEnStance:
       c.st(tr, TrainingInfo::stance, uint8_t(v));
@@ -455,7 +455,7 @@ int32_t pause_training_enemy(Core& c, uint32_t page, uint32_t options, int32_t c
       c.st(tr, TrainingInfo::cpu_level, int8_t(v));
       break;
     case kEnRegain:
-      c.st(tr, TrainingInfo::byte_41, uint8_t(v));
+      c.st(tr, TrainingInfo::life_regain, uint8_t(v));
       break;
     case kEnDefault:
       if (circle(c)) enemy_defaults(c, page);
@@ -473,7 +473,7 @@ void disp_enemylevel(Core& c, uint32_t row) {
   const ee_f32 y = r.ld(TrainingRow::y);
   const int32_t v = r.ld(TrainingRow::value);
   const uint32_t tr = info(c);
-  const int32_t m = c.ld(tr, TrainingInfo::dummy_vibration);
+  const int32_t m = c.ld(tr, TrainingInfo::enemy_control);
   const int32_t t = c.ld(tr, TrainingInfo::cpu_level);
   const ee_f32 top = y + kBarTop;
   const ee_f32 bottom = y + kBarBottom;
@@ -499,12 +499,12 @@ void pause_training_enemy_init(Core& c, uint32_t page, int32_t load) {
     return;
   }
   const uint32_t tr = info(c);
-  set_value(c, page, kEnMode, int8_t(c.ld(tr, TrainingInfo::dummy_vibration)));
+  set_value(c, page, kEnMode, int8_t(c.ld(tr, TrainingInfo::enemy_control)));
   set_value(c, page, kEnLevel, c.ld(tr, TrainingInfo::cpu_level));
   set_value(c, page, kEnStance, int8_t(c.ld(tr, TrainingInfo::stance)));
   set_value(c, page, kEnGuard, int8_t(c.ld(tr, TrainingInfo::dummy_guard)));
   set_value(c, page, kEnRecovery, int8_t(c.ld(tr, TrainingInfo::recovery)));
-  set_value(c, page, kEnRegain, int8_t(c.ld(tr, TrainingInfo::byte_41)));
+  set_value(c, page, kEnRegain, int8_t(c.ld(tr, TrainingInfo::life_regain)));
 }
 
 namespace {

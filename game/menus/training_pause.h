@@ -45,7 +45,7 @@ struct TrainingPages : brc_record<TrainingPages> {
 BRC_RECORD(TrainingPages, page);
 
 // tr_row_enable, by page x 9 + row: -1 the row is always available, any other value the one enemy
-// mode (TrainingInfo::dummy_vibration) in which it is.
+// mode (TrainingInfo::enemy_control) in which it is.
 struct TrainingRowEnable : brc_record<TrainingRowEnable> {
   static constexpr field_array<int32_t, TRAINING_PAGES * TRAINING_ROWS> mode{0};
   static constexpr uint32_t bytes = 108;

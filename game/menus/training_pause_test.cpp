@@ -119,7 +119,7 @@ class TrainingPause : public ::testing::Test {
         const int32_t i = 9 * core.ld(tr, TrainingInfo::page) + row;
         if (i > 26) return 0;
         const int32_t m = core.ld(core_addr(core, brc_sym_tr_row_enable), TrainingRowEnable::mode.at(uint32_t(i)));
-        return m != -1 && m != core.ld(tr, TrainingInfo::dummy_vibration) ? 1 : 0;
+        return m != -1 && m != core.ld(tr, TrainingInfo::enemy_control) ? 1 : 0;
       });
     // The real PRACTICE page names the trainee's items: five, without steps.
     if (!listed(&pause_training_practice))
@@ -194,12 +194,12 @@ TEST_F(TrainingPause, FirstPauseLoadsThePagesOnce) {
   const uint8_t bytes[] = {2, 1, 1, 20, 3, 1, 4, 2};  // +34 +35 +36 +37 +38 +39 +40 +41
   c().st(tr(), TrainingInfo::tension_setting, bytes[0]);
   c().st(tr(), TrainingInfo::damage_display, bytes[1]);
-  c().st(tr(), TrainingInfo::dummy_vibration, bytes[2]);
+  c().st(tr(), TrainingInfo::enemy_control, bytes[2]);
   c().st(tr(), TrainingInfo::cpu_level, int8_t(bytes[3]));
   c().st(tr(), TrainingInfo::stance, bytes[4]);
   c().st(tr(), TrainingInfo::dummy_guard, bytes[5]);
   c().st(tr(), TrainingInfo::recovery, bytes[6]);
-  c().st(tr(), TrainingInfo::byte_41, bytes[7]);
+  c().st(tr(), TrainingInfo::life_regain, bytes[7]);
   c().st(tr(), TrainingInfo::prac_item, 4);
   set_value(2, 1, 3);
   set_value(1, 5, 1);
@@ -308,7 +308,7 @@ TEST_F(TrainingPause, TheCursorWalksOverAvailableRows) {
   };
   for (const walk_case& k : cases) {
     set_page(k.page);
-    c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(k.mode));
+    c().st(tr(), TrainingInfo::enemy_control, uint8_t(k.mode));
     set_value(1, 1, k.mode);  // the enemy page copies its CONTROL row while the cursor is on it
     menu_repeat_clear(c(), 0);
     EXPECT_EQ(field(k.cursor, k.pressed, k.held), k.to) << k.what;
@@ -352,7 +352,7 @@ TEST_F(TrainingPause, ValuesStep) {
   };
   for (const value_case& k : cases) {
     set_page(k.page);
-    c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(1));  // VSCPU: the level row is available
+    c().st(tr(), TrainingInfo::enemy_control, uint8_t(1));  // VSCPU: the level row is available
     set_value(1, 1, 1);
     set_value(k.page, k.row, k.from);
     menu_repeat_clear(c(), 0);
@@ -365,7 +365,7 @@ TEST_F(TrainingPause, ValuesStep) {
 // A held direction acts on the first field, then on the 21st, 25th and 29th.
 TEST_F(TrainingPause, HeldRightRepeats) {
   set_page(1);
-  c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(1));
+  c().st(tr(), TrainingInfo::enemy_control, uint8_t(1));
   std::vector<int32_t> steps;
   for (int32_t n = 1; n <= 30; ++n) {
     const int32_t before = value(1, 6);
@@ -393,7 +393,6 @@ TEST_F(TrainingPause, StartOrCrossResumes) {
 TEST_F(TrainingPause, AnOpenSubScreenRunsAlone) {
   c().st(brc_sym_sc, SystemControl::pause_menu, uint8_t(1));
   c().st_u32(core_addr(c(), brc_sym_Opt_KeyConfig_btn), 0);
-  modes_kit::fake_set_default(c());
   EXPECT_EQ(field(5, kStart), 5);
   EXPECT_EQ(dc("KEY CONFIG").y, 40) << "the key configuration's field";
   EXPECT_EQ(dc("TRAINING MENU").s, "");
@@ -578,7 +577,7 @@ TEST_F(TrainingPause, GuardSlider) {
 TEST_F(TrainingPause, EnemyRowsGreyByMode) {
   const ee_f32 x = e(48), top = e(328 + 10), bottom = e(328 + 24);
   for (int32_t mode : {0, 1, 2}) {
-    c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(mode));
+    c().st(tr(), TrainingInfo::enemy_control, uint8_t(mode));
     set_value(1, 1, mode);
     c().st(tr(), TrainingInfo::cpu_level, int8_t(0));
     EXPECT_EQ(page_field(pause_training_enemy, 1, 1), 1);
@@ -613,13 +612,13 @@ TEST_F(TrainingPause, EnemyRowsReachTheSettings) {
     std::function<int32_t()> got;
   };
   const copy_case cases[] = {
-      {1, 2, [&] { return int32_t(c().ld(tr(), TrainingInfo::dummy_vibration)); }},
+      {1, 2, [&] { return int32_t(c().ld(tr(), TrainingInfo::enemy_control)); }},
       {2, 3, [&] { return int32_t(c().ld(tr(), TrainingInfo::stance)); }},
       {3, 1, [&] { return int32_t(c().ld(tr(), TrainingInfo::dummy_guard)); }},
       {4, 4, [&] { return int32_t(c().ld(tr(), TrainingInfo::recovery)); }},
       {5, 1, [&] { return int32_t(c().ld(tr(), TrainingInfo::record_state)); }},
       {6, 27, [&] { return int32_t(c().ld(tr(), TrainingInfo::cpu_level)); }},
-      {7, 2, [&] { return int32_t(c().ld(tr(), TrainingInfo::byte_41)); }},
+      {7, 2, [&] { return int32_t(c().ld(tr(), TrainingInfo::life_regain)); }},
   };
   for (const copy_case& k : cases) {
     c().st(tr(), TrainingInfo::hold_count, int16_t(33));
@@ -641,21 +640,21 @@ TEST_F(TrainingPause, EnemyCircleRows) {
   c().st_u32(core_addr(c(), brc_sym_Pause), 2);
 
   for (int32_t r = 0; r < 9; ++r) set_value(1, r, r + 1);
-  c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(2));
+  c().st(tr(), TrainingInfo::enemy_control, uint8_t(2));
   c().st(tr(), TrainingInfo::cpu_level, int8_t(30));
   c().st(tr(), TrainingInfo::stance, uint8_t(3));
   c().st(tr(), TrainingInfo::dummy_guard, uint8_t(1));
   c().st(tr(), TrainingInfo::recovery, uint8_t(4));
-  c().st(tr(), TrainingInfo::byte_41, uint8_t(1));
+  c().st(tr(), TrainingInfo::life_regain, uint8_t(1));
   c().st(tr(), TrainingInfo::record_state, uint8_t(1));
   c().st(tr(), TrainingInfo::hold_count, int16_t(40));
   EXPECT_EQ(page_field(pause_training_enemy, 1, 8, kCircle), 8);
   std::vector<int32_t> values;
   for (int32_t r = 0; r < 9; ++r) values.push_back(value(1, r));
   EXPECT_EQ(values, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 10, 3, 9}));
-  EXPECT_EQ((std::vector<int32_t>{c().ld(tr(), TrainingInfo::dummy_vibration), c().ld(tr(), TrainingInfo::cpu_level),
+  EXPECT_EQ((std::vector<int32_t>{c().ld(tr(), TrainingInfo::enemy_control), c().ld(tr(), TrainingInfo::cpu_level),
                                   c().ld(tr(), TrainingInfo::stance), c().ld(tr(), TrainingInfo::dummy_guard),
-                                  c().ld(tr(), TrainingInfo::recovery), c().ld(tr(), TrainingInfo::byte_41),
+                                  c().ld(tr(), TrainingInfo::recovery), c().ld(tr(), TrainingInfo::life_regain),
                                   c().ld(tr(), TrainingInfo::record_state), c().ld(tr(), TrainingInfo::hold_count)}),
             (std::vector<int32_t>{0, 10, 0, 0, 0, 3, 0, 0}));
   EXPECT_TRUE(sounds().empty()) << "no sound, unlike CONFIG's DEFAULT";
@@ -680,7 +679,7 @@ TEST_F(TrainingPause, LevelBar) {
   const ee_f32 x = e(48), top = e(338), bottom = e(352), left = x + e(272);
   for (const bar_case& k : cases) {
     c().st(core_addr(c(), brc_sym_ColorState), ColorState::current, k.grey);
-    c().st(tr(), TrainingInfo::dummy_vibration, uint8_t(k.mode));
+    c().st(tr(), TrainingInfo::enemy_control, uint8_t(k.mode));
     c().st(tr(), TrainingInfo::cpu_level, int8_t(k.t));
     set_value(1, 6, k.t);
     menu_kit::set_pads(c(), 0, 0);

@@ -129,6 +129,8 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr view<uint32_t> word_14{0x14};
   static constexpr field<uint8_t> autosave{0x15};  // 0 none, 1-254 done, 255 to run
   static constexpr field<uint16_t> half_1a{0x1A};
+  // Per side: fields the select's decide buttons were held after the choice (-1 once released).
+  static constexpr view_array<int8_t, 2> hold{0x1A};
   static constexpr field<uint8_t> result_shown{0x1C};  // 1 once a both-down knock-out, draw or lose display ended
   static constexpr field<uint8_t> replay_valid{0x1D};  // the replay record's header holds a recorded fight
   static constexpr field<uint8_t> byte_1e{0x1E};
@@ -139,7 +141,7 @@ struct SystemControl : brc_record<SystemControl> {
   static constexpr field<uint8_t> byte_17{0x17};  // cleared when the profile screen starts
   static constexpr uint32_t bytes = 0x28;
 };
-BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, result_shown, byte_1e, extra_colour, byte_24,
+BRC_RECORD(SystemControl, first, entry_side, event, soft_reset, byte_05, word_20, last_damage, half_06, half_0a, menu_repeat, pad_ready, pause_menu, word_14, autosave, stage_choice, replay_state, half_1a, hold, result_shown, byte_1e, extra_colour, byte_24,
            hidden_pack, half_26,
            prompt, replay_valid, byte_17);
 

@@ -186,7 +186,7 @@ void lets_purupuru(Core& c, uint32_t work, int32_t damage) {
   const uint32_t mode = c.ld(brc_sym_g_info, GameInfo::mode);
   bool human = side < 32 && ((mode >> side) & 1) != 0;
   if (!human && (mode & GAME_MODE_TRAINING) != 0)
-    human = c.ld(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::dummy_vibration) == 2;
+    human = c.ld(c.ld_u32(core_addr(c, brc_sym_tr_info)), TrainingInfo::enemy_control) == 2;
   if (!human) return;
   const uint32_t keys = UserInfo::keys.at(side).in(brc_sym_userinfo);
   if (c.ld(keys, KeyConfig::vibration) == 0) return;

@@ -214,7 +214,7 @@ TEST_F(Pads, DamageVibratesAHumanSidesLargeMotor) {
     c.fill(core_addr(c, brc_sym_PadVibration), 0, PadVibration::bytes);
     c.st(work, CharacterWork::side, k.side);
     c.st(brc_sym_g_info, GameInfo::mode, k.mode);
-    c.st(training, TrainingInfo::dummy_vibration, k.dummy);
+    c.st(training, TrainingInfo::enemy_control, k.dummy);
     c.st(UserInfo::keys.at(k.side).in(brc_sym_userinfo), KeyConfig::vibration, k.setting);
     lets_purupuru(c, work, k.damage);
     const uint32_t m = PadVibration::port.at(k.side).in(core_addr(c, brc_sym_PadVibration));

@@ -42,6 +42,10 @@ struct KeyConfig : brc_record<KeyConfig> {
   static constexpr uint32_t bytes = 44;
 };
 BRC_RECORD(KeyConfig, attack, vibration, masks, buttons);
+// A side's configuration as the system save's defaults and the page's DEFAULT row give it: Square
+// Punch, Cross Kick, Triangle Slash, Circle High Slash, R1 Respect, L1 the training record button,
+// no combination buttons, no vibration.
+inline constexpr uint32_t KEY_DEFAULTS[11] = {0x80, 0x40, 0x10, 0x20, 0x08, 0x04, 0, 0, 0, 0, 0};
 
 inline constexpr uint32_t USECOL_CHARACTERS = 18;  // one colour mask per character
 inline constexpr uint32_t GALLERY_ENTRIES = 128;   // room for gallery and challenge flags
