@@ -246,7 +246,7 @@ struct title_road {
 
   // The title's jobs and its calls, the select's parts, the fight's calls into modules not built yet;
   // the arcade's next step (two humans in versus) runs as built, straight to the fight.
-  static void fakes(core_host& h, std::vector<std::string>& calls) {
+  static void fakes(core_host& h, std::vector<std::string>&) {
     if (!h.functions.find(kIdleActAt)) h.functions.add(kIdleActAt, &kIdleAct);
     if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
     Core& c = h.core;
@@ -330,7 +330,7 @@ struct opening_road {
     d.name_job(7, "TitleLoad");
     d.name_job(int32_t(kTitleMainJob), "TitleMain");
   }
-  static void fakes(core_host& h, std::vector<std::string>& calls) {
+  static void fakes(core_host& h, std::vector<std::string>&) {
     modes_kit::fake_title_jobs(h.core);
   }
 

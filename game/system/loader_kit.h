@@ -16,6 +16,7 @@
 #include "game/records/rows/pools.h"
 #include "game/records/rows/scenes.h"
 #include "game/records/rows/replay.h"
+#include "game/runtime/imports.h"
 #include "game/runtime/symbols.h"
 #include "game/system/archive.h"
 #include "game/system/rows/archive.h"
