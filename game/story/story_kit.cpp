@@ -149,6 +149,10 @@ void story_test::open_story(int32_t character, int32_t opponent, int32_t side) {
   ASSERT_NO_FATAL_FAILURE(open_screen());
   bind_rows(host_.link);
   plant_headers(c());
+  c().st_u32(row_at("strip_w"), 80);
+  c().st_u32(row_at("strip_h"), 80);
+  c().st_u32(row_at("fade_strip_w"), 40);
+  c().st_u32(row_at("fade_strip_h"), 40);
   const uint32_t ids = core_addr(c(), brc_sym_PlayerCharacterId);
   c().st(ids, PlayerCharacterId::side.at(uint32_t(side)), int16_t(character));
   c().st(ids, PlayerCharacterId::side.at(uint32_t(side ^ 1)), int16_t(opponent));
