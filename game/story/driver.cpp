@@ -254,6 +254,8 @@ void init_face_motion(Core& c, int32_t slot) {
   sw_put(c, brc_sym_face_next, kPerSlot.at(s), 0);
 }
 
+uint32_t story_header(Core& c, int32_t id) { return header_of(c, id); }
+
 int32_t story_picture_number(Core& c, int32_t index) {
   const int32_t id = story_character(c);
   int32_t before = 0;

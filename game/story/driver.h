@@ -76,6 +76,8 @@ int32_t my_rand(Core& c);
 void story_main_init(Core& c);
 // A face slot back to its start: off screen at (740, 580), its after-images at {800, 800, 0, 0}.
 void init_face_motion(Core& c, int32_t slot);
+// Character `id`'s story header (a StoryHeader).
+uint32_t story_header(Core& c, int32_t id);
 // Story picture `index` of the story character as the gallery numbers it, and marked seen.
 int32_t story_picture_number(Core& c, int32_t index);
 void set_gallery_flag(Core& c, int32_t index);

@@ -69,9 +69,10 @@ TEST_P(FirstScene, PicksTheSceneByItsKind) {
   EXPECT_NE(word("story_file"), 0u);
   EXPECT_NE(word("common_file"), 0u);
   EXPECT_NE(word("bg_file"), 0u);
-  for (const int32_t slot : {80, 80 + 63, 144, 144 + 31})
+  for (const int32_t slot : {80, 80 + 63, 144, 144 + int32_t(story_kit::kStorySets) - 1})
     EXPECT_NE(c().ld(pxf_slot_at(c(), slot), PxfSlot::source), 0u) << "slot " << slot;
-  EXPECT_EQ(c().ld(pxf_slot_at(c(), 144 + 32), PxfSlot::source), 0u) << "the story file's list ends at 32 sets";
+  EXPECT_EQ(c().ld(pxf_slot_at(c(), 144 + int32_t(story_kit::kStorySets)), PxfSlot::source), 0u)
+      << "the story file's list ends with its last set";
   for (uint32_t b = 0; b < 3; ++b) {
     EXPECT_EQ(c().ld_s32(story_kit::row_at("box_msg") + 4 * b), -1);
     EXPECT_EQ(c().ld_s32(story_kit::row_at("box_prev_msg") + 4 * b), -1);

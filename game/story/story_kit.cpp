@@ -30,7 +30,9 @@ constexpr const char* kRowNames[] = {
 // The story's functions stored as data (scene, step and draw words), named by the kit's executable.
 constexpr const char* kFunctionNames[] = {
     "story_main_init", "fadein", "fadeout", "go_vs", "talk_scene", "draw_talk_scene", "opening_scene",
-    "draw_op_message", "picture_scene", "ending_scene", "draw_ed_message", "the_end", "game_over"};
+    "draw_op_message", "picture_scene", "ending_scene", "draw_ed_message", "the_end", "game_over", "fade_op_message",
+    "draw_picture_scene", "fade_picture_scene", "draw_the_end", "the_end_is_the_begin", "game_over_init",
+    "draw_game_over"};
 
 uint32_t chapters_of(int32_t id) { return kData + 0x1000 * uint32_t(id); }
 uint32_t chapter_at(int32_t id, uint32_t chapter) { return chapters_of(id) + 0x40 + 0x200 * (chapter - 1); }
@@ -147,6 +149,10 @@ void story_test::open_story(int32_t character, int32_t opponent, int32_t side) {
   ASSERT_NO_FATAL_FAILURE(open_screen());
   bind_rows(host_.link);
   plant_headers(c());
+  c().st_u32(row_at("strip_w"), 80);
+  c().st_u32(row_at("strip_h"), 80);
+  c().st_u32(row_at("fade_strip_w"), 40);
+  c().st_u32(row_at("fade_strip_h"), 40);
   const uint32_t ids = core_addr(c(), brc_sym_PlayerCharacterId);
   c().st(ids, PlayerCharacterId::side.at(uint32_t(side)), int16_t(character));
   c().st(ids, PlayerCharacterId::side.at(uint32_t(side ^ 1)), int16_t(opponent));

@@ -25,7 +25,9 @@ inline constexpr uint32_t kHeaders = 0x1C7C000;   // the story headers, 16 bytes
 inline constexpr uint32_t kRows = 0x1C7D000;      // the StoryWork and backdrop rows
 inline constexpr uint32_t kCode = 0x1C7E000;      // the story's functions stored as data, 16 bytes apart
 inline constexpr int32_t kStoryFile = 59;         // every character's story file in the kit's disc
-inline constexpr uint32_t kStorySets = 32;        // its pictures: message id n at set n - 1
+// Its pictures: message id n at set n - 1, story picture p at set p (slot 144 + p), its frame version
+// at set p + kPicturesPerStory; character 4's pictures 40-43 and their frames are the last.
+inline constexpr uint32_t kStorySets = 48;
 inline constexpr uint32_t kCommonSets = 64, kBgSets = 60;
 inline constexpr int32_t kPicturesPerStory = 4;   // each header's picture count; first picture 10 x id
 
@@ -72,7 +74,8 @@ void probe_scene(Core& c);
 void probe_page(Core& c);
 
 // The screens' kit with the story's files; `open_story` boots, binds the rows, plants the headers,
-// sets the fighters and begins a story on `side` (init_storymode) without starting a job.
+// gives the picture strips the game's sizes (80 x 80 in, 40 x 40 out), sets the fighters and begins a
+// story on `side` (init_storymode) without starting a job.
 class story_test : public screen_kit::screen_test {
  protected:
   void open_story(int32_t character, int32_t opponent = 3, int32_t side = 0);

@@ -23,20 +23,6 @@ constexpr ee_f32 k30{0x41F00000u}, k40{0x42200000u};
 
 ee_f32 f(int32_t v) { return ee_fpu_cvt_s_w(v); }
 
-struct place {
-  int32_t x, y;
-};
-// A message's centre by its kind.
-place position(Core& c, int32_t n) {
-  const uint32_t m = story_message(c, n);
-  switch (c.ld(m, StoryMessage::kind)) {
-    case 0: return {416, 130};
-    case 1: return {224, 350};
-    case 2: return {320, 240};
-    case 3: return {c.ld(m, StoryMessage::x), c.ld(m, StoryMessage::y)};
-    default: return {0, 0};
-  }
-}
 
 void put(Core& c, uint32_t box, int32_t n, ee_f32 x, ee_f32 y, ee_f32 alpha) {
   const bool narration = box == 2;
@@ -44,7 +30,7 @@ void put(Core& c, uint32_t box, int32_t n, ee_f32 x, ee_f32 y, ee_f32 alpha) {
   story_sprite(c, slot, x, y, narration ? kNarrationDepth : EE_F32_ONE, narration ? kNarrationScale : EE_F32_ONE, alpha);
 }
 void put_at(Core& c, uint32_t box, int32_t n, ee_f32 alpha) {
-  const place p = position(c, n);
+  const story_place p = message_place(c, n);
   put(c, box, n, f(p.x), f(p.y), alpha);
 }
 // x moved by the slide, truncated to a whole pixel.
@@ -88,7 +74,7 @@ void box(Core& c, uint32_t b) {
     }
   } else if (shown) {
     const ee_f32 slide = f(n * n) / kSlideDivisor;
-    const place p = position(c, msg);
+    const story_place p = message_place(c, msg);
     // Box 0's ghost comes from the right, box 1's and the narration's from the left.
     const bool ghost_right = b == 0;
     put(c, b, msg, slid(p.x, slide, ghost_right), f(p.y), kGhost);
@@ -98,6 +84,17 @@ void box(Core& c, uint32_t b) {
 }
 
 }  // namespace
+
+story_place message_place(Core& c, int32_t n) {
+  const uint32_t m = story_message(c, n);
+  switch (c.ld(m, StoryMessage::kind)) {
+    case 0: return {416, 130};
+    case 1: return {224, 350};
+    case 2: return {320, 240};
+    case 3: return {c.ld(m, StoryMessage::x), c.ld(m, StoryMessage::y)};
+    default: return {0, 0};
+  }
+}
 
 void draw_talk_scene(Core& c) {
   draw_face(c);

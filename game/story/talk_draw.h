@@ -12,4 +12,11 @@
 
 void draw_talk_scene(Core& c);  // a StoryDrawFn
 
+// A message's centre by its kind: boxes 0, 1 and 2 at (416, 130), (224, 350) and (320, 240), kind 3 at
+// the entry's own x and y (the talks' boxes, the opening's captions and the endings' lines).
+struct story_place {
+  int32_t x, y;
+};
+story_place message_place(Core& c, int32_t n);
+
 extern const std::span<const core_fn_def> brc_fns_talk_draw;
