@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/draw/draw_list.h"
-#include "game/modes/modes_kit.h"
 #include "game/runtime/addresses.h"
 #include "game/story/driver.h"
 #include "game/story/story_kit.h"
@@ -32,7 +31,6 @@ class DrawHelpers : public story_kit::story_test {
   // A talk's story job past its first scene function, so the story's textures stand in their slots.
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-    modes_kit::fake_set_bgmvol(c());
     story_kit::plant_scene(c(), 4, 1, 1, {.kind = 3, .messages = story_kit::plant_messages(c(), 0, {{0}})});
     start(STORY_INIT_JOB);
     trace_draws = false;

@@ -10,7 +10,6 @@
 
 #include "game/draw/draw_list.h"
 #include "game/draw/textures.h"
-#include "game/modes/modes_kit.h"
 #include "game/runtime/addresses.h"
 #include "game/story/driver.h"
 #include "game/story/rows/story.h"
@@ -36,7 +35,6 @@ class GameOver : public story_kit::story_test {
   // the challenger flag set, a marked slot past 32 and one below, and the auto-save word at 7.
   void open_game_over(bool autosave) {
     ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-    modes_kit::fake_set_bgmvol(c());
     c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(autosave ? 1 : 0));
     c().st(brc_sym_sc, SystemControl::autosave, uint8_t(7));
     c().st(brc_sym_g_info, GameInfo::flags, uint8_t(GAME_FLAG_NO_CHALLENGER | 0x01));

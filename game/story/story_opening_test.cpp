@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/draw/draw_list.h"
-#include "game/modes/modes_kit.h"
 #include "game/runtime/addresses.h"
 #include "game/story/driver.h"
 #include "game/story/rows/story.h"
@@ -44,7 +43,6 @@ class Opening : public story_kit::story_test {
   // Character 4's story: scene 1 the opening over `captions`, scene 2 a talk; job 49 started.
   void open_opening(const std::vector<message_def>& captions) {
     ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-    modes_kit::fake_set_bgmvol(c());
     const uint32_t list = story_kit::plant_messages(c(), 0, captions);
     story_kit::plant_scene(c(), 4, 1, 1, {.kind = STORY_OPENING, .messages = list});
     const uint32_t talk = story_kit::plant_messages(c(), 1, {{1}, {0}});

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/draw/draw_list.h"
-#include "game/modes/modes_kit.h"
 #include "game/records/player.h"
 #include "game/records/rows/player.h"
 #include "game/runtime/addresses.h"
@@ -50,7 +49,6 @@ class Pictures : public story_kit::story_test {
   // just faded out onto the entry before its end (msg_index `at`) and hands over to the picture.
   void open_at_picture(const std::vector<message_def>& list, int32_t at, int32_t me = 4) {
     ASSERT_NO_FATAL_FAILURE(open_story(me, 3));
-    modes_kit::fake_set_bgmvol(c());
     const uint32_t messages = story_kit::plant_messages(c(), 0, list);
     story_kit::plant_scene(c(), me, 1, 1, {.kind = 3, .messages = messages});
     start(STORY_INIT_JOB);
@@ -255,7 +253,6 @@ TEST_F(Pictures, TheClosingPageWaitsForStartThenResetsWithTheSwitchOff) { closin
 // entry after the line decides.
 TEST_F(Pictures, AnEndingsLinesAndPictures) {
   ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-  modes_kit::fake_set_bgmvol(c());
   const uint32_t list = story_kit::plant_messages(c(), 0, {{5}, {6, 1}, {-44, 0, 0, 0, 3}, {7, 2}, {0}});
   story_kit::plant_scene(c(), 4, 1, 1, {.kind = STORY_ENDING, .stage = 41, .messages = list});
   start(STORY_INIT_JOB);
@@ -300,7 +297,6 @@ TEST_F(Pictures, AnEndingsLinesAndPictures) {
 // picture entry shows the next picture (its lines then run as usual), anything else ends the story.
 TEST_F(Pictures, StartInALinesChange) {
   ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-  modes_kit::fake_set_bgmvol(c());
   c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(0));
   const uint32_t list = story_kit::plant_messages(c(), 0, {{5}, {-44, 0, 0, 0, 3}, {6}, {7}, {0}});
   story_kit::plant_scene(c(), 4, 1, 1, {.kind = STORY_ENDING, .stage = 41, .messages = list});

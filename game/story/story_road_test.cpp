@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "game/modes/modes_kit.h"
 #include "game/runtime/addresses.h"
 #include "game/story/driver.h"
 #include "game/story/rows/story.h"
@@ -40,7 +39,6 @@ class StoryRoad : public story_kit::story_test {
 
 TEST_F(StoryRoad, FromTheOpeningToTheAutoSave) {
   ASSERT_NO_FATAL_FAILURE(open_story(4, 3));
-  modes_kit::fake_set_bgmvol(c());
   c().st(brc_sym_userinfo, UserInfo::rules_tail.at(0), uint8_t(1));
   trace_draws = false;
   const uint32_t opening = story_kit::plant_messages(c(), 0, {{1}, {0}});
