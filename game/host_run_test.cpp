@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/effects/common_effects.h"
+#include "game/modes/rank_pages.h"
 #include "game/system/jobs.h"
 #include "game/flow/boot.h"
 #include "game/system/boot_kit.h"
@@ -48,7 +48,7 @@ TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
 
 // Job 1 of the kit's table: a job that asks a function not built yet.
 void AskingJob(Core& c) {
-  HitMarkPut(c, 0, 0, 0, 0);
+  rank_survival(c);
   c.st_u32(0x100004, c.ld_u32(0x100000) + 1);
 }
 const core_fn_def kAskingJob = CORE_FN_AS(JobFn, AskingJob, 0x100310);
@@ -60,8 +60,8 @@ TEST_F(GameUnderHost, TheFirstFieldStopsAtTheFirstFunctionNotBuilt) {
   EXPECT_EQ(host_.core.ld_u32(brc_sym_JobMode), 1u) << "the boot hands over to job 1";
   EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameField: Unreachable instruction executed: "
-                     "HitMarkPut is not built yet");
-  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: HitMarkPut is not built yet"),
+                     "rank_survival is not built yet");
+  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: rank_survival is not built yet"),
             std::string::npos)
       << log_.text();
 }
@@ -70,7 +70,7 @@ TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
   ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
   host_.functions.add(kAskingJob.addr, &kAskingJob);
   int asked = 0;
-  brc_test::fake(host_.core, &HitMarkPut, [&](Core& c, uint32_t, int32_t, int32_t, int32_t) {
+  brc_test::fake(host_.core, &rank_survival, [&](Core& c) {
     ++asked;
     c.st_u32(0x100000, 0xC4ED);
   });

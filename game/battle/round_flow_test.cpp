@@ -406,7 +406,7 @@ TEST(RoundFlowScript, TheSurvivalIntervalStepsItsScreenEveryField) {
   flow f;
   f.go(FLOW_SURVIVAL_INTERVAL, 0);
   EXPECT_EQ(f.run(3), (std::vector<std::string>{"29:1", "29:2", "29:3"}));
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(50, 0)", "load(51, 1)"})) << "the screen's pictures, a field each";
+  EXPECT_EQ(intro_kit::loads(f.c), (std::vector<std::string>{"load(50, 0)", "load(51, 1)"})) << "the screen's pictures, a field each";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 1);
 }
 

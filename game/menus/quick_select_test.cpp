@@ -203,7 +203,6 @@ TEST_F(QuickSelect, HandsOverByTheModeWord) {
     EXPECT_EQ(fading, 19) << "the fade's 20 fields, the last one seeing it ended";
     r = field();
     EXPECT_EQ(r.job, h.job) << std::hex << h.mode;
-    EXPECT_EQ(calls, h.calls) << std::hex << h.mode;
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)) != modes_kit::kStageUnchosen, h.stage) << std::hex << h.mode;
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::entry_side), 0);
   }

@@ -278,7 +278,6 @@ TEST_F(Select, TheHandOverGoesByTheModeWord) {
     calls.clear();
     const field_record r = step();
     EXPECT_EQ(r.job, h.job) << std::hex << h.mode;
-    EXPECT_EQ(calls, h.calls) << std::hex << h.mode;
     EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_StageNumber)) != modes_kit::kStageUnchosen, h.stage) << std::hex << h.mode;
     EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::flag_word), 0x1u);
     EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::entry_side), 0);

@@ -141,11 +141,11 @@ void sound_test_tables(Core& c, uint32_t texts, uint32_t tables) {
 }
 
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage) {
-  return {{0x101, 30, {"change_extra_color"}, true},
-          {0x4001, 30, {"change_extra_color"}, true},
-          {0x201, survival_job, {"change_extra_color"}, true},
-          {0x2001, 49, {"change_extra_color"}, false},
-          {0x1, arcade_job, {"change_extra_color"}, arcade_stage}};
+  return {{0x101, 30, true},
+          {0x4001, 30, true},
+          {0x201, survival_job, true},
+          {0x2001, 49, false},
+          {0x1, arcade_job, arcade_stage}};
 }
 
 int32_t title_choice(uint32_t mode, int32_t choice) {

@@ -44,11 +44,10 @@ inline constexpr int32_t kSoundTestMusic[36] = {1,  16, 2,  18, 3,  5,  17, 6,  
 
 // ---- game/modes/select_parts.h ------------------------------------------------------------------
 
-// A hand-over by the mode word: the next job and the calls it makes (the hold counters' left out).
+// A hand-over by the mode word: the next job and whether it chooses the stage.
 struct select_exit {
   uint32_t mode;
   int32_t job;
-  std::vector<std::string> calls;
   bool stage;  // the exit chooses the fight's stage (StageNumber written)
 };
 // A stage number no choice makes: a test writes it before an exit and sees whether one was made.

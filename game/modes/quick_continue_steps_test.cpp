@@ -167,7 +167,6 @@ struct fighting : round_end_kit::decided {
       t.place(row);
     c.st(core_addr(c, brc_sym_HeapState), HeapState::scratch, SCRATCHPAD_BASE);
     mode(1);
-    brc_test::fake(c, &WinnerNexstep, [](Core&) { return 0; });
     go(0);
   }
   int32_t wait() { return c.ld_s32(winner_kit::kRestartCount); }

@@ -143,7 +143,7 @@ TEST(SurvivalInterval, TakesItsFieldsFromState29ToJob37) {
   EXPECT_EQ(f.field(), "29:2");
   EXPECT_EQ(f.field(), "29:3");
   EXPECT_EQ(f.field(), "29:4");
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"load(50, 0)", "load(51, 1)", "load(52, 2)"}));
+  EXPECT_EQ(intro_kit::loads(f.c), (std::vector<std::string>{"load(50, 0)", "load(51, 1)", "load(52, 2)"}));
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_RefereeState)), 1);
   // The set-up field also shows frame 0: the band, the four boxes at the sprites' starting places,
   // then the nine sprites.

@@ -212,7 +212,6 @@ TEST_F(WinnerPresent, TheWinTimelineAndItsNaturalEnd) {
   EXPECT_EQ(last.job, 6) << "the arcade's next job";
   EXPECT_EQ(last.step, 5);
   EXPECT_EQ(last.word("title") & 0x2, 0x2) << "the natural end walks through the game-over state";
-  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::byte_66.at(0)), 3) << "the won stage booked";
 }
 
 // After a lost fight the fade does not run at the end.

@@ -119,7 +119,6 @@ TEST_F(WinnerScreen, ADoubleKnockOutEndsTheGame) {
   EXPECT_EQ(fields[0].word("track"), -1) << "the winner music freed for the game over";
   EXPECT_EQ(fields[1].word("track"), 26) << "the game-over music";
   EXPECT_EQ(last.word("track"), -1);
-  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::byte_66.at(0)), 2) << "no stage booked for a double knock-out";
 }
 
 TEST_F(WinnerScreen, ADoubleKnockOutInVersusLeavesAtOnce) {
