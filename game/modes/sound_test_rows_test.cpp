@@ -24,6 +24,7 @@
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "game/system/title_kit.h"
+#include "game/system/userinfo.h"
 
 namespace sound_test_rows_test {
 
@@ -231,6 +232,59 @@ TEST_F(SoundTestRows, CommonSoundsStepAndPlay) {
   EXPECT_EQ(word(SoundTestWork::se_number), 2);
   EXPECT_EQ(field(&stst_se, 0, BUTTON_CIRCLE), std::vector<int32_t>{2}) << "common sound 2 played";
   EXPECT_EQ(word(SoundTestWork::last_sound), 2);
+}
+
+// MODE: Left or Right sends the driver the other output mode and keeps it in userinfo. BGM VOLUME:
+// the step wraps both ways, the step's volume becomes the setting and the live volume.
+TEST_F(SoundTestRows, ModeAndMusicVolume) {
+  const uint32_t driver = core_addr(c(), brc_sym_SoundDriver);
+  for (int32_t mode : {0, 1}) {
+    field(&stst_mode);
+    c().st(driver, SoundDriver::mode, mode);
+    EXPECT_EQ(field(&stst_mode, PAD_RIGHT), std::vector<int32_t>{6}) << mode;
+    EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::sound_mode), uint8_t(1 - mode)) << mode;
+  }
+  const struct {
+    uint8_t from;
+    uint32_t key;
+    uint8_t to;
+  } steps[] = {{0, PAD_LEFT, 4}, {4, PAD_RIGHT, 0}, {2, PAD_RIGHT, 3}, {1, PAD_LEFT, 0}};
+  for (const auto& k : steps) {
+    field(&stst_bgm_vol);
+    c().st(brc_sym_userinfo, UserInfo::volume_index, k.from);
+    EXPECT_EQ(field(&stst_bgm_vol, k.key), std::vector<int32_t>{6}) << int(k.from);
+    EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::volume_index), k.to) << int(k.from);
+    EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::music_volume), int8_t(modes_kit::kSoundTestVolumes[k.to]));
+    EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::music_current), int8_t(modes_kit::kSoundTestVolumes[k.to]));
+  }
+}
+
+// A character bank's sound goes to the driver as a character effect (kind 3), a voice set's as a
+// voice (kind 2): the channel takes the kind and the next one is made ready.
+TEST_F(SoundTestRows, CharacterEffectsAndVoicesTakeTheirKinds) {
+  const uint32_t packs = core_addr(c(), brc_sym_se_packs);
+  for (int32_t kind : {SE_VOICE_0, SE_PRIVATE_0}) c().st(packs, SePacks::count.at(uint32_t(kind)), 40);
+  c().st(packs, SePacks::addr.at(uint32_t(SE_VOICE_0)), kVoiceBuffer);
+  for (uint32_t i = 0; i <= 40; ++i) c().st_u32(kVoiceBuffer + 4 * i, 0x100 + 16 * i);  // 16-byte voices
+  const uint32_t channel = core_addr(c(), brc_sym_se_channel);
+  const uint32_t owners = core_addr(c(), brc_sym_se_channel_owner);
+  const struct {
+    void (*row)(Core&, uint32_t);
+    ::field<int32_t, true, SoundTestWork> number;
+    int32_t request, kind;
+  } cases[] = {{&stst_se, SoundTestWork::se_number, 3, SE_PRIVATE_0}, {&stst_voice, SoundTestWork::voice_number, 2, SE_VOICE_0}};
+  for (const auto& k : cases) {
+    soundtest_init(c());
+    set(k.number, 7);
+    set(SoundTestWork::request_kind, k.request);
+    set(SoundTestWork::sound_count, 30);
+    c().st_u32(channel, 4);
+    field(k.row, 0, BUTTON_CIRCLE);
+    EXPECT_EQ(word(SoundTestWork::last_sound), 7) << k.kind;
+    EXPECT_EQ(c().ld(owners, SeChannelOwner::owner.at(4)), k.kind) << "channel 4 plays the kind";
+    EXPECT_EQ(c().ld_s32(channel), 5) << k.kind;
+    EXPECT_EQ(c().ld(owners, SeChannelOwner::owner.at(5)), SE_FREE) << k.kind << ": the next channel freed";
+  }
 }
 
 }  // namespace sound_test_rows_test
