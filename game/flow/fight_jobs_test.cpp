@@ -533,8 +533,10 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
     c.st(kSurvival, SvInfo::level, int16_t(k.over != 0 ? 100 : 1));
     c.st(kSurvival, SvInfo::bosses_met, uint8_t(k.over != 0 ? 9 : 0));
     survival_over = k.over;
-    c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));  // an earlier case may have moved the story on
+    // An earlier case may have moved the story on, or entered a survival opponent.
+    c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
     c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
+    for (uint32_t s = 0; s < 2; ++s) c.st(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(s), int16_t(3));
     c.st_u32(core_addr(c, brc_sym_Player1Block), 0x900000);
     GameEnd(c);
     EXPECT_EQ(job(), k.job) << k.name;
