@@ -69,9 +69,8 @@ constexpr uint32_t kBreak = 0x900000;       // the C library's heap from here
 constexpr int32_t kFirstSlot = 40;          // the on-demand loads' first slot: index k loads into 40 + k
 
 // A fight whose round flow the test steps from a display's state: the rows the displays read, a
-// settled camera, an ended fade, loaded 256 x 256 images, the kit's cockpit file for the on-demand
-// loads, and fakes for the calls into modules not built yet (the cockpit objects, the win poses, the
-// replay header).
+// settled camera, an ended fade, loaded 256 x 256 images and the kit's cockpit file for the on-demand
+// loads.
 struct displays : battle_kit::fight {
   displays() {
     for (auto row : {brc_sym_EnterFightState, brc_sym_EnterFightStep, brc_sym_AiuchiCount, brc_sym_FadeState,
@@ -258,7 +257,6 @@ TEST(DoubleKnockOut, WaitsForTheZoomLoadsAndAnimates121Fields) {
   f.c.st(displays::kScreenWork, ScreenWork::settled, uint8_t(1));
   EXPECT_EQ(f.field(), "24:1");
   for (int s = 2; s <= 10; ++s) EXPECT_EQ(f.field(), "24:" + std::to_string(s));
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_TRUE(f.loads().empty());
   EXPECT_EQ(f.field(), "24:11");
   EXPECT_EQ(f.loads(), std::vector<std::string>{"load(49, 0)"});
@@ -304,7 +302,6 @@ TEST(DoubleKnockOut, TrainingResumesTheFightWithoutAPicture) {
   f.go(FLOW_DOUBLE_KO, 10);
   EXPECT_EQ(f.field(), "0:0");
   EXPECT_EQ(f.training_byte(), 5);
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_TRUE(f.loads().empty()) << "no image";
   EXPECT_EQ(f.result_shown(), 0);
 }
@@ -376,8 +373,7 @@ TEST(DrawDisplay, WaitsForRestThenTrainingAndReplayHandOver) {
     EXPECT_EQ(f.field(), "21:11") << r.where;
     f.rest(1, true);
     EXPECT_EQ(f.field(), r.where);
-    EXPECT_TRUE(f.calls.empty());
-    EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), r.header ? 1 : 0) << "the header stored: " << r.where;
+      EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), r.header ? 1 : 0) << "the header stored: " << r.where;
     EXPECT_EQ(f.training_byte(), r.mode == GAME_MODE_TRAINING ? 5 : 0) << r.where;
     EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_AiuchiCount)), 0) << "no mark: " << r.where;
   }
