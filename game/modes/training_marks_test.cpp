@@ -11,6 +11,7 @@
 #include "game/battle/battle_kit.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/rows/fades.h"
+#include "game/draw/rows/fonts.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/practice_marks.h"
 #include "game/modes/rows/training_marks.h"
@@ -38,6 +39,7 @@ class Marks : public ::testing::Test {
     Core& c = f.c;
     draw_kit::module_data(c);
     f.t.place(brc_sym_ColorState);
+    f.t.place(brc_sym_DcFontSlots);
     f.t.place(brc_sym_PadWork);
     f.t.place(brc_sym_KeyState);
     text_kit::credit_font(c, kFontPictures, kFontSlot);

@@ -13,6 +13,7 @@
 #include "game/battle/rows/round.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/rows/fades.h"
+#include "game/effects/rows/bg_routines.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/practice_marks.h"
@@ -46,6 +47,7 @@ class Training : public ::testing::Test {
   Training() {
     Core& c = f.c;
     draw_kit::module_data(c);
+    f.t.place(brc_sym_BgLayers_ptr);
     f.t.place(brc_sym_ColorState);
     f.t.place(brc_sym_DcFontSlots);
     f.t.place(brc_sym_PadWork);
