@@ -57,7 +57,7 @@ enum class outcome {
   won,      // the human side 0 beat the computer, the arcade goes on: 0x01
   cleared,  // the same on the tenth stage: 0x20
   lost,     // the computer (side 1) beat the human: 0x06
-  drawn,    // a double knock-out: 0x0C
+  drawn,    // both fighters knocked out together: 0x0C
 };
 
 class winner_test : public screen_kit::screen_test {
