@@ -14,6 +14,8 @@
 #include "game/draw/draw_kit.h"
 #include "game/draw/rows/fades.h"
 #include "game/effects/rows/bg_routines.h"
+#include "game/effects/rows/super_darken.h"
+#include "game/effects/rows/super_finish.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/text_kit.h"
 #include "game/menus/practice_marks.h"
@@ -48,6 +50,10 @@ class Training : public ::testing::Test {
     Core& c = f.c;
     draw_kit::module_data(c);
     f.t.place(brc_sym_BgLayers_ptr);
+    f.t.place(brc_sym_BgmTrack);
+    for (auto row : {brc_sym_FinishRibbons, brc_sym_FinishBuffersHeld, brc_sym_DarkenValue, brc_sym_DarkenLines_ptr,
+                     brc_sym_DarkenStreaks_ptr})
+      f.t.place(row);
     f.t.place(brc_sym_ColorState);
     f.t.place(brc_sym_DcFontSlots);
     f.t.place(brc_sym_PadWork);
