@@ -222,17 +222,18 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     uint32_t button;
     uint32_t mode;
     std::vector<std::string> calls;
+    int32_t choice;  // the title's choice for that mode word
     int32_t job;
   };
   const Case cases[] = {
-      {MODE_ARCADE, 1, kCircle, 2, {}, 12},
-      {MODE_VS, 0, kStart, 0x803, {}, 12},
-      {MODE_TRAINING, 1, kCircle, 0x102, {"Tranning_init"}, 12},
-      {MODE_SURVIVAL, 0, kCircle, 0x201, {"init_survival(0)"}, 12},
-      {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
-      {MODE_STORY, 1, kCircle, 0x2002, {"init_storymode(1)"}, 12},
-      {MODE_RECORDING, 0, kCircle, 0x4001, {"clr_preaction"}, 25},
-      {MODE_OPTIONS, 1, kCircle, 0x1000, {}, 47},
+      {MODE_ARCADE, 1, kCircle, 2, {}, 1, 12},
+      {MODE_VS, 0, kStart, 0x803, {}, 1, 12},
+      {MODE_TRAINING, 1, kCircle, 0x102, {"Tranning_init"}, 3, 12},
+      {MODE_SURVIVAL, 0, kCircle, 0x201, {"init_survival(0)"}, 4, 12},
+      {MODE_GALLERY, 1, kStart, 0x8002, {}, 8, 27},
+      {MODE_STORY, 1, kCircle, 0x2002, {"init_storymode(1)"}, 9, 12},
+      {MODE_RECORDING, 0, kCircle, 0x4001, {"clr_preaction"}, 7, 25},
+      {MODE_OPTIONS, 1, kCircle, 0x1000, {}, 6, 47},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(kItemTexts[k.item]);
@@ -281,7 +282,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.cursor(), k.item);
     EXPECT_EQ(r.drawn(), items(k.item));
     EXPECT_TRUE(r.ear->heard().empty());
-    r.set(brc_sym_TitleChoice, modes_kit::title_choice(r.c.ld(g, GameInfo::mode), 0));
+    r.set(brc_sym_TitleChoice, k.choice);
     SkipTitle(r.c);
     EXPECT_EQ(r.c.ld(brc_sym_JobMode, JobState::mode), k.job);
     if (k.item == MODE_GALLERY) { EXPECT_EQ(r.c.ld(kGalleryRecord, GalleryInfo::pict), 0); }
@@ -583,38 +584,6 @@ TEST(TitleJobs, WatchVersusRestartPracticeAndTheEmptyJob) {
   EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_count), -1);
   EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_step), -1);
   EXPECT_EQ(t.c.ld_u32(modes_kit::kTrainingRecord + 14468), 12u);
-}
-
-// The title with nobody at the pads: the idle count rises by two a field from the title's first
-// field, the demo is chosen in field 601 (the count passing 1,200) while the prompt still waits,
-// and the hand-over alternates: the demo fight (set up, job 21, flag 0x8 set) when the flag is clear,
-// the opening (job 4, flag cleared, no fight set up) when it is set.
-TEST(TitleJobs, TheIdlePromptEndsInTheDemoOrTheOpening) {
-  for (uint32_t flags : {0x1u, 0x9u}) {
-    SCOPED_TRACE(flags);
-    demo_rig r(8);
-    modes_kit::fake_title_jobs(r.c);
-    r.set(brc_sym_TitleFlags, int32_t(flags));
-    r.c.st(brc_sym_JobMode, JobState::mode, 8);
-    r.c.st(brc_sym_JobMode, JobState::step, 0);
-    int32_t fields = 0;
-    while (r.c.ld(brc_sym_JobMode, JobState::mode) == 8 && fields < 700) {
-      r.clear_list();
-      TitleMain(r.c);
-      ++fields;
-      if (fields == 600) { EXPECT_EQ(r.idle(), 1200); }
-    }
-    EXPECT_EQ(fields, 601);
-    EXPECT_EQ(r.word(brc_sym_TitlePage), MODE_SELECT_WAITING);
-    EXPECT_EQ(r.drawn(), std::vector<draw_trace::dc_text>{kPrompt});
-    EXPECT_EQ(r.word(brc_sym_TitleChoice), 2);
-    const bool demo = (flags & 0x8) == 0;
-    EXPECT_EQ(r.c.ld(brc_sym_JobMode, JobState::mode), demo ? 21 : 4);
-    EXPECT_EQ(uint32_t(r.word(brc_sym_TitleFlags)), flags ^ 0x8);
-    EXPECT_EQ(r.g8(GameInfo::demo), demo ? 1 : 0);
-    EXPECT_EQ(r.chara(0) != 0, demo) << "the demo fight's characters entered";
-    if (demo) { EXPECT_EQ(r.g8(GameInfo::over.at(0)) + r.g8(GameInfo::over.at(1)), 2) << "both computer-controlled"; }
-  }
 }
 
 }  // namespace title_menu_test

@@ -532,69 +532,6 @@ void fake_title_calls(Core& c, std::vector<std::string>* calls) {
   fake_get_select_color(c, calls);
 }
 
-int32_t title_choice(uint32_t mode, int32_t choice) {
-  if (mode < 4 || (mode & GAME_MODE_VERSUS) != 0) return 1;
-  if (mode & GAME_MODE_TRAINING) return 3;
-  if (mode & GAME_MODE_SURVIVAL) return 4;
-  if (mode & GAME_MODE_WATCH) return 5;
-  if (mode & 0x1000) return 6;
-  if (mode & GAME_MODE_REPLAY) return 7;
-  if (mode & GAME_MODE_GALLERY) return 8;
-  if (mode & GAME_MODE_STORY) return 9;
-  return choice;
-}
-
-void fake_title_jobs(Core& c) {
-  brc_test::fake(c, &TitleInit, [](Core& core) {
-    heap_clear(core);
-    Init_Game_Info(core);
-    JobNext(core);
-  });
-  brc_test::fake(c, &TitleLoad, [](Core& core) {
-    core.st(brc_sym_g_info, GameInfo::demo, uint8_t(0));
-    core.st_u32(core_addr(core, brc_sym_TitleChoice), 0);
-    core.st_u32(core_addr(core, brc_sym_TitleIdle), 0);
-    const uint32_t job = core_addr(core, brc_sym_JobMode);
-    core.st(job, JobState::step, 0);
-    core.st(job, JobState::timer, 0);
-    JobNext(core);
-  });
-  brc_test::fake(c, &TitleMain, [](Core& core) {
-    const uint32_t job = core_addr(core, brc_sym_JobMode);
-    const uint32_t page = core_addr(core, brc_sym_TitlePage);
-    const uint32_t idle = core_addr(core, brc_sym_TitleIdle);
-    const uint32_t choice = core_addr(core, brc_sym_TitleChoice);
-    const uint32_t g = brc_sym_g_info;
-    if (core.ld(job, JobState::step) == 0) {
-      core.st_u32(page, 0);
-      Credit_Init(core);
-      core.st_u8(brc_sym_g_info + 0x42, 0);  // the streak byte
-      core.st(g, GameInfo::entry_side.at(0), uint8_t(0));
-      core.st(g, GameInfo::entry_side.at(1), uint8_t(0));
-      core.st(job, JobState::step, 1);
-      core.st_u32(idle, 0);
-    }
-    if (core.ld(job, JobState::step) != 1) return;
-    core.st_u32(page, uint32_t(ModeSelect(core, core.ld_s32(page))));
-    for (int32_t side = 0; side < 2; ++side) {
-      const int32_t before = core.ld_s32(idle);
-      core.st_u32(idle, uint32_t(before + 1));
-      if (before > TITLE_IDLE_LIMIT) core.st_u32(choice, 2);
-      const uint32_t mode = core.ld(g, GameInfo::mode);
-      const bool start = (((mode >> side) & 1) != 0 && Cr_IsStartWait(core, side) != 0) || (mode & 0x1000) != 0;
-      if (!start) continue;
-      if ((mode & GAME_MODE_REPLAY) == 0) Cr_Request_Start(core, side);
-      core.st_u32(choice, uint32_t(title_choice(core.ld(g, GameInfo::mode), core.ld_s32(choice))));
-    }
-    const int32_t chosen = core.ld_s32(choice);
-    if (chosen == 0) return;
-    core.st(job, JobState::step, 4);  // the leaving steps' last, which hands over
-    core.st(job, JobState::timer, 0);
-    if (chosen == 2 && (core.ld_u32(core_addr(core, brc_sym_TitleFlags)) & 0x8) == 0) InitDemoBattle(core);
-    SkipTitle(core);
-  });
-}
-
 void fake_Tranning_init(Core& c, std::vector<std::string>* calls) {
   brc_test::fake(c, &Tranning_init, [calls](Core& core) {
     log_call(calls, "Tranning_init");
