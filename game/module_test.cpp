@@ -12,7 +12,7 @@
 #include "game/chars/rows/fa.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
-#include "game/modes/title.h"
+#include "game/modes/replay.h"
 #include "game/system/libc.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
@@ -33,40 +33,40 @@ TEST(GameModule, FunctionNamesAndAddressesAreUnique) {
   std::set<void (*)()> fns;
   for (const core_fn_def& def : m.functions) EXPECT_TRUE(fns.insert(def.fn).second) << def.name << " is listed twice";
   EXPECT_GT(names.count("memcpy"), 0u) << "the system folder's list is gathered";
-  EXPECT_GT(names.count("TitleLoad"), 0u) << "the not-built listing is gathered";
+  EXPECT_GT(names.count("replay_playback"), 0u) << "the not-built listing is gathered";
 }
 
 TEST(GameModule, ANotBuiltFunctionTrapsNamingItself) {
   brc_test::test_core t;
-  EXPECT_EQ(brc_test::trap_of([&] { TitleLoad(t.c); }), WASM_RT_TRAP_UNREACHABLE);
-  EXPECT_EQ(brc_test::trap_what([&] { TitleLoad(t.c); }), "TitleLoad is not built yet");
+  EXPECT_EQ(brc_test::trap_of([&] { replay_playback(t.c); }), WASM_RT_TRAP_UNREACHABLE);
+  EXPECT_EQ(brc_test::trap_what([&] { replay_playback(t.c); }), "replay_playback is not built yet");
 }
 
 TEST(GameModule, AFakeRunsInPlaceOfANotBuiltFunctionOnItsCoreOnly) {
   brc_test::test_core t, other;
   int calls = 0;
-  brc_test::fake(t.c, &TitleLoad, [&](Core& c) {
+  brc_test::fake(t.c, &replay_playback, [&](Core& c) {
     ++calls;
     c.st_u32(0x1000, 7);
   });
-  TitleLoad(t.c);
-  TitleLoad(t.c);
+  replay_playback(t.c);
+  replay_playback(t.c);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(t.c.ld_u32(0x1000), 7u);
-  EXPECT_EQ(brc_test::trap_what([&] { TitleLoad(other.c); }), "TitleLoad is not built yet");
+  EXPECT_EQ(brc_test::trap_what([&] { replay_playback(other.c); }), "replay_playback is not built yet");
 }
 
 TEST(GameModule, ASecondFakeReplacesTheFirst) {
   brc_test::test_core t;
   int calls = 0;
-  brc_test::fake(t.c, &TitleLoad, [](Core& c) { c.st_u32(0x1000, c.ld_u32(0x1000) + 1); });
-  TitleLoad(t.c);
-  brc_test::fake(t.c, &TitleLoad, [&](Core&) { ++calls; });
-  TitleLoad(t.c);
+  brc_test::fake(t.c, &replay_playback, [](Core& c) { c.st_u32(0x1000, c.ld_u32(0x1000) + 1); });
+  replay_playback(t.c);
+  brc_test::fake(t.c, &replay_playback, [&](Core&) { ++calls; });
+  replay_playback(t.c);
   EXPECT_EQ(t.c.ld_u32(0x1000), 1u) << "the first fake no longer runs";
   EXPECT_EQ(calls, 1);
-  brc_test::fake(t.c, &TitleLoad, [](Core& c) { c.st_u32(0x1000, 9); });
-  TitleLoad(t.c);
+  brc_test::fake(t.c, &replay_playback, [](Core& c) { c.st_u32(0x1000, 9); });
+  replay_playback(t.c);
   EXPECT_EQ(calls, 1) << "nor the second";
   EXPECT_EQ(t.c.ld_u32(0x1000), 9u);
   EXPECT_EQ(t.link.fakes.size(), 1u);

@@ -58,35 +58,11 @@ namespace screen_kit {
 
 // ---- Screen files ---------------------------------------------------------------------------------
 
-// A screen file: a table of `sets` u32 offsets ended by the end mark (-1), then the sets, each a PXF
-// image of 2^tw x 2^th 32-bit texels stored plain in a buffer at least 64 texels wide, starting on a
-// 256-byte boundary; every texel byte of set k is `fill + k`. The game links the table with
-// LinkAddrTb and enters set k with IST_Load(table + 4 k, ...).
-inline uint32_t table_bytes(uint32_t sets) { return (4 * (sets + 1) + 0xFF) & ~0xFFu; }
-inline uint32_t set_bytes(uint16_t tw, uint16_t th) {
-  const uint32_t w = 1u << tw, h = 1u << th;
-  return (16 + (w < 64 ? 64 : w) * h * 4 + 0xFF) & ~0xFFu;
-}
-// Where set k starts in the file.
-inline uint32_t set_offset(uint32_t sets, uint32_t k, uint16_t tw = 4, uint16_t th = 4) {
-  return table_bytes(sets) + k * set_bytes(tw, th);
-}
-
-inline brc_test::bytes screen_file(uint32_t sets, uint16_t tw = 4, uint16_t th = 4, uint8_t fill = 0xA0) {
-  brc_test::bytes f(set_offset(sets, sets, tw, th), 0);
-  for (uint32_t k = 0; k < sets; ++k) le_put_u32(&f[4 * k], set_offset(sets, k, tw, th));
-  le_put_u32(&f[4 * sets], 0xFFFFFFFF);
-  const uint16_t w = uint16_t(1u << tw), h = uint16_t(1u << th);
-  for (uint32_t k = 0; k < sets; ++k) {
-    uint8_t* p = &f[set_offset(sets, k, tw, th)];
-    le_put_u16(p + 2, w);
-    le_put_u16(p + 4, h);
-    le_put_u16(p + 6, uint16_t(tw << 12 | (w < 64 ? 64 : w)));
-    le_put_u16(p + 8, uint16_t(th << 12 | h));
-    for (uint32_t i = 16; i < set_bytes(tw, th); ++i) p[i] = uint8_t(fill + k);
-  }
-  return f;
-}
+// A screen file: title_kit's file of texture sets (sets, 2^tw x 2^th texels, texel bytes fill + k).
+using title_kit::screen_file;
+using title_kit::set_bytes;
+using title_kit::set_offset;
+using title_kit::table_bytes;
 
 // ---- The disc and the executable ------------------------------------------------------------------
 
@@ -102,6 +78,7 @@ inline constexpr const char* kListIconName = "LIST.ICO";
 // Job k's code address in the kit's job table (title_kit's jobs keep theirs).
 inline constexpr uint32_t kJobCount = 64;
 inline constexpr uint32_t job_at(uint32_t k) { return title_kit::kJobAt + 0x10 * k; }
+inline constexpr int32_t kOpeningJob = 4;
 
 struct job_name {
   int32_t job;
@@ -109,16 +86,17 @@ struct job_name {
 };
 // The jobs the table names unless a test names others: every built function whose module registers
 // it with its job number (core_fn_job: the start-up and resets, the fight, the auto-save), as the game
-// module gathers them, and the title's job (TitleInit, idle while no built job stands there).
+// module gathers them, and the opening's job (title_kit's idle opening while no built job stands
+// there: the first title hands over to it).
 inline std::vector<job_name> built_jobs() {
   std::vector<job_name> jobs;
-  bool title = false;
+  bool opening = false;
   for (const core_fn_def& def : core_module_linked().functions) {
     if (def.job < 0 || def.not_built) continue;
     jobs.push_back({def.job, def.name});
-    title = title || uint32_t(def.job) == TITLE_JOB;
+    opening = opening || def.job == kOpeningJob;
   }
-  if (!title) jobs.push_back({int32_t(TITLE_JOB), "TitleInit"});
+  if (!opening) jobs.push_back({kOpeningJob, "OpeningIdle"});
   return jobs;
 }
 
@@ -208,6 +186,7 @@ class screen_disc {
   brc_test::bytes elf(const brc_test::game_archive& archive) const {
     brc_test::boot_image img = boot_kit::executable(archive, job_table());
     title_kit::kr_symbols(img);
+    title_kit::title_data(img);
     std::vector<uint8_t> info;
     for (const text_kit::dc_cells& f : kDcCells)
       for (uint8_t b : text_kit::dc_info_bytes(f)) info.push_back(b);
@@ -244,8 +223,7 @@ class screen_disc {
 };
 
 // A Core host over a screen disc made at `iso`, as a headless run has it before its boot: both cards
-// formatted and empty, the idle title where the disc names no other, title_kit's not-built fakes.
-// Closed with the record.
+// formatted and empty, the idle opening where the disc names no other. Closed with the record.
 class screen_host : public title_kit::host_run {
  public:
   // 0, or -1 with the reason in msg.
@@ -272,13 +250,12 @@ class screen_test : public boot_kit::host_test {
   screen_disc& disc() { return disc_; }
 
   // The disc (title_kit's files, the DC font file, the test's files), the host over it with cards of
-  // the given kinds (core_host_card_kind: 1 formatted and empty, 0 none), the not-built fakes and the
-  // idle title where no title is built; then the boot and the fields to the title's job.
+  // the given kinds (core_host_card_kind: 1 formatted and empty, 0 none) and the idle opening where
+  // no opening is built; then the boot and the fields to the title's job.
   void open_screen(int card1 = 1, int card2 = 1) {
     archive_ = disc_.archive();
     ASSERT_NO_FATAL_FAILURE(open(disc_.elf(*archive_), {{"CDDATA.BIN", archive_->cddata}}, card1, card2));
-    if (!host_.functions.find(title_kit::kTitleAt)) host_.functions.add(title_kit::kTitleAt, &title_kit::kIdleTitle);
-    title_kit::fake_not_built(host_.core);
+    if (!host_.functions.find(title_kit::kOpeningAt)) host_.functions.add(title_kit::kOpeningAt, &title_kit::kIdleOpening);
     ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
     for (uint32_t n = 0; job() != int32_t(TITLE_JOB); ++n) {
       ASSERT_LT(n, 60u) << "the start-up did not reach the title";

@@ -1,6 +1,7 @@
 // The start-up jobs, the resets and the block loaders under the Core host over a disc with the files
 // they load: the boot through jobs 1 and 2 to the title, with and without memory cards; the blocks'
-// words; the credit font's slots; the two resets' calls in order; the soft reset from the title.
+// words; the credit font's slots; the title's first fields into the opening; the two resets' calls in
+// order; the soft reset from the title.
 #include "game/flow/startup_jobs.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,9 @@
 #include "game/system/heap.h"
 #include "game/system/jobs.h"
 #include "game/system/title_kit.h"
+#include "game/modes/rows/title.h"
+#include "game/modes/title.h"
+#include "game/records/rows/scenes.h"
 #include "game/system/userinfo.h"
 #include "host/core/core_host.h"
 #include "host/core/guest.h"
@@ -221,15 +225,45 @@ TEST_P(BootToTitle, RunsJobsOneAndTwoAndEndsAtTheTitle) {
   EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::kind_option.at(0)), 0);
   EXPECT_EQ(c().ld(brc_sym_userinfo, UserInfo::kind_option.at(1)), 0);
 
-  // The title is not built: the next field stops in its call.
+  // The title's fields: its set-up reads the title file and the plain voice packs; its load waits for
+  // the loader; the first title after the boot shows nothing and hands over to the opening in the
+  // main job's first field, leaving only the first turn's flag.
   take_log_mark();
-  EXPECT_EQ(field(), -1);
-  EXPECT_NE(std::string(msg_).find("GameField"), std::string::npos) << msg_;
-  shim_log_flush(&host_);
-  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: TitleInit is not built yet",
-                            log_mark_),
-            std::string::npos)
-      << log_.text().substr(log_mark_);
+  const uint32_t title_from = host_.field;
+  for (uint32_t n = 0; n < 20 && job() != 4; ++n) ASSERT_EQ(field(), 0) << msg_;
+  const std::vector<std::string> after = job_lines();
+  ASSERT_EQ(after.size(), 6u);
+  const auto at = [&](uint32_t k) {
+    char line[16];
+    std::snprintf(line, sizeof line, "f%06u", title_from + k);
+    return std::string(line);
+  };
+  EXPECT_EQ(after[3], at(0) + " job 6 -> 7 TitleLoad");
+  EXPECT_EQ(after[4].substr(7), " job 7 -> 8 TitleMain");
+  const uint32_t main_field = uint32_t(std::stoul(after[4].substr(1, 6))) + 1;
+  EXPECT_EQ(after[5], at(main_field - title_from) + " job 8 -> 4 OpeningIdle") << "job 4 in the main job's first field";
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)), TITLE_FLAG_STARTED);
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_TitleChoice)), 2) << "the attract turn";
+  const uint32_t block = word(core_addr(c(), brc_sym_op_file));
+  ASSERT_NE(block, 0u) << "the opening keeps the title file";
+  for (const uint32_t k : {0u, 135u, 138u})
+    EXPECT_EQ(c().ld_u32(block + 4 * k), block + title_kit::set_offset(title_kit::kTitleSets, k, 2, 2))
+        << "the title file's table linked: set " << k;
+  // The plain voice packs in their buffer slots (the hand-over lets the voices go again).
+  const uint32_t file_slots = core_addr(c(), brc_sym_FileSlot);
+  const struct {
+    uint32_t slot;
+    int32_t file;
+  } voices[] = {{3, title_kit::kVoicePacks[1]}, {4, title_kit::kVoicePacks[2]}};
+  for (const auto& v : voices) {
+    EXPECT_EQ(c().ld(file_slots, FileSlot::file.at(v.slot)), v.file);
+    const uint32_t buffer = c().ld(file_slots, FileSlot::buffer.at(v.slot));
+    const brc_test::bytes& want = a.stored[std::size_t(v.file)];
+    uint32_t differ = 0;
+    for (uint32_t i = 0; i < want.size(); ++i) differ += c().ld_u8(buffer + i) != want[i];
+    EXPECT_EQ(differ, 0u) << "pack " << v.file << " read into its slot";
+  }
+  EXPECT_EQ(c().ld(brc_sym_sc, SystemControl::hidden_pack), 0) << "the plain packs below unlock level 3";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BootToTitle, ::testing::ValuesIn(kTitleRows),

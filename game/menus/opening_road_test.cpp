@@ -1,6 +1,6 @@
 // The road from the title into the opening film and back, headless: the real start-up jobs, the
-// title's jobs faked around the real mode menu and hand-over, with the title flag 0x8 planted so that
-// the idle time-out's attract turn is the film, then the real opening jobs to the title again.
+// first title after the boot handing over to the film at once, then the real opening jobs to the
+// title's menu.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "game/menus/rows/opening.h"
 #include "game/menus/title_menu.h"
 #include "game/modes/rows/title.h"
+#include "game/modes/title.h"
 #include "testing/screen_kit.h"
 
 namespace opening_road_test {
@@ -22,21 +23,18 @@ namespace opening_road_test {
 using screen_kit::field_record;
 
 constexpr uint32_t kTitleMainJob = road_kit::opening_road::kTitleMainJob;
-constexpr uint32_t kDemoShown = road_kit::opening_road::kDemoShown;
 constexpr int32_t kFilm = BRC_RELEASE_VALUE == 1 ? 2757 : 2526;
 
 class OpeningRoad : public opening_kit::film {
  protected:
-  // The disc of the film and the title's jobs, booted to the title; the title's jobs and its calls
-  // into modules not built yet faked; the demo fight shown last, so the next attract turn is the film.
+  // The disc of the film, booted to the title; the title's calls into modules not built yet faked.
   void open_road() {
     road_kit::opening_road::disc(disc());
     ASSERT_NO_FATAL_FAILURE(open_screen());
     road_kit::opening_road::fakes(host_, calls);
   }
   std::vector<std::string> calls;  // the fakes' calls, in order
-  // The course to the film's first job: the title's flag and, once its menu runs, its idle count
-  // planted a few fields short of the time-out.
+  // The course to the film's first job: nothing pressed.
   std::vector<field_record> to_film() {
     road_kit::opening_road::course course;
     std::vector<field_record> out;
@@ -44,7 +42,6 @@ class OpeningRoad : public opening_kit::film {
       out.push_back(step(course.next(c(), host_.field)));
       if (!out.back().trap.empty()) ADD_FAILURE() << "field " << out.back().field << " trapped: " << out.back().trap;
     }
-    EXPECT_TRUE(course.flagged && course.idled);
     return out;
   }
   // The fields of a run that began in job 5.
@@ -58,13 +55,16 @@ class OpeningRoad : public opening_kit::film {
   }
 };
 
-// The time-out's turn goes through SkipTitle to job 4 with the flag cleared for the demo's next turn;
-// the film plays whole and the title's job follows its end's field.
+// The first title goes through SkipTitle to job 4, its flags left at the first turn taken (the demo's
+// turn next); the film plays whole and the title's menu follows its end.
 TEST_F(OpeningRoad, TheTitlesAttractTurnPlaysTheFilmBackToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(open_road());
   const std::vector<field_record> title = to_film();
   ASSERT_FALSE(title.empty());
-  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)) & kDemoShown, 0u) << "the demo's turn next";
+  // The set-up, the load's six fields for the title file and the two voice packs (two each), the
+  // main job's first field.
+  EXPECT_EQ(title.size(), 8u) << "the title's set-up, its load and its first field";
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)), TITLE_FLAG_STARTED) << "the demo's turn next";
   const std::vector<field_record> film = to_title(kFilm + 100);
   ASSERT_FALSE(film.empty());
   EXPECT_EQ(main_fields(film), kFilm + 1);

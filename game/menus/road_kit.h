@@ -61,6 +61,7 @@
 #include "game/menus/select.h"
 #include "game/menus/title_menu.h"
 #include "game/modes/arcade_flow.h"
+#include "game/modes/title.h"
 #include "game/modes/modes_kit.h"
 #include "game/modes/rows/title.h"
 #include "game/not_built.h"
@@ -109,6 +110,7 @@ class road_host : public screen_kit::screen_host {
 // ---- The title road: boot -> title -> character select -> fight ----------------------------------
 
 struct title_road {
+  static constexpr int32_t kTitleMainJob = 8;
   static constexpr uint32_t kSelectSets = 83;  // the select file's sets: busts, names, icons, the countdown
   static constexpr int32_t kVoiceFiles = 253;   // + 4 id + variant - 3, and + 4 id the character's own bank
   static constexpr int32_t kFirstStageFile = 240;  // + the stage
@@ -125,11 +127,10 @@ struct title_road {
 
   // The title's and the select's jobs; the select file; the fight's files for any two characters:
   // the common effects and each character's object file as one empty sub-block, its skill pictures as
-  // one texture set, its voices as plain bytes; every stage's file; the voice banks' buffer slots 3
-  // and 4, clear of the stage file's slot 2, which the fight's load reads after the voices are queued.
+  // one texture set, its voices as plain bytes; every stage's file (title_kit puts the voice banks in
+  // buffer slots 3 and 4, clear of the stage file's slot 2, which the fight's load reads after the
+  // voices are queued).
   static void disc(screen_kit::screen_disc& d) {
-    d.name_job(7, "TitleLoad");
-    d.name_job(8, "TitleMain");
     d.name_job(12, "SelectInit");
     d.name_job(13, "SelectLoad");
     d.name_job(14, "SelectMain");
@@ -148,10 +149,6 @@ struct title_road {
                                                               stage_kit::script().group(1, 50, 0).record(0, 0, 0).end(),
                                                               kSections[st]}));
     d.extend_executable([](brc_test::boot_image& img) {
-      brc_test::bytes slots(SePackSlots::bytes, 0);
-      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_0).off], 3);
-      le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_1).off], 4);
-      img.data("", brc_test::row_addr(brc_sym_se_pack_slots), slots);
       // The settings' time unit: fields a count of the fight's timer, which divides by it.
       img.words("", brc_test::row_addr(brc_sym_GameTimeUnit), {60});
       fight_acts(img);
@@ -244,13 +241,12 @@ struct title_road {
       if (def.fn == key) brc_test::fake(c, fn, [](Core&, A...) { return R(); });
   }
 
-  // The title's jobs and its calls, the select's parts, the fight's calls into modules not built yet;
-  // the arcade's next step (two humans in versus) runs as built, straight to the fight.
+  // The fight's calls into modules not built yet; the title and the arcade's next step (two humans in
+  // versus) run as built, straight to the fight.
   static void fakes(core_host& h, std::vector<std::string>&) {
     if (!h.functions.find(kIdleActAt)) h.functions.add(kIdleActAt, &kIdleAct);
     if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
     Core& c = h.core;
-    modes_kit::fake_title_jobs(c);
     const auto idle = [&c](auto fn) { idle_on(c, fn); };
     idle(&BGObjCreate);
     idle(&BG_Execute);
@@ -290,17 +286,22 @@ struct title_road {
     idle(&set_PlayDat);
   }
 
-  // Counted from the title's first field (0, the first whose field before left job 6): Start on pad 0
+  // The title flag 0x1 planted before the title's first field (the first attract turn taken, so the
+  // title shows its menu); counted from the first field of the title's main job (0): Start on pad 0
   // in field 3, Down in 4 (the menu's cursor to V S), Circle in 6; then Circle on both pads in the
   // field after the select's choosing step began; the stage number 0 planted before the fight's
   // first field; nothing else.
   struct course {
-    int64_t title = -1;  // the title's first field
-    bool staged = false;
+    int64_t title = -1;  // the first field of the title's main job
+    bool flagged = false, staged = false;
     screen_kit::held next(Core& c, uint32_t field) {
       const uint32_t at = core_addr(c, brc_sym_JobMode);
       const int32_t job = c.ld(at, JobState::mode);
-      if (title < 0 && job == int32_t(TITLE_JOB)) title = field;
+      if (!flagged && job == int32_t(TITLE_JOB)) {
+        c.st_u32(core_addr(c, brc_sym_TitleFlags), TITLE_FLAG_STARTED);
+        flagged = true;
+      }
+      if (title < 0 && job == int32_t(kTitleMainJob)) title = field;
       if (job == 14 && c.ld(at, JobState::step) == 4) return {kCircle, kCircle};
       // The arcade's next step entered side 1's home stage; the road's fight keeps the stage number
       // 0, whose stage the disc gives without creatures or effects.
@@ -323,35 +324,13 @@ struct title_road {
 
 struct opening_road {
   static constexpr uint32_t kTitleMainJob = 8;
-  static constexpr uint32_t kDemoShown = 0x8;  // the title flag: the demo fight was the last attract turn
 
-  static void disc(screen_kit::screen_disc& d) {
-    opening_kit::film_disc(d);
-    d.name_job(7, "TitleLoad");
-    d.name_job(int32_t(kTitleMainJob), "TitleMain");
-  }
-  static void fakes(core_host& h, std::vector<std::string>&) {
-    modes_kit::fake_title_jobs(h.core);
-  }
+  static void disc(screen_kit::screen_disc& d) { opening_kit::film_disc(d); }
+  static void fakes(core_host&, std::vector<std::string>&) {}
 
-  // No pad pressed. Before the title's first field, the title flag 0x8 planted (the demo fight shown
-  // last, so the next attract turn is the film); once the title's menu runs (job 8, step 1), its idle
-  // count planted ten fields short of the time-out, once.
+  // No pad pressed and nothing planted: the first title after the boot hands over to the film.
   struct course {
-    bool flagged = false, idled = false;
-    screen_kit::held next(Core& c, uint32_t) {
-      const uint32_t at = core_addr(c, brc_sym_JobMode);
-      const int32_t job = c.ld(at, JobState::mode);
-      if (!flagged && job == int32_t(TITLE_JOB)) {
-        c.st_u32(core_addr(c, brc_sym_TitleFlags), kDemoShown);
-        flagged = true;
-      }
-      if (flagged && !idled && job == int32_t(kTitleMainJob) && c.ld(at, JobState::step) == 1) {
-        c.st_u32(core_addr(c, brc_sym_TitleIdle), uint32_t(TITLE_IDLE_LIMIT - 10));
-        idled = true;
-      }
-      return {};
-    }
+    screen_kit::held next(Core&, uint32_t) { return {}; }
   };
 };
 

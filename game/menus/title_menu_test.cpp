@@ -70,7 +70,7 @@ const draw_trace::dc_text kPrompt{"PRESS START BUTTON", 2, 152, 368, 0x80, 4};
 
 // The menu under the title's call: the call type stored back each field, the pads' words as the pad
 // reading leaves them (newly pressed: held now and not in the field before), both pads ready, the
-// calls into the modes not built yet faked and logged, the menu sounds heard.
+// menu sounds heard.
 struct rig : menu_kit::menu_core {
   std::unique_ptr<menu_kit::sound_ear> ear;
   int32_t page = MODE_SELECT_START;
@@ -107,7 +107,6 @@ struct rig : menu_kit::menu_core {
     field(kStart);
     field();
     set(brc_sym_ModeSelectCursor, item);
-    calls.clear();
     ear->heard();
   }
   template <class Row>
@@ -166,7 +165,6 @@ TEST(ModeSelect, ThePromptOpensOnStartAndTheBoxDarkens) {
     EXPECT_EQ(r.state(), 1);
     EXPECT_EQ(r.idle(), 0);
     EXPECT_EQ(r.ear->heard(), std::vector<int32_t>{57});
-    EXPECT_TRUE(r.calls.empty());
     r.set(brc_sym_TitleIdle, 900);
     for (int32_t alpha : {24, 48, 72, 96, 120, 144, 168, 192, 192}) {
       EXPECT_EQ(r.field(kRight), MODE_SELECT_WAITING);  // RLRD's first press, which the open menu ignores
@@ -223,25 +221,25 @@ TEST(ModeSelect, CursorMovesWrapsRepeatsAndSkipsVersusWithAPadMissing) {
   }
 }
 
-// Each item decided with Circle or Start: the mode word, the set-up calls, what the set-up leaves,
+// Each item decided with Circle or Start: the mode word, what the set-up leaves,
 // and the job the title's hand-over goes to with the choice the title takes from that mode word.
 TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
   struct Case {
     int32_t item, pad;
     uint32_t button;
     uint32_t mode;
-    std::vector<std::string> calls;
+    int32_t choice;  // the title's choice for that mode word
     int32_t job;
   };
   const Case cases[] = {
-      {MODE_ARCADE, 1, kCircle, 2, {}, 12},
-      {MODE_VS, 0, kStart, 0x803, {}, 12},
-      {MODE_TRAINING, 1, kCircle, 0x102, {}, 12},
-      {MODE_SURVIVAL, 0, kCircle, 0x201, {}, 12},
-      {MODE_GALLERY, 1, kStart, 0x8002, {}, 27},
-      {MODE_STORY, 1, kCircle, 0x2002, {}, 12},
-      {MODE_RECORDING, 0, kCircle, 0x4001, {}, 25},
-      {MODE_OPTIONS, 1, kCircle, 0x1000, {}, 47},
+      {MODE_ARCADE, 1, kCircle, 2, 1, 12},
+      {MODE_VS, 0, kStart, 0x803, 1, 12},
+      {MODE_TRAINING, 1, kCircle, 0x102, 3, 12},
+      {MODE_SURVIVAL, 0, kCircle, 0x201, 4, 12},
+      {MODE_GALLERY, 1, kStart, 0x8002, 8, 27},
+      {MODE_STORY, 1, kCircle, 0x2002, 9, 12},
+      {MODE_RECORDING, 0, kCircle, 0x4001, 7, 25},
+      {MODE_OPTIONS, 1, kCircle, 0x1000, 6, 47},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(kItemTexts[k.item]);
@@ -272,7 +270,6 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.state(), 2);
     EXPECT_EQ(r.idle(), 0);
     EXPECT_EQ(r.c.ld(g, GameInfo::mode), k.mode);
-    EXPECT_EQ(r.calls, k.calls);
     EXPECT_EQ(r.ear->heard(), std::vector<int32_t>{57});
     EXPECT_EQ(r.g8(GameInfo::rate_on.at(0)), 0) << "the medal option is off";
     EXPECT_EQ(r.g8(GameInfo::rate_on.at(1)), 0);
@@ -312,7 +309,7 @@ TEST(ModeSelect, EachItemsModeWordSetUpAndJob) {
     EXPECT_EQ(r.cursor(), k.item);
     EXPECT_EQ(r.drawn(), items(k.item));
     EXPECT_TRUE(r.ear->heard().empty());
-    r.set(brc_sym_TitleChoice, modes_kit::title_choice(r.c.ld(g, GameInfo::mode), 0));
+    r.set(brc_sym_TitleChoice, k.choice);
     SkipTitle(r.c);
     EXPECT_EQ(r.c.ld(brc_sym_JobMode, JobState::mode), k.job);
     if (k.item == MODE_GALLERY) { EXPECT_EQ(r.c.ld(kGalleryRecord, GalleryInfo::pict), 0); }
@@ -521,7 +518,6 @@ TEST(InitDemoBattle, DrawsCharactersVoicesAndTheStageOfSideRAnd1) {
     EXPECT_EQ(r.g8(GameInfo::side_state.at(0)), 0);
     EXPECT_EQ(r.g8(GameInfo::side_state.at(1)), 0);
     EXPECT_EQ(draw_trace::seed_steps(seed, r.c.ld_u32(brc_sym_RandomSeed)), d.n);
-    EXPECT_TRUE(r.calls.empty());
     EXPECT_EQ(r.c.ld_s32(core_addr(r.c, brc_sym_StageNumber)), kHome[(rr & 1) ? c1 : c0]);
     EXPECT_EQ(r.g8(GameInfo::over.at(0)), 1);
     EXPECT_EQ(r.g8(GameInfo::over.at(1)), 1);
@@ -625,38 +621,6 @@ TEST(TitleJobs, WatchVersusRestartPracticeAndTheEmptyJob) {
   EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_count), -1);
   EXPECT_EQ(t.c.ld(modes_kit::kTrainingRecord, TrainingInfo::prac_step), -1);
   EXPECT_EQ(t.c.ld_u32(modes_kit::kTrainingRecord + 14468), 12u);
-}
-
-// The title with nobody at the pads: the idle count rises by two a field from the title's first
-// field, the demo is chosen in field 601 (the count passing 1,200) while the prompt still waits,
-// and the hand-over alternates: the demo fight (set up, job 21, flag 0x8 set) when the flag is clear,
-// the opening (job 4, flag cleared, no fight set up) when it is set.
-TEST(TitleJobs, TheIdlePromptEndsInTheDemoOrTheOpening) {
-  for (uint32_t flags : {0x1u, 0x9u}) {
-    SCOPED_TRACE(flags);
-    demo_rig r(8);
-    modes_kit::fake_title_jobs(r.c);
-    r.set(brc_sym_TitleFlags, int32_t(flags));
-    r.c.st(brc_sym_JobMode, JobState::mode, 8);
-    r.c.st(brc_sym_JobMode, JobState::step, 0);
-    int32_t fields = 0;
-    while (r.c.ld(brc_sym_JobMode, JobState::mode) == 8 && fields < 700) {
-      r.clear_list();
-      TitleMain(r.c);
-      ++fields;
-      if (fields == 600) { EXPECT_EQ(r.idle(), 1200); }
-    }
-    EXPECT_EQ(fields, 601);
-    EXPECT_EQ(r.word(brc_sym_TitlePage), MODE_SELECT_WAITING);
-    EXPECT_EQ(r.drawn(), std::vector<draw_trace::dc_text>{kPrompt});
-    EXPECT_EQ(r.word(brc_sym_TitleChoice), 2);
-    const bool demo = (flags & 0x8) == 0;
-    EXPECT_EQ(r.c.ld(brc_sym_JobMode, JobState::mode), demo ? 21 : 4);
-    EXPECT_EQ(uint32_t(r.word(brc_sym_TitleFlags)), flags ^ 0x8);
-    EXPECT_EQ(r.g8(GameInfo::demo), demo ? 1 : 0);
-    EXPECT_EQ(r.chara(0) != 0, demo) << "the demo fight's characters entered";
-    if (demo) { EXPECT_EQ(r.g8(GameInfo::over.at(0)) + r.g8(GameInfo::over.at(1)), 2) << "both computer-controlled"; }
-  }
 }
 
 }  // namespace title_menu_test

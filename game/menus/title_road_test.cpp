@@ -1,6 +1,6 @@
 // The road from the boot through the title and the character select into the fight, headless:
-// the real start-up jobs, the title's jobs faked around the real mode menu and hand-over, the real
-// select jobs, the arcade's next step faked to the fight, and the real fight jobs.
+// the real start-up jobs, the real title with its mode menu and hand-over, the real select jobs, the
+// arcade's next step and the real fight jobs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,8 +21,7 @@ constexpr uint32_t kCircle = road_kit::kCircle;
 
 class Road : public screen_kit::screen_test {
  protected:
-  // The road's disc, booted to the title; the title's jobs and the calls into modules not built yet
-  // faked.
+  // The road's disc, booted to the title; the calls into modules not built yet faked.
   void open_road() {
     road_kit::title_road::disc(disc());
     ASSERT_NO_FATAL_FAILURE(open_screen());
@@ -74,26 +73,32 @@ std::vector<std::string> job_lines(const std::vector<screen_kit::field_record>& 
   return out;
 }
 
-// Fields counted from the title's first (0): the title's set-up and load (0, 1), the prompt (2), Start
-// (3), Down (4), Circle choosing V S (6) and the hand-over in the same field; the select's set-up
-// (7), its file's read issued and found done (8, 9); job 14's step 0 in field 10, the grid's opening
-// (40 fields) and its icons (45) from there, so it stands in field 95 and step 2 sees it in 96; the
-// slide-in's 21 fields reach step 4 in 117; both decide in 118, the screen is done in 119; then the
-// flash (11 fields), the slide-out (21), the fade of speed 20 (20) and the hand-over (1) to the job
-// the arcade's next step gives (30); the fight's set-up in the field after, then two fields for each
-// file it queued and one more for each side's voice bank until its load links the fight and goes on
-// to job 32.
+// Fields counted from the title's first (0): its set-up queues the title file and two voice packs, which
+// the loader reads in two fields each, so its load hands over in field 6; the main job from field 7,
+// the title flag planted sending it to its menu (the fade-in of 15 fields begins): the prompt, Start
+// (main field 3), Down (4), Circle choosing V S (6, field 13); then the twenty leaving fields (14 to 33,
+// the fade-out asked in the last), the fade's 15 fields and the field that finds it ended (49), and
+// the hand-over in field 50; the select's set-up (51), its file's read issued and found done (52, 53);
+// job 14's step 0 in field 54, the grid's opening (40 fields) and its icons (45) from there, so it
+// stands 85 fields on and step 2 sees it in the next; the slide-in's 21 fields reach step 4; both
+// decide in the next, the screen is done in the one after; then the flash (11 fields), the slide-out
+// (21), the fade of speed 20 (20) and the hand-over (1) to the job the arcade's next step gives (30);
+// the fight's set-up in the field after, then two fields for each file it queued and one more for
+// each side's voice bank until its load links the fight and goes on to job 32.
 TEST_F(Road, BootTitleSelectFight) {
   ASSERT_NO_FATAL_FAILURE(open_road());
   const uint32_t title = host_.field;
   const road first = drive();
-  constexpr uint32_t kDecide = 10 + 40 + 45 + 1 + 21 + 1;
+  constexpr uint32_t kTitleLoaded = 6;
+  constexpr uint32_t kChosen = kTitleLoaded + 1 + 6;
+  constexpr uint32_t kHandOver = kChosen + 20 + 15 + 1 + 1;
+  constexpr uint32_t kDecide = kHandOver + 4 + 40 + 45 + 1 + 21 + 1;
   constexpr uint32_t kFight = kDecide + 1 + 11 + 21 + 20 + 1;
   const std::vector<std::string> lines = {"0 job 6 -> 7 TitleLoad",
-                                          "1 job 7 -> 8 TitleMain",
-                                          "6 job 8 -> 12 SelectInit",
-                                          "7 job 12 -> 13 SelectLoad",
-                                          "9 job 13 -> 14 SelectMain",
+                                          std::to_string(kTitleLoaded) + " job 7 -> 8 TitleMain",
+                                          std::to_string(kHandOver) + " job 8 -> 12 SelectInit",
+                                          std::to_string(kHandOver + 1) + " job 12 -> 13 SelectLoad",
+                                          std::to_string(kHandOver + 3) + " job 13 -> 14 SelectMain",
                                           std::to_string(kFight) + " job 14 -> 30 GameInit",
                                           std::to_string(kFight + 1) + " job 30 -> 31 GameLoad"};
   std::vector<std::string> got = job_lines(first.fields, title);

@@ -58,26 +58,6 @@ inline constexpr int32_t kStageUnchosen = -7;
 // fight).
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage = false);
 
-// ---- game/modes/title.h -------------------------------------------------------------------------
-// The title's choice from the mode word as the title job takes it once a side has started: versus
-// or a mode word below 4 is 1, then training 3, survival 4, watch 5, options 6, replay 7, gallery 8,
-// story 9; none keeps the choice.
-int32_t title_choice(uint32_t mode, int32_t choice);
-
-// The title's three jobs as the title's services describe them, for runs through the title before it
-// is built (and the title menu's calls above faked). Job 6 (TitleInit): the work heaps emptied, the
-// game information set up, job 7. Job 7 (TitleLoad): the demo flag, choice and idle count cleared,
-// the job's step and timer 0, job 8. Job 8 (TitleMain), by step: step 0 clears the menu's call type,
-// the credits, the streak and the arcade progress bytes, the idle count, then step 1 in the same
-// field; step 1 calls ModeSelect with the call type and stores its answer back, then for side 0
-// and side 1 adds 1 to the idle count (choosing the demo when it was above 1,200 before) and, when
-// the side's bit is in the mode word and it waits for Start (or options are chosen), starts the
-// side (outside replay mode) and takes the choice from the mode word. A choice made: the demo fight
-// set up when it is the demo and the title flag 0x8 is clear, then SkipTitle in the same field.
-// The title's pictures, fade and its twenty leaving fields are left out: the hand-over comes in the
-// field the choice is made.
-void fake_title_jobs(Core& c);
-
 // ---- game/modes/training.h ----------------------------------------------------------------------
 inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // a training record's place for the tests
 

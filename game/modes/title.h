@@ -1,5 +1,5 @@
-// The title screen's jobs (6 set-up, 7 load, 8 the title itself: not built yet), the matcher of its
-// two hidden button sequences, which the mode menu calls while "PRESS START BUTTON" is shown, and the
+// The title screen's jobs (6 set-up, 7 load, 8 the title itself: the menu, the attract turns, the
+// watch mode's buttons), the matcher of its two hidden button sequences, which the mode menu calls while "PRESS START BUTTON" is shown, and the
 // title's small operations the game reaches through its function table.
 #pragma once
 
@@ -39,8 +39,12 @@ inline constexpr uint32_t TITLE_FLAG_RANKING = 0x2;
 inline constexpr uint32_t TITLE_FLAG_REPEAT = 0x4;
 inline constexpr uint32_t TITLE_FLAG_OPENING = 0x8;
 
+// Job 6: the work heaps emptied, the game information set up, the title file and the voice packs read.
 void TitleInit(Core& c);
+// Job 7: waits for the loader; the demo flag, choice and idle count cleared, the sprites freed.
 void TitleLoad(Core& c);
+// Job 8: the set-up (or the first title's turn to the opening, the ranking, a repeat), the menu with
+// the idle count, then twenty fields and the fade-out before the hand-over to the chosen mode.
 void TitleMain(Core& c);
 // reset non-zero: both sequences back to their start; 0: one field of the matcher, which on a
 // completed sequence raises the unlock level or plays the refusal sound.

@@ -1,5 +1,6 @@
 // The title's hidden sequences over the menus' Core with the real sound layer (the sounds read back
-// from the driver's queue), and the title's table-only operations by what they leave and draw.
+// from the driver's queue), the title's table-only operations by what they leave and draw, and the
+// title's jobs from the boot over the screens' kit.
 #include "game/modes/title.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@
 #include "game/system/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/draw_trace.h"
+#include "testing/screen_kit.h"
+#include "game/system/rows/fight_jobs.h"
+#include "game/records/rows/player.h"
+#include "game/system/rows/game_info.h"
 #include "game/menus/rows/title_menu.h"
 #include "game/modes/rows/title.h"
 #include "game/records/rows/scenes.h"
@@ -177,3 +182,148 @@ TEST(Title, SelectDispDrawsTheTableWithItsCursor) {
 }
 
 }  // namespace title_test
+
+// ---- The title's jobs over the screens' kit: the boot, the title kit's title file, the real menu ----
+
+class TitleJobs : public screen_kit::screen_test {
+ protected:
+  // Booted to job 6 with the title flags given; then the set-up and load to the main job's first field.
+  void open_title(uint32_t flags) {
+    ASSERT_NO_FATAL_FAILURE(open_screen());
+    c().st_u32(core_addr(c(), brc_sym_TitleFlags), flags);
+    watch("flags", core_addr(c(), brc_sym_TitleFlags));
+    watch("idle", core_addr(c(), brc_sym_TitleIdle));
+    watch("choice", core_addr(c(), brc_sym_TitleChoice));
+    const auto loaded = run_until([](const screen_kit::field_record& r) { return r.job == 8; }, 20);
+    ASSERT_FALSE(loaded.empty());
+    ASSERT_EQ(loaded.back().job, 8);
+  }
+  uint32_t flags() { return c().ld_u32(core_addr(c(), brc_sym_TitleFlags)); }
+  // The title pictures a field drew, by slot.
+  static std::vector<int32_t> pictures(const screen_kit::field_record& r) {
+    std::vector<int32_t> out;
+    for (const draw_trace::prim& p : r.prims)
+      if (p.slot >= 48 && p.slot <= 52) out.push_back(p.slot);
+    return out;
+  }
+  const std::vector<int32_t> kAllPictures = {48, 49, 50, 51, 52};
+};
+
+// The first title after the boot shows nothing: its main job's first field sets flags 0x1 and 0x8,
+// and SkipTitle takes 0x8 for the opening (job 4) at once.
+TEST_F(TitleJobs, FirstTitleHandsOverToTheOpening) {
+  ASSERT_NO_FATAL_FAILURE(open_title(0));
+  const screen_kit::field_record first = step();
+  EXPECT_EQ(first.job, 4);
+  EXPECT_TRUE(first.logged("job 8 -> 4")) << ::testing::PrintToString(first.log);
+  EXPECT_EQ(first.word("flags"), int64_t(TITLE_FLAG_STARTED));
+  EXPECT_EQ(first.word("choice"), 2);
+  EXPECT_TRUE(pictures(first).empty());
+}
+
+// The set-up's ways on by the flags, in the main job's first field and the next: 0x4 runs the set-up
+// once more (its flag cleared), 0x2 the ranking (job 10, 0x2 and 0x4 cleared), else the menu in the
+// same field with the title pictures and the idle count from 0.
+TEST_F(TitleJobs, SetUpByFlags) {
+  struct row {
+    uint32_t flags;
+    int32_t job, step;  // after the first field
+    uint32_t flags_after;
+    bool menu;  // the pictures drawn in the first field
+  };
+  const row rows[] = {
+      {0x5, 8, 0, 0x1, false},
+      {0x7, 8, 0, 0x3, false},
+      {0x3, 10, 0, 0x1, false},
+      {0x1, 8, 1, 0x1, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.flags);
+    if (&r != rows) core_host_close(&host_);
+    ASSERT_NO_FATAL_FAILURE(open_title(r.flags));
+    const screen_kit::field_record first = step();
+    EXPECT_EQ(first.job, r.job);
+    if (r.job == 8) {
+      EXPECT_EQ(first.step, r.step);
+    }
+    EXPECT_EQ(uint32_t(first.word("flags")), r.flags_after);
+    EXPECT_EQ(pictures(first), r.menu ? kAllPictures : std::vector<int32_t>{});
+    if (r.flags == 0x5) {
+      const screen_kit::field_record again = step();
+      EXPECT_EQ(again.step, 1) << "the repeated set-up goes on to the menu";
+      EXPECT_EQ(pictures(again), kAllPictures);
+    }
+  }
+}
+
+// Nobody at the pads: the idle count rises by two a field once the 15-field fade-in has ended; the
+// demo is chosen in the 601st such field; then twenty leaving fields with the pictures, the fade-out
+// (15 fields and the one that finds it ended), and the hand-over: the fight-control word cleared,
+// SkipTitle to this turn's opening (flag 0x8 taken, no demo fight set up).
+TEST_F(TitleJobs, IdleTurnToTheAttract) {
+  ASSERT_NO_FATAL_FAILURE(open_title(TITLE_FLAG_STARTED | TITLE_FLAG_OPENING));
+  trace_draws = false;
+  c().st_u32(core_addr(c(), brc_sym_SlowMotion), 7);
+  const std::vector<screen_kit::field_record> fields =
+      run_until([](const screen_kit::field_record& r) { return r.job != 8; }, 800);
+  ASSERT_FALSE(fields.empty());
+  int32_t still = 0, counted = 0, chosen = -1;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const int64_t before = k == 0 ? 0 : fields[k - 1].word("idle");
+    if (chosen < 0 && fields[k].word("idle") == before) ++still;
+    if (chosen < 0 && fields[k].word("idle") == before + 2) ++counted;
+    if (chosen < 0 && fields[k].word("choice") == 2) chosen = int32_t(k);
+  }
+  EXPECT_EQ(still, 15) << "no count while the fade-in runs";
+  EXPECT_EQ(counted, 601);
+  ASSERT_GT(chosen, 0);
+  EXPECT_EQ(fields[size_t(chosen) - 1].word("idle"), 1200) << "not in the 600th";
+  EXPECT_EQ(fields[size_t(chosen)].step, 2);
+  const size_t leaving = fields.size() - 1 - size_t(chosen);
+  EXPECT_EQ(leaving, 20u + 15u + 1u + 1u);
+  EXPECT_EQ(fields[size_t(chosen) + 20].step, 3) << "the fade-out asked in the twentieth";
+  EXPECT_EQ(fields[fields.size() - 2].step, 4);
+  EXPECT_EQ(fields.back().job, 4);
+  EXPECT_EQ(flags(), TITLE_FLAG_STARTED);
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_SlowMotion)), 0u);
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_PlayerCharacterId)), 0u) << "no demo fight set up";
+}
+
+// The demo's moment with buttons held (KR): L1+R1 on either pad (port 0 first) turns it into the watch
+// mode, and above unlock level 2 R2 (with L2: 4, else 2) and Triangle (1) or else Square (2) choose
+// the opponents' versions. JP: always the demo.
+TEST_F(TitleJobs, WatchButtonsAtTheDemo) {
+  constexpr uint32_t kL2 = 0x1, kR2 = 0x2, kL1 = 0x4, kR1 = 0x8, kTri = 0x10, kSq = 0x80;
+  struct row {
+    uint32_t pad0, pad1;
+    uint8_t level;
+    bool watch;
+    int32_t version, kind;
+  };
+  const row rows[] = {
+      {kL1 | kR1, 0, 0, true, 0, 0},
+      {kL1, kL1 | kR1 | kTri, 3, true, 1, 0},
+      {kL1 | kR1 | kR2 | kTri, 0, 2, true, 0, 0},
+      {kL1 | kR1 | kR2, 0, 3, true, 0, 2},
+      {kL1 | kR1 | kR2 | kL2 | kSq, 0, 3, true, 2, 4},
+      {kL1 | kR1 | kTri | kSq, 0, 4, true, 1, 0},
+      {kL1 | kR2, kR1, 3, false, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << r.pad0 << " " << r.pad1 << " level " << int(r.level));
+    if (&r != rows) core_host_close(&host_);
+    ASSERT_NO_FATAL_FAILURE(open_title(TITLE_FLAG_STARTED));
+    trace_draws = false;
+    run(20);
+    c().st(brc_sym_userinfo, UserInfo::phase, r.level);
+    c().st(brc_sym_g_info, GameInfo::watch, 9);
+    c().st(brc_sym_g_info, GameInfo::kind_mode, 9);
+    c().st_u32(core_addr(c(), brc_sym_TitleIdle), uint32_t(TITLE_IDLE_LIMIT));
+    const screen_kit::field_record f = step({r.pad0, r.pad1});
+    const bool watch = BRC_KR && r.watch;
+    EXPECT_EQ(f.word("choice"), watch ? 5 : 2);
+    EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::mode) == GAME_MODE_WATCH, watch);
+    EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::watch), watch ? r.version : 9);
+    EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::kind_mode), watch ? r.kind : 9);
+  }
+}

@@ -146,7 +146,7 @@ TEST_F(ScreenKit, HeldWordsReachThePadWordsWithTheirPresses) {
       EXPECT_EQ(r.word("held" + std::to_string(p)), r.held[p]) << "field " << k << " pad " << p;
       EXPECT_EQ(r.word("pressed" + std::to_string(p)), r.pressed[p]) << "field " << k << " pad " << p;
     }
-    EXPECT_EQ(r.job, 6) << "the idle title throughout";
+    EXPECT_TRUE(r.job >= 6 && r.job <= 8) << "the title's set-up and load throughout, field " << k << ": job " << r.job;
   }
 }
 
@@ -185,7 +185,7 @@ TEST_F(ScreenKit, SoftResetComboHeldOverTheAutoSaveBringsTheTitle) {
     EXPECT_TRUE(fields[0].logged("job 46 -> 6 TitleInit"));
     EXPECT_FALSE(drew(fields[0], kCompleted));
     EXPECT_EQ(fields[0].seed, RANDOM_BOOT_SEED);
-    EXPECT_EQ(fields[1].job, 6);
+    EXPECT_EQ(fields[1].job, 7) << "the title runs on from the next field";
   } else {
     EXPECT_EQ(fields[0].job, 46);
     EXPECT_TRUE(drew(fields[0], kCompleted));

@@ -1,8 +1,9 @@
 // The kit for runs from the boot to the title, for tests and benchmarks: an archive with the files the
-// start-up jobs load (153 to 160; the files below 153 empty), a boot executable whose job table names
-// the real start-up jobs and the title's TitleInit, and the rows those jobs reach where a release
-// leaves them to the symbol table; and a Core host over that disc for runs that go on past the title
-// (host_run: the benchmark's and the compilers' comparison's runs).
+// start-up jobs and the title load (153 to 161, the title's voice packs 290, 294 and 314; the others
+// empty), a boot executable whose job table names the real start-up jobs, an idle opening at job 4 and
+// the title's three jobs, and the rows those jobs reach where a release leaves them to the symbol
+// table (those neither release gives at the kit's own places); and a Core host over that disc for
+// runs that go on past the title (host_run: the benchmark's and the compilers' comparison's runs).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "game/battle/screen.h"
+#include "game/battle/sound_effects.h"
+#include "game/draw/fonts.h"
+#include "game/system/rows/sound_effects.h"
 #include "game/effects/chase.h"
 #include "game/effects/stage_bg.h"
 #include "game/menus/credit.h"
@@ -29,13 +33,15 @@
 
 namespace title_kit {
 
-// The job table: jobs 0 to 3 are the start-up and reset jobs, 4 and 5 empty, 6 the title.
+// The job table: jobs 0 to 3 are the start-up and reset jobs, 4 the idle opening, 5 empty, 6 to 8
+// the title.
 inline constexpr uint32_t kJobAt = 0x100400;  // job k's code address: kJobAt + 16 k
+inline constexpr uint32_t kOpeningAt = kJobAt + 0x40;
 inline constexpr uint32_t kTitleAt = kJobAt + 0x60;
 inline constexpr boot_kit::job_entry kJobs[] = {
-    {"SoftReset", kJobAt},         {"AllInitInit", kJobAt + 0x10}, {"AllInitMain", kJobAt + 0x20},
-    {"Reset", kJobAt + 0x30},      {nullptr, 0},                   {nullptr, 0},
-    {"TitleInit", kTitleAt},
+    {"SoftReset", kJobAt},          {"AllInitInit", kJobAt + 0x10}, {"AllInitMain", kJobAt + 0x20},
+    {"Reset", kJobAt + 0x30},       {"OpeningIdle", kOpeningAt},    {nullptr, 0},
+    {"TitleInit", kTitleAt},        {"TitleLoad", kTitleAt + 0x10}, {"TitleMain", kTitleAt + 0x20},
 };
 
 // The cockpit file: a table of 70 offsets (every entry to picture 0 but entries 67, 68 and 69, the
@@ -62,6 +68,42 @@ inline brc_test::bytes cockpit_file() {
   return f;
 }
 
+// A file of texture sets: a table of `sets` u32 offsets ended by the end mark (-1), then the sets, each
+// a PXF image of 2^tw x 2^th 32-bit texels stored plain in a buffer at least 64 texels wide, starting
+// on a 256-byte boundary; every texel byte of set k is `fill + k`. The game links the table with
+// LinkAddrTb and enters set k with IST_Load(table + 4 k, ...).
+inline uint32_t table_bytes(uint32_t sets) { return (4 * (sets + 1) + 0xFF) & ~0xFFu; }
+inline uint32_t set_bytes(uint16_t tw, uint16_t th) {
+  const uint32_t w = 1u << tw, h = 1u << th;
+  return (16 + (w < 64 ? 64 : w) * h * 4 + 0xFF) & ~0xFFu;
+}
+// Where set k starts in the file.
+inline uint32_t set_offset(uint32_t sets, uint32_t k, uint16_t tw = 4, uint16_t th = 4) {
+  return table_bytes(sets) + k * set_bytes(tw, th);
+}
+
+inline brc_test::bytes screen_file(uint32_t sets, uint16_t tw = 4, uint16_t th = 4, uint8_t fill = 0xA0) {
+  brc_test::bytes f(set_offset(sets, sets, tw, th), 0);
+  for (uint32_t k = 0; k < sets; ++k) le_put_u32(&f[4 * k], set_offset(sets, k, tw, th));
+  le_put_u32(&f[4 * sets], 0xFFFFFFFF);
+  const uint16_t w = uint16_t(1u << tw), h = uint16_t(1u << th);
+  for (uint32_t k = 0; k < sets; ++k) {
+    uint8_t* p = &f[set_offset(sets, k, tw, th)];
+    le_put_u16(p + 2, w);
+    le_put_u16(p + 4, h);
+    le_put_u16(p + 6, uint16_t(tw << 12 | (w < 64 ? 64 : w)));
+    le_put_u16(p + 8, uint16_t(th << 12 | h));
+    for (uint32_t i = 16; i < set_bytes(tw, th); ++i) p[i] = uint8_t(fill + k);
+  }
+  return f;
+}
+
+// The title file: its sets 0 and 135 to 138 are the title's pictures; tiny sets of 4 x 4 texels.
+inline constexpr int32_t kTitleFile = 161;
+inline constexpr uint32_t kTitleSets = 139;
+// The voice packs the title's set-up loads: the plain ones (banks 0 and 1) and the hidden one.
+inline constexpr int32_t kVoicePacks[3] = {290, 294, 314};
+
 // A file's bytes when only their arrival counts: n bytes of a pattern that tells files apart.
 inline brc_test::bytes filler(uint32_t n, uint8_t seed) {
   brc_test::bytes f(n);
@@ -71,14 +113,16 @@ inline brc_test::bytes filler(uint32_t n, uint8_t seed) {
 
 inline const brc_test::game_archive& archive() {
   static const brc_test::game_archive archive([] {
-    std::vector<brc_test::archive_file> files(161);
+    std::vector<brc_test::archive_file> files(kVoicePacks[2] + 1);
     files[153] = {cockpit_file(), false};
-    files[154] = {filler(3000, 0x54), false};   // the DC fonts
+    files[154] = {screen_file(DC_FONT_SLOTS), false};  // the DC fonts' sets
     files[155] = {filler(2100, 0x55), false};   // the memory-card list icons
     files[156] = {filler(2200, 0x56), false};
     files[157] = {filler(5000, 0x57), false};   // the common effects
     files[158] = {filler(4100, 0x58), false};   // the common sound effects, banks A and B
     files[160] = {filler(2048, 0x60), false};
+    files[kTitleFile] = {screen_file(kTitleSets, 2, 2), false};
+    for (const int32_t pack : kVoicePacks) files[size_t(pack)] = {filler(2048, uint8_t(pack)), false};
     return files;
   }());
   return archive;
@@ -97,7 +141,14 @@ inline std::vector<brc_test::row_both> kr_rows_left_to_symbols() {
 // row: brc_test::row_addr): the start-up jobs reach rows of many modules, and a
 // JP build binds them from these symbols as it would from its own executable's. Rows the boot kit
 // names already keep its symbols.
+// Where the kit's executable puts the rows neither release gives (clear of every row and of the
+// kits' spare block), one word apart: the title's side index and leave countdown.
+inline constexpr uint32_t kUnplacedRowsAt = 0x1CFF000;
+inline constexpr const char* kUnplacedRows[] = {"TitleSide", "TitleLeave"};
+inline uint32_t unplaced_row_at(uint32_t k) { return kUnplacedRowsAt + 16 * k; }
+
 inline void kr_symbols(brc_test::boot_image& img) {
+  for (uint32_t k = 0; k < std::size(kUnplacedRows); ++k) img.symbol(kUnplacedRows[k], unplaced_row_at(k), 4);
   for (const brc_test::row_both& row : kr_rows_left_to_symbols()) {
     bool named = false;
     for (const char* name : boot_kit::kRowNames) named = named || std::string_view(row.name) == name;
@@ -117,27 +168,32 @@ void place_kr_rows(Fixture& t) {
   }
 }
 
+// The boot data the title reads: the voice packs' buffer slots 3 and 4, clear of the title file's
+// slot 0.
+inline void title_data(brc_test::boot_image& img) {
+  brc_test::bytes slots(SePackSlots::bytes, 0);
+  le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_0).off], 3);
+  le_put_u32(&slots[SePackSlots::slot.at(SE_VOICE_1).off], 4);
+  img.data("", brc_test::row_addr(brc_sym_se_pack_slots), slots);
+}
+
 inline brc_test::boot_image executable() {
   brc_test::boot_image img = boot_kit::executable(archive(), kJobs);
   kr_symbols(img);
+  title_data(img);
   return img;
 }
 
 inline brc_test::disc_tree disc_files() { return {{"CDDATA.BIN", archive().cddata}}; }
 
-// The title's job for runs that go on past it: a field of the title does nothing.
-inline void TitleInit(Core&) {}
-inline const core_fn_def kIdleTitle = CORE_FN_AS(JobFn, TitleInit, kTitleAt);
-
-// The functions not built yet that a run from the boot through the title's fields reaches, each doing
-// nothing on this Core: the title's first job (the idle title).
-inline void fake_not_built(Core& c) {
-  brc_test::fake(c, &::TitleInit, [](Core&) {});
-}
+// The opening's job for runs that go on past the title's first field (the first title hands over to
+// the opening film): a field of it does nothing.
+inline void OpeningIdle(Core&) {}
+inline const core_fn_def kIdleOpening = CORE_FN_AS(JobFn, OpeningIdle, kOpeningAt);
 
 // A Core host over the kit's disc, as a headless run has it, for runs that go on past the title: the
 // disc made as a synthetic release, the cards of the given kinds (core_host_card_kind values), the
-// idle title and the fakes above. Closed with the record.
+// idle opening where the disc names no other. Closed with the record.
 class host_run {
  public:
   host_run() = default;
@@ -168,8 +224,7 @@ class host_run {
     c.releases = release_->table();
     if (core_host_open(&host, c, msg, msg_size) != 0) return -1;
     open_ = true;
-    if (!host.functions.find(kIdleTitle.addr)) host.functions.add(kIdleTitle.addr, &kIdleTitle);
-    fake_not_built(host.core);
+    if (!host.functions.find(kIdleOpening.addr)) host.functions.add(kIdleOpening.addr, &kIdleOpening);
     return 0;
   }
 

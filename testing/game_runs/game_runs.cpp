@@ -87,8 +87,8 @@ std::unique_ptr<run_host> open_road(const std::filesystem::path& iso, char* msg,
 }
 
 const game_run kRuns[] = {
-    {"title", "the boot through the start-up jobs to the title, both cards formatted and empty", open_title,
-     TITLE_JOB, 40},
+    {"title", "the boot through the start-up jobs and the first title into the opening (idle), both cards formatted and empty",
+     open_title, 4, 40},
     {"title-road", "the title road: the title, V S by pad, the character select, both sides deciding, the fight",
      open_road<road_kit::title_road>, 32, 600},
     {"opening", "the opening road: the title's attract turn, the opening film whole, the title again",

@@ -88,7 +88,7 @@ TEST(GameRuns, ARunThatEndsBeforeItsJobFails) {
     std::string run;
     uint32_t fields;
     std::string end;
-  } cases[] = {{"title", 3, " after 3 fields, not in job 6"},
+  } cases[] = {{"title", 3, " after 3 fields, not in job 4"},
                {"title-road", 40, " after 40 fields, not in job 32"},
                {"opening", 300, " after 300 fields, not in job 8"}};
   for (const auto& k : cases) {
