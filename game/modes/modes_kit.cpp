@@ -148,5 +148,4 @@ std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, 
           {0x1, arcade_job, arcade_stage}};
 }
 
-
 }  // namespace modes_kit
