@@ -29,6 +29,7 @@ constexpr ee_f32 kTenth{0x3DCCCCCDu};       // 0.1
 constexpr ee_f32 kTwentieth{0x3D4CCCCDu};   // 0.05
 constexpr ee_f32 kQuarter{0x3E800000u};     // 0.25
 constexpr ee_f32 kThreeQuarters{0x3F400000u};
+constexpr ee_f32 kOneAndAHalf{0x3FC00000u};  // the sky dash splash's dot, 1.5 pixels before the zoom
 constexpr int32_t kBladeVertices = 10;
 constexpr int32_t kBarVertices = 4;
 
@@ -198,6 +199,13 @@ void HitEffHandFightSplashDraw(Core& c, uint32_t work) {
   splash(c, work, kBlendPlain, single(1), {a << 24 | kWhite, a << 24 | kWhite, (a >> 1) << 24 | kWhite, kWhite});
 }
 
+// No act installs it; a work whose draw function the game's data sets to it draws this.
+void HitEffSDashSplashDraw(Core& c, uint32_t work) {
+  const uint32_t a = c.ld(work, CharacterWork::alpha);
+  splash(c, work, kBlendAdd, kOneAndAHalf,
+         {a << 24 | 0xC0C0FF, (a >> 1) << 24 | 0x8080FF, (a >> 1) << 24 | 0x4040FF, 0x0000FF});
+}
+
 void LightningCenterEffectDraw(Core& c, uint32_t work) {
   if (!has_vertex_list(c)) return;
   const int16_t t = c.ld(work, CharacterWork::acttime);
@@ -242,6 +250,7 @@ const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, HitEff175Draw, 0x1567F0),
     CORE_FN_AS(ActFn, HitEffSlashSplashDraw, 0x156950),
     CORE_FN_AS(ActFn, HitEffHandFightSplashDraw, 0x156A70),
+    CORE_FN_AS(ActFn, HitEffSDashSplashDraw, 0x1577B8),
     CORE_FN_AS(ActFn, LightningCenterEffectDraw, 0x155E88),
     CORE_FN_AS(ActFn, HamonEffectDraw, 0x154F48),
 };

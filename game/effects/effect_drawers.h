@@ -18,6 +18,7 @@ void HitEff174Draw(Core& c, uint32_t work);              // a thin textured bar 
 void HitEff175Draw(Core& c, uint32_t work);              // a disc and a textured ring, radius 2t + 25
 void HitEffSlashSplashDraw(Core& c, uint32_t work);      // a red dot with a halo, added
 void HitEffHandFightSplashDraw(Core& c, uint32_t work);  // a white dot with a halo
+void HitEffSDashSplashDraw(Core& c, uint32_t work);      // a blue dot with a halo, added
 void HitEffRushCancelDraw(Core& c, uint32_t work);       // the rush cancel's turning red ring
 void HitEffItigekiReadyDraw(Core& c, uint32_t work);     // the instant kill's red beam and wings
 

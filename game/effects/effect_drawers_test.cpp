@@ -105,7 +105,8 @@ TEST(EffectDrawers, TheLightningCentreFadesOverSixteenFields) {
 }
 
 // The splash dots: a small disc and a halo to 10 pixels, one behind the work, their colours from the
-// work's alpha; the slash's red and added, the hand fight's white and plain.
+// work's alpha; the slash's red and added, the hand fight's white and plain, the sky dash's blue and
+// added, its edge at half the alpha.
 TEST(EffectDrawers, SplashDotsTakeTheirColoursFromTheAlpha) {
   struct Case {
     const char* what;
@@ -119,6 +120,8 @@ TEST(EffectDrawers, SplashDotsTakeTheirColoursFromTheAlpha) {
        100u << 24 | 0xFF0000, 0xFF0000},
       {"hand fight", &HitEffHandFightSplashDraw, BLEND_NORMAL, 1, 200u << 24 | 0xFFFFFF, 200u << 24 | 0xFFFFFF,
        100u << 24 | 0xFFFFFF, 0xFFFFFF},
+      {"sky dash", &HitEffSDashSplashDraw, kAdditive, 1.5f, 200u << 24 | 0xC0C0FF, 100u << 24 | 0x8080FF,
+       100u << 24 | 0x4040FF, 0x0000FF},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -273,7 +276,8 @@ TEST(EffectDrawers, TheThinBarTakesItsLengthFromTheXScale) {
 // Without the shared vertex list no drawer draws.
 TEST(EffectDrawers, NothingWithoutTheVertexList) {
   for (void (*fn)(Core&, uint32_t) : {&HamonEffectDraw, &LightningCenterEffectDraw, &HitEffSlashSplashDraw,
-                                      &HitEffHandFightSplashDraw, &HitEff173Draw, &HitEff175Draw}) {
+                                      &HitEffHandFightSplashDraw, &HitEffSDashSplashDraw, &HitEff173Draw,
+                                      &HitEff175Draw}) {
     drawer f(fn);
     f.c.st_u32(core_addr(f.c, brc_sym_PolyEffVertex), 0);
     EXPECT_TRUE(f.draw(4).empty());
