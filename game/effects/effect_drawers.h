@@ -13,6 +13,7 @@ void HamonEffectDraw(Core& c, uint32_t work);            // the widening ellipse
 void LightningEffectDraw(Core& c, uint32_t work);        // the branching bolt, in the lightning work area
 void LightningCenterEffectDraw(Core& c, uint32_t work);  // the white disc and halo at the bolt's root
 void HitEff172Draw(Core& c, uint32_t work);              // a textured blade tapering towards the work
+void HitEff172Draw2(Core& c, uint32_t work);             // a textured bar growing, then swelling, by the field
 void HitEff173Draw(Core& c, uint32_t work);              // a disc and a textured ring, radius 2t + 30
 void HitEff174Draw(Core& c, uint32_t work);              // a thin textured bar at the act's angle
 void HitEff175Draw(Core& c, uint32_t work);              // a disc and a textured ring, radius 2t + 25
