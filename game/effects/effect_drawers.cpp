@@ -1,7 +1,7 @@
 // The common hit effects' drawers: flat shapes built each field around the work's screen point in
-// place of its sprite (a tapered blade, a thin bar and a growing bar of the work's picture, glowing discs with a
-// textured ring, splash dots with a halo, the lightning's centre and the ripple's ellipse). Apart from the blend mode they leave, they change nothing but the
-// draw list.
+// place of its sprite (a tapered blade, a thin bar and a growing bar of the work's picture, glowing
+// discs with a textured ring, splash dots with a halo, the lightning's centre and the ripple's
+// ellipse). Apart from the blend mode they leave, they change nothing but the draw list.
 #include "game/effects/effect_drawers.h"
 
 #include "game/draw/circles.h"
