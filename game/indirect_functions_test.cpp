@@ -159,7 +159,8 @@ TEST(IndirectFunctions, TheCheckNamesEachFaultyRow) {
 }
 
 TEST(IndirectFunctions, ALineThatIsNotARowIsNamed) {
-  const table t = read_table("Act void(Core&,uint32_t)\nJob void(Core&) ? more\nCheck int32_t(Core&,uint32_t) 15E100\n");
+  const table t =
+      read_table("Act void(Core&,uint32_t)\nJob void(Core&) ? more\nCheck int32_t(Core&,uint32_t) 15E100\n");
   EXPECT_TRUE(t.rows.empty());
   ASSERT_EQ(t.faults.size(), 3u);
   EXPECT_EQ(t.faults[0], "line 1: \"Act void(Core&,uint32_t)\" is not \"name type address\"");
