@@ -1,7 +1,7 @@
 // The common hit effects' drawers: flat shapes built each field around the work's screen point in
-// place of its sprite (a tapered blade and a thin bar of the work's picture, glowing discs with a
-// textured ring, splash dots with a halo, the lightning's centre and the ripple's ellipse). Apart from the blend mode they leave, they change nothing but the
-// draw list.
+// place of its sprite (a tapered blade, a thin bar and a growing bar of the work's picture, glowing
+// discs with a textured ring, splash dots with a halo, the lightning's centre and the ripple's
+// ellipse). Apart from the blend mode they leave, they change nothing but the draw list.
 #include "game/effects/effect_drawers.h"
 
 #include "game/draw/circles.h"
@@ -29,8 +29,14 @@ constexpr ee_f32 kTenth{0x3DCCCCCDu};       // 0.1
 constexpr ee_f32 kTwentieth{0x3D4CCCCDu};   // 0.05
 constexpr ee_f32 kQuarter{0x3E800000u};     // 0.25
 constexpr ee_f32 kThreeQuarters{0x3F400000u};
+constexpr ee_f32 kOneAndAHalf{0x3FC00000u};  // the sky dash splash's dot, 1.5 pixels before the zoom
 constexpr int32_t kBladeVertices = 10;
 constexpr int32_t kBarVertices = 4;
+constexpr int16_t kBarGrowthFields = 20;     // the growing bar's fields before it swells
+constexpr ee_f32 kFourFifths{0x3F4CCCCDu};  // 0.8
+constexpr ee_f32 kSwellNear{0x403F5C29u};   // 2.99
+constexpr ee_f32 kSwellPull{0x402CCCCDu};   // 2.7
+constexpr ee_f32 kBarAlphaStep{0x40CCCCCDu};  // 6.4
 
 ee_f32 single(int32_t i) { return ee_fpu_cvt_s_w(i); }
 
@@ -184,6 +190,57 @@ void HitEff174Draw(Core& c, uint32_t work) {
   SetBlendingMode(c, kBlendPlain);
 }
 
+// No act installs it; a work whose draw function the game's data sets to it draws this. Up to field 20
+// the bar runs from (2t + 20) to (40t + 150) x zoom x (x scale / 1000), 10 x zoom either side; then
+// it swells to k (u + 12) x zoom either side, u = t - 10, k = 0.8u + 1, reaching from
+// (2.99 - 2.7 / k^2) to 3 times zoom x (x scale). White, its alpha falling by 6.4 a field, unfaded.
+void HitEff172Draw2(Core& c, uint32_t work) {
+  CellMain(c, work);
+  const shape_frame f(c, work);
+  guest_frame frame(c, Point4::bytes + kBarVertices * TexStripVertex::bytes, true);
+  const uint32_t point = frame.addr();
+  const uint32_t bar = frame.addr(Point4::bytes);
+  auto w = c.record<CharacterWork>(work);
+  const int16_t t = w.ld(CharacterWork::acttime);
+  const ee_f32 length = f.zoom * single(w.ld(CharacterWork::scalex));
+  ee_f32 near, far, half;
+  if (t <= kBarGrowthFields) {
+    const ee_f32 unit = length / single(1000);
+    near = single(2 * t + 20) * unit;
+    far = single(40 * t + 150) * unit;
+    half = single(10) * f.zoom;
+  } else {
+    const int32_t u = t - 10;
+    const ee_f32 k = kFourFifths * single(u) + single(1);
+    half = k * single(u + 12) * f.zoom;
+    near = (kSwellNear - kSwellPull / (k * k)) * length;
+    far = single(3) * length;
+  }
+  nlUnitMatrix(c);
+  nlRotateAZ(c, uint32_t(int32_t(w.ld(CharacterWork::angle))));
+  const ee_f32 sx = c.ld(f.screen, ProjectedPoint::x);
+  const ee_f32 sy = c.ld(f.screen, ProjectedPoint::y);
+  const ee_f32 depth = depth_of(c, work, -2);
+  const uint32_t fall = uint32_t(ee_fpu_cvt_w_s(kBarAlphaStep * single(t)));
+  const uint32_t colour = (255 - fall) << 24 | kWhite;
+  const ee_f32 ends[kBarVertices] = {near, near, far, far};
+  const ee_f32 sides[kBarVertices] = {half, -half, half, -half};
+  const ee_f32 us[kBarVertices] = {EE_F32_ZERO, kThreeQuarters, EE_F32_ZERO, kThreeQuarters};
+  const ee_f32 vs[kBarVertices] = {EE_F32_ONE, EE_F32_ONE, kQuarter, kQuarter};
+  for (uint32_t i = 0; i < uint32_t(kBarVertices); ++i) {
+    const uint32_t v = bar + TexStripVertex::bytes * i;
+    turned_vertex(c, point, v, ends[i], sides[i], sx, sy);
+    auto r = c.record<TexStripVertex>(v);
+    r.st(TexStripVertex::z, depth);
+    r.st(TexStripVertex::u, us[i]);
+    r.st(TexStripVertex::v, vs[i]);
+    r.st(TexStripVertex::colour, colour);
+  }
+  SetBlendingMode(c, kBlendAdd);
+  nlDispStripTexTrnsl(c, kBarVertices, bar, w.ld(CharacterWork::cellbase));
+  SetBlendingMode(c, kBlendPlain);
+}
+
 void HitEff173Draw(Core& c, uint32_t work) { disc_with_ring(c, work, core_addr(c, brc_sym_DiscAlpha173), 30, 70); }
 
 void HitEff175Draw(Core& c, uint32_t work) { disc_with_ring(c, work, core_addr(c, brc_sym_DiscAlpha175), 25, 40); }
@@ -196,6 +253,13 @@ void HitEffSlashSplashDraw(Core& c, uint32_t work) {
 void HitEffHandFightSplashDraw(Core& c, uint32_t work) {
   const uint32_t a = c.ld(work, CharacterWork::alpha);
   splash(c, work, kBlendPlain, single(1), {a << 24 | kWhite, a << 24 | kWhite, (a >> 1) << 24 | kWhite, kWhite});
+}
+
+// No act installs it; a work whose draw function the game's data sets to it draws this.
+void HitEffSDashSplashDraw(Core& c, uint32_t work) {
+  const uint32_t a = c.ld(work, CharacterWork::alpha);
+  splash(c, work, kBlendAdd, kOneAndAHalf,
+         {a << 24 | 0xC0C0FF, (a >> 1) << 24 | 0x8080FF, (a >> 1) << 24 | 0x4040FF, 0x0000FF});
 }
 
 void LightningCenterEffectDraw(Core& c, uint32_t work) {
@@ -237,11 +301,13 @@ void HamonEffectDraw(Core& c, uint32_t work) {
 namespace {
 const core_fn_def kFunctions[] = {
     CORE_FN_AS(ActFn, HitEff172Draw, 0x156000),
+    CORE_FN_AS(ActFn, HitEff172Draw2, 0x1561C0),
     CORE_FN_AS(ActFn, HitEff173Draw, 0x156458),
     CORE_FN_AS(ActFn, HitEff174Draw, 0x1565B8),
     CORE_FN_AS(ActFn, HitEff175Draw, 0x1567F0),
     CORE_FN_AS(ActFn, HitEffSlashSplashDraw, 0x156950),
     CORE_FN_AS(ActFn, HitEffHandFightSplashDraw, 0x156A70),
+    CORE_FN_AS(ActFn, HitEffSDashSplashDraw, 0x1577B8),
     CORE_FN_AS(ActFn, LightningCenterEffectDraw, 0x155E88),
     CORE_FN_AS(ActFn, HamonEffectDraw, 0x154F48),
 };

@@ -105,7 +105,8 @@ TEST(EffectDrawers, TheLightningCentreFadesOverSixteenFields) {
 }
 
 // The splash dots: a small disc and a halo to 10 pixels, one behind the work, their colours from the
-// work's alpha; the slash's red and added, the hand fight's white and plain.
+// work's alpha; the slash's red and added, the hand fight's white and plain, the sky dash's blue and
+// added, its edge at half the alpha.
 TEST(EffectDrawers, SplashDotsTakeTheirColoursFromTheAlpha) {
   struct Case {
     const char* what;
@@ -119,6 +120,8 @@ TEST(EffectDrawers, SplashDotsTakeTheirColoursFromTheAlpha) {
        100u << 24 | 0xFF0000, 0xFF0000},
       {"hand fight", &HitEffHandFightSplashDraw, BLEND_NORMAL, 1, 200u << 24 | 0xFFFFFF, 200u << 24 | 0xFFFFFF,
        100u << 24 | 0xFFFFFF, 0xFFFFFF},
+      {"sky dash", &HitEffSDashSplashDraw, kAdditive, 1.5f, 200u << 24 | 0xC0C0FF, 100u << 24 | 0x8080FF,
+       100u << 24 | 0x4040FF, 0x0000FF},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -270,10 +273,62 @@ TEST(EffectDrawers, TheThinBarTakesItsLengthFromTheXScale) {
   }
 }
 
+// The growing bar: up to field 20 from (2t + 20) to (40t + 150) x zoom x (x scale / 1000), 10 x zoom
+// either side; past it swelling to k (u + 12) x zoom either side (u = t - 10, k = 0.8u + 1), from
+// (2.99 - 2.7 / k^2) to 3 times zoom x (x scale); turned by the work's angle, 2 in front of the work,
+// white with its alpha falling 6.4 a field, the picture from its bottom to a quarter, three quarters
+// across; added, then plain.
+TEST(EffectDrawers, TheGrowingBarSwellsPastItsTwentiethField) {
+  struct Case {
+    int16_t t, xs, angle;
+    double near, far, half;
+    uint32_t alpha;  // 255 - trunc(6.4t)
+  };
+  const double k = 0.8 * 14 + 1;  // field 24
+  const Case cases[] = {
+      {3, 1000, 0, 26, 270, 10, 236},
+      {20, 500, 0, 30, 475, 10, 127},
+      {24, 100, 0, (2.99 - 2.7 / (k * k)) * 100, 300, k * 26, 102},
+      {3, 1000, 0x4000, 26, 270, 10, 236},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t << " x scale " << c.xs << " angle " << c.angle);
+    drawer f(&HitEff172Draw2);
+    draw_kit::plain_image(f.c, kPicture, 6, 5);  // 64 x 32
+    PXF_Entry(f.c, kPicture, kSlot, -1, 0);
+    auto w = f.c.record<CharacterWork>(f.w);
+    w.st(CharacterWork::cellbase, kSlot);
+    w.st(CharacterWork::cellno, int16_t(0));
+    w.st(CharacterWork::loadedcell, int16_t(-1));
+    w.st(CharacterWork::scalex, c.xs);
+    w.st(CharacterWork::angle, c.angle);
+    const auto drawn = f.draw(c.t, 0);
+    ASSERT_EQ(drawn.size(), 1u);
+    const draw_trace::prim& p = drawn[0];
+    EXPECT_EQ(p.k, kind::strip);
+    EXPECT_EQ(p.slot, kSlot);
+    ASSERT_EQ(p.v.size(), 4u);
+    EXPECT_EQ(p.depth, 98.0f);
+    EXPECT_EQ(p.alpha, kAdditive);
+    EXPECT_EQ(f.c.ld_u64(brc_sym_BlendWord), BLEND_NORMAL);
+    const double along[4] = {c.near, c.near, c.far, c.far}, across[4] = {c.half, -c.half, c.half, -c.half};
+    const float u[4] = {0, 48, 0, 48}, v[4] = {32, 32, 8, 8};
+    const bool turned = c.angle == 0x4000;  // a quarter turn: (x, y) to (-y, x)
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(in_pixel(p.v[i].x, f.cx() + (turned ? -across[i] : along[i]))) << i << ": " << p.v[i].x;
+      EXPECT_TRUE(in_pixel(p.v[i].y, f.cy() + (turned ? along[i] : across[i]))) << i << ": " << p.v[i].y;
+      EXPECT_EQ(p.v[i].u, u[i]) << i;
+      EXPECT_EQ(p.v[i].v, v[i]) << i;
+      EXPECT_EQ(p.v[i].rgba >> 24, rgb_conv2(c.alpha << 24 | 0xFFFFFF) >> 24) << i << ": not the work's alpha";
+    }
+  }
+}
+
 // Without the shared vertex list no drawer draws.
 TEST(EffectDrawers, NothingWithoutTheVertexList) {
   for (void (*fn)(Core&, uint32_t) : {&HamonEffectDraw, &LightningCenterEffectDraw, &HitEffSlashSplashDraw,
-                                      &HitEffHandFightSplashDraw, &HitEff173Draw, &HitEff175Draw}) {
+                                      &HitEffHandFightSplashDraw, &HitEffSDashSplashDraw, &HitEff173Draw,
+                                      &HitEff175Draw}) {
     drawer f(fn);
     f.c.st_u32(core_addr(f.c, brc_sym_PolyEffVertex), 0);
     EXPECT_TRUE(f.draw(4).empty());
