@@ -1,9 +1,10 @@
 // Tests only: the winner screen over the screens' kit. Its disc holds the winner file (184: a table
 // naming one picture list of kSets small pictures for every entry the screen links, so the states'
-// slots 0..29 and the winner's and comment pictures are filled) and the winners' VS files (165 to
-// 183); its executable the six states' symbols and the winner screen's tables: the 13 sprite
-// records' template, the 200 bytes of the ten lines, the four overlay attributes, an empty sprite
-// script, and the rows neither release gives at the kit's places. `fight` plants a decided arcade
+// slots 0..29 and the winner's and comment pictures are filled) and the modes kit's VS disc (the
+// winners' VS files 166 to 183, ChallengerFlag); its executable the six states' symbols and the
+// winner screen's tables: the 13 sprite records' template, the 200 bytes of the ten lines, the four
+// overlay attributes, an empty sprite script, and the rows neither release gives at the kit's
+// places. `fight` plants a decided arcade
 // fight by its outcome (the flag word the first state then books).
 //
 //   class Winner : public winner_kit::winner_test {};
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/modes/modes_kit.h"
 #include "testing/screen_kit.h"
 
 namespace winner_kit {
@@ -29,7 +31,7 @@ inline constexpr uint32_t kWork = 0x1CC0000;
 inline constexpr uint32_t kDial = 0x1CC0100;
 inline constexpr uint32_t kLinesInit = 0x1CC1000;
 inline constexpr uint32_t kRestartCount = 0x1CC1100;
-inline constexpr uint32_t kChallenger = 0x1CC1110;
+inline constexpr uint32_t kChallenger = modes_kit::kChallenger;  // the modes kit gives it
 // The six states' code addresses in the executable's symbol table (state k at kStateCode + 16 k).
 inline constexpr uint32_t kStateCode = 0x1F9000;
 inline constexpr const char* kStateNames[] = {"WinnerMainFirst",    "WinnerMainWin",      "WinnerMainSkipWinner",
