@@ -11,6 +11,8 @@
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/battle/timeline_kit.h"
+#include "game/draw/fades.h"
+#include "game/draw/rows/fades.h"
 #include "game/draw/rows/fonts.h"
 #include "game/draw/fonts.h"
 #include "game/draw/textures.h"
@@ -53,6 +55,7 @@ class VsScreen : public modes_kit::modes_test {
     return run_until([](const field_record& r) { return r.job == 23; }, 40);
   }
   uint32_t work() { return modes_kit::kVsWork; }
+  void steps_into_the_fight();
   uint32_t source(int32_t slot) { return c().ld(pxf_slot_at(c(), slot), PxfSlot::source); }
   // A texture set's header in the VS common file: list `id`'s set k.
   uint32_t common_set(uint32_t id, uint32_t k) {
@@ -120,6 +123,17 @@ TEST_F(VsScreen, EqualFightersLoadOneFile) {
 // and the credit font's freed (the portraits' 4 and 7 are not).
 TEST_F(VsScreen, TheStepsRunIntoTheFight) {
   ASSERT_FALSE(open().empty());
+  steps_into_the_fight();
+}
+
+// The attract demo's fight takes the same road.
+TEST_F(VsScreen, TheDemoFightTakesTheSameRoad) {
+  ASSERT_FALSE(open().empty());
+  c().st(brc_sym_g_info, GameInfo::demo, uint8_t(1));
+  steps_into_the_fight();
+}
+
+void VsScreen::steps_into_the_fight() {
   trace_draws = false;
   const uint32_t fonts = core_addr(c(), brc_sym_CreditFontSlots);
   std::vector<int32_t> font_slots;
@@ -140,6 +154,29 @@ TEST_F(VsScreen, TheStepsRunIntoTheFight) {
     EXPECT_EQ(source(slot), 0u) << "slot " << slot << " freed";
   EXPECT_NE(source(4), 0u);
   EXPECT_NE(source(7), 0u);
+}
+
+// With a fade still running when the closing step begins, the closing picture is held: drawn from
+// the step's own four position words, which nothing sets (the left plate at 0, not at 30), until the
+// fade ends.
+TEST_F(VsScreen, TheClosingPictureWaitsForAFade) {
+  ASSERT_FALSE(open().empty());
+  trace_draws = false;
+  run(VS_BANDS_FIELDS + VS_BARS_FIELDS + VS_PLATES_FIELDS);
+  const uint32_t fade = core_addr(c(), brc_sym_FadeState);
+  c().st(fade, FadeState::end_flag, 0);
+  trace_draws = true;
+  const field_record held = step();
+  ASSERT_TRUE(held.trap.empty()) << held.trap;
+  EXPECT_EQ(held.job, 23);
+  EXPECT_EQ(held.step, VS_STEP_CLOSE);
+  std::vector<float> plates;
+  for (const draw_trace::prim& p : held.prims)
+    if (p.slot == 0) plates.push_back(p.x0());
+  ASSERT_EQ(plates.size(), 2u);
+  EXPECT_EQ(plates[0], 0.0f);
+  c().st(fade, FadeState::end_flag, 1);
+  EXPECT_EQ(step().job, VS_FIGHT_JOB);
 }
 
 // A second player's Start during the screen brings a challenger in: the flag is set at once, the

@@ -1,4 +1,4 @@
-// Tests only: the winner screen over the screens' kit. Its disc holds the winner file (184: a table
+// Tests only: the winner screen over the modes kit's screens. Its disc holds the winner file (184: a table
 // naming one picture list of kSets small pictures for every entry the screen links, so the states'
 // slots 0..29 and the winner's and comment pictures are filled) and the modes kit's VS disc (the
 // winners' VS files 166 to 183, ChallengerFlag); its executable the six states' symbols and the
@@ -62,10 +62,10 @@ enum class outcome {
   drawn,    // both fighters knocked out together: 0x0C
 };
 
-class winner_test : public screen_kit::screen_test {
+class winner_test : public modes_kit::modes_test {
  protected:
-  // The winner file, the VS files and the executable's tables, then the screen kit's boot to the
-  // title; the neighbours' stand-ins installed.
+  // The winner file and the executable's tables, then the modes kit's boot to the title (with its
+  // VS disc); the neighbours' stand-ins installed.
   void open_winner();
   // A decided arcade fight of character 3 (side 0, human) against character 7 (side 1, the
   // computer) by its outcome, in the mode word given (arcade side 0 by default).
