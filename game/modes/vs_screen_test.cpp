@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/fight_files.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/round_flow.h"
@@ -16,6 +17,7 @@
 #include "game/draw/rows/fonts.h"
 #include "game/draw/fonts.h"
 #include "game/draw/textures.h"
+#include "game/menus/road_kit.h"
 #include "game/modes/modes_kit.h"
 #include "game/modes/rows/vs_screen.h"
 #include "game/records/credit.h"
@@ -279,6 +281,57 @@ TEST_F(VsScreen, ThePlatesStepDrawsBothSides) {
   for (size_t i = want.size(); i < sprites.size(); ++i) emblems.push_back(sprites[i].slot);
   EXPECT_EQ(emblems, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_Player1Block)) != 0, true) << "the fight's files queued";
+}
+
+// The VS road from the boot: the real title, the VS screen and the fight's jobs. The screen's second
+// step queued the fighters' files while it played, so the fight's set-up finds them read and queues
+// only its own (the stage, the voices), none of the fighters' files.
+class VsRoad : public screen_kit::screen_test {};
+
+TEST_F(VsRoad, TheScreenLeadsIntoTheFight) {
+  road_kit::vs_road::disc(disc());
+  ASSERT_NO_FATAL_FAILURE(open_screen());
+  std::vector<std::string> calls;
+  road_kit::vs_road::fakes(host_, calls);
+  road_kit::vs_road::course course;
+  trace_draws = false;
+  std::vector<std::pair<uint32_t, std::string>> lines;
+  const uint32_t loader = core_addr(c(), brc_sym_FileLoader);
+  int32_t fight_files = -1;
+  std::vector<int32_t> fight_list;  // the files the fight's set-up queued
+  for (uint32_t n = 0; n < 600 && (lines.empty() || lines.back().second != "job 31 -> 32 GameMain"); ++n) {
+    const int32_t was = job();
+    const int32_t written = c().ld(loader, FileLoader::write);
+    const field_record f = step(course.next(c(), host_.field));
+    ASSERT_TRUE(f.trap.empty()) << f.trap;
+    if (was == VS_FIGHT_JOB) {
+      fight_files = (c().ld(loader, FileLoader::write) - written + 10) % 10;
+      const uint32_t ring = core_addr(c(), brc_sym_FileRequest);
+      for (int32_t k = written; k != c().ld(loader, FileLoader::write); k = (k + 1) % 10)
+        fight_list.push_back(c().ld(FileRequestRing::entry.at(uint32_t(k)).in(ring), FileRequest::file));
+    }
+    for (const std::string& l : f.log)
+      if (l.rfind("job ", 0) == 0) lines.emplace_back(f.field, l);
+  }
+  std::vector<std::string> texts;
+  for (const auto& [field, l] : lines) texts.push_back(l);
+  const std::vector<std::string> want = {"job 21 -> 22 VsScrLoad", "job 22 -> 23 VsScrMain", "job 23 -> 30 GameInit",
+                                         "job 30 -> 31 GameLoad", "job 31 -> 32 GameMain"};
+  ASSERT_GE(texts.size(), want.size()) << testing::PrintToString(texts);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - long(want.size()), texts.end()), want);
+  const auto at = [&](const std::string& l) {
+    for (const auto& [field, t] : lines)
+      if (t == l) return field;
+    return 0u;
+  };
+  EXPECT_EQ(at("job 23 -> 30 GameInit") - at("job 22 -> 23 VsScrMain"), 359u);
+  EXPECT_EQ(c().ld(core_addr(c(), brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)), road_kit::vs_road::kRight);
+  ASSERT_GE(fight_files, 1) << "the stage and the voices at least";
+  for (const int32_t file : fight_list)
+    for (const int32_t id : {road_kit::vs_road::kLeft, road_kit::vs_road::kRight}) {
+      EXPECT_NE(file, FIGHT_FILE_SKILL + id) << testing::PrintToString(fight_list);
+      EXPECT_NE(file / 2, (FIGHT_FILE_CHARACTER + 2 * id) / 2) << testing::PrintToString(fight_list);
+    }
 }
 
 }  // namespace vs_screen_test
