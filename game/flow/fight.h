@@ -8,6 +8,7 @@
 #include <span>
 
 #include "game/battle/fight_end.h"
+#include "game/battle/fight_files.h"
 #include "game/runtime/functions.h"
 #include "game/runtime/module.h"
 
@@ -15,17 +16,11 @@ inline constexpr int32_t JOB_GAME_INIT = 30;
 inline constexpr int32_t JOB_GAME_MAIN = 32;
 inline constexpr int32_t JOB_GAME_END = 33;
 
-// The archive files of a fight: a character's two files (by bit 1 of its kind byte), its skill
-// file, the common effects.
-inline constexpr int32_t FIGHT_FILE_CHARACTER = 203;  // + 2 c, + 1 when kind bit 1 is clear
-inline constexpr int32_t FIGHT_FILE_SKILL = 186;      // + c
-inline constexpr int32_t FIGHT_FILE_EFFECT_COMMON = 157;
 
 void GameInit(Core& c);
 void GameLoad(Core& c);
 void GameMain(Core& c);
 void GameEnd(Core& c);
-void ForeStellPlayer(Core& c);
 void ForeStellVoiceLoad(Core& c);
 void GameLoad_Skill(Core& c);
 void InitExCollisionWork(Core& c);

@@ -73,8 +73,6 @@ constexpr text_pool<std::size(kTexts)> kPool(kTexts);
 static_assert(kPool.size <= 32, "the texts outgrow their row in game/system/fight_jobs.rows");
 enum : uint32_t { kNowLoading, kIstDanger };
 
-// The loaded-file slots of a fight's blocks.
-constexpr int32_t kSlotPlayer1 = 0, kSlotPlayer2 = 1, kSlotSkill1 = 5, kSlotSkill2 = 6;
 constexpr uint32_t kLoadingBlink = 0x20;  // "NOW LOADING" shows while this bit of the field counter is set
 constexpr int32_t kNoBoss = -1;
 constexpr uint8_t kBossSideState = 9, kTensionSideState = 10;
@@ -108,18 +106,6 @@ void set_word(Core& c, Row row, uint32_t v) {
 }
 int32_t character(Core& c, uint32_t side) {
   return c.ld(core_addr(c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(side));
-}
-
-// A side's character file: one of two by bit 1 of its kind byte.
-int32_t character_file(Core& c, uint32_t side) {
-  const uint8_t kind = c.ld(brc_sym_userinfo, UserInfo::character_kind.at(side));
-  return FIGHT_FILE_CHARACTER + 2 * character(c, side) + ((kind & 2) == 0 ? 1 : 0);
-}
-
-template <class Row>
-void queue(Core& c, int32_t file, int32_t slot, Row into) {
-  const uint32_t block = FileReadSelect(c, file, slot);
-  set_word(c, into, block);
 }
 
 // The Pause states that hold the battle step: the menu's two and the pause screens 0x80..0x8F.
@@ -309,26 +295,6 @@ void GameInit(Core& c) {
   JobNext(c);
 }
 
-void ForeStellPlayer(Core& c) {
-  Read_Playdat(c);
-  const int32_t skill_a = FIGHT_FILE_SKILL + character(c, 0);
-  const int32_t skill_b = FIGHT_FILE_SKILL + character(c, 1);
-  const int32_t f = character_file(c, 1);
-  const int32_t g = character_file(c, 0);
-  // The smaller file number first: the disc reads forwards.
-  if (f < g) {
-    queue(c, skill_b, kSlotSkill2, brc_sym_SkillRef2Block);
-    queue(c, skill_a, kSlotSkill1, brc_sym_SkillRef1Block);
-    queue(c, f, kSlotPlayer2, brc_sym_Player2Block);
-    queue(c, g, kSlotPlayer1, brc_sym_Player1Block);
-  } else {
-    queue(c, skill_a, kSlotSkill1, brc_sym_SkillRef1Block);
-    queue(c, skill_b, kSlotSkill2, brc_sym_SkillRef2Block);
-    queue(c, g, kSlotPlayer1, brc_sym_Player1Block);
-    queue(c, f, kSlotPlayer2, brc_sym_Player2Block);
-  }
-}
-
 void ForeStellVoiceLoad(Core& c) {
   VoiceLoad(c, 0);
   VoiceLoad(c, 1);
@@ -433,7 +399,7 @@ const core_data kData[] = {kPool.data(brc_sym_FightTexts)};
 
 const core_fn_def kFunctions[] = {
     core_fn_job(30, CORE_FN(GameInit, 0)), core_fn_job(31, CORE_FN(GameLoad, 0)),
-    core_fn_job(32, CORE_FN(GameMain, 0)), core_fn_job(33, CORE_FN(GameEnd, 0)), CORE_FN(ForeStellPlayer, 0),
+    core_fn_job(32, CORE_FN(GameMain, 0)), core_fn_job(33, CORE_FN(GameEnd, 0)),
     CORE_FN(ForeStellVoiceLoad, 0), CORE_FN(GameLoad_Skill, 0), CORE_FN(InitExCollisionWork, 0),
     };
 }  // namespace

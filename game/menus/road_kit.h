@@ -11,6 +11,8 @@
 //   opening_road: the boot, the title with the title flag 0x8 planted and its idle count planted
 //     ten fields short of the time-out, whose attract turn is the opening film (jobs 4 and 5), then
 //     the title again.
+//   vs_road: the boot, the title, a versus fight planted and the VS screen (21 to 23) whole, the
+//     fight's jobs.
 //
 //   screen_kit::screen_disc d;        // or a screen test's disc()
 //   road_kit::title_road::disc(d);
@@ -65,9 +67,13 @@
 #include "game/modes/modes_kit.h"
 #include "game/modes/rows/title.h"
 #include "game/not_built.h"
+#include "game/records/player.h"
+#include "game/records/rows/player.h"
 #include "game/runtime/module.h"
 #include "game/flow/fight.h"
+#include "game/system/game_info.h"
 #include "game/system/jobs.h"
+#include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/battle/sound_effects.h"
@@ -331,6 +337,48 @@ struct opening_road {
   // No pad pressed and nothing planted: the first title after the boot hands over to the film.
   struct course {
     screen_kit::held next(Core&, uint32_t) { return {}; }
+  };
+};
+
+// ---- The VS road: title -> VS screen -> fight ------------------------------------------------------
+
+// The title road's disc and fakes with the modes kit's VS disc. The course plants the title flag 0x1
+// as the title road does, and at the title's main job a versus fight of characters 3 and 7, changing
+// to the VS screen (21); its 358 fields and its closing field run into the fight's jobs.
+struct vs_road {
+  static constexpr int32_t kLeft = 3, kRight = 7;
+
+  static void disc(screen_kit::screen_disc& d) {
+    title_road::disc(d);
+    modes_kit::vs_disc(d);
+  }
+  static void fakes(core_host& h, std::vector<std::string>& calls) { title_road::fakes(h, calls); }
+
+  struct course {
+    bool flagged = false, sent = false, staged = false;
+    screen_kit::held next(Core& c, uint32_t) {
+      const uint32_t at = core_addr(c, brc_sym_JobMode);
+      const int32_t job = c.ld(at, JobState::mode);
+      if (!flagged && job == int32_t(TITLE_JOB)) {
+        c.st_u32(core_addr(c, brc_sym_TitleFlags), TITLE_FLAG_STARTED);
+        flagged = true;
+      }
+      if (!sent && job == title_road::kTitleMainJob) {
+        c.st(brc_sym_g_info, GameInfo::mode, 0x803u);
+        const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
+        c.st(ids, PlayerCharacterId::side.at(0), int16_t(kLeft));
+        c.st(ids, PlayerCharacterId::side.at(1), int16_t(kRight));
+        c.st(at, JobState::mode, 21);
+        c.st(at, JobState::step, 0);
+        c.st(at, JobState::timer, 0);
+        sent = true;
+      }
+      if (job == 30 && !staged) {
+        c.st_u32(core_addr(c, brc_sym_StageNumber), 0);
+        staged = true;
+      }
+      return {};
+    }
   };
 };
 

@@ -60,6 +60,8 @@
 #include "game/modes/survival.h"
 #include "game/modes/title.h"
 #include "game/modes/training.h"
+#include "game/modes/vs_screen.h"
+#include "host/common/le.h"
 #include "game/runtime/addresses.h"
 #include "game/runtime/core.h"
 #include "game/runtime/frame.h"
@@ -138,6 +140,33 @@ void sound_test_tables(Core& c, uint32_t texts, uint32_t tables) {
     c.st(row, MusicRow::caption, put(kCaptions[e]));
   }
   for (uint32_t i = 0; i < 5; ++i) c.st_u32(tables + 4 * i, uint32_t(kSoundTestVolumes[i]));
+}
+
+uint32_t vs_list_offset(uint32_t id) {
+  const uint32_t common = screen_kit::set_offset(kVsCommonSets, kVsCommonSets, 2, 2);
+  const uint32_t character = screen_kit::set_offset(kVsCharacterSets, kVsCharacterSets, 2, 2);
+  return id == 0 ? kVsListAt : kVsListAt + common + (id - 1) * character;
+}
+
+void vs_disc(screen_kit::screen_disc& d) {
+  brc_test::bytes common(kVsListAt, 0);
+  for (uint32_t id = 0; id <= 18; ++id) le_put_u32(&common[4 * id], vs_list_offset(id));
+  le_put_u32(&common[4 * 19], 0xFFFFFFFF);
+  for (uint32_t id = 0; id <= 18; ++id) {
+    const brc_test::bytes list =
+        screen_kit::screen_file(id == 0 ? kVsCommonSets : kVsCharacterSets, 2, 2, uint8_t(0x10 * (id % 8)));
+    common.insert(common.end(), list.begin(), list.end());
+  }
+  d.add_file(VS_COMMON_FILE, common);
+  for (int32_t id = 1; id <= 18; ++id) d.add_file(VS_COMMON_FILE + id, screen_kit::screen_file(1));
+  d.add_file(VS_SOUND_FILE, title_kit::filler(2048, uint8_t(VS_SOUND_FILE)));
+  d.extend_executable([](brc_test::boot_image& img) {
+    img.symbol("VsScreenWork", kVsWork, VsScreenWork::bytes);
+    img.symbol("ChallengerFlag", kChallenger, 4);
+    brc_test::bytes offsets(VsNameOffsets::bytes, 0);
+    for (uint32_t id = 0; id <= 18; ++id) le_put_u32(&offsets[4 * id], uint32_t(name_offset(id)));
+    img.data("VsNameOffsets", kNameOffsets, offsets);
+  });
 }
 
 std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, bool arcade_stage) {

@@ -2,7 +2,9 @@
 // calls them, the menus' above all: each written from what its function is documented to leave and
 // grouped by the header that declares it; and the data of the modes' tables that the executable
 // holds (the move list's, the sound test's). The issue that builds a mode deletes the fakes of the
-// functions it builds here (a fake for a built function fails its test).
+// functions it builds here (a fake for a built function fails its test). And the modes' screens'
+// fixture over the screens' kit (`modes_test`): the VS files, the VS screen's sound file and name
+// offsets, and the rows neither release gives at the kit's places.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "game/runtime/record.h"
 #include "game/modes/rows/sound_test_rows.h"
 #include "testing/core_kit.h"
+#include "testing/screen_kit.h"
 
 namespace modes_kit {
 
@@ -60,5 +63,38 @@ std::vector<select_exit> select_exits(int32_t survival_job, int32_t arcade_job, 
 
 // ---- game/modes/training.h ----------------------------------------------------------------------
 inline constexpr uint32_t kTrainingRecord = 0x1C20000;  // a training record's place for the tests
+
+// ---- The modes' screens --------------------------------------------------------------------------
+
+// The places the kit's executable gives the rows neither release gives (clear of the rows, the
+// arenas and the other kits' data).
+inline constexpr uint32_t kVsWork = 0x1CC2000;
+inline constexpr uint32_t kNameOffsets = 0x1CC2200;
+inline constexpr uint32_t kChallenger = 0x1CC1110;
+// The right name picture's x offset the executable gives character id k.
+inline constexpr int32_t name_offset(uint32_t id) { return int32_t(3 * id + 1); }
+// The VS common file's shared sets (slots 0..3) and each character's three (its portrait, name and
+// strip), all of 4 x 4 texels; each character's own VS file holds one set.
+inline constexpr uint32_t kVsCommonSets = 4;
+inline constexpr uint32_t kVsCharacterSets = 3;
+inline constexpr uint32_t kVsListAt = 0x100;  // the common file's first list, after its table
+// Where character id k's list (0: the shared sets) starts in the common file.
+uint32_t vs_list_offset(uint32_t id);
+// Where set k of a list lies within it.
+inline uint32_t vs_set_offset(uint32_t sets, uint32_t k) { return screen_kit::set_offset(sets, k, 2, 2); }
+
+// The disc a run through the VS screen needs: the common VS file (165), one VS file per character
+// (166 to 183), the screen's sound file (26), and in the executable the name offsets and the
+// symbols of VsScreenWork, VsNameOffsets and ChallengerFlag at the places above.
+void vs_disc(screen_kit::screen_disc& d);
+
+// A screens' test with the VS disc; `open_modes` boots it to the title.
+class modes_test : public screen_kit::screen_test {
+ protected:
+  void open_modes(int card1 = 1, int card2 = 1) {
+    vs_disc(disc());
+    ASSERT_NO_FATAL_FAILURE(open_screen(card1, card2));
+  }
+};
 
 }  // namespace modes_kit

@@ -90,20 +90,18 @@ brc_test::bytes line_bytes() {
 
 void winner_test::open_winner() {
   add_file(184, winner_file());
-  for (int32_t k = 0; k <= 18; ++k) add_file(165 + k, screen_kit::screen_file(1));
   extend_executable([](brc_test::boot_image& img) {
     for (uint32_t k = 0; k < std::size(kStateNames); ++k) img.function(kStateNames[k], kStateCode + 0x10 * k);
     img.symbol("WinnerWork", kWork, WinnerWork::bytes);
     img.symbol("KoCountdown", kDial, KoCountdown::bytes);
     img.data("WinnerLinesInit", kLinesInit, line_bytes());
     img.symbol("QuickRestartCount", kRestartCount, 4);
-    img.symbol("ChallengerFlag", kChallenger, 4);
     img.data("", brc_test::row_addr(brc_sym_WinnerTemplate), template_bytes());
     brc_test::bytes attributes(16, 0);
     for (uint32_t i = 0; i < 4; ++i) le_put_u32(&attributes[4 * i], kAttributes[i]);
     img.data("", brc_test::row_addr(brc_sym_FlickerAttributes), attributes);
   });
-  ASSERT_NO_FATAL_FAILURE(open_screen());
+  ASSERT_NO_FATAL_FAILURE(open_modes());
   battle_kit::kit_timeline(c(), core_addr(c(), brc_sym_WinnerScript), {});
 }
 

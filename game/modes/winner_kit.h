@@ -1,9 +1,10 @@
-// Tests only: the winner screen over the screens' kit. Its disc holds the winner file (184: a table
+// Tests only: the winner screen over the modes kit's screens. Its disc holds the winner file (184: a table
 // naming one picture list of kSets small pictures for every entry the screen links, so the states'
-// slots 0..29 and the winner's and comment pictures are filled) and the winners' VS files (165 to
-// 183); its executable the six states' symbols and the winner screen's tables: the 13 sprite
-// records' template, the 200 bytes of the ten lines, the four overlay attributes, an empty sprite
-// script, and the rows neither release gives at the kit's places. `fight` plants a decided arcade
+// slots 0..29 and the winner's and comment pictures are filled) and the modes kit's VS disc (the
+// winners' VS files 166 to 183, ChallengerFlag); its executable the six states' symbols and the
+// winner screen's tables: the 13 sprite records' template, the 200 bytes of the ten lines, the four
+// overlay attributes, an empty sprite script, and the rows neither release gives at the kit's
+// places. `fight` plants a decided arcade
 // fight by its outcome (the flag word the first state then books).
 //
 //   class Winner : public winner_kit::winner_test {};
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/modes/modes_kit.h"
 #include "testing/screen_kit.h"
 
 namespace winner_kit {
@@ -29,7 +31,7 @@ inline constexpr uint32_t kWork = 0x1CC0000;
 inline constexpr uint32_t kDial = 0x1CC0100;
 inline constexpr uint32_t kLinesInit = 0x1CC1000;
 inline constexpr uint32_t kRestartCount = 0x1CC1100;
-inline constexpr uint32_t kChallenger = 0x1CC1110;
+inline constexpr uint32_t kChallenger = modes_kit::kChallenger;  // the modes kit gives it
 // The six states' code addresses in the executable's symbol table (state k at kStateCode + 16 k).
 inline constexpr uint32_t kStateCode = 0x1F9000;
 inline constexpr const char* kStateNames[] = {"WinnerMainFirst",    "WinnerMainWin",      "WinnerMainSkipWinner",
@@ -60,10 +62,10 @@ enum class outcome {
   drawn,    // both fighters knocked out together: 0x0C
 };
 
-class winner_test : public screen_kit::screen_test {
+class winner_test : public modes_kit::modes_test {
  protected:
-  // The winner file, the VS files and the executable's tables, then the screen kit's boot to the
-  // title; the neighbours' stand-ins installed.
+  // The winner file and the executable's tables, then the modes kit's boot to the title (with its
+  // VS disc); the neighbours' stand-ins installed.
   void open_winner();
   // A decided arcade fight of character 3 (side 0, human) against character 7 (side 1, the
   // computer) by its outcome, in the mode word given (arcade side 0 by default).

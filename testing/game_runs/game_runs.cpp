@@ -93,6 +93,8 @@ const game_run kRuns[] = {
      open_road<road_kit::title_road>, 32, 600},
     {"opening", "the opening road: the title's attract turn, the opening film whole, the title again",
      open_road<road_kit::opening_road>, 8, 2800},
+    {"vs-road", "the VS road: the title, a versus fight planted, the VS screen whole, the fight",
+     open_road<road_kit::vs_road>, 32, 405},
 };
 
 // "f<field> <State Hash>" and then each region's name and hash.
