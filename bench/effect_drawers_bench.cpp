@@ -292,20 +292,10 @@ struct drawn_inputs {
   }
   static work of(Core& c, uint32_t w, drawer_fn fn) {
     auto r = c.record<CharacterWork>(w);
-    return {fn,
-            r.ld(CharacterWork::posx),
-            r.ld(CharacterWork::posy),
-            r.ld(CharacterWork::actvalue2),
-            r.ld(CharacterWork::pushx),
-            r.ld(CharacterWork::priority),
-            r.ld(CharacterWork::acttime),
-            r.ld(CharacterWork::scalex),
-            r.ld(CharacterWork::scaley),
-            r.ld(CharacterWork::angle),
-            r.ld(CharacterWork::celloffsetx),
-            r.ld(CharacterWork::celloffsety),
-            r.ld(CharacterWork::direction),
-            r.ld(CharacterWork::alpha)};
+    using W = CharacterWork;
+    return {fn, r.ld(W::posx), r.ld(W::posy), r.ld(W::actvalue2), r.ld(W::pushx), r.ld(W::priority),
+            r.ld(W::acttime), r.ld(W::scalex), r.ld(W::scaley), r.ld(W::angle), r.ld(W::celloffsetx),
+            r.ld(W::celloffsety), r.ld(W::direction), r.ld(W::alpha)};
   }
 };
 
