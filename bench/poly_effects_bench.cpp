@@ -18,6 +18,7 @@
 #include "bench/bench_util.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/anime.h"
+#include "game/battle/commands.h"
 #include "game/battle/effects.h"
 #include "game/battle/player.h"
 #include "game/records/battle.h"
@@ -216,6 +217,14 @@ void BM_PolyEffectsField(benchmark::State& state) {
     state.SkipWithError("the plain field drew something");
     return;
   }
+  // A motion table left all zero reads as "any" and walks on through guest memory, which would make
+  // the players' pass the plain field's cost: every table holds the kit's one step no idle stick matches.
+  for (poly_field* f : {&with, &plain})
+    for (uint32_t at : battle_kit::command_tables(f->c))
+      if (f->c.ld(at, CommandStep::flags) == 0) {
+        state.SkipWithError("a motion command table is empty");
+        return;
+      }
   const double n = double(state.iterations());
   state.counters["plain_us"] = t_plain / n * 1e6;
   state.counters["floor_us"] = t_floor / n * 1e6;

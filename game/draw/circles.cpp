@@ -1,5 +1,7 @@
 // Circles, the ellipse and the textured ring: vertices from the sine table (or, for the half-detail
-// circle, from the sine of 45 degrees), each coordinate a product and then a sum in EE singles.
+// circle, from the sine of 45 degrees), each coordinate a product and then a sum in EE singles. The
+// table's word over 16,384 is taken by its exponent alone (nlSin, nlCos), which gives the divide's
+// single for every word, without the divide.
 #include "game/draw/circles.h"
 
 #include "game/draw/draw_list.h"
@@ -89,8 +91,8 @@ void fan_centre(Core& c, const shape& s, point centre) {
 // The 66-vertex ring strip of 32 segments between the inner radii (ix, iy) and the outer (ox, oy).
 void ring(Core& c, const shape& s, ee_f32 ix, ee_f32 iy, ee_f32 ox, ee_f32 oy) {
   for (int32_t k = 0; k <= kSegments; ++k) {
-    const ee_f32 sin = G_Sin(c, edge_angle(k));
-    const ee_f32 cos = G_Cos(c, edge_angle(k));
+    const ee_f32 sin = nlSin(c, edge_angle(k));
+    const ee_f32 cos = nlCos(c, edge_angle(k));
     put_pair(c, s, uint32_t(k), on_edge(ix, iy, sin, cos, s.centre), on_edge(ox, oy, sin, cos, s.centre));
   }
   nlcDispStripTrnsl(c, int32_t(kRingVertices), s.area);
@@ -123,8 +125,8 @@ void CircleDraw(Core& c, uint32_t radii, uint32_t inner, uint32_t outer, uint32_
   }
   fan_centre(c, s, s.centre);
   for (int32_t k = 0; k <= kSegments; ++k) {
-    const ee_f32 sin = G_Sin(c, edge_angle(k));
-    const ee_f32 cos = G_Cos(c, edge_angle(k));
+    const ee_f32 sin = nlSin(c, edge_angle(k));
+    const ee_f32 cos = nlCos(c, edge_angle(k));
     const point q = on_edge(s.outer, s.outer, sin, cos, s.centre);
     put_xy(c, s.area + StripVertex::bytes * uint32_t(k + 1), q.x, q.y);
   }
@@ -168,8 +170,8 @@ void CircleDrawTex(Core& c, uint32_t radii, uint32_t colour, uint32_t centre, in
   const point p = centre_of(c, centre);
   c.st(area, TexStripVertex::z, rr.ld(CircleRadii::z));
   for (int32_t k = 0; k <= kSegments; ++k) {
-    const ee_f32 sin = G_Sin(c, edge_angle(k));
-    const ee_f32 cos = G_Cos(c, edge_angle(k));
+    const ee_f32 sin = nlSin(c, edge_angle(k));
+    const ee_f32 cos = nlCos(c, edge_angle(k));
     const ee_f32 u = (k & 1) == 0 ? tw : EE_F32_ZERO;
     const point in = on_edge(r, r, sin, cos, p);
     const point out = on_edge(big, big, sin, cos, p);
