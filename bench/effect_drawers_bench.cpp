@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/draw_floor.h"
 #include "game/battle/battle_kit.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
@@ -55,7 +56,7 @@ constexpr uint32_t kPicture = 0x1700000;  // a 64 x 32 picture every textured dr
 constexpr uint32_t kCells = 0x1710000;    // the fighters' cell table (only tested against 0)
 constexpr uint32_t kGcl = 0x1711000;      // their image 0: no rectangles, the anchor (128, 128)
 constexpr uint32_t kGclList = 0x1711100;
-constexpr uint32_t kArrays = 0x1780000;   // the floor's vertex arrays, 0x200 apart
+constexpr uint32_t kArrays = 0x1780000;   // the floor's vertex arrays
 constexpr uint32_t kReent = 0x1760000;    // the C library's record (rand), and its heap
 constexpr uint32_t kBreak = 0x1770000;
 constexpr int16_t kEffectSlot = 77, kFighterSlot = 78;
@@ -172,100 +173,11 @@ struct drawers_field {
   }
 };
 
-// The floor: each primitive of the traced field drawn again by its emitter, from arrays made once.
-struct floor_list {
-  struct item {
-    draw_trace::kind k;
-    int32_t slot, n;
-    uint64_t blend;
-    uint32_t at;
-  };
-  std::vector<item> items;
-  explicit floor_list(Core& c, const std::vector<draw_trace::prim>& prims) {
-    uint32_t at = kArrays;
-    for (const draw_trace::prim& p : prims) {
-      const bool textured = p.slot >= 0;
-      item it{p.k, p.slot, int32_t(p.v.size()), p.alpha, at};
-      if (p.k == draw_trace::kind::sprite) {
-        if (!textured || p.v.size() != 2) throw std::runtime_error("effect_drawers_bench: a sprite of another form");
-        // The sprite's two corners as vertices 0 and 3 of a textured quad.
-        tex_vertex(c, at, p.v[0], p.depth);
-        tex_vertex(c, at + 3 * TexStripVertex::bytes, p.v[1], p.depth);
-      } else if (p.k == draw_trace::kind::strip || p.k == draw_trace::kind::fan) {
-        for (size_t i = 0; i < p.v.size(); ++i) {
-          if (textured) {
-            tex_vertex(c, at + TexStripVertex::bytes * uint32_t(i), p.v[i], p.depth);
-          } else {
-            const uint32_t v = at + StripVertex::bytes * uint32_t(i);
-            c.st(v, StripVertex::x, ee_fpu_cvt_s_w(int32_t(p.v[i].x)));
-            c.st(v, StripVertex::y, ee_fpu_cvt_s_w(int32_t(p.v[i].y)));
-            c.st(v, StripVertex::z, ee_fpu_cvt_s_w(int32_t(p.depth)));
-            c.st(v, StripVertex::colour, p.v[i].rgba);  // the ready emitters take GS colours
-          }
-        }
-        if (textured && p.k == draw_trace::kind::fan) throw std::runtime_error("effect_drawers_bench: a textured fan");
-      } else {
-        throw std::runtime_error("effect_drawers_bench: a primitive the floor has no emitter for");
-      }
-      items.push_back(it);
-      at += 0x200;
-    }
-  }
-  // A textured vertex; the emitter halves the colour's channels, so they are doubled back.
-  static void tex_vertex(Core& c, uint32_t v, const draw_trace::vertex& d, float depth) {
-    c.st(v, TexStripVertex::x, ee_fpu_cvt_s_w(int32_t(d.x)));
-    c.st(v, TexStripVertex::y, ee_fpu_cvt_s_w(int32_t(d.y)));
-    c.st(v, TexStripVertex::z, ee_fpu_cvt_s_w(int32_t(depth)));
-    c.st(v, TexStripVertex::u, ee_fpu_cvt_s_w(int32_t(d.u)));
-    c.st(v, TexStripVertex::v, ee_fpu_cvt_s_w(int32_t(d.v)));
-    const uint32_t g = d.rgba;
-    c.st(v, TexStripVertex::colour, (g & 0x7F) << 17 | (g >> 8 & 0x7F) << 9 | (g >> 16 & 0x7F) << 1 | (g >> 24) << 25);
-  }
-  void draw(Core& c) const {
-    for (const item& it : items) {
-      c.st_u64(brc_sym_BlendWord, it.blend);
-      if (it.k == draw_trace::kind::sprite) {
-        draw_bg_sprite(c, it.at, it.slot, false);
-      } else if (it.slot >= 0) {
-        nlsDispStripTexTrnsl(c, it.n, it.at, it.slot);
-      } else if (it.k == draw_trace::kind::fan) {
-        nlcDispFanTrnsl(c, it.n, it.at);
-      } else {
-        nlcDispStripTrnsl(c, it.n, it.at);
-      }
-    }
-  }
-};
-
 void BM_EffectDrawersField(benchmark::State& state) {
   drawers_field field;
   Core& c = field.c;
-  const floor_list floor(c, field.prims);
-  double best_field = 0, best_floor = 0, total_field = 0, total_floor = 0;
-  for (auto _ : state) {
-    const auto t0 = bench_clock::now();
-    field.step();
-    const auto t1 = bench_clock::now();
-    SpriteInit(c);
-    const auto t2 = bench_clock::now();
-    floor.draw(c);
-    const auto t3 = bench_clock::now();
-    const double a = seconds(t0, t1), b = seconds(t2, t3);
-    total_field += a;
-    total_floor += b;
-    if (best_field == 0 || a < best_field) best_field = a;
-    if (best_floor == 0 || b < best_floor) best_floor = b;
-    state.SetIterationTime(a);
-  }
-  if (c.ld_s32(brc_sym_DrawCount) != int32_t(field.prims.size())) {
-    state.SkipWithError("the floor did not draw every primitive");
-    return;
-  }
-  state.counters["prims"] = double(field.prims.size());
-  state.counters["vs_floor"] = total_field / total_floor;
-  state.counters["vs_floor_best"] = best_field / best_floor;
-  state.counters["field_best_us"] = best_field * 1e6;
-  state.counters["floor_best_us"] = best_floor * 1e6;
+  const brc_bench::draw_floor floor(c, field.prims, kArrays, "effect_drawers_bench");
+  brc_bench::time_beside_floor(state, c, floor, [&] { field.step(); }, [] {});
 }
 BENCHMARK(BM_EffectDrawersField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
