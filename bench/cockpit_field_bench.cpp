@@ -19,6 +19,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/draw_floor.h"
+#include "bench/fight_drawing.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
 #include "game/battle/screen.h"
@@ -127,18 +128,11 @@ struct cockpit_field {
   cockpit_field() {
     draw_kit::module_data(c);
     for (auto data : {brc_data_cockpit, brc_data_credit_line}) brc_test::write_data(c, data);  // the texts
-    for (auto row : {brc_sym_ColorState, brc_sym_FadeState, brc_sym_nl_matrix, brc_sym_nl_sin, brc_sym_nl_cos,
-                     brc_sym_obj_scale, brc_sym_DiscAlpha173, brc_sym_DiscAlpha175, brc_sym_BladeVerts,
-                     brc_sym_field_counter, brc_sym_ChainedAngle, brc_sym_CenterHeights, brc_sym_DebrisScales})
+    for (auto row : {brc_sym_FadeState, brc_sym_field_counter, brc_sym_ChainedAngle, brc_sym_CenterHeights,
+                     brc_sym_DebrisScales})
       f.t.place(row);
-    SinMake(c);
-    clib_initial_data(c, kReent, kBreak);
-    c.st(core_addr(c, brc_sym_HeapState), HeapState::scratch, SCRATCHPAD_BASE);
-    PolyEffInit(c);
-    Poly_Effect_Initial(c);
-    gFadeValSet(c, EE_F32_ONE);
+    brc_bench::fight_drawing(f, kReent, kBreak);
     c.st(fight::kScreenWork, ScreenWork::scale_x, EE_F32_ONE);
-    c.st(fight::kScreenWork, ScreenWork::scale_y, EE_F32_ONE);
     cockpit();
     effects();
     for (int32_t n = 0; n < kWarmFields; ++n) step();

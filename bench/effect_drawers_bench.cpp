@@ -16,6 +16,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/draw_floor.h"
+#include "bench/fight_drawing.h"
 #include "game/battle/battle_kit.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
@@ -81,23 +82,11 @@ struct drawers_field {
 
   drawers_field() {
     draw_kit::module_data(c);
-    for (auto row : {brc_sym_ColorState, brc_sym_nl_matrix, brc_sym_nl_sin, brc_sym_nl_cos, brc_sym_PolyEffVertex,
-                     brc_sym_obj_scale, brc_sym_LightningWork_ptr, brc_sym_AfterImages, brc_sym_AfterImageSave})
-      f.t.place(row);
+    for (auto row : {brc_sym_LightningWork_ptr, brc_sym_AfterImages, brc_sym_AfterImageSave}) f.t.place(row);
     f.t.place(brc_sym_LightningPass);
     const uint32_t colours = f.t.place(brc_sym_LightningColours);
     for (uint32_t k = 0; k < 5; ++k) c.st_u32(colours + 4 * k, k == 2 ? 0xF0F0FFu : 0x4060FFu);
-    const uint32_t discs[2] = {f.t.place(brc_sym_DiscAlpha173), f.t.place(brc_sym_DiscAlpha175)};
-    for (uint32_t d : discs)
-      for (uint32_t i = 0; i < 16; ++i) c.st_u8(d + i, uint8_t(250 - 12 * i));
-    f.t.place(brc_sym_BladeVerts);
-    SinMake(c);
-    clib_initial_data(c, kReent, kBreak);
-    c.st(core_addr(c, brc_sym_HeapState), HeapState::scratch, SCRATCHPAD_BASE);
-    PolyEffInit(c);
-    Poly_Effect_Initial(c);
-    gFadeValSet(c, EE_F32_ONE);
-    c.st(fight::kScreenWork, ScreenWork::scale_y, EE_F32_ONE);
+    brc_bench::fight_drawing(f, kReent, kBreak);
     InitAfterImage(c);
     draw_kit::plain_image(c, kPicture, 6, 5);
     PXF_Entry(c, kPicture, kEffectSlot, -1, 0);
