@@ -5,11 +5,14 @@
 // tension gauges and names, the timer, two combo counters and the credit line). Each iteration starts
 // from the same saved state (the sparks and effects a few fields old); then, in the same iteration and
 // on the same list, the landed emitters alone draw the same primitives from ready arrays (the floor,
-// bench/draw_floor.h). Goal: the field within 1.5 times the floor.
+// bench/draw_floor.h), and the fair floor: the EE steps each drawer's primitives need (screen points,
+// turns, matrix products, perspective divides, sines), from ready operands, then the same emitters
+// (bench/fair_floor.h). Goal: the field within 1.5 times the fair floor.
 //   BM_CockpitField
-//   vs_floor, vs_floor_best  the field's time over the floor's: totals, fastest of each (goal <= 1.5)
-//   field_best_us, floor_best_us
-//   prims                     the primitives a field draws
+//   vs_fair, vs_fair_best    the field's time over the fair floor's: totals, fastest of each (goal <= 1.5)
+//   vs_floor, vs_floor_best  the same over the emitters-only floor's
+//   field_best_us, floor_best_us, fair_best_us
+//   prims, steps              the primitives a field draws, the fair floor's arithmetic steps
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/draw_floor.h"
+#include "bench/fair_floor.h"
 #include "bench/fight_drawing.h"
 #include "game/battle/battle_kit.h"
 #include "game/battle/effects.h"
@@ -100,24 +104,67 @@ const core_fn_def& listed(void (*fn)(Core&, uint32_t)) {
   throw std::runtime_error("cockpit_field_bench: a function is not in its module's list");
 }
 
-// The common effects by act number of kind 117, and how many of each the field holds (24).
+// The EE steps the drawers' primitives need, from ready operands (the fair floor's arithmetic).
+using brc_bench::ee_steps;
+using brc_bench::kCalcPoint;
+// A work's screen point: each axis and the camera converted, moved, zoomed, centred and divided by 100.
+constexpr ee_steps kScreenPoint{.add = 4, .mul = 2, .div = 2, .to_single = 4};
+// A turn of the current matrix: a sine, a cosine and two rows of four turned.
+constexpr ee_steps kTurn{.add = 8, .mul = 16, .nl_sine = 2};
+constexpr ee_steps kDepth{.add = 1, .to_single = 2};
+// CircleDraw's fan and CircleDrawTex's ring: 33 angles, each a sine, a cosine and one or two points.
+constexpr ee_steps kFan = 33 * ee_steps{.add = 2, .mul = 2, .g_sine = 2};
+constexpr ee_steps kTexRing = ee_steps{.to_single = 2} + 33 * ee_steps{.add = 4, .mul = 4, .g_sine = 2};
+// CircleDrawHalf's fan and ring: nine points, the diagonal ones scaled, each a sum for each axis.
+constexpr ee_steps kHalfFan = ee_steps{.add = 2, .d_from_single = 1} + 9 * ee_steps{.add = 2, .mul = 1};
+constexpr ee_steps kHalfRing = ee_steps{.d_from_single = 1} + 9 * ee_steps{.add = 4, .mul = 2};
+// A local point turned, seen in perspective and moved to the screen point, with its facing depth.
+constexpr ee_steps kProjected = kCalcPoint + ee_steps{.add = 4, .mul = 4, .div = 1, .to_single = 2};
+
+constexpr ee_steps kBlade = kScreenPoint + kTurn + kDepth + ee_steps{.mul = 4, .div = 2, .to_single = 4} +
+                            10 * (kCalcPoint + ee_steps{.add = 2, .mul = 1});
+constexpr ee_steps kDisc = kScreenPoint + kDepth + ee_steps{.add = 1, .mul = 2, .to_single = 2} + kFan + kTexRing;
+constexpr ee_steps kBar = kScreenPoint + kTurn + kDepth + ee_steps{.add = 1, .mul = 8, .to_single = 6} +
+                          4 * (kCalcPoint + ee_steps{.add = 2});
+constexpr ee_steps kSplash = kScreenPoint + kDepth + ee_steps{.mul = 2, .to_single = 1} + kHalfFan + kHalfRing;
+constexpr ee_steps kSuperSplash =
+    kScreenPoint + ee_steps{.add = 1, .mul = 5, .to_single = 3, .to_word = 2} + kHalfFan + kHalfRing;
+constexpr ee_steps kSuperRing = kScreenPoint + 2 * kTurn + ee_steps{.add = 1, .mul = 4, .div = 2, .to_single = 2} +
+                                128 * (kCalcPoint + ee_steps{.add = 3, .mul = 4, .div = 1, .to_single = 1, .g_sine = 2});
+constexpr ee_steps kRushRing = kScreenPoint + 2 * kTurn + ee_steps{.mul = 1, .div = 1, .to_single = 1} +
+                               33 * (ee_steps{.mul = 2, .nl_sine = 2} + 2 * kProjected);
+constexpr ee_steps kReadyFlash = kScreenPoint + 2 * kTurn + ee_steps{.add = 14, .mul = 12, .div = 1, .to_single = 3} +
+                                 6 * (kProjected + ee_steps{.mul = 1, .to_single = 1});
+// A spark: its 16 trail points to the screen with their normals scaled, then its two ribbons' 12
+// vertices (the kit's table), each a product and a sum for each axis.
+constexpr ee_steps kSparkDraw = ee_steps{.to_single = 1} + 16 * ee_steps{.add = 4, .mul = 4, .div = 2, .to_single = 4} +
+                                12 * ee_steps{.add = 2, .mul = 2};
+// The cockpit's own drawing in this field (both sides' gauges, frames, portraits, tension gauges and
+// names, the timer, two combos, the credit line), mostly places and sizes converted.
+constexpr ee_steps kCockpit{.add = 150, .mul = 61, .div = 4, .to_single = 256, .to_word = 11, .int_div = 5,
+                            .d_from_int = 2, .d_to_single = 2, .d_add = 2, .d_div = 2};
+
+// The common effects by act number of kind 117, how many of each the field holds (24), and the steps
+// one drawer's primitives need.
 struct mark_act {
   void (*act)(Core&, uint32_t);
   void (*drawer)(Core&, uint32_t);
   uint32_t count;
+  ee_steps steps;
 };
 const mark_act kMarks[] = {
-    {&CMNEFFActH172, &HitEff172Draw, 3},
-    {&CMNEFFActH173, &HitEff173Draw, 3},
-    {&CMNEFFActH174, &HitEff174Draw, 2},
-    {&CMNEFFActH175, &HitEff175Draw, 3},
-    {&CMNEFFActSlashSplash, &HitEffSlashSplashDraw, 3},
-    {&CMNEFFActHandFightSplash, &HitEffHandFightSplashDraw, 3},
-    {&CMNEFFActKakuseiSplash, &HitEffKakuseiSplashDraw, 2},
-    {&CMNEFFActKakuseiRing, &HitEffKakuseiRingDraw, 2},
-    {&CMNEFFActRushCancel, &HitEffRushCancelDraw, 2},
-    {&CMNEFFActItigekiReady, &HitEffItigekiReadyDraw, 1},
+    {&CMNEFFActH172, &HitEff172Draw, 3, kBlade},
+    {&CMNEFFActH173, &HitEff173Draw, 3, kDisc},
+    {&CMNEFFActH174, &HitEff174Draw, 2, kBar},
+    {&CMNEFFActH175, &HitEff175Draw, 3, kDisc},
+    {&CMNEFFActSlashSplash, &HitEffSlashSplashDraw, 3, kSplash},
+    {&CMNEFFActHandFightSplash, &HitEffHandFightSplashDraw, 3, kSplash},
+    {&CMNEFFActKakuseiSplash, &HitEffKakuseiSplashDraw, 2, kSuperSplash},
+    {&CMNEFFActKakuseiRing, &HitEffKakuseiRingDraw, 2, kSuperRing},
+    {&CMNEFFActRushCancel, &HitEffRushCancelDraw, 2, kRushRing},
+    {&CMNEFFActItigekiReady, &HitEffItigekiReadyDraw, 1, kReadyFlash},
 };
+constexpr uint32_t kSparks = 16;
 
 struct cockpit_field {
   fight f;
@@ -146,6 +193,11 @@ struct cockpit_field {
     step();
     prims = draw_trace::trace(c);
     restore();
+  }
+  static ee_steps steps() {
+    ee_steps s = kSparks * kSparkDraw + kCockpit;
+    for (const mark_act& m : kMarks) s += m.count * m.steps;
+    return s;
   }
 
   // The cockpit file's pictures loaded, the credit font, the names, the HUD margin, both
@@ -243,7 +295,7 @@ struct cockpit_field {
     }
     draw_kit::plain_image(c, kEffectPicture, 6, 5);
     PXF_Entry(c, kEffectPicture, kEffectSlot, -1, 0);
-    for (uint32_t i = 0; i < 16; ++i) make(kSpark, uint16_t(i % 2), -12000 + 1500 * int32_t(i), -6000 - 300 * int32_t(i % 5));
+    for (uint32_t i = 0; i < kSparks; ++i) make(kSpark, uint16_t(i % 2), -12000 + 1500 * int32_t(i), -6000 - 300 * int32_t(i % 5));
     int32_t i = 0;
     for (uint16_t a = 0; a < std::size(kMarks); ++a)
       for (uint32_t m = 0; m < kMarks[a].count; ++m, ++i) make(kMark, a, -18000 + 1500 * i, -4000 - 400 * (i % 6));
@@ -275,7 +327,8 @@ struct cockpit_field {
 void BM_CockpitField(benchmark::State& state) {
   cockpit_field field;
   const brc_bench::draw_floor floor(field.c, field.prims, kArrays, "cockpit_field_bench");
-  brc_bench::time_beside_floor(state, field.c, floor, [&] { field.step(); }, [&] { field.restore(); });
+  const brc_bench::fair_floor fair(field.c, floor, field.steps(), floor.end);
+  brc_bench::time_beside_floors(state, field.c, fair, [&] { field.step(); }, [&] { field.restore(); });
 }
 BENCHMARK(BM_CockpitField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

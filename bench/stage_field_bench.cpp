@@ -3,12 +3,14 @@
 // stage kit's stage with all 640 background records in 16 layers of 40 (near, middle and far,
 // mirrored, wave, blended and opaque groups), the chase fading the near class, through the real
 // setter table; then, in the same iteration and on the same list, the landed emitters alone drawing
-// the same primitives from ready arrays (the floor, bench/draw_floor.h). Goal: the field within 1.5
-// times the floor.
+// the same primitives from ready arrays (the floor, bench/draw_floor.h), and the fair floor: the EE
+// steps that place the records and bend the wave rows, from ready operands, then the same emitters
+// (bench/fair_floor.h). Goal: the field within 1.5 times the fair floor.
 //   BM_StageField
-//   vs_floor, vs_floor_best  the field's time over the floor's: totals, fastest of each (goal <= 1.5)
-//   field_best_us, floor_best_us
-//   prims                     the primitives a field draws
+//   vs_fair, vs_fair_best    the field's time over the fair floor's: totals, fastest of each (goal <= 1.5)
+//   vs_floor, vs_floor_best  the same over the emitters-only floor's
+//   field_best_us, floor_best_us, fair_best_us
+//   prims, steps              the primitives a field draws, the fair floor's arithmetic steps
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/draw_floor.h"
+#include "bench/fair_floor.h"
 #include "game/battle/screen.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
@@ -116,10 +119,32 @@ struct stage_field {
   }
 };
 
+// The EE steps the field's primitives need. Every record is placed across: its row test (two
+// conversions), its left and right edges (each a conversion, a subtraction from the scroll, a
+// conversion, a scale, a conversion and a divide by 100; the right edge after a sum with the width)
+// and the three conversions storing them. The first record of each row (five a layer) is placed down
+// the same way through the vertical offset. A wave record bends 16 rows: each a sine-table word
+// scaled, the amplitude, the row's y and v (a product and two divides by 15) and both x's, and its
+// colour. Each layer works out its view (scroll and scale, three divides), its depth in double
+// precision and the current colour.
+brc_bench::ee_steps stage_steps() {
+  using brc_bench::ee_steps;
+  const ee_steps across{.add = 3, .mul = 2, .to_single = 9, .to_word = 4, .int_div = 2};
+  const ee_steps down{.add = 5, .mul = 2, .to_single = 9, .to_word = 6, .int_div = 2};
+  const ee_steps wave_row{.add = 3, .mul = 3, .div = 2, .to_single = 2};
+  const ee_steps wave = ee_steps{.add = 1, .mul = 2, .to_single = 1, .to_word = 1} + 16 * wave_row;
+  const ee_steps layer{.add = 2, .mul = 5, .div = 3, .to_single = 4, .to_word = 1, .d_from_single = 1, .d_mul = 1};
+  int32_t waves = 0;
+  for (const layer_kind& k : kKinds) waves += k.mode == 10 ? kPerLayer : 0;
+  return uint32_t(kLayers * kPerLayer) * across + uint32_t(kLayers * kPerLayer / kColumns) * down +
+         uint32_t(waves) * wave + uint32_t(kLayers) * layer;
+}
+
 void BM_StageField(benchmark::State& state) {
   stage_field field;
   const brc_bench::draw_floor floor(field.c, field.prims, kArrays, "stage_field_bench");
-  brc_bench::time_beside_floor(state, field.c, floor, [&] { field.step(); }, [] {});
+  const brc_bench::fair_floor fair(field.c, floor, stage_steps(), floor.end);
+  brc_bench::time_beside_floors(state, field.c, fair, [&] { field.step(); }, [] {});
 }
 BENCHMARK(BM_StageField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -4,12 +4,15 @@
 // KakuseiFinish at frame 40: the backdrop, a shock ring, 24 ribbons of eleven segments and 64 sparks
 // of up to five dots), as in the round a super won while its darkening still fades. Each iteration
 // starts from the same saved state; then, in the same iteration and on the same list, the landed
-// emitters alone draw the same primitives from ready arrays (the floor, bench/draw_floor.h). Goal:
-// the field within 1.5 times the floor.
+// emitters alone draw the same primitives from ready arrays (the floor, bench/draw_floor.h), and the
+// fair floor: the EE steps, single and double, that work out those primitives' vertices, from ready
+// operands, then the same emitters (bench/fair_floor.h). Goal: the field within 1.5 times the fair
+// floor.
 //   BM_SuperField
-//   vs_floor, vs_floor_best  the field's time over the floor's: totals, fastest of each (goal <= 1.5)
-//   field_best_us, floor_best_us
-//   prims                     the primitives a field draws
+//   vs_fair, vs_fair_best    the field's time over the fair floor's: totals, fastest of each (goal <= 1.5)
+//   vs_floor, vs_floor_best  the same over the emitters-only floor's
+//   field_best_us, floor_best_us, fair_best_us
+//   prims, steps              the primitives a field draws, the fair floor's arithmetic steps
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/draw_floor.h"
+#include "bench/fair_floor.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/draw_list.h"
@@ -139,10 +143,35 @@ struct super_field {
   void restore() { kept.restore(c); }
 };
 
+// The EE steps the field's primitives need, by their forms in the traced field. A spark's dot: its
+// perspective 512 / (z + 512) in double precision, its size and alpha (two divides), its place (a
+// scale and a sum for each axis, truncated), its four corners and its alpha's word. A darkening wedge
+// and streak: their vertices' coordinates converted; a ribbon segment likewise. The shock ring: its
+// two radii in double precision, then for each of its 33 angles a sine and a cosine and both points
+// (a product and a sum for each axis). Each spark's place converted, its dots drawn or not; the
+// backdrop's colour once.
+brc_bench::ee_steps super_steps(const std::vector<draw_trace::prim>& prims) {
+  using brc_bench::ee_steps;
+  const ee_steps dot{.add = 6, .mul = 5, .div = 2, .to_single = 4, .to_word = 3, .d_from_int = 1, .d_to_single = 1, .d_div = 1};
+  const ee_steps radius{.d_from_int = 1, .d_to_single = 1, .d_mul = 1, .d_div = 1};
+  const ee_steps ring = 2 * radius + 33 * ee_steps{.add = 4, .mul = 4, .g_sine = 2};
+  ee_steps s = ee_steps{.add = 1, .mul = 2, .div = 1, .to_single = 1, .to_word = 2} +
+               FINISH_SPARKS * ee_steps{.to_single = 2};
+  for (const draw_trace::prim& p : prims) {
+    const uint32_t n = uint32_t(p.v.size());
+    if (p.k != draw_trace::kind::strip) continue;
+    if (p.slot >= 0) s += n == 4 ? dot : ee_steps{};
+    else if (n == 66) s += ring;
+    else s += ee_steps{.to_single = 2 * n};  // wedges (3), streaks (4), ribbon segments (6)
+  }
+  return s;
+}
+
 void BM_SuperField(benchmark::State& state) {
   super_field field;
   const brc_bench::draw_floor floor(field.c, field.prims, kArrays, "super_field_bench");
-  brc_bench::time_beside_floor(state, field.c, floor, [&] { field.step(); }, [&] { field.restore(); });
+  const brc_bench::fair_floor fair(field.c, floor, super_steps(field.prims), floor.end);
+  brc_bench::time_beside_floors(state, field.c, fair, [&] { field.step(); }, [&] { field.restore(); });
 }
 BENCHMARK(BM_SuperField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
