@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/draw_floor.h"
+#include "bench/fight_drawing.h"
 #include "game/battle/battle_kit.h"
 #include "game/draw/colour_state.h"
 #include "game/draw/draw_kit.h"
@@ -62,7 +64,7 @@ constexpr uint32_t kPicture = 0x1700000;  // a 64 x 32 picture every textured dr
 constexpr uint32_t kCells = 0x1710000;    // the fighters' cell table (only tested against 0)
 constexpr uint32_t kGcl = 0x1711000;      // their image 0: no rectangles, the anchor (128, 128)
 constexpr uint32_t kGclList = 0x1711100;
-constexpr uint32_t kArrays = 0x1780000;   // the floor's vertex arrays, 0x200 apart
+constexpr uint32_t kArrays = 0x1780000;   // the floor's vertex arrays
 constexpr uint32_t kReent = 0x1760000;    // the C library's record (rand), and its heap
 constexpr uint32_t kBreak = 0x1770000;
 constexpr int16_t kEffectSlot = 77, kFighterSlot = 78;
@@ -88,23 +90,11 @@ struct drawers_field {
 
   drawers_field() {
     draw_kit::module_data(c);
-    for (auto row : {brc_sym_ColorState, brc_sym_nl_matrix, brc_sym_nl_sin, brc_sym_nl_cos, brc_sym_PolyEffVertex,
-                     brc_sym_obj_scale, brc_sym_LightningWork_ptr, brc_sym_AfterImages, brc_sym_AfterImageSave})
-      f.t.place(row);
+    for (auto row : {brc_sym_LightningWork_ptr, brc_sym_AfterImages, brc_sym_AfterImageSave}) f.t.place(row);
     f.t.place(brc_sym_LightningPass);
     const uint32_t colours = f.t.place(brc_sym_LightningColours);
     for (uint32_t k = 0; k < 5; ++k) c.st_u32(colours + 4 * k, k == 2 ? 0xF0F0FFu : 0x4060FFu);
-    const uint32_t discs[2] = {f.t.place(brc_sym_DiscAlpha173), f.t.place(brc_sym_DiscAlpha175)};
-    for (uint32_t d : discs)
-      for (uint32_t i = 0; i < 16; ++i) c.st_u8(d + i, uint8_t(250 - 12 * i));
-    f.t.place(brc_sym_BladeVerts);
-    SinMake(c);
-    clib_initial_data(c, kReent, kBreak);
-    c.st(core_addr(c, brc_sym_HeapState), HeapState::scratch, SCRATCHPAD_BASE);
-    PolyEffInit(c);
-    Poly_Effect_Initial(c);
-    gFadeValSet(c, EE_F32_ONE);
-    c.st(fight::kScreenWork, ScreenWork::scale_y, EE_F32_ONE);
+    brc_bench::fight_drawing(f, kReent, kBreak);
     InitAfterImage(c);
     draw_kit::plain_image(c, kPicture, 6, 5);
     PXF_Entry(c, kPicture, kEffectSlot, -1, 0);
@@ -178,71 +168,6 @@ struct drawers_field {
     ++n;
     SpriteInit(c);
     GraphicExecuteRoot(c);
-  }
-};
-
-// The floor: each primitive of the traced field drawn again by its emitter, from arrays made once.
-struct floor_list {
-  struct item {
-    draw_trace::kind k;
-    int32_t slot, n;
-    uint64_t blend;
-    uint32_t at;
-  };
-  std::vector<item> items;
-  explicit floor_list(Core& c, const std::vector<draw_trace::prim>& prims) {
-    uint32_t at = kArrays;
-    for (const draw_trace::prim& p : prims) {
-      const bool textured = p.slot >= 0;
-      item it{p.k, p.slot, int32_t(p.v.size()), p.alpha, at};
-      if (p.k == draw_trace::kind::sprite) {
-        if (!textured || p.v.size() != 2) throw std::runtime_error("effect_drawers_bench: a sprite of another form");
-        // The sprite's two corners as vertices 0 and 3 of a textured quad.
-        tex_vertex(c, at, p.v[0], p.depth);
-        tex_vertex(c, at + 3 * TexStripVertex::bytes, p.v[1], p.depth);
-      } else if (p.k == draw_trace::kind::strip || p.k == draw_trace::kind::fan) {
-        for (size_t i = 0; i < p.v.size(); ++i) {
-          if (textured) {
-            tex_vertex(c, at + TexStripVertex::bytes * uint32_t(i), p.v[i], p.depth);
-          } else {
-            const uint32_t v = at + StripVertex::bytes * uint32_t(i);
-            c.st(v, StripVertex::x, ee_fpu_cvt_s_w(int32_t(p.v[i].x)));
-            c.st(v, StripVertex::y, ee_fpu_cvt_s_w(int32_t(p.v[i].y)));
-            c.st(v, StripVertex::z, ee_fpu_cvt_s_w(int32_t(p.depth)));
-            c.st(v, StripVertex::colour, p.v[i].rgba);  // the ready emitters take GS colours
-          }
-        }
-        if (textured && p.k == draw_trace::kind::fan) throw std::runtime_error("effect_drawers_bench: a textured fan");
-      } else {
-        throw std::runtime_error("effect_drawers_bench: a primitive the floor has no emitter for");
-      }
-      items.push_back(it);
-      at += 0x200;
-    }
-  }
-  // A textured vertex; the emitter halves the colour's channels, so they are doubled back.
-  static void tex_vertex(Core& c, uint32_t v, const draw_trace::vertex& d, float depth) {
-    c.st(v, TexStripVertex::x, ee_fpu_cvt_s_w(int32_t(d.x)));
-    c.st(v, TexStripVertex::y, ee_fpu_cvt_s_w(int32_t(d.y)));
-    c.st(v, TexStripVertex::z, ee_fpu_cvt_s_w(int32_t(depth)));
-    c.st(v, TexStripVertex::u, ee_fpu_cvt_s_w(int32_t(d.u)));
-    c.st(v, TexStripVertex::v, ee_fpu_cvt_s_w(int32_t(d.v)));
-    const uint32_t g = d.rgba;
-    c.st(v, TexStripVertex::colour, (g & 0x7F) << 17 | (g >> 8 & 0x7F) << 9 | (g >> 16 & 0x7F) << 1 | (g >> 24) << 25);
-  }
-  void draw(Core& c) const {
-    for (const item& it : items) {
-      c.st_u64(brc_sym_BlendWord, it.blend);
-      if (it.k == draw_trace::kind::sprite) {
-        draw_bg_sprite(c, it.at, it.slot, false);
-      } else if (it.slot >= 0) {
-        nlsDispStripTexTrnsl(c, it.n, it.at, it.slot);
-      } else if (it.k == draw_trace::kind::fan) {
-        nlcDispFanTrnsl(c, it.n, it.at);
-      } else {
-        nlcDispStripTrnsl(c, it.n, it.at);
-      }
-    }
   }
 };
 
@@ -555,7 +480,7 @@ struct float_steps {
 void BM_EffectDrawersField(benchmark::State& state) {
   drawers_field field;
   Core& c = field.c;
-  const floor_list floor(c, field.prims);
+  const brc_bench::draw_floor floor(c, field.prims, kArrays, "effect_drawers_bench");
   const drawn_inputs inputs(c, c.ld_u32(core_addr(c, brc_sym_LightningWork_ptr)), field.drawn);
   float_steps<false> steps(c, inputs);
   float_steps<true> counted(c, inputs);
