@@ -5,20 +5,19 @@
 #include <memory>
 #include <string>
 
-#include "game/modes/rank_pages.h"
 #include "game/system/jobs.h"
 #include "game/flow/boot.h"
 #include "game/system/boot_kit.h"
 #include "game/system/game_info.h"
 #include "host/core/core_host.h"
 #include "game/runtime/imports.h"
+#include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"
 #include "testing/core_kit.h"
 #include "testing/disc_kit.h"
 #include "testing/elf_builder.h"
-#include "testing/game_fakes.h"
 #include "testing/import_recorder.h"
 #include "testing/test_release.h"
 #include "game/system/rows/game_info.h"
@@ -46,9 +45,14 @@ TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
   EXPECT_EQ(t.c.ld_u32(brc_sym_JobMode), 1u);
 }
 
+// A function not built yet, defined as a module's listing line defines one (every function the game's
+// listings named is built now): its body traps naming it, unless a fake on that Core stands in.
+void StandInLater(Core& c);
+BRC_NOT_BUILT_DEFINE(void, StandInLater)
+
 // Job 1 of the kit's table: a job that asks a function not built yet.
 void AskingJob(Core& c) {
-  rank_survival(c);
+  StandInLater(c);
   c.st_u32(0x100004, c.ld_u32(0x100000) + 1);
 }
 const core_fn_def kAskingJob = CORE_FN_AS(JobFn, AskingJob, 0x100310);
@@ -60,8 +64,8 @@ TEST_F(GameUnderHost, TheFirstFieldStopsAtTheFirstFunctionNotBuilt) {
   EXPECT_EQ(host_.core.ld_u32(brc_sym_JobMode), 1u) << "the boot hands over to job 1";
   EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
   EXPECT_STREQ(msg_, "field 0: the Core trapped in GameField: Unreachable instruction executed: "
-                     "rank_survival is not built yet");
-  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: rank_survival is not built yet"),
+                     "StandInLater is not built yet");
+  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: StandInLater is not built yet"),
             std::string::npos)
       << log_.text();
 }
@@ -70,10 +74,12 @@ TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
   ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
   host_.functions.add(kAskingJob.addr, &kAskingJob);
   int asked = 0;
-  brc_test::fake(host_.core, &rank_survival, [&](Core& c) {
-    ++asked;
-    c.st_u32(0x100000, 0xC4ED);
-  });
+  // The fake as brc_test::fake keeps it for a listed function (it takes only those, and none is left).
+  using fake_fn = core_detail::not_built<void(Core&)>::fake;
+  host_.core.link->fakes.push_back({reinterpret_cast<void (*)()>(&StandInLater), std::make_shared<fake_fn>([&](Core& c) {
+                                      ++asked;
+                                      c.st_u32(0x100000, 0xC4ED);
+                                    })});
   ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
   EXPECT_EQ(asked, 0) << "the boot runs no field";
   EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), 0) << msg_;

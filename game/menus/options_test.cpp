@@ -28,7 +28,6 @@
 #include "game/menus/rows/options.h"
 #include "game/records/rows/scenes.h"
 #include "game/modes/modes_kit.h"
-#include "game/modes/rank_pages.h"
 #include "game/modes/sound_test_rows.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
@@ -62,8 +61,7 @@ class Options : public screen_kit::screen_test {
     name_job(47, "OptionMenuInit");
     name_job(48, "OptionMenuMain");
     add_file(161, screen_kit::screen_file(140, 2, 2));
-    // The functions the pages reach through their tables, which the modes build later: addresses in
-    // the executable's symbol table.
+    // The functions the pages reach through their tables: addresses in the executable's symbol table.
     extend_executable([](brc_test::boot_image& img) {
       const char* names[] = {"rank_normal",    "rank_survival",     "stst_mode",     "stst_bgm_vol",  "stst_bgm",
                              "stst_se",        "stst_voice",        "stst_exit",     "stst_font_mode", "stst_font_bgm_vol",
@@ -76,7 +74,6 @@ class Options : public screen_kit::screen_test {
     const uint32_t at = core_addr(c(), brc_sym_OptionTitle);
     for (size_t i = 0; i <= title.size(); ++i) c().st_u8(at + uint32_t(i), uint8_t(title.c_str()[i]));
     ear = std::make_unique<menu_kit::sound_ear>(c());
-    fake_pages();
     watch("cursor", core_addr(c(), brc_sym_OptionCursor));
     watch("page", brc_sym_opt, OptionMenu::page);
     watch("fade_end", core_addr(c(), brc_sym_FadeState), FadeState::end_flag);
@@ -87,10 +84,6 @@ class Options : public screen_kit::screen_test {
     run_until([](const field_record& r) { return r.job == 48; }, 20);
     ear->heard();
   }
-  // The ranking's drawer, which the modes build later, logs its calls.
-  void fake_pages() {
-    brc_test::fake(c(), &rank_normal, [this](Core&) { calls.push_back("rank_normal"); });
-  }
   // The menu running (job 48, step 1) with the cursor and the page word planted.
   void at_menu(int32_t cursor, int32_t page = 0) {
     start(48, 1);
@@ -99,11 +92,14 @@ class Options : public screen_kit::screen_test {
     c().st(brc_sym_sc, SystemControl::menu_repeat.at(0), 0);
     c().st(brc_sym_sc, SystemControl::menu_repeat.at(1), 0);
   }
-  // One field; the calls the fakes saw in it, and the sounds.
+  // One field and its sounds; `calls` names the ranking drawer whose page it drew (the arcade's
+  // first page shows its total table).
   field_record field(held h = {}) {
     calls.clear();
     field_record r = step(h);
     sounds = ear->heard();
+    for (const draw_trace::text& t : r.texts)
+      if (t.s == "TOTAL RANKING") calls.push_back("rank_normal");
     return r;
   }
   // The background's sprites (slot 48) and the untextured boxes of a field.

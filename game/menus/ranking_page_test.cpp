@@ -11,6 +11,7 @@
 #include "game/folders.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/options.h"
+#include "game/menus/ranking.h"
 #include "game/menus/rows/ranking.h"
 #include "game/menus/rows/ranking_page.h"
 #include "game/modes/rank_pages.h"
@@ -33,19 +34,24 @@ class RankingPage : public ::testing::Test {
   RankingPage() {
     p.rows(OptionMenu::ranking_tabs.at(0).in(brc_sym_opt), {"ARCADE", "SURVIVAL"}, 64, 96, 0);
     c.st(OptionMenu::ranking_tabs.at(1).in(brc_sym_opt), OptionRow::x, ee_fpu_cvt_s_w(224));
-    // The drawers at addresses of their own, the page's table bound to them; each logs its call.
+    // The drawers at addresses of their own, the page's table bound to them.
     uint32_t at = kDrawersAt;
     for (const core_fn_def& def : brc_game_lists_gathered().functions)
       if (std::string(def.name) == "rank_normal" || std::string(def.name) == "rank_survival") p.t.register_fn(def, at += 0x40);
-    brc_test::write_data(c, brc_data_ranking_page);
-    brc_test::fake(c, &rank_normal, [this](Core&) { calls.push_back("rank_normal"); });
-    brc_test::fake(c, &rank_survival, [this](Core&) { calls.push_back("rank_survival"); });
+    for (const auto& data : {brc_data_ranking_page, brc_data_ranking, brc_data_rank_pages}) brc_test::write_data(c, data);
     p.ear->heard();
   }
   int32_t tab() { return c.ld(brc_sym_opt, OptionMenu::ranking_tab); }
+  // One field; `calls` names the drawers whose pages it drew: the arcade's first page by its total
+  // table, the survival's by its section times.
   std::vector<int32_t> field(uint32_t pressed0 = 0, uint32_t pressed1 = 0) {
     calls.clear();
-    return p.field(&Opt_UserRanking, pressed0, pressed0, pressed1, pressed1);
+    const std::vector<int32_t> heard = p.field(&Opt_UserRanking, pressed0, pressed0, pressed1, pressed1);
+    for (const draw_trace::text& t : p.texts()) {
+      if (t.s == "TOTAL RANKING") calls.push_back("rank_normal");
+      if (t.s == "SECTIONTIME") calls.push_back("rank_survival");
+    }
+    return heard;
   }
 
   menu_kit::option_page p{OPTION_RANKING};

@@ -16,9 +16,14 @@
 #include "game/modes/survival_interval.h"
 #include "game/modes/survival_kit.h"
 #include "game/modes/survival_rows_kit.h"
+#include "game/records/rows/player.h"
+#include "game/records/player.h"
+#include "game/system/game_info.h"
+#include "game/system/userinfo.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/sound_effects.h"
+#include "game/system/rows/sound_requests.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/system/sound_requests.h"
 #include "testing/draw_trace.h"
@@ -174,6 +179,44 @@ TEST(SurvivalInterval, TakesItsFieldsFromState29ToJob37) {
   EXPECT_EQ(fields, 127);
   for (int32_t s = 40; s < 43; ++s) EXPECT_TRUE(intro_kit::freed(f.c, s)) << s;
   EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), 37);
+}
+
+// ---- Job 37 ------------------------------------------------------------------------------------------
+
+// Job 37 winds the old fight down (its music freed) and sets the boss fight up, TS in colour 9 at
+// level 20, then goes to the fight with SHORT CUT on, else to the VS screen. The set-up's answer is
+// not looked at: a run that ends there (past the level-99 boss without L1+R1) still goes on to one of
+// them.
+TEST(SurvivalBossInit, SetsTheBossUpThenTheFightOrTheVsScreen) {
+  struct boss_case {
+    uint8_t short_cut;
+    bool over;  // the run is over: nothing is set up
+    int32_t job;
+  };
+  for (const boss_case& k : {boss_case{0, false, 21}, boss_case{1, false, 30}, boss_case{1, true, 30}}) {
+    SCOPED_TRACE(int(k.short_cut) + 2 * k.over);
+    interval f;
+    if (k.over) {
+      f.level(100, false, 9);
+    } else {
+      f.level(20, false, 0);
+      f.c.st(survival_kit::kSv, SvInfo::boss_due, uint16_t(1));
+    }
+    f.c.st(brc_sym_userinfo, UserInfo::survival_direct, k.short_cut);
+    f.c.st(brc_sym_JobMode, JobState::mode, 37);
+    f.c.st_u32(core_addr(f.c, brc_sym_BgmTrack), 7);
+    f.c.st_u32(core_addr(f.c, brc_sym_IOPLockFlag), 1);  // the sound requests are kept: this Core has no driver
+    const int16_t opponent = f.c.ld(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1));
+    ASSERT_EQ(brc_test::trap_what([&] { SvBossInit(f.c); }), "");
+    EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), k.job);
+    EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BgmTrack)), -1) << "the old fight's music freed";
+    EXPECT_EQ(f.c.ld(survival_kit::kSv, SvInfo::bosses_met), k.over ? 9 : 1);
+    EXPECT_EQ(f.c.ld(survival_kit::kSv, SvInfo::opponent_rule), k.over ? 0 : 1);
+    EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1)), k.over ? opponent : 11);
+    if (!k.over) {
+      EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::side_state.at(1)), 9);
+    }
+  }
 }
 
 }  // namespace survival_interval_test

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/modes/rows/survival_interval.h"
+#include "game/modes/rows/survival_result.h"
 #include "game/records/rows/info.h"
 #include "game/runtime/core.h"
 #include "testing/boot_image.h"
@@ -16,17 +17,20 @@ namespace survival_rows_kit {
 inline constexpr uint32_t kLevelUpAt = 0x1C28000;
 inline constexpr uint32_t kIntervalAt = 0x1C28100;
 inline constexpr uint32_t kRecordAt = 0x1C29000;  // a survival record (104 bytes) for the word at sv_info
-inline constexpr uint32_t kLevelUpBytes = 20, kIntervalBytes = 752;
+inline constexpr uint32_t kResultAt = 0x1C28400;
+inline constexpr uint32_t kLevelUpBytes = 20, kIntervalBytes = 752, kResultBytes = 76;
 
 template <class Fixture>
 void place(Fixture& t) {
   t.place(brc_sym_SvLevelUp, kLevelUpAt);
   t.place(brc_sym_SvIntervalWork, kIntervalAt);
+  t.place(brc_sym_SvResultWork, kResultAt);
 }
 
 inline void symbols(brc_test::boot_image& img) {
   img.symbol("SvLevelUp", kLevelUpAt, kLevelUpBytes);
   img.symbol("SvIntervalWork", kIntervalAt, kIntervalBytes);
+  img.symbol("SvResultWork", kResultAt, kResultBytes);
 }
 
 // The word at sv_info pointing at the kit's record, the announcement off.

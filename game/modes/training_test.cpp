@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/battle/battle_kit.h"
+#include "game/battle/rows/input_feed.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/draw_kit.h"
 #include "game/draw/rows/fades.h"
