@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/rollback_eight.h"
 #include "game/menus/road_kit.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
@@ -160,20 +161,6 @@ void BM_TitleRoadFightField(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleRoadFightField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// The engine's own measurement of its saves and loads, in microseconds.
-struct save_load_time {
-  double us[2] = {};
-  static double clock() { return seconds(bench_clock::time_point(), bench_clock::now()); }
-  static void hook(void* user, int kind, double us) { static_cast<save_load_time*>(user)->us[kind] += us; }
-};
-
-pad_state pad_with(uint16_t buttons) {
-  pad_state p;
-  pad_clear(&p);
-  p.buttons = buttons;
-  return p;
-}
-
 struct rollback_fixture {
   fight_host engine{false}, plain{false};
 };
@@ -184,54 +171,15 @@ void BM_TitleRoadRollbackEight(benchmark::State& state) {
     if (!h->error.empty()) return state.SkipWithError(h->error.c_str());
   rollback* rb = rb_new(&f.engine.s, {0, 0, 8});
   if (!rb) return state.SkipWithError("no engine");
-  // Frames F-8 .. F-1 run with a predicted remote input; everything before them has arrived.
-  auto run_ahead = [&] {
-    const uint32_t from = rb_frame(rb);
-    for (uint32_t i = 0; i < 8; ++i) rb_add_local(rb, pad_with(0));
-    for (uint32_t i = 0; i < 8; ++i) rb_advance(rb);
-    return from;
-  };
-  rb_add_remote(rb, 0, pad_with(0));
-  rb_add_local(rb, pad_with(0));
-  rb_advance(rb);
-  uint32_t first = run_ahead();
-  uint16_t round = 0;
-  save_load_time parts;
-  double in_rollbacks[2] = {};
   session_input in{};
-  brc_bench::versus v;
-  char msg[256];
-  for (auto _ : state) {
-    ++round;
-    rb_add_remote(rb, first, pad_with(round));  // unlike the prediction (the last round's): 8 frames to run again
-    rb_set_clock(rb, save_load_time::clock, save_load_time::hook, &parts);
-    const double saves_before = parts.us[0], loads_before = parts.us[1];
-    const auto t0 = bench_clock::now();
-    const int rc = rb_advance(rb);  // no local input for the next frame: the rollback alone
-    const auto t1 = bench_clock::now();
-    rb_set_clock(rb, nullptr, nullptr, nullptr);
-    in_rollbacks[0] += parts.us[0] - saves_before;
-    in_rollbacks[1] += parts.us[1] - loads_before;
+  brc_bench::rollback_eight(state, rb, [&](uint16_t round) {
+    char msg[256];
     for (uint32_t i = 0; i < 8; ++i) {
       in.pads[1].buttons = uint16_t(round + i);
       session_field(&f.plain.s, in, msg, sizeof msg);
       core_hash(&f.plain.host);
     }
-    const auto t2 = bench_clock::now();
-    if (rc != 0 || rb_stats(rb).by_depth[8] != round) {
-      state.SkipWithError("the rollback did not run 8 frames");
-      break;
-    }
-    v.add(seconds(t0, t1), seconds(t1, t2));
-    state.SetIterationTime(seconds(t0, t1));
-    for (uint32_t k = first + 1; k < first + 8; ++k) rb_add_remote(rb, k, pad_with(round));  // as they ran
-    first = run_ahead();
-  }
-  const double n = double(state.iterations());
-  state.counters["plain_us"] = v.base / n * 1e6;
-  state.counters["saves_us"] = in_rollbacks[0] / n;
-  state.counters["load_us"] = in_rollbacks[1] / n;
-  brc_bench::report_ratios(state, v);
+  });
   rb_free(rb);
 }
 BENCHMARK(BM_TitleRoadRollbackEight)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
