@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/game_core/timed_gif.h"
 #include "game/flow/startup_jobs.h"
 #include "game/system/title_kit.h"
 #include "host/core/core_host.h"
@@ -35,24 +36,12 @@ constexpr uint32_t kStartupFields = 16;  // the start-up jobs' fields, before th
 constexpr uint32_t kOpeningJob = 4;      // the kit's idle opening, where the title's attract turn goes
 constexpr double kFieldRate = 59.94;
 
-// The GIF hook with the time spent in it.
-struct timed_gif {
-  gif_hook hook;
-  clock_type::duration spent{};
-};
-void on_gif_timed(void* user, uint32_t tag_addr) {
-  auto* t = static_cast<timed_gif*>(user);
-  const auto start = clock_type::now();
-  on_gif(&t->hook, tag_addr);
-  t->spent += clock_type::now() - start;
-}
-
 struct title_run {
   brc_test::temp_dir tmp;
   title_kit::host_run run;
   core_host& host = run.host;
   dl_stream* stream = nullptr;
-  timed_gif gif;
+  brc_bench::timed_gif gif;
 
   bool start(benchmark::State& state) {
     char msg[512] = "";
@@ -61,10 +50,7 @@ struct title_run {
       return false;
     }
     stream = dl_stream_new();
-    gif.hook.host = &host;
-    gif.hook.stream = stream;
-    host.gif_cb = on_gif_timed;
-    host.gif_user = &gif;
+    gif.attach(host, stream);
     return true;
   }
   ~title_run() { dl_stream_free(stream); }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/game_core/timed_gif.h"
 #include "bench/rollback_eight.h"
 #include "game/menus/road_kit.h"
 #include "host/core/core_host.h"
@@ -39,25 +40,13 @@ constexpr uint32_t kFightFields = 60;    // and on into it before anything is ti
 constexpr uint32_t kFightJob = 32;
 constexpr double kFieldRate = 59.94;
 
-// The GIF hook with the time spent in it.
-struct timed_gif {
-  gif_hook hook;
-  bench_clock::duration spent{};
-};
-void on_gif_timed(void* user, uint32_t tag_addr) {
-  auto* t = static_cast<timed_gif*>(user);
-  const auto start = bench_clock::now();
-  on_gif(&t->hook, tag_addr);
-  t->spent += bench_clock::now() - start;
-}
-
 // One host on the title road, in its fight; with the GS emulation behind its GIF sends or without.
 struct fight_host {
   brc_test::temp_dir tmp;
   road_kit::road_host<road_kit::title_road> road;
   core_host& host = road.host;
   dl_stream* stream = nullptr;
-  timed_gif gif;
+  brc_bench::timed_gif gif;
   session s{};
   std::string error;
 
@@ -69,10 +58,7 @@ struct fight_host {
     }
     if (with_gs) {
       stream = dl_stream_new();
-      gif.hook.host = &host;
-      gif.hook.stream = stream;
-      host.gif_cb = on_gif_timed;
-      host.gif_user = &gif;
+      gif.attach(host, stream);
     }
     if (core_host_boot(&host, msg, sizeof msg) != 0) {
       error = msg;
