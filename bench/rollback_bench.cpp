@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/rollback_eight.h"
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
 #include "host/play/rollback.h"
@@ -44,15 +45,6 @@ struct fixture {
   }
 };
 
-using brc_test::pad_with;
-
-// The engine's own measurement of its saves and loads, in microseconds.
-struct save_load_time {
-  double us[2] = {};
-  static double clock() { return seconds(bench_clock::time_point(), bench_clock::now()); }
-  static void hook(void* user, int kind, double us) { static_cast<save_load_time*>(user)->us[kind] += us; }
-};
-
 template <bool Heavy>
 void rollback_eight(benchmark::State& state) {
   fixture<Heavy>& f = brc_bench::made_once<fixture<Heavy>>();
@@ -61,55 +53,15 @@ void rollback_eight(benchmark::State& state) {
     state.SkipWithError("no engine");
     return;
   }
-  // Frames F-8 .. F-1 run with a predicted remote input; everything before them has arrived.
-  auto run_ahead = [&] {
-    const uint32_t from = rb_frame(rb);
-    for (uint32_t i = 0; i < 8; ++i) rb_add_local(rb, pad_with(0));
-    for (uint32_t i = 0; i < 8; ++i) rb_advance(rb);
-    return from;
-  };
-  rb_add_remote(rb, 0, pad_with(0));
-  rb_add_local(rb, pad_with(0));
-  rb_advance(rb);
-  uint32_t first = run_ahead();
-  uint16_t round = 0;
-  save_load_time parts;
-  double saves_before = 0, in_rollbacks[2] = {};
   session_input in{};
-  brc_bench::versus r;
-  for (auto _ : state) {
-    ++round;
-    rb_add_remote(rb, first, pad_with(round));  // unlike the prediction (the last round's): 8 frames to run again
-    rb_set_clock(rb, save_load_time::clock, save_load_time::hook, &parts);
-    saves_before = parts.us[0];
-    const double loads_before = parts.us[1];
-    const auto t0 = bench_clock::now();
-    const int rc = rb_advance(rb);  // no local input for the next frame: the rollback alone
-    const auto t1 = bench_clock::now();
-    rb_set_clock(rb, nullptr, nullptr, nullptr);
-    in_rollbacks[0] += parts.us[0] - saves_before;
-    in_rollbacks[1] += parts.us[1] - loads_before;
+  brc_bench::rollback_eight(state, rb, [&](uint16_t round) {
     char msg[256];
     for (uint32_t i = 0; i < 8; ++i) {
       in.pads[0].buttons = uint16_t(round + i);
       session_field(&f.plain.s, in, msg, sizeof msg);
       core_hash(&f.plain.b.h);
     }
-    const auto t2 = bench_clock::now();
-    if (rc != 0 || rb_stats(rb).by_depth[8] != round) {
-      state.SkipWithError("the rollback did not run 8 frames");
-      break;
-    }
-    r.add(seconds(t0, t1), seconds(t1, t2));
-    state.SetIterationTime(seconds(t0, t1));
-    for (uint32_t k = first + 1; k < first + 8; ++k) rb_add_remote(rb, k, pad_with(round));  // as they ran
-    first = run_ahead();
-  }
-  state.counters["plain_us"] = r.base / double(state.iterations()) * 1e6;
-  state.counters["saves_us"] = in_rollbacks[0] / double(state.iterations());
-  state.counters["load_us"] = in_rollbacks[1] / double(state.iterations());
-  state.counters["ratio"] = r.ratio();
-  state.counters["ratio_best"] = r.ratio_best();
+  });
   rb_free(rb);
 }
 

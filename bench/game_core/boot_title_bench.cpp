@@ -1,9 +1,10 @@
 // The game's own Core from the boot to the title under the Core host, as a headless run drives it:
 // the GIF hook feeding the GS emulation, the State Hash after every field, no renderer. One iteration
 // is GameBoot and then 3,600 GameFields over the title kit's disc (both cards formatted and empty);
-// the title is a job that does nothing, so after the start-up jobs (16 fields) each field is the
-// field step with an empty job: the frame set-up, the pads, the sound pump, the draw list, the fades,
-// the loader and the card layer, and the frame sent and copied.
+// after the start-up jobs (16 fields) the title's own jobs run until its attract turn hands over to
+// the kit's idle opening, so most fields are the field step with a job that does little: the frame
+// set-up, the pads, the sound pump, the draw list, the fades, the loader and the card layer, and the
+// frame sent and copied.
 //
 // Counters: fields_per_second, realtime_x (its ratio to the PS2's 59.94 fields a second; goal at
 // least 100), and the shares of the time: core_share (the Core's own work: the field but its GIF
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/game_core/timed_gif.h"
 #include "game/flow/startup_jobs.h"
 #include "game/system/title_kit.h"
 #include "host/core/core_host.h"
@@ -31,26 +33,15 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr uint32_t kFields = 3600;
 constexpr uint32_t kStartupFields = 16;  // the start-up jobs' fields, before the title
+constexpr uint32_t kOpeningJob = 4;      // the kit's idle opening, where the title's attract turn goes
 constexpr double kFieldRate = 59.94;
-
-// The GIF hook with the time spent in it.
-struct timed_gif {
-  gif_hook hook;
-  clock_type::duration spent{};
-};
-void on_gif_timed(void* user, uint32_t tag_addr) {
-  auto* t = static_cast<timed_gif*>(user);
-  const auto start = clock_type::now();
-  on_gif(&t->hook, tag_addr);
-  t->spent += clock_type::now() - start;
-}
 
 struct title_run {
   brc_test::temp_dir tmp;
   title_kit::host_run run;
   core_host& host = run.host;
   dl_stream* stream = nullptr;
-  timed_gif gif;
+  brc_bench::timed_gif gif;
 
   bool start(benchmark::State& state) {
     char msg[512] = "";
@@ -59,10 +50,7 @@ struct title_run {
       return false;
     }
     stream = dl_stream_new();
-    gif.hook.host = &host;
-    gif.hook.stream = stream;
-    host.gif_cb = on_gif_timed;
-    host.gif_user = &gif;
+    gif.attach(host, stream);
     return true;
   }
   ~title_run() { dl_stream_free(stream); }
@@ -102,8 +90,8 @@ void BM_GameBootToTitleFields(benchmark::State& state) {
     const auto end = clock_type::now();
     benchmark::DoNotOptimize(hash);
     run_hash = hash;
-    if (core_host_job_mode(&run->host) != TITLE_JOB) {
-      state.SkipWithError("the run did not reach the title");
+    if (core_host_job_mode(&run->host) != kOpeningJob) {
+      state.SkipWithError("the run did not go through the title into the idle opening");
       return;
     }
     using secs = std::chrono::duration<double>;

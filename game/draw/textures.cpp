@@ -3,6 +3,7 @@
 // draw list uploads each before its first draw.
 #include "game/draw/textures.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "game/draw/packet.h"
@@ -74,6 +75,14 @@ int32_t first_fit(Core& c, int32_t count, int32_t s, int32_t& pos) {
   return end;
 }
 
+// The whole slot table, checked once, for the walks that only read each slot's use count.
+const uint8_t* slot_table(Core& c) { return c.view(pxf_slot_at(c, 0), PxfSlot::bytes * uint32_t(PXF_SLOT_COUNT)); }
+int16_t uses_in(const uint8_t* table, int32_t slot) {
+  int16_t uses;
+  std::memcpy(&uses, table + PxfSlot::bytes * uint32_t(slot) + PxfSlot::uses.off, sizeof uses);
+  return uses;
+}
+
 }  // namespace
 
 uint32_t pxf_slot_at(Core& c, int32_t slot) {
@@ -85,7 +94,11 @@ uint32_t pxf_slot_at(Core& c, int32_t slot) {
 void PXF_Init(Core& c) {
   st_i32(c, core_addr(c, brc_sym_pxf_gs_next), PXF_GS_FIRST);
   st_i32(c, core_addr(c, brc_sym_pxf_gs_gen), 0);
-  for (int32_t s = 0; s < PXF_SLOT_COUNT; ++s) c.st(pxf_slot_at(c, s), PxfSlot::uses, int16_t(0));
+  // Every slot's use count to 0. The transfer left most of them 0, and storing a 0 over a 0 would
+  // only mark the table's 18 pages for hashing and saving again: only the counts left are stored.
+  const uint8_t* table = slot_table(c);
+  for (int32_t s = 0; s < PXF_SLOT_COUNT; ++s)
+    if (uses_in(table, s) != 0) c.st(pxf_slot_at(c, s), PxfSlot::uses, int16_t(0));
 }
 
 void PXF_Entry(Core& c, uint32_t source, int32_t slot, int32_t palette, int32_t clut_bits) {
@@ -189,9 +202,10 @@ void PXF_Transfer(Core& c) {
     c.st_u16(resident_at(c, count++), uint16_t(s));
   }
 
+  const uint8_t* table = slot_table(c);
   for (int32_t s = 0; s < PXF_SLOT_COUNT; ++s) {
+    if (uses_in(table, s) == 0) continue;
     auto w = c.record<PxfSlot>(pxf_slot_at(c, s));
-    if (w.ld(PxfSlot::uses) == 0) continue;
     if (w.ld(PxfSlot::format) < COMPRESSED) {
       w.st(PxfSlot::area_offset, 0);
     } else {

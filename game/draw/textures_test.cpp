@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <vector>
 
 #include "game/draw/rows/palettes.h"
@@ -169,6 +171,45 @@ TEST_F(Textures, SetTextureCountsUsesAndGivesThePalettePart) {
   EXPECT_EQ(c.ld(slot(42), PxfSlot::uses), 0);
   EXPECT_EQ(PXF_GetSysSprite(c), 1);
   EXPECT_EQ(PXF_SetTexture(c, 1), ~uint64_t(0)) << "a reserved slot has no image yet";
+}
+
+// A field's first step clears every slot's use count. The transfer leaves most of them clear, so
+// the counts are stored only where one is left: the slot table's other pages stay unmarked, and the
+// host neither hashes nor saves them again.
+TEST_F(Textures, InitClearsTheUseCountsLeftAndMarksOnlyTheirPages) {
+  const uint32_t first_page = slot(0) >> CORE_PAGE_SHIFT;
+  const uint32_t end_page = (slot(PXF_SLOT_COUNT) + CORE_PAGE_MASK) >> CORE_PAGE_SHIFT;
+  auto table_pages_marked = [&] {
+    std::set<uint32_t> out;
+    for (uint32_t p = first_page; p < end_page; ++p)
+      if (brc_core_dirty[p]) out.insert(p);
+    return out;
+  };
+  const uint32_t counters[] = {row_addr(brc_sym_pxf_gs_next) >> CORE_PAGE_SHIFT,
+                               row_addr(brc_sym_pxf_gs_gen) >> CORE_PAGE_SHIFT};
+  const int32_t left[] = {0, 700, PXF_SLOT_COUNT - 1};
+  for (int32_t s : left) c.st(slot(s), PxfSlot::uses, int16_t(s + 3));
+  c.st(slot(5), PxfSlot::area_size, 44);  // a neighbour's other words stay as they are
+  std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+  PXF_Init(c);
+  int32_t still_counted = 0;
+  for (int32_t s = 0; s < PXF_SLOT_COUNT; ++s) still_counted += c.ld(slot(s), PxfSlot::uses) != 0;
+  EXPECT_EQ(still_counted, 0);
+  EXPECT_EQ(c.ld(slot(5), PxfSlot::area_size), 44);
+  EXPECT_EQ(ld32(brc_sym_pxf_gs_next), PXF_GS_FIRST);
+  std::set<uint32_t> want;
+  for (int32_t s : left) want.insert((slot(s) + PxfSlot::uses.off) >> CORE_PAGE_SHIFT);
+  for (uint32_t p : counters)
+    if (p >= first_page && p < end_page) want.insert(p);
+  EXPECT_EQ(table_pages_marked(), want);
+
+  // Nothing left to clear: of the table, only a page the two counters share is marked.
+  std::memset(brc_core_dirty, 0, sizeof brc_core_dirty);
+  PXF_Init(c);
+  want.clear();
+  for (uint32_t p : counters)
+    if (p >= first_page && p < end_page) want.insert(p);
+  EXPECT_EQ(table_pages_marked(), want);
 }
 
 TEST_F(Textures, FirstFitPlacesANewImageInTheFirstGapThatHoldsIt) {

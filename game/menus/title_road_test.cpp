@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/system/rows/archive.h"
 #include "game/system/rows/game_info.h"
 #include "host/core/core_state.h"
+#include "host/core/snapshot.h"
 #include "testing/screen_kit.h"
 
 namespace title_road_test {
@@ -133,6 +135,59 @@ TEST_F(Road, BootTitleSelectFight) {
   ASSERT_NO_FATAL_FAILURE(open_road());
   const road second = drive();
   EXPECT_EQ(second.hashes, first.hashes);
+}
+
+// Saved states in the fight, one saved before every field into a ring as the rollback engine saves
+// them: going back three fields and running them with other pads, then back again with the first
+// pads, leaves each field where the straight run left it. A save copies only the pages whose bytes
+// changed since its state was last in step (the fight writes many a page with the bytes it held),
+// so every save must still hold what a whole save of that moment holds.
+TEST_F(Road, StatesSavedInTheFightRunTheFieldsAgainAlike) {
+  ASSERT_NO_FATAL_FAILURE(open_road());
+  ASSERT_FALSE(drive().fields.empty());
+  constexpr uint32_t kRing = 4, kBack = 3, kFields = 20;
+  std::vector<std::unique_ptr<core_snapshot, void (*)(core_snapshot*)>> ring;
+  for (uint32_t i = 0; i < kRing; ++i) ring.emplace_back(core_snapshot_new(&host_), core_snapshot_free);
+  // Both sides' pads: none held on the straight run, so a field leaves the pads' page as it found
+  // it; presses on the run that goes astray, which that page must forget again.
+  const auto pads = [](uint32_t n, bool astray) -> screen_kit::held {
+    const uint32_t words[] = {0x1000, 0x2000, 0x4000, 0x8000, 0x20, 0x40};
+    if (!astray) return {};
+    return {words[n % 6], words[(n + 2) % 6]};
+  };
+  // Every guest page hashed again from its bytes: what is in memory, not the hashes a load brought.
+  const auto hash_from_bytes = [&] {
+    for (uint32_t r = 0; r + 1 < CORE_REGIONS; ++r) core_state_touch(&host_, host_.state->regions[r].base, host_.state->regions[r].size);
+    return core_hash(&host_);
+  };
+  std::unique_ptr<core_snapshot, void (*)(core_snapshot*)> whole(core_snapshot_new(&host_), core_snapshot_free);
+  const auto save = [&](uint32_t n) {
+    ASSERT_EQ(core_save(&host_, ring[n % kRing].get()), 0);
+    whole->owner = 0;  // a state of no host: the save copies everything
+    ASSERT_EQ(core_save(&host_, whole.get()), 0);
+    EXPECT_TRUE(ring[n % kRing]->blob == whole->blob) << "the state saved before field " << n;
+  };
+  std::vector<uint64_t> straight;  // the State Hash after field n of the straight run
+  for (uint32_t n = 0; n < kFields; ++n) {
+    ASSERT_NO_FATAL_FAILURE(save(n));
+    ASSERT_TRUE(step(pads(n, false)).trap.empty());
+    straight.push_back(core_hash(&host_));
+    if (n < kBack || n % 5 != 4) continue;
+    const uint32_t from = n + 1 - kBack;
+    ASSERT_EQ(core_load(&host_, ring[from % kRing].get()), 0);
+    for (uint32_t m = from; m <= n; ++m) {
+      ASSERT_NO_FATAL_FAILURE(save(m));
+      ASSERT_TRUE(step(pads(m, true)).trap.empty());
+    }
+    EXPECT_NE(core_hash(&host_), straight[n]) << "the other pads took field " << n << " elsewhere";
+    ASSERT_EQ(core_load(&host_, ring[from % kRing].get()), 0);
+    for (uint32_t m = from; m <= n; ++m) {
+      ASSERT_NO_FATAL_FAILURE(save(m));
+      ASSERT_TRUE(step(pads(m, false)).trap.empty());
+      EXPECT_EQ(core_hash(&host_), straight[m]) << "field " << m << " run again after field " << n;
+    }
+    EXPECT_EQ(hash_from_bytes(), straight[n]) << "field " << n;
+  }
 }
 
 }  // namespace title_road_test

@@ -90,6 +90,7 @@ void rehash_page(const core_host* host, core_state* s, uint32_t r, uint32_t i) {
   const uint64_t h = xxh3_64(region_bytes(host, s, r) + off, size - off < kPage ? size - off : kPage);
   if (h != s->page_hash[page]) {
     s->page_hash[page] = h;
+    s->page_changed[page] = s->epoch;
     core_state_page_hashes_changed(s, r, i, 1);
   }
   s->page_dirty[page] = 0;
@@ -230,6 +231,7 @@ int core_state_init(core_host* host, char* msg, std::size_t msg_size, core_memor
     s->page_epoch.assign(s->total_pages, 0);
     s->page_hash.assign(s->total_pages, 0);
     s->page_dirty.assign(s->total_pages, 1);
+    s->page_changed.assign(s->total_pages, 0);
     if (memory == core_memory::fresh) {
       // Every guest page holds zeros until a mark says otherwise; only the host words are made.
       for (uint32_t r = 0; r < kHostRegion; ++r) {
@@ -398,6 +400,7 @@ uint32_t core_state_next_epoch(core_state* state) {
   // epoch; before the counter would run out, all pages start over at 0 in a new generation.
   if (state->epoch == 0xFFFFFFFEu) {
     std::fill(state->page_epoch.begin(), state->page_epoch.end(), 0u);
+    std::fill(state->page_changed.begin(), state->page_changed.end(), 0u);
     ++state->generation;
     state->epoch = 1;
   } else {

@@ -73,15 +73,16 @@ bool any_since(const uint32_t* epoch, uint32_t since) {
 }
 
 // Calls f(c, d) for every run of region r: the whole region when full, else each maximal sequence of
-// pages whose epoch is at least `since`.
+// pages whose epoch in `epochs` (the state's page_epoch or page_changed) is at least `since`.
 template <class F>
-void for_each_run(const core_state* s, uint32_t r, bool full, uint32_t since, F&& f) {
+void for_each_run(const core_state* s, const std::vector<uint32_t>& epochs, uint32_t r, bool full, uint32_t since,
+                  F&& f) {
   const uint32_t count = s->page_count[r];
   if (full) {
     if (count) f(0u, count);
     return;
   }
-  const uint32_t* epoch = s->page_epoch.data() + s->first_page[r];
+  const uint32_t* epoch = epochs.data() + s->first_page[r];
   uint32_t i = 0;
   while (i < count) {
     // Few pages change between snapshots: pass over blocks of 16 older pages at a time.
@@ -278,7 +279,11 @@ int core_save(core_host* host, core_snapshot* s) {
     const uint8_t* live = live_bytes(host, st, r);
     uint8_t* stored = blob + st->blob_offset[r];
     const uint32_t first = st->first_page[r];
-    for_each_run(st, r, full, s->epoch, [&](uint32_t c, uint32_t d) {
+    // The blob holds every page as it was when the snapshot was last in step: what has to be copied
+    // is what changed since, not every page written (a field writes many a page with what it held).
+    // The host words' 64 bytes go every time, as the refresh stamps them.
+    const std::vector<uint32_t>& stamps = r == kHostRegion ? st->page_epoch : st->page_changed;
+    for_each_run(st, stamps, r, full, s->epoch, [&](uint32_t c, uint32_t d) {
       const span sp = run_span(st, r, c, d);
       std::memcpy(stored + sp.from, live + sp.from, sp.to - sp.from);
       std::memcpy(table + first + c, st->page_hash.data() + first + c, std::size_t(d - c) * 8);
@@ -307,13 +312,14 @@ int core_load(core_host* host, core_snapshot* s) {
     uint8_t* live = live_bytes(host, st, r);
     const uint8_t* stored = blob + st->blob_offset[r];
     const uint32_t first = st->first_page[r];
-    for_each_run(st, r, full, s->epoch, [&](uint32_t c, uint32_t d) {
+    for_each_run(st, st->page_epoch, r, full, s->epoch, [&](uint32_t c, uint32_t d) {
       const span sp = run_span(st, r, c, d);
       std::memcpy(live + sp.from, stored + sp.from, sp.to - sp.from);
       std::memcpy(st->page_hash.data() + first + c, table + first + c, std::size_t(d - c) * 8);
       core_state_page_hashes_changed(st, r, c, d - c);
       std::fill_n(st->page_dirty.data() + first + c, d - c, uint8_t(0));
       std::fill_n(st->page_epoch.data() + first + c, d - c, st->epoch);
+      std::fill_n(st->page_changed.data() + first + c, d - c, st->epoch);
       st->last_copy += sp.to - sp.from;
     });
   }
@@ -336,6 +342,7 @@ int core_load(core_host* host, core_snapshot* s) {
   core_state_page_hashes_changed(st, kHostRegion, 0, 1);
   st->page_dirty[host_page] = 0;
   st->page_epoch[host_page] = st->epoch;
+  st->page_changed[host_page] = st->epoch;
 
   settle(st, s);
   return CORE_LOAD_OK;

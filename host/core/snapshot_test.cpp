@@ -387,6 +387,27 @@ TEST_F(Snapshot, EachSnapshotKeepsItsOwnEpoch) {
   EXPECT_EQ(a.mem[0x2000], 0);
 }
 
+// A save copies the pages whose bytes changed since its snapshot was last in step: a page written
+// with what it held is not copied, and one that a load brought back is, though nothing wrote it.
+TEST_F(Snapshot, SavesCopyThePagesWhoseBytesChanged) {
+  snapshot_ptr one = new_snapshot(a), two = new_snapshot(a), whole = new_snapshot(a);
+  a.core.st_u32(0x3000, 5);
+  ASSERT_EQ(core_save(&a, one.get()), 0);
+  ASSERT_EQ(core_save(&a, two.get()), 0);
+  a.core.st_u32(0x3000, 5);  // the bytes it held
+  a.core.st_u32(0x4000, 6);
+  ASSERT_EQ(core_save(&a, two.get()), 0);
+  EXPECT_EQ(a.state->last_copy, CORE_STATE_PAGE + 64u) << "page 4 and the host words";
+
+  a.core.st_u32(0x1000, 1);
+  ASSERT_EQ(core_save(&a, two.get()), 0);
+  ASSERT_EQ(core_load(&a, one.get()), 0);  // pages 1, 3 and 4, written since one was saved
+  ASSERT_EQ(core_save(&a, two.get()), 0);
+  EXPECT_EQ(a.state->last_copy, 3 * CORE_STATE_PAGE + 64u) << "the three pages the load brought back";
+  ASSERT_EQ(core_save(&a, whole.get()), 0);
+  EXPECT_TRUE(two->blob == whole->blob) << "what a save of the loaded state holds";
+}
+
 TEST(SnapshotApi, LoadErrorTexts) {
   const char* format = "it is not a snapshot of this format and State Hash version";
   const std::pair<int, const char*> rows[] = {

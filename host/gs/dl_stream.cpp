@@ -142,8 +142,10 @@ void frame_begin(dl_stream& s) {
   f.clut_count = 0;
   f.copy_count = 0;
   s.begun = 1;
+  // The bases of the list that was current are the only entries set: they are cleared, not the table.
+  const upload_list& ending = s.uploads[s.upload_cur];
+  for (uint32_t i = 0; i < ending.records.count; ++i) s.upload_at_base[ending.records.data[i].base & (GS_BLOCKS - 1)] = 0;
   uploads_recycle(s);
-  std::memset(s.upload_at_base, 0, sizeof s.upload_at_base);
   s.tex.mem_gen = s.mem_gen - 1;
   s.tex.entry = -1;
   s.clut_cache.row = -1;

@@ -114,6 +114,21 @@ void finish(dl_stream& s) {
   transfer_done(s);
 }
 
+// Calls f(block, x, y, column, row) for every block of the upload's rectangle in its PSM's block
+// grid, from the block-aligned start: (x, y) is the block's first pixel, (column, row) its place.
+template <class F>
+void for_each_block(const dl_upload& u, F&& f) {
+  const block_size bs = block_of_psm(u.psm);
+  const uint64_t x0 = u.x / bs.w * bs.w, y0 = u.y / bs.h * bs.h;
+  const uint64_t x_end = uint64_t(u.x) + u.w, y_end = uint64_t(u.y) + u.h;
+  uint32_t row = 0;
+  for (uint64_t by = y0; by < y_end; by += bs.h, ++row) {
+    uint32_t col = 0;
+    for (uint64_t bx = x0; bx < x_end; bx += bs.w, ++col)
+      f(gs_block_of(u.psm, u.base, u.width, uint32_t(bx), uint32_t(by)), bx, by, col, row);
+  }
+}
+
 // The upload with sequence number `seq` in either list, or nullptr.
 dl_upload* upload_by_seq(dl_stream& s, uint32_t seq) {
   if (seq == 0) return nullptr;
@@ -162,12 +177,14 @@ void uploads_recycle(dl_stream& s) {
   const uint32_t previous = s.upload_cur;
   s.upload_cur ^= 1;
   upload_list& list = s.uploads[s.upload_cur];
-  if (list.records.count != 0) {
-    // Its uploads are two frame begins old: what they still owe GS memory is written now.
-    const uint64_t lo = list.first, hi = lo + list.records.count;
-    for (uint32_t b = 0; b < GS_BLOCKS; ++b)
+  // Its uploads are two frame begins old: what they still owe GS memory is written now. A block is
+  // owned only by an upload whose rectangle covers it, so the walk goes over the list's own uploads'
+  // blocks, as many as the frame uploaded, not over all of GS memory.
+  const uint64_t lo = list.first, hi = lo + list.records.count;
+  for (uint32_t i = 0; i < list.records.count; ++i)
+    for_each_block(list.records.data[i], [&](uint32_t b, uint64_t, uint64_t, uint32_t, uint32_t) {
       if (s.pending[b] && s.owner[b] >= lo && s.owner[b] < hi) write_pending(s, b);
-  }
+    });
   // Emptied, and numbered on from the last upload, even when it held nothing: the records' sequence
   // numbers must run on from `first`.
   list.records.count = 0;
@@ -300,28 +317,22 @@ void transfer_done(dl_stream& s) {
 
 void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
   const block_size bs = block_of_psm(u.psm);
-  const uint64_t x0 = u.x / bs.w * bs.w, y0 = u.y / bs.h * bs.h;
   const uint64_t x_end = uint64_t(u.x) + u.w, y_end = uint64_t(u.y) + u.h;
   // A PSMCT24 upload leaves the top byte of every word as it was, so it never covers a whole block.
   const bool can_cover = u.psm != GS_PSMCT24;
-  uint32_t row = 0;
-  for (uint64_t by = y0; by < y_end; by += bs.h, ++row) {
-    uint32_t col = 0;
-    for (uint64_t bx = x0; bx < x_end; bx += bs.w, ++col) {
-      const uint32_t b = gs_block_of(u.psm, u.base, u.width, uint32_t(bx), uint32_t(by));
-      s.written_first = std::min(s.written_first, b);
-      s.written_last = std::max(s.written_last, b);
-      const bool whole = can_cover && bx >= u.x && by >= u.y && bx + bs.w <= x_end && by + bs.h <= y_end;
-      // A block covered in part keeps the rest of the old owner's data; a whole one drops it.
-      if (s.pending[b] && !whole) write_pending(s, b);
-      const uint32_t old = s.owner[b];
-      if (old != u.seq)
-        if (dl_upload* o = upload_by_seq(s, old)) o->superseded = 1;
-      s.owner[b] = u.seq;
-      s.pos[b] = col | row << 16;
-      s.pending[b] = lazy ? 1 : 0;
-    }
-  }
+  for_each_block(u, [&](uint32_t b, uint64_t bx, uint64_t by, uint32_t col, uint32_t row) {
+    s.written_first = std::min(s.written_first, b);
+    s.written_last = std::max(s.written_last, b);
+    const bool whole = can_cover && bx >= u.x && by >= u.y && bx + bs.w <= x_end && by + bs.h <= y_end;
+    // A block covered in part keeps the rest of the old owner's data; a whole one drops it.
+    if (s.pending[b] && !whole) write_pending(s, b);
+    const uint32_t old = s.owner[b];
+    if (old != u.seq)
+      if (dl_upload* o = upload_by_seq(s, old)) o->superseded = 1;
+    s.owner[b] = u.seq;
+    s.pos[b] = col | row << 16;
+    s.pending[b] = lazy ? 1 : 0;
+  });
 }
 
 }  // namespace dl_detail

@@ -384,6 +384,35 @@ TEST_F(Xfer, ListsAreRecycledAtTheSecondFrameBegin) {
   EXPECT_EQ(s->uploads[list].first, 2u);
 }
 
+// Recycling writes what the old list's uploads still owe GS memory, and only that: a block a newer
+// upload took over stays pending for its new owner, and the old list's bases leave the index.
+TEST_F(Xfer, RecyclingWritesTheOldListsBlocksAndLeavesTheNewOwnersPending) {
+  constexpr uint32_t BASE2 = BASE + 0x100;
+  packet kick;
+  sprite(kick, PRIM_SPRITE, 0x80808080, xy(0, 0), xy(1, 1));
+  put({.psm = GS_PSMT8, .dbp = BASE, .dbw = 2, .w = 32, .h = 32}, pattern(32 * 32, 1));  // 4 blocks
+  put({.dbp = BASE2, .w = 16, .h = 16}, pattern(16 * 16 * 4, 2));                       // 4 blocks
+  const uint32_t old_list = s->upload_cur;
+  send(DL_TAG_SETUP, kick);
+  EXPECT_EQ(s->upload_at_base[BASE], 0u);
+  EXPECT_EQ(s->upload_at_base[BASE2], 0u);
+  // The left column of the first upload's blocks, taken over whole in the next frame.
+  put({.psm = GS_PSMT8, .dbp = BASE, .dbw = 2, .w = 16, .h = 32}, pattern(16 * 32, 3));
+  EXPECT_EQ(s->upload_at_base[BASE], 1u);
+  EXPECT_EQ(pending_count(), 8u);
+  EXPECT_EQ(stats().blocks_written_on_read, 0u);
+
+  send(DL_TAG_SETUP, kick);
+  EXPECT_EQ(s->upload_cur, old_list);
+  EXPECT_EQ(stats().blocks_written_on_read, 6u) << "the first upload's right column and the second upload";
+  EXPECT_EQ(pending_count(), 2u) << "the newer upload's blocks";
+  EXPECT_EQ(s->pending[gs_block_of(GS_PSMT8, BASE, 2, 0, 0)], 1u);
+  EXPECT_EQ(s->pending[gs_block_of(GS_PSMT8, BASE, 2, 0, 16)], 1u);
+  EXPECT_EQ(s->upload_at_base[BASE], 0u);
+  dl_stream_gs_mem(s.get());
+  EXPECT_EQ(first_diff_block(s->gs, ref), -1);
+}
+
 TEST_F(Xfer, ATransferOpenWhenAFrameBeginsIsRecordedInTheNewList) {
   const upload_fields u{.dbp = BASE, .w = 8, .h = 8};
   const bytes data = pattern(256, 1);
