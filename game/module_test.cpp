@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "game/chars/rows/fa.h"
 #include "game/not_built.h"
 #include "game/runtime/module.h"
-#include "game/modes/rank_pages.h"
+#include "game/runtime/not_built.h"
 #include "game/system/libc.h"
 #include "testing/core_kit.h"
 #include "testing/game_fakes.h"
@@ -33,43 +34,34 @@ TEST(GameModule, FunctionNamesAndAddressesAreUnique) {
   std::set<void (*)()> fns;
   for (const core_fn_def& def : m.functions) EXPECT_TRUE(fns.insert(def.fn).second) << def.name << " is listed twice";
   EXPECT_GT(names.count("memcpy"), 0u) << "the system folder's list is gathered";
-  EXPECT_GT(names.count("rank_normal"), 0u) << "the not-built listing is gathered";
 }
+
+// A function not built yet, defined as a module's listing line defines one (every function the game's
+// listings named is built now): its body traps naming it, unless a fake on that Core stands in.
+void NotBuiltStandIn(Core& c);
+BRC_NOT_BUILT_DEFINE(void, NotBuiltStandIn)
 
 TEST(GameModule, ANotBuiltFunctionTrapsNamingItself) {
   brc_test::test_core t;
-  EXPECT_EQ(brc_test::trap_of([&] { rank_normal(t.c); }), WASM_RT_TRAP_UNREACHABLE);
-  EXPECT_EQ(brc_test::trap_what([&] { rank_normal(t.c); }), "rank_normal is not built yet");
+  EXPECT_EQ(brc_test::trap_of([&] { NotBuiltStandIn(t.c); }), WASM_RT_TRAP_UNREACHABLE);
+  EXPECT_EQ(brc_test::trap_what([&] { NotBuiltStandIn(t.c); }), "NotBuiltStandIn is not built yet");
 }
 
 TEST(GameModule, AFakeRunsInPlaceOfANotBuiltFunctionOnItsCoreOnly) {
   brc_test::test_core t, other;
   int calls = 0;
-  brc_test::fake(t.c, &rank_normal, [&](Core& c) {
-    ++calls;
-    c.st_u32(0x1000, 7);
-  });
-  rank_normal(t.c);
-  rank_normal(t.c);
+  // The fake kept as brc_test::fake keeps one for a listed function (it takes only those, and none is
+  // left).
+  using fake_fn = core_detail::not_built<void(Core&)>::fake;
+  t.c.link->fakes.push_back({reinterpret_cast<void (*)()>(&NotBuiltStandIn), std::make_shared<fake_fn>([&](Core& c) {
+                               ++calls;
+                               c.st_u32(0x1000, 7);
+                             })});
+  NotBuiltStandIn(t.c);
+  NotBuiltStandIn(t.c);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(t.c.ld_u32(0x1000), 7u);
-  EXPECT_EQ(brc_test::trap_what([&] { rank_normal(other.c); }), "rank_normal is not built yet");
-}
-
-TEST(GameModule, ASecondFakeReplacesTheFirst) {
-  brc_test::test_core t;
-  int calls = 0;
-  brc_test::fake(t.c, &rank_normal, [](Core& c) { c.st_u32(0x1000, c.ld_u32(0x1000) + 1); });
-  rank_normal(t.c);
-  brc_test::fake(t.c, &rank_normal, [&](Core&) { ++calls; });
-  rank_normal(t.c);
-  EXPECT_EQ(t.c.ld_u32(0x1000), 1u) << "the first fake no longer runs";
-  EXPECT_EQ(calls, 1);
-  brc_test::fake(t.c, &rank_normal, [](Core& c) { c.st_u32(0x1000, 9); });
-  rank_normal(t.c);
-  EXPECT_EQ(calls, 1) << "nor the second";
-  EXPECT_EQ(t.c.ld_u32(0x1000), 9u);
-  EXPECT_EQ(t.link.fakes.size(), 1u);
+  EXPECT_EQ(brc_test::trap_what([&] { NotBuiltStandIn(other.c); }), "NotBuiltStandIn is not built yet");
 }
 
 TEST(GameModule, FakingABuiltFunctionIsATestError) {
