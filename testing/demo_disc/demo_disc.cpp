@@ -1,0 +1,177 @@
+// The demo disc's maker and its host (demo_disc.h).
+#include "testing/demo_disc/demo_disc.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "game/menus/opening_kit.h"
+#include "game/menus/road_kit.h"
+#include "game/runtime/module.h"
+#include "game/system/memory_card.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/userinfo.h"
+#include "host/core/core_host.h"
+#include "host/storage/fs.h"
+#include "host/storage/mc_card.h"
+#include "host/storage/save.h"
+#include "testing/core_kit.h"
+#include "testing/program_kit.h"
+
+namespace demo_disc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool registered(std::string_view name) {
+  for (const core_fn_def& def : core_module_linked().functions)
+    if (name == def.name) return true;
+  return false;
+}
+
+// A symbol for every registered function the executable does not name yet, each at its own code
+// address; one for every row neither release gives, one after another in the maker's block.
+void name_the_rest(brc_test::boot_image& img) {
+  uint32_t code = kFunctionsAt;
+  for (const core_fn_def& def : core_module_linked().functions) {
+    if (img.names(def.name)) continue;
+    if (code >= kFunctionsEnd) throw std::runtime_error("demo_disc: more functions than the code block holds");
+    img.function(def.name, code);
+    code += 0x10;
+  }
+  uint32_t at = kRowsAt;
+  for (const brc_test::row_both& row : brc_test::rows_both()) {
+    // Every row either release places lies clear of the block.
+    for (const uint32_t a : {row.kr, row.jp})
+      if (a != CORE_ADDR_UNBOUND && a < kRowsEnd && a + row.size > kRowsAt)
+        throw std::runtime_error(std::string("demo_disc: the row ") + row.name + " lies in the maker's row block");
+    if (row.kr != CORE_ADDR_UNBOUND || row.jp != CORE_ADDR_UNBOUND || img.names(row.name)) continue;
+    if (at + row.size > kRowsEnd) throw std::runtime_error("demo_disc: more rows than the row block holds");
+    img.symbol(row.name, at, row.size);
+    at = (at + row.size + 15) & ~15u;
+  }
+}
+
+// The system save: the userinfo the boot left (the game's defaults over an empty card), with the
+// fewest rounds and the auto-save on, and its checksum byte; the list icon and icon.sys beside it.
+int write_save(const fs::path& folder, const brc_test::game_archive& archive, std::string* why) {
+  char msg[512] = "";
+  std::vector<uint8_t> data(UserInfo::bytes + 1);
+  {
+    demo_host h;
+    if (h.open(folder, msg, sizeof msg, nullptr, 1) != 0 || core_host_boot(&h.host, msg, sizeof msg) != 0) {
+      *why = msg;
+      return -1;
+    }
+    constexpr int32_t kTitleMain = 8;
+    for (uint32_t n = 0; core_host_job_mode(&h.host) != uint32_t(kTitleMain); ++n) {
+      if (n == 600) {
+        *why = "the demo's boot did not reach the title in 600 fields";
+        return -1;
+      }
+      if (core_host_field(&h.host, msg, sizeof msg) != 0) {
+        *why = msg;
+        return -1;
+      }
+    }
+    Core& c = h.host.core;
+    const uint32_t u = core_addr(c, brc_sym_userinfo);
+    c.st(u, UserInfo::rules.at(1), kRoundsSetting);
+    c.st(u, UserInfo::rules_tail.at(0), uint8_t(1));  // the auto-save setting
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < UserInfo::bytes; ++i) sum += data[i] = c.ld_u8(u + i);
+    data[UserInfo::bytes] = uint8_t(1 - sum);  // the bytes sum to 1 modulo 256
+  }
+  const fs::path saves = folder / "saves";
+  std::error_code ec;
+  fs::create_directories(saves, ec);
+  mc_card* card = mc_card_open(saves.c_str(), BRC_RELEASE_VALUE, nullptr);
+  if (!card) {
+    *why = "cannot open a card over " + saves.string();
+    return -1;
+  }
+  const std::string name = memory_system_dir_name();
+  brc_test::bytes icon_sys(MEMORY_ICON_SYS_BYTES, 0x11);
+  std::fill(icon_sys.begin() + MEMORY_ICON_NAME_AT, icon_sys.end(), 0);
+  const std::string list_icon = screen_kit::kListIconName;
+  std::copy(list_icon.begin(), list_icon.end(), icon_sys.begin() + MEMORY_ICON_NAME_AT);
+  const brc_test::bytes& icon = archive.stored[155];  // the memory-card list icons
+  const struct {
+    std::string name;
+    const std::vector<uint8_t>* bytes;
+  } files[] = {{name, &data}, {list_icon, &icon}, {"icon.sys", &icon_sys}};
+  int rc = mc_card_mkdir(card, name.c_str());
+  const int dir = mc_card_find(card, name.c_str());
+  for (const auto& f : files) {
+    if (rc == MC_OK) rc = mc_card_create(card, dir, f.name.c_str());
+    const int file = rc == MC_OK ? save_dir_find(mc_card_at(card, dir), f.name.c_str()) : -1;
+    if (rc == MC_OK) rc = mc_card_write(card, dir, file, 0, f.bytes->data(), uint32_t(f.bytes->size()));
+  }
+  if (rc == MC_OK) rc = mc_card_commit(card, name.c_str());
+  mc_card_close(card);
+  if (rc != MC_OK) {
+    *why = "cannot write the system save into " + saves.string() + " (card code " + std::to_string(rc) + ")";
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void disc(screen_kit::screen_disc& d) {
+  opening_kit::film_disc(d);
+  road_kit::title_road::disc(d);
+  for (const demo_job& j : kJobs)
+    if (registered(j.name)) d.name_job(j.job, j.name);
+  d.extend_executable([](brc_test::boot_image& img) {
+    brc_test::bytes rounds;
+    for (const uint32_t n : kRoundCounts)
+      for (int b = 0; b < 4; ++b) rounds.push_back(uint8_t(n >> (8 * b)));
+    img.data("", brc_test::row_addr(brc_sym_GameRoundTable), rounds);
+    name_the_rest(img);
+  });
+}
+
+int make(const fs::path& folder, std::string* why) {
+  try {
+    screen_kit::screen_disc d;
+    disc(d);
+    const std::unique_ptr<brc_test::game_archive> archive = d.archive();
+    const brc_test::bytes elf = d.elf(*archive);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+      *why = "cannot make " + folder.string() + ": " + ec.message();
+      return -1;
+    }
+    if (brc_test::program::write_extracted(folder / "data", &archive->cddata, why) != 0) return -1;
+    brc_test::write_file(folder / "boot.elf", elf);
+    return write_save(folder, *archive, why);
+  } catch (const std::exception& e) {
+    *why = e.what();
+    return -1;
+  }
+}
+
+demo_host::~demo_host() {
+  if (open_) core_host_close(&host);
+}
+
+int demo_host::open(const fs::path& folder, char* msg, std::size_t msg_size, FILE* log, int card1) {
+  data_ = (folder / "data").string();
+  elf_ = (folder / "boot.elf").string();
+  saves_ = (folder / "saves").string();
+  core_host_config c;
+  c.data_dir = data_.c_str();
+  c.elf_path = elf_.c_str();
+  c.save_folder = saves_.c_str();
+  c.card1_kind = card1;
+  c.card2_kind = 0;
+  c.log = log;
+  if (core_host_open(&host, c, msg, msg_size) != 0) return -1;
+  open_ = true;
+  return 0;
+}
+
+}  // namespace demo_disc

@@ -1,0 +1,210 @@
+// The demo disc as a user has it: brc-demo-disc writes the folder, and the game's own program `brc`
+// boots it headless to the title, as a subprocess for its lines and exit code and in-process (the
+// loop of host/app/run.h) where a check reads guest words.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/runtime/module.h"
+#include "game/system/memory_card.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/userinfo.h"
+#include "host/app/run.h"
+#include "host/core/core_host.h"
+#include "host/storage/assets.h"
+#include "host/storage/mc_card.h"
+#include "host/storage/release.h"
+#include "host/storage/save.h"
+#include "testing/demo_disc/demo_disc.h"
+#include "testing/disc_kit.h"
+
+namespace demo_disc_test {
+
+namespace fs = std::filesystem;
+using brc_test::quote;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The last `n` lines of a text, for a failing run's report.
+std::string tail(const std::string& text, std::size_t n) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string out;
+  for (std::size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+
+struct outcome {
+  int code = -1;
+  std::string err;
+};
+
+class DemoDisc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const release* r = release_by_id(BRC_RELEASE_ID);
+    for (uint64_t i = 0; i < r->count; ++i)
+      if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0])
+        GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    const brc_test::run_result made = brc_test::run(quote(BRC_DEMO_DISC) + " " + quote(demo().string()));
+    ASSERT_EQ(made.code, 0) << made.log;
+    fs::create_directories(tmp_.file("home"));
+  }
+  fs::path demo() const { return tmp_.file("demo"); }
+  fs::path file(const char* name) const { return tmp_.file(name); }
+  std::vector<std::string> demo_args() const {
+    return {"--no-render", "--data-dir", (demo() / "data").string(), "--elf", (demo() / "boot.elf").string(),
+            "--save-dir", (demo() / "saves").string()};
+  }
+  // `brc` over the demo with `more` after its folders, HOME in the temporary folder.
+  outcome brc(const std::vector<std::string>& more) {
+    std::string cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " + quote(BRC_GAME_PROGRAM);
+    for (const std::string& a : demo_args()) cmd += " " + quote(a);
+    for (const std::string& a : more) cmd += " " + quote(a);
+    cmd += " >out.txt 2>err.txt";
+    outcome o;
+    o.code = brc_test::run(cmd).code;
+    o.err = brc_test::read_text(file("err.txt"));
+    return o;
+  }
+  // What a failing run shows: its exit code, its last line and the Core log's last 40 lines.
+  std::string report(const outcome& o, const fs::path& log) const {
+    return "exit " + std::to_string(o.code) + "; brc's last line: " + tail(o.err, 1) + "the Core log ends:\n" +
+           (fs::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+  }
+
+  brc_test::temp_dir tmp_;
+};
+
+// The data folder is this build's release as a finished extraction: every file at its release size
+// and next to nothing on the disk, CDDATA.BIN holding the demo's archive from its first byte; the
+// executable is the one the maker builds, and the same on every run.
+TEST_F(DemoDisc, TheDataIsTheReleaseSparseWithTheArchiveAndTheExecutableIsTheMakers) {
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  char folder[1024];
+  ASSERT_EQ(assets_dir(folder, sizeof folder, (demo() / "data").c_str(), r), 0);
+  uint64_t allocated = 0;
+  for (uint64_t i = 0; i < r->count; ++i) {
+    const fs::path p = fs::path(folder) / r->items[i].name;
+    ASSERT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(fs::file_size(p), r->items[i].size) << p;
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    allocated += uint64_t(st.st_blocks) * 512;
+  }
+  EXPECT_LT(allocated, 16u << 20) << "sparse: the files' holes take no room";
+  EXPECT_EQ(brc_test::read_text(fs::path(folder) / "manifest.txt").rfind("brc-assets 1\n", 0), 0u);
+
+  screen_kit::screen_disc d;
+  demo_disc::disc(d);
+  const std::unique_ptr<brc_test::game_archive> archive = d.archive();
+  std::ifstream cddata(fs::path(folder) / "CDDATA.BIN", std::ios::binary);
+  std::vector<uint8_t> head(archive->cddata.size());
+  cddata.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+  EXPECT_TRUE(head == archive->cddata) << "the archive from CDDATA.BIN's first sector";
+  const std::string elf = brc_test::read_text(demo() / "boot.elf");
+  const brc_test::bytes want = d.elf(*archive);
+  EXPECT_TRUE(elf == std::string(want.begin(), want.end()));
+}
+
+// Card 1 holds one save directory, the system save: the data file with its checksum byte (the bytes
+// sum to 1), the fewest rounds, the auto-save on; the list icon and icon.sys beside it.
+TEST_F(DemoDisc, CardOneHoldsTheSystemSaveWithTheFewestRoundsAndTheAutoSaveOn) {
+  mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(mc_card_count(card), 1);
+  const save_dir* dir = mc_card_at(card, 0);
+  const std::string name = memory_system_dir_name();
+  EXPECT_EQ(std::string(dir->name), name);
+  const int data = save_dir_find(dir, name.c_str());
+  ASSERT_GE(data, 0);
+  const std::vector<uint8_t>& bytes = dir->files[data].data;
+  ASSERT_EQ(bytes.size(), UserInfo::bytes + 1u);
+  uint32_t sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  EXPECT_EQ(sum & 0xFF, 1u);
+  EXPECT_EQ(bytes[UserInfo::rules.at(1).off], demo_disc::kRoundsSetting);
+  EXPECT_EQ(bytes[UserInfo::rules_tail.at(0).off], 1u) << "the auto-save on";
+  EXPECT_GE(save_dir_find(dir, "icon.sys"), 0);
+  EXPECT_GE(save_dir_find(dir, screen_kit::kListIconName), 0);
+  mc_card_close(card);
+}
+
+// Over the demo's files every registered function has an address, and the job table names the game's
+// own jobs by their functions.
+TEST_F(DemoDisc, EveryRegisteredFunctionAndTheJobsArePlaced) {
+  demo_disc::demo_host h;
+  char msg[512] = "";
+  ASSERT_EQ(h.open(demo(), msg, sizeof msg, nullptr, 1), 0) << msg;
+  for (const core_fn_def& def : core_module_linked().functions)
+    EXPECT_NE(h.host.functions.address_of(def.name), 0u) << def.name << " has no address";
+  for (const auto& [job, name] : std::vector<std::pair<uint32_t, const char*>>{
+           {1, "AllInitInit"}, {5, "OpeningMain"}, {8, "TitleMain"}, {14, "SelectMain"}, {32, "GameMain"}}) {
+    const uint32_t at = h.host.core.ld_u32(brc_sym_jobfunc + 4 * job);
+    EXPECT_EQ(std::string(core_host_func_name(at)), name) << "job " << job;
+  }
+}
+
+TEST(DemoDiscMaker, WantsOneFolder) {
+  const brc_test::run_result r = brc_test::run(quote(BRC_DEMO_DISC));
+  EXPECT_EQ(r.code, 64) << r.log;
+  EXPECT_TRUE(has(r.log, "usage: brc-demo-disc <folder>")) << r.log;
+}
+
+// The game's program boots the demo to the title: the boot ELF is not verified (this build has no
+// digest for it); the first title hands over to the opening film at once, and the title after the film
+// counts as reached on its second field as current job. The Core log prefixes a job change with the
+// index of the field that made it; brc counts the fields run, so TitleMain, current after field k,
+// is reached when k + 2 fields have run.
+TEST_F(DemoDisc, BrcBootsTheDemoToTheTitle) {
+  const fs::path log = file("title.log");
+  const outcome o = brc({"--until", "TitleMain", "--fields", "4000", "--log", log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, log);
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  EXPECT_TRUE(has(o.err, std::string("brc: this build has no SHA-256 digest for ") + r->boot + "; it was not verified"))
+      << o.err;
+  const std::string core_log = brc_test::read_text(log);
+  std::vector<int> changes;  // the fields whose job changed to TitleMain
+  const std::regex change("f(\\d{6}) job 7 -> 8 TitleMain\n");
+  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
+    changes.push_back(std::stoi((*it)[1]));
+  ASSERT_EQ(changes.size(), 2u) << "the first title and the title after the film:\n" << tail(core_log, 40);
+  EXPECT_TRUE(has(core_log, "job 8 -> 4 OpeningInit")) << "the first title's turn to the opening";
+  EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(changes[1] + 2) + ": reached TitleMain\n"))
+      << "TitleMain current from field " << changes[1] << ":\n" << o.err;
+  EXPECT_TRUE(has(core_log, "reached TitleMain")) << tail(core_log, 40);
+}
+
+// In-process, once the start-up jobs hand over to the title (TitleLoad, which lasts several fields),
+// the boot's auto-load has read card 1's save: userinfo holds its rounds and auto-save.
+TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
+  setenv("HOME", tmp_.file("home").c_str(), 1);
+  std::vector<std::string> args = {"brc"};
+  for (const std::string& a : demo_args()) args.push_back(a);
+  for (const char* a : {"--until", "TitleLoad", "--fields", "600", "--log"}) args.push_back(a);
+  args.push_back(file("core.log").string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto r = std::make_unique<run_state>();
+  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  while (run_step(r.get())) {
+  }
+  Core& c = r->host->core;
+  const uint32_t u = core_addr(c, brc_sym_userinfo);
+  EXPECT_EQ(c.ld(u, UserInfo::rules.at(1)), demo_disc::kRoundsSetting) << "the default is 1";
+  EXPECT_EQ(c.ld(u, UserInfo::rules_tail.at(0)), 1u) << "the default is off";
+  EXPECT_EQ(run_end(r.get()), 0);
+}
+
+}  // namespace demo_disc_test
