@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -183,6 +184,30 @@ TEST_F(DemoDisc, BrcBootsTheDemoToTheTitle) {
   EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(changes[1] + 2) + ": reached TitleMain\n"))
       << "TitleMain current from field " << changes[1] << ":\n" << o.err;
   EXPECT_TRUE(has(core_log, "reached TitleMain")) << tail(core_log, 40);
+}
+
+// A replay recorded from the boot over the demo (through the auto-load of card 1's save, the first
+// title and into the opening film) plays back with every State Hash check agreeing, and the played
+// run's hash log is the recording run's byte for byte: the replay carries card 1 as it was at the boot.
+TEST_F(DemoDisc, ARecordedRunPlaysBackAsRecorded) {
+  const std::string replay = file("demo.brcreplay").string();
+  const outcome recorded = brc({"--fields", "300", "--hash-log", file("rec.hash").string(), "--record", replay,
+                                "--log", file("rec.log").string()});
+  ASSERT_EQ(recorded.code, 0) << report(recorded, file("rec.log"));
+  EXPECT_TRUE(has(recorded.err, "brc: wrote " + replay + ": 300 fields from the boot\n")) << recorded.err;
+  const std::string played_cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " +
+                                 quote(BRC_GAME_PROGRAM) + " --no-render --data-dir " + quote(demo() / "data") +
+                                 " --elf " + quote(demo() / "boot.elf") + " --play " + quote(replay) +
+                                 " --hash-log again.hash --log play.log >out.txt 2>err.txt";
+  outcome played;
+  played.code = brc_test::run(played_cmd).code;
+  played.err = brc_test::read_text(file("err.txt"));
+  ASSERT_EQ(played.code, 0) << report(played, file("play.log"));
+  EXPECT_TRUE(has(played.err, "brc: " + replay + ": 300 of its 300 fields played as recorded, every State Hash checked agrees\n"))
+      << played.err;
+  const std::string hashes = brc_test::read_text(file("rec.hash"));
+  EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 301) << "after the boot and after every field";
+  EXPECT_TRUE(brc_test::read_text(file("again.hash")) == hashes) << "the played run's hash log is the recording's";
 }
 
 // In-process, once the start-up jobs hand over to the title (TitleLoad, which lasts several fields),
