@@ -21,10 +21,12 @@
 #include "game/system/userinfo.h"
 #include "host/app/run.h"
 #include "host/core/core_host.h"
+#include "host/core/guest.h"
 #include "host/storage/assets.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/release.h"
 #include "host/storage/save.h"
+#include "testing/capture.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -141,14 +143,21 @@ TEST_F(DemoDisc, CardOneHoldsTheSystemSaveWithTheFewestRoundsAndTheAutoSaveOn) {
   mc_card_close(card);
 }
 
-// Over the demo's files every registered function has an address, and the job table names the game's
-// own jobs by their functions.
-TEST_F(DemoDisc, EveryRegisteredFunctionAndTheJobsArePlaced) {
+// Over the demo's files every registered function has an address, every row this release leaves to
+// the symbol table is bound (none named as unknown, none contradicting a given address), and the job
+// table names the game's own jobs by their functions.
+TEST_F(DemoDisc, EveryRegisteredFunctionRowAndJobIsPlaced) {
   demo_disc::demo_host h;
+  brc_test::captured_log log;
   char msg[512] = "";
-  ASSERT_EQ(h.open(demo(), msg, sizeof msg, nullptr, 1), 0) << msg;
+  ASSERT_EQ(h.open(demo(), msg, sizeof msg, log.file(), 1), 0) << msg;
   for (const core_fn_def& def : core_module_linked().functions)
     EXPECT_NE(h.host.functions.address_of(def.name), 0u) << def.name << " has no address";
+  ASSERT_FALSE(h.host.link.bound.empty()) << "some rows neither release gives";
+  for (std::size_t k = 0; k < h.host.link.bound.size(); ++k)
+    EXPECT_NE(h.host.link.bound[k], CORE_ADDR_UNBOUND) << "bound row " << k;
+  shim_log_flush(&h.host);
+  EXPECT_FALSE(has(log.text(), "address of ")) << log.text();
   for (const auto& [job, name] : std::vector<std::pair<uint32_t, const char*>>{
            {1, "AllInitInit"}, {5, "OpeningMain"}, {8, "TitleMain"}, {14, "SelectMain"}, {32, "GameMain"}}) {
     const uint32_t at = h.host.core.ld_u32(brc_sym_jobfunc + 4 * job);
