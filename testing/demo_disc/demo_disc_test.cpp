@@ -21,7 +21,9 @@
 #include "game/system/userinfo.h"
 #include "host/app/run.h"
 #include "host/core/core_host.h"
+#include "host/core/core_state.h"
 #include "host/core/guest.h"
+#include "host/core/pad.h"
 #include "host/storage/assets.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/release.h"
@@ -217,6 +219,38 @@ TEST_F(DemoDisc, ARecordedRunPlaysBackAsRecorded) {
   const std::string hashes = brc_test::read_text(file("rec.hash"));
   EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 301) << "after the boot and after every field";
   EXPECT_TRUE(brc_test::read_text(file("again.hash")) == hashes) << "the played run's hash log is the recording's";
+}
+
+// The demo host is the product's Core host over the same files: with no pad pressed it reaches the
+// same State Hash after the boot and after every field as brc's hash log gives, through the
+// auto-load and the first title into the opening film.
+TEST_F(DemoDisc, TheDemoHostRunsTheDemoAsBrcDoes) {
+  constexpr uint32_t kFields = 212;
+  const outcome o = brc({"--fields", std::to_string(kFields), "--hash-log", file("brc.hash").string(), "--log",
+                         file("brc.log").string()});
+  ASSERT_EQ(o.code, 0) << report(o, file("brc.log"));
+  std::vector<std::string> from_brc;  // "f000000 <State Hash>" per line
+  std::istringstream in(brc_test::read_text(file("brc.hash")));
+  for (std::string line; std::getline(in, line);) from_brc.push_back(line.substr(0, 24));
+  ASSERT_EQ(from_brc.size(), kFields + 1);
+
+  demo_disc::demo_host h;
+  char msg[512] = "";
+  ASSERT_EQ(h.open(demo(), msg, sizeof msg), 0) << msg;
+  ASSERT_EQ(core_host_boot(&h.host, msg, sizeof msg), 0) << msg;
+  const auto line = [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, "f%06u %016llx", h.host.field, static_cast<unsigned long long>(core_hash(&h.host)));
+    return std::string(text);
+  };
+  ASSERT_EQ(line(), from_brc[0]) << "after the boot";
+  for (uint32_t f = 1; f <= kFields; ++f) {
+    pad_clear(&h.host.pads[0]);
+    pad_clear(&h.host.pads[1]);
+    ASSERT_EQ(core_host_field(&h.host, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(line(), from_brc[f]) << "the first field whose state differs";
+  }
+  EXPECT_EQ(core_host_job_mode(&h.host), 5u) << "in the opening film";
 }
 
 // In-process, once the start-up jobs hand over to the title (TitleLoad, which lasts several fields),
