@@ -1,7 +1,7 @@
 // The demo disc's maker and its host (demo_disc.h).
 #include "testing/demo_disc/demo_disc.h"
 
-#include <cerrno>
+#include <stdexcept>
 #include <string_view>
 
 #include "game/menus/opening_kit.h"
@@ -12,7 +12,6 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "host/core/core_host.h"
-#include "host/storage/fs.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
 #include "testing/core_kit.h"
