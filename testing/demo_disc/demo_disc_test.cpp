@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/runtime/module.h"
@@ -167,10 +167,25 @@ TEST_F(DemoDisc, EveryRegisteredFunctionRowAndJobIsPlaced) {
   }
 }
 
-TEST(DemoDiscMaker, WantsOneFolder) {
-  const brc_test::run_result r = brc_test::run(quote(BRC_DEMO_DISC));
-  EXPECT_EQ(r.code, 64) << r.log;
-  EXPECT_TRUE(has(r.log, "usage: brc-demo-disc <folder>")) << r.log;
+// The maker wants one folder it can make: none is a usage error, one below a plain file a failure
+// naming it.
+TEST(DemoDiscMaker, WantsOneFolderItCanMake) {
+  brc_test::temp_dir tmp;
+  brc_test::write_file(tmp.file("plain"), std::string_view("x"));
+  const std::string below_file = (tmp.file("plain") / "demo").string();
+  const struct {
+    std::string args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"", 64, "usage: brc-demo-disc <folder>"},
+      {quote(below_file), 1, "brc-demo-disc: cannot make " + below_file + ": "},
+  };
+  for (const auto& k : cases) {
+    const brc_test::run_result r = brc_test::run(quote(BRC_DEMO_DISC) + " " + k.args);
+    EXPECT_EQ(r.code, k.code) << k.args << ": " << r.log;
+    EXPECT_TRUE(has(r.log, k.says)) << k.args << ": " << r.log;
+  }
 }
 
 // The game's program boots the demo to the title: the boot ELF is not verified (this build has no
