@@ -5,12 +5,17 @@
 #include <string_view>
 
 #include "game/menus/opening_kit.h"
+#include "game/menus/profile.h"
+#include "game/menus/stage_select.h"
 #include "game/menus/road_kit.h"
+#include "game/menus/rows/profile.h"
+#include "game/menus/rows/select_input.h"
 #include "game/runtime/module.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
+#include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
@@ -43,13 +48,57 @@ void name_the_rest(brc_test::boot_image& img) {
   for (const brc_test::row_both& row : brc_test::rows_both()) {
     // Every row either release places lies clear of the block.
     for (const uint32_t a : {row.kr, row.jp})
-      if (a != CORE_ADDR_UNBOUND && a < kRowsEnd && a + row.size > kRowsAt)
+      if (a != CORE_ADDR_UNBOUND && a < kTextsEnd && a + row.size > kRowsAt)
         throw std::runtime_error(std::string("demo_disc: the row ") + row.name + " lies in the maker's row block");
     if (row.kr != CORE_ADDR_UNBOUND || row.jp != CORE_ADDR_UNBOUND || img.names(row.name)) continue;
     if (at + row.size > kRowsEnd) throw std::runtime_error("demo_disc: more rows than the row block holds");
     img.symbol(row.name, at, row.size);
     at = (at + row.size + 15) & ~15u;
   }
+}
+
+constexpr std::size_t kAvailRow = 19;  // an availability row: a byte per character id 1-18 and the random box
+
+// The profile file: its head {picture list, name pictures of characters 1-18, end}, the list of 21
+// pictures (background, frame, the 18 portraits, the font), one picture per name; each piece a
+// screen file of flat-colour sets at its own 0x100 boundary, its offsets its own.
+brc_test::bytes profile_file() {
+  brc_test::bytes f(0x100, 0);
+  const auto append = [&f](const brc_test::bytes& piece) {
+    const uint32_t at = uint32_t(f.size());
+    f.insert(f.end(), piece.begin(), piece.end());
+    f.resize((f.size() + 0xFF) & ~std::size_t(0xFF), 0);
+    return at;
+  };
+  const uint32_t list = append(screen_kit::screen_file(kProfilePictures, 4, 4, 0x30));
+  le_put_u32(&f[0], list);
+  for (uint32_t k = 1; k <= 18; ++k) {
+    const uint32_t at = append(screen_kit::screen_file(1, 4, 4, uint8_t(0x40 + k)));
+    le_put_u32(&f[4 * k], at);
+  }
+  le_put_u32(&f[4 * 19], 0xFFFFFFFF);
+  return f;
+}
+
+// The profile's texts: per character id four lines in each block, the first block's in capitals
+// ("ID 5 LINE 2"), the second's in small letters, one after another in the text block; the two
+// tables of text addresses by id.
+void profile_texts(brc_test::boot_image& img) {
+  brc_test::bytes texts;
+  brc_test::bytes tables[2] = {brc_test::bytes(16 * 18, 0), brc_test::bytes(16 * 18, 0)};
+  for (uint32_t b = 0; b < 2; ++b)
+    for (uint32_t id = 1; id <= 18; ++id)
+      for (uint32_t line = 0; line < 4; ++line) {
+        const std::string text = (b == 0 ? "ID " : "id ") + std::to_string(id) + (b == 0 ? " LINE " : " line ") +
+                                 std::to_string(line + 1);
+        le_put_u32(&tables[b][16 * (id - 1) + 4 * line], kTextsAt + uint32_t(texts.size()));
+        texts.insert(texts.end(), text.begin(), text.end());
+        texts.resize((texts.size() + 4) & ~std::size_t(3), 0);
+      }
+  if (kTextsAt + texts.size() > kTextsEnd) throw std::runtime_error("demo_disc: the profile texts overrun their block");
+  img.data("", kTextsAt, texts);
+  img.data("", brc_test::row_addr(brc_sym_ProfileTextsFirst), tables[0]);
+  img.data("", brc_test::row_addr(brc_sym_ProfileTextsSecond), tables[1]);
 }
 
 // The system save: the userinfo the boot left (the game's defaults over an empty card), with the
@@ -121,6 +170,8 @@ int write_save(const fs::path& folder, const brc_test::game_archive& archive, st
 void disc(screen_kit::screen_disc& d) {
   opening_kit::film_disc(d);
   road_kit::title_road::disc(d);
+  d.add_file(PROFILE_FILE, profile_file());
+  d.add_file(STGSEL_FILE, screen_kit::screen_file(kStageDisplaySets, 4, 4, 0x60));
   for (const demo_job& j : kJobs)
     if (registered(j.name)) d.name_job(j.job, j.name);
   d.extend_executable([](brc_test::boot_image& img) {
@@ -128,6 +179,12 @@ void disc(screen_kit::screen_disc& d) {
     for (const uint32_t n : kRoundCounts)
       for (int b = 0; b < 4; ++b) rounds.push_back(uint8_t(n >> (8 * b)));
     img.data("", brc_test::row_addr(brc_sym_GameRoundTable), rounds);
+    profile_texts(img);
+    // Every unlock level's availability row offers every character but the random box, so the
+    // arcade's opponents are drawn by the Core's own rules from all 18.
+    brc_test::bytes avail(brc_test::row_named("randsel_avail").size, 1);
+    for (std::size_t row = 0; row + kAvailRow <= avail.size(); row += kAvailRow) avail[row + kAvailRow - 1] = 0;
+    img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     name_the_rest(img);
   });
 }

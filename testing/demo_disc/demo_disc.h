@@ -32,9 +32,17 @@ inline constexpr uint32_t kRoundCounts[] = {1, 2, 3};
 // registered function, one row after another (16-byte aligned) for the rows neither release gives.
 inline constexpr uint32_t kFunctionsAt = 0x140000, kFunctionsEnd = 0x160000;
 inline constexpr uint32_t kRowsAt = 0x1CF0000, kRowsEnd = 0x1CFF000;
+// The profile's texts, just past the rows.
+inline constexpr uint32_t kTextsAt = kRowsEnd, kTextsEnd = kRowsEnd + 0x1000;
+
+// The profile file's picture list (background, frame, a portrait per character, the font) and the
+// stage display's texture sets (previews, bands, wheels, pictures, icons, frames, font, stage names).
+inline constexpr uint32_t kProfilePictures = 21;
+inline constexpr uint32_t kStageDisplaySets = 80;
 
 // The game's jobs the demo's table names beside those the Core registers with their numbers: the
-// opening, the select screens, the ranking, the profile, the replays, the gallery, the option menu.
+// opening, the select screens, the ranking, the profile, the stage display, the VS screen, the
+// replays, the gallery, the option menu.
 struct demo_job {
   int32_t job;
   const char* name;
@@ -43,7 +51,8 @@ inline constexpr demo_job kJobs[] = {
     {4, "OpeningInit"},      {5, "OpeningMain"},     {9, "RankingInit"},      {10, "RankingMain"},
     {12, "SelectInit"},      {13, "SelectLoad"},     {14, "SelectMain"},      {15, "QuickSelectMain"},
     {16, "ProfileInit"},     {17, "ProfileMain"},    {18, "StgSelInit"},      {19, "StgSelMain"},
-    {20, "StgSelFree"},      {25, "ReplayInit"},     {26, "ReplayMain"},      {27, "GalleryInit"},
+    {20, "StgSelFree"},      {21, "VsScrInit"},      {22, "VsScrLoad"},       {23, "VsScrMain"},
+    {25, "ReplayInit"},     {26, "ReplayMain"},      {27, "GalleryInit"},
     {28, "GalleryLoad"},     {29, "GalleryMain"},    {34, "QuickGameOverInit"}, {35, "QuickGameOverLoad"},
     {36, "QuickGameOverMain"}, {43, "EndingCreditInit"}, {44, "EndingCreditMain"}, {47, "OptionMenuInit"},
     {48, "OptionMenuMain"},
