@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "game/runtime/ee_float.h"
 #include "game/runtime/module.h"
+#include "game/runtime/soft_double.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "host/app/run.h"
 #include "host/core/core_host.h"
@@ -288,6 +291,129 @@ TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
   EXPECT_EQ(c.ld(u, UserInfo::rules.at(1)), demo_disc::kRoundsSetting) << "the default is 1";
   EXPECT_EQ(c.ld(u, UserInfo::rules_tail.at(0)), 1u) << "the default is off";
   EXPECT_EQ(run_end(r.get()), 0);
+}
+
+// ---- The arcade road ------------------------------------------------------------------------------
+
+// The fields a fade of `length` fields takes, counted from the field that requests it (the fade steps
+// once a field after the job, in doubles through the soft-float library, stored as EE singles) to the
+// field whose step ends it: in from 0.0 until the value is 1.0 or more, out from 1.0 until it is 0.0
+// or less.
+uint32_t fade_fields(Core& c, int32_t length, bool in) {
+  const ee_f64 one{0x3FF0000000000000u}, zero{0};
+  const ee_f64 step = ee_soft_dpdiv(c, one, ee_soft_fptodp(c, ee_fpu_cvt_s_w(length)));
+  ee_f32 value = in ? EE_F32_ZERO : EE_F32_ONE;
+  for (uint32_t n = 1; n <= 1000; ++n) {
+    const ee_f64 was = ee_soft_fptodp(c, value);
+    value = ee_soft_dptofp(c, in ? ee_soft_dpadd(c, was, step) : ee_soft_dpsub(c, was, step));
+    const int32_t order = ee_soft_dpcmp(c, ee_soft_fptodp(c, value), in ? one : zero);
+    if (in ? order >= 0 : order <= 0) return n;
+  }
+  ADD_FAILURE() << "a fade of " << length << " fields never ends";
+  return 0;
+}
+
+// The Core log's job changes: (field, from, to) for each "job a -> b" line.
+struct job_change {
+  uint32_t field;
+  int32_t from, to;
+};
+std::vector<job_change> job_changes(const std::string& log) {
+  std::vector<job_change> out;
+  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
+    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
+  return out;
+}
+
+// The field of the first change from `from` to `to`, or -1.
+int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to) {
+  for (const job_change& j : changes)
+    if (j.from == from && j.to == to) return j.field;
+  return -1;
+}
+
+// The select, the profile and the stage display in frames: with pad 0 deciding in the choosing step,
+// the select ends its choosing the field after, flashes 11 fields, slides its pictures out in 20 and
+// starts a fade of 20 on the field after, sees the fade's end on the field after the fade's last and
+// hands over to the arcade's next step, the profile (16), on the next. The profile's main job plays 281 fields and closes
+// its shutters in 18; the stage display's file was read during the profile, so job 18 hands over at
+// once; the stage display plays 1 + 1 + 96 + 32 + 301 + 32 fields, then a fade-in of 20 fields from
+// its first closing field, 20 fields after it ends and one more that starts a fade-out of 20; the
+// field after that fade's end, it hands over to the VS screen (21).
+constexpr int32_t kSelectMain = 14, kProfileInit = 16, kProfileMain = 17, kStgSelInit = 18, kStgSelMain = 19,
+                  kVsScreen = 21;
+constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, kStageDisplaySteps = 1 + 1 + 96 + 32 + 301 + 32,
+                   kClosingHold = 20;
+
+// The road over the demo as a user runs it: the arcade script from the boot through the title, the
+// select, the profile and the stage display to the VS screen, whose jobs this build's table does not
+// hold yet, so the runs stop on the field that hands over to it. In-process (the loop of
+// host/app/run.h) for the field pad 0's Circle reached the select's choosing step; each job change of
+// the Core log at the field the jobs' timelines give from the one before. Then brc as a subprocess
+// over the same fields reaches the road's jobs in order. Not worked out here: the boot's and the
+// title's field counts (the card reads, the film's cut, the mode menu) and the profile's wait for its
+// file, which follow the disc's read timing; the script presses with a margin around them.
+TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheSelectProfileAndStageDisplayToTheVsScreen) {
+  setenv("HOME", tmp_.file("home").c_str(), 1);
+  const fs::path log = file("arcade.log");
+  std::vector<std::string> args = {"brc"};
+  for (const std::string& a : demo_args()) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "3000", "--log"}) args.push_back(a);
+  args.push_back(log.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto r = std::make_unique<run_state>();
+  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  constexpr uint32_t kCircle = 0x20;
+  Core& c = r->host->core;
+  const uint32_t job_at = core_addr(c, brc_sym_JobMode);
+  int64_t decided = -1;  // the field pad 0's Circle reached the select's choosing step
+  uint32_t fields = 0;   // the fields run up to the VS screen's first
+  for (bool more = true; more;) {
+    const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
+    const uint32_t field = r->host->field;
+    more = run_step(r.get());
+    if (decided < 0 && job == kSelectMain && step == 4 && (r->host->pads[0].buttons & kCircle) != 0) decided = field;
+    fields = r->host->field;
+    if (c.ld(job_at, JobState::mode) == kVsScreen) break;
+  }
+  const uint32_t n_out = fade_fields(c, 20, false), n_in = fade_fields(c, 20, true);
+  EXPECT_EQ(run_end(r.get()), 0);
+  const std::string core_log = brc_test::read_text(log);
+  const std::vector<job_change> changes = job_changes(core_log);
+  ASSERT_GE(decided, 0) << "pad 0's Circle never reached the select's choosing step:\n" << tail(core_log, 40);
+
+  const int64_t to_profile = change_at(changes, kSelectMain, kProfileInit);
+  const int64_t profile_main = change_at(changes, kProfileInit, kProfileMain);
+  const int64_t to_stage = change_at(changes, kProfileMain, kStgSelInit);
+  const int64_t stage_main = change_at(changes, kStgSelInit, kStgSelMain);
+  const int64_t to_vs = change_at(changes, kStgSelMain, kVsScreen);
+  const std::string why = tail(core_log, 40);
+  EXPECT_EQ(to_profile, decided + 1 + kFlash + kSlideOut + n_out + 1) << why;
+  ASSERT_GE(profile_main, 0) << why;
+  EXPECT_EQ(to_stage, profile_main + kProfileFields) << why;
+  EXPECT_EQ(stage_main, to_stage + 1) << why;
+  EXPECT_EQ(to_vs, stage_main + kStageDisplaySteps + n_in + kClosingHold + n_out + 1) << why;
+  EXPECT_EQ(int64_t(fields), to_vs + 1) << "the run stopped on the hand-over's field";
+
+  // brc over the same fields: each job reached on its second field as current job, all of them
+  // reached, so the run ends there.
+  const fs::path brc_log = file("brc_arcade.log");
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", "TitleMain,SelectMain,ProfileMain,StgSelMain",
+                         "--fields", std::to_string(fields), "--log", brc_log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, brc_log);
+  const int64_t to_title = [&] {
+    int64_t last = -1;  // the title after the cut film
+    for (const job_change& j : changes)
+      if (j.to == 8 && j.field < to_profile) last = j.field;
+    return last;
+  }();
+  const int64_t to_select = change_at(changes, 13, kSelectMain);
+  for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
+           {"TitleMain", to_title}, {"SelectMain", to_select}, {"ProfileMain", profile_main}, {"StgSelMain", stage_main}})
+    EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(at + 2) + ": reached " + name + "\n")) << name << ":\n" << o.err;
 }
 
 }  // namespace demo_disc_test
