@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/battle/rows/round.h"
+#include "game/menus/arcade.h"
+#include "game/menus/rows/arcade.h"
+#include "game/records/player.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/module.h"
 #include "game/runtime/soft_double.h"
@@ -379,6 +383,18 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheSelectProfileAndStageDisplayToTheVsS
     fields = r->host->field;
     if (c.ld(job_at, JobState::mode) == kVsScreen) break;
   }
+  // The arcade's first opponent, drawn by the Core from the demo's availability row: the draw keeps
+  // four bits of the random word, so ids 1 to 16; never one of the player's fixed opponents; the stage
+  // display leaves a stage of 1 or more for the fight.
+  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
+  const int16_t player = c.ld(ids, PlayerCharacterId::side.at(0)), opponent = c.ld(ids, PlayerCharacterId::side.at(1));
+  EXPECT_GE(player, 1);
+  EXPECT_GE(opponent, 1);
+  EXPECT_LE(opponent, 16);
+  for (uint32_t n = 0; n < FixedOpponents::stages && player >= 1; ++n)
+    EXPECT_NE(opponent, c.ld(brc_sym_FixedOpponents, FixedOpponents::opponent.at(uint32_t(player) * FixedOpponents::stages + n)))
+        << "stage index " << n;
+  EXPECT_GE(c.ld_s32(core_addr(c, brc_sym_StageNumber)), 1);
   const uint32_t n_out = fade_fields(c, 20, false), n_in = fade_fields(c, 20, true);
   EXPECT_EQ(run_end(r.get()), 0);
   const std::string core_log = brc_test::read_text(log);
