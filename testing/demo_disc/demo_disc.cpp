@@ -1,9 +1,12 @@
 // The demo disc's maker and its host (demo_disc.h).
 #include "testing/demo_disc/demo_disc.h"
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 
+#include "game/folders.h"
 #include "game/menus/opening_kit.h"
 #include "game/menus/profile.h"
 #include "game/menus/stage_select.h"
@@ -35,13 +38,16 @@ bool registered(std::string_view name) {
 }
 
 // A symbol for every registered function the executable does not name yet, each at its own code
-// address; one for every row neither release gives, one after another in the maker's block.
-void name_the_rest(brc_test::boot_image& img) {
+// address; one for every row neither release gives, one after another in the maker's block. Gives
+// the functions' addresses by name.
+std::map<std::string, uint32_t, std::less<>> name_the_rest(brc_test::boot_image& img) {
+  std::map<std::string, uint32_t, std::less<>> placed;
   uint32_t code = kFunctionsAt;
   for (const core_fn_def& def : core_module_linked().functions) {
     if (img.names(def.name)) continue;
     if (code >= kFunctionsEnd) throw std::runtime_error("demo_disc: more functions than the code block holds");
     img.function(def.name, code);
+    placed.emplace(def.name, code);
     code += 0x10;
   }
   uint32_t at = kRowsAt;
@@ -54,6 +60,60 @@ void name_the_rest(brc_test::boot_image& img) {
     if (at + row.size > kRowsEnd) throw std::runtime_error("demo_disc: more rows than the row block holds");
     img.symbol(row.name, at, row.size);
     at = (at + row.size + 15) & ~15u;
+  }
+  return placed;
+}
+
+// The fight's tables of functions, each naming the registered function the Core runs there (at the
+// address name_the_rest gave it). For each character whose module gives the act directory a word:
+// its ActionTable with the engine's common acts and the character's own known acts at their
+// numbers, its standing act at every other number (the table as long as its row, or its highest
+// act); its special, excite and respect checks in the executable's check tables, by id. The stage
+// objects' act tables: the common effects' act, which plays its animation and deletes the object.
+void fight_tables(brc_test::boot_image& img, const std::map<std::string, uint32_t, std::less<>>& code) {
+  const auto addr = [&code](std::string_view name) {
+    const auto it = code.find(name);
+    if (it == code.end()) throw std::runtime_error("demo_disc: the fight's function " + std::string(name) + " has no address of the maker's");
+    return it->second;
+  };
+  const std::vector<core_fn_def>& fns = brc_game_lists_gathered().functions;
+  const auto name_of = [&fns](void (*fn)(Core&, uint32_t)) -> std::string_view {
+    const auto key = reinterpret_cast<void (*)()>(fn);
+    for (const core_fn_def& def : fns)
+      if (def.fn == key) return def.name;
+    throw std::runtime_error("demo_disc: an act the character's lists do not register");
+  };
+  const uint32_t ids = ActDirectory::table.count;
+  const std::vector<const char*> tables = core_data_ref_names(core_module_linked().data, brc_sym_ActDirectory, ids);
+  brc_test::bytes checks[3] = {brc_test::bytes(4 * ids, 0), brc_test::bytes(4 * ids, 0), brc_test::bytes(4 * ids, 0)};
+  const char* const check_names[3] = {"_SpecialAttackCheck", "_ExciteCommnadCheck", "_RespectCommnadCheck"};
+  const uint32_t stand = addr(battle_kit::fight::common_acts().front().second.name);
+  for (uint32_t id = 0; id < ids; ++id) {
+    if (!tables[id]) continue;
+    const std::string_view row = tables[id];
+    std::vector<std::pair<uint16_t, uint32_t>> acts;
+    for (const auto& [act, def] : battle_kit::fight::common_acts()) acts.emplace_back(act, addr(def.name));
+    for (const core_act_table& t : brc_game_lists_gathered().act_tables)
+      if (row == t.row)
+        for (const core_act& a : t.acts) acts.emplace_back(a.act, addr(name_of(a.fn)));
+    std::size_t words = brc_test::row_named(row).size / 4;
+    for (const auto& [act, at] : acts) words = std::max<std::size_t>(words, act + 1u);
+    brc_test::bytes table(4 * words, 0);
+    for (std::size_t n = 0; n < words; ++n) le_put_u32(&table[4 * n], stand);
+    for (const auto& [act, at] : acts) le_put_u32(&table[4u * act], at);
+    img.data("", brc_test::row_named(row).kr, table);
+    // The character's code: its table's name before "ActionTable".
+    const std::string code_name(row.substr(0, row.find("ActionTable")));
+    for (uint32_t k = 0; k < 3; ++k) le_put_u32(&checks[k][4 * id], addr(code_name + check_names[k]));
+  }
+  const char* const check_rows[3] = {"SpecialChecks", "ExciteChecks", "RespectChecks"};
+  for (uint32_t k = 0; k < 3; ++k) img.data("", brc_test::row_named(check_rows[k]).kr, checks[k]);
+  const uint32_t vanish = addr("CMNEFFActDef");
+  for (const brc_test::row_both& r : brc_test::rows_both()) {
+    if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
+    brc_test::bytes acts(r.size, 0);
+    for (uint32_t i = 0; i + 4 <= r.size; i += 4) le_put_u32(&acts[i], vanish);
+    img.data("", r.kr, acts);
   }
 }
 
@@ -169,7 +229,7 @@ int write_save(const fs::path& folder, const brc_test::game_archive& archive, st
 
 void disc(screen_kit::screen_disc& d) {
   opening_kit::film_disc(d);
-  road_kit::title_road::disc(d);
+  road_kit::title_road::files(d);
   d.add_file(PROFILE_FILE, profile_file());
   d.add_file(STGSEL_FILE, screen_kit::screen_file(kStageDisplaySets, 4, 4, 0x60));
   for (const demo_job& j : kJobs)
@@ -179,13 +239,20 @@ void disc(screen_kit::screen_disc& d) {
     for (const uint32_t n : kRoundCounts)
       for (int b = 0; b < 4; ++b) rounds.push_back(uint8_t(n >> (8 * b)));
     img.data("", brc_test::row_addr(brc_sym_GameRoundTable), rounds);
+    // The settings' time unit: fields a count of the fight's timer, which divides by it; the full
+    // health of every health setting.
+    img.words("", brc_test::row_addr(brc_sym_GameTimeUnit), {60});
+    brc_test::bytes health(4 * kHealthSettings, 0);
+    for (uint32_t k = 0; k < kHealthSettings; ++k) le_put_u32(&health[4 * k], uint32_t(kFullHealth));
+    img.data("", brc_test::row_addr(brc_sym_GameHealthTable), health);
+    road_kit::title_road::fight_quiet(img, kFightCodeAt);
     profile_texts(img);
     // Every unlock level's availability row offers every character but the random box, so the
     // arcade's opponents are drawn by the Core's own rules from all 18.
     brc_test::bytes avail(brc_test::row_named("randsel_avail").size, 1);
     for (std::size_t row = 0; row + kAvailRow <= avail.size(); row += kAvailRow) avail[row + kAvailRow - 1] = 0;
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
-    name_the_rest(img);
+    fight_tables(img, name_the_rest(img));
   });
 }
 

@@ -3,8 +3,8 @@
 // extraction: the manifest and every file at its release size, sparse, with CDDATA.BIN holding the
 // demo archive from its first sector), boot.elf (the screens' kit's executable over that archive:
 // the job table naming the game's jobs, the boot tables and data the roads read at their rows'
-// places, a symbol for every registered function and for every row the release leaves to the symbol
-// table) and saves/ (card 1 holding a system save with the shortest rounds the options offer and the
+// places, the fight's act, check and stage act tables naming registered functions, a symbol for every
+// registered function and for every row the release leaves to the symbol table) and saves/ (card 1 holding a system save with the shortest rounds the options offer and the
 // auto-save on, which the boot's auto-load reads). `demo_host` is a Core host over the same files
 // for in-process runs.
 //
@@ -27,10 +27,16 @@ namespace demo_disc {
 // counts the executable's table gives the settings, in the order the options offer them.
 inline constexpr uint8_t kRoundsSetting = 0;
 inline constexpr uint32_t kRoundCounts[] = {1, 2, 3};
+// The full health the executable's table gives every health setting.
+inline constexpr int32_t kFullHealth = 420;
+inline constexpr uint32_t kHealthSettings = 5;
 
 // Where the executable names the functions and rows it does not place otherwise: a code address per
 // registered function, one row after another (16-byte aligned) for the rows neither release gives.
 inline constexpr uint32_t kFunctionsAt = 0x140000, kFunctionsEnd = 0x160000;
+// Where the fight's stage-layer setters are named (the title road's own block, which the demo's
+// executable leaves otherwise empty).
+inline constexpr uint32_t kFightCodeAt = 0x103000;
 inline constexpr uint32_t kRowsAt = 0x1CF0000, kRowsEnd = 0x1CFF000;
 // The profile's texts, just past the rows.
 inline constexpr uint32_t kTextsAt = kRowsEnd, kTextsEnd = kRowsEnd + 0x1000;
