@@ -25,6 +25,12 @@ boot_image& boot_image::symbol(const std::string& name, uint32_t addr, uint32_t 
   return *this;
 }
 
+bool boot_image::names(const std::string& name) const {
+  for (const elf_symbol& s : symbols_)
+    if (s.name == name) return true;
+  return false;
+}
+
 void boot_image::write(Core& c) const {
   for (const elf_segment& s : segments_)
     for (std::size_t i = 0; i < s.data.size(); ++i) c.st_u8(s.vaddr + uint32_t(i), s.data[i]);

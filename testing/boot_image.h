@@ -27,6 +27,8 @@ class boot_image {
   boot_image& function(const std::string& name, uint32_t addr);
   // A data symbol with no bytes of its own: names a variable the executable leaves zero.
   boot_image& symbol(const std::string& name, uint32_t addr, uint32_t size = 4);
+  // Whether a symbol of that name is there already.
+  bool names(const std::string& name) const;
 
   void write(Core& c) const;  // every entry's bytes at its address
   bytes elf() const;          // one PT_LOAD segment per entry, and the symbols

@@ -22,23 +22,45 @@ namespace brc_test::program {
 namespace fs = std::filesystem;
 
 void make_extracted(const fs::path& data_dir) {
+  std::string why;
+  ASSERT_EQ(write_extracted(data_dir, nullptr, &why), 0) << why;
+}
+
+int write_extracted(const fs::path& data_dir, const bytes* cddata, std::string* why) {
   const release* r = release_by_id(BRC_RELEASE_ID);
   char folder[1024];
-  ASSERT_EQ(assets_dir(folder, sizeof folder, data_dir.c_str(), r), 0);
-  fs::create_directories(folder);
+  if (assets_dir(folder, sizeof folder, data_dir.c_str(), r) != 0) {
+    *why = "no assets folder for " + data_dir.string();
+    return -1;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
   std::string manifest = std::string("brc-assets 1\nrelease ") + r->id + " " + r->product + " x\nimage iso x\n";
   for (uint64_t i = 0; i < r->count; ++i) {
     const release_item& item = r->items[i];
     const std::string path = std::string(folder) + item.name;
     { std::ofstream(path, std::ios::binary); }
-    fs::resize_file(path, item.size);
+    fs::resize_file(path, item.size, ec);
+    if (!ec && cddata && std::strcmp(item.name, "CDDATA.BIN") == 0) {
+      if (cddata->size() > item.size) {
+        *why = "the archive (" + std::to_string(cddata->size()) + " bytes) is larger than CDDATA.BIN";
+        return -1;
+      }
+      std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+      f.write(reinterpret_cast<const char*>(cddata->data()), std::streamsize(cddata->size()));
+      if (!f.flush()) ec = std::make_error_code(std::errc::io_error);
+    }
     int64_t mtime = 0;
-    ASSERT_EQ(fs_stat(path.c_str(), nullptr, &mtime), 0);
+    if (ec || fs_stat(path.c_str(), nullptr, &mtime) != 0) {
+      *why = "cannot write " + path + (ec ? ": " + ec.message() : "");
+      return -1;
+    }
     const std::string digest = item.sha256[0] ? item.sha256 : std::string(64, '0');
     manifest += "file " + std::to_string(item.lba) + " " + std::to_string(item.size) + " " + std::to_string(mtime) +
                 " " + digest + " " + item.name + "\n";
   }
   write_file(fs::path(folder) / "manifest.txt", manifest);
+  return 0;
 }
 
 bytes test_elf(uint32_t command, const std::vector<uint32_t>& plan) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "testing/disc_kit.h"
@@ -23,6 +24,9 @@ enum : uint32_t { TITLE = 0, SELECT = 1, FIGHT = 2, GAME_MAIN = 3 };
 // Every item of the build's release at its size and the manifest vouching for them, under data_dir.
 // Fails the calling test (ASSERT) when something cannot be made.
 void make_extracted(const std::filesystem::path& data_dir);
+// The same outside a test: the items sparse, CDDATA.BIN holding `cddata` from its first byte when
+// given. 0, or -1 with the reason in why.
+int write_extracted(const std::filesystem::path& data_dir, const bytes* cddata, std::string* why);
 
 // A boot executable: the job table of kJobs, the job word, and TM_COMMAND with its arguments: the
 // plan (TM_JOB_PLAN: after field k the job is plan[k], then the last one) or kPads (TM_READ_PADS).

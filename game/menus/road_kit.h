@@ -137,6 +137,16 @@ struct title_road {
   // buffer slots 3 and 4, clear of the stage file's slot 2, which the fight's load reads after the
   // voices are queued).
   static void disc(screen_kit::screen_disc& d) {
+    files(d);
+    d.extend_executable([](brc_test::boot_image& img) {
+      // The settings' time unit: fields a count of the fight's timer, which divides by it.
+      img.words("", brc_test::row_addr(brc_sym_GameTimeUnit), {60});
+      fight_acts(img);
+    });
+  }
+  // The disc's jobs and files without its executable's fight data (for a disc with fight tables of
+  // its own: the demo disc's).
+  static void files(screen_kit::screen_disc& d) {
     d.name_job(12, "SelectInit");
     d.name_job(13, "SelectLoad");
     d.name_job(14, "SelectMain");
@@ -154,11 +164,6 @@ struct title_road {
       d.add_file(kFirstStageFile + st, stage_kit::file_bytes({{{16, 16}},
                                                               stage_kit::script().group(1, 50, 0).record(0, 0, 0).end(),
                                                               kSections[st]}));
-    d.extend_executable([](brc_test::boot_image& img) {
-      // The settings' time unit: fields a count of the fight's timer, which divides by it.
-      img.words("", brc_test::row_addr(brc_sym_GameTimeUnit), {60});
-      fight_acts(img);
-    });
   }
 
   // The fight's act tables and intro timelines, so that its players stand and its round begins where
@@ -198,14 +203,6 @@ struct title_road {
     for (uint32_t id = 0; id <= uint32_t(CHARACTER_LAST); ++id) le_put_u32(&checks[4 * id], kNoCheckAt);
     for (const char* name : {"SpecialChecks", "ExciteChecks", "RespectChecks"})
       img.data("", brc_test::row_named(name).kr, checks);
-    // The motion commands' tables as the battle kit plants them, which no input matches: left all
-    // zero, every motion test of the players' pass would walk on through the executable's data.
-    brc_test::bytes quiet(2 * CommandStep::bytes, 0);
-    le_put_u16(&quiet[CommandStep::flags.off], battle_kit::kNoDirectionClass);
-    le_put_u16(&quiet[CommandStep::window.off], 1);
-    le_put_u16(&quiet[CommandStep::bytes + CommandStep::flags.off], CMD_END);
-    for (const brc_test::row_both& r : brc_test::rows_both())
-      if (std::string_view(r.name).substr(0, 6) == "CmdTb_") img.data("", r.kr, quiet);
     // The stage objects' act tables: the idle act at every entry.
     for (const brc_test::row_both& r : brc_test::rows_both()) {
       if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
@@ -213,6 +210,18 @@ struct title_road {
       for (uint32_t i = 0; i + 4 <= r.size; i += 4) le_put_u32(&acts[i], kIdleActAt);
       img.data("", r.kr, acts);
     }
+    fight_quiet(img, at);
+  }
+  // What the fight reads beside its act and check tables, the functions it names from `at` on, 16
+  // apart. The motion commands' tables as the battle kit plants them, which no input matches: left
+  // all zero, every motion test of the players' pass would walk on through the executable's data.
+  static void fight_quiet(brc_test::boot_image& img, uint32_t at) {
+    brc_test::bytes quiet(2 * CommandStep::bytes, 0);
+    le_put_u16(&quiet[CommandStep::flags.off], battle_kit::kNoDirectionClass);
+    le_put_u16(&quiet[CommandStep::window.off], 1);
+    le_put_u16(&quiet[CommandStep::bytes + CommandStep::flags.off], CMD_END);
+    for (const brc_test::row_both& r : brc_test::rows_both())
+      if (std::string_view(r.name).substr(0, 6) == "CmdTb_") img.data("", r.kr, quiet);
     // The round intros' timelines empty (their end mark first).
     brc_test::bytes end(FightControlEntry::bytes, 0);
     le_put_u32(&end[FightControlEntry::n.off], 0xFFFFFFFF);

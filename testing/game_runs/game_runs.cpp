@@ -27,6 +27,7 @@
 #include "host/core/core_state.h"
 #include "host/core/pad.h"
 #include "host/storage/fs.h"
+#include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
 namespace {
@@ -86,6 +87,26 @@ std::unique_ptr<run_host> open_road(const std::filesystem::path& iso, char* msg,
   return run;
 }
 
+// The demo disc as brc runs it (card 1 backed by its save folder), made beside the disc's path, with
+// no pad pressed.
+struct demo_run : demo_disc::demo_host {
+  void input(pad_state pads[2]) {
+    pad_clear(&pads[0]);
+    pad_clear(&pads[1]);
+  }
+};
+std::unique_ptr<run_host> open_demo(const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
+  const std::filesystem::path folder = iso.parent_path() / "demo";
+  std::string why;
+  if (demo_disc::make(folder, &why) != 0) {
+    std::snprintf(msg, msg_size, "%s", why.c_str());
+    return nullptr;
+  }
+  auto run = std::make_unique<kit_host<demo_run>>();
+  if (run->kit.open(folder, msg, msg_size) != 0) return nullptr;
+  return run;
+}
+
 const game_run kRuns[] = {
     {"title", "the boot through the start-up jobs and the first title into the opening (idle), both cards formatted and empty",
      open_title, 4, 40},
@@ -95,6 +116,8 @@ const game_run kRuns[] = {
      open_road<road_kit::opening_road>, 8, 2800},
     {"vs-road", "the VS road: the title, a versus fight planted, the VS screen whole, the fight",
      open_road<road_kit::vs_road>, 32, 405},
+    {"demo-boot", "the demo disc: the boot with the auto-load of card 1's system save, the first title into the opening film",
+     open_demo, 5, 212},
 };
 
 // "f<field> <State Hash>" and then each region's name and hash.

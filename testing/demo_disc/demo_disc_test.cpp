@@ -1,0 +1,435 @@
+// The demo disc as a user has it: brc-demo-disc writes the folder, and the game's own program `brc`
+// boots it headless to the title, as a subprocess for its lines and exit code and in-process (the
+// loop of host/app/run.h) where a check reads guest words.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/battle/rows/round.h"
+#include "game/menus/arcade.h"
+#include "game/menus/rows/arcade.h"
+#include "game/records/player.h"
+#include "game/runtime/ee_float.h"
+#include "game/runtime/module.h"
+#include "game/runtime/soft_double.h"
+#include "game/system/memory_card.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
+#include "game/system/userinfo.h"
+#include "host/app/run.h"
+#include "host/core/core_host.h"
+#include "host/core/core_state.h"
+#include "host/core/guest.h"
+#include "host/core/pad.h"
+#include "host/storage/assets.h"
+#include "host/storage/mc_card.h"
+#include "host/storage/release.h"
+#include "host/storage/save.h"
+#include "testing/capture.h"
+#include "testing/demo_disc/demo_disc.h"
+#include "testing/disc_kit.h"
+
+namespace demo_disc_test {
+
+namespace fs = std::filesystem;
+using brc_test::quote;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The last `n` lines of a text, for a failing run's report.
+std::string tail(const std::string& text, std::size_t n) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string out;
+  for (std::size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+
+struct outcome {
+  int code = -1;
+  std::string err;
+};
+
+class DemoDisc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const release* r = release_by_id(BRC_RELEASE_ID);
+    for (uint64_t i = 0; i < r->count; ++i)
+      if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0])
+        GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    const brc_test::run_result made = brc_test::run(quote(BRC_DEMO_DISC) + " " + quote(demo().string()));
+    ASSERT_EQ(made.code, 0) << made.log;
+    fs::create_directories(tmp_.file("home"));
+  }
+  fs::path demo() const { return tmp_.file("demo"); }
+  fs::path file(const char* name) const { return tmp_.file(name); }
+  std::vector<std::string> demo_args() const {
+    return {"--no-render", "--data-dir", (demo() / "data").string(), "--elf", (demo() / "boot.elf").string(),
+            "--save-dir", (demo() / "saves").string()};
+  }
+  // `brc` over the demo with `more` after its folders, HOME in the temporary folder.
+  outcome brc(const std::vector<std::string>& more) {
+    std::string cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " + quote(BRC_GAME_PROGRAM);
+    for (const std::string& a : demo_args()) cmd += " " + quote(a);
+    for (const std::string& a : more) cmd += " " + quote(a);
+    cmd += " >out.txt 2>err.txt";
+    outcome o;
+    o.code = brc_test::run(cmd).code;
+    o.err = brc_test::read_text(file("err.txt"));
+    return o;
+  }
+  // What a failing run shows: its exit code, its last line and the Core log's last 40 lines.
+  std::string report(const outcome& o, const fs::path& log) const {
+    return "exit " + std::to_string(o.code) + "; brc's last line: " + tail(o.err, 1) + "the Core log ends:\n" +
+           (fs::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+  }
+
+  brc_test::temp_dir tmp_;
+};
+
+// The data folder is this build's release as a finished extraction: every file at its release size
+// and next to nothing on the disk, CDDATA.BIN holding the demo's archive from its first byte; the
+// executable is the one the maker builds, and the same on every run.
+TEST_F(DemoDisc, TheDataIsTheReleaseSparseWithTheArchiveAndTheExecutableIsTheMakers) {
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  char folder[1024];
+  ASSERT_EQ(assets_dir(folder, sizeof folder, (demo() / "data").c_str(), r), 0);
+  uint64_t allocated = 0;
+  for (uint64_t i = 0; i < r->count; ++i) {
+    const fs::path p = fs::path(folder) / r->items[i].name;
+    ASSERT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(fs::file_size(p), r->items[i].size) << p;
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    allocated += uint64_t(st.st_blocks) * 512;
+  }
+  EXPECT_LT(allocated, 16u << 20) << "sparse: the files' holes take no room";
+  EXPECT_EQ(brc_test::read_text(fs::path(folder) / "manifest.txt").rfind("brc-assets 1\n", 0), 0u);
+
+  screen_kit::screen_disc d;
+  demo_disc::disc(d);
+  const std::unique_ptr<brc_test::game_archive> archive = d.archive();
+  std::ifstream cddata(fs::path(folder) / "CDDATA.BIN", std::ios::binary);
+  std::vector<uint8_t> head(archive->cddata.size());
+  cddata.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+  EXPECT_TRUE(head == archive->cddata) << "the archive from CDDATA.BIN's first sector";
+  const std::string elf = brc_test::read_text(demo() / "boot.elf");
+  const brc_test::bytes want = d.elf(*archive);
+  EXPECT_TRUE(elf == std::string(want.begin(), want.end()));
+}
+
+// Card 1 holds one save directory, the system save: the data file with its checksum byte (the bytes
+// sum to 1), the fewest rounds, the auto-save on; the list icon and icon.sys beside it.
+TEST_F(DemoDisc, CardOneHoldsTheSystemSaveWithTheFewestRoundsAndTheAutoSaveOn) {
+  mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(mc_card_count(card), 1);
+  const save_dir* dir = mc_card_at(card, 0);
+  const std::string name = memory_system_dir_name();
+  EXPECT_EQ(std::string(dir->name), name);
+  const int data = save_dir_find(dir, name.c_str());
+  ASSERT_GE(data, 0);
+  const std::vector<uint8_t>& bytes = dir->files[data].data;
+  ASSERT_EQ(bytes.size(), UserInfo::bytes + 1u);
+  uint32_t sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  EXPECT_EQ(sum & 0xFF, 1u);
+  EXPECT_EQ(bytes[UserInfo::rules.at(1).off], demo_disc::kRoundsSetting);
+  EXPECT_EQ(bytes[UserInfo::rules_tail.at(0).off], 1u) << "the auto-save on";
+  EXPECT_GE(save_dir_find(dir, "icon.sys"), 0);
+  EXPECT_GE(save_dir_find(dir, screen_kit::kListIconName), 0);
+  mc_card_close(card);
+}
+
+// Over the demo's files every registered function has an address, every row this release leaves to
+// the symbol table is bound (none named as unknown, none contradicting a given address), and the job
+// table names the game's own jobs by their functions.
+TEST_F(DemoDisc, EveryRegisteredFunctionRowAndJobIsPlaced) {
+  demo_disc::demo_host h;
+  brc_test::captured_log log;
+  char msg[512] = "";
+  ASSERT_EQ(h.open(demo(), msg, sizeof msg, log.file(), 1), 0) << msg;
+  for (const core_fn_def& def : core_module_linked().functions)
+    EXPECT_NE(h.host.functions.address_of(def.name), 0u) << def.name << " has no address";
+  ASSERT_FALSE(h.host.link.bound.empty()) << "some rows neither release gives";
+  for (std::size_t k = 0; k < h.host.link.bound.size(); ++k)
+    EXPECT_NE(h.host.link.bound[k], CORE_ADDR_UNBOUND) << "bound row " << k;
+  shim_log_flush(&h.host);
+  EXPECT_FALSE(has(log.text(), "address of ")) << log.text();
+  for (const auto& [job, name] : std::vector<std::pair<uint32_t, const char*>>{
+           {1, "AllInitInit"}, {5, "OpeningMain"}, {8, "TitleMain"}, {14, "SelectMain"}, {32, "GameMain"}}) {
+    const uint32_t at = h.host.core.ld_u32(brc_sym_jobfunc + 4 * job);
+    EXPECT_EQ(std::string(core_host_func_name(at)), name) << "job " << job;
+  }
+}
+
+// The maker wants one folder it can make: none is a usage error, one below a plain file a failure
+// naming it.
+TEST(DemoDiscMaker, WantsOneFolderItCanMake) {
+  brc_test::temp_dir tmp;
+  brc_test::write_file(tmp.file("plain"), std::string_view("x"));
+  const std::string below_file = (tmp.file("plain") / "demo").string();
+  const struct {
+    std::string args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"", 64, "usage: brc-demo-disc <folder>"},
+      {quote(below_file), 1, "brc-demo-disc: cannot make " + below_file + ": "},
+  };
+  for (const auto& k : cases) {
+    const brc_test::run_result r = brc_test::run(quote(BRC_DEMO_DISC) + " " + k.args);
+    EXPECT_EQ(r.code, k.code) << k.args << ": " << r.log;
+    EXPECT_TRUE(has(r.log, k.says)) << k.args << ": " << r.log;
+  }
+}
+
+// The game's program boots the demo to the title: the boot ELF is not verified (this build has no
+// digest for it); the first title hands over to the opening film at once, and the title after the film
+// counts as reached on its second field as current job. The Core log prefixes a job change with the
+// index of the field that made it; brc counts the fields run, so TitleMain, current after field k,
+// is reached when k + 2 fields have run.
+TEST_F(DemoDisc, BrcBootsTheDemoToTheTitle) {
+  const fs::path log = file("title.log");
+  const outcome o = brc({"--until", "TitleMain", "--fields", "4000", "--log", log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, log);
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  EXPECT_TRUE(has(o.err, std::string("brc: this build has no SHA-256 digest for ") + r->boot + "; it was not verified"))
+      << o.err;
+  const std::string core_log = brc_test::read_text(log);
+  std::vector<int> changes;  // the fields whose job changed to TitleMain
+  const std::regex change("f(\\d{6}) job 7 -> 8 TitleMain\n");
+  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
+    changes.push_back(std::stoi((*it)[1]));
+  ASSERT_EQ(changes.size(), 2u) << "the first title and the title after the film:\n" << tail(core_log, 40);
+  EXPECT_TRUE(has(core_log, "job 8 -> 4 OpeningInit")) << "the first title's turn to the opening";
+  EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(changes[1] + 2) + ": reached TitleMain\n"))
+      << "TitleMain current from field " << changes[1] << ":\n" << o.err;
+  EXPECT_TRUE(has(core_log, "reached TitleMain")) << tail(core_log, 40);
+}
+
+// A replay recorded from the boot over the demo (through the auto-load of card 1's save, the first
+// title and into the opening film) plays back with every State Hash check agreeing, and the played
+// run's hash log is the recording run's byte for byte: the replay carries card 1 as it was at the boot.
+TEST_F(DemoDisc, ARecordedRunPlaysBackAsRecorded) {
+  const std::string replay = file("demo.brcreplay").string();
+  const outcome recorded = brc({"--fields", "300", "--hash-log", file("rec.hash").string(), "--record", replay,
+                                "--log", file("rec.log").string()});
+  ASSERT_EQ(recorded.code, 0) << report(recorded, file("rec.log"));
+  EXPECT_TRUE(has(recorded.err, "brc: wrote " + replay + ": 300 fields from the boot\n")) << recorded.err;
+  const std::string played_cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " +
+                                 quote(BRC_GAME_PROGRAM) + " --no-render --data-dir " + quote(demo() / "data") +
+                                 " --elf " + quote(demo() / "boot.elf") + " --play " + quote(replay) +
+                                 " --hash-log again.hash --log play.log >out.txt 2>err.txt";
+  outcome played;
+  played.code = brc_test::run(played_cmd).code;
+  played.err = brc_test::read_text(file("err.txt"));
+  ASSERT_EQ(played.code, 0) << report(played, file("play.log"));
+  EXPECT_TRUE(has(played.err, "brc: " + replay + ": 300 of its 300 fields played as recorded, every State Hash checked agrees\n"))
+      << played.err;
+  const std::string hashes = brc_test::read_text(file("rec.hash"));
+  EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 301) << "after the boot and after every field";
+  EXPECT_TRUE(brc_test::read_text(file("again.hash")) == hashes) << "the played run's hash log is the recording's";
+}
+
+// The demo host is the product's Core host over the same files: with no pad pressed it reaches the
+// same State Hash after the boot and after every field as brc's hash log gives, through the
+// auto-load and the first title into the opening film.
+TEST_F(DemoDisc, TheDemoHostRunsTheDemoAsBrcDoes) {
+  constexpr uint32_t kFields = 212;
+  const outcome o = brc({"--fields", std::to_string(kFields), "--hash-log", file("brc.hash").string(), "--log",
+                         file("brc.log").string()});
+  ASSERT_EQ(o.code, 0) << report(o, file("brc.log"));
+  std::vector<std::string> from_brc;  // "f000000 <State Hash>" per line
+  std::istringstream in(brc_test::read_text(file("brc.hash")));
+  for (std::string line; std::getline(in, line);) from_brc.push_back(line.substr(0, 24));
+  ASSERT_EQ(from_brc.size(), kFields + 1);
+
+  demo_disc::demo_host h;
+  char msg[512] = "";
+  ASSERT_EQ(h.open(demo(), msg, sizeof msg), 0) << msg;
+  ASSERT_EQ(core_host_boot(&h.host, msg, sizeof msg), 0) << msg;
+  const auto line = [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, "f%06u %016llx", h.host.field, static_cast<unsigned long long>(core_hash(&h.host)));
+    return std::string(text);
+  };
+  ASSERT_EQ(line(), from_brc[0]) << "after the boot";
+  for (uint32_t f = 1; f <= kFields; ++f) {
+    pad_clear(&h.host.pads[0]);
+    pad_clear(&h.host.pads[1]);
+    ASSERT_EQ(core_host_field(&h.host, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(line(), from_brc[f]) << "the first field whose state differs";
+  }
+  EXPECT_EQ(core_host_job_mode(&h.host), 5u) << "in the opening film";
+}
+
+// In-process, once the start-up jobs hand over to the title (TitleLoad, which lasts several fields),
+// the boot's auto-load has read card 1's save: userinfo holds its rounds and auto-save.
+TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
+  setenv("HOME", tmp_.file("home").c_str(), 1);
+  std::vector<std::string> args = {"brc"};
+  for (const std::string& a : demo_args()) args.push_back(a);
+  for (const char* a : {"--until", "TitleLoad", "--fields", "600", "--log"}) args.push_back(a);
+  args.push_back(file("core.log").string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto r = std::make_unique<run_state>();
+  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  while (run_step(r.get())) {
+  }
+  Core& c = r->host->core;
+  const uint32_t u = core_addr(c, brc_sym_userinfo);
+  EXPECT_EQ(c.ld(u, UserInfo::rules.at(1)), demo_disc::kRoundsSetting) << "the default is 1";
+  EXPECT_EQ(c.ld(u, UserInfo::rules_tail.at(0)), 1u) << "the default is off";
+  EXPECT_EQ(run_end(r.get()), 0);
+}
+
+// ---- The arcade road ------------------------------------------------------------------------------
+
+// The fields a fade of `length` fields takes, counted from the field that requests it (the fade steps
+// once a field after the job, in doubles through the soft-float library, stored as EE singles) to the
+// field whose step ends it: in from 0.0 until the value is 1.0 or more, out from 1.0 until it is 0.0
+// or less.
+uint32_t fade_fields(Core& c, int32_t length, bool in) {
+  const ee_f64 one{0x3FF0000000000000u}, zero{0};
+  const ee_f64 step = ee_soft_dpdiv(c, one, ee_soft_fptodp(c, ee_fpu_cvt_s_w(length)));
+  ee_f32 value = in ? EE_F32_ZERO : EE_F32_ONE;
+  for (uint32_t n = 1; n <= 1000; ++n) {
+    const ee_f64 was = ee_soft_fptodp(c, value);
+    value = ee_soft_dptofp(c, in ? ee_soft_dpadd(c, was, step) : ee_soft_dpsub(c, was, step));
+    const int32_t order = ee_soft_dpcmp(c, ee_soft_fptodp(c, value), in ? one : zero);
+    if (in ? order >= 0 : order <= 0) return n;
+  }
+  ADD_FAILURE() << "a fade of " << length << " fields never ends";
+  return 0;
+}
+
+// The Core log's job changes: (field, from, to) for each "job a -> b" line.
+struct job_change {
+  uint32_t field;
+  int32_t from, to;
+};
+std::vector<job_change> job_changes(const std::string& log) {
+  std::vector<job_change> out;
+  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
+    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
+  return out;
+}
+
+// The field of the first change from `from` to `to`, or -1.
+int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to) {
+  for (const job_change& j : changes)
+    if (j.from == from && j.to == to) return j.field;
+  return -1;
+}
+
+// The select, the profile and the stage display in frames: with pad 0 deciding in the choosing step,
+// the select ends its choosing the field after, flashes 11 fields, slides its pictures out in 20 and
+// starts a fade of 20 on the field after, sees the fade's end on the field after the fade's last and
+// hands over to the arcade's next step, the profile (16), on the next. The profile's main job plays 281 fields and closes
+// its shutters in 18; the stage display's file was read during the profile, so job 18 hands over at
+// once; the stage display plays 1 + 1 + 96 + 32 + 301 + 32 fields, then a fade-in of 20 fields from
+// its first closing field, 20 fields after it ends and one more that starts a fade-out of 20; the
+// field after that fade's end, it hands over to the VS screen (21).
+constexpr int32_t kSelectMain = 14, kProfileInit = 16, kProfileMain = 17, kStgSelInit = 18, kStgSelMain = 19,
+                  kVsScreen = 21;
+constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, kStageDisplaySteps = 1 + 1 + 96 + 32 + 301 + 32,
+                   kClosingHold = 20;
+
+// The road over the demo as a user runs it: the arcade script from the boot through the title, the
+// select, the profile and the stage display to the VS screen, whose jobs this build's table does not
+// hold yet, so the runs stop on the field that hands over to it. In-process (the loop of
+// host/app/run.h) for the field pad 0's Circle reached the select's choosing step; each job change of
+// the Core log at the field the jobs' timelines give from the one before. Then brc as a subprocess
+// over the same fields reaches the road's jobs in order. Not worked out here: the boot's and the
+// title's field counts (the card reads, the film's cut, the mode menu) and the profile's wait for its
+// file, which follow the disc's read timing; the script presses with a margin around them.
+TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheSelectProfileAndStageDisplayToTheVsScreen) {
+  setenv("HOME", tmp_.file("home").c_str(), 1);
+  const fs::path log = file("arcade.log");
+  std::vector<std::string> args = {"brc"};
+  for (const std::string& a : demo_args()) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "3000", "--log"}) args.push_back(a);
+  args.push_back(log.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto r = std::make_unique<run_state>();
+  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  constexpr uint32_t kCircle = 0x20;
+  Core& c = r->host->core;
+  const uint32_t job_at = core_addr(c, brc_sym_JobMode);
+  int64_t decided = -1;  // the field pad 0's Circle reached the select's choosing step
+  uint32_t fields = 0;   // the fields run up to the VS screen's first
+  for (bool more = true; more;) {
+    const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
+    const uint32_t field = r->host->field;
+    more = run_step(r.get());
+    if (decided < 0 && job == kSelectMain && step == 4 && (r->host->pads[0].buttons & kCircle) != 0) decided = field;
+    fields = r->host->field;
+    if (c.ld(job_at, JobState::mode) == kVsScreen) break;
+  }
+  // The arcade's first opponent, drawn by the Core from the demo's availability row: the draw keeps
+  // four bits of the random word, so ids 1 to 16; never one of the player's fixed opponents; the stage
+  // display leaves a stage of 1 or more for the fight.
+  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
+  const int16_t player = c.ld(ids, PlayerCharacterId::side.at(0)), opponent = c.ld(ids, PlayerCharacterId::side.at(1));
+  EXPECT_GE(player, 1);
+  EXPECT_GE(opponent, 1);
+  EXPECT_LE(opponent, 16);
+  for (uint32_t n = 0; n < FixedOpponents::stages && player >= 1; ++n)
+    EXPECT_NE(opponent, c.ld(brc_sym_FixedOpponents, FixedOpponents::opponent.at(uint32_t(player) * FixedOpponents::stages + n)))
+        << "stage index " << n;
+  EXPECT_GE(c.ld_s32(core_addr(c, brc_sym_StageNumber)), 1);
+  const uint32_t n_out = fade_fields(c, 20, false), n_in = fade_fields(c, 20, true);
+  EXPECT_EQ(run_end(r.get()), 0);
+  const std::string core_log = brc_test::read_text(log);
+  const std::vector<job_change> changes = job_changes(core_log);
+  ASSERT_GE(decided, 0) << "pad 0's Circle never reached the select's choosing step:\n" << tail(core_log, 40);
+
+  const int64_t to_profile = change_at(changes, kSelectMain, kProfileInit);
+  const int64_t profile_main = change_at(changes, kProfileInit, kProfileMain);
+  const int64_t to_stage = change_at(changes, kProfileMain, kStgSelInit);
+  const int64_t stage_main = change_at(changes, kStgSelInit, kStgSelMain);
+  const int64_t to_vs = change_at(changes, kStgSelMain, kVsScreen);
+  const std::string why = tail(core_log, 40);
+  EXPECT_EQ(to_profile, decided + 1 + kFlash + kSlideOut + n_out + 1) << why;
+  ASSERT_GE(profile_main, 0) << why;
+  EXPECT_EQ(to_stage, profile_main + kProfileFields) << why;
+  EXPECT_EQ(stage_main, to_stage + 1) << why;
+  EXPECT_EQ(to_vs, stage_main + kStageDisplaySteps + n_in + kClosingHold + n_out + 1) << why;
+  EXPECT_EQ(int64_t(fields), to_vs + 1) << "the run stopped on the hand-over's field";
+
+  // brc over the same fields: each job reached on its second field as current job, all of them
+  // reached, so the run ends there.
+  const fs::path brc_log = file("brc_arcade.log");
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", "TitleMain,SelectMain,ProfileMain,StgSelMain",
+                         "--fields", std::to_string(fields), "--log", brc_log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, brc_log);
+  const int64_t to_title = [&] {
+    int64_t last = -1;  // the title after the cut film
+    for (const job_change& j : changes)
+      if (j.to == 8 && j.field < to_profile) last = j.field;
+    return last;
+  }();
+  const int64_t to_select = change_at(changes, 13, kSelectMain);
+  for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
+           {"TitleMain", to_title}, {"SelectMain", to_select}, {"ProfileMain", profile_main}, {"StgSelMain", stage_main}})
+    EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(at + 2) + ": reached " + name + "\n")) << name << ":\n" << o.err;
+}
+
+}  // namespace demo_disc_test

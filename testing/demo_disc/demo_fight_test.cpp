@@ -1,0 +1,195 @@
+// The demo's fight data: the executable's act, check and stage tables name functions the Core
+// registers, and a fight set up as the VS screen hands it over runs on the demo's own files with
+// both fighters standing at the demo's full health and walking on their pads' presses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/battle/battle_kit.h"
+#include "game/battle/pool_bases.h"
+#include "game/folders.h"
+#include "game/battle/round.h"
+#include "game/battle/rows/round.h"
+#include "game/battle/player_main.h"
+#include "game/battle/special_checks.h"
+#include "game/battle/rows/special_checks.h"
+#include "game/flow/fight.h"
+#include "game/modes/game_state.h"
+#include "game/records/battle.h"
+#include "game/records/player.h"
+#include "game/records/rows/player.h"
+#include "game/runtime/module.h"
+#include "game/system/game_info.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/game_info.h"
+#include "game/system/rows/jobs.h"
+#include "host/core/core_host.h"
+#include "host/core/pad.h"
+#include "testing/core_kit.h"
+#include "testing/demo_disc/demo_disc.h"
+#include "testing/disc_kit.h"
+
+namespace demo_fight_test {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kRight = 0x2000, kLeft = 0x8000;
+constexpr uint16_t kStandAct = 0, kForwardWalkAct = 5, kBackWalkAct = 6;
+constexpr int32_t kTitleMain = 8;
+constexpr uint32_t kVersusBothPlaying = 0x803;
+
+// The characters the act directory names a table for, by id.
+std::vector<uint32_t> characters() {
+  const uint32_t ids = ActDirectory::table.count;
+  const std::vector<const char*> tables = core_data_ref_names(core_module_linked().data, brc_sym_ActDirectory, ids);
+  std::vector<uint32_t> out;
+  for (uint32_t id = 0; id < ids; ++id)
+    if (tables[id]) out.push_back(id);
+  return out;
+}
+
+class DemoFight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_EQ(demo_disc::make(tmp_.file("demo"), &why), 0) << why;
+    log_ = std::fopen(tmp_.file("core.log").c_str(), "w");
+    ASSERT_NE(log_, nullptr);
+    char msg[512] = "";
+    ASSERT_EQ(h_.open(tmp_.file("demo"), msg, sizeof msg, log_), 0) << msg;
+    ASSERT_EQ(core_host_boot(&h_.host, msg, sizeof msg), 0) << msg;
+  }
+  void TearDown() override {
+    if (log_) std::fclose(log_);
+  }
+  Core& c() { return h_.host.core; }
+  uint32_t player(uint32_t s) { return pool_work(player_works(c()), s); }
+
+  // One field with these pads' words; false (and a failure naming the trap) when the Core trapped.
+  bool field(uint32_t pad0 = 0, uint32_t pad1 = 0) {
+    pad_clear(&h_.host.pads[0]);
+    pad_clear(&h_.host.pads[1]);
+    h_.host.pads[0].buttons = uint16_t(pad0);
+    h_.host.pads[1].buttons = uint16_t(pad1);
+    char msg[512] = "";
+    if (core_host_field(&h_.host, msg, sizeof msg) == 0) return true;
+    ADD_FAILURE() << "field " << h_.host.field << ": " << msg;
+    return false;
+  }
+
+  // The boot to the title's main job; then what the title's versus choice, the select and the VS
+  // screen leave for two humans: the mode's set-up of the game words (rounds, full health), versus
+  // with both sides playing at full handicap, the two characters, the stage without creatures, and
+  // the fight's set-up as the next job.
+  void plant_fight(int16_t id0, int16_t id1) {
+    for (uint32_t n = 0; core_host_job_mode(&h_.host) != uint32_t(kTitleMain); ++n) {
+      ASSERT_LT(n, 600u) << "the boot did not reach the title";
+      ASSERT_TRUE(field());
+    }
+    Init_Game_Info(c());
+    c().st(brc_sym_g_info, GameInfo::mode, kVersusBothPlaying);
+    for (uint32_t s = 0; s < 2; ++s) c().st(brc_sym_g_info, GameInfo::handicap.at(s), 8);
+    const uint32_t ids = core_addr(c(), brc_sym_PlayerCharacterId);
+    c().st(ids, PlayerCharacterId::side.at(0), id0);
+    c().st(ids, PlayerCharacterId::side.at(1), id1);
+    c().st_u32(core_addr(c(), brc_sym_StageNumber), 0);
+    const uint32_t job = core_addr(c(), brc_sym_JobMode);
+    c().st(job, JobState::mode, JOB_GAME_INIT);
+    c().st(job, JobState::step, 0);
+    c().st(job, JobState::timer, 0);
+  }
+
+  // Runs the fight's set-up, load and round intro until the referee lets the fighters fight.
+  void to_the_fight() {
+    const uint32_t referee = core_addr(c(), brc_sym_RefereeState);
+    for (uint32_t n = 0; c().ld_s32(referee) != REFEREE_FIGHTING; ++n) {
+      ASSERT_LT(n, 900u) << "the round never began";
+      ASSERT_TRUE(field());
+    }
+    ASSERT_EQ(core_host_job_mode(&h_.host), uint32_t(JOB_GAME_MAIN));
+  }
+
+  brc_test::temp_dir tmp_;
+  FILE* log_ = nullptr;
+  demo_disc::demo_host h_;
+};
+
+// Every word of each character's act table is a registered act, and each character's special,
+// excite and respect entries registered checks; every stage object's act table a registered act.
+TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
+  const core_functions& fns = h_.host.functions;
+  const auto expect_fn = [&fns](uint32_t word, core_sig sig, const std::string& where) {
+    const core_fn_def* def = fns.find(word);
+    ASSERT_NE(def, nullptr) << where << ": no function at 0x" << std::hex << word;
+    EXPECT_EQ(def->sig, sig) << where << ": " << def->name;
+    EXPECT_FALSE(def->not_built) << where << ": " << def->name;
+  };
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_FALSE(ids.empty());
+  const std::vector<const char*> tables =
+      core_data_ref_names(core_module_linked().data, brc_sym_ActDirectory, ActDirectory::table.count);
+  for (const uint32_t id : ids) {
+    const uint32_t table = c().ld(brc_sym_ActDirectory, ActDirectory::table.at(id));
+    // As long as its row, or its highest common or known act.
+    uint32_t words = brc_test::row_named(tables[id]).size / 4;
+    for (const auto& [act, def] : battle_kit::fight::common_acts()) words = std::max<uint32_t>(words, act + 1u);
+    for (const core_act_table& t : brc_game_lists_gathered().act_tables)
+      if (std::string_view(t.row) == tables[id])
+        for (const core_act& a : t.acts) words = std::max<uint32_t>(words, a.act + 1u);
+    for (uint32_t n = 0; n < words; ++n)
+      expect_fn(c().ld_u32(table + 4 * n), core_sig_of<void(Core&, uint32_t)>(), std::string(tables[id]) + " act " + std::to_string(n));
+    const struct {
+      decltype(brc_sym_SpecialChecks) row;
+      const char* name;
+    } checks[] = {
+        {brc_sym_SpecialChecks, "SpecialChecks"}, {brc_sym_ExciteChecks, "ExciteChecks"}, {brc_sym_RespectChecks, "RespectChecks"}};
+    for (const auto& [row, name] : checks)
+      expect_fn(c().ld(core_addr(c(), row), CheckTable::check.at(id)), core_sig_of<int32_t(Core&, uint32_t)>(),
+                std::string(name) + " id " + std::to_string(id));
+  }
+  for (const brc_test::row_both& r : brc_test::rows_both()) {
+    if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
+    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), r.name);
+  }
+}
+
+// The fight set up as the VS screen leaves it runs on the demo's files to its round without a trap:
+// both fighters stand at the executable's full health; held toward each other the pads walk them
+// forward, held away back, released they stand again; nothing presses an attack, so the health
+// stays whole through a few hundred fields more.
+TEST_F(DemoFight, BothFightersStandAtFullHealthAndWalkOnTheirPresses) {
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_GE(ids.size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
+  ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_FullHealth)), demo_disc::kFullHealth);
+  for (uint32_t s = 0; s < 2; ++s) {
+    EXPECT_EQ(c().ld(player(s), CharacterWork::idno), s == 0 ? ids.front() : ids.back());
+    EXPECT_EQ(c().ld(player(s), CharacterWork::vital), demo_disc::kFullHealth) << "side " << s;
+    EXPECT_EQ(c().ld(player(s), CharacterWork::actno), kStandAct) << "side " << s;
+  }
+  // Side 0 starts on the left, facing right; side 1 on the right.
+  ASSERT_LT(c().ld(player(0), CharacterWork::posx), c().ld(player(1), CharacterWork::posx));
+  const struct {
+    const char* name;
+    uint32_t pad0, pad1;
+    uint16_t act;
+  } kSteps[] = {
+      {"toward each other", kRight, kLeft, kForwardWalkAct},
+      {"away from each other", kLeft, kRight, kBackWalkAct},
+      {"released", 0, 0, kStandAct},
+  };
+  for (const auto& k : kSteps) {
+    for (uint32_t n = 0; n < 20; ++n) ASSERT_TRUE(field(k.pad0, k.pad1)) << k.name;
+    for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(c().ld(player(s), CharacterWork::actno), k.act) << k.name << ", side " << s;
+  }
+  for (uint32_t n = 0; n < 300; ++n) ASSERT_TRUE(field());
+  for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(c().ld(player(s), CharacterWork::vital), demo_disc::kFullHealth) << "side " << s;
+  EXPECT_EQ(core_host_job_mode(&h_.host), uint32_t(JOB_GAME_MAIN));
+}
+
+}  // namespace demo_fight_test
