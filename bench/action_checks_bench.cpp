@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/bench_util.h"
@@ -28,6 +29,7 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/special_checks.h"
 #include "game/chars/checks.h"
+#include "game/folders.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 
@@ -105,6 +107,10 @@ struct core_field {
     f.t.place(brc_sym_NearSlashDistances);
     for (auto row : {brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_SpecialChecks}) f.t.place(row);
     f.t.register_fn(kNothing, kCode);
+    // Every character's no-cancel check at an address of its own, for the module's table.
+    uint32_t at = kCode;
+    for (const core_fn_def& def : brc_game_lists_gathered().functions)
+      if (std::string(def.name).ends_with("_NoCancelAttackCheck")) f.t.register_fn(def, at += 0x40);
     brc_test::write_data(c, brc_data_special_checks);
     for (uint32_t id = 0; id <= CHARACTER_LAST; ++id) {
       c.st(core_addr(c, brc_sym_AttackMasks), AttackMasks::mask.at(id), 0u);
