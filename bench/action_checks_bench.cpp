@@ -1,8 +1,8 @@
 // The action break's checks of a battle field where nothing matches: both fighters (computer sides,
 // characters 2 and 4) through the common and special checks in the action break's order, with keys,
 // places, stances and tension that change every field, the characters' special tables naming a check
-// that answers 0 and the not-built functions they reach (the dummy test, the characters' no-cancel
-// and throw checks) faked, both sides on the computer's neutral move; then for each fighter the
+// that answers 0 and the functions they reach (the dummy test, the characters' no-cancel and throw
+// checks) as built, both sides on the computer's neutral move; then for each fighter the
 // guard's three attack scans over the 50 live works (both fighters and 48 objects, their attacks,
 // sides and places changing every field). Beside it, in the same iterations, the same checks and scans over plain host records with
 // the same loads and out-of-line direct calls; after timing, the answers and the jump flags must
@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/bench_util.h"
@@ -28,10 +29,9 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/special_checks.h"
 #include "game/chars/checks.h"
-#include "game/not_built.h"
+#include "game/folders.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
-#include "testing/game_fakes.h"
 
 namespace action_checks_bench {
 
@@ -107,8 +107,9 @@ struct core_field {
     f.t.place(brc_sym_NearSlashDistances);
     for (auto row : {brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_SpecialChecks}) f.t.place(row);
     f.t.register_fn(kNothing, kCode);
+    // Every character's no-cancel check at an address of its own, for the module's table.
     uint32_t at = kCode;
-    for (const core_fn_def& def : brc_not_built_list())
+    for (const core_fn_def& def : brc_game_lists_gathered().functions)
       if (std::string(def.name).ends_with("_NoCancelAttackCheck")) f.t.register_fn(def, at += 0x40);
     brc_test::write_data(c, brc_data_special_checks);
     for (uint32_t id = 0; id <= CHARACTER_LAST; ++id) {
@@ -117,11 +118,6 @@ struct core_field {
       for (auto row : {brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_SpecialChecks})
         c.st(core_addr(c, row), CheckTable::check.at(id), kCode);
     }
-    brc_test::fake(c, &get_dekustat, [](Core&, uint32_t) { return 1; });
-    brc_test::fake(c, &SetLR, [](Core&, uint32_t) {});
-    brc_test::fake(c, &KY_CommandThrowCheck, [](Core&, uint32_t) { return 0; });
-    brc_test::fake(c, &KY_NoCancelAttackCheck, [](Core&, uint32_t) { return 0; });
-    brc_test::fake(c, &ML_NoCancelAttackCheck, [](Core&, uint32_t) { return 0; });
     f.computer_sides();
     for (uint32_t s = 0; s < 2; ++s) f.cpu(s, CPU_MOVE_NEUTRAL, 0);
     for (uint32_t s = 0; s < 2; ++s) {
@@ -220,8 +216,7 @@ struct plain_tables {
   int32_t referee = 2;
 };
 
-// The computer flag, the not-built functions the Core's checks reach through fakes, and the
-// characters' checks.
+// The computer flag, the functions the Core's checks reach, and the characters' checks.
 [[gnu::noinline]] int32_t plain_cpu_flag(const plain_side& s) { return s.cpu != 0 ? s.move : 0; }
 [[gnu::noinline]] int32_t plain_deku(const plain_side&) { return 1; }
 [[gnu::noinline]] int32_t plain_nothing(const plain_side&) { return 0; }

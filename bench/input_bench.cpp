@@ -39,7 +39,6 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 
 namespace input_bench {
 
@@ -309,8 +308,6 @@ struct core_field {
         c.st(e, GclEntry::width, uint16_t(kinds[s][i] == GCL_PUSH ? kPushWidth : 60));
       }
     }
-    // The throw distance as the throws' setter keeps it.
-    brc_test::fake(c, &SetThrowDist, [](Core& core, int32_t d) { core.st_u32(core_addr(core, brc_sym_ThrowDist), uint32_t(d)); });
   }
   static constexpr uint32_t kCamera = 0x850000, kGcl = 0x870000;
 

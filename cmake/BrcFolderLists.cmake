@@ -7,10 +7,6 @@
 #   const std::span<const core_data> brc_data_heap = kData;
 #   const std::span<const core_act_table> brc_acts_ch_acts = kActTables;
 #
-# and each not-built listing, game/<folder>/<module>_not_built.cpp, ends with
-#
-#   BRC_NOT_BUILT_MODULE(<folder>, <module>, NOT_BUILT_LISTING)
-#
 # so adding a module touches only its own folder. The file is rewritten only when its text changes.
 cmake_policy(VERSION 3.25)
 
@@ -27,21 +23,9 @@ foreach(source IN LISTS sources)
   if(source MATCHES "_(test|kit)\\.cpp$" OR source MATCHES "/game/module\\.cpp$")
     continue()
   endif()
-  get_filename_component(leaf "${source}" NAME)
-  file(STRINGS "${source}" lines REGEX "brc_(fns|data|acts)_[A-Za-z0-9_]+|BRC_NOT_BUILT_[A-Z]+\\(")
+  file(STRINGS "${source}" lines REGEX "brc_(fns|data|acts)_[A-Za-z0-9_]+")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^BRC_NOT_BUILT_MODULE\\(([a-z0-9_]+), *([a-z0-9_]+),")
-      # A module's not-built listing (game/runtime/not_built.h), named after its file and folder so
-      # that two listings never share a name.
-      if(NOT leaf STREQUAL "${CMAKE_MATCH_2}_not_built.cpp" OR NOT CMAKE_MATCH_1 STREQUAL FOLDER)
-        message(FATAL_ERROR "${source}: '${line}': a listing of game/${FOLDER}'s module <module> stands in "
-                            "<module>_not_built.cpp and ends with BRC_NOT_BUILT_MODULE(${FOLDER}, <module>, ...)")
-      endif()
-      list(APPEND fns brc_fns_${CMAKE_MATCH_1}_${CMAKE_MATCH_2}_not_built)
-    elseif(line MATCHES "BRC_NOT_BUILT_[A-Z]+\\(" AND NOT line MATCHES "^[ \t]*//")
-      message(FATAL_ERROR "${source}: '${line}': a not-built listing ends with "
-                          "'BRC_NOT_BUILT_MODULE(<folder>, <module>, NOT_BUILT_LISTING)' at the start of a line")
-    elseif(line MATCHES "^const std::span<const core_fn_def> (brc_fns_[A-Za-z0-9_]+) = ")
+    if(line MATCHES "^const std::span<const core_fn_def> (brc_fns_[A-Za-z0-9_]+) = ")
       list(APPEND fns ${CMAKE_MATCH_1})
     elseif(line MATCHES "^const std::span<const core_data> (brc_data_[A-Za-z0-9_]+) = ")
       list(APPEND data ${CMAKE_MATCH_1})

@@ -103,10 +103,9 @@ endfunction()
 
 # brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp and *_kit.cpp) go into the one
 # game Core library (brc_game_code, game/CMakeLists.txt), whose objects every program links whole: the
-# game's folders call each other in both directions, and a function defined twice (a function that is
-# built and still in the not-built listing) must stop the link. Its kits' sources (*_kit.cpp, the
-# bodies of its *_kit.h) go into the game kits' library (brc_game_kits), compiled once for every
-# program that tests the game. Its *_test.cpp files become the program <folder>_test over the whole
+# game's folders call each other in both directions, and a function defined twice must stop the link.
+# Its kits' sources (*_kit.cpp, the bodies of its *_kit.h) go into the game kits' library
+# (brc_game_kits), compiled once for every program that tests the game. Its *_test.cpp files become the program <folder>_test over the whole
 # game library and the kits, labelled "release" as every game/ test is. (Its modules' function and data
 # lists are gathered by game/CMakeLists.txt: cmake/BrcFolderLists.cmake.)
 function(brc_game_folder)

@@ -7,9 +7,8 @@
 #include "game/runtime/module.h"
 
 struct brc_game_lists {
-  std::vector<core_fn_def> functions;      // every registered function, the not-built listings' too
+  std::vector<core_fn_def> functions;      // every registered function
   std::vector<core_data> data;             // the module-data image
-  std::vector<core_fn_def> not_built;      // the not-built listings' functions
   std::vector<core_act_table> act_tables;  // the act tables as far as known (the Core reads none)
 };
 

@@ -1,8 +1,7 @@
 // The game Core library under the Core host: a synthetic release whose disc holds a boot executable,
-// opened, booted, and stopped by the first function that is not built yet, named in the trap line.
+// opened and booted, its fields stopped by a trap that the host names.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "game/system/jobs.h"
@@ -11,7 +10,6 @@
 #include "game/system/game_info.h"
 #include "host/core/core_host.h"
 #include "game/runtime/imports.h"
-#include "game/runtime/not_built.h"
 #include "game/runtime/symbols.h"
 #include "testing/boot_image.h"
 #include "testing/capture.h"
@@ -43,49 +41,6 @@ TEST(BootImage, WritesTheSameBytesIntoAFreshGuestMemory) {
   EXPECT_EQ(t.c.ld(brc_sym_jobfunc, JobTable::job.at(0)), 0u);
   EXPECT_EQ(t.c.ld(brc_sym_jobfunc, JobTable::job.at(1)), 0x100300u);
   EXPECT_EQ(t.c.ld_u32(brc_sym_JobMode), 1u);
-}
-
-// A function not built yet, defined as a module's listing line defines one (every function the game's
-// listings named is built now): its body traps naming it, unless a fake on that Core stands in.
-void StandInLater(Core& c);
-BRC_NOT_BUILT_DEFINE(void, StandInLater)
-
-// Job 1 of the kit's table: a job that asks a function not built yet.
-void AskingJob(Core& c) {
-  StandInLater(c);
-  c.st_u32(0x100004, c.ld_u32(0x100000) + 1);
-}
-const core_fn_def kAskingJob = CORE_FN_AS(JobFn, AskingJob, 0x100310);
-
-TEST_F(GameUnderHost, TheFirstFieldStopsAtTheFirstFunctionNotBuilt) {
-  ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
-  host_.functions.add(kAskingJob.addr, &kAskingJob);
-  ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
-  EXPECT_EQ(host_.core.ld_u32(brc_sym_JobMode), 1u) << "the boot hands over to job 1";
-  EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), -1);
-  EXPECT_STREQ(msg_, "field 0: the Core trapped in GameField: Unreachable instruction executed: "
-                     "StandInLater is not built yet");
-  EXPECT_NE(log_.text().find("TRAP in GameField: Unreachable instruction executed: StandInLater is not built yet"),
-            std::string::npos)
-      << log_.text();
-}
-
-TEST_F(GameUnderHost, AFakeOnTheHostsCoreObservesTheCall) {
-  ASSERT_NO_FATAL_FAILURE(open(boot_kit::executable().elf()));
-  host_.functions.add(kAskingJob.addr, &kAskingJob);
-  int asked = 0;
-  // The fake as brc_test::fake keeps it for a listed function (it takes only those, and none is left).
-  using fake_fn = core_detail::not_built<void(Core&)>::fake;
-  host_.core.link->fakes.push_back({reinterpret_cast<void (*)()>(&StandInLater), std::make_shared<fake_fn>([&](Core& c) {
-                                      ++asked;
-                                      c.st_u32(0x100000, 0xC4ED);
-                                    })});
-  ASSERT_EQ(core_host_boot(&host_, msg_, sizeof msg_), 0) << msg_;
-  EXPECT_EQ(asked, 0) << "the boot runs no field";
-  EXPECT_EQ(core_host_field(&host_, msg_, sizeof msg_), 0) << msg_;
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(host_.core.ld_u32(0x100000), 0xC4EDu);
-  EXPECT_EQ(host_.core.ld_u32(0x100004), 0xC4EEu) << "the job went on from what the fake left";
 }
 
 TEST_F(GameUnderHost, AJobNobodyRegisteredStopsTheField) {

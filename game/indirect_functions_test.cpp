@@ -53,11 +53,9 @@ std::string without_spaces(std::string s) {
   return s;
 }
 
-// What the check found: one line per fault, each naming its function, and the rows that count as
-// registered while their function is still a not-built listing line.
+// What the check found: one line per fault, each naming its function.
 struct check {
   std::vector<std::string> faults;
-  std::vector<std::string> not_built;
   int bound_by_name = 0;  // rows with an address whose registration leaves it to the symbol table
 };
 
@@ -88,7 +86,6 @@ check check_table(const table& t, std::span<const core_fn_def> functions) {
         out.faults.push_back(at + r.name + " is registered at " + documented + ", the table says " + r.addr);
       }
     }
-    if (def.not_built) out.not_built.push_back(r.name);
   }
   return out;
 }
@@ -110,25 +107,18 @@ TEST(IndirectFunctions, EveryRowIsRegisteredWithItsTypeAndAddress) {
 
   const check c = check_table(t, core_module_linked().functions);
   EXPECT_EQ(joined(c.faults), "");
-  std::string names;
-  for (const std::string& n : c.not_built) names += " " + n;
-  std::printf("indirect functions: %zu rows, %zu of them still not built:%s; %d with an address the symbol "
-              "table gives at load\n",
-              t.rows.size(), c.not_built.size(), names.c_str(), c.bound_by_name);
+  std::printf("indirect functions: %zu rows, %d with an address the symbol table gives at load\n", t.rows.size(),
+              c.bound_by_name);
   RecordProperty("rows", int(t.rows.size()));
-  RecordProperty("not_built", int(c.not_built.size()));
 }
 
 // A table and a function list of the test's own, each fault planted once.
 void Act(Core&, uint32_t) {}
 void Job(Core&) {}
 int32_t Check(Core&, uint32_t) { return 0; }
-void Listed(Core&) {}
 
 TEST(IndirectFunctions, TheCheckNamesEachFaultyRow) {
-  core_fn_def listed = CORE_FN(Listed, 0);
-  listed.not_built = true;
-  const core_fn_def functions[] = {CORE_FN(Act, 0x15E100), CORE_FN(Job, 0), CORE_FN(Check, 0x140C08), listed};
+  const core_fn_def functions[] = {CORE_FN(Act, 0x15E100), CORE_FN(Job, 0), CORE_FN(Check, 0x140C08)};
   struct planted {
     const char* what;
     const char* text;
@@ -150,12 +140,10 @@ TEST(IndirectFunctions, TheCheckNamesEachFaultyRow) {
     EXPECT_EQ(check_table(t, functions).faults, p.faults) << p.what;
   }
 
-  // An address the registration leaves to the symbol table is not a fault; a listed function counts
-  // as registered and is named among the rows not built.
-  const check c = check_table(read_table("Job void(Core&) 0x100200\nListed void(Core&) ?\n"), functions);
+  // An address the registration leaves to the symbol table is not a fault.
+  const check c = check_table(read_table("Job void(Core&) 0x100200\n"), functions);
   EXPECT_TRUE(c.faults.empty());
   EXPECT_EQ(c.bound_by_name, 1);
-  EXPECT_EQ(c.not_built, std::vector<std::string>{"Listed"});
 }
 
 TEST(IndirectFunctions, ALineThatIsNotARowIsNamed) {

@@ -1,6 +1,5 @@
 // The game's Core module: the two exports, the initial stack pointer, every folder's registered
-// functions and module data (game/folders.cpp, with the functions not built yet, so that a call
-// through a pointer names them) and the release's address rows.
+// functions and module data (game/folders.cpp) and the release's address rows.
 #include "game/folders.h"
 #include "game/runtime/module.h"
 #include "game/runtime/symbols.h"

@@ -1,9 +1,7 @@
-// The game module as a whole: its gathered function table, and the functions not built yet.
-#include <gtest/gtest-spi.h>
+// The game module as a whole: its gathered function table and module data.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,12 +9,8 @@
 #include "game/battle/rows/fight_commands.h"
 #include "game/battle/rows/intros.h"
 #include "game/chars/rows/fa.h"
-#include "game/not_built.h"
 #include "game/runtime/module.h"
-#include "game/runtime/not_built.h"
-#include "game/system/libc.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace module_test {
 
@@ -34,52 +28,6 @@ TEST(GameModule, FunctionNamesAndAddressesAreUnique) {
   std::set<void (*)()> fns;
   for (const core_fn_def& def : m.functions) EXPECT_TRUE(fns.insert(def.fn).second) << def.name << " is listed twice";
   EXPECT_GT(names.count("memcpy"), 0u) << "the system folder's list is gathered";
-}
-
-// A function not built yet, defined as a module's listing line defines one (every function the game's
-// listings named is built now): its body traps naming it, unless a fake on that Core stands in.
-void NotBuiltStandIn(Core& c);
-BRC_NOT_BUILT_DEFINE(void, NotBuiltStandIn)
-
-TEST(GameModule, ANotBuiltFunctionTrapsNamingItself) {
-  brc_test::test_core t;
-  EXPECT_EQ(brc_test::trap_of([&] { NotBuiltStandIn(t.c); }), WASM_RT_TRAP_UNREACHABLE);
-  EXPECT_EQ(brc_test::trap_what([&] { NotBuiltStandIn(t.c); }), "NotBuiltStandIn is not built yet");
-}
-
-TEST(GameModule, AFakeRunsInPlaceOfANotBuiltFunctionOnItsCoreOnly) {
-  brc_test::test_core t, other;
-  int calls = 0;
-  // The fake kept as brc_test::fake keeps one for a listed function (it takes only those, and none is
-  // left).
-  using fake_fn = core_detail::not_built<void(Core&)>::fake;
-  t.c.link->fakes.push_back({reinterpret_cast<void (*)()>(&NotBuiltStandIn), std::make_shared<fake_fn>([&](Core& c) {
-                               ++calls;
-                               c.st_u32(0x1000, 7);
-                             })});
-  NotBuiltStandIn(t.c);
-  NotBuiltStandIn(t.c);
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(t.c.ld_u32(0x1000), 7u);
-  EXPECT_EQ(brc_test::trap_what([&] { NotBuiltStandIn(other.c); }), "NotBuiltStandIn is not built yet");
-}
-
-TEST(GameModule, FakingABuiltFunctionIsATestError) {
-  brc_test::test_core t;
-  EXPECT_NONFATAL_FAILURE(brc_test::fake(t.c, &clib::abs, [](Core&, int32_t v) { return v; }),
-                          "a fake was given to a built function");
-  EXPECT_TRUE(t.link.fakes.empty());
-}
-
-TEST(GameModule, ListedFunctionsAreTheNotBuiltOnes) {
-  for (const core_fn_def& def : brc_not_built_list()) {
-    brc_test::test_core t;
-    EXPECT_TRUE(def.not_built) << def.name;
-    if (def.sig == core_sig_of<void(Core&)>()) {
-      EXPECT_EQ(brc_test::trap_what([&] { reinterpret_cast<void (*)(Core&)>(def.fn)(t.c); }),
-                std::string(def.name) + " is not built yet");
-    }
-  }
 }
 
 // The image writes each entry over the ones before it, so entries may share bytes (rows declared as

@@ -89,7 +89,7 @@ wasm_rt_trap_t trap_of(F&& f) {
   return WASM_RT_TRAP_NONE;
 }
 
-// The line a trapping call's trap carries ("PolyEffInit is not built yet"); "" when it gives none or
+// The line a trapping call's trap carries ("HeapState has no address in this release"); "" when it gives none or
 // the call returns normally.
 template <class F>
 std::string trap_what(F&& f) {

@@ -31,5 +31,4 @@
 #include "game/runtime/record.h"
 #include "game/runtime/symbols.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 #include "testing/host_kit.h"

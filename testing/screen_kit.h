@@ -92,7 +92,7 @@ inline std::vector<job_name> built_jobs() {
   std::vector<job_name> jobs;
   bool opening = false;
   for (const core_fn_def& def : core_module_linked().functions) {
-    if (def.job < 0 || def.not_built) continue;
+    if (def.job < 0) continue;
     jobs.push_back({def.job, def.name});
     opening = opening || def.job == kOpeningJob;
   }

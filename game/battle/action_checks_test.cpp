@@ -1,7 +1,6 @@
 // The common action checks, proved in a fight: the keys of the field (computer sides, whose button and
 // lean tests read the KeyState words alone, unless a case needs a player's command), the play
-// parameters as set_PlayDat left them, and fakes that log their calls for the key copy, the computer
-// flag and the training-dummy test.
+// parameters as set_PlayDat left them, and the key copy read back from the keys SetLR leaves.
 #include "game/battle/action_checks.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +77,11 @@ class ActionChecks : public ::testing::Test {
     deku(1);
   }
   static uint32_t player(uint32_t s) { return fight::player(s); }
-  // The fakes' calls, then "SetLR facing N" once SetLR copied side 0's pad: the pad's released word
-  // carries a mark the game keys never hold, and the pressed word says for which facing.
+  // "SetLR facing N" once SetLR copied side 0's pad: the pad's released word carries a mark the game
+  // keys never hold, and the pressed word says for which facing.
   static constexpr uint32_t kKeysCopied = 0x100000;
   std::vector<std::string> calls() const {
-    std::vector<std::string> out = f.calls;
+    std::vector<std::string> out;
     const uint32_t keys = core_addr(c, brc_sym_KeyState);
     if (c.ld(keys, KeyState::released) == kKeysCopied)
       out.push_back("SetLR facing " + std::string(c.ld(keys, KeyState::pressed) == KEY_FORWARD ? "1" : "0"));

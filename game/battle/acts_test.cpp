@@ -28,7 +28,6 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/boot_image.h"
-#include "testing/game_fakes.h"
 
 namespace acts_test {
 

@@ -344,15 +344,6 @@ TEST_F(AfFlow, FlashSpendsTensionMakesItsEffectAndSounds) {
 }
 
 TEST_F(AfFlow, ChainHangsThirtyLinksOneFromAnotherAndTheTipFromTheLast) {
-  std::vector<std::string> tip;
-  if (fight::listed(&ObjectCreateA))
-    brc_test::fake(c, &ObjectCreateA, [&](Core& cc, uint32_t parent, int32_t idno, uint32_t param) {
-      tip.push_back(std::to_string(parent) + " " + std::to_string(idno) + " " +
-                    std::to_string(cc.ld(param, EffectCreateParam::flags)) + " " +
-                    std::to_string(cc.ld(param, EffectCreateParam::actwork)) + " " +
-                    std::to_string(cc.ld(param, EffectCreateParam::act)));
-      return 0u;
-    });
   f.t.place(brc_sym_LinkPointCounter);  // the first link hangs from the work's first point
   const uint32_t sp = c.sp;
   af_FIXEDEFFECT(c, p0, loose(c, word_at_2(1, 0x45)));
@@ -369,14 +360,11 @@ TEST_F(AfFlow, ChainHangsThirtyLinksOneFromAnotherAndTheTipFromTheLast) {
   EXPECT_EQ(c.ld(block, EffectCreateParam::flags), 0x24);
   EXPECT_EQ(c.ld(block, EffectCreateParam::actwork), 30);
   EXPECT_EQ(c.ld(block, EffectCreateParam::act), 0x45);
-  if (fight::listed(&ObjectCreateA)) {
-    EXPECT_EQ(tip, std::vector<std::string>{std::to_string(parent) + " 77 36 30 69"});
-  } else {
-    const uint32_t made = SearchCharacterExecute(c, p0, AX_CHAIN_KIND, 0, SEARCH_OBJECTS | SEARCH_IDNO);
-    ASSERT_NE(made, 0u);
-    EXPECT_EQ(c.ld(made, CharacterWork::parent), parent);
-    EXPECT_EQ(c.ld(made, CharacterWork::actwork), 30);
-  }
+  // The tip, made by the object pool from the last link.
+  const uint32_t made = SearchCharacterExecute(c, p0, AX_CHAIN_KIND, 0, SEARCH_OBJECTS | SEARCH_IDNO);
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(c.ld(made, CharacterWork::parent), parent);
+  EXPECT_EQ(c.ld(made, CharacterWork::actwork), 30);
 }
 
 // Cut at 3: the side's links in act 0 below it go, the one at it hangs from the fighter as the new

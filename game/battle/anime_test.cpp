@@ -22,7 +22,6 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "testing/boot_image.h"
-#include "testing/game_fakes.h"
 
 namespace anime_test {
 

@@ -92,7 +92,6 @@
 #include "game/records/rows/replay.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
-#include "game/not_built.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
@@ -107,4 +106,3 @@
 #include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"

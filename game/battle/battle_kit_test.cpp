@@ -28,7 +28,6 @@ TEST(FightKit, BothFightersStandReadyAtTheRoundStart) {
   const uint32_t rect = core_addr(f.c, brc_sym_ScreenRect);
   EXPECT_EQ(f.c.ld(rect, ScreenRect::left), fight::kScreenLeft);
   EXPECT_EQ(f.c.ld(rect, ScreenRect::width), fight::kScreenWidth);
-  EXPECT_EQ(f.calls, std::vector<std::string>{}) << "the set-up's own calls are not left in the log";
   // The round start's camera reset is the real one: the tracks stand on the fighters.
   EXPECT_EQ(f.c.ld(fight::kScreenWork, ScreenWork::track1), -14400);
   EXPECT_EQ(f.c.ld(fight::kScreenWork, ScreenWork::track2), 14400);

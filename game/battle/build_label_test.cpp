@@ -22,7 +22,6 @@
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
 #include "game/system/title_kit.h"
-#include "testing/game_fakes.h"
 #include "game/battle/rows/camera.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/rows/draw_list.h"

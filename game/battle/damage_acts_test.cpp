@@ -209,7 +209,6 @@ TEST_F(DamageActs, WallBounceSetsItsSpeedsOnce) {
     EXPECT_EQ(c.ld(pd, PlayerData::downflags), DOWN_LONG);
     EXPECT_NE(c.ld(pd, PlayerData::jumpflags) & JUMP_FREEZE_X, 0);
     EXPECT_EQ(shake(), "x 2 mirrored");
-    EXPECT_TRUE(f.calls.empty());
     c.st(p0, CharacterWork::xspeed, 600);
     CmnAct_WallBound(c, p0);
     EXPECT_EQ(get(CharacterWork::xspeed), 600) << "later calls leave the speeds";
@@ -232,7 +231,6 @@ TEST_F(DamageActs, FloorImpactShakesAndLies) {
     c.st(p0, CharacterWork::actvalue2, 77);
     CmnAct_DownBound(c, p0);
     EXPECT_EQ(shake(), y > 1800 ? "y 2" : "y 1");
-    EXPECT_TRUE(f.calls.empty());
     EXPECT_EQ(get(CharacterWork::xspeed), -250);
     EXPECT_EQ(get(CharacterWork::actvalue2), 0);
     EXPECT_NE(status() & STATUS_DOWN, 0u);
@@ -264,7 +262,6 @@ TEST_F(DamageActs, FloorImpactShakesAndLies) {
     EXPECT_EQ(status() & STATUS_DOWN, 0u);
     EXPECT_NE(status() & STATUS_HALF_DAMAGE, 0u) << "restored after the damage";
     EXPECT_EQ(shake(), "y 1");
-    EXPECT_EQ(f.calls, std::vector<std::string>{});
     EXPECT_EQ(f.damage_taken(0), damage ? 12 : fight::kNoDamage) << "the bound damage at full strength";
   }
 }
@@ -284,7 +281,6 @@ TEST_F(DamageActs, BouncePointBouncesOrHops) {
     SCOPED_TRACE(testing::Message() << "impact " << b.impact << ", downflags " << b.down);
     fresh();
     CmnAct_DownBound(c, p0);  // the impact
-    f.calls.clear();
     shake();
     c.st(pd, PlayerData::downflags, b.down);
     f.status(0, STATUS_DOWN);
@@ -302,7 +298,6 @@ TEST_F(DamageActs, BouncePointBouncesOrHops) {
       EXPECT_EQ(c.ld(p0, CharacterWork::actflags), ACTFLAG_BOUNCE_END);
       EXPECT_EQ(get(CharacterWork::gravity), 150);
     }
-    EXPECT_TRUE(f.calls.empty());
     EXPECT_EQ(shake(), "");
   }
 }
@@ -310,19 +305,16 @@ TEST_F(DamageActs, BouncePointBouncesOrHops) {
 // The end of the bounce: on the floor a light shake and the lying act; still in the air, nothing yet.
 TEST_F(DamageActs, BounceEndLiesDownOnTheFloor) {
   CmnAct_DownBound(c, p0);
-  f.calls.clear();
   shake();
   c.st(p0, CharacterWork::actflags, ACTFLAG_BOUNCE_END);
   airborne(300);
   CmnAct_DownBound(c, p0);
   EXPECT_EQ(c.ld(p0, CharacterWork::nextact), -1);
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(shake(), "");
   f.status(0, 0, STATUS_AIRBORNE);
   CmnAct_DownBound(c, p0);
   EXPECT_EQ(c.ld(p0, CharacterWork::nextact), 0x20000 | 50);
   EXPECT_EQ(shake(), "y 1");
-  EXPECT_TRUE(f.calls.empty());
 }
 
 // Lying: without health the player stays down for good; with health the get-up comes after 15

@@ -21,7 +21,6 @@
 #include "game/draw/rows/cells.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 
 namespace effects_test {
 

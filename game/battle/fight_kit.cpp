@@ -49,9 +49,7 @@
 #include "game/battle/rows/throw_damage_acts.h"
 #include "game/battle/rows/throws.h"
 #include "game/battle/screen.h"
-#include "game/battle/tension.h"
 #include "game/battle/throws.h"
-#include "game/chars/checks.h"
 #include "game/draw/cells.h"
 #include "game/draw/play_param.h"
 #include "game/draw/rows/cells.h"
@@ -68,7 +66,6 @@
 #include "game/records/rows/replay.h"
 #include "game/modes/survival.h"
 #include "game/modes/training.h"
-#include "game/not_built.h"
 #include "game/story/rows/story.h"
 #include "game/story/story.h"
 #include "game/system/game_info.h"
@@ -143,11 +140,9 @@ fight::fight(int16_t character0, int16_t character1) {
     set_PlayDat(c, int32_t(s), play_dat(s));
   }
   PlayerParaInit(c);
-  quiet_throw_checks();
   quiet_command_tables(c);
   c.st_u32(core_addr(c, brc_sym_RefereeState), 2);
   c.st_u32(core_addr(c, brc_sym_BattleTime), uint32_t(kBattleTime));
-  calls.clear();
 }
 
 uint32_t fight::make_object(uint32_t i, uint16_t idno, uint8_t side, uint32_t parent, uint16_t links) {
@@ -219,18 +214,6 @@ void fight::plain_damage() {
     set_param(PLAY_PARAM_GUTS, s, 0);
     c.st(brc_sym_sc, SystemControl::last_damage.at(s), kNoDamage);
   }
-  quiet_gains();
-}
-
-void fight::quiet_gains() {
-  if (listed(&Tension_Add_Damage)) brc_test::fake(c, &Tension_Add_Damage, [](Core&, uint32_t, int32_t, uint32_t) {});
-  if (listed(&Tension_Add_Guard)) brc_test::fake(c, &Tension_Add_Guard, [](Core&, uint32_t, int32_t) {});
-}
-
-void fight::quiet_throw_checks() {
-  for (auto check : {SL_CommandThrowCheck, KY_CommandThrowCheck, MY_CommandThrowCheck, PO_CommandThrowCheck,
-                     CH_CommandThrowCheck, ZT_CommandThrowCheck})
-    if (listed(check)) brc_test::fake(c, check, [](Core&, uint32_t) { return 0; });
 }
 
 int16_t fight::damage_taken(uint32_t s) {
@@ -638,12 +621,6 @@ void fight::play_data(uint32_t s) {
     c.st(b, PlayDat::values.at(k), int16_t(100 * (s + 1) + k));
   for (uint32_t k = 0; k < ChainTable::flags.count; ++k)
     c.st(PlayDat::chain.in(b), ChainTable::flags.at(k), int32_t(0x1000 * (s + 1) + k));
-}
-
-bool fight::not_built(void (*fn)()) {
-  for (const core_fn_def& def : brc_not_built_list())
-    if (def.fn == fn) return true;
-  return false;
 }
 
 }  // namespace battle_kit

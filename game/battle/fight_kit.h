@@ -27,7 +27,6 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace battle_kit {
 
@@ -103,9 +102,7 @@ void plant_message(Core& c, uint32_t side, uint32_t i);
 // to set_PlayDat, the round start run (PlayerParaInit, with the camera's real reset: tracks on the
 // players, shakes still), the camera record and the screen rectangle, full health 420, the referee
 // fighting (state 2), the battle time and the mode word, and the mode records behind their pointer
-// words. Every fake the kit gives a function not
-// built yet writes one line into `calls`, in the order the calls come (but for the quiet ones the
-// players' pass asks every field, `quiet_throw_checks`).
+// words.
 struct fight {
   // Where the kit puts what the fight points at.
   static constexpr uint32_t kScreenWork = 0x850000;
@@ -125,7 +122,6 @@ struct fight {
 
   brc_test::test_core t;
   Core& c = t.c;
-  std::vector<std::string> calls;
   std::vector<std::string> notes;  // the lines the Core gave its log (core_note)
   uint32_t gcl_next = kGcl;        // where `boxes` writes its next table
 
@@ -185,22 +181,10 @@ struct fight {
   void camera_flags(int32_t flags);
 
   // Damage as the value given: the formula made neutral for both sides (guard balance 0, attack 16
-  // against defence 0, guts 128 at every health class), the tension gains a hit makes taken by fakes
-  // that do nothing while they are not built, and the last-damage words set to kNoDamage, so
+  // against defence 0, guts 128 at every health class), and the last-damage words set to kNoDamage, so
   // `damage_taken` tells what a side took since the last look.
   static constexpr int16_t kNoDamage = -32768;
   void plain_damage();
-  // The tension gains of a hit and a guard, faked to do nothing while the listing still has them.
-  void quiet_gains();
-  // The characters' command-throw checks and the ripple effect the players' pass reaches, while they
-  // are listed: no command throw, no ripple, and no line in `calls` (every field asks them).
-  void quiet_throw_checks();
-  // Whether a function is still in the not-built listing.
-  template <class R, class... A>
-  static bool listed(R (*fn)(Core&, A...)) {
-    return not_built(reinterpret_cast<void (*)()>(fn));
-  }
-  static bool not_built(void (*fn)());
   int16_t damage_taken(uint32_t s);
   // A side's game keys of the field (directions relative to its facing), and the pad words of its
   // port (absolute). The real pass's input step makes a human side's keys from its pad every field, so
@@ -270,30 +254,6 @@ struct fight {
   // A play-parameter row of a side, as set_PlayDat left it or as a test wants it.
   int16_t param(uint32_t row, uint32_t s) const;
   void set_param(uint32_t row, uint32_t s, int16_t v);
-
-  // Gives a listed function a fake that logs "name" or "name(a, b)" (and returns `result`).
-  template <class... A>
-  void log(void (*fn)(Core&, A...), const std::string& name) {
-    brc_test::fake(c, fn, [this, name](Core&, A... a) { calls.push_back(call_text(name, a...)); });
-  }
-  template <class R, class... A>
-  void log_result(R (*fn)(Core&, A...), const std::string& name, R result) {
-    brc_test::fake(c, fn, [this, name, result](Core&, A... a) {
-      calls.push_back(call_text(name, a...));
-      return result;
-    });
-  }
-  template <class... A>
-  static std::string call_text(const std::string& name, A... a) {
-    if constexpr (sizeof...(A) == 0) {
-      return name;
-    } else {
-      std::string out = name + "(";
-      const char* sep = "";
-      ((out += sep + std::to_string(a), sep = ", "), ...);
-      return out + ")";
-    }
-  }
 
   // The players' step, field by field: side s's act table (kActTables + 0x1000 s, a code address per
   // act number) and animation table (kAnimes + 0x8000 s, a word per animation number, the animations

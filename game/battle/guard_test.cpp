@@ -1,5 +1,5 @@
 // Guard, the guard counter and faint, proved by the player records, the acts set, the stars made and
-// checked, the random draws taken and the calls made to the functions not built yet.
+// checked and the random draws taken.
 #include "game/battle/guard.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@
 #include "game/modes/training.h"
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
-#include "testing/game_fakes.h"
 
 namespace guard_test {
 
@@ -633,7 +632,6 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
     c.st(kAttr, AttackAttr::animeparam, 0xAB07CDEFu);
     c.st(p, CharacterWork::attackflags, 0x100001u);
     c.st(fight::data(0), PlayerData::ex_check, 0x5555u);
-    f.quiet_gains();
     const uint32_t s0 = seed(c);
     EXPECT_EQ(call_indirect<InterruptFn>(c, kGuardActAt, p, kAttr, 0xDEADu, 2), k.answer) << k.what;
     int guard_marks = 0;
@@ -644,7 +642,6 @@ TEST(Guard, CmnGuardActGuardsOrIsFinished) {
         EXPECT_EQ(c.ld(w, CharacterWork::posy), -6100) << k.what;
       }
     EXPECT_EQ(guard_marks, k.answer == 1 ? 6 : 0) << k.what;
-    EXPECT_TRUE(f.calls.empty()) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::vital), k.answer == 1 ? k.health : 0) << k.what;
     EXPECT_EQ(c.ld(p, CharacterWork::attackflags), 0x1u) << k.what;
     EXPECT_EQ(c.ld(fight::data(0), PlayerData::ex_check), k.ex_check ? k.ex_check : 0x5555u) << k.what;

@@ -77,7 +77,6 @@ struct breaks : fight {
     }
     for (const core_fn_def& d : brc_fns_key_data)
       if (d.fn == reinterpret_cast<void (*)()>(&PIYODeadProc)) t.register_fn(d);
-    if (listed(&get_dekustat)) log_result(&get_dekustat, "get_dekustat", 0);  // no training dummy
     // In act 1 with the stand check off, so that an empty input starts nothing at all.
     for (uint32_t s = 0; s < 2; ++s) {
       c.st(player(s), CharacterWork::actno, uint16_t(1));

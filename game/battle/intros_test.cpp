@@ -540,7 +540,6 @@ TEST(IntroChallenger, StartStopsEachIntro) {
     f.go(r.state);
     f.fields(r.fields);
     for (int32_t s = 0; s < r.slots; ++s) EXPECT_FALSE(intro_kit::freed(f.c, kFirstSlot + s)) << r.what;
-    f.calls.clear();
     f.press_start(1);
     const std::vector<drawn> d = f.field();
     EXPECT_EQ(f.where(), r.after) << r.what;

@@ -1,6 +1,6 @@
 // The object pool, proved by what it leaves in guest memory: the pass's order of act calls over a pool
 // that changes under it, the records creation makes or refuses, the searches' answers, the marks the
-// collision results leave and the callbacks they reach, and the trap of a pass without end.
+// collision results leave, and the trap of a pass without end.
 #include "game/battle/objects.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@
 #include "game/battle/rows/effects.h"
 #include "game/battle/rows/hits.h"
 #include "game/records/rows/pools.h"
-#include "game/chars/object_checks.h"
 #include "game/draw/rows/cells.h"
-#include "testing/game_fakes.h"
 
 namespace objects_test {
 
@@ -449,43 +447,16 @@ TEST(ObjectCollision, HitStopOnlyWithItsBit) {
   }
 }
 
-// Every kind of the table reaches its owner's callback once, also with no mark set; other kinds reach
-// none; the bomb's reaction stands in the dispatch itself.
-TEST(ObjectCollision, EachKindReachesItsCallback) {
-  struct Kind {
-    uint16_t idno;
-    void (*check)(Core&, uint32_t);
-  };
-  const Kind kinds[] = {
-      {32, DZSW_ColliCheck}, {33, MLRG_ColliCheck}, {34, VEBL_ColliCheck}, {35, ZTED_ColliCheck},
-      {37, JMHS_ColliCheck}, {40, CHCB_ColliCheck}, {41, KYSE_ColliCheck}, {43, FANG_ColliCheck},
-      {49, VETB_ColliCheck}, {50, VEMC_ColliCheck}, {63, JYEF_ColliCheck},
-      {67, DZBT_ColliCheck}, {85, JYCO_ColliCheck}, {86, KYSE_ColliCheck}, {87, KREF_ColliCheck},
-      {96, JSEX_ColliCheck}, {61, nullptr}, {38, nullptr}, {36, nullptr}, {97, nullptr},
-      {44, nullptr},  // SL's own check, built: it leaves an unmarked work alone (the SL tests show it)
-  };
-  for (const Kind& k : kinds) {
-    if (k.check != nullptr && !fight::listed(k.check)) continue;  // its module's tests run it
+// A kind the table gives no callback of its own, also with no mark set, leaves its work's act as it
+// was; SL's own kind (44) has a built check that leaves an unmarked work alone (the SL tests show it).
+// The kinds with a character's callback are proved by their characters' tests.
+TEST(ObjectCollision, AKindWithoutItsOwnCallbackLeavesTheAct) {
+  for (const uint16_t idno : {61, 38, 36, 97, 44}) {
     colli f;
-    std::vector<std::string> seen;
-    for (const Kind& any : kinds) {
-      if (any.check == nullptr || any.idno == 86) continue;  // 86 shares 41's callback
-      if (!fight::listed(any.check)) continue;  // a built one is its module's to prove
-      const std::string name = std::to_string(any.idno);
-      brc_test::fake(f.c, any.check, [&seen, &f, name](Core& c, uint32_t w) {
-        seen.push_back(name);
-        EXPECT_EQ(c.ld(w, CharacterWork::collimarks), 0) << "unmarked, and the marks not cleared yet";
-        EXPECT_EQ(w, f.w);
-      });
-    }
-    f.c.st(f.w, CharacterWork::idno, k.idno);
+    f.c.st(f.w, CharacterWork::idno, idno);
     f.c.st(f.w, CharacterWork::actno, uint16_t(9));
     ObjectColliCheck(f.c, f.w);
-    std::vector<std::string> want;
-    if (k.check != nullptr && fight::listed(k.check))
-      want.push_back(k.idno == 86 ? "41" : std::to_string(k.idno));  // 41's table entry
-    EXPECT_EQ(seen, want) << k.idno;
-    EXPECT_EQ(f.c.ld(f.w, CharacterWork::actno), 9) << k.idno;
+    EXPECT_EQ(f.c.ld(f.w, CharacterWork::actno), 9) << idno;
   }
 }
 

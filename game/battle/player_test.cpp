@@ -1,5 +1,4 @@
-// The round start, proved by the bytes it leaves in both fighters' works and records, and the calls
-// it makes to what is not built yet.
+// The round start, proved by the bytes it leaves in both fighters' works and records.
 #include "game/battle/player.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 
 namespace player_test {
 

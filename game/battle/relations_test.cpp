@@ -224,7 +224,6 @@ TEST(Relations, ThrowProofByEachStatusBitOrTheThrowGuard) {
   f.c.st(fight::data(0), PlayerData::throwguard, int16_t(1));
   EXPECT_EQ(EnemyThrowCheck(f.c, w), 1);
   EnemyThrowResDisp(f.c, w);  // registered for the act tables; it does nothing
-  EXPECT_EQ(f.calls, std::vector<std::string>{});
 }
 
 // Entering a fighter: its character, entry and palette bytes, and the entry variant, drawn again only

@@ -173,7 +173,6 @@ TEST(Perfect, WaitsForTheCameraThenNineFieldsLoadsAndSetsUp) {
   f.c.st(display::kScreenWork, ScreenWork::settled, uint8_t(1));
   EXPECT_EQ(f.field(), "18:1");
   for (int s = 2; s <= 10; ++s) EXPECT_EQ(f.field(), "18:" + std::to_string(s));
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_TRUE(intro_kit::loads(f.c).empty());
   EXPECT_EQ(f.field(), "18:11");
   EXPECT_EQ(intro_kit::loads(f.c), std::vector<std::string>{"load(48, 0)"});
@@ -330,7 +329,6 @@ TEST(RoundEnd, FadesFifteenFieldsIntoTheNextRound) {
   EXPECT_EQ(f.c.ld(fade, FadeState::cockpit), 0);
   EXPECT_EQ(f.c.ld(fade, FadeState::end_flag), 0);
   EXPECT_EQ(f.c.ld(fade, FadeState::value).bits, f32(1.0f));
-  EXPECT_TRUE(f.calls.empty());
   // The fade runs its 15 fields (its step is the fight's, not the round flow's).
   battle_kit::plant_message(f.c, 0, 0);
   for (int i = 0; i < 15; ++i) {
@@ -340,7 +338,6 @@ TEST(RoundEnd, FadesFifteenFieldsIntoTheNextRound) {
   EXPECT_EQ(battle_kit::queued_messages(f.c), std::vector<std::string>{"0 X"}) << "kept while the fade runs";
   FadeExecute(f.c);
   EXPECT_EQ(f.field(), "13:0");
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_TRUE(battle_kit::queued_messages(f.c).empty()) << "the battle messages emptied";
 }
 
@@ -409,23 +406,22 @@ TEST(RoundEnd, TheMatchLeavesByModeWinnerAndCredit) {
     int32_t credit;  // the winner's credit state
     int32_t retry;
     int32_t next;
-    std::vector<std::string> calls;
   };
   const row rows[] = {
-      {0x1, 1, 1, 0, 0, FLOW_QUICK_CONTINUE, {}},        // the computer won
-      {0x1, 1, 0, 5, 0, FLOW_EXIT_FIGHT, {}},            // one player: its name entry does not count
-      {0x3, 1, 0, 5, 0, FLOW_QUICK_CONTINUE, {}},        // both play, the winner enters its name
-      {0x3, 1, 1, 0, 0, FLOW_EXIT_FIGHT, {}},
-      {0x803, 1, 1, 0, 0, FLOW_EXIT_FIGHT, {}},
-      {0x1, 0, 1, 0, 0, FLOW_EXIT_FIGHT, {}},            // no quick continue
-      {0x1001, 1, 1, 0, 0, FLOW_EXIT_FIGHT, {}},         // another mode bit
-      {0x2001, 0, 0, 0, 1, FLOW_EXIT_FIGHT, {}},
-      {0x2001, 0, 1, 0, 1, FLOW_QUICK_CONTINUE_2, {}},  // the story side lost: the scene's retry word
-      {0x2001, 0, 1, 0, 0, FLOW_EXIT_FIGHT, {}},
-      {0x2001, 1, 1, 0, 1, FLOW_QUICK_CONTINUE_2, {}},
-      {0x8001, 0, 0, 0, 0, FLOW_EXIT_FIGHT, {}},
-      {0x8001, 0, 1, 0, 0, FLOW_GALLERY_RETRY, {}},
-      {0x201, 1, 1, 0, 0, FLOW_EXIT_FIGHT, {}},
+      {0x1, 1, 1, 0, 0, FLOW_QUICK_CONTINUE},            // the computer won
+      {0x1, 1, 0, 5, 0, FLOW_EXIT_FIGHT},                // one player: its name entry does not count
+      {0x3, 1, 0, 5, 0, FLOW_QUICK_CONTINUE},            // both play, the winner enters its name
+      {0x3, 1, 1, 0, 0, FLOW_EXIT_FIGHT},
+      {0x803, 1, 1, 0, 0, FLOW_EXIT_FIGHT},
+      {0x1, 0, 1, 0, 0, FLOW_EXIT_FIGHT},                // no quick continue
+      {0x1001, 1, 1, 0, 0, FLOW_EXIT_FIGHT},             // another mode bit
+      {0x2001, 0, 0, 0, 1, FLOW_EXIT_FIGHT},
+      {0x2001, 0, 1, 0, 1, FLOW_QUICK_CONTINUE_2},      // the story side lost: the scene's retry word
+      {0x2001, 0, 1, 0, 0, FLOW_EXIT_FIGHT},
+      {0x2001, 1, 1, 0, 1, FLOW_QUICK_CONTINUE_2},
+      {0x8001, 0, 0, 0, 0, FLOW_EXIT_FIGHT},
+      {0x8001, 0, 1, 0, 0, FLOW_GALLERY_RETRY},
+      {0x201, 1, 1, 0, 0, FLOW_EXIT_FIGHT},
   };
   for (const row& r : rows) {
     display f;
@@ -439,7 +435,6 @@ TEST(RoundEnd, TheMatchLeavesByModeWinnerAndCredit) {
     f.marks(r.winner, 1);
     f.go(FLOW_ROUND_END);
     EXPECT_EQ(f.field(), std::to_string(r.next) + ":0") << std::hex << r.mode << " winner " << r.winner;
-    EXPECT_EQ(f.calls, r.calls) << std::hex << r.mode << " winner " << r.winner;
     const bool story_lost = r.mode == 0x2001 && r.winner == 1;
     EXPECT_EQ(f.c.ld(brc_sym_story, StoryProgress::scene), story_lost ? 2 : 1) << "a lost story fight takes the lose exit";
   }
@@ -453,7 +448,6 @@ TEST(RoundEnd, AReplayEndsTheMatchAfterOneRoundOrNone) {
   f.go(FLOW_ROUND_END);
   EXPECT_EQ(f.field(), "12:0") << "no side won";
   EXPECT_EQ(f.s32(brc_sym_MatchOver), 1);
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::replay_valid), 0) << "the recording in memory discarded";
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_ReplayRecord), ReplayRecord::spare), 0);
 }

@@ -1,7 +1,6 @@
 // The round flow stepped field by field over a fight in progress: the state and step each field leaves,
-// the calls it makes into the displays not built yet (fakes that advance on a script), the fighters'
-// entrance acts, the boxes and sprites it draws, the challenger screen, the round timer's initial value
-// and the timeline runner.
+// the fighters' entrance acts, the boxes and sprites it draws, the challenger screen, the round
+// timer's initial value and the timeline runner.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,8 +90,7 @@ void plant_story_scene(fight& f) {
 }
 
 // A fight whose round flow the test steps: the kit's fight, the round flow's rows, a settled camera,
-// an ended fade, the music already playing (so starting it sends nothing), and fakes for the displays
-// and screens not built yet that log their calls.
+// an ended fade and the music already playing (so starting it sends nothing).
 struct flow : fight {
   intro_kit::load_watch watch;
   flow() {
@@ -172,12 +170,10 @@ TEST(RoundFlowScript, FirstRoundRunsFromTheEntranceToTheFight) {
   ASSERT_EQ(battle_kit::queued_messages(f.c), std::vector<std::string>{"1 X"});
   ASSERT_EQ(brc_test::trap_what([&] { EnterFight_Init(f.c); }), "");
   EXPECT_EQ(f.where(), "1:0");
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_TRUE(battle_kit::queued_messages(f.c).empty()) << "the battle messages emptied";
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::speed1), 0) << "the round start resets the camera";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BgmTrack)), -1) << "the music word forgets the track";
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99) << "f x the time limit of setting 0";
-  f.calls.clear();
   f.c.st_u32(core_addr(f.c, brc_sym_BgmTrack), 13);  // the round's music already playing: no request
   f.c.st(f.kScreenWork, ScreenWork::settled, uint8_t(0));
   f.c.st_u32(core_addr(f.c, brc_sym_ResultFlag), 0x30000);
@@ -320,7 +316,6 @@ TEST(RoundFlowScript, TrainingSkipsTheIntrosAndClearsTheResult) {
   f.go(FLOW_INTRO_CHOICE);
   EXPECT_EQ(f.run(3), (std::vector<std::string>{"9:0", "9:1", "0:0"}));
   EXPECT_EQ(f.result(), 0u);
-  EXPECT_TRUE(f.calls.empty()) << f.calls.front();
 }
 
 TEST(RoundFlowScript, GalleryEntranceWaits91Fields) {
@@ -503,7 +498,6 @@ TEST(RoundFlowScript, IdleAndUnknownStatesChangeNoRoundWord) {
     f.run(3);
     EXPECT_EQ(f.where(), std::to_string(state) + ":9");
     EXPECT_EQ(battle_kit::bytes(f.c, core_addr(f.c, brc_sym_BattleTime), 20), before) << state;
-    EXPECT_TRUE(f.calls.empty()) << state;
   }
 }
 
@@ -518,7 +512,6 @@ TEST(RoundFlowScript, NextRoundResetsTheFightersThenStartsTheIntros) {
   f.go(FLOW_NEXT_ROUND);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"13:1"});
   EXPECT_TRUE(airship_kit::homed(f.c)) << "the airship's parts home and its crowd reset";
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::speed1), 0) << "the next round resets the camera";
   EXPECT_EQ(f.c.ld(f.kScreenWork, ScreenWork::flags), 0);
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_BattleTime)), 60 * 99);
@@ -561,7 +554,6 @@ void run_challenger(challenger& f) {
   f.c.st(pad1, PadWork::pressed, kStartButton);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"28:0"}) << "through the real join check";
   f.c.st(pad1, PadWork::pressed, 0u);
-  f.calls.clear();
   EXPECT_EQ(f.run(5), (std::vector<std::string>{"28:1", "28:2", "28:3", "28:4", "28:5"}));
   EXPECT_EQ(cockpit_kit::loads(f.c, 40, 3), (std::vector<std::string>{"load(50, 0)", "load(51, 1)", "load(52, 2)"}));
   EXPECT_EQ(f.c.ld_s32(core_addr(f.c, brc_sym_IntIrqBank)), -1) << "the loader's word";
@@ -610,7 +602,6 @@ void run_challenger(challenger& f) {
   EXPECT_EQ(f.run(1), std::vector<std::string>{"28:6"});
   ASSERT_EQ(f.list().size(), 1u) << "the screen filled black";
   // Step 6: the slots freed, the fight's end job written directly.
-  f.calls.clear();
   f.c.st(core_addr(f.c, brc_sym_SvLevelUp), SvLevelUp::counter, 140);
   EXPECT_EQ(f.run(1), std::vector<std::string>{"0:0"});
   EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SvLevelUp), SvLevelUp::counter), 141) << "the announcement stepped";

@@ -489,7 +489,7 @@ TEST_F(Medal, TheScoreFigureRisesStopsAtItsTopAndGoesAtForty) {
 
 // The score step of the round flow on a host (the drawing's packets need one), with the battle's
 // rows and pools, the tally's text read back from the draw list, the sound queue held so that its
-// requests stay readable, and the cancel press (not built yet) given by the test.
+// requests stay readable, and the cancel press given by the test.
 class ScoreStep : public ::testing::Test {
  protected:
   static constexpr uint32_t kPackA = 0x880000;

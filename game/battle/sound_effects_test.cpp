@@ -22,7 +22,6 @@
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
 #include "host/common/le.h"
-#include "testing/game_fakes.h"
 #include "game/records/rows/player.h"
 #include "game/system/rows/archive.h"
 #include "game/system/rows/game_info.h"

@@ -19,7 +19,6 @@
 #include "game/chars/checks.h"
 #include "game/effects/cockpit.h"
 #include "game/folders.h"
-#include "game/not_built.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/system/rows/sound_requests.h"
 #include "game/battle/sound_effects.h"
@@ -188,7 +187,6 @@ TEST_F(SpecialChecks, ReversalShownOnlyForAMoveInTheWindow) {
     f.status(1, k.status);
     EXPECT_EQ(SpecialAttackCheck(c, player(1)), k.special);
     EXPECT_EQ(battle_kit::queued_messages(c), k.shown ? std::vector<std::string>{"1 REVERSAL"} : std::vector<std::string>{});
-    EXPECT_TRUE(f.calls.empty());
   }
   EXPECT_EQ(text_at(brc_sym_SpecialCheckTexts), "REVERSAL");
 }
@@ -360,25 +358,15 @@ TEST_F(SpecialChecks, InstantKill) {
 }
 
 TEST_F(SpecialChecks, CommandThrows) {
-  // The characters with a command throw; a built check answers 0 to this empty input, as for a
-  // character without one.
-  const Check own[] = {SL_CommandThrowCheck, KY_CommandThrowCheck, MY_CommandThrowCheck,
-                       PO_CommandThrowCheck, CH_CommandThrowCheck, ZT_CommandThrowCheck};
-  const uint16_t own_ids[] = {1, 2, 3, 6, 7, 8};
+  // The characters' own command-throw checks (1, 2, 3, 6, 7 and 8) answer 0 to this empty input, as
+  // for a character without one; character 12's act mark is its throw 14.
   for (uint16_t id = 1; id <= CHARACTER_LAST; ++id) {
     SCOPED_TRACE(id);
     SetUp();
-    // A check not built yet answers 20 + id; a built one answers 0 to the empty input.
-    for (uint32_t i = 0; i < std::size(own); ++i)
-      if (fight::listed(own[i])) f.log_result(own[i], "throw " + std::to_string(own_ids[i]), 20 + own_ids[i]);
     character(id);
     c.st(player(0), CharacterWork::actno, uint16_t(94));
     c.st(player(0), CharacterWork::actflags, uint8_t(1));
-    int32_t want = id == 12 ? 14 : 0;
-    for (uint32_t i = 0; i < std::size(own); ++i)
-      if (own_ids[i] == id && fight::listed(own[i])) want = 20 + id;
-    EXPECT_EQ(IsCommandThrow(c, player(0)), want);
-    EXPECT_EQ(f.calls.size(), want > 20 ? 1u : 0u);
+    EXPECT_EQ(IsCommandThrow(c, player(0)), id == 12 ? 14 : 0);
   }
   SetUp();
   character(12);

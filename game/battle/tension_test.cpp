@@ -475,7 +475,6 @@ TEST(Tension, OutsideTheFightOnlyTheClampRuns) {
       EXPECT_EQ(c.ld(brc_sym_g_info, GameInfo::rate_hold.at(side)), 0) << k.what;
     }
     EXPECT_TRUE(s.messages().empty()) << k.what;
-    EXPECT_TRUE(s.f.calls.empty()) << k.what;
   }
   // While fighting the score rate drains too.
   Stepping s;
@@ -569,7 +568,6 @@ TEST(Tension, OneFieldOfBookkeeping) {
     EXPECT_EQ(s.get(PlayerData::tbalance), k.want_balance) << k.what;
     EXPECT_EQ(s.get(PlayerData::tension), 400) << k.what;
     EXPECT_TRUE(s.messages().empty()) << k.what;
-    EXPECT_TRUE(s.f.calls.empty()) << k.what;
   }
 }
 
@@ -591,7 +589,6 @@ TEST(Tension, PassivePlayRunsToTheNegativePenalty) {
   // 80 fields to pass 1,080; then 57 a field: 9,975 after 175 more, and the 176th adds 67 to 10,042.
   EXPECT_EQ(fields, 80 + 176);
   EXPECT_EQ(s.messages(), std::vector<std::string>{"0 NEGATIVE PENALTY"});
-  EXPECT_TRUE(s.f.calls.empty());
   EXPECT_EQ(s.get(PlayerData::tension), 0);
   EXPECT_EQ(s.get(PlayerData::negative), 0);
   EXPECT_EQ(s.get(PlayerData::tpenalty), 600);

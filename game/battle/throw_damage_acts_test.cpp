@@ -31,8 +31,11 @@ constexpr uint8_t kLong = 200;       // an animation that does not end by itself
 constexpr int16_t kDownSentinel = 77;
 constexpr int32_t kSpeedSentinel = 5;
 
-// A fight whose side 0 (the defender) runs one act at kAct, with the not-built calls logged.
+// A fight whose side 0 (the defender) runs one act at kAct, with the damage and screen flags of each
+// field logged in `calls`.
 struct throw_fight : fight {
+  std::vector<std::string> calls;
+
   explicit throw_fight(const core_fn_def& act, int16_t defender = 1, int16_t attacker = 2) : fight(defender, attacker) {
     acts(0, {{kAct, act}});
     anime(0, kAct, kLong);
@@ -42,7 +45,7 @@ struct throw_fight : fight {
     c.st(data(0), PlayerData::enemy, player(1));
     c.st(data(1), PlayerData::enemy, player(0));
   }
-  // One field; the screen flags its acts set are logged after the field's calls and cleared, as the
+  // One field; the screen flags its acts set are logged after the field's damage and cleared, as the
   // camera clears them after every fighting field.
   std::array<step, 2> field() {
     const size_t first = calls.size();

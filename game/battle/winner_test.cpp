@@ -76,7 +76,6 @@ TEST(Winner, TurnsTheCameraOnTheWinner) {
     EXPECT_EQ(f.c.ld(winner::kScreenWork, ScreenWork::zoom_delay), 0);
     EXPECT_EQ(f.c.ld(winner::kSurvival, SvInfo::byte_54), r.top) << r.level;
     EXPECT_EQ(f.c.ld(winner::kSurvival, SvInfo::keep_health), r.wins);
-    EXPECT_TRUE(f.calls.empty());
   }
 }
 
@@ -101,7 +100,6 @@ TEST(Winner, PlaysThePosesThenEntersTheMarkAndLoadsThePictures) {
   EXPECT_EQ(f.c.ld(f.player(0), CharacterWork::nextact), f.c.ld(core_addr(f.c, brc_sym_LoseActs), LoseActs::act.at(1)))
       << "the loser takes its losing act";
   for (int s = 6; s <= 14; ++s) EXPECT_EQ(f.field(), "22:" + std::to_string(s));
-  EXPECT_TRUE(f.calls.empty());
   f.rest(1, false);
   EXPECT_EQ(f.field(), "22:14");
   f.rest(1, true);
@@ -148,7 +146,6 @@ TEST(Winner, TrainingStopsAtStep16WithoutAPicture) {
     EXPECT_EQ(seen, r.steps) << r.character;
     EXPECT_EQ(f.c.ld(f.player(1), CharacterWork::status) & 0x40000000u, r.character == 2 ? 0x40000000u : 0u);
     EXPECT_EQ(f.c.ld(winner::kTraining, TrainingInfo::byte_06), 5);
-    EXPECT_TRUE(f.calls.empty());
     EXPECT_TRUE(intro_kit::loads(f.c).empty()) << "no picture";
     EXPECT_EQ(f.c.ld_s8(core_addr(f.c, brc_sym_RoundMarks) + 8), -1) << "no round mark";
   }

@@ -221,7 +221,6 @@ TEST(ANChecks, TheFollowUpsOnContact) {
 TEST(ANChecks, TheGuardMotionAfterTheRealGuard) {
   constexpr uint32_t kAttr = 0x870000;  // the attacker's attribute copy
   an_fight f;
-  f.quiet_gains();
   f.c.st(f.params(f.an(), 0) + HitParam::bytes, DamageParam::guardvoice_chance, uint8_t(0));
   f.c.st(kAttr, AttackAttr::animeflags, 0u);
   f.c.st(kAttr, AttackAttr::animeparam, 0u);

@@ -532,7 +532,7 @@ bool registered_as(std::span<const core_fn_def> list, std::string_view name) {
     if (found != nullptr) return false;
     found = &def;
   }
-  return found != nullptr && found->sig == core_sig_of<typename core_fn_of<Type>::type>() && !found->not_built;
+  return found != nullptr && found->sig == core_sig_of<typename core_fn_of<Type>::type>();
 }
 
 // An act list for `acts`: the test's own entries (an entry pose at act 0, so a character left alone

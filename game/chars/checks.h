@@ -1,4 +1,4 @@
-// The characters' own checks the battle engine calls by character id (not built yet): each takes the
+// The characters' own checks the battle engine calls by character id: each takes the
 // fighter's work and answers non-zero when it started an act (CheckFn); a command-throw check answers
 // the throw's number.
 #pragma once

@@ -1,4 +1,4 @@
-// The characters' own object steps (not built yet): the hit reactions that turn an object's collision
+// The characters' own object steps: the hit reactions that turn an object's collision
 // marks into what it does next (ActFn, by the object's idno), and the command step of ZT's shadow,
 // run before its act function every field (CheckFn).
 #pragma once

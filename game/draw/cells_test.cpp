@@ -32,7 +32,6 @@
 #include "game/system/rows/heap.h"
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
 namespace cells_test {

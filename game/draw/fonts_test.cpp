@@ -26,7 +26,6 @@
 #include "game/draw/rows/resident_blocks.h"
 #include "game/draw/resident_blocks.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
 namespace fonts_test {

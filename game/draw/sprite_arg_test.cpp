@@ -29,7 +29,6 @@
 #include "game/system/game_info.h"
 #include "game/draw/meter.h"
 #include "game/system/rows/game_info.h"
-#include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
 namespace sprite_arg_test {

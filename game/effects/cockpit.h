@@ -1,5 +1,5 @@
-// The in-battle display: gauges and timer, the attract fight's caption, its display objects (not built
-// yet) and the credit line (credit_line.h); the battle messages are in battle_messages.h, the tension
+// The in-battle display: gauges and timer, the attract fight's caption, its display objects and the
+// credit line (credit_line.h); the battle messages are in battle_messages.h, the tension
 // gauge in tension_gauge.h.
 // Code that queues a battle message includes battle_messages.h.
 #pragma once
@@ -61,7 +61,7 @@ void DrawDemoPlayandLogo(Core& c);
 void GetWinMrkPosition(Core& c, uint32_t work);
 void CpObjExecute(Core& c);
 // A cockpit object of idno for parent (or 0) from the parameter block at param; 0 when the pool is
-// full (not built yet).
+// full.
 uint32_t CpObjCreate(Core& c, uint32_t parent, int32_t idno, uint32_t param);
 
 extern const std::span<const core_fn_def> brc_fns_cockpit;

@@ -27,7 +27,6 @@
 #include "host/core/guest.h"
 #include "testing/capture.h"
 #include "testing/disc_kit.h"
-#include "testing/game_fakes.h"
 #include "testing/test_release.h"
 #include "game/draw/rows/draw_list.h"
 #include "game/draw/rows/frame.h"

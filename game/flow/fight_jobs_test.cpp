@@ -1,13 +1,10 @@
-// The fight jobs, proved by the order of the calls they make to the modules not built yet, the reads
-// they queue, and the words they leave: the set-up, the loading wait, the field step under pause, slow
+// The fight jobs, proved by the reads they queue and the words they leave: the set-up, the loading wait, the field step under pause, slow
 // motion and freeze, the boss and mode checks, the routing of a finished fight and the tear-downs.
 #include "game/flow/fight.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -58,7 +55,6 @@
 #include "game/modes/survival_interval.h"
 #include "game/modes/survival_rows_kit.h"
 #include "game/modes/training.h"
-#include "game/not_built.h"
 #include "game/runtime/symbols.h"
 #include "game/story/story.h"
 #include "game/story/story_kit.h"
@@ -76,7 +72,6 @@
 #include "testing/core_kit.h"
 #include "game/system/title_kit.h"
 #include "testing/host_kit.h"
-#include "testing/game_fakes.h"
 #include "game/battle/rows/gcl.h"
 #include "game/records/rows/player.h"
 #include "game/records/rows/pools.h"
@@ -103,23 +98,6 @@ namespace fight_jobs_test {
 constexpr uint32_t kReent = 0x5B0000, kBreak = 0x640000;
 constexpr uint32_t kSurvival = 0x700000, kGallery = 0x701000;
 constexpr uint32_t kCamera = 0x702000;  // the battle camera's record (the scene set-up makes its own)
-
-template <class R, class... A>
-bool listed(R (*fn)(Core&, A...)) {
-  const auto key = reinterpret_cast<void (*)()>(fn);
-  for (const core_fn_def& def : brc_not_built_list())
-    if (def.fn == key) return true;
-  return false;
-}
-
-std::string call_text(const std::string& name) { return name; }
-template <class... A>
-std::string call_text(const std::string& name, A... a) {
-  std::string s = name + "(";
-  bool first = true;
-  ((s += (first ? "" : ", ") + std::to_string(a), first = false), ...);
-  return s + ")";
-}
 
 class FightJobs : public ::testing::Test {
  protected:
@@ -183,82 +161,16 @@ class FightJobs : public ::testing::Test {
     JobChange(c, uint32_t(JOB_GAME_MAIN));
   }
 
-  // Records a not-built function's calls (with their arguments) as "name(args)"; a function built
-  // since is left to run and is left out of the expected orders.
-  template <class... A>
-  void rec(void (*fn)(Core&, A...), const std::string& name) {
-    known[name] = listed(fn);
-    if (!known[name]) return;
-    brc_test::fake(c, fn, [this, name](Core&, A... a) { calls.push_back(call_text(name, a...)); });
-  }
-  // The same for a function with a result.
-  template <class R, class... A>
-  void rec_result(R (*fn)(Core&, A...), const std::string& name, const R* result) {
-    known[name] = listed(fn);
-    if (!known[name]) return;
-    brc_test::fake(c, fn, [this, name, result](Core&, A... a) {
-      calls.push_back(call_text(name, a...));
-      return *result;
-    });
-  }
-  // The expected order, less the functions built since.
-  std::vector<std::string> only_listed(const std::vector<std::string>& names) {
-    std::vector<std::string> out;
-    for (const std::string& n : names) {
-      const std::string base = n.substr(0, n.find('('));
-      auto k = known.find(base);
-      if (k == known.end()) ADD_FAILURE() << base << " is not recorded";
-      if (k == known.end() || k->second) out.push_back(n);
-    }
-    return out;
-  }
-
-  void record_field() {
-    rec(&ExitDemo_Main, "ExitDemo_Main");
-    rec(&DrawDemoPlayandLogo, "DrawDemoPlayandLogo");
-    rec(&Pause_Execute, "Pause_Execute");
-    rec(&ScreenExecute, "ScreenExecute");
-    rec(&PlayerExecute, "PlayerExecute");
-    rec(&BGObjCreate, "BGObjCreate");
-    rec(&ObjectExecute, "ObjectExecute");
-    rec(&ChaseFadeOutExe, "ChaseFadeOutExe");
-    rec(&HitStopTimeExeRoot, "HitStopTimeExeRoot");
-    rec(&replay_playback, "replay_playback");
-    rec_result(&get_player, "get_player", &recorded_side);
-    rec(&ioexe_play, "ioexe_play");
-    rec(&KakuseiBG_Execute, "KakuseiBG_Execute");
-    rec(&CpObjExecute, "CpObjExecute");
-    rec(&PlayerInfoDisp, "PlayerInfoDisp");
-    rec(&GraphicExecuteRoot, "GraphicExecuteRoot");
-    rec(&BG_Execute, "BG_Execute");
-    rec(&CockpitExecute, "CockpitExecute");
-    rec(&FlashExecute, "FlashExecute");
-    rec(&KakuseiBG_Draw, "KakuseiBG_Draw");
-    rec(&ChaseEffectExe, "ChaseEffectExe");
-    rec(&JSTokorotenExecute, "JSTokorotenExecute");
-    rec(&CollisionExecute, "CollisionExecute");
-    rec(&font_execute, "font_execute");
-    rec(&RefereeExe, "RefereeExe");
-    rec(&chk_boss_stat, "chk_boss_stat");
-    rec(&TranningStat_chk, "TranningStat_chk");
-    rec(&chk_survival_stat, "chk_survival_stat");
-    rec(&replay_status_chk, "replay_status_chk");
-    rec(&gallery_status_chk, "gallery_status_chk");
-    // The round flow's step comes last: the survival interval, at a step past its last, where it
-    // does nothing.
+  // The round flow's step comes last in a field: the survival interval, at a step past its last,
+  // where it does nothing.
+  void idle_round_flow() {
     t.place(brc_sym_EnterFightState);
     t.place(brc_sym_EnterFightStep);
     c.st_u32(core_addr(c, brc_sym_EnterFightState), uint32_t(FLOW_SURVIVAL_INTERVAL));
     c.st_u32(core_addr(c, brc_sym_EnterFightStep), 8);
-    rec(&sv_IntIrqMain, "sv_IntIrqMain");
   }
-  void record_end() {
-    rec(&ChaseEnd, "ChaseEnd");
-    rec(&BG_End, "BG_End");
-    rec(&KakuseiFinishEnd, "KakuseiFinishEnd");
-    rec_result(&InitSurvivalBattle, "InitSurvivalBattle", &survival_over);
-    rec_result(&init_story_battle, "init_story_battle", &zero);
-    // A story of character 3 on both sides, whose fights follow one another through chapter 1.
+  // A story of character 3 on both sides, whose fights follow one another through chapter 1.
+  void story_of_three() {
     t.place(brc_sym_StoryFaceTable);
     t.place(brc_sym_StageNumber);
     const uint32_t ids = t.place(brc_sym_PlayerCharacterId);
@@ -275,39 +187,20 @@ class FightJobs : public ::testing::Test {
 
   brc_test::test_host t;  // the music's stop goes to the sound driver through the host
   Core& c = t.h.core;
-  std::vector<std::string> calls;
-  std::map<std::string, bool> known;
-  int32_t recorded_side = 1, survival_over = 0, zero = 0;
 };
 
-const std::vector<std::string> kStepped = {"ScreenExecute", "PlayerExecute", "BGObjCreate", "ObjectExecute",
-                                           "ChaseFadeOutExe", "HitStopTimeExeRoot"};
-const std::vector<std::string> kAfterStep = {"KakuseiBG_Execute", "CpObjExecute"};
-std::vector<std::string> drawing(int32_t strip_state) {
-  return {"PlayerInfoDisp", "GraphicExecuteRoot", "BG_Execute", "CockpitExecute", "FlashExecute",
-          "KakuseiBG_Draw", "ChaseEffectExe", "JSTokorotenExecute(" + std::to_string(strip_state) + ")"};
-}
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST_F(FightJobs, AFieldRunsTheBattleStepThenDrawsThenJudges) {
-  record_field();
+  idle_round_flow();
   c.st_u32(core_addr(c, brc_sym_StripEffectState), 7);
   c.st_u32(core_addr(c, brc_sym_BattleStepCount), 41);
   GameMain(c);
-  const auto expected = std::vector<std::string>{"Pause_Execute"} + kStepped + kAfterStep + drawing(7) +
-                        std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe", "sv_IntIrqMain"};
-  EXPECT_EQ(calls, only_listed(expected));
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 42u);
   EXPECT_EQ(job(), JOB_GAME_MAIN);
 }
 
 TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
-  record_field();
+  idle_round_flow();
   for (int32_t pause : {1, 2, 0x80, 0x81, 0x8F}) {
-    calls.clear();
     set_pause(pause);
     // With the menu shown the pause runs its page: the normal page, a stale sub-screen on its TITLE row
     // (cleared, nothing else). Hidden, the training mode's check runs as in any paused field.
@@ -319,15 +212,10 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
     battle_kit::plant_message(c, 1, 0);  // in its last leaving field
     GameMain(c);
     EXPECT_TRUE(battle_kit::queued_messages(c).empty()) << "the messages ran in paused field " << pause;
-    const auto expected = std::vector<std::string>{"Pause_Execute"} + drawing(0) +
-                          (shown ? std::vector<std::string>{"font_execute(1)", "sv_IntIrqMain"}
-                                 : std::vector<std::string>{"font_execute(1)", "TranningStat_chk", "sv_IntIrqMain"});
-    EXPECT_EQ(calls, only_listed(expected)) << "pause " << pause;
     EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u) << "pause " << pause;
     EXPECT_EQ(c.ld(brc_sym_sc, SystemControl::word_20), 0u) << "pause " << pause;
   }
   for (int32_t pause : {3, 0x7F, 0x90}) {
-    calls.clear();
     set_pause(pause);
     const uint32_t steps = word(core_addr(c, brc_sym_BattleStepCount));
     GameMain(c);
@@ -336,7 +224,7 @@ TEST_F(FightJobs, APauseHoldsTheBattleStepAndCollisionButStillDrawsAndChecks) {
 }
 
 TEST_F(FightJobs, SlowMotionStepsTheBattleOneFieldInFour) {
-  record_field();
+  idle_round_flow();
   c.st_u32(core_addr(c, brc_sym_SlowMotion), 1);
   c.st_u32(core_addr(c, brc_sym_SlowCountdown), 4);
   std::vector<uint32_t> counter;
@@ -352,33 +240,23 @@ TEST_F(FightJobs, SlowMotionStepsTheBattleOneFieldInFour) {
 }
 
 TEST_F(FightJobs, AFreezeHoldsTheStepButPlaysTheReplayBack) {
-  record_field();
-  recorded_side = 1;
+  idle_round_flow();
   set_mode(GAME_MODE_REPLAY);
   c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_PLAYBACK);
   c.st_u32(core_addr(c, brc_sym_FreezeCount), 2);
   GameMain(c);
-  const auto frozen = std::vector<std::string>{"Pause_Execute", "replay_playback", "get_player", "ioexe_play(1)"} +
-                      kAfterStep + drawing(0) +
-                      std::vector<std::string>{"CollisionExecute", "font_execute(1)", "RefereeExe",
-                                               "replay_status_chk", "sv_IntIrqMain"};
-  EXPECT_EQ(calls, only_listed(frozen));
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 1u);
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 0u);
 
-  calls.clear();
-  c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_RECORDING);  // recording: nothing is played
+  c.st(brc_sym_sc, SystemControl::replay_state, REPLAY_RECORDING);
   GameMain(c);
-  for (const char* played : {"replay_playback", "ioexe_play(1)"})
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), played), calls.end()) << "recording: nothing is played";
   EXPECT_EQ(word(core_addr(c, brc_sym_FreezeCount)), 0u);
-  calls.clear();
   GameMain(c);
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 1u) << "the freeze is over";
 }
 
 TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
-  record_field();
+  idle_round_flow();
   c.st(brc_sym_g_info, GameInfo::demo, 1);
   // The watchdog's exit flag is set: while the fade runs the demo goes on.
   t.place(brc_sym_FightWord824);
@@ -388,11 +266,9 @@ TEST_F(FightJobs, ADemoFightThatEndsReturnsAtOnce) {
   EXPECT_EQ(word(core_addr(c, brc_sym_BattleStepCount)), 1u) << "the demo goes on";
   EXPECT_EQ(job(), JOB_GAME_MAIN);
   // With the fade ended the fight is killed and the title job asked for.
-  calls.clear();
   c.st(core_addr(c, brc_sym_FadeState), FadeState::end_flag, 1);
   c.st_u32(core_addr(c, brc_sym_Player1Block), 0x900000);
   GameMain(c);
-  EXPECT_EQ(calls, std::vector<std::string>{}) << "nothing after the watchdog";
   EXPECT_EQ(job(), 3);
   EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0u) << "the fight was killed";
 }
@@ -419,10 +295,9 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
       {"training", GAME_MODE_TRAINING | GAME_MODE_SURVIVAL, 0, 0, 0, 0, 0, -1, 0, 0, "TranningStat_chk"},
       {"replay before gallery", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 0, 0, 0, 0, -1, 0, 0, "replay_status_chk"},
   };
-  record_field();
+  idle_round_flow();
   set_pause(0x80);  // held with the menu hidden: the pause draws nothing and runs no page
   for (const Case& k : cases) {
-    calls.clear();
     set_mode(k.mode);
     c.st(brc_sym_g_info, GameInfo::side_state.at(0), k.state0);
     c.st(brc_sym_g_info, GameInfo::side_state.at(1), k.state1);
@@ -451,15 +326,8 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
     for (uint32_t s = 0; s < 2; ++s)
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::tension), flags[s] != 0 ? 10000 : 0)
           << k.name << " side " << s;
-    // The call before the round flow's (the last call while the round flow's step is listed): the
-    // mode's check, else the last of the drawing still listed.
-    const size_t after = known["sv_IntIrqMain"] ? 1 : 0;
-    const std::string before_round = calls.size() >= after + 1 ? calls[calls.size() - 1 - after] : "";
-    // A check built since runs for real: the gallery's shows in the sides' control flags.
-    const bool real = *k.check && !known[k.check];
-    const std::vector<std::string> drawn = only_listed(drawing(0) + std::vector<std::string>{"font_execute(1)"});
-    EXPECT_EQ(before_round, *k.check && !real ? k.check : drawn.empty() ? "" : drawn.back()) << k.name;
-    if (real && std::string(k.check) == "gallery_status_chk") {
+    // The gallery's check shows in the sides' control flags.
+    if (std::string(k.check) == "gallery_status_chk") {
       for (uint32_t s = 0; s < 2; ++s)
         EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::cpu), s == uint32_t(k.gallery_side) ? 0u : 1u)
             << k.name << " side " << s;
@@ -468,7 +336,7 @@ TEST_F(FightJobs, TheBossFlagsFollowTheModeAndCallTheCheck) {
 }
 
 TEST_F(FightJobs, AFieldThatEndsTheFightReleasesItsBlocks) {
-  record_field();
+  idle_round_flow();
   c.st_u32(core_addr(c, brc_sym_Player1Block), 0x900000);
   c.st_u32(core_addr(c, brc_sym_SkillRef1Block), 0x910000);
   c.st_u32(core_addr(c, brc_sym_Player2Block), 0x900000);  // both sides play one character
@@ -496,27 +364,25 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
     uint8_t direct;
     int32_t over;
     int32_t job;
-    std::vector<std::string> routing;
     bool credits_reset = false;  // both credit records back to waiting for START
   };
   const Case cases[] = {
-      {"character select asked", GAME_MODE_SURVIVAL, 1, 1, 0, 0, 0, 0, 12, {}},
-      {"no game running", GAME_MODE_STORY, 0, 0, 0, 0, 0, 0, 6, {}},
-      {"survival won, on to the select", GAME_MODE_SURVIVAL, 0, 1, 1, 1, 0, 0, 21, {"InitSurvivalBattle"}},
-      {"survival won, straight on", GAME_MODE_SURVIVAL, 0, 1, 0, 0, 1, 0, 30, {"InitSurvivalBattle"}},
-      {"survival won, the run is over", GAME_MODE_SURVIVAL, 0, 1, 0, 0, 0, 1, 38, {"InitSurvivalBattle"}},
-      {"survival lost", GAME_MODE_SURVIVAL | GAME_MODE_STORY, 0, 1, 1, 0, 1, 0, 38, {}},
-      {"watch", GAME_MODE_WATCH | GAME_MODE_REPLAY, 0, 1, 0, 0, 0, 0, 24, {}},
-      {"replay", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 1, 0, 0, 0, 0, 25, {}, true},
-      {"gallery", GAME_MODE_GALLERY | GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 27, {}, true},
-      {"story", GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 49, {"init_story_battle"}},
-      {"arcade", GAME_MODE_VERSUS | 3, 0, 1, 0, 0, 0, 0, 40, {}},
+      {"character select asked", GAME_MODE_SURVIVAL, 1, 1, 0, 0, 0, 0, 12},
+      {"no game running", GAME_MODE_STORY, 0, 0, 0, 0, 0, 0, 6},
+      {"survival won, on to the select", GAME_MODE_SURVIVAL, 0, 1, 1, 1, 0, 0, 21},
+      {"survival won, straight on", GAME_MODE_SURVIVAL, 0, 1, 0, 0, 1, 0, 30},
+      {"survival won, the run is over", GAME_MODE_SURVIVAL, 0, 1, 0, 0, 0, 1, 38},
+      {"survival lost", GAME_MODE_SURVIVAL | GAME_MODE_STORY, 0, 1, 1, 0, 1, 0, 38},
+      {"watch", GAME_MODE_WATCH | GAME_MODE_REPLAY, 0, 1, 0, 0, 0, 0, 24},
+      {"replay", GAME_MODE_REPLAY | GAME_MODE_GALLERY, 0, 1, 0, 0, 0, 0, 25, true},
+      {"gallery", GAME_MODE_GALLERY | GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 27, true},
+      {"story", GAME_MODE_STORY, 0, 1, 0, 0, 0, 0, 49},
+      {"arcade", GAME_MODE_VERSUS | 3, 0, 1, 0, 0, 0, 0, 40},
   };
-  record_end();
+  story_of_three();
   c.st(brc_sym_g_info, GameInfo::time_unit, 60);
   const uint32_t credits = t.place(brc_sym_CreditState);
   for (const Case& k : cases) {
-    calls.clear();
     for (uint32_t s = 0; s < 2; ++s) {
       c.st(CreditStates::side.at(s).in(credits), CreditState::state, CREDIT_PLAYING);
       c.st(CreditStates::side.at(s).in(credits), CreditState::played, 9);
@@ -532,7 +398,6 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
     // A run past the level-99 boss without L1 and R1 held is over.
     c.st(kSurvival, SvInfo::level, int16_t(k.over != 0 ? 100 : 1));
     c.st(kSurvival, SvInfo::bosses_met, uint8_t(k.over != 0 ? 9 : 0));
-    survival_over = k.over;
     // An earlier case may have moved the story on, or entered a survival opponent.
     c.st(brc_sym_story, StoryProgress::chapter, uint8_t(1));
     c.st(brc_sym_story, StoryProgress::scene, uint8_t(1));
@@ -540,8 +405,6 @@ TEST_F(FightJobs, TheEndOfAFightPicksTheNextScene) {
     c.st_u32(core_addr(c, brc_sym_Player1Block), 0x900000);
     GameEnd(c);
     EXPECT_EQ(job(), k.job) << k.name;
-    EXPECT_EQ(calls, only_listed(std::vector<std::string>{"ChaseEnd", "BG_End", "KakuseiFinishEnd"} + k.routing))
-        << k.name;
     EXPECT_EQ(word(core_addr(c, brc_sym_CharSelectRequest)), 0u) << k.name;
     EXPECT_EQ(word(core_addr(c, brc_sym_Player1Block)), 0u) << k.name << ": the fight's blocks released";
     for (uint32_t s = 0; s < 2; ++s) {
@@ -561,7 +424,7 @@ TEST_F(FightJobs, AStoryWinNotesARemainingTimeOfTwoEqualLastDigits) {
     int32_t flag;
   };
   const Case cases[] = {{33, 1}, {11, 1}, {22, 1}, {100, 1}, {111, 1}, {30, 0}, {50, 0}, {0, 0}, {34, 0}, {-22, 1}, {101, 0}};
-  record_end();
+  story_of_three();
   story_kit::plant_scene(c, 3, 1, 1, {.kind = 4, .win = {1, 2, 3, 2, 1}});
   story_kit::plant_scene(c, 3, 2, 1, {.kind = 5});
   set_mode(GAME_MODE_STORY);
@@ -598,7 +461,7 @@ TEST_F(FightJobs, AStoryWinNotesARemainingTimeOfTwoEqualLastDigits) {
 }
 
 TEST_F(FightJobs, AStoryWinTrapsOnATimeUnitThatCannotDivide) {
-  record_end();
+  story_of_three();
   set_mode(GAME_MODE_STORY);
   c.st(brc_sym_g_info, GameInfo::running, 1);
   c.st(brc_sym_g_info, GameInfo::time_unit, 0);
@@ -612,13 +475,12 @@ TEST_F(FightJobs, AStoryWinTrapsOnATimeUnitThatCannotDivide) {
 }
 
 TEST_F(FightJobs, TheCommonTearDownBlanksTheScreenAndForgetsTheVoices) {
-  record_end();
+  story_of_three();
   SpriteInit(c);
   const uint32_t packs = core_addr(c, brc_sym_se_packs);
   for (uint32_t k = 0; k < SE_PACK_KINDS; ++k) c.st(packs, SePacks::addr.at(k), 0x800000 + 0x1000 * k);
   c.st_u64(core_addr(c, brc_sym_graph_back_color), 0x123456);
   g_main_End(c);
-  EXPECT_EQ(calls, only_listed({"ChaseEnd", "BG_End", "KakuseiFinishEnd"}));
   EXPECT_EQ(c.ld_u64(core_addr(c, brc_sym_graph_back_color)), 0u);
   ASSERT_EQ(c.ld_s32(brc_sym_DrawCount), 1) << "one box";
   EXPECT_EQ(c.ld(brc_sym_DrawList, DrawEntry::key).bits, 0x447A0000u) << "at depth 1000";
@@ -689,14 +551,6 @@ TEST_F(FightJobs, BothSidesFilesAreQueuedSmallerFileFirst) {
 
 TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
   for (bool replay : {false, true}) {
-    calls.clear();
-    rec(&Screen_MemKeep, "Screen_MemKeep");
-    rec(&set_random_seed, "set_random_seed");
-    rec(&ForeStellBG, "ForeStellBG");
-    rec(&Screen_Init, "Screen_Init");
-    rec(&CockpitLoadInit, "CockpitLoadInit");
-    rec(&CockpitInit, "CockpitInit");
-    rec(&dcfont_init, "dcfont_init");
     const uint32_t heap = core_addr(c, brc_sym_HeapState);
     c.st(heap, HeapState::base, 0x680000u);
     c.st(heap, HeapState::end, 0x680000u + HEAP_ARENA_SIZE);
@@ -716,11 +570,6 @@ TEST_F(FightJobs, TheSetUpQueuesTheFightAndHandsOverToTheLoad) {
     c.st_u32(core_addr(c, brc_sym_FightWord824), 9);
     JobChange(c, uint32_t(JOB_GAME_INIT));
     GameInit(c);
-    std::vector<std::string> expected = {"Screen_MemKeep"};
-    if (replay) expected.push_back("set_random_seed");
-    expected = expected + std::vector<std::string>{"ForeStellBG", "Screen_Init", "CockpitLoadInit", "CockpitInit",
-                                                   "dcfont_init"};
-    EXPECT_EQ(calls, only_listed(expected)) << "replay " << replay;
     EXPECT_EQ(job(), JOB_GAME_INIT + 1);
     // The scene's own camera record, given its start values.
     const uint32_t camera = c.ld_u32(core_addr(c, brc_sym_ScreenWork_ptr));
@@ -772,21 +621,7 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
   c.st(heap, HeapState::end, 0x680000u + HEAP_ARENA_SIZE);
   c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);
   for (int32_t survivor : {-1, 0, 1}) {
-    calls.clear();
     c.st(heap, HeapState::scratch, SCRATCHPAD_BASE);  // each load is a scene of its own
-    rec(&set_PlayDat, "set_PlayDat");
-    rec(&BG_Init, "BG_Init");
-    rec(&PlayerInit, "PlayerInit");
-    rec(&set_activebtn, "set_activebtn");
-    rec(&ChaseInit, "ChaseInit");
-    rec(&InitTempScore, "InitTempScore");  // the real ResultInitial starts a match
-    rec(&InitAfterImage, "InitAfterImage");
-    rec(&KakuseiFinishInit, "KakuseiFinishInit");
-    rec(&dcfont_init, "dcfont_init");
-    rec(&ScreenClear, "ScreenClear");  // the round flow's start: the round start's camera reset
-    rec(&font_entry, "font_entry");
-    rec(&sv_save_enemystatus, "sv_save_enemystatus");
-    rec(&sv_set_enemy_status, "sv_set_enemy_status");
     empty_loader(c);
     JobChange(c, 31);
     set_mode(survivor < 0 ? 0 : GAME_MODE_SURVIVAL);
@@ -850,18 +685,6 @@ TEST_F(FightJobs, TheLoadWaitsBlinkingThenLinksTheFight) {
     for (uint32_t s = 0; s < 2; ++s)
       EXPECT_EQ(c.ld(GameInfo::players.at(s).in(brc_sym_g_info), PlayerData::enemy), pool_work(players, 1 - s))
           << "the players made and linked";
-    std::vector<std::string> expected = {"set_PlayDat(0, " + std::to_string(blocks[0] + 0x40) + ")",
-                                         "set_PlayDat(1, " + std::to_string(blocks[1] + 0x40) + ")",
-                                         "BG_Init",           "PlayerInit",       "set_activebtn(0)",
-                                         "set_activebtn(1)",  "ChaseInit",
-                                         "InitTempScore",     "InitAfterImage",   "KakuseiFinishInit",
-                                         "dcfont_init",       "ScreenClear",      "font_entry(-1, 0)"};
-    if (survivor >= 0) {
-      const std::string enemy = std::to_string(1 - survivor);
-      expected.push_back("sv_save_enemystatus(" + enemy + ")");
-      expected.push_back("sv_set_enemy_status(" + enemy + ")");
-    }
-    EXPECT_EQ(calls, only_listed(expected)) << survivor;
     EXPECT_EQ(job(), JOB_GAME_MAIN);
     const uint32_t layers = c.ld_u32(core_addr(c, brc_sym_BgLayers_ptr));
     EXPECT_EQ(c.ld(layers, BgLayerWords::word.at(4)), BG_LAYER_SHOWN | 3) << "the stage set up: its layer shown";

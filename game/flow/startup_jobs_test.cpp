@@ -42,7 +42,6 @@
 #include "host/core/guest.h"
 #include "host/core/pad.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 #include "game/draw/rows/fonts.h"
 #include "game/system/rows/archive.h"
 #include "game/system/rows/fight_jobs.h"

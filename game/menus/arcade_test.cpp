@@ -64,7 +64,6 @@ TEST(Arcade, AWholeRunOfSL) {
   const int32_t draws[10] = {2, 2, 3, 2, 2, 3, 2, 1, 1, 1};
   std::set<int16_t> random;
   for (uint8_t n = 0; n < 10; ++n) {
-    f.calls.clear();
     f.c.st(brc_sym_g_info, GameInfo::entry_side.at(0), uint8_t(ENTRY_PR | ENTRY_KEEP_ENEMY));
     EXPECT_EQ(f.enter(n), draws[n]) << "stage " << int(n);
     EXPECT_EQ(f.opponent(), want[n]) << "stage " << int(n);
@@ -72,7 +71,6 @@ TEST(Arcade, AWholeRunOfSL) {
     EXPECT_EQ(f.palette(), 0) << "stage " << int(n) << ": the player is not in palette 0";
     EXPECT_EQ(f.kind(), 0) << "stage " << int(n);
     EXPECT_EQ(f.flags(), ENTRY_PR | ENTRY_ENEMY) << "stage " << int(n);
-    EXPECT_TRUE(f.calls.empty()) << "stage " << int(n);
     EXPECT_EQ(f.stage_number(), arcade::kHome[want[n]]) << "stage " << int(n);
     EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::over_mark.at(1)), 0) << "the computer's entry leaves the cursor";
     if (n < 7) {
@@ -172,13 +170,11 @@ TEST(Arcade, AfterAContinueTheSameOpponentWithoutADraw) {
   EXPECT_EQ(f.flags(), ENTRY_ENEMY | ENTRY_VS | ENTRY_KEEP_ENEMY);
   ClrVSFlag(f.c);  // the continue
   f.c.st(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1), int16_t(0));
-  f.calls.clear();
   const uint32_t before = f.seed();
   ResetEnemyEntryFlag(f.c);
   EXPECT_EQ(draw_trace::seed_steps(before, f.seed()), 1) << "the voice draw only";
   EXPECT_EQ(f.opponent(), 14);
   EXPECT_EQ(f.flags(), ENTRY_ENEMY) << "0x10 cleared, 0x02 kept";
-  EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.stage_number(), arcade::kHome[14]);
 }
 

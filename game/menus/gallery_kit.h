@@ -4,7 +4,7 @@
 // picture table (challenge pictures 0-31, user pictures 32-39, story 40-81, endings 82-97) with a
 // challenge record per challenge picture, number texts "P<n>" and character names "CH<id>", the
 // record at a fixed place, the save's default flags (24-31 unlisted, nothing cleared), the auto-save
-// off; the stage choice (not built yet) logged.
+// off.
 //
 //   class Gallery : public gallery_kit::gallery_screen {};
 //   TEST_F(Gallery, ...) {
@@ -32,7 +32,6 @@
 #include "game/records/rows/info.h"
 #include "game/menus/rows/ranking.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace gallery_kit {
@@ -61,7 +60,6 @@ inline std::string name_text(uint32_t id) { return "CH" + std::to_string(id); }
 
 class gallery_screen : public screen_kit::screen_test {
  protected:
-  std::vector<std::string> calls;
   std::unique_ptr<menu_kit::sound_ear> ear;
   std::vector<int32_t> sounds;
 
@@ -126,7 +124,6 @@ class gallery_screen : public screen_kit::screen_test {
     ear->heard();
   }
   field_record field(held h = {}) {
-    calls.clear();
     field_record r = step(h);
     sounds = ear->heard();
     return r;

@@ -16,7 +16,6 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace gallery_records_test {
 

@@ -46,7 +46,6 @@
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 
 namespace gallery_retry_test {
 
@@ -286,7 +285,6 @@ TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
     FadeExecute(f.c);
     if (f.c.ld(fade, FadeState::end_flag) != 0) break;
     EXPECT_EQ(gallery_reset(f.c, step), 3) << fields;
-    EXPECT_TRUE(f.calls.empty()) << fields;
     ++fields;
   }
   EXPECT_EQ(fields, 20) << "the fade's fields";
@@ -303,7 +301,6 @@ TEST(GalleryReset, FadesOutThenReentersTheFightJob) {
   EXPECT_FALSE(f.join_blocked());
   EXPECT_EQ(f.c.ld(brc_sym_sc, SystemControl::autosave), 0);
   for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(f.c.ld(brc_sym_g_info, GameInfo::score.at(s)), 0) << s;
-  EXPECT_TRUE(f.calls.empty()) << "nothing more set up";
 }
 
 // The in-place restart removes the win marks (cockpit works of kind 126) and no other cockpit work,
@@ -351,7 +348,6 @@ TEST(GalleryRestart, ModeZeroRestartsTheFightInPlace) {
     EXPECT_EQ(f.c.ld(fade, FadeState::length), 15) << at;
     EXPECT_EQ(f.c.ld(fade, FadeState::end_command), 1) << at;
     EXPECT_EQ(airship_kit::homed(f.c), stage == 5) << at << ": the airship's parts home and its crowd reset";
-    EXPECT_TRUE(f.calls.empty()) << at;
   }
 }
 

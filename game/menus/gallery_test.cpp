@@ -35,7 +35,6 @@
 #include "game/system/rows/memory_card.h"
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace gallery_test {
@@ -416,7 +415,6 @@ TEST_F(Gallery, AChallengeEntersBothSidesPlayerFirstAndLeavesForTheVsScreen) {
     const std::string what = "picture " + std::to_string(k.pict) + " pad " + std::to_string(k.pad);
     EXPECT_EQ(r.step, 20) << what;
     EXPECT_EQ(sounds, std::vector<int32_t>{SOUND_MENU_DECIDE}) << what;
-    EXPECT_TRUE(calls.empty()) << what;
     EXPECT_NE(stage_number(), kStageUnchosen) << what << ": the challenge chose its stage";
     // The picture's rules in the record, for the player's side and the opponent's.
     EXPECT_EQ(c().ld(kRecord, GalleryInfo::side), side) << what;

@@ -51,7 +51,7 @@ struct lost : round_end_kit::decided {
     c.st(brc_sym_g_info, GameInfo::over.at(0), uint8_t(0));
     c.st(brc_sym_g_info, GameInfo::over.at(1), uint8_t(1));
   }
-  // One round to win, side 1 has won it: the round end's field, its sounds and calls forgotten.
+  // One round to win, side 1 has won it: the round end's field, its sounds forgotten.
   void lead_in() {
     c.st(brc_sym_g_info, GameInfo::rounds, uint8_t(1));
     c.st(brc_sym_g_info, GameInfo::rounds_copy, uint8_t(1));
@@ -60,7 +60,6 @@ struct lost : round_end_kit::decided {
     go(FLOW_ROUND_END);
     field();
     sounds.sent();
-    calls.clear();
   }
   screen_field step(uint32_t p0 = 0, uint32_t p1 = 0) {
     menu_kit::next_pads(c, p0, p1);

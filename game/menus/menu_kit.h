@@ -99,4 +99,3 @@
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"

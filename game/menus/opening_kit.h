@@ -31,7 +31,6 @@
 #include "game/modes/modes_kit.h"
 #include "host/common/le.h"
 #include "testing/boot_image.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace opening_kit {
@@ -125,7 +124,7 @@ inline int32_t entry_in_slot(Core& c, int32_t slot) {
   return -1;
 }
 
-// ---- w-roads: the film's disc and fakes outside the fixture ----
+// ---- w-roads: the film's disc outside the fixture ----
 // The film's jobs, file and executable on a disc being made.
 inline void film_disc(screen_kit::screen_disc& d) {
   d.name_job(int32_t(kInitJob), "OpeningInit");

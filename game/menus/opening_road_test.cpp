@@ -27,13 +27,12 @@ constexpr int32_t kFilm = BRC_RELEASE_VALUE == 1 ? 2757 : 2526;
 
 class OpeningRoad : public opening_kit::film {
  protected:
-  // The disc of the film, booted to the title; the title's calls into modules not built yet faked.
+  // The disc of the film, booted to the title.
   void open_road() {
     road_kit::opening_road::disc(disc());
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    road_kit::opening_road::fakes(host_, calls);
+    road_kit::opening_road::functions(host_);
   }
-  std::vector<std::string> calls;  // the fakes' calls, in order
   // The course to the film's first job: nothing pressed.
   std::vector<field_record> to_film() {
     road_kit::opening_road::course course;

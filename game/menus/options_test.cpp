@@ -1,8 +1,7 @@
 // The option menu's jobs through the screens' kit: job 47 waits for its file and sets the screen up;
-// job 48's menu moves with the menu repeat, opens its pages (the ones not built yet faked through
-// their listing lines, the memory-card page real over the faked slot menu) and runs them in bit
-// order, and leaves through the fade and the real auto-save to the title. Also the host's
-// confirm-button contract over the real key configuration page.
+// job 48's menu moves with the menu repeat, opens its pages and runs them in bit order, and leaves
+// through the fade and the real auto-save to the title. Also the host's confirm-button contract over
+// the real key configuration page.
 #include "game/menus/options.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +41,6 @@
 #include "host/core/pad.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace options_test {

@@ -33,7 +33,6 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_requests.h"
 #include "host/common/le.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace profile_test {

@@ -43,7 +43,6 @@
 #include "game/system/rows/pads.h"
 #include "game/system/userinfo.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace quick_continue_test {

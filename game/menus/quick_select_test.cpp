@@ -28,7 +28,6 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 #include "game/menus/rows/select_input.h"
 #include "game/modes/survival_rows_kit.h"
 #include "testing/screen_kit.h"

@@ -1,8 +1,7 @@
 // Tests only: the roads, the courses a headless run takes from the boot through the title's jobs
-// (faked around the real mode menu and hand-over, game/menus/menu_kit.h) to a screen and on. Each
-// road is its disc (testing/screen_kit.h: the screen's jobs named, its files, its executable data),
-// the fakes its course needs for functions not built yet, and the course itself: the pads' words for
-// a field and what the course plants before it, from the state the field before left. The road tests
+// to a screen and on. Each road is its disc (testing/screen_kit.h: the screen's jobs named, its
+// files, its executable data), the functions of its own it registers, and the course itself: the
+// pads' words for a field and what the course plants before it, from the state the field before left. The road tests
 // (title_road_test.cpp, opening_road_test.cpp) and brc-game-runs' rows (testing/game_runs) play the
 // same courses.
 //
@@ -17,7 +16,7 @@
 //   screen_kit::screen_disc d;        // or a screen test's disc()
 //   road_kit::title_road::disc(d);
 //   ... open a host over it ...
-//   road_kit::title_road::fakes(host, calls);
+//   road_kit::title_road::functions(host);
 //   road_kit::title_road::course course;
 //   each field: const screen_kit::held h = course.next(core, field);
 #pragma once
@@ -66,7 +65,6 @@
 #include "game/modes/title.h"
 #include "game/modes/modes_kit.h"
 #include "game/modes/rows/title.h"
-#include "game/not_built.h"
 #include "game/records/player.h"
 #include "game/records/rows/player.h"
 #include "game/runtime/module.h"
@@ -80,16 +78,15 @@
 #include "game/flow/startup_jobs.h"
 #include "host/common/le.h"
 #include "host/core/pad.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace road_kit {
 
 inline constexpr uint32_t kStart = 0x800, kCircle = 0x20, kDown = 0x4000;
 
-// A screen host over a road's disc with the road's fakes, for a run outside a test (brc-game-runs):
-// `open` makes the disc and opens the host, `input` gives the pads the course's words for the next
-// field. Road is a road's record: `disc(screen_disc&)`, `fakes(core_host&, calls)`, `course`.
+// A screen host over a road's disc with the road's functions, for a run outside a test
+// (brc-game-runs): `open` makes the disc and opens the host, `input` gives the pads the course's words
+// for the next field. Road is a road's record: `disc(screen_disc&)`, `functions(core_host&)`, `course`.
 template <class Road>
 class road_host : public screen_kit::screen_host {
  public:
@@ -97,7 +94,7 @@ class road_host : public screen_kit::screen_host {
     screen_kit::screen_disc d;
     Road::disc(d);
     if (screen_kit::screen_host::open(d, iso, msg, msg_size) != 0) return -1;
-    Road::fakes(host, calls);
+    Road::functions(host);
     return 0;
   }
   void input(pad_state pads[2]) {
@@ -109,7 +106,6 @@ class road_host : public screen_kit::screen_host {
     }
   }
 
-  std::vector<std::string> calls;  // the fakes' calls, in order
   typename Road::course course;
 };
 
@@ -247,58 +243,11 @@ struct title_road {
   static int32_t road_no_check(Core&, uint32_t) { return 0; }
   static inline const core_fn_def kNoCheck = CORE_FN_AS(CheckFn, road_no_check, kNoCheckAt);
 
-  // A function not built yet that the fight's jobs reach, doing nothing on this Core (answering 0); a
-  // function built since runs as it is.
-  template <class R, class... A>
-  static void idle_on(Core& c, R (*fn)(Core&, A...)) {
-    const auto key = reinterpret_cast<void (*)()>(fn);
-    for (const core_fn_def& def : brc_not_built_list())
-      if (def.fn == key) brc_test::fake(c, fn, [](Core&, A...) { return R(); });
-  }
-
-  // The fight's calls into modules not built yet; the title and the arcade's next step (two humans in
-  // versus) run as built, straight to the fight.
-  static void fakes(core_host& h, std::vector<std::string>&) {
+  // The road's own act and check at their code addresses; the title, the arcade's next step (two
+  // humans in versus) and the fight's jobs run as built, straight to the fight.
+  static void functions(core_host& h) {
     if (!h.functions.find(kIdleActAt)) h.functions.add(kIdleActAt, &kIdleAct);
     if (!h.functions.find(kNoCheckAt)) h.functions.add(kNoCheckAt, &kNoCheck);
-    Core& c = h.core;
-    const auto idle = [&c](auto fn) { idle_on(c, fn); };
-    idle(&BGObjCreate);
-    idle(&BG_Execute);
-    idle(&BG_Init);
-    idle(&ChaseEffectExe);
-    idle(&ChaseFadeOutExe);
-    idle(&ChaseInit);
-    idle(&CockpitExecute);
-    idle(&CockpitImageLoad);
-    idle(&CockpitInit);
-    idle(&CockpitLoadInit);
-    idle(&CollisionExecute);
-    idle(&DrawDemoPlayandLogo);
-    idle(&ExitDemo_Main);
-    idle(&FlashExecute);
-    idle(&ForeStellBG);
-    idle(&GraphicExecuteRoot);
-    idle(&HitStopTimeExeRoot);
-    idle(&InitTempScore);
-    idle(&JSTokorotenExecute);
-    idle(&KakuseiBG_Draw);
-    idle(&KakuseiBG_Execute);
-    idle(&KakuseiFinishInit);
-    idle(&ObjectExecute);
-    idle(&Pause_Execute);
-    idle(&PlayerExecute);
-    idle(&PlayerInfoDisp);
-    idle(&PlayerInit);
-    idle(&RefereeExe);
-    idle(&ScreenClear);
-    idle(&ScreenExecute);
-    idle(&Screen_Init);
-    idle(&Screen_MemKeep);
-    idle(&dcfont_init);
-    idle(&font_entry);
-    idle(&font_execute);
-    idle(&set_PlayDat);
   }
 
   // The title flag 0x1 planted before the title's first field (the first attract turn taken, so the
@@ -341,7 +290,7 @@ struct opening_road {
   static constexpr uint32_t kTitleMainJob = 8;
 
   static void disc(screen_kit::screen_disc& d) { opening_kit::film_disc(d); }
-  static void fakes(core_host&, std::vector<std::string>&) {}
+  static void functions(core_host&) {}
 
   // No pad pressed and nothing planted: the first title after the boot hands over to the film.
   struct course {
@@ -351,7 +300,7 @@ struct opening_road {
 
 // ---- The VS road: title -> VS screen -> fight ------------------------------------------------------
 
-// The title road's disc and fakes with the modes kit's VS disc. The course plants the title flag 0x1
+// The title road's disc and functions with the modes kit's VS disc. The course plants the title flag 0x1
 // as the title road does, and at the title's main job a versus fight of characters 3 and 7, changing
 // to the VS screen (21); its 358 fields and its closing field run into the fight's jobs.
 struct vs_road {
@@ -361,7 +310,7 @@ struct vs_road {
     title_road::disc(d);
     modes_kit::vs_disc(d);
   }
-  static void fakes(core_host& h, std::vector<std::string>& calls) { title_road::fakes(h, calls); }
+  static void functions(core_host& h) { title_road::functions(h); }
 
   struct course {
     bool flagged = false, sent = false, staged = false;

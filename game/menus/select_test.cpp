@@ -35,7 +35,6 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 #include "game/menus/profile.h"
 #include "game/menus/stage_select.h"
 #include "game/modes/survival_rows_kit.h"

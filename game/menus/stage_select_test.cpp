@@ -37,7 +37,6 @@
 #include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 #include "testing/screen_kit.h"
 
 namespace stage_select_test {

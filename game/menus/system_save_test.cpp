@@ -41,7 +41,6 @@
 #include "game/menus/system_save.h"
 #include "game/system/userinfo.h"
 #include "testing/disc_kit.h"
-#include "testing/game_fakes.h"
 #include "testing/import_recorder.h"
 
 namespace system_save_test {

@@ -38,7 +38,6 @@
 #include "game/system/rows/sound_requests.h"
 #include "game/system/userinfo.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 
 namespace title_menu_test {
 

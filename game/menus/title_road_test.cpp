@@ -23,11 +23,11 @@ constexpr uint32_t kCircle = road_kit::kCircle;
 
 class Road : public screen_kit::screen_test {
  protected:
-  // The road's disc, booted to the title; the calls into modules not built yet faked.
+  // The road's disc, booted to the title, with the road's own functions.
   void open_road() {
     road_kit::title_road::disc(disc());
     ASSERT_NO_FATAL_FAILURE(open_screen());
-    road_kit::title_road::fakes(host_, calls);
+    road_kit::title_road::functions(host_);
   }
 
   // The fields of the road from the title: each field's job, and its State Hash.
@@ -63,8 +63,6 @@ class Road : public screen_kit::screen_test {
     ADD_FAILURE() << "the road did not reach the fight's main job";
     return r;
   }
-
-  std::vector<std::string> calls;
 };
 
 std::vector<std::string> job_lines(const std::vector<screen_kit::field_record>& fields, uint32_t from) {
@@ -131,7 +129,6 @@ TEST_F(Road, BootTitleSelectFight) {
 
   // The same road again from a fresh boot gives the same state field by field.
   core_host_close(&host_);
-  calls.clear();
   ASSERT_NO_FATAL_FAILURE(open_road());
   const road second = drive();
   EXPECT_EQ(second.hashes, first.hashes);

@@ -104,36 +104,13 @@ class TrainingPause : public ::testing::Test {
       }
     };
     take(brc_game_lists_gathered().functions);
-    take(brc_not_built_list());
     brc_test::write_data(c, brc_data_training_pause);
-    // The PRACTICE page and the availability test, from their lines: the page logs its cursor and
-    // answers it; a row is disabled where tr_row_enable names another enemy mode.
-    if (listed(&pause_training_practice))
-      brc_test::fake(c, &pause_training_practice, [this](Core&, uint32_t page, uint32_t, int32_t cursor) {
-        calls.push_back("practice(" + std::to_string(page == page_addr(2)) + ", " + std::to_string(cursor) + ")");
-        return cursor;
-      });
-    if (listed(&chk_selectok))
-      brc_test::fake(c, &chk_selectok, [](Core& core, int32_t row) {
-        const uint32_t tr = core.ld_u32(core_addr(core, brc_sym_tr_info));
-        const int32_t i = 9 * core.ld(tr, TrainingInfo::page) + row;
-        if (i > 26) return 0;
-        const int32_t m = core.ld(core_addr(core, brc_sym_tr_row_enable), TrainingRowEnable::mode.at(uint32_t(i)));
-        return m != -1 && m != core.ld(tr, TrainingInfo::enemy_control) ? 1 : 0;
-      });
     // The real PRACTICE page names the trainee's items: five, without steps.
-    if (!listed(&pause_training_practice))
-      menu_kit::practice_table(f.t, kPractice, {{"A", {}}, {"B", {}}, {"C", {}}, {"D", {}}, {"E", {}}});
+    menu_kit::practice_table(f.t, kPractice, {{"A", {}}, {"B", {}}, {"C", {}}, {"D", {}}, {"E", {}}});
     c.st_u32(core_addr(c, brc_sym_Pause), 2);
     c.st(tr(), TrainingInfo::menu_loaded, uint8_t(1));
     c.st(tr(), TrainingInfo::prac_value, 5);
     ear.sent();
-  }
-  template <class F>
-  static bool listed(F* fn) {
-    for (const core_fn_def& def : brc_not_built_list())
-      if (def.fn == reinterpret_cast<void (*)()>(fn)) return true;
-    return false;
   }
   Core& c() { return f.c; }
   uint32_t tr() { return battle_kit::fight::kTraining; }
@@ -151,7 +128,6 @@ class TrainingPause : public ::testing::Test {
   int32_t field(int32_t cursor, uint32_t pressed0 = 0, uint32_t held0 = 0, uint32_t pressed1 = 0, uint32_t held1 = 0) {
     menu_kit::set_pads(c(), pressed0 | held0, pressed0, pressed1 | held1, pressed1);
     SpriteInit(c());
-    calls.clear();
     return pause_training(c(), cursor);
   }
   // A page function called alone on a new draw list.
@@ -181,7 +157,6 @@ class TrainingPause : public ::testing::Test {
 
   battle_kit::fight f;
   battle_kit::sound_rig ear{f.t};
-  strings calls;
 };
 
 // --- The frame -----------------------------------------------------------------------------------------
@@ -206,8 +181,7 @@ TEST_F(TrainingPause, FirstPauseLoadsThePagesOnce) {
   c().st_u32(core_addr(c(), brc_sym_Pause), 1);
   set_page(2);
   EXPECT_EQ(field(0), 0);
-  if (listed(&pause_training_practice)) EXPECT_EQ(calls, strings{"practice(1, 0)"});
-  else EXPECT_EQ(dc("RETURN").alpha, kBright) << "the PRACTICE page's tab row under the cursor";
+  EXPECT_EQ(dc("RETURN").alpha, kBright) << "the PRACTICE page's tab row under the cursor";
   EXPECT_EQ((std::vector<int32_t>{value(0, 1), value(0, 2), value(0, 3)}), (std::vector<int32_t>{2, -40, 1}));
   EXPECT_EQ((std::vector<int32_t>{value(1, 1), value(1, 2), value(1, 3), value(1, 4), value(1, 6), value(1, 7)}),
             (std::vector<int32_t>{1, 3, 1, 4, 20, 2}));
@@ -233,8 +207,7 @@ TEST_F(TrainingPause, FirstPauseLoadsThePagesOnce) {
 TEST_F(TrainingPause, HeadingTabsAndThePageOfTheField) {
   set_page(2);
   EXPECT_EQ(field(7), 2) << "the practice page answers the cursor handed over";
-  if (listed(&pause_training_practice)) EXPECT_EQ(calls, strings{"practice(1, 2)"});
-  else EXPECT_EQ(dc("CLEAR").alpha, kBright) << "the PRACTICE page's row 2 under the cursor";
+  EXPECT_EQ(dc("CLEAR").alpha, kBright) << "the PRACTICE page's row 2 under the cursor";
   const draw_trace::dc_text heading = dc("TRAINING MENU");
   EXPECT_EQ(heading.font, 0);
   EXPECT_EQ(heading.x, 32);
@@ -250,7 +223,6 @@ TEST_F(TrainingPause, HeadingTabsAndThePageOfTheField) {
   }
   set_page(1);
   field(3);
-  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(dc("BLOCK").alpha, kBright) << "the enemy page drew its rows";
 }
 

@@ -1,4 +1,4 @@
-// The fakes of the game modes' functions not built yet (modes_kit.h).
+// The game modes' tables and hand-overs for tests (modes_kit.h).
 #include "game/modes/modes_kit.h"
 
 #include <gtest/gtest.h>
@@ -83,13 +83,8 @@
 #include "game/battle/sound_effects.h"
 #include "game/system/sound_requests.h"
 #include "game/system/userinfo.h"
-#include "testing/game_fakes.h"
 
 namespace modes_kit {
-
-void log_call(std::vector<std::string>* calls, const std::string& line) {
-  if (calls) calls->push_back(line);
-}
 
 void move_list_blocks(brc_test::test_core& t, uint32_t moves, uint32_t bases, int32_t base_y) {
   Core& c = t.c;

@@ -1,10 +1,8 @@
-// The fakes of the game modes' functions not built yet (game/modes), for the tests of the code that
-// calls them, the menus' above all: each written from what its function is documented to leave and
-// grouped by the header that declares it; and the data of the modes' tables that the executable
-// holds (the move list's, the sound test's). The issue that builds a mode deletes the fakes of the
-// functions it builds here (a fake for a built function fails its test). And the modes' screens'
-// fixture over the screens' kit (`modes_test`): the VS files, the VS screen's sound file and name
-// offsets, and the rows neither release gives at the kit's places.
+// The data of the game modes' tables that the executable holds (the move list's, the sound test's)
+// and the modes' hand-overs, grouped by the header that declares them, for the tests of the modes and
+// of the menus that reach them; and the modes' screens' fixture over the screens' kit (`modes_test`):
+// the VS files, the VS screen's sound file and name offsets, and the rows neither release gives at
+// the kit's places.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +16,6 @@
 #include "testing/screen_kit.h"
 
 namespace modes_kit {
-
-// ---- game/modes/key_config.h --------------------------------------------------------------------
 
 // ---- game/modes/move_list_page.h ----------------------------------------------------------------
 // The move list's data as the executable holds it, for the real page drawer: every character's move

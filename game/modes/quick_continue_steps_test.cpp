@@ -35,7 +35,6 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_requests.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 
 namespace quick_continue_steps_test {
 

@@ -291,8 +291,7 @@ class VsRoad : public screen_kit::screen_test {};
 TEST_F(VsRoad, TheScreenLeadsIntoTheFight) {
   road_kit::vs_road::disc(disc());
   ASSERT_NO_FATAL_FAILURE(open_screen());
-  std::vector<std::string> calls;
-  road_kit::vs_road::fakes(host_, calls);
+  road_kit::vs_road::functions(host_);
   road_kit::vs_road::course course;
   trace_draws = false;
   std::vector<std::pair<uint32_t, std::string>> lines;

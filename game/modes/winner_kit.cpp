@@ -23,7 +23,6 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "host/common/le.h"
-#include "testing/game_fakes.h"
 
 namespace winner_kit {
 

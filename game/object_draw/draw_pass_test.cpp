@@ -43,7 +43,6 @@
 #include "game/system/rows/heap.h"
 #include "testing/core_kit.h"
 #include "testing/draw_trace.h"
-#include "testing/game_fakes.h"
 #include "testing/host_kit.h"
 
 namespace draw_pass_test {

@@ -59,7 +59,7 @@ extern uint8_t (&brc_core_dirty)[1u << 20];
 extern uint8_t brc_core_read[1u << 20];
 
 // A trap: the Core stops and the host's run reports the code's text (wasm_rt_strerror) and, when the
-// Core said what happened, that line too ("PolyEffInit is not built yet").
+// Core said what happened, that line too ("HeapState has no address in this release").
 struct core_trap {
   wasm_rt_trap_t code;
   const char* what = nullptr;  // a string of static storage, or nullptr

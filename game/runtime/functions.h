@@ -80,7 +80,6 @@ struct core_fn_def {
   uint32_t addr;           // the documented EE address, or 0 when only the symbol table knows it
   core_sig sig;
   void (*fn)();            // the function, to be cast back to its signature
-  bool not_built = false;  // a line of a not-built listing (not_built.h): its body traps
   // The function and address as the registration writes them ("clib::errno_addr, 0", "SDZObj_Coming,
   // 0x15E100", "ThrowDamageInterrupt, sym(0x14A2D0, 0)"): the function index finds the definition
   // by the one and reads both releases' addresses from the other.
@@ -110,7 +109,7 @@ constexpr const char* core_fn_base_name(const char* spelled) {
 // For a game name that C++ cannot spell (CORE_FN_NAMED("__errno", clib::errno_addr, 0)).
 #define CORE_FN_NAMED(name, fn, addr)                                                                          \
   core_fn_def {                                                                                                \
-    (name), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)), false, #fn ", " #addr \
+    (name), (addr), core_sig_of<decltype(fn)>(), reinterpret_cast<void (*)()>(&(fn)), #fn ", " #addr        \
   }
 
 // A function type the game calls through pointers is named once, by its signature after the Core
@@ -228,8 +227,7 @@ void brc_core_bad_indirect(uint32_t addr, int no_function);
 // data (an act in a record, a procedure handed to a pool search): core_fn_addr(c, PIYODeadProc).
 // It is the executable's own address of the function or, where the executable's symbols do not name
 // it, the one its registration documents; one probe of a flat array per call. A function that has
-// neither traps with "<name> has no address in this release". Functions on a not-built listing are
-// registered too, so their addresses can be stored before their module lands.
+// neither traps with "<name> has no address in this release".
 template <class R, class... A>
 inline uint32_t core_fn_addr(const Core& c, R (*fn)(Core&, A...)) {
   const auto key = reinterpret_cast<void (*)()>(fn);

@@ -1,19 +1,12 @@
 // What one Core instance is linked with beyond its module: the EE addresses bound at load from the
-// boot executable's symbol table (addresses.h), and the fakes a test gives functions that are not
-// built yet (not_built.h). The host owns one per Core; tests make their own.
+// boot executable's symbol table (addresses.h), the names of module-data words nothing bound, and
+// where the Core's notes go. The host owns one per Core; tests make their own.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "game/runtime/core.h"
-
-// A test's fake for one not-built function.
-struct core_fake {
-  void (*fn)();                 // the not-built function
-  std::shared_ptr<void> body;   // its fake (a std::function of its signature)
-};
 
 // A word of the module data that names a function or row nothing bound holds a stand-in address
 // instead: CORE_REF_UNBOUND + i * CORE_REF_SPAN for the i-th such name, far above the linear memory,
@@ -24,8 +17,6 @@ inline constexpr uint32_t CORE_REF_MAX = (0u - CORE_REF_UNBOUND) / CORE_REF_SPAN
 
 struct core_link {
   std::vector<uint32_t> bound;  // one word per bound row (addresses.h), CORE_ADDR_UNBOUND when unplaced
-  // A test fakes a few functions at most, so a scan of these is quicker than hashing the key.
-  std::vector<core_fake> fakes;
   // The names module-data words refer to that nothing bound, by their stand-in's index.
   std::vector<const char*> unbound_refs;
   // Where the Core's notes go (core_note): the host's Core log, or a test's list; none drops them.

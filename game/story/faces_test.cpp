@@ -23,7 +23,6 @@
 #include "game/records/rows/player.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/game_info.h"
-#include "testing/game_fakes.h"
 
 namespace faces_test {
 

@@ -24,7 +24,6 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/rows/sound_requests.h"
-#include "testing/game_fakes.h"
 
 namespace stage_backdrop_test {
 

@@ -13,7 +13,6 @@
 #include "game/system/game_info.h"
 #include "game/system/rows/game_info.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace story_kit {
 

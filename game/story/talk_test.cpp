@@ -19,7 +19,6 @@
 #include "game/story/story_pictures.h"
 #include "game/story/talk_draw.h"
 #include "game/system/rows/game_info.h"
-#include "testing/game_fakes.h"
 
 namespace talk_test {
 

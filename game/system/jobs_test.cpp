@@ -33,7 +33,6 @@
 #include "game/system/userinfo.h"
 #include "testing/boot_image.h"
 #include "testing/core_kit.h"
-#include "testing/game_fakes.h"
 
 namespace jobs_test {
 

@@ -28,7 +28,6 @@
 #include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "testing/game_archive.h"
-#include "testing/game_fakes.h"
 #include "testing/test_release.h"
 
 namespace title_kit {

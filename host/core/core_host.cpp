@@ -148,7 +148,7 @@ int run(core_host* host, void (*export_fn)(Core&), const char* name, char* msg, 
     export_fn(host->core);
   } catch (const core_trap& trap) {
     core_state_collect(host);
-    // The Core's own line, when it gave one, says what stopped it ("PolyEffInit is not built yet").
+    // The Core's own line, when it gave one, says what stopped it ("HeapState has no address in this release").
     const char* sep = trap.what ? ": " : "";
     const char* what = trap.what ? trap.what : "";
     shim_log(host, "TRAP in %s: %s%s%s", name, wasm_rt_strerror(trap.code), sep, what);

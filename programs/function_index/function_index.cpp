@@ -36,7 +36,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }
 
 // The arguments of the call whose '(' is at `open`, split at its own commas (not those of a call or
-// template inside it): "NOT_BUILT_AT(sym(1, 2), void, X)" gives "sym(1, 2)", "void", "X".
+// template inside it): "sym(1, f(2, 3))" read from its '(' gives "1", "f(2, 3)".
 std::vector<std::string> arguments(std::string_view text, std::size_t open) {
   std::vector<std::string> args;
   int depth = 0;
@@ -62,24 +62,6 @@ std::string places(const std::vector<function_place>& ps) {
   std::string s;
   for (const function_place& p : ps) s += (s.empty() ? "" : ", ") + at(p);
   return s;
-}
-
-// The lines of a not-built listing: NOT_BUILT(ret, name, ...) and NOT_BUILT_AT(addr, ret, name, ...).
-void read_listing(const std::string& file, std::string_view text, function_sources& out) {
-  const std::vector<std::string_view> lines = lines_of(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = trim(lines[i]);
-    std::size_t name_at = 0;
-    if (line.starts_with("NOT_BUILT(")) {
-      name_at = 1;
-    } else if (line.starts_with("NOT_BUILT_AT(")) {
-      name_at = 2;
-    } else {
-      continue;
-    }
-    const std::vector<std::string> args = arguments(line, line.find('('));
-    if (args.size() > name_at) out.listed[args[name_at]].push_back({file, int(i + 1)});
-  }
 }
 
 // Lines that start in the first column with one of these never begin a function.
@@ -187,10 +169,10 @@ bool number(std::string_view s, uint32_t& v) {
   return error == std::errc() && end == s.data() + s.size();
 }
 
-// A registration's function (registered or listed) and where the sources have it.
+// A registered function and where the sources define it.
 struct entry {
   const core_fn_def* def;
-  std::string file;  // the definition, or the listing line with the header that declares it
+  std::string file;
 };
 
 std::string lower(std::string s) {
@@ -202,19 +184,11 @@ std::vector<entry> entries(const function_index_input& in, const function_source
   std::vector<entry> out;
   for (const core_fn_def& def : in.functions) {
     const std::string name = defined_name(def);
-    std::string file;
-    if (def.not_built) {
-      const auto line = src.listed.find(name);
-      const auto decl = src.declared.find(name);
-      file = line != src.listed.end() ? places(line->second) : "no listing line";
-      if (decl != src.declared.end()) file += " (declared in " + places(decl->second) + ")";
-    } else {
-      const auto found = src.defined.find(name);
-      const auto local = src.local.find(name);
-      file = found != src.defined.end() ? places(found->second)
-             : local != src.local.end() ? places(local->second)
-                                        : "no source defines it";
-    }
+    const auto found = src.defined.find(name);
+    const auto local = src.local.find(name);
+    const std::string file = found != src.defined.end() ? places(found->second)
+                             : local != src.local.end() ? places(local->second)
+                                                        : "no source defines it";
     out.push_back({&def, file});
   }
   std::sort(out.begin(), out.end(), [](const entry& a, const entry& b) {
@@ -247,11 +221,7 @@ function_sources function_index_read(const std::string& root) {
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(std::size_t(in.gcount()));
     const std::string file = path.lexically_relative(root).generic_string();
-    if (path.filename().string().ends_with("_not_built.cpp")) {
-      read_listing(file, text, out);
-    } else {
-      read_code(file, path.extension() == ".h", text, out);
-    }
+    read_code(file, path.extension() == ".h", text, out);
   }
   return out;
 }
@@ -287,28 +257,14 @@ std::vector<std::string> function_index_faults(const function_index_input& in, c
     registered.insert(def.fn);
   }
 
-  for (const auto& [name, lines] : src.listed) {
-    const auto found = src.defined.find(name);
-    const auto regs = by_name.find(name);
-    const bool registered_built =
-        regs != by_name.end() &&
-        std::any_of(regs->second.begin(), regs->second.end(), [](const core_fn_def* d) { return !d->not_built; });
-    if (found != src.defined.end()) {
-      faults.push_back(at(lines[0]) + ": " + name + " is listed as not built, but " + places(found->second) +
-                       " defines it: delete its line");
-    } else if (registered_built) {
-      faults.push_back(at(lines[0]) + ": " + name +
-                       " is listed as not built, but a module registers it: delete its line");
-    }
-  }
   for (const auto& [name, decls] : src.declared)
-    if (!src.defined.contains(name) && !src.listed.contains(name))
+    if (!src.defined.contains(name))
       faults.push_back(at(decls[0]) + ": " + name +
-                       " is declared, but no module defines it and no listing line lists it: was it removed from "
-                       "its module? Delete its declaration, or give it back");
+                       " is declared, but no module defines it: was it removed from its module? Delete its "
+                       "declaration, or give it back");
   for (const core_fn_def& def : in.functions) {
     const std::string name = defined_name(def);
-    if (!def.not_built && !src.defined.contains(name) && !src.local.contains(name))
+    if (!src.defined.contains(name) && !src.local.contains(name))
       faults.push_back(std::string(def.name) + " is registered, but no source of game/ defines it");
   }
   for (const core_act_table& table : in.act_tables)
@@ -330,27 +286,23 @@ std::vector<std::string> function_index_faults(const function_index_input& in, c
 
 std::string function_index_text(const function_index_input& in, const function_sources& src) {
   const std::vector<entry> all = entries(in, src);
-  std::size_t not_built = 0;
-  for (const entry& e : all) not_built += e.def->not_built ? 1 : 0;
 
   std::ostringstream o;
   o << "# The game's functions\n\n"
     << "Written by brc-function-index (programs/function_index) from the game's function table and its\n"
-    << "sources at every build; do not edit. " << all.size() << " functions, " << not_built
-    << " of them not built yet.\n\n"
+    << "sources at every build; do not edit. " << all.size() << " functions.\n\n"
     << "A function is here when the game's table holds it: every function reachable through a pointer\n"
-    << "(a module's list) and every function of a not-built listing. Its file is where it is defined,\n"
-    << "or the listing line that stands for it with the header that declares it. KR and JP are the\n"
-    << "addresses its registration documents; \"bound by name\" where the boot executable's symbol table\n"
-    << "gives it at load.\n\n"
+    << "(a module's list). Its file is where it is defined. KR and JP are the addresses its\n"
+    << "registration documents; \"bound by name\" where the boot executable's symbol table gives it at\n"
+    << "load.\n\n"
     << "## Functions\n\n"
-    << "| function | file | C++ type | KR | JP | state |\n"
-    << "|---|---|---|---|---|---|\n";
+    << "| function | file | C++ type | KR | JP |\n"
+    << "|---|---|---|---|---|\n";
   for (const entry& e : all) {
     const core_fn_def& d = *e.def;
     o << "| " << d.name << " | " << e.file << " | " << (d.sig ? d.sig->spelled() : std::string("?")) << " | "
       << function_index_address(d.written, d.addr, true) << " | " << function_index_address(d.written, d.addr, false)
-      << " | " << (d.not_built ? "not built" : "built") << " |\n";
+      << " |\n";
   }
 
   std::map<void (*)(), const entry*> by_fn;

@@ -1,7 +1,7 @@
 // The index of the game's functions (brc-function-index): for every function of the game's table,
-// its game name, the file that defines it (or the listing line that stands for it), its C++ type, its
-// KR and JP addresses as its registration documents them (or "bound by name"), and whether it is
-// built; and for each act table a module knows, act number -> function. The table and act tables
+// its game name, the file that defines it, its C++ type and its KR and JP addresses as its
+// registration documents them (or "bound by name"); and for each act table a module knows, act
+// number -> function. The table and act tables
 // come from the linked game (game/folders.h); the files from reading the game's sources, which the
 // same reading checks against the table (function_index_faults).
 #pragma once
@@ -25,7 +25,6 @@ struct function_sources {
   std::map<std::string, std::vector<function_place>> defined;   // at namespace scope, seen by other files
   std::map<std::string, std::vector<function_place>> local;     // static, or in an anonymous namespace
   std::map<std::string, std::vector<function_place>> declared;  // declared (not defined) in a header
-  std::map<std::string, std::vector<function_place>> listed;    // lines of a not-built listing
 };
 
 // Reads the sources of every folder of <root>/game. A function's signature may run over several
@@ -34,16 +33,15 @@ function_sources function_index_read(const std::string& root);
 
 // The game as the index shows it.
 struct function_index_input {
-  std::span<const core_fn_def> functions;     // the function table, the listings' functions too
+  std::span<const core_fn_def> functions;     // the function table
   std::span<const core_act_table> act_tables;
   std::span<const core_data> data;            // the module data, whose reference tables name functions
   std::vector<std::string> rows;              // the names of the address rows
 };
 
 // Where the table and the sources disagree, one line per fault, each naming the function:
-// - a listing line for a function a module defines (or registers): the line was left behind;
-// - a function a header declares that no module defines and no listing line lists: it was removed
-//   from its module while its declaration stayed;
+// - a function a header declares that no module defines: it was removed from its module while its
+//   declaration stayed;
 // - a registered function no source defines, an act table's entry whose function no module
 //   registers, a reference table's name that is neither a registered function nor a row.
 std::vector<std::string> function_index_faults(const function_index_input& in, const function_sources& src);

@@ -1,6 +1,5 @@
 // The function index over a folder of its own (cmake/testdata/function_index: one game folder, alpha,
-// whose header still declares a function its module lost and whose listing still holds a line for a
-// function its module now defines) and a table written here to match it.
+// whose header still declares a function its module lost) and a table written here to match it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,22 +15,16 @@ void Kept(Core&, uint32_t) {}
 void Hidden(Core&, uint32_t) {}
 int32_t Wrapped(Core&, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0; }
 void Spelled(Core&) {}
-void Waiting(Core&, uint32_t) {}
 void Left(Core&) {}
 void Vanished(Core&) {}
 void Stray(Core&, uint32_t) {}
 
 const std::string kRoot = BRC_FUNCTION_INDEX_TESTDATA;
 
-// The table alpha's list and listing make: four built functions, two listed.
+// The table alpha's list makes, and Left, which alpha defines for another module's list.
 std::vector<core_fn_def> table() {
-  return {CORE_FN(Kept, 0x100),
-          CORE_FN(Hidden, 0),
-          CORE_FN(Wrapped, 0),
-          CORE_FN_NAMED("__spelled", Spelled, 0),
-          {"Waiting", 0x140C08, core_sig_of<decltype(Waiting)>(), reinterpret_cast<void (*)()>(&Waiting), true,
-           "Waiting, sym(0x140C08, 0)"},
-          {"Left", 0, core_sig_of<decltype(Left)>(), reinterpret_cast<void (*)()>(&Left), true, "Left, 0"}};
+  return {CORE_FN(Kept, 0x100), CORE_FN(Hidden, 0), CORE_FN(Wrapped, 0), CORE_FN_NAMED("__spelled", Spelled, 0),
+          CORE_FN(Left, sym(0x140C08, 0))};
 }
 
 constexpr core_act kActs[] = {{0x47, Kept}, {3, Hidden}};
@@ -55,27 +48,21 @@ TEST(FunctionIndex, ReadsTheGameFoldersFunctions) {
   EXPECT_EQ(where(src.local, "Hidden"), "game/alpha/alpha.cpp:19");
   EXPECT_EQ(where(src.declared, "Gone"), "game/alpha/alpha.h:11");
   EXPECT_EQ(where(src.declared, "Member"), "") << "a member is not a game function";
-  EXPECT_EQ(where(src.listed, "Waiting"), "game/alpha/alpha_not_built.cpp:7");
-  EXPECT_EQ(where(src.listed, "Left"), "game/alpha/alpha_not_built.cpp:8");
-  EXPECT_EQ(where(src.declared, "Waiting"), "game/alpha/alpha.h:13");
+  EXPECT_EQ(where(src.declared, "Left"), "game/alpha/alpha.h:12") << "declared, as a defined function may be";
 }
 
-// The planted faults, each named: the function removed from its module while its header still
-// declares it, and the listing line left for a function its module now defines. Nothing else.
-TEST(FunctionIndex, NamesARemovedFunctionAndALeftListingLine) {
+// The planted fault, named: the function removed from its module while its header still declares
+// it. Nothing else.
+TEST(FunctionIndex, NamesARemovedFunction) {
   const std::vector<core_fn_def> fns = table();
   const function_index_input in{fns, kActTables, {}, {}};
   EXPECT_EQ(function_index_faults(in, function_index_read(kRoot)),
-            (std::vector<std::string>{
-                "game/alpha/alpha_not_built.cpp:8: Left is listed as not built, but game/alpha/alpha.cpp:11 defines it: "
-                "delete its line",
-                "game/alpha/alpha.h:11: Gone is declared, but no module defines it and no listing line lists it: was "
-                "it removed from its module? Delete its declaration, or give it back"}));
+            (std::vector<std::string>{"game/alpha/alpha.h:11: Gone is declared, but no module defines it: was it "
+                                      "removed from its module? Delete its declaration, or give it back"}));
 }
 
 // What only the table knows: a registration the sources no longer define, an act whose function
-// nothing registers, a reference table naming neither a function nor a row, a name registered as
-// built that a listing line still holds.
+// nothing registers, a reference table naming neither a function nor a row.
 TEST(FunctionIndex, NamesWhatTheTableHoldsAndTheSourcesLack) {
   const function_sources src = function_index_read(kRoot);
   static const char* const kRefs[] = {"Kept", "SomeRow", "Vanished", nullptr};
@@ -94,8 +81,6 @@ TEST(FunctionIndex, NamesWhatTheTableHoldsAndTheSourcesLack) {
       {"an act nothing registers", {}, stray, {}, "ALActionTable: act 0x12 runs a function no module registers"},
       {"a reference to a removed function", {}, {}, {core_data_refs(0x70010000, kRefs)},
        "the module data at 0x70010000 names Vanished, which no module registers and no row names"},
-      {"a listed name a module registers", {CORE_FN_NAMED("Waiting", Kept, 0)}, {}, {},
-       "game/alpha/alpha_not_built.cpp:7: Waiting is listed as not built, but a module registers it: delete its line"},
   };
   for (const plant& p : plants) {
     std::vector<core_fn_def> fns = table();
@@ -104,7 +89,7 @@ TEST(FunctionIndex, NamesWhatTheTableHoldsAndTheSourcesLack) {
     std::vector<std::string> faults = function_index_faults(in, src);
     const bool found = std::find(faults.begin(), faults.end(), p.fault) != faults.end();
     EXPECT_TRUE(found) << p.what;
-    EXPECT_EQ(faults.size(), 3u) << p.what << ": the two planted in the folder and this one";
+    EXPECT_EQ(faults.size(), 2u) << p.what << ": the one planted in the folder and this one";
   }
 }
 
@@ -135,18 +120,17 @@ TEST(FunctionIndex, IndexLinesGiveFileTypeAddressesAndActs) {
   const std::vector<core_fn_def> fns = table();
   const std::string text = function_index_text({fns, kActTables, {}, {}}, function_index_read(kRoot));
   const char* const lines[] = {
-      "| Kept | game/alpha/alpha.cpp:4 | void(Core&, uint32_t) | 0x100 | bound by name | built |\n",
+      "| Kept | game/alpha/alpha.cpp:4 | void(Core&, uint32_t) | 0x100 | bound by name |\n",
       "| Wrapped | game/alpha/alpha.cpp:6 | int32_t(Core&, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) "
-      "| bound by name | bound by name | built |\n",
-      "| __spelled | game/alpha/alpha.cpp:14 | void(Core&) | bound by name | bound by name | built |\n",
-      "| Waiting | game/alpha/alpha_not_built.cpp:7 (declared in game/alpha/alpha.h:13) | void(Core&, uint32_t) | 0x140C08 "
-      "| bound by name | not built |\n",
+      "| bound by name | bound by name |\n",
+      "| __spelled | game/alpha/alpha.cpp:14 | void(Core&) | bound by name | bound by name |\n",
+      "| Left | game/alpha/alpha.cpp:11 | void(Core&) | 0x140C08 | bound by name |\n",
       "| ALActionTable | 0x3 | 3 | Hidden | game/alpha/alpha.cpp:19 |\n"
       "| ALActionTable | 0x47 | 71 | Kept | game/alpha/alpha.cpp:4 |\n",
   };
   for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
   EXPECT_LT(text.find("| Hidden |"), text.find("| Kept |")) << "by name";
-  EXPECT_LT(text.find("| Waiting |"), text.find("| Wrapped |"));
+  EXPECT_LT(text.find("| Left |"), text.find("| Wrapped |"));
 }
 
 }  // namespace function_index_test

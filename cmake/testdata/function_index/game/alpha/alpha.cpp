@@ -1,4 +1,4 @@
-// The module: its functions, a helper of its own named like a function still listed, and its list.
+// The module: its functions, a helper of its own (seen by no other file), and its list.
 #include "game/alpha/alpha.h"
 
 void Kept(Core& c, uint32_t work) { (void)c, (void)work; }
@@ -15,7 +15,7 @@ void Spelled(Core&) {}
 }  // namespace lib
 
 namespace {
-void Waiting(Core& c) {}  // the module's own helper: Waiting itself is still listed
+void Waiting(Core& c) {}  // the module's own helper, not a game function others call
 void Hidden(Core& c, uint32_t work) {}
 const core_fn_def kFunctions[] = {CORE_FN(Kept, 0x100), CORE_FN(Hidden, 0), CORE_FN(Wrapped, 0),
                                   CORE_FN_NAMED("__spelled", lib::Spelled, 0)};

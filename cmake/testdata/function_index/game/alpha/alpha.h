@@ -1,6 +1,6 @@
 // A module's header, as function_index_test reads it: Gone's definition and registration were
-// removed from alpha.cpp while its declaration stayed; Left's module landed while its listing line
-// stayed.
+// removed from alpha.cpp while its declaration stayed; the others are defined there, Left with an
+// unnamed Core.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@ int32_t Wrapped(Core& c, uint32_t first, uint32_t second, uint32_t third, uint32
                 uint32_t sixth);
 void Gone(Core& c, uint32_t work);
 void Left(Core&);
-void Waiting(Core& c, uint32_t work);
 struct Record {
   void Member(Core& c);  // a member, not a game function
 };
