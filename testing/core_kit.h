@@ -70,7 +70,7 @@ class test_core {
 
   Core c;
   core_functions table;
-  core_link link;  // c.link: the test's fakes and bound addresses
+  core_link link;  // c.link: the bound addresses
 };
 
 // Writes a module's constant tables (its part of the module-data image) as the host does at

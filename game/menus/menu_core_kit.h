@@ -55,7 +55,7 @@ inline constexpr int16_t kFontSlot = 340;
 struct menu_core {
   brc_test::test_core t;
   Core& c = t.c;
-  std::vector<std::string> calls;  // what the fakes were asked, in order
+  std::vector<std::string> calls;  // what a test logs, in order
 
   menu_core();
 

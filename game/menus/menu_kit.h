@@ -4,8 +4,8 @@
 // training pause's pages and practice table (training_page_kit.h); the move list's game data
 // (move_list_kit.h). Their bodies are compiled once, in the game kits' library (brc_game_kits); this
 // header gathers them with the game's headers the menus tests read through it. A new subject is a
-// kit of its own, which its tests include. The fakes of the modes' functions the menus call are the
-// modes kit's (game/modes/modes_kit.h), the story's its own (game/story/story_kit.h).
+// kit of its own, which its tests include. The modes' kit data is the modes kit's
+// (game/modes/modes_kit.h), the story's its own (game/story/story_kit.h).
 #pragma once
 
 #include <gtest/gtest.h>

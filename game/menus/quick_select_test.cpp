@@ -74,13 +74,9 @@ class QuickSelect : public screen_kit::screen_test {
     k.st_u32(brc_sym_LimitStatus, status);
     const field_record r = step();
     ASSERT_EQ(r.job, 15);
-    calls.clear();
   }
-  // One field; the fakes' calls in it.
-  field_record field(held h = {}) {
-    calls.clear();
-    return step(h);
-  }
+  // One field.
+  field_record field(held h = {}) { return step(h); }
   // The cursor texts a field drew ("1P", "2P"), in order.
   static std::vector<std::string> cursors(const field_record& r) {
     std::vector<std::string> out;
@@ -102,7 +98,6 @@ class QuickSelect : public screen_kit::screen_test {
         for (const draw_trace::vertex& v : p.v) g = std::max(g, int32_t(v.rgba >> 8 & 0xFF));
     return g;
   }
-  std::vector<std::string> calls;
 };
 
 const char* const kListed[18] = {"REN",   "TO",   "ZEV",    "CORVIN", "OBI",    "GRANDOLF", "TEVIN",

@@ -34,7 +34,7 @@ template <class T>
 struct store_arg {
   using type = T;
 };
-struct core_link;          // what one Core was linked with: bound addresses, test fakes (link.h)
+struct core_link;          // what one Core was linked with: its bound addresses (link.h)
 
 inline constexpr uint64_t CORE_MEM_SIZE = 0x70200000u;  // 28,704 pages of 64 KB
 inline constexpr uint32_t CORE_OWN_BASE = 0x70010000u;  // the Core's own data, then its stack
@@ -190,7 +190,7 @@ struct Core {
     requires(!std::is_void_v<R> && !std::is_same_v<R, Q>)
   record_ref<R> record(rec_addr<Q> base) = delete;
 
-  core_link* link = nullptr;  // the addresses bound at load and the tests' fakes; may be null
+  core_link* link = nullptr;  // the addresses bound at load; may be null
 
  private:
   template <class R>

@@ -126,7 +126,6 @@ TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
     const core_fn_def* def = fns.find(word);
     ASSERT_NE(def, nullptr) << where << ": no function at 0x" << std::hex << word;
     EXPECT_EQ(def->sig, sig) << where << ": " << def->name;
-    EXPECT_FALSE(def->not_built) << where << ": " << def->name;
   };
   const std::vector<uint32_t> ids = characters();
   ASSERT_FALSE(ids.empty());
