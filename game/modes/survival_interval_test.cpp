@@ -204,7 +204,7 @@ TEST(SurvivalBossInit, SetsTheBossUpThenTheFightOrTheVsScreen) {
     }
     f.c.st(brc_sym_userinfo, UserInfo::survival_direct, k.short_cut);
     f.c.st(brc_sym_JobMode, JobState::mode, 37);
-    f.c.st_u32(core_addr(f.c, brc_sym_BgmTrack), 7);
+    f.c.st_u32(f.t.place(brc_sym_BgmTrack), 7);
     f.c.st_u32(core_addr(f.c, brc_sym_IOPLockFlag), 1);  // the sound requests are kept: this Core has no driver
     const int16_t opponent = f.c.ld(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1));
     ASSERT_EQ(brc_test::trap_what([&] { SvBossInit(f.c); }), "");
