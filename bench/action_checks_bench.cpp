@@ -1,13 +1,14 @@
-// The action break's checks of a battle field where almost nothing matches: both fighters (computer sides,
-// characters 2 and 4) through the common and special checks in the action break's order, with keys,
-// places, stances and tension that change every field, the characters' special tables naming a check
-// that answers 0 and every other function they reach the game's own (the dummy test, the turn to the
-// pad's sides, character 2's throw check, both no-cancel checks with their instant-kill input), both
-// sides on the computer's neutral move (so the turn, reached on a match, would leave the keys alone;
-// an instant-kill input, all four buttons, is the one match, and its mark on the attack flags is
-// cleared with each field's load, so every field starts alike); then for each fighter the
-// guard's three attack scans over the 50 live works (both fighters and 48 objects, their attacks,
-// sides and places changing every field). Beside it, in the same iterations, the same checks and scans over plain host records with
+// The action break's checks of a battle field where almost nothing matches: both fighters
+// (computer sides, characters 2 and 4) through the common and special checks in the action break's
+// order, with keys, places, stances and tension that change every field, the characters' special
+// tables naming a check that answers 0 and every other function they reach the game's own (the
+// dummy test, the turn to the pad's sides, character 2's throw check, both no-cancel checks with
+// their instant-kill input), both sides on the computer's neutral move, so the turn, reached only on
+// a match, leaves the keys alone. The one match is the instant-kill input (all four buttons): it
+// marks the attack flags, which each field's load clears so every field starts alike, and its act
+// change ends a hover in the jump flags. Then for each fighter the guard's three attack scans over
+// the 50 live works (both fighters and 48 objects, their attacks, sides and places changing every
+// field). Beside it, in the same iterations, the same checks and scans over plain host records with
 // the same loads and out-of-line direct calls; after timing, the answers and the jump flags must
 // agree. Goal: within 3 times the plain loop.
 //   BM_ActionChecksField  one field's checks of both fighters
