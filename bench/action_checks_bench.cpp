@@ -1,10 +1,14 @@
-// The action break's checks of a battle field where nothing matches: both fighters (computer sides,
-// characters 2 and 4) through the common and special checks in the action break's order, with keys,
-// places, stances and tension that change every field, the characters' special tables naming a check
-// that answers 0 and the functions they reach (the dummy test, the characters' no-cancel and throw
-// checks) as built, both sides on the computer's neutral move; then for each fighter the
-// guard's three attack scans over the 50 live works (both fighters and 48 objects, their attacks,
-// sides and places changing every field). Beside it, in the same iterations, the same checks and scans over plain host records with
+// The action break's checks of a battle field where almost nothing matches: both fighters
+// (computer sides, characters 2 and 4) through the common and special checks in the action break's
+// order, with keys, places, stances and tension that change every field, the characters' special
+// tables naming a check that answers 0 and every other function they reach the game's own (the
+// dummy test, the turn to the pad's sides, character 2's throw check, both no-cancel checks with
+// their instant-kill input), both sides on the computer's neutral move, so the turn, reached only on
+// a match, leaves the keys alone. The one match is the instant-kill input (all four buttons): it
+// marks the attack flags, which each field's load clears so every field starts alike, and its act
+// change ends a hover in the jump flags. Then for each fighter the guard's three attack scans over
+// the 50 live works (both fighters and 48 objects, their attacks, sides and places changing every
+// field). Beside it, in the same iterations, the same checks and scans over plain host records with
 // the same loads and out-of-line direct calls; after timing, the answers and the jump flags must
 // agree. Goal: within 3 times the plain loop.
 //   BM_ActionChecksField  one field's checks of both fighters
@@ -25,9 +29,11 @@
 #include "game/battle/guard.h"
 #include "game/battle/anime.h"
 #include "game/battle/key_data.h"
+#include "game/battle/movement.h"
 #include "game/battle/rows/action_checks.h"
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/special_checks.h"
+#include "game/chars/char_contract.h"
 #include "game/chars/checks.h"
 #include "game/folders.h"
 #include "game/system/game_info.h"
@@ -105,6 +111,7 @@ struct core_field {
   core_field() {
     f.t.place(brc_sym_AttackMasks);
     f.t.place(brc_sym_NearSlashDistances);
+    f.t.place(brc_sym_ItigekiCommands);  // the no-cancel checks' instant-kill records
     for (auto row : {brc_sym_ExciteChecks, brc_sym_RespectChecks, brc_sym_SpecialChecks}) f.t.place(row);
     f.t.register_fn(kNothing, kCode);
     // Every character's no-cancel check at an address of its own, for the module's table.
@@ -137,6 +144,7 @@ struct core_field {
     c.st(w, CharacterWork::yspeed, in.yspeed);
     c.st(battle_kit::fight::data(s), PlayerData::tension, in.tension);
     c.st(battle_kit::fight::data(s), PlayerData::jumpflags, uint8_t(0xFF));
+    c.st(w, CharacterWork::attackflags, 0u);  // an instant-kill input marks it
     f.keys(s, KEY_UP, in.pressed);
     c.st(w, CharacterWork::direction, uint8_t(s == 0 ? 1 : 0));
     c.st(w, CharacterWork::animeflags, in.airborne ? ANIMEFLAG_TENSION | ANIMEFLAG_TYPE11 : 0u);
@@ -195,6 +203,7 @@ struct core_field {
 
 struct plain_side {
   uint16_t idno;
+  uint8_t side;
   uint8_t direction;
   uint32_t animeflags;
   uint32_t status;
@@ -214,11 +223,15 @@ struct plain_tables {
   std::array<int16_t, 19> near{};
   uint32_t mode = battle_kit::fight::kMode;
   int32_t referee = 2;
+  std::array<uint8_t, 2> kind{};  // the sides' character kinds
 };
 
 // The computer flag, the functions the Core's checks reach, and the characters' checks.
 [[gnu::noinline]] int32_t plain_cpu_flag(const plain_side& s) { return s.cpu != 0 ? s.move : 0; }
-[[gnu::noinline]] int32_t plain_deku(const plain_side&) { return 1; }
+// The dummy test: outside training every fighter moves as it likes (the field is never training).
+[[gnu::noinline]] int32_t plain_deku(const plain_tables& t, const plain_side&) {
+  return (t.mode & GAME_MODE_TRAINING) == 0 ? 1 : 0;
+}
 [[gnu::noinline]] int32_t plain_nothing(const plain_side&) { return 0; }
 
 [[gnu::noinline]] uint32_t plain_button(const plain_side& s, uint32_t word, uint32_t b) { return word & s.keymask[b]; }
@@ -247,6 +260,7 @@ struct plain_field {
     for (uint32_t s = 0; s < 2; ++s) {
       plain_side& p = side[s];
       p.idno = kIds[s];
+      p.side = uint8_t(s);
       p.keymask = kMasks;
       p.nojump = 1;
       p.cpu = 1;
@@ -263,6 +277,7 @@ struct plain_field {
     p.yspeed = in.yspeed;
     p.tension = in.tension;
     p.jumpflags = 0xFF;
+    p.attackflags = 0;
     p.pressed = in.pressed;
     p.direction = uint8_t(s == 0 ? 1 : 0);
     p.animeflags = in.airborne ? ANIMEFLAG_TENSION | ANIMEFLAG_TYPE11 : 0u;
@@ -304,12 +319,31 @@ struct plain_field {
     if (s.nojump != 0) return 0;
     return 1;
   }
+  // Character 2's command-throw input belongs to its EX kind alone; the field plays the plain kind,
+  // so the load of the kind answers it (the motion behind it is not modelled).
+  [[gnu::noinline]] bool throw_input(const plain_side& s) const { return (tables.kind[s.side] & KIND_EX) != 0; }
   [[gnu::noinline]] int32_t command_throw(plain_side& s) {
     if (s.nocommand != 0) return 0;
-    return s.idno == 2 ? plain_nothing(s) : 0;
+    return s.idno == 2 && throw_input(s) ? 2 : 0;
+  }
+  // The instant-kill input: out of the kill mode (the field's), all four buttons at once mark the
+  // super used and take the mode's act, whose act change ends a hover.
+  [[gnu::noinline]] static int32_t itigeki(plain_side& s) {
+    if (s.itigekimode > 1) return 0;
+    if (plain_douji(s, 4) == 0) return 0;
+    if ((s.attackflags & ATTACK_SUPER_TOO_USED) != 0) return 1;
+    s.attackflags |= ATTACK_SUPER_USED;
+    if (s.hitstop == 0) s.jumpflags &= uint8_t(~JUMP_HOVER);
+    return 1;
+  }
+  // Characters 2's and 4's no-cancel checks: on the ground, the instant kill, then 2's missed throw.
+  [[gnu::noinline]] int32_t char_no_cancel(plain_side& s) {
+    if (plain_airborne(s)) return 0;
+    if (itigeki(s) != 0) return 1;
+    return s.idno == 2 && throw_input(s) ? 1 : 0;
   }
   [[gnu::noinline]] int32_t no_cancel(plain_side& s) {
-    if (s.nocommand == 0 && plain_nothing(s) != 0) return 1;
+    if (s.nocommand == 0 && char_no_cancel(s) != 0) return 1;
     if (plain_airborne(s) || plain_button(s, s.pressed, 4) == 0) return 0;
     return 1;
   }
@@ -361,7 +395,7 @@ struct plain_field {
     return 1;
   }
   [[gnu::noinline]] int32_t stand(plain_side& s) {
-    const uint32_t stops = plain_deku(s) != 0 ? 0xF000u : 0x5000u;
+    const uint32_t stops = plain_deku(tables, s) != 0 ? 0xF000u : 0x5000u;
     return (s.held & stops) != 0 ? 0 : 1;
   }
   [[gnu::noinline]] int32_t dash(plain_side& s) {
@@ -381,11 +415,11 @@ struct plain_field {
   [[gnu::noinline]] int32_t back_walk(plain_side& s) {
     const int32_t flag = plain_cpu_flag(s);
     const uint32_t keys = (flag != 0 ? s.held : 0) & 0xFF00;
-    if (plain_deku(s) == 0 || (flag != 0 && flag != 3)) return 0;
+    if (plain_deku(tables, s) == 0 || (flag != 0 && flag != 3)) return 0;
     return (keys & (KEY_BACK | KEY_DOWN)) == KEY_BACK ? 1 : 0;
   }
   [[gnu::noinline]] int32_t sit_back(plain_side& s) {
-    if (plain_deku(s) == 0) return 0;
+    if (plain_deku(tables, s) == 0) return 0;
     return s.idno == 10 ? 1 : 0;
   }
   [[gnu::noinline]] int32_t sit(plain_side& s) { return (s.held & KEY_DOWN) != 0 ? 1 : 0; }
