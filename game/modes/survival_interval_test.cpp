@@ -10,6 +10,9 @@
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/draw/text_kit.h"
+#include "game/effects/rows/bg_routines.h"
+#include "game/effects/rows/super_darken.h"
+#include "game/effects/rows/super_finish.h"
 #include "game/menus/menu_kit.h"
 #include "game/modes/rows/survival_interval.h"
 #include "game/modes/survival.h"
@@ -203,9 +206,15 @@ TEST(SurvivalBossInit, SetsTheBossUpThenTheFightOrTheVsScreen) {
       f.c.st(survival_kit::kSv, SvInfo::boss_due, uint16_t(1));
     }
     f.c.st(brc_sym_userinfo, UserInfo::survival_direct, k.short_cut);
+    f.t.place(brc_sym_BgLayers_ptr);
+    for (auto row : {brc_sym_FinishRibbons, brc_sym_FinishBuffersHeld, brc_sym_DarkenValue, brc_sym_DarkenLines_ptr,
+                     brc_sym_DarkenStreaks_ptr})
+      f.t.place(row);
+    f.t.place(brc_sym_SoundRequest);
+    f.t.place(brc_sym_SoundQueue);
     f.c.st(brc_sym_JobMode, JobState::mode, 37);
     f.c.st_u32(f.t.place(brc_sym_BgmTrack), 7);
-    f.c.st_u32(core_addr(f.c, brc_sym_IOPLockFlag), 1);  // the sound requests are kept: this Core has no driver
+    f.c.st_u32(f.t.place(brc_sym_IOPLockFlag), 1);  // the sound requests are kept: this Core has no driver
     const int16_t opponent = f.c.ld(core_addr(f.c, brc_sym_PlayerCharacterId), PlayerCharacterId::side.at(1));
     ASSERT_EQ(brc_test::trap_what([&] { SvBossInit(f.c); }), "");
     EXPECT_EQ(f.c.ld(brc_sym_JobMode, JobState::mode), k.job);
