@@ -257,7 +257,9 @@ void result_level(Core& c, int32_t counter) {
   const int32_t s = shade(c, kLineLevel, counter >= 150);
   if (s < 0) return;
   dc(c, text_at(kLevel), s, 1, 64, 128);
-  dc(c, clib::G_sprintf_arg1(c, text_at(kNumber), uint32_t(sv_level(c))), s, 2, 466, 128);
+  const uint32_t level = uint32_t(sv_level(c));
+  const uint32_t number = clib::G_sprintf_arg1(c, text_at(kNumber), level);
+  dc(c, number, s, 2, 466, 128);
   if (c.ld(info(c), SvInfo::byte_54) != 0) dc(c, text_at(kAll), s, 2, 534, 128);
 }
 
@@ -314,7 +316,9 @@ void result_disp(Core& c, int32_t flag) {
     guest_frame buf(c, kTextBytes);
     dc(c, text_at(kTotal), s, 1, 64, 428);
     const uint32_t t = uint32_t(c.ld(info(c), SvInfo::time));
-    dc(c, time_text(c, buf.addr(), t, sv_level(c) != 0), s, 2, 384, 428);
+    const bool reached = sv_level(c) != 0;
+    const uint32_t text = time_text(c, buf.addr(), t, reached);
+    dc(c, text, s, 2, 384, 428);
   }
   c.st(w, SvResultWork::counter, menu_pressed_any(c, BUTTON_CIRCLE) ? kEverything : counter + 1);
 }
