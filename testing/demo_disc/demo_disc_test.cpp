@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "game/battle/pool_bases.h"
+#include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/menus/arcade.h"
 #include "game/menus/rows/arcade.h"
+#include "game/records/battle.h"
 #include "game/records/player.h"
 #include "game/runtime/ee_float.h"
 #include "game/runtime/module.h"
@@ -346,24 +349,33 @@ int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t 
 // its first closing field, 20 fields after it ends and one more that starts a fade-out of 20; the
 // field after that fade's end, it hands over to the VS screen (21).
 constexpr int32_t kSelectMain = 14, kProfileInit = 16, kProfileMain = 17, kStgSelInit = 18, kStgSelMain = 19,
-                  kVsScreen = 21;
+                  kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kGameInit = 30, kGameLoad = 31, kGameMain = 32;
 constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, kStageDisplaySteps = 1 + 1 + 96 + 32 + 301 + 32,
                    kClosingHold = 20;
+// The VS screen: its set-up queues its files and hands over at once; its load waits for them; its
+// main job plays its bands (108 fields), its bars (60) and its plates (190), and on the first field
+// of its closing step, the fade's end flag still set from the bands' first field, it hands over to
+// the fight's set-up (30), which queues the fight's files and hands over at once to its load.
+constexpr uint32_t kVsSteps = 108 + 60 + 190;
+// The fields the road's fight runs once the referee lets the fighters fight.
+constexpr uint32_t kFightFields = 60;
+constexpr uint16_t kStandAct = 0;
 
 // The road over the demo as a user runs it: the arcade script from the boot through the title, the
-// select, the profile and the stage display to the VS screen, whose jobs this build's table does not
-// hold yet, so the runs stop on the field that hands over to it. In-process (the loop of
-// host/app/run.h) for the field pad 0's Circle reached the select's choosing step; each job change of
-// the Core log at the field the jobs' timelines give from the one before. Then brc as a subprocess
-// over the same fields reaches the road's jobs in order. Not worked out here: the boot's and the
-// title's field counts (the card reads, the film's cut, the mode menu) and the profile's wait for its
-// file, which follow the disc's read timing; the script presses with a margin around them.
-TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheSelectProfileAndStageDisplayToTheVsScreen) {
+// select, the profile, the stage display and the VS screen into the fight, whose first round the run
+// stops in, kFightFields after the referee lets the fighters fight. In-process (the loop of
+// host/app/run.h) for the field pad 0's Circle reached the select's choosing step and the fight's
+// words; each job change of the Core log at the field the jobs' timelines give from the one before.
+// Then brc as a subprocess over the same fields reaches the road's jobs in order. Not worked out here:
+// the boot's and the title's field counts (the card reads, the film's cut, the mode menu) and the
+// waits of the profile, the VS screen and the fight for their files, which follow the disc's read
+// timing; the script presses with a margin around them.
+TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   setenv("HOME", tmp_.file("home").c_str(), 1);
   const fs::path log = file("arcade.log");
   std::vector<std::string> args = {"brc"};
   for (const std::string& a : demo_args()) args.push_back(a);
-  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "3000", "--log"}) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--log"}) args.push_back(a);
   args.push_back(log.string());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -373,63 +385,123 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheSelectProfileAndStageDisplayToTheVsS
   constexpr uint32_t kCircle = 0x20;
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
+  const uint32_t referee = core_addr(c, brc_sym_RefereeState), battle_time = core_addr(c, brc_sym_BattleTime);
   int64_t decided = -1;  // the field pad 0's Circle reached the select's choosing step
-  uint32_t fields = 0;   // the fields run up to the VS screen's first
+  int64_t fighting = -1;  // the field after which the referee first let the fighters fight
+  int16_t player = 0, opponent = 0;
+  int32_t stage = 0, time_at_start = 0;
+  uint16_t acts_at_start[2] = {0xFFFF, 0xFFFF};
+  int32_t health_at_start[2] = {0, 0};
   for (bool more = true; more;) {
     const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
     const uint32_t field = r->host->field;
     more = run_step(r.get());
     if (decided < 0 && job == kSelectMain && step == 4 && (r->host->pads[0].buttons & kCircle) != 0) decided = field;
-    fields = r->host->field;
-    if (c.ld(job_at, JobState::mode) == kVsScreen) break;
+    const int32_t now = c.ld(job_at, JobState::mode);
+    if (now == kVsScrInit && player == 0) {
+      // What the select and the stage display leave for the fight, before the fight's set-up.
+      const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
+      player = c.ld(ids, PlayerCharacterId::side.at(0));
+      opponent = c.ld(ids, PlayerCharacterId::side.at(1));
+      stage = c.ld_s32(core_addr(c, brc_sym_StageNumber));
+    }
+    if (fighting < 0 && now == kGameMain && c.ld_s32(referee) == REFEREE_FIGHTING) {
+      fighting = r->host->field;
+      time_at_start = c.ld_s32(battle_time);
+      for (uint32_t s = 0; s < 2; ++s) {
+        const uint32_t w = pool_work(player_works(c), s);
+        acts_at_start[s] = c.ld(w, CharacterWork::actno);
+        health_at_start[s] = c.ld(w, CharacterWork::vital);
+      }
+    }
+    if (fighting >= 0 && r->host->field == fighting + kFightFields) break;
   }
+  const int32_t time_at_end = c.ld_s32(battle_time), job_at_end = c.ld(job_at, JobState::mode);
+  const int32_t referee_at_end = c.ld_s32(referee);
   // The arcade's first opponent, drawn by the Core from the demo's availability row: the draw keeps
   // four bits of the random word, so ids 1 to 16; never one of the player's fixed opponents; the stage
   // display leaves a stage of 1 or more for the fight.
-  const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
-  const int16_t player = c.ld(ids, PlayerCharacterId::side.at(0)), opponent = c.ld(ids, PlayerCharacterId::side.at(1));
   EXPECT_GE(player, 1);
   EXPECT_GE(opponent, 1);
   EXPECT_LE(opponent, 16);
   for (uint32_t n = 0; n < FixedOpponents::stages && player >= 1; ++n)
     EXPECT_NE(opponent, c.ld(brc_sym_FixedOpponents, FixedOpponents::opponent.at(uint32_t(player) * FixedOpponents::stages + n)))
         << "stage index " << n;
-  EXPECT_GE(c.ld_s32(core_addr(c, brc_sym_StageNumber)), 1);
+  EXPECT_GE(stage, 1);
   const uint32_t n_out = fade_fields(c, 20, false), n_in = fade_fields(c, 20, true);
   EXPECT_EQ(run_end(r.get()), 0);
   const std::string core_log = brc_test::read_text(log);
   const std::vector<job_change> changes = job_changes(core_log);
-  ASSERT_GE(decided, 0) << "pad 0's Circle never reached the select's choosing step:\n" << tail(core_log, 40);
+  const std::string why = tail(core_log, 40);
+  ASSERT_GE(decided, 0) << "pad 0's Circle never reached the select's choosing step:\n" << why;
+  ASSERT_GE(fighting, 0) << "the fight's round never began:\n" << why;
 
   const int64_t to_profile = change_at(changes, kSelectMain, kProfileInit);
   const int64_t profile_main = change_at(changes, kProfileInit, kProfileMain);
   const int64_t to_stage = change_at(changes, kProfileMain, kStgSelInit);
   const int64_t stage_main = change_at(changes, kStgSelInit, kStgSelMain);
-  const int64_t to_vs = change_at(changes, kStgSelMain, kVsScreen);
-  const std::string why = tail(core_log, 40);
+  const int64_t to_vs = change_at(changes, kStgSelMain, kVsScrInit);
+  const int64_t vs_load = change_at(changes, kVsScrInit, kVsScrLoad);
+  const int64_t vs_main = change_at(changes, kVsScrLoad, kVsScrMain);
+  const int64_t to_fight = change_at(changes, kVsScrMain, kGameInit);
+  const int64_t fight_load = change_at(changes, kGameInit, kGameLoad);
+  const int64_t fight_main = change_at(changes, kGameLoad, kGameMain);
   EXPECT_EQ(to_profile, decided + 1 + kFlash + kSlideOut + n_out + 1) << why;
   ASSERT_GE(profile_main, 0) << why;
   EXPECT_EQ(to_stage, profile_main + kProfileFields) << why;
   EXPECT_EQ(stage_main, to_stage + 1) << why;
   EXPECT_EQ(to_vs, stage_main + kStageDisplaySteps + n_in + kClosingHold + n_out + 1) << why;
-  EXPECT_EQ(int64_t(fields), to_vs + 1) << "the run stopped on the hand-over's field";
+  EXPECT_EQ(vs_load, to_vs + 1) << why;
+  ASSERT_GT(vs_main, vs_load) << why;
+  EXPECT_EQ(to_fight, vs_main + kVsSteps + 1) << why;
+  EXPECT_EQ(fight_load, to_fight + 1) << why;
+  ASSERT_GT(fight_main, fight_load) << why;
+  EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [&](const job_change& j) { return j.field > uint32_t(to_vs); }), 5)
+      << "no job change in the fight's first round:\n" << why;
+  EXPECT_FALSE(has(core_log, "TRAP")) << why;
 
-  // brc over the same fields: each job reached on its second field as current job, all of them
-  // reached, so the run ends there.
-  const fs::path brc_log = file("brc_arcade.log");
-  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", "TitleMain,SelectMain,ProfileMain,StgSelMain",
-                         "--fields", std::to_string(fields), "--log", brc_log.string()});
-  ASSERT_EQ(o.code, 0) << report(o, brc_log);
+  // The round under way: when the referee lets them fight, both fighters stand at the full health
+  // the executable gives; from then on the round's time counts down a field at a time.
+  for (uint32_t s = 0; s < 2; ++s) {
+    EXPECT_EQ(acts_at_start[s], kStandAct) << "side " << s;
+    EXPECT_EQ(health_at_start[s], demo_disc::kFullHealth) << "side " << s;
+  }
+  EXPECT_GT(time_at_start, int32_t(kFightFields));
+  EXPECT_EQ(time_at_end, time_at_start - int32_t(kFightFields));
+  EXPECT_EQ(job_at_end, kGameMain);
+  EXPECT_EQ(referee_at_end, REFEREE_FIGHTING);
+}
+
+// brc runs the same road as a user would with --until naming its jobs: each job is reached on its
+// second field as current job (the Core log gives the field of each change), in order, and once the
+// fight's main job is reached the run ends there, having run no further.
+TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
+  const fs::path log = file("brc_arcade.log");
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until",
+                         "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain", "--fields", "4000",
+                         "--log", log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, log);
+  const std::string core_log = brc_test::read_text(log);
+  const std::vector<job_change> changes = job_changes(core_log);
+  const int64_t to_profile = change_at(changes, kSelectMain, kProfileInit);
   const int64_t to_title = [&] {
     int64_t last = -1;  // the title after the cut film
     for (const job_change& j : changes)
       if (j.to == 8 && j.field < to_profile) last = j.field;
     return last;
   }();
-  const int64_t to_select = change_at(changes, 13, kSelectMain);
+  const int64_t fight_main = change_at(changes, kGameLoad, kGameMain);
   for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
-           {"TitleMain", to_title}, {"SelectMain", to_select}, {"ProfileMain", profile_main}, {"StgSelMain", stage_main}})
+           {"TitleMain", to_title},
+           {"SelectMain", change_at(changes, 13, kSelectMain)},
+           {"ProfileMain", change_at(changes, kProfileInit, kProfileMain)},
+           {"StgSelMain", change_at(changes, kStgSelInit, kStgSelMain)},
+           {"VsScrMain", change_at(changes, kVsScrLoad, kVsScrMain)},
+           {"GameMain", fight_main}}) {
+    ASSERT_GE(at, 0) << name << " never current:\n" << tail(core_log, 40);
     EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(at + 2) + ": reached " + name + "\n")) << name << ":\n" << o.err;
+  }
+  EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(fight_main + 2) + " ")) << tail(core_log, 5);
 }
 
 }  // namespace demo_disc_test
