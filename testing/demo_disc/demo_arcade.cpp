@@ -1,12 +1,61 @@
 // The demo disc's arcade fight past the stage display (demo_arcade.h).
 #include "testing/demo_disc/demo_arcade.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "game/battle/cpu.h"
+#include "game/battle/rows/cpu.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/modes/modes_kit.h"
 #include "host/common/le.h"
 #include "testing/core_kit.h"
 
 namespace demo_disc {
+
+namespace {
+
+// The computer's tables in the maker's block: the one entry of a think table, then its end (a weight
+// of 0), each naming its action by the address given it here.
+void think_tables(brc_test::boot_image& img) {
+  for (const brc_test::row_both& r : brc_test::rows_both())
+    for (const uint32_t a : {r.kr, r.jp})
+      if (a != CORE_ADDR_UNBOUND && a < kCpuEnd && a + r.size > kCpuAt)
+        throw std::runtime_error(std::string("demo_disc: the row ") + r.name + " lies in the computer's block");
+  uint32_t code = kCpuAt;
+  const auto place = [&img, &code](const char* name) {
+    if (img.names(name)) throw std::runtime_error(std::string("demo_disc: ") + name + " is named twice");
+    img.function(name, code);
+    code += 0x10;
+    return code - 0x10;
+  };
+  const uint32_t ground_action = place(kGroundAction), air_action = place(kAirAction);
+  const auto table = [](uint32_t action) {
+    brc_test::bytes t(2 * CpuThinkEntry::bytes, 0);
+    le_put_u16(&t[CpuThinkEntry::weight.off], 1);
+    le_put_u32(&t[CpuThinkEntry::action.off], action);
+    return t;
+  };
+  img.data("", kGroundThink, table(ground_action));
+  img.data("", kAirThink, table(air_action));
+  // Every character's directory word names the one table of its stance.
+  brc_test::bytes ground(brc_test::row_named("CpuThinkGround").size, 0), air(brc_test::row_named("CpuThinkAir").size, 0);
+  for (std::size_t k = 0; k + 4 <= ground.size(); k += 4) le_put_u32(&ground[k], kGroundThink);
+  for (std::size_t k = 0; k + 4 <= air.size(); k += 4) le_put_u32(&air[k], kAirThink);
+  img.data("", brc_test::row_addr(brc_sym_CpuThinkGround), ground);
+  img.data("", brc_test::row_addr(brc_sym_CpuThinkAir), air);
+  // The level's base and pace by difficulty; the guard chance's rows (a base of 0 and a divisor of 1:
+  // the computer guards only once its first adjuster is full, on one draw in 256).
+  brc_test::bytes base(std::size(kLevelBase)), pace(std::size(kLevelBase), kLevelPace);
+  for (std::size_t d = 0; d < base.size(); ++d) base[d] = kLevelBase[d];
+  img.data("", brc_test::row_addr(brc_sym_CpuLevelBase), base);
+  img.data("", brc_test::row_addr(brc_sym_CpuLevelPace), pace);
+  brc_test::bytes guard(CPU_GUARD_ROWS * CpuGuardRow::bytes, 0);
+  for (uint32_t row = 0; row < CPU_GUARD_ROWS; ++row) guard[row * CpuGuardRow::bytes + CpuGuardRow::divisor.off] = 1;
+  img.data("", brc_test::row_addr(brc_sym_CpuGuardTable), guard);
+}
+
+}  // namespace
 
 void arcade_fight(screen_kit::screen_disc& d) {
   modes_kit::vs_disc(d);
@@ -15,6 +64,7 @@ void arcade_fight(screen_kit::screen_disc& d) {
     brc_test::bytes times(4 * std::size(kRoundTimes), 0);
     for (std::size_t k = 0; k < std::size(kRoundTimes); ++k) le_put_u32(&times[4 * k], uint32_t(kRoundTimes[k]));
     img.data("", brc_test::row_addr(brc_sym_TimeLimits), times);
+    think_tables(img);
   });
 }
 

@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/battle/cpu.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/round.h"
+#include "game/battle/rows/acts.h"
 #include "game/battle/rows/round.h"
 #include "game/menus/arcade.h"
 #include "game/menus/rows/arcade.h"
@@ -39,6 +41,7 @@
 #include "host/storage/release.h"
 #include "host/storage/save.h"
 #include "testing/capture.h"
+#include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -359,7 +362,7 @@ constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, k
 constexpr uint32_t kVsSteps = 108 + 60 + 190;
 // The fields the road's fight runs once the referee lets the fighters fight.
 constexpr uint32_t kFightFields = 60;
-constexpr uint16_t kStandAct = 0;
+constexpr uint16_t kStandAct = 0, kForwardWalkAct = 5;
 
 // The road over the demo as a user runs it: the arcade script from the boot through the title, the
 // select, the profile, the stage display and the VS screen into the fight, whose first round the run
@@ -392,6 +395,13 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   int32_t stage = 0, time_at_start = 0;
   uint16_t acts_at_start[2] = {0xFFFF, 0xFFFF};
   int32_t health_at_start[2] = {0, 0};
+  struct cpu_field {  // side 2's computer state after a fighting field
+    uint32_t action;
+    int32_t move;
+    uint32_t think;
+    uint8_t counter, limit;
+  };
+  std::vector<cpu_field> cpu_fields;
   for (bool more = true; more;) {
     const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
     const uint32_t field = r->host->field;
@@ -414,10 +424,24 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
         health_at_start[s] = c.ld(w, CharacterWork::vital);
       }
     }
+    if (fighting >= 0) {
+      const uint32_t cpu = CpuStates::side.at(1).in(core_addr(c, brc_sym_CpuState));
+      cpu_fields.push_back({c.ld(cpu, CpuState::action), c.ld(cpu, CpuState::move), c.ld(cpu, CpuState::think),
+                            c.ld(cpu, CpuState::counter), c.ld(cpu, CpuState::limit)});
+    }
     if (fighting >= 0 && r->host->field == fighting + kFightFields) break;
   }
   const int32_t time_at_end = c.ld_s32(battle_time), job_at_end = c.ld(job_at, JobState::mode);
   const int32_t referee_at_end = c.ld_s32(referee);
+  // What the sides do at the end: pad 1 left alone, side 2 the computer's.
+  uint8_t cpu_byte[2];
+  uint16_t act[2];
+  for (uint32_t s = 0; s < 2; ++s) {
+    const uint32_t w = pool_work(player_works(c), s);
+    cpu_byte[s] = c.ld(c.ld(w, CharacterWork::player), PlayerData::cpu);
+    act[s] = c.ld(w, CharacterWork::actno);
+  }
+  const uint32_t forward = r->host->functions.address_of(demo_disc::kGroundAction);
   // The arcade's first opponent, drawn by the Core from the demo's availability row: the draw keeps
   // four bits of the random word, so ids 1 to 16; never one of the player's fixed opponents; the stage
   // display leaves a stage of 1 or more for the fight.
@@ -470,6 +494,38 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   EXPECT_EQ(time_at_end, time_at_start - int32_t(kFightFields));
   EXPECT_EQ(job_at_end, kGameMain);
   EXPECT_EQ(referee_at_end, REFEREE_FIGHTING);
+
+  // The arcade's opponent is the computer's (running), pad 1's side a player's. With its one ground
+  // choice the computer walks forward, deciding again each time the walk's fixed limit of 3 fields
+  // runs out: after each fighting field its action is the walk with 1, 2 or 3 fields counted, or none
+  // on the field the limit ran out (the counter and the limit left at 0 and 255), in that cycle; its
+  // move command forward throughout and its think position the ground table's entry once chosen. So
+  // side 2 is in its forward walk, while side 1, never pressed, stands. No fallback of the
+  // computer's rules for data out of range was taken.
+  EXPECT_EQ(cpu_byte[0], 0u);
+  EXPECT_EQ(cpu_byte[1], 2u);
+  ASSERT_NE(forward, 0u);
+  ASSERT_EQ(cpu_fields.size(), kFightFields + 1);
+  const auto phase = [&](const cpu_field& f) {
+    if (f.action == forward && f.limit == 3 && f.counter >= 1 && f.counter <= 3) return int32_t(f.counter);
+    if (f.action == 0 && f.limit == 255 && f.counter == 0) return 0;
+    return -1;
+  };
+  for (std::size_t n = 1; n < cpu_fields.size(); ++n) {
+    const int32_t was = phase(cpu_fields[n - 1]), now = phase(cpu_fields[n]);
+    ASSERT_GE(now, 0) << "fighting field " << n << ": action 0x" << std::hex << cpu_fields[n].action << std::dec
+                      << ", counter " << int(cpu_fields[n].counter) << ", limit " << int(cpu_fields[n].limit);
+    if (was >= 0) {
+      EXPECT_EQ(now, (was + 1) % 4) << "fighting field " << n;
+    }
+    EXPECT_EQ(cpu_fields[n].move, CPU_MOVE_FORWARD) << "fighting field " << n;
+    if (now > 0) {
+      EXPECT_EQ(cpu_fields[n].think, demo_disc::kGroundThink) << "fighting field " << n;
+    }
+  }
+  EXPECT_EQ(act[0], kStandAct);
+  EXPECT_EQ(act[1], kForwardWalkAct);
+  EXPECT_FALSE(has(core_log, "cpu: ")) << why;
 }
 
 // brc runs the same road as a user would with --until naming its jobs: each job is reached on its
