@@ -9,6 +9,8 @@
 #include "game/battle/rows/round_flow.h"
 #include "game/modes/modes_kit.h"
 #include "host/common/le.h"
+#include "host/core/pad.h"
+#include "host/play/script.h"
 #include "testing/core_kit.h"
 
 namespace demo_disc {
@@ -67,5 +69,17 @@ void arcade_fight(screen_kit::screen_disc& d) {
     think_tables(img);
   });
 }
+
+const char* arcade_script() { return BRC_DEMO_ARCADE_SCRIPT; }
+
+arcade_host::~arcade_host() { bcs_free(script_); }
+
+int arcade_host::open(const std::filesystem::path& folder, char* msg, std::size_t msg_size, FILE* log) {
+  script_ = bcs_load(arcade_script(), msg, msg_size);
+  if (!script_) return -1;
+  return demo_host::open(folder, msg, msg_size, log);
+}
+
+void arcade_host::input(pad_state pads[2]) { bcs_play_to(script_, uint64_t(host.vblank) + 1, &pads[0], &pads[1]); }
 
 }  // namespace demo_disc

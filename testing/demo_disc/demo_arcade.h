@@ -5,9 +5,16 @@
 // fight with the round's time running and the computer playing side 2 by the Core's own rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 
+#include "testing/demo_disc/demo_disc.h"
 #include "testing/screen_kit.h"
+
+struct bcs_script;
+struct pad_state;
 
 namespace demo_disc {
 
@@ -29,5 +36,25 @@ inline constexpr uint8_t kLevelPace = 10;
 
 // The VS screen's files and the computer's tables on the demo's disc being made.
 void arcade_fight(screen_kit::screen_disc& d);
+
+// testing/demo_disc/arcade.bcs, the arcade road's script.
+const char* arcade_script();
+
+// A demo host whose pads play the arcade script as `brc --script` plays it: before each field, the
+// script's frames up to one more than the host's vblank count into both pads (pad 2 never pressed).
+// The same fields from the boot give the same State Hashes as brc's run of the road.
+class arcade_host : public demo_host {
+ public:
+  arcade_host() = default;
+  ~arcade_host();
+
+  // The demo host over `folder` and the script loaded: 0, or -1 with the reason in msg.
+  int open(const std::filesystem::path& folder, char* msg, std::size_t msg_size, FILE* log = nullptr);
+  // The pads of the next field.
+  void input(pad_state pads[2]);
+
+ private:
+  bcs_script* script_ = nullptr;
+};
 
 }  // namespace demo_disc

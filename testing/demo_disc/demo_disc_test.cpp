@@ -560,4 +560,67 @@ TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
   EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(fight_main + 2) + " ")) << tail(core_log, 5);
 }
 
+// The fields a run of the whole road takes: into the fight's first round, past the round's start.
+constexpr uint32_t kRoadFields = 2200;
+
+// The road recorded from the boot as the user runs it, --until naming its jobs, so that the recording
+// ends where the fight's main job is reached: it plays back with every State Hash check agreeing, and
+// the played run's hash log is the recording run's byte for byte.
+TEST_F(DemoDisc, TheRecordedArcadeRoadPlaysBackAsRecorded) {
+  const std::string replay = file("arcade.brcreplay").string();
+  const outcome recorded = brc({"--script", BRC_ARCADE_SCRIPT, "--until",
+                                "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain", "--fields",
+                                std::to_string(kRoadFields), "--hash-log", file("rec.hash").string(), "--record", replay,
+                                "--log", file("rec.log").string()});
+  ASSERT_EQ(recorded.code, 0) << report(recorded, file("rec.log"));
+  const int64_t fight_main = change_at(job_changes(brc_test::read_text(file("rec.log"))), kGameLoad, kGameMain);
+  ASSERT_GE(fight_main, 0) << report(recorded, file("rec.log"));
+  const std::string fields = std::to_string(fight_main + 2);
+  EXPECT_TRUE(has(recorded.err, "brc: wrote " + replay + ": " + fields + " fields from the boot\n")) << recorded.err;
+  const std::string played_cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " +
+                                 quote(BRC_GAME_PROGRAM) + " --no-render --data-dir " + quote(demo() / "data") +
+                                 " --elf " + quote(demo() / "boot.elf") + " --play " + quote(replay) +
+                                 " --hash-log again.hash --log play.log >out.txt 2>err.txt";
+  outcome played;
+  played.code = brc_test::run(played_cmd).code;
+  played.err = brc_test::read_text(file("err.txt"));
+  ASSERT_EQ(played.code, 0) << report(played, file("play.log"));
+  EXPECT_TRUE(has(played.err, "brc: " + replay + ": " + fields + " of its " + fields +
+                                  " fields played as recorded, every State Hash checked agrees\n"))
+      << played.err;
+  const std::string hashes = brc_test::read_text(file("rec.hash"));
+  EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), fight_main + 3) << "after the boot and after every field";
+  EXPECT_TRUE(brc_test::read_text(file("again.hash")) == hashes) << "the played run's hash log is the recording's";
+}
+
+// The arcade host (brc-game-runs' arcade-road row) runs the road as brc --script does: the same State
+// Hash after the boot and after every field as brc's hash log gives, through the screens into the
+// fight against the computer.
+TEST_F(DemoDisc, TheArcadeHostRunsTheRoadAsBrcDoes) {
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--fields", std::to_string(kRoadFields), "--hash-log",
+                         file("brc.hash").string(), "--log", file("brc.log").string()});
+  ASSERT_EQ(o.code, 0) << report(o, file("brc.log"));
+  std::vector<std::string> from_brc;  // "f000000 <State Hash>" per line
+  std::istringstream in(brc_test::read_text(file("brc.hash")));
+  for (std::string line; std::getline(in, line);) from_brc.push_back(line.substr(0, 24));
+  ASSERT_EQ(from_brc.size(), kRoadFields + 1);
+
+  demo_disc::arcade_host h;
+  char msg[512] = "";
+  ASSERT_EQ(h.open(demo(), msg, sizeof msg), 0) << msg;
+  ASSERT_EQ(core_host_boot(&h.host, msg, sizeof msg), 0) << msg;
+  const auto line = [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, "f%06u %016llx", h.host.field, static_cast<unsigned long long>(core_hash(&h.host)));
+    return std::string(text);
+  };
+  ASSERT_EQ(line(), from_brc[0]) << "after the boot";
+  for (uint32_t f = 1; f <= kRoadFields; ++f) {
+    h.input(h.host.pads);
+    ASSERT_EQ(core_host_field(&h.host, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(line(), from_brc[f]) << "the first field whose state differs";
+  }
+  EXPECT_EQ(core_host_job_mode(&h.host), uint32_t(kGameMain)) << "in the fight";
+}
+
 }  // namespace demo_disc_test

@@ -27,6 +27,7 @@
 #include "host/core/core_state.h"
 #include "host/core/pad.h"
 #include "host/storage/fs.h"
+#include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -107,6 +108,20 @@ std::unique_ptr<run_host> open_demo(const std::filesystem::path& iso, char* msg,
   return run;
 }
 
+// The demo disc's arcade road as `brc --script testing/demo_disc/arcade.bcs` runs it, made beside the
+// disc's path.
+std::unique_ptr<run_host> open_arcade(const std::filesystem::path& iso, char* msg, std::size_t msg_size) {
+  const std::filesystem::path folder = iso.parent_path() / "demo";
+  std::string why;
+  if (demo_disc::make(folder, &why) != 0) {
+    std::snprintf(msg, msg_size, "%s", why.c_str());
+    return nullptr;
+  }
+  auto run = std::make_unique<kit_host<demo_disc::arcade_host>>();
+  if (run->kit.open(folder, msg, msg_size) != 0) return nullptr;
+  return run;
+}
+
 const game_run kRuns[] = {
     {"title", "the boot through the start-up jobs and the first title into the opening (idle), both cards formatted and empty",
      open_title, 4, 40},
@@ -118,6 +133,8 @@ const game_run kRuns[] = {
      open_road<road_kit::vs_road>, 32, 405},
     {"demo-boot", "the demo disc: the boot with the auto-load of card 1's system save, the first title into the opening film",
      open_demo, 5, 212},
+    {"arcade-road", "the demo disc's arcade road by its script: the title, the select, the profile, the stage display, the VS screen, into the fight's first round against the computer",
+     open_arcade, 32, 2200},
 };
 
 // "f<field> <State Hash>" and then each region's name and hash.
