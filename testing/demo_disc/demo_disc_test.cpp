@@ -369,7 +369,7 @@ constexpr uint16_t kStandAct = 0, kForwardWalkAct = 5;
 // stops in, kFightFields after the referee lets the fighters fight. In-process (the loop of
 // host/app/run.h) for the field pad 0's Circle reached the select's choosing step and the fight's
 // words; each job change of the Core log at the field the jobs' timelines give from the one before.
-// Then brc as a subprocess over the same fields reaches the road's jobs in order. Not worked out here:
+// Not worked out here:
 // the boot's and the title's field counts (the card reads, the film's cut, the mode menu) and the
 // waits of the profile, the VS screen and the fight for their files, which follow the disc's read
 // timing; the script presses with a margin around them.
