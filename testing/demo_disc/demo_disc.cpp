@@ -23,6 +23,7 @@
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
 #include "testing/core_kit.h"
+#include "testing/demo_disc/demo_chars.h"
 #include "testing/program_kit.h"
 
 namespace demo_disc {
@@ -66,7 +67,7 @@ std::map<std::string, uint32_t, std::less<>> name_the_rest(brc_test::boot_image&
 
 // The fight's tables of functions, each naming the registered function the Core runs there (at the
 // address name_the_rest gave it). For each character whose module gives the act directory a word:
-// its ActionTable with the engine's common acts and the character's own known acts at their
+// its ActionTable with the engine's common acts, the stand punch and the character's own known acts at their
 // numbers, its standing act at every other number (the table as long as its row, or its highest
 // act); its special, excite and respect checks in the executable's check tables, by id. The stage
 // objects' act tables: the common effects' act, which plays its animation and deletes the object.
@@ -93,6 +94,7 @@ void fight_tables(brc_test::boot_image& img, const std::map<std::string, uint32_
     const std::string_view row = tables[id];
     std::vector<std::pair<uint16_t, uint32_t>> acts;
     for (const auto& [act, def] : battle_kit::fight::common_acts()) acts.emplace_back(act, addr(def.name));
+    acts.emplace_back(attack_act().first, addr(attack_act().second));
     for (const core_act_table& t : brc_game_lists_gathered().act_tables)
       if (row == t.row)
         for (const core_act& a : t.acts) acts.emplace_back(a.act, addr(name_of(a.fn)));
@@ -230,6 +232,7 @@ int write_save(const fs::path& folder, const brc_test::game_archive& archive, st
 void disc(screen_kit::screen_disc& d) {
   opening_kit::film_disc(d);
   road_kit::title_road::files(d);
+  chars(d);
   d.add_file(PROFILE_FILE, profile_file());
   d.add_file(STGSEL_FILE, screen_kit::screen_file(kStageDisplaySets, 4, 4, 0x60));
   for (const demo_job& j : kJobs)

@@ -11,6 +11,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/pool_bases.h"
+#include "game/battle/results.h"
 #include "game/folders.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
@@ -30,6 +31,7 @@
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
 #include "testing/core_kit.h"
+#include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -189,6 +191,87 @@ TEST_F(DemoFight, BothFightersStandAtFullHealthAndWalkOnTheirPresses) {
   for (uint32_t n = 0; n < 300; ++n) ASSERT_TRUE(field());
   for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(c().ld(player(s), CharacterWork::vital), demo_disc::kFullHealth) << "side " << s;
   EXPECT_EQ(core_host_job_mode(&h_.host), uint32_t(JOB_GAME_MAIN));
+}
+
+// The demo's attack, worked out from its data: the damage 30 its attack frame gives, the guard
+// balance neutral (256), the attacker's attack power 0 and the defender's defence 64: (0 + 16) x
+// (64 + 256) / 16 = 320, by the guts factor 224 of every health class: 320 x 224 / 256 = 280, so
+// 30 x 280 / 256 = 32 (truncated) a hit. Hit level 1: 11 fields of hit stop on both sides, which the
+// field's timers take down by 2 at its end; the standing reaction to a low contact at level 1.
+constexpr int16_t kHitDamage = 32;
+constexpr uint8_t kHitStopAtFieldEnd = 11 - 2;
+constexpr uint16_t kLowHitReactionLevel1 = 41;
+constexpr uint16_t kFinishingKnockDown = 0x31;
+constexpr uint32_t kSquare = 0x80;
+// The press's field, then the start-up frame's 3 fields; the attack frame starts in the 4th field
+// after the press and the collision passes at its end record the hit, which the defender's check
+// turns into damage in the next field.
+constexpr uint32_t kPressToDamage = 1 + demo_disc::kAttackStartup;
+
+uint32_t distance_px(Core& c, uint32_t a, uint32_t b) {
+  const int32_t d = c.ld(b, CharacterWork::posx) - c.ld(a, CharacterWork::posx);
+  return uint32_t(d < 0 ? -d : d) / 100;
+}
+
+// Out of the attack box's reach the press misses; walked in, the press hits side 1 for the worked-out
+// damage in the field worked out, starts its reaction act and both sides' hit stop.
+TEST_F(DemoFight, APressInReachHitsForTheWorkedOutDamage) {
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
+  ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  // The attack box reaches from 20 to 80 pixels in front and the hurt box is 20 pixels either side
+  // of a fighter, so a fighter 100 pixels away or more is out of reach.
+  const int32_t x0 = c().ld(player(0), CharacterWork::posx);
+  c().st(player(1), CharacterWork::posx, x0 + 13000);
+  ASSERT_TRUE(field(kSquare));
+  EXPECT_EQ(c().ld(player(0), CharacterWork::actno), demo_disc::kAttackAct);
+  for (uint32_t n = 0; n < 20; ++n) ASSERT_TRUE(field());
+  EXPECT_EQ(c().ld(player(0), CharacterWork::actno), kStandAct) << "the attack ends in standing";
+  EXPECT_EQ(c().ld(player(1), CharacterWork::vital), demo_disc::kFullHealth) << "a miss out of reach";
+  // Walked in by pad 0 to within reach.
+  for (uint32_t n = 0; n < 12; ++n) ASSERT_TRUE(field(kRight));
+  ASSERT_TRUE(field());
+  const uint32_t d = distance_px(c(), player(0), player(1));
+  ASSERT_GT(d, 0u);
+  ASSERT_LT(d, 100u) << "the walk did not bring side 0 within reach";
+  ASSERT_TRUE(field(kSquare));
+  for (uint32_t n = 1; n < kPressToDamage; ++n) {
+    ASSERT_TRUE(field());
+    ASSERT_EQ(c().ld(player(1), CharacterWork::vital), demo_disc::kFullHealth) << "field " << n << " after the press";
+  }
+  ASSERT_TRUE(field());
+  EXPECT_EQ(c().ld(player(1), CharacterWork::vital), demo_disc::kFullHealth - kHitDamage);
+  EXPECT_EQ(c().ld(player(0), CharacterWork::vital), demo_disc::kFullHealth);
+  EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kLowHitReactionLevel1);
+  EXPECT_EQ(c().ld(player(0), CharacterWork::hitstop), kHitStopAtFieldEnd);
+  EXPECT_EQ(c().ld(player(1), CharacterWork::hitstop), kHitStopAtFieldEnd);
+}
+
+// Pressed again whenever side 0 stands clear of hit stop, the attack takes side 1's health down by
+// the same damage a hit (every guts factor alike) to 0 at the 14th hit (420 = 13 x 32 + 4, and at 4
+// health below a sixth of the full health no blow is softened): side 1 falls in the finishing
+// knock-down and the round is decided for side 0, whose health is whole.
+TEST_F(DemoFight, RepeatedHitsTakeTheHealthToZeroAndDecideTheRound) {
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
+  ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  c().st(player(1), CharacterWork::posx, c().ld(player(0), CharacterWork::posx) + 6000);
+  std::vector<int16_t> healths;
+  int16_t last = demo_disc::kFullHealth;
+  for (uint32_t n = 0; n < 600 && last > 0; ++n) {
+    const bool ready = c().ld(player(0), CharacterWork::actno) == kStandAct && c().ld(player(0), CharacterWork::hitstop) == 0;
+    ASSERT_TRUE(field(ready && n % 2 == 0 ? kSquare : 0));
+    const int16_t v = c().ld(player(1), CharacterWork::vital);
+    if (v != last) healths.push_back(last = v);
+  }
+  std::vector<int16_t> expected;
+  for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) expected.push_back(h);
+  expected.push_back(0);
+  ASSERT_EQ(expected.size(), 14u);
+  EXPECT_EQ(healths, expected);
+  EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kFinishingKnockDown);
+  EXPECT_EQ(c().ld(player(0), CharacterWork::vital), demo_disc::kFullHealth);
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_ResultFlag)), RESULT_DECIDED | RESULT_SIDE0_WON);
 }
 
 }  // namespace demo_fight_test

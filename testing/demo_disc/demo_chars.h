@@ -1,0 +1,57 @@
+// Tests only: the demo disc's characters, so a fight on it is fought by the Core's own rules. Every
+// character's object file (both colour files) holds one sub-file: a play-data block (walk speeds, the
+// defence, the guts row, a faint limit), a looping one-frame animation for every animation number,
+// and one normal attack (the standing punch: kAttackAnime, a start-up frame, an attack frame whose
+// commands give its damage and hit level and no faint, a recovery frame, then it stops); two
+// pictures' boxes: the standing one (a hurt box) and the attack's (a hurt box and the attack box in
+// front). The executable gets what the fight reads for a hit: the frame-command table naming the
+// attack's handlers, the object id lists, the attack masks (the standing punch alone), the normal
+// attacks' animations, the guts, guard-balance, hit-stop, hit-reaction and hit-back tables.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "testing/screen_kit.h"
+
+namespace demo_disc {
+
+// The act a punch starts from standing (the Core's stand punch, CmnAct_StandPunch), which the act
+// tables name; the animation every normal attack plays.
+inline constexpr uint16_t kAttackAct = 24;
+inline constexpr int16_t kAttackAnime = 24;
+// The attack's frames (fields): start-up, the attack box's, recovery.
+inline constexpr uint8_t kAttackStartup = 3, kAttackActive = 3, kAttackRecovery = 4;
+// The attack's damage and hit level, given by its attack frame's commands.
+inline constexpr uint16_t kAttackDamage = 30;
+inline constexpr int16_t kAttackLevel = 1;
+// The attack's flags: without hit presentation (no spark, sound, voice or medal: bit 6, which also
+// makes it an attack on players only) and reaching a player whatever its state (bit 31), so a
+// staggering defender is hit again.
+inline constexpr uint32_t kAttackFlags = 0x80000040;
+// The boxes, in pixels as authored facing left (the work's position at x 0, the floor at y 0): the
+// hurt box around the work, the attack box in front of it.
+inline constexpr int16_t kHurtX = -20, kHurtY = -100;
+inline constexpr uint16_t kHurtWidth = 40, kHurtHeight = 100;
+inline constexpr int16_t kAttackX = -80, kAttackY = -80;
+inline constexpr uint16_t kAttackWidth = 60, kAttackHeight = 20;
+// The play data: walk speeds (world units a field), the defence, the guts row, the faint limit.
+inline constexpr int16_t kWalkForward = 400, kWalkBack = 300, kDefence = 64, kGutsRow = 0, kFaintLimit = 100;
+// The executable's tables: every guts factor (256ths) and guard-balance factor, the hit stop and
+// counter-hit stop by hit level, the hit reactions (standing hit high, standing hit low, crouching,
+// in the air) by hit level, the hit-back by hit level (none, so a standing defender stays in reach).
+inline constexpr uint8_t kGuts = 224;
+inline constexpr int16_t kGuardBalance = 256;
+inline constexpr int8_t kHitStop[4] = {8, 11, 14, 17};
+inline constexpr int8_t kCounterHitStop[4] = {12, 15, 18, 21};
+inline constexpr uint16_t kHitReacts[4][4] = {{37, 38, 39, 39}, {40, 41, 42, 42}, {43, 44, 45, 45}, {46, 46, 47, 47}};
+
+// The acts the act tables name beside the common ones: the stand punch at kAttackAct.
+std::pair<uint16_t, std::string_view> attack_act();
+
+// Each character's object files and the executable's tables above. Called before the executable's
+// other extensions: it names the frame-command handlers at its own code addresses.
+void chars(screen_kit::screen_disc& d);
+
+}  // namespace demo_disc
