@@ -1,9 +1,12 @@
 // The demo disc's characters (demo_chars.h).
 #include "testing/demo_disc/demo_chars.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/battle/anime.h"
+#include "game/battle/fight_commands.h"
 #include "game/battle/fight_files.h"
 #include "game/draw/cells.h"
 #include "game/draw/play_param.h"
@@ -15,25 +18,29 @@ namespace demo_disc {
 
 namespace {
 
-// Where the frame-command handlers are named and the id lists lie: past the maker's code block.
-constexpr uint32_t kCharsCodeAt = 0x160000;
-constexpr uint32_t kIdListsAt = 0x161000;
+// Where the object id lists lie: past the maker's code block.
+constexpr uint32_t kIdListsAt = 0x160000;
+constexpr int32_t kAfterFightIdno = 127;
 
 constexpr uint32_t kAnimations = 256;  // every animation number an act of the Core asks for
 constexpr uint8_t kPlayDataType = 4;   // walks of its own; a 256-byte block
 constexpr uint32_t kPlayDataBytes = 256;
 constexpr uint32_t kEndMark = 0xFFFFFFFF;
 
-// The frame commands the attack uses, by their ids in the demo's command table; entry 0's length
-// is a frame header's.
+// The frame commands the attack uses, by their ids in the demo's command table, and their handlers;
+// entry 0's length is a frame header's.
 struct command_row {
   uint8_t id;
   const char* handler;
 };
-constexpr command_row kCommands[] = {{1, "af_SET_DAMAGE"}, {2, "af_SET_LEVEL"}, {3, "af_FAINT"}};
+constexpr command_row kCommands[] = {{1, "af_SET_DAMAGE"}, {2, "af_SET_LEVEL"}, {3, "af_FAINT"}, {4, "af_SETMARK"}};
 constexpr uint32_t kCommandBytes = 4;
 
 enum : uint32_t { IMAGE_STAND = 0, IMAGE_ATTACK = 1 };
+// The floor bounces' animations (the common knock-downs' bounce acts play their own numbers) and the
+// mark their end sets.
+constexpr uint32_t kDownBoundFirst = 76, kDownBoundLast = 78;
+constexpr uint16_t kBounceEndMark = 0x2;
 constexpr uint32_t kGclKindAttack = 1, kGclKindHurt = 2;
 
 using brc_test::bytes;
@@ -73,17 +80,19 @@ bytes gcl_record(std::initializer_list<box> boxes) {
   return r;
 }
 
-// The GCL table (offsets from itself, linked when a work is set up) and its two records.
-bytes gcl_table() {
+// A GCL table (offsets from itself, linked when a work is set up) of these pictures' records.
+bytes gcl_table(const std::vector<bytes>& records) {
+  bytes t(4 * records.size() + 4, 0);
+  for (std::size_t k = 0; k < records.size(); ++k) put_u32(t, 4 * k, append(t, records[k]));
+  put_u32(t, 4 * records.size(), kEndMark);
+  return t;
+}
+
+// A character's pictures: standing (the hurt box) and attacking (the hurt box and the attack box).
+bytes fighter_gcl() {
   const box hurt{kHurtX, kHurtY, kHurtWidth, kHurtHeight, kGclKindHurt};
   const box attack{kAttackX, kAttackY, kAttackWidth, kAttackHeight, kGclKindAttack};
-  bytes t(16, 0);
-  const uint32_t stand = append(t, gcl_record({hurt}));
-  const uint32_t hit = append(t, gcl_record({hurt, attack}));
-  put_u32(t, 4 * IMAGE_STAND, stand);
-  put_u32(t, 4 * IMAGE_ATTACK, hit);
-  put_u32(t, 8, kEndMark);
-  return t;
+  return gcl_table({gcl_record({hurt}), gcl_record({hurt, attack})});
 }
 
 // One frame: its header, then its commands (each kCommandBytes long).
@@ -113,8 +122,9 @@ void end(bytes& s, uint8_t mode) {
   s[at + 1] = mode;
 }
 
-// The play-data block, then every animation: the attack's, and a standing loop at every other number.
-bytes stream() {
+// A character's stream: the play-data block, then every animation: the attack's, and a standing
+// loop at every other number.
+bytes fighter_stream() {
   bytes s(kPlayDataBytes, 0);
   s[0] = PLAY_DAT_MARKER;
   s[1] = kPlayDataType;
@@ -132,6 +142,12 @@ bytes stream() {
       frame(s, kAttackActive, IMAGE_ATTACK, {{1, kAttackDamage}, {2, uint16_t(kAttackLevel)}, {3, 0}});
       frame(s, kAttackRecovery, IMAGE_STAND);
       end(s, 0);  // stops on its last frame: the act then hands the player back to standing
+    } else if (n >= kDownBoundFirst && n <= kDownBoundLast) {
+      // A bounce on the floor marks its end in its second frame, which lets the fall go on to lying.
+      header(s);
+      frame(s, 1, IMAGE_STAND);
+      frame(s, 1, IMAGE_STAND, {{4, kBounceEndMark}});
+      end(s, 0);
     } else {
       header(s);
       frame(s, 1, IMAGE_STAND);
@@ -143,17 +159,29 @@ bytes stream() {
   return s;
 }
 
-// A character's object file: its offset table naming one sub-file, whose own table names the GCL
-// table, the cell table (one flat picture, a texture-set file) and the animation stream.
-bytes object_file(int32_t id) {
+// The after-fight object's stream: one still frame for kAfterFightFields, then it stops (its act
+// deletes it once its animation has finished).
+bytes after_fight_stream() {
+  bytes s;
+  header(s);
+  frame(s, kAfterFightFields, 0);
+  end(s, 0);
+  s.resize(s.size() + 2, 0);
+  put_u16(s, s.size() - 2, INST_STREAM_END);
+  return s;
+}
+
+// An object file: its offset table naming one sub-file, whose own table names the GCL table, the
+// cell table (one flat picture, a texture-set file) and the animation stream.
+bytes object_file(const bytes& gcls, uint8_t colour, const bytes& anims_stream) {
   bytes f(16, 0);
   put_u32(f, 0, 16);
   put_u32(f, 4, kEndMark);
   bytes sub(16, 0);
   put_u32(sub, 12, kEndMark);
-  const uint32_t gcl = append(sub, gcl_table());
-  const uint32_t cells = append(sub, screen_kit::screen_file(1, 4, 4, uint8_t(0x80 + id)));
-  const uint32_t anims = append(sub, stream());
+  const uint32_t gcl = append(sub, gcls);
+  const uint32_t cells = append(sub, screen_kit::screen_file(1, 4, 4, colour));
+  const uint32_t anims = append(sub, anims_stream);
   put_u32(sub, 0, gcl);
   put_u32(sub, 4, cells);
   put_u32(sub, 8, anims);
@@ -170,15 +198,12 @@ void put_row(brc_test::boot_image& img, const char* row, uint32_t count, T value
 }
 
 void executable(brc_test::boot_image& img) {
-  // The frame commands: each handler named at a code address of its own.
+  // The frame commands: each handler at the address the executable names it by.
   bytes commands(brc_test::row_named("AfCommandTable").size, 0);
   put_u32(commands, 4, 4);  // entry 0: a frame header's length
-  uint32_t code = kCharsCodeAt;
   for (const command_row& k : kCommands) {
-    img.function(k.handler, code);
-    put_u32(commands, 8 * k.id, code);
+    put_u32(commands, 8 * k.id, img.function_at(k.handler));
     put_u32(commands, 8 * k.id + 4, kCommandBytes);
-    code += 0x10;
   }
   img.data("", brc_test::row_named("AfCommandTable").kr, commands);
   // Each character's file holds its own sub-file alone: its id list is the character's id.
@@ -190,6 +215,19 @@ void executable(brc_test::boot_image& img) {
   }
   img.data("", brc_test::row_named("ObjIdLists").kr, lists);
   img.data("", kIdListsAt, ids);
+  // The common effects' file holds the after-fight object alone.
+  img.words("", brc_test::row_named("ObjIdListDefault").kr, {uint32_t(kAfterFightIdno)});
+  // The cockpit objects' acts: the round-win mark's appearing act and its seven letters (the
+  // table's last entries a letter too); the after-fight object's, which shows its animation and
+  // deletes it when it has finished.
+  const char* const marks[] = {"WinMrk_ST", "WinMrk_V", "WinMrk_P", "WinMrk_D", "WinMrk_T",
+                               "WinMrk_C",  "WinMrk_S", "WinMrk_R"};
+  bytes mark_acts(brc_test::row_named("ActTb_126").size, 0);
+  for (uint32_t k = 0; 4 * k < mark_acts.size(); ++k)
+    put_u32(mark_acts, 4 * k, img.function_at(marks[k < std::size(marks) ? k : 1]));
+  img.data("", brc_test::row_named("ActTb_126").kr, mark_acts);
+  img.words("", brc_test::row_named("ActTb_127").kr, {img.function_at("CMNEFFActDef")});
+  img.words("", brc_test::row_named("ActTbCommon").kr, {img.function_at("CMNEFFActDef")});
   // The stand punch alone of the normal attacks, for every character; every attack's animation.
   constexpr uint32_t kStandPunchBit = 0x1;
   put_row<uint32_t>(img, "AttackMasks", brc_test::row_named("AttackMasks").size / 4, kStandPunchBit);
@@ -207,6 +245,12 @@ void executable(brc_test::boot_image& img) {
   img.data("", brc_test::row_named("CounterHitStopTable").kr, counters);
   img.data("", brc_test::row_named("HitReactTable").kr, reacts);
   put_row<int16_t>(img, "HitBackTable", 4, int16_t(0));
+  // The round-end displays' timelines empty (their end mark first), as the intros' are.
+  bytes end_mark(FightControlEntry::bytes, 0);
+  put_u32(end_mark, FightControlEntry::n.off, kEndMark);
+  for (const char* name : {"WinnerTimeline", "PerfectTimeline", "TimeOverTimeline", "DkoTimeline", "DrawTimeline",
+                           "LoseTimeline", "DestroyTimeline", "DestroyZevTimeline"})
+    img.data("", brc_test::row_named(name).kr, end_mark);
 }
 
 }  // namespace
@@ -215,9 +259,11 @@ std::pair<uint16_t, std::string_view> attack_act() { return {kAttackAct, "CmnAct
 
 void chars(screen_kit::screen_disc& d) {
   for (int32_t id = 1; id <= 18; ++id) {
-    d.add_file(FIGHT_FILE_CHARACTER + 2 * id, object_file(id));
-    d.add_file(FIGHT_FILE_CHARACTER + 2 * id + 1, object_file(id));
+    const bytes f = object_file(fighter_gcl(), uint8_t(0x80 + id), fighter_stream());
+    d.add_file(FIGHT_FILE_CHARACTER + 2 * id, f);
+    d.add_file(FIGHT_FILE_CHARACTER + 2 * id + 1, f);
   }
+  d.add_file(FIGHT_FILE_EFFECT_COMMON, object_file(gcl_table({gcl_record({})}), 0x70, after_fight_stream()));
   d.extend_executable(executable);
 }
 

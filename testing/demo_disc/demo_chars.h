@@ -1,12 +1,16 @@
-// Tests only: the demo disc's characters, so a fight on it is fought by the Core's own rules. Every
-// character's object file (both colour files) holds one sub-file: a play-data block (walk speeds, the
-// defence, the guts row, a faint limit), a looping one-frame animation for every animation number,
-// and one normal attack (the standing punch: kAttackAnime, a start-up frame, an attack frame whose
-// commands give its damage and hit level and no faint, a recovery frame, then it stops); two
-// pictures' boxes: the standing one (a hurt box) and the attack's (a hurt box and the attack box in
-// front). The executable gets what the fight reads for a hit: the frame-command table naming the
-// attack's handlers, the object id lists, the attack masks (the standing punch alone), the normal
-// attacks' animations, the guts, guard-balance, hit-stop, hit-reaction and hit-back tables.
+// Tests only: the demo disc's characters, so a fight on it is fought and ends by the Core's own
+// rules. Every character's object file (both colour files) holds one sub-file: a play-data block
+// (walk speeds, the defence, the guts row, a faint limit), a looping one-frame animation for every
+// animation number but three kinds that must end: the one normal attack (the stand punch,
+// kAttackAnime: a start-up frame, an attack frame whose commands give its damage, hit level and no
+// faint, a recovery frame, then it stops, so the act hands the player back to standing), the floor
+// bounces of a knock-down (a second frame marking the bounce's end, so the fall goes on to lying);
+// two pictures' boxes: standing (a hurt box) and attacking (the hurt box and the attack box in
+// front). The common effects' file holds the after-fight object, which shows one still frame and
+// leaves. The executable gets what a hit and a round's end read: the frame-command table naming the
+// handlers, the object id lists, the attack masks (the stand punch alone), the normal attacks'
+// animation, the guts, guard-balance, hit-stop, hit-reaction and hit-back tables, the cockpit
+// objects' and the shared effects' act tables, and the round-end displays' timelines empty.
 #pragma once
 
 #include <cstdint>
@@ -46,12 +50,15 @@ inline constexpr int16_t kGuardBalance = 256;
 inline constexpr int8_t kHitStop[4] = {8, 11, 14, 17};
 inline constexpr int8_t kCounterHitStop[4] = {12, 15, 18, 21};
 inline constexpr uint16_t kHitReacts[4][4] = {{37, 38, 39, 39}, {40, 41, 42, 42}, {43, 44, 45, 45}, {46, 46, 47, 47}};
+// The fields the after-fight object stays once the round is decided.
+inline constexpr uint8_t kAfterFightFields = 60;
 
 // The acts the act tables name beside the common ones: the stand punch at kAttackAct.
 std::pair<uint16_t, std::string_view> attack_act();
 
-// Each character's object files and the executable's tables above. Called before the executable's
-// other extensions: it names the frame-command handlers at its own code addresses.
+// Each character's object files, the common effects' file (the after-fight object) and the
+// executable's tables above. Called after the executable's other extensions, which name the
+// functions its tables hold.
 void chars(screen_kit::screen_disc& d);
 
 }  // namespace demo_disc

@@ -232,7 +232,6 @@ int write_save(const fs::path& folder, const brc_test::game_archive& archive, st
 void disc(screen_kit::screen_disc& d) {
   opening_kit::film_disc(d);
   road_kit::title_road::files(d);
-  chars(d);
   d.add_file(PROFILE_FILE, profile_file());
   d.add_file(STGSEL_FILE, screen_kit::screen_file(kStageDisplaySets, 4, 4, 0x60));
   for (const demo_job& j : kJobs)
@@ -257,6 +256,7 @@ void disc(screen_kit::screen_disc& d) {
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     fight_tables(img, name_the_rest(img));
   });
+  chars(d);
 }
 
 int make(const fs::path& folder, std::string* why) {

@@ -60,7 +60,8 @@ inline constexpr demo_job kJobs[] = {
     {20, "StgSelFree"},      {21, "VsScrInit"},      {22, "VsScrLoad"},       {23, "VsScrMain"},
     {25, "ReplayInit"},     {26, "ReplayMain"},      {27, "GalleryInit"},
     {28, "GalleryLoad"},     {29, "GalleryMain"},    {34, "QuickGameOverInit"}, {35, "QuickGameOverLoad"},
-    {36, "QuickGameOverMain"}, {43, "EndingCreditInit"}, {44, "EndingCreditMain"}, {47, "OptionMenuInit"},
+    {36, "QuickGameOverMain"}, {40, "WinnerInit"},      {41, "WinnerLoad"},      {42, "WinnerMain"},
+    {43, "EndingCreditInit"}, {44, "EndingCreditMain"}, {47, "OptionMenuInit"},
     {48, "OptionMenuMain"},
 };
 

@@ -94,6 +94,7 @@ class DemoFight : public ::testing::Test {
     }
     Init_Game_Info(c());
     c().st(brc_sym_g_info, GameInfo::mode, kVersusBothPlaying);
+    c().st(brc_sym_g_info, GameInfo::running, uint8_t(1));  // the title's choice routes the game's end
     for (uint32_t s = 0; s < 2; ++s) c().st(brc_sym_g_info, GameInfo::handicap.at(s), 8);
     const uint32_t ids = core_addr(c(), brc_sym_PlayerCharacterId);
     c().st(ids, PlayerCharacterId::side.at(0), id0);
@@ -198,6 +199,10 @@ TEST_F(DemoFight, BothFightersStandAtFullHealthAndWalkOnTheirPresses) {
 // (64 + 256) / 16 = 320, by the guts factor 224 of every health class: 320 x 224 / 256 = 280, so
 // 30 x 280 / 256 = 32 (truncated) a hit. Hit level 1: 11 fields of hit stop on both sides, which the
 // field's timers take down by 2 at its end; the standing reaction to a low contact at level 1.
+static_assert(demo_disc::kAttackDamage == 30 && demo_disc::kDefence == 64 && demo_disc::kGuts == 224 &&
+                  demo_disc::kGuardBalance == 256 && demo_disc::kAttackLevel == 1 && demo_disc::kHitStop[1] == 11 &&
+                  demo_disc::kHitReacts[1][1] == 41,
+              "the worked-out values below follow from this data");
 constexpr int16_t kHitDamage = 32;
 constexpr uint8_t kHitStopAtFieldEnd = 11 - 2;
 constexpr uint16_t kLowHitReactionLevel1 = 41;
@@ -249,12 +254,15 @@ TEST_F(DemoFight, APressInReachHitsForTheWorkedOutDamage) {
 
 // Pressed again whenever side 0 stands clear of hit stop, the attack takes side 1's health down by
 // the same damage a hit (every guts factor alike) to 0 at the 14th hit (420 = 13 x 32 + 4, and at 4
-// health below a sixth of the full health no blow is softened): side 1 falls in the finishing
-// knock-down and the round is decided for side 0, whose health is whole.
-TEST_F(DemoFight, RepeatedHitsTakeTheHealthToZeroAndDecideTheRound) {
+// health, below a sixth of the full health, no blow is softened): side 1 falls in the finishing
+// knock-down and the round is decided for side 0. The demo's save gives the fewest rounds, one to
+// win, so the match is over: the fight ends and hands over to the winner's jobs with side 0 the
+// winner, its health whole, side 1's at 0, and one round won by side 0 alone.
+TEST_F(DemoFight, RepeatedHitsEndTheRoundAndTheFightHandsOverToTheWinner) {
   const std::vector<uint32_t> ids = characters();
   ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
   ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::rounds_copy), demo_disc::kRoundCounts[demo_disc::kRoundsSetting]);
   c().st(player(1), CharacterWork::posx, c().ld(player(0), CharacterWork::posx) + 6000);
   std::vector<int16_t> healths;
   int16_t last = demo_disc::kFullHealth;
@@ -268,10 +276,47 @@ TEST_F(DemoFight, RepeatedHitsTakeTheHealthToZeroAndDecideTheRound) {
   for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) expected.push_back(h);
   expected.push_back(0);
   ASSERT_EQ(expected.size(), 14u);
-  EXPECT_EQ(healths, expected);
+  ASSERT_EQ(healths, expected);
   EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kFinishingKnockDown);
-  EXPECT_EQ(c().ld(player(0), CharacterWork::vital), demo_disc::kFullHealth);
   EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_ResultFlag)), RESULT_DECIDED | RESULT_SIDE0_WON);
+
+  // The round's end plays out with nothing pressed; the last field of the fight leaves the healths.
+  int16_t vital[2] = {};
+  for (uint32_t n = 0; core_host_job_mode(&h_.host) == uint32_t(JOB_GAME_MAIN); ++n) {
+    ASSERT_LT(n, 1500u) << "the fight never ended";
+    for (uint32_t s = 0; s < 2; ++s) vital[s] = c().ld(player(s), CharacterWork::vital);
+    ASSERT_TRUE(field());
+  }
+  EXPECT_EQ(vital[0], demo_disc::kFullHealth);
+  EXPECT_EQ(vital[1], 0);
+  constexpr int32_t kWinnerMain = 42;
+  for (uint32_t n = 0; core_host_job_mode(&h_.host) != uint32_t(kWinnerMain); ++n) {
+    ASSERT_LT(n, 60u) << "the winner's screen never began";
+    ASSERT_TRUE(field());
+  }
+  std::fflush(log_);
+  std::vector<std::string> jobs;
+  {
+    std::FILE* f = std::fopen(tmp_.file("core.log").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      const std::string_view l(line);
+      const std::size_t at = l.find(" job ");
+      if (at != std::string_view::npos) jobs.emplace_back(l.substr(at + 1, l.find('\n') - at - 1));
+    }
+    std::fclose(f);
+  }
+  ASSERT_GE(jobs.size(), 4u);
+  const std::vector<std::string> tail(jobs.end() - 4, jobs.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"job 32 -> 33 GameEnd", "job 33 -> 40 WinnerInit", "job 40 -> 41 WinnerLoad",
+                                            "job 41 -> 42 WinnerMain"}));
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::winner), 0);
+  // Each side's row of round marks fills from its first entry; a free entry is 0xFF.
+  const uint32_t marks = core_addr(c(), brc_sym_RoundMarks);
+  EXPECT_EQ(c().ld_u8(marks), 0u) << "side 0's first round";
+  EXPECT_EQ(c().ld_u8(marks + 1), 0xFFu) << "side 0 won one round";
+  EXPECT_EQ(c().ld_u8(marks + 8), 0xFFu) << "side 1 won none";
 }
 
 }  // namespace demo_fight_test
