@@ -40,6 +40,8 @@ enum : uint32_t { IMAGE_STAND = 0, IMAGE_ATTACK = 1 };
 // The floor bounces' animations (the common knock-downs' bounce acts play their own numbers) and the
 // mark their end sets.
 constexpr uint32_t kDownBoundFirst = 76, kDownBoundLast = 78;
+// The standing and crouching hit reactions' animations (the common stagger acts play their own numbers).
+constexpr uint32_t kStaggerFirst = 37, kStaggerLast = 45;
 constexpr uint16_t kBounceEndMark = 0x2;
 constexpr uint32_t kGclKindAttack = 1, kGclKindHurt = 2;
 
@@ -142,6 +144,12 @@ bytes fighter_stream() {
       frame(s, kAttackActive, IMAGE_ATTACK, {{1, kAttackDamage}, {2, uint16_t(kAttackLevel)}, {3, 0}});
       frame(s, kAttackRecovery, IMAGE_STAND);
       end(s, 0);  // stops on its last frame: the act then hands the player back to standing
+    } else if (n >= kStaggerFirst && n <= kStaggerLast) {
+      // A standing or crouching hit reaction: the stagger lasts its frame, then the act stands the
+      // player up (or crouches it) again.
+      header(s);
+      frame(s, kStaggerFields, IMAGE_STAND);
+      end(s, 0);
     } else if (n >= kDownBoundFirst && n <= kDownBoundLast) {
       // A bounce on the floor marks its end in its second frame, which lets the fall go on to lying.
       header(s);

@@ -1,9 +1,10 @@
 // Tests only: the demo disc's characters, so a fight on it is fought and ends by the Core's own
 // rules. Every character's object file (both colour files) holds one sub-file: a play-data block
 // (walk speeds, the defence, the guts row, a faint limit), a looping one-frame animation for every
-// animation number but three kinds that must end: the one normal attack (the stand punch,
+// animation number but those of the acts that end with their animation: the one normal attack (the stand punch,
 // kAttackAnime: a start-up frame, an attack frame whose commands give its damage, hit level and no
-// faint, a recovery frame, then it stops, so the act hands the player back to standing), the floor
+// faint, a recovery frame, then it stops, so the act hands the player back to standing), the
+// standing and crouching hit reactions (one frame of kStaggerFields, then standing again), the floor
 // bounces of a knock-down (a second frame marking the bounce's end, so the fall goes on to lying);
 // two pictures' boxes: standing (a hurt box) and attacking (the hurt box and the attack box in
 // front). The common effects' file holds the after-fight object, which shows one still frame and
@@ -50,6 +51,8 @@ inline constexpr int16_t kGuardBalance = 256;
 inline constexpr int8_t kHitStop[4] = {8, 11, 14, 17};
 inline constexpr int8_t kCounterHitStop[4] = {12, 15, 18, 21};
 inline constexpr uint16_t kHitReacts[4][4] = {{37, 38, 39, 39}, {40, 41, 42, 42}, {43, 44, 45, 45}, {46, 46, 47, 47}};
+// The fields a standing or crouching hit reaction's animation lasts.
+inline constexpr uint8_t kStaggerFields = 10;
 // The fields the after-fight object stays once the round is decided.
 inline constexpr uint8_t kAfterFightFields = 60;
 

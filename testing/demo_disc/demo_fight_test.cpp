@@ -219,7 +219,8 @@ uint32_t distance_px(Core& c, uint32_t a, uint32_t b) {
 }
 
 // Out of the attack box's reach the press misses; walked in, the press hits side 1 for the worked-out
-// damage in the field worked out, starts its reaction act and both sides' hit stop.
+// damage in the field worked out, starts its reaction act and both sides' hit stop; the reaction
+// ends in standing once the hit stop and the stagger have run.
 TEST_F(DemoFight, APressInReachHitsForTheWorkedOutDamage) {
   const std::vector<uint32_t> ids = characters();
   ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
@@ -250,6 +251,16 @@ TEST_F(DemoFight, APressInReachHitsForTheWorkedOutDamage) {
   EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kLowHitReactionLevel1);
   EXPECT_EQ(c().ld(player(0), CharacterWork::hitstop), kHitStopAtFieldEnd);
   EXPECT_EQ(c().ld(player(1), CharacterWork::hitstop), kHitStopAtFieldEnd);
+  // The stagger's frame timer stands while the hit stop is non-zero at its animation's step (the hit
+  // field and the 5 after it: 11, 9, 7, 5, 3, 1), then runs its kStaggerFields; the act sees the
+  // animation finished in the next field and stands side 1 up again.
+  constexpr uint32_t kStandsAgain = 6 + demo_disc::kStaggerFields;
+  for (uint32_t n = 1; n < kStandsAgain; ++n) {
+    ASSERT_TRUE(field());
+    ASSERT_EQ(c().ld(player(1), CharacterWork::actno), kLowHitReactionLevel1) << "field " << n << " after the hit";
+  }
+  ASSERT_TRUE(field());
+  EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kStandAct);
 }
 
 // Pressed again whenever side 0 stands clear of hit stop, the attack takes side 1's health down by
