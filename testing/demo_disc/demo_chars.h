@@ -32,8 +32,8 @@ inline constexpr uint8_t kAttackStartup = 3, kAttackActive = 3, kAttackRecovery 
 inline constexpr uint16_t kAttackDamage = 30;
 inline constexpr int16_t kAttackLevel = 1;
 // The attack's flags: without hit presentation (no spark, sound, voice or medal: bit 6, which also
-// makes it an attack on players only) and reaching a player whatever its state (bit 31), so a
-// staggering defender is hit again.
+// makes it an attack on players only), with bit 31 lifting the player-only attack's limits (an
+// airborne player, a player the throw guard covers), so it reaches what an ordinary attack does.
 inline constexpr uint32_t kAttackFlags = 0x80000040;
 // The boxes, in pixels as authored facing left (the work's position at x 0, the floor at y 0): the
 // hurt box around the work, the attack box in front of it.

@@ -48,7 +48,7 @@ inline constexpr uint32_t kStageDisplaySets = 80;
 
 // The game's jobs the demo's table names beside those the Core registers with their numbers: the
 // opening, the select screens, the ranking, the profile, the stage display, the VS screen, the
-// replays, the gallery, the option menu.
+// replays, the gallery, the winner's screen, the option menu.
 struct demo_job {
   int32_t job;
   const char* name;

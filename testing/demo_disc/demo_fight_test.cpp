@@ -20,6 +20,8 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/flow/fight.h"
 #include "game/modes/game_state.h"
+#include "game/records/anime_commands.h"
+#include "game/records/rows/anime_commands.h"
 #include "game/records/battle.h"
 #include "game/records/player.h"
 #include "game/records/rows/player.h"
@@ -122,7 +124,8 @@ class DemoFight : public ::testing::Test {
 };
 
 // Every word of each character's act table is a registered act, and each character's special,
-// excite and respect entries registered checks; every stage object's act table a registered act.
+// excite and respect entries registered checks; every stage object's, cockpit object's and shared
+// effect's act table a registered act; every frame command's handler a registered handler.
 TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
   const core_functions& fns = h_.host.functions;
   const auto expect_fn = [&fns](uint32_t word, core_sig sig, const std::string& where) {
@@ -157,6 +160,23 @@ TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
     if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
     for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), r.name);
   }
+  // The round-win marks', the after-fight object's and the shared effects' act tables.
+  for (const char* name : {"ActTb_126", "ActTb_127", "ActTbCommon"}) {
+    const brc_test::row_both& r = brc_test::row_named(name);
+    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), name);
+  }
+  // Every frame command with a handler names a registered handler, and every length a command's
+  // walk can step over is a whole number of words of at least one.
+  const uint32_t commands = core_addr(c(), brc_sym_AfCommandTable);
+  uint32_t handlers = 0;
+  for (uint32_t id = 0; 8 * (id + 1) <= brc_test::row_named("AfCommandTable").size; ++id) {
+    const uint32_t handler = c().ld(AfCommandTable::command.at(id).in(commands), AfCommand::handler);
+    if (handler == 0) continue;
+    ++handlers;
+    expect_fn(handler, core_sig_of<void(Core&, uint32_t, uint32_t)>(), "AfCommandTable id " + std::to_string(id));
+    EXPECT_GE(c().ld(AfCommandTable::command.at(id).in(commands), AfCommand::length) & ~3u, 4u) << "command " << id;
+  }
+  EXPECT_GT(handlers, 0u);
 }
 
 // The fight set up as the VS screen leaves it runs on the demo's files to its round without a trap:
