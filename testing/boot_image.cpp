@@ -1,5 +1,7 @@
 #include "testing/boot_image.h"
 
+#include <stdexcept>
+
 namespace brc_test {
 
 boot_image& boot_image::data(const std::string& name, uint32_t addr, const bytes& content) {
@@ -29,6 +31,12 @@ bool boot_image::names(const std::string& name) const {
   for (const elf_symbol& s : symbols_)
     if (s.name == name) return true;
   return false;
+}
+
+uint32_t boot_image::function_at(const std::string& name) const {
+  for (const elf_symbol& s : symbols_)
+    if (s.function && s.name == name) return s.value;
+  throw std::runtime_error("boot_image: no function " + name);
 }
 
 void boot_image::write(Core& c) const {

@@ -29,6 +29,8 @@ class boot_image {
   boot_image& symbol(const std::string& name, uint32_t addr, uint32_t size = 4);
   // Whether a symbol of that name is there already.
   bool names(const std::string& name) const;
+  // The address of the function symbol of that name (std::runtime_error when there is none).
+  uint32_t function_at(const std::string& name) const;
 
   void write(Core& c) const;  // every entry's bytes at its address
   bytes elf() const;          // one PT_LOAD segment per entry, and the symbols

@@ -24,6 +24,7 @@
 #include "host/storage/save.h"
 #include "testing/core_kit.h"
 #include "testing/demo_disc/demo_arcade.h"
+#include "testing/demo_disc/demo_chars.h"
 #include "testing/program_kit.h"
 
 namespace demo_disc {
@@ -67,7 +68,7 @@ std::map<std::string, uint32_t, std::less<>> name_the_rest(brc_test::boot_image&
 
 // The fight's tables of functions, each naming the registered function the Core runs there (at the
 // address name_the_rest gave it). For each character whose module gives the act directory a word:
-// its ActionTable with the engine's common acts and the character's own known acts at their
+// its ActionTable with the engine's common acts, the stand punch and the character's own known acts at their
 // numbers, its standing act at every other number (the table as long as its row, or its highest
 // act); its special, excite and respect checks in the executable's check tables, by id. The stage
 // objects' act tables: the common effects' act, which plays its animation and deletes the object.
@@ -94,6 +95,7 @@ void fight_tables(brc_test::boot_image& img, const std::map<std::string, uint32_
     const std::string_view row = tables[id];
     std::vector<std::pair<uint16_t, uint32_t>> acts;
     for (const auto& [act, def] : battle_kit::fight::common_acts()) acts.emplace_back(act, addr(def.name));
+    acts.emplace_back(attack_act().first, addr(attack_act().second));
     for (const core_act_table& t : brc_game_lists_gathered().act_tables)
       if (row == t.row)
         for (const core_act& a : t.acts) acts.emplace_back(a.act, addr(name_of(a.fn)));
@@ -256,6 +258,7 @@ void disc(screen_kit::screen_disc& d) {
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     fight_tables(img, name_the_rest(img));
   });
+  chars(d);
 }
 
 int make(const fs::path& folder, std::string* why) {

@@ -48,7 +48,7 @@ inline constexpr uint32_t kStageDisplaySets = 80;
 
 // The game's jobs the demo's table names beside those the Core registers with their numbers: the
 // opening, the select screens, the ranking, the profile, the stage display, the VS screen, the
-// replays, the gallery, the option menu.
+// replays, the gallery, the winner's screen, the option menu.
 struct demo_job {
   int32_t job;
   const char* name;
@@ -60,7 +60,8 @@ inline constexpr demo_job kJobs[] = {
     {20, "StgSelFree"},      {21, "VsScrInit"},      {22, "VsScrLoad"},       {23, "VsScrMain"},
     {25, "ReplayInit"},     {26, "ReplayMain"},      {27, "GalleryInit"},
     {28, "GalleryLoad"},     {29, "GalleryMain"},    {34, "QuickGameOverInit"}, {35, "QuickGameOverLoad"},
-    {36, "QuickGameOverMain"}, {43, "EndingCreditInit"}, {44, "EndingCreditMain"}, {47, "OptionMenuInit"},
+    {36, "QuickGameOverMain"}, {40, "WinnerInit"},      {41, "WinnerLoad"},      {42, "WinnerMain"},
+    {43, "EndingCreditInit"}, {44, "EndingCreditMain"}, {47, "OptionMenuInit"},
     {48, "OptionMenuMain"},
 };
 

@@ -11,6 +11,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/pool_bases.h"
+#include "game/battle/results.h"
 #include "game/folders.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
@@ -19,6 +20,8 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/flow/fight.h"
 #include "game/modes/game_state.h"
+#include "game/records/anime_commands.h"
+#include "game/records/rows/anime_commands.h"
 #include "game/records/battle.h"
 #include "game/records/player.h"
 #include "game/records/rows/player.h"
@@ -30,6 +33,7 @@
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
 #include "testing/core_kit.h"
+#include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -92,6 +96,7 @@ class DemoFight : public ::testing::Test {
     }
     Init_Game_Info(c());
     c().st(brc_sym_g_info, GameInfo::mode, kVersusBothPlaying);
+    c().st(brc_sym_g_info, GameInfo::running, uint8_t(1));  // the title's choice routes the game's end
     for (uint32_t s = 0; s < 2; ++s) c().st(brc_sym_g_info, GameInfo::handicap.at(s), 8);
     const uint32_t ids = core_addr(c(), brc_sym_PlayerCharacterId);
     c().st(ids, PlayerCharacterId::side.at(0), id0);
@@ -119,7 +124,8 @@ class DemoFight : public ::testing::Test {
 };
 
 // Every word of each character's act table is a registered act, and each character's special,
-// excite and respect entries registered checks; every stage object's act table a registered act.
+// excite and respect entries registered checks; every stage object's, cockpit object's and shared
+// effect's act table a registered act; every frame command's handler a registered handler.
 TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
   const core_functions& fns = h_.host.functions;
   const auto expect_fn = [&fns](uint32_t word, core_sig sig, const std::string& where) {
@@ -154,6 +160,23 @@ TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
     if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
     for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), r.name);
   }
+  // The round-win marks', the after-fight object's and the shared effects' act tables.
+  for (const char* name : {"ActTb_126", "ActTb_127", "ActTbCommon"}) {
+    const brc_test::row_both& r = brc_test::row_named(name);
+    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), name);
+  }
+  // Every frame command with a handler names a registered handler, and every length a command's
+  // walk can step over is a whole number of words of at least one.
+  const uint32_t commands = core_addr(c(), brc_sym_AfCommandTable);
+  uint32_t handlers = 0;
+  for (uint32_t id = 0; 8 * (id + 1) <= brc_test::row_named("AfCommandTable").size; ++id) {
+    const uint32_t handler = c().ld(AfCommandTable::command.at(id).in(commands), AfCommand::handler);
+    if (handler == 0) continue;
+    ++handlers;
+    expect_fn(handler, core_sig_of<void(Core&, uint32_t, uint32_t)>(), "AfCommandTable id " + std::to_string(id));
+    EXPECT_GE(c().ld(AfCommandTable::command.at(id).in(commands), AfCommand::length) & ~3u, 4u) << "command " << id;
+  }
+  EXPECT_GT(handlers, 0u);
 }
 
 // The fight set up as the VS screen leaves it runs on the demo's files to its round without a trap:
@@ -189,6 +212,142 @@ TEST_F(DemoFight, BothFightersStandAtFullHealthAndWalkOnTheirPresses) {
   for (uint32_t n = 0; n < 300; ++n) ASSERT_TRUE(field());
   for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(c().ld(player(s), CharacterWork::vital), demo_disc::kFullHealth) << "side " << s;
   EXPECT_EQ(core_host_job_mode(&h_.host), uint32_t(JOB_GAME_MAIN));
+}
+
+// The demo's attack, worked out from its data: the damage 30 its attack frame gives, the guard
+// balance neutral (256), the attacker's attack power 0 and the defender's defence 64: (0 + 16) x
+// (64 + 256) / 16 = 320, by the guts factor 224 of every health class: 320 x 224 / 256 = 280, so
+// 30 x 280 / 256 = 32 (truncated) a hit. Hit level 1: 11 fields of hit stop on both sides, which the
+// field's timers take down by 2 at its end; the standing reaction to a low contact at level 1.
+static_assert(demo_disc::kAttackDamage == 30 && demo_disc::kDefence == 64 && demo_disc::kGuts == 224 &&
+                  demo_disc::kGuardBalance == 256 && demo_disc::kAttackLevel == 1 && demo_disc::kHitStop[1] == 11 &&
+                  demo_disc::kHitReacts[1][1] == 41,
+              "the worked-out values below follow from this data");
+constexpr int16_t kHitDamage = 32;
+constexpr uint8_t kHitStopAtFieldEnd = 11 - 2;
+constexpr uint16_t kLowHitReactionLevel1 = 41;
+constexpr uint16_t kFinishingKnockDown = 0x31;
+constexpr uint32_t kSquare = 0x80;
+// The press's field, then the start-up frame's 3 fields; the attack frame starts in the 4th field
+// after the press and the collision passes at its end record the hit, which the defender's check
+// turns into damage in the next field.
+constexpr uint32_t kPressToDamage = 1 + demo_disc::kAttackStartup;
+
+uint32_t distance_px(Core& c, uint32_t a, uint32_t b) {
+  const int32_t d = c.ld(b, CharacterWork::posx) - c.ld(a, CharacterWork::posx);
+  return uint32_t(d < 0 ? -d : d) / 100;
+}
+
+// Out of the attack box's reach the press misses; walked in, the press hits side 1 for the worked-out
+// damage in the field worked out, starts its reaction act and both sides' hit stop; the reaction
+// ends in standing once the hit stop and the stagger have run.
+TEST_F(DemoFight, APressInReachHitsForTheWorkedOutDamage) {
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
+  ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  // The attack box reaches from 20 to 80 pixels in front and the hurt box is 20 pixels either side
+  // of a fighter, so a fighter 100 pixels away or more is out of reach.
+  const int32_t x0 = c().ld(player(0), CharacterWork::posx);
+  c().st(player(1), CharacterWork::posx, x0 + 13000);
+  ASSERT_TRUE(field(kSquare));
+  EXPECT_EQ(c().ld(player(0), CharacterWork::actno), demo_disc::kAttackAct);
+  for (uint32_t n = 0; n < 20; ++n) ASSERT_TRUE(field());
+  EXPECT_EQ(c().ld(player(0), CharacterWork::actno), kStandAct) << "the attack ends in standing";
+  EXPECT_EQ(c().ld(player(1), CharacterWork::vital), demo_disc::kFullHealth) << "a miss out of reach";
+  // Walked in by pad 0 to within reach.
+  for (uint32_t n = 0; n < 12; ++n) ASSERT_TRUE(field(kRight));
+  ASSERT_TRUE(field());
+  const uint32_t d = distance_px(c(), player(0), player(1));
+  ASSERT_GT(d, 0u);
+  ASSERT_LT(d, 100u) << "the walk did not bring side 0 within reach";
+  ASSERT_TRUE(field(kSquare));
+  for (uint32_t n = 1; n < kPressToDamage; ++n) {
+    ASSERT_TRUE(field());
+    ASSERT_EQ(c().ld(player(1), CharacterWork::vital), demo_disc::kFullHealth) << "field " << n << " after the press";
+  }
+  ASSERT_TRUE(field());
+  EXPECT_EQ(c().ld(player(1), CharacterWork::vital), demo_disc::kFullHealth - kHitDamage);
+  EXPECT_EQ(c().ld(player(0), CharacterWork::vital), demo_disc::kFullHealth);
+  EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kLowHitReactionLevel1);
+  EXPECT_EQ(c().ld(player(0), CharacterWork::hitstop), kHitStopAtFieldEnd);
+  EXPECT_EQ(c().ld(player(1), CharacterWork::hitstop), kHitStopAtFieldEnd);
+  // The stagger's frame timer stands while the hit stop is non-zero at its animation's step (the hit
+  // field and the 5 after it: 11, 9, 7, 5, 3, 1), then runs its kStaggerFields; the act sees the
+  // animation finished in the next field and stands side 1 up again.
+  constexpr uint32_t kStandsAgain = 6 + demo_disc::kStaggerFields;
+  for (uint32_t n = 1; n < kStandsAgain; ++n) {
+    ASSERT_TRUE(field());
+    ASSERT_EQ(c().ld(player(1), CharacterWork::actno), kLowHitReactionLevel1) << "field " << n << " after the hit";
+  }
+  ASSERT_TRUE(field());
+  EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kStandAct);
+}
+
+// Pressed again whenever side 0 stands clear of hit stop, the attack takes side 1's health down by
+// the same damage a hit (every guts factor alike) to 0 at the 14th hit (420 = 13 x 32 + 4, and at 4
+// health, below a sixth of the full health, no blow is softened): side 1 falls in the finishing
+// knock-down and the round is decided for side 0. The demo's save gives the fewest rounds, one to
+// win, so the match is over: the fight ends and hands over to the winner's jobs with side 0 the
+// winner, its health whole, side 1's at 0, and one round won by side 0 alone.
+TEST_F(DemoFight, RepeatedHitsEndTheRoundAndTheFightHandsOverToTheWinner) {
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(ids.back())));
+  ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::rounds_copy), demo_disc::kRoundCounts[demo_disc::kRoundsSetting]);
+  c().st(player(1), CharacterWork::posx, c().ld(player(0), CharacterWork::posx) + 6000);
+  std::vector<int16_t> healths;
+  int16_t last = demo_disc::kFullHealth;
+  for (uint32_t n = 0; n < 600 && last > 0; ++n) {
+    const bool ready = c().ld(player(0), CharacterWork::actno) == kStandAct && c().ld(player(0), CharacterWork::hitstop) == 0;
+    ASSERT_TRUE(field(ready && n % 2 == 0 ? kSquare : 0));
+    const int16_t v = c().ld(player(1), CharacterWork::vital);
+    if (v != last) healths.push_back(last = v);
+  }
+  std::vector<int16_t> expected;
+  for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) expected.push_back(h);
+  expected.push_back(0);
+  ASSERT_EQ(expected.size(), 14u);
+  ASSERT_EQ(healths, expected);
+  EXPECT_EQ(c().ld(player(1), CharacterWork::actno), kFinishingKnockDown);
+  EXPECT_EQ(c().ld_u32(core_addr(c(), brc_sym_ResultFlag)), RESULT_DECIDED | RESULT_SIDE0_WON);
+
+  // The round's end plays out with nothing pressed; the last field of the fight leaves the healths.
+  int16_t vital[2] = {};
+  for (uint32_t n = 0; core_host_job_mode(&h_.host) == uint32_t(JOB_GAME_MAIN); ++n) {
+    ASSERT_LT(n, 1500u) << "the fight never ended";
+    for (uint32_t s = 0; s < 2; ++s) vital[s] = c().ld(player(s), CharacterWork::vital);
+    ASSERT_TRUE(field());
+  }
+  EXPECT_EQ(vital[0], demo_disc::kFullHealth);
+  EXPECT_EQ(vital[1], 0);
+  constexpr int32_t kWinnerMain = 42;
+  for (uint32_t n = 0; core_host_job_mode(&h_.host) != uint32_t(kWinnerMain); ++n) {
+    ASSERT_LT(n, 60u) << "the winner's screen never began";
+    ASSERT_TRUE(field());
+  }
+  std::fflush(log_);
+  std::vector<std::string> jobs;
+  {
+    std::FILE* f = std::fopen(tmp_.file("core.log").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      const std::string_view l(line);
+      const std::size_t at = l.find(" job ");
+      if (at != std::string_view::npos) jobs.emplace_back(l.substr(at + 1, l.find('\n') - at - 1));
+    }
+    std::fclose(f);
+  }
+  ASSERT_GE(jobs.size(), 4u);
+  const std::vector<std::string> tail(jobs.end() - 4, jobs.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"job 32 -> 33 GameEnd", "job 33 -> 40 WinnerInit", "job 40 -> 41 WinnerLoad",
+                                            "job 41 -> 42 WinnerMain"}));
+  EXPECT_EQ(c().ld(brc_sym_g_info, GameInfo::winner), 0);
+  // Each side's row of round marks fills from its first entry; a free entry is 0xFF.
+  const uint32_t marks = core_addr(c(), brc_sym_RoundMarks);
+  EXPECT_EQ(c().ld_u8(marks), 0u) << "side 0's first round";
+  EXPECT_EQ(c().ld_u8(marks + 1), 0xFFu) << "side 0 won one round";
+  EXPECT_EQ(c().ld_u8(marks + 8), 0xFFu) << "side 1 won none";
 }
 
 }  // namespace demo_fight_test
