@@ -6,8 +6,6 @@
 // tool lists it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,9 +28,8 @@
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
 #include "host/core/core_host.h"
-#include "host/core/pad.h"
 #include "host/storage/save.h"
-#include "testing/demo_disc/demo_disc.h"
+#include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
 
 namespace demo_ending_test {
@@ -123,71 +120,14 @@ std::vector<press> name_presses() {
 // The entry stores the decided name 60 fields after its decision, on the 61st.
 constexpr uint32_t kStoredAfter = 61;
 
-// The Core log's job changes.
-struct job_change {
-  uint32_t field;
-  int32_t from, to;
-  bool operator==(const job_change&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const job_change& j) {
-  return o << "f" << j.field << " " << j.from << " -> " << j.to;
-}
-std::vector<job_change> job_changes(const std::string& log) {
-  std::vector<job_change> out;
-  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
-    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
-  return out;
-}
+using demo_disc::job_change;
 
-class DemoEnding : public ::testing::Test {
+class DemoEnding : public demo_disc::demo_run {
  protected:
-  void SetUp() override {
-    std::string why;
-    ASSERT_EQ(demo_disc::make(demo(), &why), 0) << why;
-    log_ = std::fopen(tmp_.file("core.log").c_str(), "w");
-    ASSERT_NE(log_, nullptr);
-    char msg[512] = "";
-    ASSERT_EQ(h_.open(demo(), msg, sizeof msg, log_), 0) << msg;
-    ASSERT_EQ(core_host_boot(&h_.host, msg, sizeof msg), 0) << msg;
-    for (uint32_t n = 0; job() != kTitleMain; ++n) {
-      ASSERT_LT(n, 600u) << "the boot did not reach the title";
-      ASSERT_TRUE(field());
-    }
-  }
-  void TearDown() override {
-    if (log_) std::fclose(log_);
-  }
-  fs::path demo() const { return tmp_.file("demo"); }
-  Core& c() { return h_.host.core; }
-  int32_t job() { return int32_t(core_host_job_mode(&h_.host)); }
-  // The next field's number in the Core log.
-  uint32_t now() const { return h_.host.field; }
   uint32_t credit(uint32_t side) { return CreditStates::side.at(side).in(core_addr(c(), brc_sym_CreditState)); }
   uint32_t entry() { return CreditState::entry.in(credit(0)); }
   uint32_t table(uint32_t t) { return UserInfo::high_scores.at(t).in(core_addr(c(), brc_sym_userinfo)); }
 
-  // One field with pad 1 holding these buttons; false (and a failure naming the trap) when the Core
-  // trapped.
-  bool field(uint32_t pad0 = 0) {
-    pad_clear(&h_.host.pads[0]);
-    pad_clear(&h_.host.pads[1]);
-    h_.host.pads[0].buttons = uint16_t(pad0);
-    char msg[512] = "";
-    if (core_host_field(&h_.host, msg, sizeof msg) == 0) return true;
-    ADD_FAILURE() << "field " << h_.host.field << ": " << msg;
-    return false;
-  }
-  // Fields without a press until the job is `to`; the field that changed it.
-  uint32_t until_job(int32_t to, uint32_t limit) {
-    for (uint32_t n = 0; n < limit; ++n) {
-      const uint32_t f = now();
-      if (!field()) return 0;
-      if (job() == to) return f;
-    }
-    ADD_FAILURE() << "job " << to << " not reached in " << limit << " fields";
-    return 0;
-  }
   // Fields without a press up to the field numbered `f`, then that field with the press.
   void press_at(uint32_t f, uint32_t buttons) {
     ASSERT_LE(now(), f) << "the press is due at field " << f;
@@ -239,20 +179,14 @@ class DemoEnding : public ::testing::Test {
     return f;
   }
 
-  std::vector<job_change> logged() {
-    std::fflush(log_);
-    return job_changes(brc_test::read_text(tmp_.file("core.log")));
-  }
-  std::string log_tail() {
-    std::fflush(log_);
-    const std::string text = brc_test::read_text(tmp_.file("core.log"));
-    const std::size_t from = text.size() > 4000 ? text.size() - 4000 : 0;
-    return text.substr(from);
+  // The Core log's job changes from the first planted field on.
+  std::vector<job_change> from_plant() {
+    std::vector<job_change> out;
+    for (const job_change& j : demo_disc::job_changes(log_text()))
+      if (j.field >= expected_.front().field) out.push_back(j);
+    return out;
   }
 
-  brc_test::temp_dir tmp_;
-  FILE* log_ = nullptr;
-  demo_disc::demo_host h_;
   std::vector<job_change> expected_;
 };
 
@@ -353,11 +287,7 @@ TEST_F(DemoEnding, TwoLossesContinueThenGameOverNameEntryAutoSaveAndTitle) {
   const uint32_t title = until_job(kTitleMain, 300);
   ASSERT_NE(title, 0u);
   expected_.push_back({title, kTitleLoad, kTitleMain});
-  const std::vector<job_change> got = logged();
-  std::vector<job_change> from_plant;
-  for (const job_change& j : got)
-    if (j.field >= expected_.front().field) from_plant.push_back(j);
-  EXPECT_EQ(from_plant, expected_) << log_tail();
+  EXPECT_EQ(from_plant(), expected_) << log_tail();
 
   // The card: the save tool lists the system save, whose data holds the table with "BRC".
   const fs::path saves = demo() / "saves";
@@ -394,10 +324,7 @@ TEST_F(DemoEnding, AWonRoundHandsOverToTheNextOpponent) {
   const uint32_t next = until_job(kStgSelInit, kWonToNextJob + 10);
   EXPECT_EQ(next, main + kWonToNextJob);
   expected_.push_back({next, kWinnerMain, kStgSelInit});
-  std::vector<job_change> from_plant;
-  for (const job_change& j : logged())
-    if (j.field >= expected_.front().field) from_plant.push_back(j);
-  EXPECT_EQ(from_plant, expected_) << log_tail();
+  EXPECT_EQ(from_plant(), expected_) << log_tail();
 
   const uint32_t g = brc_sym_g_info;
   EXPECT_EQ(c().ld_s32(core_addr(c(), brc_sym_WinnerFlag)), WINNER_GOES_ON);
