@@ -1,9 +1,9 @@
 // The screens after an arcade fight on the demo disc: a fight's end planted as the fight job hands
 // the winner screen its inputs, then pad 1's presses through the continue dial, a continue, a second
-// loss, game over, the name entry and the auto-save to card 1, back to the title; and a won round
-// handing over to the next opponent's stage display. The Core log's job changes at the fields the
-// screens' own timings give from the change before; the save the card holds afterwards, as the save
-// tool lists it.
+// loss, game over, the name entry and the auto-save to card 1, back to the title; a won round handing
+// over to the next opponent's stage display; and the quick game over after the fight's own continue
+// prompt ran out. The Core log's job changes at the fields the screens' own timings give from the
+// change before; the save the card holds afterwards, as the save tool lists it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,8 @@ namespace demo_ending_test {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kStart = 0x800, kCircle = 0x20, kRight = 0x2000, kLeft = 0x8000;
-constexpr int32_t kReset = 3, kTitleInit = 6, kTitleLoad = 7, kTitleMain = 8, kSelectInit = 12, kStgSelInit = 18, kWinnerInit = 40,
+constexpr int32_t kReset = 3, kTitleInit = 6, kTitleLoad = 7, kTitleMain = 8, kSelectInit = 12, kStgSelInit = 18, kQuickGameOverInit = 34,
+                  kQuickGameOverLoad = 35, kQuickGameOverMain = 36, kWinnerInit = 40,
                   kWinnerLoad = 41, kWinnerMain = 42;
 constexpr int16_t kPlayer = 1, kFirstOpponent = 5;  // SL, and a first opponent the draw could give him
 // A score that takes row 1 of the default tables (50,000 above it, 40,000 below).
@@ -59,17 +60,21 @@ constexpr uint32_t kContinueToSelect = 4;
 // A face button ends the dial's digit in its field: nine presses take 9 to 0, and the field after the
 // ninth sees 0 and puts the side into game over.
 constexpr uint32_t kDigits = 9;
-// After game over: the refused scene's 60 fields and the field that passes on to the game-over page's
-// first step, its music step, the display's 460 fields and the field that reports its end, the step
-// that waits for the name entry, and the field that starts the auto-save.
+// After game over: the refused scene's 60 fields, whose 61st is the game-over page's first. The page,
+// counted from the field before its first: its first step, its music step, the display's 460 fields,
+// the field that reports their end, the step that waits for the name entry, and the field that starts
+// the auto-save.
 constexpr uint32_t kSceneFields = 60, kDisplayFields = 460;
-constexpr uint32_t kGameOverToAutoSave = kSceneFields + 1 + 1 + kDisplayFields + 1 + 1 + 1;
-// The name entry counts its fields where the credit line is drawn: the scene's 60 fields, then the
-// display's from the third field after the scene (its first step and the music step draw none).
+constexpr uint32_t kPageToAutoSave = 1 + 1 + kDisplayFields + 1 + 1 + 1;
+constexpr uint32_t kGameOverToAutoSave = kSceneFields + kPageToAutoSave;
+// The name entry counts its fields where the credit line is drawn: on the winner screen the scene's 60
+// fields, then the display's from the page's third field (its first two steps draw none); in the quick
+// game over only the display's: two fields behind the count from either anchor.
 constexpr uint32_t kEntryPaused = 2;
 // The auto-save shows "SAVE COMPLETED" for 180 fields after the field its result turns 0, and ends on
-// the 181st, where the winner screen leaves for the reset; the reset leaves for the title at once.
-constexpr uint32_t kSaveShown = 181;
+// the 181st, where the winner screen leaves for the reset (the quick game over's page on the field
+// after); the reset leaves for the title at once.
+constexpr uint32_t kSaveShown = 181, kQuickLeaves = 1;
 
 // ---- Pad 1's presses ------------------------------------------------------------------------------
 // Each a field after an anchor: the press is held for that field and released on the next. In the
@@ -157,14 +162,21 @@ class DemoEnding : public demo_disc::demo_run {
   // the side that won its round and both characters, no draw, pad 1's score; the winner screen's
   // first job next.
   void fight_ends(int8_t winner) {
+    fight_result(winner);
+    job_next(kWinnerInit);
+  }
+  void fight_result(int8_t winner) {
     const uint32_t g = brc_sym_g_info;
     c().st(g, GameInfo::winner, winner);
     c().st(g, GameInfo::winner_kind, uint8_t(winner == 0 ? kPlayer : kFirstOpponent));
     c().st(g, GameInfo::loser_kind, uint8_t(winner == 0 ? kFirstOpponent : kPlayer));
     c().st(g, GameInfo::score.at(0), kScore);
     c().st_u32(core_addr(c(), brc_sym_AiuchiCount), 0);
+  }
+  // The job the next field runs, from its first step.
+  void job_next(int32_t next) {
     const uint32_t at = core_addr(c(), brc_sym_JobMode);
-    c().st(at, JobState::mode, kWinnerInit);
+    c().st(at, JobState::mode, next);
     c().st(at, JobState::step, 0);
     c().st(at, JobState::timer, 0);
   }
@@ -177,6 +189,105 @@ class DemoEnding : public demo_disc::demo_run {
     expected_.push_back({planted, kWinnerInit, kWinnerLoad});
     expected_.push_back({f, kWinnerLoad, kWinnerMain});
     return f;
+  }
+
+  // Pad 1's "BRC" from the field the side went into game over (`over`: the entry's work was set up
+  // there), each letter's index seen as the entry confirms it; the name stored in both tables on the
+  // 61st field after its decision. The entry counts only the fields where the credit line is drawn:
+  // the anchor's own pause of kEntryPaused fields.
+  void enter_brc(uint32_t over) {
+    const std::vector<press> presses = name_presses();
+    const uint32_t e = entry();
+    for (const press& p : presses) {
+      if (&p == &presses.back()) {
+        while (now() < over + p.at) ASSERT_TRUE(field());
+        EXPECT_EQ(c().ld(e, NameEntryWork::timer), int32_t(p.at - 1 - kEntryPaused)) << "the entry's fields";
+      }
+      ASSERT_NO_FATAL_FAILURE(press_at(over + p.at, p.buttons)) << p.what;
+    }
+    EXPECT_EQ(c().ld(e, NameEntryWork::position), NAME_DECIDED);
+    const int8_t letters[3] = {2, 18, 3};  // B, R, C in the entry's letter table
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(c().ld(e, NameEntryWork::letters.at(i)), letters[i]) << "letter " << i;
+    EXPECT_EQ(c().ld(e, NameEntryWork::timer), 0) << "decided in the last press's field";
+    const uint32_t stored = over + presses.back().at + kStoredAfter;
+    while (now() < stored) ASSERT_TRUE(field());
+    EXPECT_EQ(c().ld(credit(0), CreditState::state), CREDIT_NAME_ENTRY) << "stored on the 61st field";
+    ASSERT_TRUE(field());
+    EXPECT_EQ(c().ld(credit(0), CreditState::state), CREDIT_WAITING);
+    for (const uint32_t t : {0u, uint32_t(kPlayer)}) {
+      const uint32_t row = HighScoreTable::rows.at(kScoreRow).in(table(t));
+      EXPECT_EQ(c().ld(row, HighScoreRow::score), uint32_t(kScore)) << "table " << t;
+      std::string name;
+      for (uint32_t i = 0; i < 3; ++i) name += char(c().ld(row, HighScoreRow::name.at(i)));
+      EXPECT_EQ(name, "BRC") << "table " << t;
+    }
+  }
+
+  // The game-over page's auto-save, which starts (the page's timer 5) at field `from`: the card's
+  // save, then the result shown until the page leaves for the reset `shown` fields after the field
+  // the result turned 0.
+  void auto_save(uint32_t from, uint32_t shown) {
+    const int32_t page = job();
+    const uint32_t result = core_addr(c(), brc_sym_AutoSaveResult);
+    uint32_t saved = 0;
+    bool saving = false;
+    for (uint32_t n = 0; n < 900 && job() == page; ++n) {
+      const uint32_t f = now();
+      ASSERT_TRUE(field());
+      // The result is 1 from the field the save starts, the card layer's state while it works.
+      const int32_t r = c().ld_s32(result);
+      if (r > 0) saving = true;
+      if (saving && saved == 0 && r == 0) saved = f;
+      if (f <= from) {
+        EXPECT_EQ(c().ld(brc_sym_JobMode, JobState::timer) == 5, f == from) << "the auto-save starts at field " << from;
+      }
+    }
+    ASSERT_NE(saved, 0u) << log_tail();
+    ASSERT_EQ(job(), kReset);
+    expected_.push_back({saved + shown, page, kReset});
+  }
+
+  // The reset after the page: the title at once, ranking first; the title's set-up asks for its
+  // file and hands over in its field; its load waits for the file.
+  void title_after_reset() {
+    const uint32_t reset = now();
+    ASSERT_TRUE(field());
+    expected_.push_back({reset, kReset, kTitleInit});
+    EXPECT_NE(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)) & 0x2, 0u) << "the title shows the ranking first";
+    const uint32_t title_init = now();
+    ASSERT_TRUE(field());
+    expected_.push_back({title_init, kTitleInit, kTitleLoad});
+    const uint32_t title = until_job(kTitleMain, 300);
+    ASSERT_NE(title, 0u);
+    expected_.push_back({title, kTitleLoad, kTitleMain});
+  }
+
+  // Card 1 as the save tool lists it: the system save, whose data holds "BRC" with the score in the
+  // row it took of the total table and of the character's.
+  void card_holds_brc() {
+    const fs::path saves = demo() / "saves";
+    const brc_test::run_result listed =
+        brc_test::run(brc_test::quote(BRC_SAVE_PROGRAM) + " list --save-dir " + brc_test::quote(saves.string()));
+    ASSERT_EQ(listed.code, 0) << listed.log;
+    const std::string system = memory_system_dir_name();
+    EXPECT_NE(listed.log.find("  " + system + "  "), std::string::npos) << listed.log;
+    EXPECT_NE(listed.log.find("autosave on"), std::string::npos) << listed.log;
+    save_dir dir;
+    save_dir_init(&dir, nullptr);
+    char msg[512] = "";
+    const std::string path = (saves / (system + ".brcsave")).string();
+    ASSERT_EQ(save_read(path.c_str(), &dir, nullptr, msg, sizeof msg), 0) << msg;
+    const int data = save_dir_find(&dir, system.c_str());
+    ASSERT_GE(data, 0);
+    const std::vector<uint8_t>& bytes = dir.files[data].data;
+    const uint32_t u = core_addr(c(), brc_sym_userinfo);
+    for (const uint32_t t : {0u, uint32_t(kPlayer)}) {
+      const uint32_t row = HighScoreTable::rows.at(kScoreRow).in(table(t)) - u;
+      ASSERT_LE(row + HighScoreRow::bytes, bytes.size());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[row]), 3), "BRC") << "table " << t;
+      EXPECT_EQ(bytes[row + 4] | bytes[row + 5] << 8 | bytes[row + 6] << 16 | bytes[row + 7] << 24, kScore) << "table " << t;
+    }
+    save_dir_free(&dir);
   }
 
   // The Core log's job changes from the first planted field on.
@@ -225,92 +336,11 @@ TEST_F(DemoEnding, TwoLossesContinueThenGameOverNameEntryAutoSaveAndTitle) {
   EXPECT_EQ(c().ld(credit(0), CreditState::row_total), int16_t(kScoreRow));
   EXPECT_EQ(c().ld(credit(0), CreditState::row_character), int16_t(kScoreRow));
 
-  // "BRC" with the pad, each letter's index seen as the entry confirms it.
-  const std::vector<press> presses = name_presses();
-  const uint32_t e = entry();
-  for (const press& p : presses) {
-    if (&p == &presses.back()) {
-      while (now() < over + p.at) ASSERT_TRUE(field());
-      EXPECT_EQ(c().ld(e, NameEntryWork::timer), int32_t(p.at - 1 - kEntryPaused))
-          << "the entry's fields: the scene's, then the display's from its third";
-    }
-    ASSERT_NO_FATAL_FAILURE(press_at(over + p.at, p.buttons)) << p.what;
-  }
-  EXPECT_EQ(c().ld(e, NameEntryWork::position), NAME_DECIDED);
-  const int8_t letters[3] = {2, 18, 3};  // B, R, C in the entry's letter table
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(c().ld(e, NameEntryWork::letters.at(i)), letters[i]) << "letter " << i;
-  EXPECT_EQ(c().ld(e, NameEntryWork::timer), 0) << "decided in the last press's field";
-  const uint32_t decided = over + presses.back().at;
-  const uint32_t stored = decided + kStoredAfter;
-  while (now() < stored) ASSERT_TRUE(field());
-  EXPECT_EQ(c().ld(credit(0), CreditState::state), CREDIT_NAME_ENTRY) << "stored on the 61st field";
-  ASSERT_TRUE(field());
-  EXPECT_EQ(c().ld(credit(0), CreditState::state), CREDIT_WAITING);
-  for (const uint32_t t : {0u, uint32_t(kPlayer)}) {
-    const uint32_t row = HighScoreTable::rows.at(kScoreRow).in(table(t));
-    EXPECT_EQ(c().ld(row, HighScoreRow::score), uint32_t(kScore)) << "table " << t;
-    std::string name;
-    for (uint32_t i = 0; i < 3; ++i) name += char(c().ld(row, HighScoreRow::name.at(i)));
-    EXPECT_EQ(name, "BRC") << "table " << t;
-  }
-
-  // The auto-save: started the field after the name entry is seen over; its result, the card's, then
-  // 181 fields to the reset, which leaves for the title in the next.
-  const uint32_t save_from = over + kGameOverToAutoSave;
-  const uint32_t result = core_addr(c(), brc_sym_AutoSaveResult);
-  uint32_t saved = 0;
-  bool saving = false;
-  for (uint32_t n = 0; n < 600 && job() == kWinnerMain; ++n) {
-    const uint32_t f = now();
-    ASSERT_TRUE(field());
-    // The result is 1 from the field the save starts, the card layer's state while it works.
-    const int32_t r = c().ld_s32(result);
-    if (r > 0) saving = true;
-    if (saving && saved == 0 && r == 0) saved = f;
-    if (f <= save_from) {
-      EXPECT_EQ(c().ld(brc_sym_JobMode, JobState::timer) == 5, f == save_from) << "the auto-save starts at field " << save_from;
-    }
-  }
-  ASSERT_NE(saved, 0u) << log_tail();
-  ASSERT_EQ(job(), kReset);
-  expected_.push_back({saved + kSaveShown, kWinnerMain, kReset});
-  const uint32_t reset = now();
-  ASSERT_TRUE(field());
-  expected_.push_back({reset, kReset, kTitleInit});
-  EXPECT_NE(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)) & 0x2, 0u) << "the title shows the ranking first";
-
-  // The title's jobs to its main one: the title's set-up asks for its file and hands over in its
-  // field; its load waits for the file.
-  const uint32_t title_init = now();
-  ASSERT_TRUE(field());
-  expected_.push_back({title_init, kTitleInit, kTitleLoad});
-  const uint32_t title = until_job(kTitleMain, 300);
-  ASSERT_NE(title, 0u);
-  expected_.push_back({title, kTitleLoad, kTitleMain});
+  ASSERT_NO_FATAL_FAILURE(enter_brc(over));
+  ASSERT_NO_FATAL_FAILURE(auto_save(over + kGameOverToAutoSave, kSaveShown));
+  ASSERT_NO_FATAL_FAILURE(title_after_reset());
   EXPECT_EQ(from_plant(), expected_) << log_tail();
-
-  // The card: the save tool lists the system save, whose data holds the table with "BRC".
-  const fs::path saves = demo() / "saves";
-  const brc_test::run_result listed = brc_test::run(brc_test::quote(BRC_SAVE_PROGRAM) + " list --save-dir " + brc_test::quote(saves.string()));
-  ASSERT_EQ(listed.code, 0) << listed.log;
-  const std::string system = memory_system_dir_name();
-  EXPECT_NE(listed.log.find("  " + system + "  "), std::string::npos) << listed.log;
-  EXPECT_NE(listed.log.find("autosave on"), std::string::npos) << listed.log;
-  save_dir dir;
-  save_dir_init(&dir, nullptr);
-  char msg[512] = "";
-  const std::string path = (saves / (system + ".brcsave")).string();
-  ASSERT_EQ(save_read(path.c_str(), &dir, nullptr, msg, sizeof msg), 0) << msg;
-  const int data = save_dir_find(&dir, system.c_str());
-  ASSERT_GE(data, 0);
-  const std::vector<uint8_t>& bytes = dir.files[data].data;
-  for (const uint32_t t : {0u, uint32_t(kPlayer)}) {
-    const uint32_t row = HighScoreTable::rows.at(kScoreRow).in(table(t)) - u;
-    ASSERT_LE(row + HighScoreRow::bytes, bytes.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[row]), 3), "BRC") << "table " << t;
-    EXPECT_EQ(bytes[row + 4] | bytes[row + 5] << 8 | bytes[row + 6] << 16 | bytes[row + 7] << 24, kScore) << "table " << t;
-  }
-  save_dir_free(&dir);
+  card_holds_brc();
 }
 
 // A won round: the presentation plays to its end, passes through the offer, the scene and the
@@ -340,6 +370,40 @@ TEST_F(DemoEnding, AWonRoundHandsOverToTheNextOpponent) {
     EXPECT_NE(opponent, c().ld(brc_sym_FixedOpponents, FixedOpponents::opponent.at(uint32_t(kPlayer) * FixedOpponents::stages + n)))
         << "stage index " << n;
   EXPECT_NE(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)) & 0x2, 0u) << "the page passed through sets it too";
+}
+
+// The arcade's quick continue (the fight's own prompt, with the quick setting on) left to run out:
+// it puts pad 1 into game over and hands over to the quick game over's jobs, which load the winner
+// file and run the game-over page: pad 1's "BRC", the auto-save to card 1 and the reset to the title.
+TEST_F(DemoEnding, TheQuickGameOverRunsTheGameOverPageToTheTitle) {
+  arcade();
+  fight_result(1);
+  // What the prompt leaves when its countdown runs out: the winner screens' flag word booked and the
+  // offer withdrawn, the loser in game over, both scores cleared, the join block lifted.
+  SetWinnerFlag(c());
+  const uint32_t flag_at = core_addr(c(), brc_sym_WinnerFlag);
+  c().st_u32(flag_at, c().ld_u32(flag_at) & ~uint32_t(WINNER_STOPS));
+  ASSERT_EQ(c().ld_s32(flag_at), WINNER_TO_TITLE);
+  Cr_SetGameOver(c(), 0);
+  ClearScore(c(), 0);
+  ClearScore(c(), 1);
+  const uint32_t g = brc_sym_g_info;
+  c().st(g, GameInfo::flags, uint8_t(c().ld(g, GameInfo::flags) & ~GAME_FLAG_NO_CHALLENGER));
+  ASSERT_EQ(c().ld(credit(0), CreditState::state), CREDIT_NAME_ENTRY) << "the score ranks: the name entry";
+  job_next(kQuickGameOverInit);
+
+  const uint32_t planted = now();
+  ASSERT_TRUE(field());
+  EXPECT_EQ(job(), kQuickGameOverLoad) << "job 34 asks for the winner file and hands over in its field";
+  expected_.push_back({planted, kQuickGameOverInit, kQuickGameOverLoad});
+  const uint32_t loaded = until_job(kQuickGameOverMain, 120);
+  ASSERT_NE(loaded, 0u);
+  expected_.push_back({loaded, kQuickGameOverLoad, kQuickGameOverMain});
+  ASSERT_NO_FATAL_FAILURE(enter_brc(loaded));
+  ASSERT_NO_FATAL_FAILURE(auto_save(loaded + kPageToAutoSave, kSaveShown + kQuickLeaves));
+  ASSERT_NO_FATAL_FAILURE(title_after_reset());
+  EXPECT_EQ(from_plant(), expected_) << log_tail();
+  card_holds_brc();
 }
 
 }  // namespace demo_ending_test
