@@ -6,6 +6,7 @@
 // change before; the save the card holds afterwards, as the save tool lists it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "host/storage/save.h"
 #include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
+#include "testing/draw_trace.h"
 
 namespace demo_ending_test {
 
@@ -209,6 +211,11 @@ class DemoEnding : public demo_disc::demo_run {
     const int8_t letters[3] = {2, 18, 3};  // B, R, C in the entry's letter table
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(c().ld(e, NameEntryWork::letters.at(i)), letters[i]) << "letter " << i;
     EXPECT_EQ(c().ld(e, NameEntryWork::timer), 0) << "decided in the last press's field";
+    // The credit line of that field shows the decided name.
+    std::vector<std::string> shown;
+    for (const draw_trace::text& t : draw_trace::texts(c())) shown.push_back(t.s);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("RANK IN BRC", 0) == 0; }))
+        << ::testing::PrintToString(shown);
     const uint32_t stored = over + presses.back().at + kStoredAfter;
     while (now() < stored) ASSERT_TRUE(field());
     EXPECT_EQ(c().ld(credit(0), CreditState::state), CREDIT_NAME_ENTRY) << "stored on the 61st field";
