@@ -28,6 +28,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
 #include "game/system/userinfo.h"
+#include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "host/storage/save.h"
 #include "testing/demo_disc/demo_run_kit.h"
@@ -39,9 +40,9 @@ namespace demo_ending_test {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kStart = 0x800, kCircle = 0x20, kRight = 0x2000, kLeft = 0x8000;
-constexpr int32_t kReset = 3, kTitleInit = 6, kTitleLoad = 7, kTitleMain = 8, kSelectInit = 12, kStgSelInit = 18, kQuickGameOverInit = 34,
-                  kQuickGameOverLoad = 35, kQuickGameOverMain = 36, kWinnerInit = 40,
-                  kWinnerLoad = 41, kWinnerMain = 42;
+constexpr int32_t kReset = 3, kTitleInit = 6, kTitleLoad = 7, kTitleMain = 8, kSelectInit = 12, kStgSelInit = 18;
+constexpr int32_t kQuickGameOverInit = 34, kQuickGameOverLoad = 35, kQuickGameOverMain = 36;
+constexpr int32_t kWinnerInit = 40, kWinnerLoad = 41, kWinnerMain = 42;
 constexpr int16_t kPlayer = 1, kFirstOpponent = 5;  // SL, and a first opponent the draw could give him
 // A score that takes row 1 of the default tables (50,000 above it, 40,000 below).
 constexpr int32_t kScore = 45000;
@@ -104,8 +105,9 @@ struct press {
 constexpr uint32_t kContinueAt = 200;
 // From the dial's first field, the second loss: Circle ends a digit, nine times.
 constexpr uint32_t kFirstDigitPress = 20;
-// From the field the dial puts the side into game over: the letters of "BRC" while the game-over
-// display plays (the entry takes a letter only after its first 60 fields). The cursor starts on A;
+// From the field the dial puts the side into game over (in the quick game over, the field its load
+// hands over to its main job): the letters of "BRC" while the game-over display plays (the entry
+// takes a letter only after its first 60 fields). The cursor starts on A;
 // Circle confirms a letter and the next position starts on it; after the third, the cursor stands on
 // the end mark, which Circle confirms.
 std::vector<press> name_presses() {
@@ -155,7 +157,8 @@ class DemoEnding : public demo_disc::demo_run {
     c().st(g, GameInfo::over_mark.at(0), uint8_t(kPlayer));  // the sides' character ids
     c().st(g, GameInfo::over_mark.at(1), uint8_t(kFirstOpponent));
     c().st(g, GameInfo::side_block.at(0), uint8_t(kFirstOpponent));  // stage index 0's opponent
-    c().st(g, GameInfo::entry_side.at(0), uint8_t(ENTRY_PR | ENTRY_ENEMY | ENTRY_STAGE_DISP | ENTRY_VS | ENTRY_KEEP_ENEMY));
+    const uint8_t shown = ENTRY_PR | ENTRY_ENEMY | ENTRY_STAGE_DISP | ENTRY_VS | ENTRY_KEEP_ENEMY;
+    c().st(g, GameInfo::entry_side.at(0), shown);
     const uint32_t ids = core_addr(c(), brc_sym_PlayerCharacterId);
     c().st(ids, PlayerCharacterId::side.at(0), kPlayer);
     c().st(ids, PlayerCharacterId::side.at(1), kFirstOpponent);
@@ -214,8 +217,8 @@ class DemoEnding : public demo_disc::demo_run {
     // The credit line of that field shows the decided name.
     std::vector<std::string> shown;
     for (const draw_trace::text& t : draw_trace::texts(c())) shown.push_back(t.s);
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("RANK IN BRC", 0) == 0; }))
-        << ::testing::PrintToString(shown);
+    const auto decided = [](const std::string& t) { return t.rfind("RANK IN BRC", 0) == 0; };
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), decided)) << ::testing::PrintToString(shown);
     const uint32_t stored = over + presses.back().at + kStoredAfter;
     while (now() < stored) ASSERT_TRUE(field());
     EXPECT_EQ(c().ld(credit(0), CreditState::state), CREDIT_NAME_ENTRY) << "stored on the 61st field";
@@ -292,7 +295,7 @@ class DemoEnding : public demo_disc::demo_run {
       const uint32_t row = HighScoreTable::rows.at(kScoreRow).in(table(t)) - u;
       ASSERT_LE(row + HighScoreRow::bytes, bytes.size());
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[row]), 3), "BRC") << "table " << t;
-      EXPECT_EQ(bytes[row + 4] | bytes[row + 5] << 8 | bytes[row + 6] << 16 | bytes[row + 7] << 24, kScore) << "table " << t;
+      EXPECT_EQ(le_u32(&bytes[row + 4]), uint32_t(kScore)) << "table " << t;
     }
     save_dir_free(&dir);
   }
@@ -373,8 +376,9 @@ TEST_F(DemoEnding, AWonRoundHandsOverToTheNextOpponent) {
   EXPECT_GE(opponent, 1u);
   EXPECT_LE(opponent, 16u);
   EXPECT_NE(opponent, uint8_t(kFirstOpponent)) << "never one met in this run";
+  const uint32_t fixed = uint32_t(kPlayer) * FixedOpponents::stages;
   for (uint32_t n = 0; n < FixedOpponents::stages; ++n)
-    EXPECT_NE(opponent, c().ld(brc_sym_FixedOpponents, FixedOpponents::opponent.at(uint32_t(kPlayer) * FixedOpponents::stages + n)))
+    EXPECT_NE(opponent, c().ld(brc_sym_FixedOpponents, FixedOpponents::opponent.at(fixed + n)))
         << "stage index " << n;
   EXPECT_NE(c().ld_u32(core_addr(c(), brc_sym_TitleFlags)) & 0x2, 0u) << "the page passed through sets it too";
 }
