@@ -3,7 +3,7 @@
 
 
 #include "game/battle/rows/round.h"
-#include "game/battle/timeline_kit.h"
+#include "game/battle/fight_commands.h"
 #include "game/draw/sprite_arg.h"
 #include "game/menus/arcade.h"
 #include "game/menus/game_over.h"
@@ -87,10 +87,9 @@ brc_test::bytes line_bytes() {
 
 }  // namespace
 
-void winner_test::open_winner() {
-  add_file(184, winner_file());
-  extend_executable([](brc_test::boot_image& img) {
-    for (uint32_t k = 0; k < std::size(kStateNames); ++k) img.function(kStateNames[k], kStateCode + 0x10 * k);
+void winner_disc(screen_kit::screen_disc& d) {
+  d.add_file(184, winner_file());
+  d.extend_executable([](brc_test::boot_image& img) {
     img.symbol("WinnerWork", kWork, WinnerWork::bytes);
     img.symbol("KoCountdown", kDial, KoCountdown::bytes);
     img.data("WinnerLinesInit", kLinesInit, line_bytes());
@@ -99,9 +98,19 @@ void winner_test::open_winner() {
     brc_test::bytes attributes(16, 0);
     for (uint32_t i = 0; i < 4; ++i) le_put_u32(&attributes[4 * i], kAttributes[i]);
     img.data("", brc_test::row_addr(brc_sym_FlickerAttributes), attributes);
+    // The sprite script: its end entry alone.
+    brc_test::bytes script(FightControlEntry::bytes, 0);
+    le_put_u32(&script[0], uint32_t(-1));
+    img.data("", brc_test::row_addr(brc_sym_WinnerScript), script);
+  });
+}
+
+void winner_test::open_winner() {
+  winner_disc(disc());
+  extend_executable([](brc_test::boot_image& img) {
+    for (uint32_t k = 0; k < std::size(kStateNames); ++k) img.function(kStateNames[k], kStateCode + 0x10 * k);
   });
   ASSERT_NO_FATAL_FAILURE(open_modes());
-  battle_kit::kit_timeline(c(), core_addr(c(), brc_sym_WinnerScript), {});
 }
 
 void winner_test::fight(outcome o, uint32_t mode) {

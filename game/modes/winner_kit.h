@@ -55,6 +55,12 @@ struct sprite_init {
 };
 sprite_init initial_sprite(uint32_t i);
 
+// The disc the winner screen reads: the winner file, and in the executable the template, the lines'
+// initial bytes, the four attributes, the empty sprite script and the rows neither release gives at
+// the places above (a disc without the states' own symbols, whose addresses the executable's maker
+// gives: the demo disc's).
+void winner_disc(screen_kit::screen_disc& d);
+
 enum class outcome {
   won,      // the human side 0 beat the computer, the arcade goes on: 0x01
   cleared,  // the same on the tenth stage: 0x20

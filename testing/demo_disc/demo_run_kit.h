@@ -1,0 +1,113 @@
+// Tests only: the demo disc run in-process field by field (`demo_run`): the demo made in a
+// temporary folder, a demo_host over it with its Core log in a file, booted to the title's main job;
+// one field with the pads' words, failing the test on a trap; and the Core log's job changes
+// ("job a -> b" lines) read back.
+//
+//   class DemoX : public demo_disc::demo_run {};
+//   TEST_F(DemoX, ...) {
+//     ASSERT_TRUE(field(0x800));                        // pad 1 presses Start for a field
+//     const uint32_t f = until_job(12, 100);            // the field that changed the job to 12
+//     EXPECT_EQ(demo_disc::job_changes(log_text()).back(), (demo_disc::job_change{f, 8, 12}));
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/core/core_host.h"
+#include "host/core/pad.h"
+#include "testing/demo_disc/demo_disc.h"
+#include "testing/disc_kit.h"
+
+namespace demo_disc {
+
+// One "job a -> b" line of the Core log: its field and the two jobs.
+struct job_change {
+  uint32_t field;
+  int32_t from, to;
+  bool operator==(const job_change&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const job_change& j) {
+  return o << "f" << j.field << " " << j.from << " -> " << j.to;
+}
+inline std::vector<job_change> job_changes(const std::string& log) {
+  std::vector<job_change> out;
+  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
+    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
+  return out;
+}
+
+class demo_run : public ::testing::Test {
+ protected:
+  static constexpr int32_t kTitleMainJob = 8;
+
+  void SetUp() override {
+    std::string why;
+    ASSERT_EQ(make(demo(), &why), 0) << why;
+    log_ = std::fopen(tmp_.file("core.log").c_str(), "w");
+    ASSERT_NE(log_, nullptr);
+    char msg[512] = "";
+    ASSERT_EQ(h_.open(demo(), msg, sizeof msg, log_), 0) << msg;
+    ASSERT_EQ(core_host_boot(&h_.host, msg, sizeof msg), 0) << msg;
+    for (uint32_t n = 0; job() != kTitleMainJob; ++n) {
+      ASSERT_LT(n, 600u) << "the boot did not reach the title";
+      ASSERT_TRUE(field());
+    }
+  }
+  void TearDown() override {
+    if (log_) std::fclose(log_);
+  }
+
+  std::filesystem::path demo() const { return tmp_.file("demo"); }
+  Core& c() { return h_.host.core; }
+  int32_t job() { return int32_t(core_host_job_mode(&h_.host)); }
+  // The next field's number in the Core log.
+  uint32_t now() const { return h_.host.field; }
+
+  // One field with these pads' words; false (and a failure naming the trap) when the Core trapped.
+  bool field(uint32_t pad0 = 0, uint32_t pad1 = 0) {
+    pad_clear(&h_.host.pads[0]);
+    pad_clear(&h_.host.pads[1]);
+    h_.host.pads[0].buttons = uint16_t(pad0);
+    h_.host.pads[1].buttons = uint16_t(pad1);
+    char msg[512] = "";
+    if (core_host_field(&h_.host, msg, sizeof msg) == 0) return true;
+    ADD_FAILURE() << "field " << h_.host.field << ": " << msg;
+    return false;
+  }
+  // Fields without a press until the job is `to`: the field that changed it (0, and a failure, when
+  // `limit` fields pass first).
+  uint32_t until_job(int32_t to, uint32_t limit) {
+    for (uint32_t n = 0; n < limit; ++n) {
+      const uint32_t f = now();
+      if (!field()) return 0;
+      if (job() == to) return f;
+    }
+    ADD_FAILURE() << "job " << to << " not reached in " << limit << " fields";
+    return 0;
+  }
+
+  // The Core log so far, and its last `bytes` bytes for a failure's report.
+  std::string log_text() {
+    std::fflush(log_);
+    return brc_test::read_text(tmp_.file("core.log"));
+  }
+  std::string log_tail(std::size_t bytes = 4000) {
+    const std::string text = log_text();
+    return text.substr(text.size() > bytes ? text.size() - bytes : 0);
+  }
+
+  brc_test::temp_dir tmp_;
+  FILE* log_ = nullptr;
+  demo_host h_;
+};
+
+}  // namespace demo_disc
