@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/menus/options.h"
@@ -36,7 +37,7 @@ namespace options_road_test {
 namespace fs = std::filesystem;
 using brc_test::quote;
 
-constexpr uint32_t kTriangle = 0x10, kCircle = 0x20, kRight = 0x2000;
+constexpr uint32_t kTriangle = 0x10, kCircle = 0x20, kCross = 0x40, kStart = 0x800, kRight = 0x2000;
 constexpr int32_t kOptionMain = 48, kResetJob = 3, kTitleInit = 6;
 // The option menu's steps: the menu, the leaving fade, the auto-save.
 constexpr int32_t kMenuStep = 1, kAutoSaveStep = 4;
@@ -152,7 +153,8 @@ class OptionsRoad : public ::testing::Test {
 };
 
 // In-process: the output mode and the key change land in userinfo on the fields of their presses;
-// pad 0's Circle on EXIT starts the 15-field fade, the auto-save starts on the field after the fade
+// Cross closes the sound test on its own field and Start the key configuration on the next; pad 0's
+// Circle on EXIT starts the 15-field fade, the auto-save starts on the field after the fade
 // ends, and the option job hands back to the title (job 3, written directly) on the 181st field after
 // the save's result came in, then job 3 to the title's first on the next. Not worked out here: the
 // title's and the option file's waits and the card layer's polling and writing, which follow the
@@ -169,6 +171,8 @@ TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheT
   int64_t moded = -1, keyed = -1, exited = -1, saving = -1, saved = -1;
   uint32_t mode_pad = 0, key_pad = 0;
   int32_t mode_page = 0, key_page = 0;
+  // Each page's leaving key and the field its bit of the page word cleared.
+  int64_t sound_key = -1, sound_closed = -1, key_key = -1, key_closed = -1;
   for (bool more = true; more;) {
     const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
     const int32_t page = c.ld(brc_sym_opt, OptionMenu::page);
@@ -182,6 +186,12 @@ TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheT
     if (job != kOptionMain) continue;  // the boot writes the defaults and the auto-load the save
     if (moded < 0 && c.ld(u, UserInfo::sound_mode) != mode) moded = field, mode_pad = pad, mode_page = page;
     if (keyed < 0 && c.ld(keys, KeyConfig::buttons.at(0)) != punch) keyed = field, key_pad = pad, key_page = page;
+    const int32_t now = c.ld(brc_sym_opt, OptionMenu::page);
+    for (auto [bit, button, key, closed] : {std::tuple{OPTION_SOUND_TEST, kCross, &sound_key, &sound_closed},
+                                            std::tuple{OPTION_KEY_CONFIG, kStart, &key_key, &key_closed}}) {
+      if (*key < 0 && (page & bit) && (pad & button)) *key = field;
+      if (*closed < 0 && (page & bit) && !(now & bit)) *closed = field;
+    }
     if (exited < 0 && job == kOptionMain && step == kMenuStep && page == 0 && cursor == kExitItem && (pad & kCircle))
       exited = field;
     if (exited >= 0 && saving < 0 && c.ld(job_at, JobState::step) == kAutoSaveStep) saving = field;
@@ -200,6 +210,12 @@ TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheT
     EXPECT_EQ(c.ld(keys, KeyConfig::buttons.at(k)), kRoadKeys[k]) << "side 1, row " << k;
     EXPECT_EQ(c.ld(UserInfo::keys.at(1).in(u), KeyConfig::buttons.at(k)), kDefaultKeys[k]) << "side 2, row " << k;
   }
+  // Cross leaves the sound test on its field (the option screen stopped its music when the page
+  // opened, so no music waits to stop); Start leaves the key configuration on the field after.
+  ASSERT_GE(sound_key, 0) << why;
+  EXPECT_EQ(sound_closed, sound_key) << why;
+  ASSERT_GE(key_key, 0) << why;
+  EXPECT_EQ(key_closed, key_key + 1) << why;
   ASSERT_GE(exited, 0) << "pad 0's Circle never reached EXIT:\n" << why;
   const int64_t fade = fade_out_fields(c, kLeaveFade);
   EXPECT_EQ(run_end(r.get()), 0);
