@@ -26,6 +26,7 @@
 #include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_ending.h"
+#include "testing/demo_disc/demo_options.h"
 #include "testing/program_kit.h"
 
 namespace demo_disc {
@@ -238,6 +239,7 @@ void disc(screen_kit::screen_disc& d) {
   d.add_file(STGSEL_FILE, screen_kit::screen_file(kStageDisplaySets, 4, 4, 0x60));
   arcade_fight(d);
   ending(d);
+  options(d);
   for (const demo_job& j : kJobs)
     if (registered(j.name)) d.name_job(j.job, j.name);
   d.extend_executable([](brc_test::boot_image& img) {
