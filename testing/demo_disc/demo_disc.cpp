@@ -23,6 +23,7 @@
 #include "host/storage/mc_card.h"
 #include "host/storage/save.h"
 #include "testing/core_kit.h"
+#include "testing/demo_disc/demo_training.h"
 #include "testing/program_kit.h"
 
 namespace demo_disc {
@@ -232,6 +233,7 @@ void disc(screen_kit::screen_disc& d) {
   road_kit::title_road::files(d);
   d.add_file(PROFILE_FILE, profile_file());
   d.add_file(STGSEL_FILE, screen_kit::screen_file(kStageDisplaySets, 4, 4, 0x60));
+  training(d);
   for (const demo_job& j : kJobs)
     if (registered(j.name)) d.name_job(j.job, j.name);
   d.extend_executable([](brc_test::boot_image& img) {
