@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ namespace fs = std::filesystem;
 using brc_test::quote;
 using demo_disc_test::tail;
 
-constexpr uint32_t kL1 = 0x0004, kCircle = 0x0020, kRight = 0x2000;
+constexpr uint32_t kL1 = 0x0004, kR1 = 0x0008, kCircle = 0x0020, kStart = 0x0800, kRight = 0x2000, kDown = 0x4000;
 constexpr int32_t kSelectMain = 14, kGameInit = 30, kGameMain = 32;
 constexpr uint8_t kStandby = 1;
 constexpr uint32_t kRecorded = 60;          // the fields the script records
@@ -65,8 +66,13 @@ struct field_state {
   uint32_t pad0;   // pad 1's buttons the script gave the field
   uint8_t record_state;
   int16_t record_frame;
+  int32_t pause;  // the pause word
+  uint8_t page, stance;
   keys dummy;
 };
+void PrintTo(const keys& k, std::ostream* os) {
+  *os << std::hex << "{prev " << k.prev << ", held " << k.held << ", pressed " << k.pressed << ", released " << k.released << "}";
+}
 
 TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   const release* rel = release_by_id(BRC_RELEASE_ID);
@@ -83,7 +89,7 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
                                             (demo / "boot.elf").string(), "--save-dir", (demo / "saves").string()};
   std::vector<std::string> args = {"brc"};
   args.insert(args.end(), folders.begin(), folders.end());
-  for (const char* a : {"--script", BRC_TRAINING_SCRIPT, "--fields", "1100", "--log"}) args.push_back(a);
+  for (const char* a : {"--script", BRC_TRAINING_SCRIPT, "--fields", "1200", "--log"}) args.push_back(a);
   args.push_back(log.string());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -102,9 +108,12 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
     f.job = c.ld(job_at, JobState::mode);
     f.sel_state1 = select_half(c, brc_sym_sel_state, 1);
     f.pad0 = r->host->pads[0].buttons;
+    f.pause = c.ld_s32(core_addr(c, brc_sym_Pause));
     if (tr != 0) {
       f.record_state = c.ld(tr, TrainingInfo::record_state);
       f.record_frame = c.ld(tr, TrainingInfo::record_frame);
+      f.page = c.ld(tr, TrainingInfo::page);
+      f.stance = c.ld(tr, TrainingInfo::stance);
     }
     f.dummy = {c.ld(dummy_pad, PadWork::prev_held), c.ld(dummy_pad, PadWork::held), c.ld(dummy_pad, PadWork::pressed),
                c.ld(dummy_pad, PadWork::released)};
@@ -142,7 +151,24 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   ASSERT_LT(dummy_decided, run.size()) << "pad 1's Circle never chose the dummy:\n" << report;
   const std::size_t to_fight = first(dummy_decided, [](const field_state& f) { return f.job == kGameInit; });
   EXPECT_EQ(to_fight, dummy_decided + 1 + kFlash + kSlideOut + n_out + 1) << "the select's end into the fight";
-  const std::size_t hold = first(to_fight, [](const field_state& f) { return f.pad0 == kL1; });
+  // The pause: Start shows it over the fight; R1 turns to the ENEMY SETTING page, Down twice takes
+  // the cursor past CONTROL to STATE (a row FREE control offers), Right moves its value, which the
+  // page copies into the record the field after; Start resumes, and from then on the dummy crouches.
+  const std::size_t paused = first(to_fight, [](const field_state& f) { return f.pad0 == kStart; });
+  ASSERT_LT(paused, run.size()) << report;
+  EXPECT_NE(run[paused].pause, 0) << "Start pauses the fight";
+  const std::size_t page = first(paused, [](const field_state& f) { return f.pad0 == kR1; });
+  ASSERT_LT(page, run.size()) << report;
+  EXPECT_EQ(run[page - 1].page, 0u);
+  EXPECT_EQ(run[page].page, 1u) << "R1 turns to the ENEMY SETTING page";
+  const std::size_t crouch = first(page, [](const field_state& f) { return f.pad0 == kRight; });
+  ASSERT_LT(crouch + 1, run.size()) << report;
+  EXPECT_EQ(run[crouch].stance, TRAINING_STANCE_STAND);
+  EXPECT_EQ(run[crouch + 1].stance, TRAINING_STANCE_CROUCH) << "Right on STATE: CROUCH";
+  const std::size_t resumed = first(crouch, [](const field_state& f) { return f.pad0 == kStart; });
+  ASSERT_LT(resumed, run.size()) << report;
+  EXPECT_EQ(run[resumed].pause, 0) << "Start resumes";
+  const std::size_t hold = first(resumed + 1, [](const field_state& f) { return f.pad0 == kL1; });
   ASSERT_LT(hold, run.size()) << report;
   const std::size_t standby = first(hold, [](const field_state& f) { return f.record_state == kStandby; });
   EXPECT_EQ(standby, hold + kHoldToStandby - 1) << "the 61st field of holding L1 alone";
@@ -150,6 +176,7 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
     return f.pad0 == kL1 && &f != &run.front() && (&f - 1)->pad0 == 0;
   });
   ASSERT_LT(start + 2 * (kRecorded + 2), run.size()) << report;
+  for (std::size_t i = resumed; i < start; ++i) EXPECT_EQ(run[i].dummy.held, kDown) << "the dummy crouches: field " << run[i].field;
   EXPECT_EQ(run[start].record_state, TRAINING_RECORDER_RECORDING) << "L1 from standby starts the recording";
   // The recording: the field after the start's to the stop's, each field's words into the stream at
   // the recorder's frame, which steps once a field; the stop writes the end mark at the 60th step.
@@ -180,7 +207,8 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
     EXPECT_EQ(f.dummy, recorded[k]) << "played field " << k;
   }
   EXPECT_EQ(run[play + kRecorded + 1].record_state, 0) << "the end mark stops the playback";
-  EXPECT_EQ(run[play + kRecorded + 1].dummy.held, 0u);
+  EXPECT_EQ(run[play + kRecorded + 1].dummy.held, 0u) << "the end mark feeds no keys";
+  EXPECT_EQ(run.back().dummy.held, kDown) << "the dummy crouches again";
 
   // brc over the same script reaches the road's jobs, each on its second field as current job.
   std::vector<std::pair<int32_t, uint32_t>> changes;  // (to, field) of each job change
@@ -197,7 +225,7 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   const fs::path brc_log = tmp.file("brc_training.log");
   std::string cmd = "cd " + quote(tmp.path()) + " && " + quote(BRC_GAME_PROGRAM);
   for (const std::string& a : folders) cmd += " " + quote(a);
-  cmd += " --script " + quote(BRC_TRAINING_SCRIPT) + " --until TitleMain,SelectMain,GameMain --fields 1100 --log " +
+  cmd += " --script " + quote(BRC_TRAINING_SCRIPT) + " --until TitleMain,SelectMain,GameMain --fields 1200 --log " +
          quote(brc_log) + " >out.txt 2>err.txt";
   const int code = brc_test::run(cmd).code;
   const std::string err = brc_test::read_text(tmp.file("err.txt"));
