@@ -127,6 +127,8 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
   EXPECT_EQ(c.ld(ids, PlayerCharacterId::side.at(1)), kDummyId);
   EXPECT_EQ(c.ld_s32(core_addr(c, brc_sym_StageNumber)), kQuietStage);
+  // Each fighting field copies the trainee's row of the practice directory: its number of items.
+  EXPECT_EQ(c.ld(tr, TrainingInfo::prac_value), int32_t(std::size(demo_disc::kPractices)));
   // The streams as the recording left them: 60 fields, the end mark after them in all four.
   std::vector<keys> streams;
   for (uint32_t k = 0; k < kRecorded; ++k)
