@@ -11,8 +11,10 @@
 
 namespace demo_disc {
 
-// The training pages' labels and the practice items' names and steps, one after another.
-inline constexpr uint32_t kTrainingDataAt = 0x1D00000, kTrainingDataEnd = 0x1D01000;
+// The training pages' labels and the practice items' names and steps, one after another: below the
+// C library's first break (the game's heap grows from there, over the maker's blocks high in memory)
+// and past every row either release gives.
+inline constexpr uint32_t kTrainingDataAt = 0x630000, kTrainingDataEnd = 0x631000;
 
 // The cursor layouts: from id k (1 to 19, 19 the random box) Left and Right lead to k - 1 and k + 1,
 // Up and Down to k - 2 and k + 2, wrapping within 1 to 19.

@@ -16,6 +16,8 @@
 #include "game/battle/rows/round.h"
 #include "game/menus/rows/select.h"
 #include "game/menus/select_input.h"
+#include "game/modes/rows/training_marks.h"
+#include "game/modes/training_marks.h"
 #include "game/records/player.h"
 #include "game/records/rows/info.h"
 #include "game/records/training.h"
@@ -52,6 +54,7 @@ constexpr uint32_t kHoldToStandby = 61;     // the recorder stands by on the 61s
 constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1;  // the select's end, as on the arcade road
 constexpr int16_t kDummyId = 3;             // the dummy's cursor, one right of its start (2)
 constexpr int32_t kQuietStage = 5;          // id 3's home stage
+constexpr std::size_t kMarksShown = 240;
 
 // The dummy's pad words of a field: previous held, held, pressed, released.
 struct keys {
@@ -69,6 +72,7 @@ struct field_state {
   int32_t pause;  // the pause word
   uint8_t page, stance;
   keys dummy;
+  std::string marks;  // the input marks' row, a code's first byte per mark, oldest first
 };
 void PrintTo(const keys& k, std::ostream* os) {
   *os << std::hex << "{prev " << k.prev << ", held " << k.held << ", pressed " << k.pressed << ", released " << k.released << "}";
@@ -117,6 +121,8 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
     }
     f.dummy = {c.ld(dummy_pad, PadWork::prev_held), c.ld(dummy_pad, PadWork::held), c.ld(dummy_pad, PadWork::pressed),
                c.ld(dummy_pad, PadWork::released)};
+    for (uint32_t m = c.ld_u32(core_addr(c, brc_sym_mark_row)), n = 0; m != 0 && n < 20; m = c.ld(m, MarkData::next), ++n)
+      f.marks += c.ld(m, MarkData::kind) == MARK_KIND_DIRECTION ? char(c.ld(m, MarkData::code.at(0))) : '?';
     run.push_back(f);
   }
   const uint32_t tr = c.ld_u32(core_addr(c, brc_sym_tr_info));
@@ -141,7 +147,7 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   EXPECT_EQ(run_end(r.get()), 0);
   const std::string core_log = brc_test::read_text(log), report = tail(core_log, 40);
 
-  // The fields of the road's presses and states, as indices into `run` (field i's state is run[i - 1]).
+  // The road's presses and states as indices into `run`, one a field.
   const auto first = [&run](std::size_t from, auto&& is) -> std::size_t {
     for (std::size_t i = from; i < run.size(); ++i)
       if (is(run[i])) return i;
@@ -170,8 +176,18 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   const std::size_t resumed = first(crouch, [](const field_state& f) { return f.pad0 == kStart; });
   ASSERT_LT(resumed, run.size()) << report;
   EXPECT_EQ(run[resumed].pause, 0) << "Start resumes";
+  // The input marks: Left, then Down+Right, in keypad digits on the screen; the pause's presses made
+  // none. Shown 240 fields after the last new mark (the recording's fields among them, where pad 1
+  // drives the dummy and the trainee's keys are empty), then cleared.
+  const std::size_t marked = first(resumed, [](const field_state& f) { return f.marks == "43"; });
+  ASSERT_LT(marked + kMarksShown, run.size()) << report;
+  EXPECT_EQ(run[marked - 1].marks, "4");
+  EXPECT_EQ(run[marked].pad0, kRight | kDown) << "the mark of the field Down+Right began";
+  EXPECT_EQ(run[marked + kMarksShown - 1].marks, "43");
+  EXPECT_EQ(run[marked + kMarksShown].marks, "") << "cleared 240 fields after the last new mark";
   const std::size_t hold = first(resumed + 1, [](const field_state& f) { return f.pad0 == kL1; });
   ASSERT_LT(hold, run.size()) << report;
+  ASSERT_LT(marked, hold) << "the marks come before the recorder's hold";
   const std::size_t standby = first(hold, [](const field_state& f) { return f.record_state == kStandby; });
   EXPECT_EQ(standby, hold + kHoldToStandby - 1) << "the 61st field of holding L1 alone";
   const std::size_t start = first(standby, [&run](const field_state& f) {
