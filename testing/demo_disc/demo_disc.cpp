@@ -16,6 +16,7 @@
 #include "game/runtime/module.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/rows/libc.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "host/common/le.h"
@@ -263,6 +264,9 @@ void disc(screen_kit::screen_disc& d) {
     for (std::size_t row = 0; row + kAvailRow <= avail.size(); row += kAvailRow) avail[row + kAvailRow - 1] = 0;
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     fight_tables(img, name_the_rest(img));
+    // The heap starts past the maker's rows, texts and computer tables (an entry after the kit's own
+    // initial word: the later segment is the one loaded last).
+    img.words("", brc_sym_heap_end, {kBreak});
   });
   chars(d);
 }

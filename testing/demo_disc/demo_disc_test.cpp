@@ -30,6 +30,8 @@
 #include "game/system/memory_card.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/rows/libc.h"
+#include "game/system/libc.h"
 #include "game/system/userinfo.h"
 #include "host/app/run.h"
 #include "host/core/core_host.h"
@@ -300,6 +302,12 @@ TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
   const uint32_t u = core_addr(c, brc_sym_userinfo);
   EXPECT_EQ(c.ld(u, UserInfo::rules.at(1)), demo_disc::kRoundsSetting) << "the default is 1";
   EXPECT_EQ(c.ld(u, UserInfo::rules_tail.at(0)), 1u) << "the default is off";
+  // By the title the game has taken most of its heap: its first break lies past the maker's rows,
+  // texts and computer tables, so no allocation lands on them.
+  const uint32_t first_break = c.ld(brc_sym_malloc_av, MallocState::sbrk_base);
+  EXPECT_GE(first_break, demo_disc::kBreak);
+  EXPECT_GE(demo_disc::kBreak, demo_disc::kCpuEnd);
+  EXPECT_GT(c.ld_u32(brc_sym_heap_end), demo_disc::kRowsEnd + 0x100000) << "the game allocated little";
   EXPECT_EQ(run_end(r.get()), 0);
 }
 
