@@ -26,7 +26,6 @@ inline constexpr int32_t kRoundTimes[] = {30, 45, 60, 99};
 // standing neutral. Each entry weighs 1, with no distance condition, no request and the fixed time
 // limit.
 inline constexpr uint32_t kCpuAt = kTextsEnd, kCpuEnd = kCpuAt + 0x100;
-static_assert(kCpuEnd <= kBreak);
 inline constexpr const char* kGroundAction = "CPUForward";
 inline constexpr const char* kAirAction = "CPUNeutral";
 inline constexpr uint32_t kGroundThink = kCpuAt + 0x80, kAirThink = kCpuAt + 0xB0;

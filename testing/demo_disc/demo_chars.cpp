@@ -202,7 +202,7 @@ void put_row(brc_test::boot_image& img, const char* row, uint32_t count, T value
   bytes b(count * sizeof(T), 0);
   for (uint32_t k = 0; k < count; ++k)
     for (uint32_t i = 0; i < sizeof(T); ++i) b[k * sizeof(T) + i] = uint8_t(uint64_t(value) >> (8 * i));
-  img.data("", brc_test::row_named(row).kr, b);
+  img.data("", brc_test::row_named(row).at(), b);
 }
 
 void executable(brc_test::boot_image& img) {
@@ -213,7 +213,7 @@ void executable(brc_test::boot_image& img) {
     put_u32(commands, 8 * k.id, img.function_at(k.handler));
     put_u32(commands, 8 * k.id + 4, kCommandBytes);
   }
-  img.data("", brc_test::row_named("AfCommandTable").kr, commands);
+  img.data("", brc_test::row_named("AfCommandTable").at(), commands);
   // Each character's file holds its own sub-file alone: its id list is the character's id.
   const uint32_t characters = brc_test::row_named("ObjIdLists").size / 4;
   bytes lists(4 * characters, 0), ids(4 * characters, 0);
@@ -221,10 +221,10 @@ void executable(brc_test::boot_image& img) {
     put_u32(lists, 4 * k, kIdListsAt + 4 * k);
     put_u32(ids, 4 * k, k + 1);
   }
-  img.data("", brc_test::row_named("ObjIdLists").kr, lists);
+  img.data("", brc_test::row_named("ObjIdLists").at(), lists);
   img.data("", kIdListsAt, ids);
   // The common effects' file holds the after-fight object alone.
-  img.words("", brc_test::row_named("ObjIdListDefault").kr, {uint32_t(kAfterFightIdno)});
+  img.words("", brc_test::row_named("ObjIdListDefault").at(), {uint32_t(kAfterFightIdno)});
   // The cockpit objects' acts: the round-win mark's appearing act and its seven letters (the
   // table's last entries a letter too); the after-fight object's, which shows its animation and
   // deletes it when it has finished.
@@ -233,9 +233,9 @@ void executable(brc_test::boot_image& img) {
   bytes mark_acts(brc_test::row_named("ActTb_126").size, 0);
   for (uint32_t k = 0; 4 * k < mark_acts.size(); ++k)
     put_u32(mark_acts, 4 * k, img.function_at(marks[k < std::size(marks) ? k : 1]));
-  img.data("", brc_test::row_named("ActTb_126").kr, mark_acts);
-  img.words("", brc_test::row_named("ActTb_127").kr, {img.function_at("CMNEFFActDef")});
-  img.words("", brc_test::row_named("ActTbCommon").kr, {img.function_at("CMNEFFActDef")});
+  img.data("", brc_test::row_named("ActTb_126").at(), mark_acts);
+  img.words("", brc_test::row_named("ActTb_127").at(), {img.function_at("CMNEFFActDef")});
+  img.words("", brc_test::row_named("ActTbCommon").at(), {img.function_at("CMNEFFActDef")});
   // The stand punch alone of the normal attacks, for every character; every attack's animation.
   constexpr uint32_t kStandPunchBit = 0x1;
   put_row<uint32_t>(img, "AttackMasks", brc_test::row_named("AttackMasks").size / 4, kStandPunchBit);
@@ -249,16 +249,16 @@ void executable(brc_test::boot_image& img) {
     counters[l] = uint8_t(kCounterHitStop[l]);
     for (uint32_t t = 0; t < 4; ++t) put_u16(reacts, 8 * t + 2 * l, kHitReacts[t][l]);
   }
-  img.data("", brc_test::row_named("HitStopTable").kr, stops);
-  img.data("", brc_test::row_named("CounterHitStopTable").kr, counters);
-  img.data("", brc_test::row_named("HitReactTable").kr, reacts);
+  img.data("", brc_test::row_named("HitStopTable").at(), stops);
+  img.data("", brc_test::row_named("CounterHitStopTable").at(), counters);
+  img.data("", brc_test::row_named("HitReactTable").at(), reacts);
   put_row<int16_t>(img, "HitBackTable", 4, int16_t(0));
   // The round-end displays' timelines empty (their end mark first), as the intros' are.
   bytes end_mark(FightControlEntry::bytes, 0);
   put_u32(end_mark, FightControlEntry::n.off, kEndMark);
   for (const char* name : {"WinnerTimeline", "PerfectTimeline", "TimeOverTimeline", "DkoTimeline", "DrawTimeline",
                            "LoseTimeline", "DestroyTimeline", "DestroyZevTimeline"})
-    img.data("", brc_test::row_named(name).kr, end_mark);
+    img.data("", brc_test::row_named(name).at(), end_mark);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "game/runtime/module.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/jobs.h"
-#include "game/system/rows/libc.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/userinfo.h"
 #include "host/common/le.h"
@@ -108,19 +107,19 @@ void fight_tables(brc_test::boot_image& img, const std::map<std::string, uint32_
     brc_test::bytes table(4 * words, 0);
     for (std::size_t n = 0; n < words; ++n) le_put_u32(&table[4 * n], stand);
     for (const auto& [act, at] : acts) le_put_u32(&table[4u * act], at);
-    img.data("", brc_test::row_named(row).kr, table);
+    img.data("", brc_test::row_named(row).at(), table);
     // The character's code: its table's name before "ActionTable".
     const std::string code_name(row.substr(0, row.find("ActionTable")));
     for (uint32_t k = 0; k < 3; ++k) le_put_u32(&checks[k][4 * id], addr(code_name + check_names[k]));
   }
   const char* const check_rows[3] = {"SpecialChecks", "ExciteChecks", "RespectChecks"};
-  for (uint32_t k = 0; k < 3; ++k) img.data("", brc_test::row_named(check_rows[k]).kr, checks[k]);
+  for (uint32_t k = 0; k < 3; ++k) img.data("", brc_test::row_named(check_rows[k]).at(), checks[k]);
   const uint32_t vanish = addr("CMNEFFActDef");
   for (const brc_test::row_both& r : brc_test::rows_both()) {
     if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
     brc_test::bytes acts(r.size, 0);
     for (uint32_t i = 0; i + 4 <= r.size; i += 4) le_put_u32(&acts[i], vanish);
-    img.data("", r.kr, acts);
+    img.data("", r.at(), acts);
   }
 }
 
@@ -264,9 +263,6 @@ void disc(screen_kit::screen_disc& d) {
     for (std::size_t row = 0; row + kAvailRow <= avail.size(); row += kAvailRow) avail[row + kAvailRow - 1] = 0;
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     fight_tables(img, name_the_rest(img));
-    // The heap starts past the maker's rows, texts and computer tables (an entry after the kit's own
-    // initial word: the later segment is the one loaded last).
-    img.words("", brc_sym_heap_end, {kBreak});
   });
   chars(d);
 }

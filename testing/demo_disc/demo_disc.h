@@ -37,13 +37,11 @@ inline constexpr uint32_t kFunctionsAt = 0x140000, kFunctionsEnd = 0x160000;
 // Where the fight's stage-layer setters are named (the title road's own block, which the demo's
 // executable leaves otherwise empty).
 inline constexpr uint32_t kFightCodeAt = 0x103000;
-// The maker's own data lies where the kits' C library would start its heap; the demo's executable
-// starts the heap (its break) past it, so no allocation ever lands on a row or a text.
-inline constexpr uint32_t kRowsAt = 0x640000, kRowsEnd = 0x64F000;
+// The maker's own data lies below the heap (which starts at the kits' break, 0x640000, and reaches
+// far into high memory by the title), in a stretch of the executable neither release gives a row.
+inline constexpr uint32_t kRowsAt = 0x180000, kRowsEnd = 0x18F000;
 // The profile's texts, just past the rows.
 inline constexpr uint32_t kTextsAt = kRowsEnd, kTextsEnd = kRowsEnd + 0x1000;
-// The computer's block (demo_arcade.h), then the break.
-inline constexpr uint32_t kBreak = 0x660000;
 
 // The profile file's picture list (background, frame, a portrait per character, the font) and the
 // stage display's texture sets (previews, bands, wheels, pictures, icons, frames, font, stage names).

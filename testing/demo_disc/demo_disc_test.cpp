@@ -304,10 +304,8 @@ TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
   EXPECT_EQ(c.ld(u, UserInfo::rules_tail.at(0)), 1u) << "the default is off";
   // By the title the game has taken most of its heap: its first break lies past the maker's rows,
   // texts and computer tables, so no allocation lands on them.
-  const uint32_t first_break = c.ld(brc_sym_malloc_av, MallocState::sbrk_base);
-  EXPECT_GE(first_break, demo_disc::kBreak);
-  EXPECT_GE(demo_disc::kBreak, demo_disc::kCpuEnd);
-  EXPECT_GT(c.ld_u32(brc_sym_heap_end), demo_disc::kRowsEnd + 0x100000) << "the game allocated little";
+  EXPECT_GE(c.ld(brc_sym_malloc_av, MallocState::sbrk_base), demo_disc::kCpuEnd);
+  EXPECT_GT(c.ld_u32(brc_sym_heap_end), 0x1000000u) << "the game allocated little";
   EXPECT_EQ(run_end(r.get()), 0);
 }
 

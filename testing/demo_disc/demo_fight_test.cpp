@@ -158,12 +158,12 @@ TEST_F(DemoFight, EveryFightTableNamesRegisteredFunctionsOfItsKind) {
   }
   for (const brc_test::row_both& r : brc_test::rows_both()) {
     if (std::string_view(r.name).substr(0, 11) != "StageActTb_") continue;
-    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), r.name);
+    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.at() + i), core_sig_of<void(Core&, uint32_t)>(), r.name);
   }
   // The round-win marks', the after-fight object's and the shared effects' act tables.
   for (const char* name : {"ActTb_126", "ActTb_127", "ActTbCommon"}) {
     const brc_test::row_both& r = brc_test::row_named(name);
-    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.kr + i), core_sig_of<void(Core&, uint32_t)>(), name);
+    for (uint32_t i = 0; i + 4 <= r.size; i += 4) expect_fn(c().ld_u32(r.at() + i), core_sig_of<void(Core&, uint32_t)>(), name);
   }
   // Every frame command with a handler names a registered handler, and every length a command's
   // walk can step over is a whole number of words of at least one.
