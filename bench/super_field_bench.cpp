@@ -145,14 +145,16 @@ struct super_field {
 
 // The EE steps the field's primitives need, by their forms in the traced field. A spark's dot: its
 // perspective 512 / (z + 512) in double precision, its size and alpha (two divides), its place (a
-// scale and a sum for each axis, truncated), its four corners and its alpha's word. A darkening wedge
+// scale and a sum for each axis, truncated), its four corners and its alpha's word, and the products
+// that turn its corners' u and v, fractions of the texture, into texels: the floors' emitter is handed
+// texels, while the game's dot call must scale them (two products a corner). A darkening wedge
 // and streak: their vertices' coordinates converted; a ribbon segment likewise. The shock ring: its
 // two radii in double precision, then for each of its 33 angles a sine and a cosine and both points
 // (a product and a sum for each axis). Each spark's place converted, its dots drawn or not; the
 // backdrop's colour once.
 brc_bench::ee_steps super_steps(const std::vector<draw_trace::prim>& prims) {
   using brc_bench::ee_steps;
-  const ee_steps dot{.add = 6, .mul = 5, .div = 2, .to_single = 4, .to_word = 3, .d_from_int = 1, .d_to_single = 1, .d_div = 1};
+  const ee_steps dot{.add = 6, .mul = 5 + 8, .div = 2, .to_single = 4, .to_word = 3, .d_from_int = 1, .d_to_single = 1, .d_div = 1};
   const ee_steps radius{.d_from_int = 1, .d_to_single = 1, .d_mul = 1, .d_div = 1};
   const ee_steps ring = 2 * radius + 33 * ee_steps{.add = 4, .mul = 4, .g_sine = 2};
   ee_steps s = ee_steps{.add = 1, .mul = 2, .div = 1, .to_single = 1, .to_word = 2} +

@@ -4,6 +4,8 @@
 // anywhere and spill as draw_xyz2 says.
 #include "game/draw/strip_tex.h"
 
+#include <cstring>
+
 #include "game/draw/draw_list.h"
 #include "game/draw/frame.h"
 #include "game/draw/packet.h"
@@ -38,6 +40,17 @@ uv_scale scale_of(Core& c, int32_t slot, tex_coords coords) {
   return s;
 }
 
+// A strip of at most this many vertices in fractions is scaled into a copy for the vertex kernels.
+constexpr int32_t kScaledAtMost = 8;
+
+// The single at p (host bytes) times k, stored back.
+void scale_word(uint8_t* p, ee_f32 k) {
+  ee_f32 f{0};
+  std::memcpy(&f.bits, p, 4);
+  f = f * k;
+  std::memcpy(p, &f.bits, 4);
+}
+
 // The quadword count of a strip of n vertices in `passes` chunks, or -1 when n is negative or the
 // chunks could never fit (so that no arithmetic wraps).
 int32_t strip_qwords(int32_t n, int32_t passes) {
@@ -54,10 +67,26 @@ void write_chunk(Core& c, uint32_t at, int32_t n, uint32_t vertices, uint64_t te
   out.st_u64s(0, GIF_AD_TAG | uint64_t(3 * n + 3), GIF_REG_AD, tex0, GS_REG_TEX0_1, alpha, GS_REG_ALPHA_1, prim,
               GS_REG_PRIM);
   const uint32_t vertex_bytes = TexStripVertex::bytes * uint32_t(n);
-  if (!s.fractions && vertex_words_take(c, vertices, vertex_bytes, at, QWORD * uint32_t(3 * n + 4))) {
-    tex_vertex_words(c.view(vertices, vertex_bytes), uint32_t(n), out.bytes(4 * QWORD, 3 * QWORD * uint32_t(n)),
-                     colour);
-    return;
+  if (vertex_words_take(c, vertices, vertex_bytes, at, QWORD * uint32_t(3 * n + 4))) {
+    guest_byte* words = out.bytes(4 * QWORD, 3 * QWORD * uint32_t(n));
+    if (!s.fractions) {
+      tex_vertex_words(c.view(vertices, vertex_bytes), uint32_t(n), words, colour);
+      return;
+    }
+    if (n <= kScaledAtMost) {
+      // A short strip in fractions (a spark's dot: a field draws up to 320) takes the kernel too, from a
+      // copy whose u and v are scaled to texels by the same EE products; the vertex-by-vertex path cost
+      // it three times the kernel.
+      uint8_t texels[kScaledAtMost * TexStripVertex::bytes];
+      std::memcpy(texels, c.view(vertices, vertex_bytes), vertex_bytes);
+      for (uint32_t i = 0; i < uint32_t(n); ++i) {
+        uint8_t* v = texels + TexStripVertex::bytes * i;
+        scale_word(v + TexStripVertex::u.off, s.w);
+        scale_word(v + TexStripVertex::v.off, s.h);
+      }
+      tex_vertex_words(texels, uint32_t(n), words, colour);
+      return;
+    }
   }
   uint32_t q = 4 * QWORD;
   for (int32_t i = 0; i < n; ++i, q += 3 * QWORD) {

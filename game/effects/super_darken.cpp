@@ -55,13 +55,19 @@ uint32_t line_colour(Core& c, int32_t speed) {
   return gStripGetFadeColor(c, c.ld(table, DarkenLineColours::colour.at(index)));
 }
 
-void put(Core& c, uint32_t v, int32_t x, int32_t y, uint32_t colour) {
-  c.st(v, StripVertex::x, ee_fpu_cvt_s_w(x));
-  c.st(v, StripVertex::y, ee_fpu_cvt_s_w(y));
-  c.st(v, StripVertex::colour, colour);
+// The darkening's vertices go through one span over its frame, opened once a field (one check and one
+// set of page marks for every wedge and streak, where each word was a store of its own), each vertex
+// as two doublewords: x and y, then the depth word and the colour. Only the first vertex takes a
+// depth; the others' stay the frame's zero.
+static_assert(StripVertex::x.off == 0 && StripVertex::y.off == 4 && StripVertex::z.off == 8 &&
+              StripVertex::colour.off == 12 && StripVertex::bytes == 16);
+constexpr uint32_t kVertexBytes = 4 * StripVertex::bytes;
+uint64_t point(int32_t x, int32_t y) {
+  return uint64_t(ee_fpu_cvt_s_w(x).bits) | uint64_t(ee_fpu_cvt_s_w(y).bits) << 32;
 }
+uint64_t depth_and(ee_f32 depth, uint32_t colour) { return uint64_t(depth.bits) | uint64_t(colour) << 32; }
 
-void draw_line(Core& c, uint32_t verts, uint32_t i) {
+void draw_line(Core& c, core_span& out, uint32_t verts, uint32_t i) {
   const uint32_t line = DarkenLines::line.at(i).in(lines(c));
   const int32_t speed = c.ld(line, DarkenLine::speed);
   int32_t p = c.ld(line, DarkenLine::position);
@@ -70,29 +76,23 @@ void draw_line(Core& c, uint32_t verts, uint32_t i) {
     core_raise_printf(WASM_RT_TRAP_UNREACHABLE, "KakuseiBG_Draw: line %u has speed %d", i, speed);
   const uint32_t colour = line_colour(c, speed);
   const int32_t y = 2 * int32_t(i);
-  const uint32_t v0 = verts, v1 = verts + StripVertex::bytes, v2 = verts + 2 * StripVertex::bytes;
   while (p > 0) {
-    put(c, v0, p, y, colour);
-    put(c, v1, p - kWedge * speed, y, kBlack);
-    put(c, v2, p, y + 1, colour);
-    c.st(v0, StripVertex::z, kLineDepth);
+    out.st_u64s(0, point(p, y), depth_and(kLineDepth, colour), point(p - kWedge * speed, y),
+                depth_and(EE_F32_ZERO, kBlack), point(p, y + 1), depth_and(EE_F32_ZERO, colour));
     nlDispStrip(c, 3, verts);
     p -= kWedgeEvery * speed;
   }
 }
 
-void draw_streak(Core& c, uint32_t verts, uint32_t k) {
+void draw_streak(Core& c, core_span& out, uint32_t verts, uint32_t k) {
   auto s = c.record<DarkenStreak>(DarkenStreaks::streak.at(k).in(streaks(c)));
   const int32_t p = s.ld(DarkenStreak::position);
   const int32_t y = 2 * int32_t(s.ld(DarkenStreak::row));
   const int32_t tail = p - kStreakLength * s.ld(DarkenStreak::speed);
   const uint32_t head = gStripGetFadeColor(c, kStreakHead);
   const uint32_t fade = gStripGetFadeColor(c, kStreakTail);
-  put(c, verts, p, y, head);
-  put(c, verts + StripVertex::bytes, p, y + 2, head);
-  put(c, verts + 2 * StripVertex::bytes, tail, y, fade);
-  put(c, verts + 3 * StripVertex::bytes, tail, y + 2, fade);
-  c.st(verts, StripVertex::z, kStreakDepth);
+  out.st_u64s(0, point(p, y), depth_and(kStreakDepth, head), point(p, y + 2), depth_and(EE_F32_ZERO, head),
+              point(tail, y), depth_and(EE_F32_ZERO, fade), point(tail, y + 2), depth_and(EE_F32_ZERO, fade));
   nlDispStripTrnsl(c, 4, verts);
 }
 
@@ -157,9 +157,10 @@ void KakuseiBG_Draw(Core& c) {
   if (!(kShown < f)) return;
   gCurrentColorSet(c, f);
   nlSetBackColor(c, 0, 0, 0);
-  guest_frame verts(c, 4 * StripVertex::bytes, true);
-  for (uint32_t i = 0; i < DARKEN_LINES; ++i) draw_line(c, verts.addr(), i);
-  for (uint32_t k = 0; k < DARKEN_STREAKS; ++k) draw_streak(c, verts.addr(), k);
+  guest_frame verts(c, kVertexBytes, true);
+  core_span out(c, verts.addr(), kVertexBytes);
+  for (uint32_t i = 0; i < DARKEN_LINES; ++i) draw_line(c, out, verts.addr(), i);
+  for (uint32_t k = 0; k < DARKEN_STREAKS; ++k) draw_streak(c, out, verts.addr(), k);
   gCurrentColorClear(c);
 }
 

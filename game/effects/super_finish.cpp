@@ -206,6 +206,17 @@ int32_t closing(Core& c, int32_t v) {
 
 void store_block(Core& c, uint32_t word, uint32_t block) { c.st_u32(word, block); }
 
+// A ribbon segment's vertex as two doublewords: x and y, then the depth and the colour.
+static_assert(StripVertex::x.off == 0 && StripVertex::y.off == 4 && StripVertex::z.off == 8 &&
+              StripVertex::colour.off == 12 && StripVertex::bytes == 16);
+// The dot's quad: each corner's x and y as one doubleword.
+static_assert(TexStripVertex::y.off == TexStripVertex::x.off + 4);
+constexpr uint32_t kSegmentBytes = 6 * StripVertex::bytes;
+uint64_t point(int32_t x, int32_t y) {
+  return uint64_t(ee_fpu_cvt_s_w(x).bits) | uint64_t(ee_fpu_cvt_s_w(y).bits) << 32;
+}
+uint64_t depth_and(uint32_t colour) { return uint64_t(kRibbonDepth.bits) | uint64_t(colour) << 32; }
+
 }  // namespace
 
 void KakuseiFinishPointClear(Core& c, uint32_t ribbon, int32_t life) {
@@ -264,16 +275,17 @@ void DrawParticle(Core& c, int32_t x, int32_t y, ee_f32 size, ee_f32 alpha) {
   const ee_f32 fx = ee_fpu_cvt_s_w(x), fy = ee_fpu_cvt_s_w(y);
   const ee_f32 corners[4][2] = {{fx - h, fy - h}, {fx - h, fy + h}, {fx + h, fy - h}, {fx + h, fy + h}};
   const uint32_t colour = uint32_t(ee_fpu_cvt_w_s(alpha * k255)) << 24 | kDotRgb;
-  const uint32_t quad = core_addr(c, brc_sym_SparkQuad);
+  // A field draws up to 320 dots: the quad's twelve words go through one span (one check and one set
+  // of page marks for the quad), each corner's x and y as one doubleword.
+  core_span quad(c, core_addr(c, brc_sym_SparkQuad), QuadVertices::bytes);
   for (uint32_t i = 0; i < 4; ++i) {
-    auto v = c.record<TexStripVertex>(QuadVertices::vertex.at(i).in(quad));
-    v.st(TexStripVertex::x, corners[i][0]);
-    v.st(TexStripVertex::y, corners[i][1]);
-    v.st(TexStripVertex::colour, colour);
+    const uint32_t v = TexStripVertex::bytes * i;
+    quad.st_u64(v + TexStripVertex::x.off, uint64_t(corners[i][0].bits) | uint64_t(corners[i][1].bits) << 32);
+    quad.st_u32(v + TexStripVertex::colour.off, colour);
   }
   SetBlendingMode(c, 1);
   const int32_t slot = c.ld(core_addr(c, brc_sym_cell_base), CellBases::base.at(kDotCell)) + kDotSlotAfter;
-  nlDispStripTexTrnsl(c, 4, quad, slot);
+  nlDispStripTexTrnsl(c, 4, core_addr(c, brc_sym_SparkQuad), slot);
 }
 
 void KakuseiFinishParticleDrawSub(Core& c, uint32_t spark) {
@@ -300,7 +312,10 @@ void KakuseiFinishDrawSub(Core& c, uint32_t ribbon) {
   const uint32_t trail = r.ld(FinishRibbon::trail);
   const uint32_t first = uint32_t(r.ld(FinishRibbon::trail_index));
   const uint32_t edge = c.ld(core_addr(c, brc_sym_FinishEdgeColours), FinishEdgeColours::colour.at(r.ld(FinishRibbon::colour_type)));
-  guest_frame verts(c, 6 * StripVertex::bytes, true);
+  guest_frame verts(c, kSegmentBytes, true);
+  // A field stores up to 264 segments: their vertices go through one span over the frame (one check
+  // and one set of page marks a ribbon), each vertex as two doublewords.
+  core_span out(c, verts.addr(), kSegmentBytes);
   for (int32_t i = 0; i < n; ++i) {
     auto p = c.record<TrailPoint>(TrailPoints::point.at((first + uint32_t(i)) & (TRAIL_POINTS - 1)).in(trail));
     auto q = c.record<TrailPoint>(TrailPoints::point.at((first + uint32_t(i) + 1) & (TRAIL_POINTS - 1)).in(trail));
@@ -308,15 +323,9 @@ void KakuseiFinishDrawSub(Core& c, uint32_t ribbon) {
     const int32_t qx = q.ld(TrailPoint::x), qy = q.ld(TrailPoint::y), qdx = q.ld(TrailPoint::dx), qdy = q.ld(TrailPoint::dy);
     const uint32_t core = kCoreColour - uint32_t(i) * kCoreStep;
     const uint32_t head = i == 0 ? kWhiteRgb : core + kCoreStep;
-    const int32_t xy[6][2] = {{px + pdx, py + pdy}, {qx + qdx, qy + qdy}, {px, py}, {qx, qy}, {px - pdx, py - pdy}, {qx - qdx, qy - qdy}};
-    const uint32_t colours[6] = {edge, edge, head, core, edge, edge};
-    for (uint32_t k = 0; k < 6; ++k) {
-      auto v = c.record<StripVertex>(verts.addr(StripVertex::bytes * k));
-      v.st(StripVertex::x, ee_fpu_cvt_s_w(xy[k][0]));
-      v.st(StripVertex::y, ee_fpu_cvt_s_w(xy[k][1]));
-      v.st(StripVertex::z, kRibbonDepth);
-      v.st(StripVertex::colour, colours[k]);
-    }
+    out.st_u64s(0, point(px + pdx, py + pdy), depth_and(edge), point(qx + qdx, qy + qdy), depth_and(edge),
+                point(px, py), depth_and(head), point(qx, qy), depth_and(core), point(px - pdx, py - pdy),
+                depth_and(edge), point(qx - qdx, qy - qdy), depth_and(edge));
     nlDispStripTrnsl(c, 6, verts.addr());
   }
 }
