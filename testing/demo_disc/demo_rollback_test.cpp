@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ struct point {
   const char* name;
   where at;
 };
+void PrintTo(const point& p, std::ostream* os) { *os << p.name; }
 const point kPoints[] = {
     {"the title's mode menu", where::title},
     {"the select's choosing step", where::select},
