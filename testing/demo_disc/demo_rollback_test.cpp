@@ -1,0 +1,248 @@
+// The rollback engine on the game's own Core over the demo disc: the arcade road played through a
+// session, pad 1 as the remote player whose inputs arrive late, pad 2 (never pressed on the road) as
+// the local one. At each point of the road a remote input differs from the one the engine predicted
+// for it, the engine runs eight frames ahead on its prediction, and once the input arrives it loads the
+// state saved before that frame and runs them again: every confirmed frame's hashes are those of the
+// same fields run straight.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/battle/pool_bases.h"
+#include "game/battle/round.h"
+#include "game/battle/rows/round.h"
+#include "game/modes/vs_screen.h"
+#include "game/records/battle.h"
+#include "game/system/jobs.h"
+#include "game/system/rows/jobs.h"
+#include "host/core/core_host.h"
+#include "host/core/core_state.h"
+#include "host/core/pad.h"
+#include "host/play/rollback.h"
+#include "host/play/script.h"
+#include "host/play/session.h"
+#include "host/storage/release.h"
+#include "testing/demo_disc/demo_arcade.h"
+#include "testing/demo_disc/demo_disc.h"
+#include "testing/disc_kit.h"
+
+namespace demo_rollback_test {
+
+constexpr int32_t kTitleMain = 8, kSelectMain = 14, kVsScrMain = 23, kGameMain = 32;
+constexpr int32_t kTitleMenuStep = 1, kSelectChoosingStep = 4;
+constexpr uint16_t kForwardWalkAct = 5;
+// Each point's engine starts this many frames before the mispredicted one, the remote inputs of those
+// arriving on time, and runs kFrames frames in all (the rollback of eight and what follows it).
+constexpr uint32_t kLead = 4, kDepth = 8, kFrames = kLead + kDepth + 8;
+static_assert(kFrames <= RB_HISTORY, "every frame's hashes still in the engine's history");
+// The fight's point: this many fields after the referee lets the fighters fight, pad 1 begins its
+// walks (kWalk fields right, two neutral, kWalk left, over again).
+constexpr uint32_t kRoundPoint = 30, kWalk = 12;
+
+// The points of the road, each the field whose remote input the engine mispredicts:
+// - the title: the mode menu the script's Start opened, waiting on its cursor (kLead fields into the
+//   title's menu step, before the script's Circle); pad 1 presses Square there for one field, which the
+//   menu does not take;
+// - the select's choosing step: the script's own Circle that decides on the character;
+// - the VS screen's plates (its third step, which reads no pad), kLead fields in: pad 1 presses Square
+//   for one field;
+// - mid-round: pad 1 walks right and left from kRoundPoint fields after the referee lets the fighters
+//   fight, while the computer walks forward by its think table.
+// The winner presentation's point joins this table once the road reaches the first WinnerMain: its
+// press (the presentation's skip) is the misprediction there.
+enum class where { title, select, vs, round };
+struct point {
+  const char* name;
+  where at;
+};
+void PrintTo(const point& p, std::ostream* os) { *os << p.name; }
+const point kPoints[] = {
+    {"the title's mode menu", where::title},
+    {"the select's choosing step", where::select},
+    {"the VS screen's plates", where::vs},
+    {"mid-round", where::round},
+};
+
+// The straight run's record of each field: its input, and the State Hash and session hash after it.
+struct field_record {
+  session_input input;
+  uint64_t state_hash, session_hash;
+};
+
+struct state_deleter {
+  void operator()(session_state* s) const { session_state_free(s); }
+};
+using state_ptr = std::unique_ptr<session_state, state_deleter>;
+struct script_deleter {
+  void operator()(bcs_script* s) const { bcs_free(s); }
+};
+struct rollback_deleter {
+  void operator()(rollback* rb) const { rb_free(rb); }
+};
+
+class DemoRollback : public ::testing::TestWithParam<point> {
+ protected:
+  void SetUp() override {
+    const release* r = release_by_id(BRC_RELEASE_ID);
+    for (uint64_t i = 0; i < r->count; ++i)
+      if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0])
+        GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    std::string why;
+    ASSERT_EQ(demo_disc::make(tmp_.file("demo"), &why), 0) << why;
+    char msg[512] = "";
+    ASSERT_EQ(h_.open(tmp_.file("demo"), msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(core_host_boot(&h_.host, msg, sizeof msg), 0) << msg;
+    session_init(&s_, &h_.host, 0);
+    session_detach_cards(&s_);
+  }
+
+  // The road from the boot through one session, the script's pads with the point's presses added, up
+  // to the point's last frame: each field's input (and from kLead fields before the point on, its
+  // hashes) in straight_, the point's field in at_, and in start_ the session kLead fields before it.
+  void run_straight(const point& p) {
+    Core& c = h_.host.core;
+    const uint32_t job_at = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
+    const uint16_t square = pad_button_by_name("Square"), circle = pad_button_by_name("Circle");
+    const uint16_t right = pad_button_by_name("Right"), left = pad_button_by_name("Left");
+    // The script read kLead fields ahead (a field is one vblank here), for the select's Circle.
+    char msg[512] = "";
+    const std::unique_ptr<bcs_script, script_deleter> ahead(bcs_load(demo_disc::arcade_script(), msg, sizeof msg));
+    ASSERT_NE(ahead, nullptr) << msg;
+    int64_t fighting = -1;
+    for (;;) {
+      const uint32_t field = h_.host.field;
+      if (at_ >= 0 && field == at_ + kFrames - kLead) break;
+      ASSERT_LT(field, 4000u) << p.name << " never reached";
+      const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
+      if (fighting < 0 && job == kGameMain && c.ld_s32(referee) == REFEREE_FIGHTING) fighting = field;
+      pad_state later[2];
+      bcs_play_to(ahead.get(), uint64_t(h_.host.vblank) + 1 + kLead, &later[0], &later[1]);
+      if (at_ < 0) {
+        bool start = false;
+        switch (p.at) {
+          case where::title:
+            start = job == kTitleMain && step == kTitleMenuStep;
+            break;
+          case where::select:
+            start = job == kSelectMain && step == kSelectChoosingStep && (later[0].buttons & circle) != 0;
+            break;
+          case where::vs:
+            start = job == kVsScrMain && step == VS_STEP_PLATES;
+            break;
+          case where::round:
+            start = fighting >= 0 && field == fighting + kRoundPoint - kLead;
+            break;
+        }
+        if (start) {
+          at_ = field + kLead;
+          start_.reset(session_state_new(&s_));
+          ASSERT_NE(start_, nullptr);
+          ASSERT_EQ(session_save(&s_, start_.get()), 0);
+        }
+      }
+      ASSERT_EQ(straight_.size(), field);
+      field_record rec{};
+      h_.input(rec.input.pads);
+      uint16_t& p1 = rec.input.pads[0].buttons;
+      if (field == at_) {
+        if (p.at == where::title || p.at == where::vs) p1 |= square;
+        if (p.at == where::select) {
+          EXPECT_NE(p1 & circle, 0) << "the script's Circle kLead fields after it was read ahead";
+        }
+      }
+      if (p.at == where::round && at_ >= 0 && field >= at_) {
+        const uint32_t n = uint32_t(field - at_) % (2 * kWalk + 4);
+        if (n < kWalk) p1 |= right;
+        if (n >= kWalk + 2 && n < 2 * kWalk + 2) p1 |= left;
+      }
+      ASSERT_EQ(session_field(&s_, rec.input, msg, sizeof msg), 0) << msg;
+      if (at_ >= 0) {
+        rec.state_hash = core_hash(&h_.host);
+        rec.session_hash = session_hash(&s_);
+      }
+      straight_.push_back(rec);
+      if (at_ >= 0 && field == at_ + kDepth)
+        for (uint32_t side = 0; side < 2; ++side)
+          acts_[side] = c.ld(pool_work(player_works(c), side), CharacterWork::actno);
+    }
+  }
+
+  brc_test::temp_dir tmp_;
+  demo_disc::arcade_host h_;
+  session s_{};
+  std::vector<field_record> straight_;
+  int64_t at_ = -1;
+  state_ptr start_;
+  int32_t acts_[2] = {-1, -1};  // both sides' acts kDepth fields after the point
+};
+
+// The engine over the session as the straight run left it kLead fields before the point: those
+// frames run with their remote inputs on time, the eight from the point on a prediction (the last
+// remote input), then the late inputs arrive and the engine loads the state before the point and
+// runs the eight again; every frame's hashes and final input are the straight run's.
+TEST_P(DemoRollback, AnEightFieldRollbackConfirmsTheStraightRunsHashes) {
+  const point& p = GetParam();
+  ASSERT_NO_FATAL_FAILURE(run_straight(p));
+  ASSERT_EQ(session_load(&s_, start_.get()), 0);
+  const uint32_t first = uint32_t(at_) - kLead;
+  ASSERT_EQ(h_.host.field, first);
+  const std::unique_ptr<rollback, rollback_deleter> engine(rb_new(&s_, {1, 0, kDepth}));
+  rollback* rb = engine.get();
+  ASSERT_NE(rb, nullptr);
+  const auto input = [&](uint32_t frame) { return straight_.at(first + frame).input; };
+  for (uint32_t f = 0; f < kFrames; ++f) ASSERT_EQ(rb_add_local(rb, input(f).pads[1]), int64_t(f));
+  for (uint32_t f = 0; f < kLead; ++f) {
+    rb_add_remote(rb, f, input(f).pads[0]);
+    ASSERT_EQ(rb_advance(rb), 1) << "frame " << f;
+  }
+  for (uint32_t f = kLead; f < kLead + kDepth; ++f) ASSERT_EQ(rb_advance(rb), 1) << "frame " << f;
+  EXPECT_EQ(rb_advance(rb), 0) << "eight frames past the last remote input the window holds the engine";
+  EXPECT_EQ(rb_confirmed(rb), kLead);
+  const rb_history_entry& guessed = rb->history[kLead % RB_HISTORY];
+  ASSERT_EQ(guessed.frame, kLead);
+  EXPECT_NE(guessed.state_hash, straight_[uint32_t(at_)].state_hash)
+      << "the point's frame run on the prediction left another state than on its true input";
+  // The late inputs, and the next frame's on time.
+  for (uint32_t f = kLead; f <= kLead + kDepth; ++f) rb_add_remote(rb, f, input(f).pads[0]);
+  ASSERT_EQ(rb_advance(rb), 1) << "the rollback, then the next frame";
+  const rb_statistics& st = rb_stats(rb);
+  EXPECT_EQ(st.rollbacks, 1u);
+  EXPECT_EQ(st.deepest, kDepth);
+  EXPECT_EQ(st.by_depth[kDepth], 1u);
+  EXPECT_EQ(st.frames_rerun, kDepth);
+  EXPECT_GE(st.mispredictions, 1u);
+  for (uint32_t f = kLead + kDepth + 1; f < kFrames; ++f) {
+    rb_add_remote(rb, f, input(f).pads[0]);
+    ASSERT_EQ(rb_advance(rb), 1) << "frame " << f;
+  }
+  EXPECT_EQ(rb_frame(rb), kFrames);
+  EXPECT_EQ(rb_confirmed(rb), kFrames);
+  EXPECT_EQ(st.rollbacks, 1u) << "none once the inputs came on time";
+  for (uint32_t f = 0; f < kFrames; ++f) {
+    uint64_t state = 0, whole = 0;
+    ASSERT_EQ(rb_hashes(rb, f, &state, &whole, nullptr), 1) << "frame " << f;
+    EXPECT_EQ(state, straight_[first + f].state_hash) << "frame " << f << ", field " << first + f;
+    EXPECT_EQ(whole, straight_[first + f].session_hash) << "frame " << f << ", field " << first + f;
+    session_input final_input;
+    ASSERT_EQ(rb_input(rb, f, &final_input), 1);
+    EXPECT_EQ(session_input_equal(final_input, input(f)), 1) << "frame " << f;
+  }
+  if (p.at == where::round) {
+    EXPECT_EQ(acts_[0], kForwardWalkAct) << "pad 1's side walks";
+    EXPECT_EQ(acts_[1], kForwardWalkAct) << "the computer's side walks";
+  }
+}
+
+std::string point_name(const ::testing::TestParamInfo<point>& info) {
+  constexpr const char* kNames[] = {"TitleMenu", "SelectChoosing", "VsPlates", "MidRound"};
+  return kNames[int(info.param.at)];
+}
+INSTANTIATE_TEST_SUITE_P(ArcadeRoad, DemoRollback, ::testing::ValuesIn(kPoints), point_name);
+
+}  // namespace demo_rollback_test
