@@ -43,6 +43,7 @@
 #include "testing/capture.h"
 #include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
+#include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
 
 namespace demo_disc_test {
@@ -323,18 +324,8 @@ uint32_t fade_fields(Core& c, int32_t length, bool in) {
   return 0;
 }
 
-// The Core log's job changes: (field, from, to) for each "job a -> b" line.
-struct job_change {
-  uint32_t field;
-  int32_t from, to;
-};
-std::vector<job_change> job_changes(const std::string& log) {
-  std::vector<job_change> out;
-  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
-    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
-  return out;
-}
+using demo_disc::job_change;
+using demo_disc::job_changes;
 
 // The field of the first change from `from` to `to`, or -1.
 int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to) {
