@@ -17,6 +17,7 @@
 
 #include "game/battle/cpu.h"
 #include "game/battle/pool_bases.h"
+#include "game/battle/rows/results.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/round.h"
@@ -27,6 +28,7 @@
 #include "game/runtime/ee_float.h"
 #include "game/runtime/module.h"
 #include "game/runtime/soft_double.h"
+#include "game/system/game_info.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
@@ -343,7 +345,8 @@ int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t 
 // its first closing field, 20 fields after it ends and one more that starts a fade-out of 20; the
 // field after that fade's end, it hands over to the VS screen (21).
 constexpr int32_t kSelectMain = 14, kProfileInit = 16, kProfileMain = 17, kStgSelInit = 18, kStgSelMain = 19,
-                  kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kGameInit = 30, kGameLoad = 31, kGameMain = 32;
+                  kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kGameInit = 30, kGameLoad = 31, kGameMain = 32,
+                  kGameEnd = 33, kWinnerInit = 40, kWinnerLoad = 41, kWinnerMain = 42;
 constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, kStageDisplaySteps = 1 + 1 + 96 + 32 + 301 + 32,
                    kClosingHold = 20;
 // The VS screen: its set-up queues its files and hands over at once; its load waits for them; its
@@ -519,13 +522,75 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   EXPECT_FALSE(has(core_log, "cpu: ")) << why;
 }
 
+// The road's first fight to the winner's screen: pad 1 stands where the round put it and presses
+// Square on every other frame from some hundred frames into the round (arcade.bcs), while the
+// computer's walk brings side 2 into the punch's reach and its one choice never attacks. Each hit
+// takes the damage the demo's fight test works out from the damage tables (32) off side 2's health,
+// the 14th the last 4; side 1's health stays whole to the fight's last field (the winner's set-up
+// clears the fighters' works). At the first WinnerMain the fight's words name side 1 the winner with
+// one round mark, side 2 none; the fight's end hands over to the winner's set-up and load a field
+// apart, the load waiting for its files.
+TEST_F(DemoDisc, PadOnePunchesTheFirstOpponentOutAndTheWinnersScreenBegins) {
+  constexpr int16_t kHitDamage = 32;
+  setenv("HOME", tmp_.file("home").c_str(), 1);
+  const fs::path log = file("arcade.log");
+  std::vector<std::string> args = {"brc"};
+  for (const std::string& a : demo_args()) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--log"}) args.push_back(a);
+  args.push_back(log.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto r = std::make_unique<run_state>();
+  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  Core& c = r->host->core;
+  const uint32_t job_at = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
+  bool fighting = false;
+  std::vector<int16_t> healths[2];  // each side's health from the round's start, one entry a change
+  while (run_step(r.get()) && c.ld(job_at, JobState::mode) != kWinnerMain) {
+    if (c.ld(job_at, JobState::mode) == kGameMain && c.ld_s32(referee) == REFEREE_FIGHTING) fighting = true;
+    if (!fighting || c.ld(job_at, JobState::mode) != kGameMain) continue;
+    for (uint32_t s = 0; s < 2; ++s) {
+      const int16_t v = c.ld(pool_work(player_works(c), s), CharacterWork::vital);
+      if (healths[s].empty() || healths[s].back() != v) healths[s].push_back(v);
+    }
+  }
+  const int32_t job = c.ld(job_at, JobState::mode);
+  const int8_t winner = c.ld(brc_sym_g_info, GameInfo::winner);
+  const uint32_t marks = core_addr(c, brc_sym_RoundMarks);
+  const uint8_t mark[3] = {c.ld_u8(marks), c.ld_u8(marks + 1), c.ld_u8(marks + 8)};
+  EXPECT_EQ(run_end(r.get()), 0);
+  const std::string core_log = brc_test::read_text(log);
+  const std::string why = tail(core_log, 40);
+  ASSERT_EQ(job, kWinnerMain) << why;
+  EXPECT_FALSE(has(core_log, "TRAP")) << why;
+
+  std::vector<int16_t> expected = {int16_t(demo_disc::kFullHealth)};
+  for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) expected.push_back(h);
+  expected.push_back(0);
+  ASSERT_EQ(expected.size(), 15u) << "14 hits";
+  EXPECT_EQ(healths[1], expected) << "side 2's health";
+  EXPECT_EQ(healths[0], std::vector<int16_t>{int16_t(demo_disc::kFullHealth)}) << "side 1's health";
+  EXPECT_EQ(winner, 0);
+  EXPECT_EQ(mark[0], 0u) << "side 1's first round";
+  EXPECT_EQ(mark[1], 0xFFu) << "side 1 won one round";
+  EXPECT_EQ(mark[2], 0xFFu) << "side 2 won none";
+
+  const std::vector<job_change> changes = job_changes(core_log);
+  const int64_t to_end = change_at(changes, kGameMain, kGameEnd);
+  ASSERT_GE(to_end, 0) << why;
+  EXPECT_EQ(change_at(changes, kGameEnd, kWinnerInit), to_end + 1) << why;
+  EXPECT_EQ(change_at(changes, kWinnerInit, kWinnerLoad), to_end + 2) << why;
+  EXPECT_GT(change_at(changes, kWinnerLoad, kWinnerMain), to_end + 2) << why;
+}
+
 // brc runs the same road as a user would with --until naming its jobs: each job is reached on its
 // second field as current job (the Core log gives the field of each change), in order, and once the
-// fight's main job is reached the run ends there, having run no further.
+// winner's screen after the first fight is reached the run ends there, having run no further.
 TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
   const fs::path log = file("brc_arcade.log");
   const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until",
-                         "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain", "--fields", "4000",
+                         "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain,WinnerMain", "--fields", "4000",
                          "--log", log.string()});
   ASSERT_EQ(o.code, 0) << report(o, log);
   const std::string core_log = brc_test::read_text(log);
@@ -538,17 +603,19 @@ TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
     return last;
   }();
   const int64_t fight_main = change_at(changes, kGameLoad, kGameMain);
+  const int64_t winner_main = change_at(changes, kWinnerLoad, kWinnerMain);
   for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
            {"TitleMain", to_title},
            {"SelectMain", change_at(changes, 13, kSelectMain)},
            {"ProfileMain", change_at(changes, kProfileInit, kProfileMain)},
            {"StgSelMain", change_at(changes, kStgSelInit, kStgSelMain)},
            {"VsScrMain", change_at(changes, kVsScrLoad, kVsScrMain)},
-           {"GameMain", fight_main}}) {
+           {"GameMain", fight_main},
+           {"WinnerMain", winner_main}}) {
     ASSERT_GE(at, 0) << name << " never current:\n" << tail(core_log, 40);
     EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(at + 2) + ": reached " + name + "\n")) << name << ":\n" << o.err;
   }
-  EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(fight_main + 2) + " ")) << tail(core_log, 5);
+  EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(winner_main + 2) + " ")) << tail(core_log, 5);
 }
 
 // The fields a run of the whole road takes: into the fight's first round, past the round's start.
