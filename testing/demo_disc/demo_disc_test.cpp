@@ -356,7 +356,7 @@ constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, k
 constexpr uint32_t kVsSteps = 108 + 60 + 190;
 // The fields the road's fight runs once the referee lets the fighters fight.
 constexpr uint32_t kFightFields = 60;
-constexpr uint16_t kStandAct = 0, kForwardWalkAct = 5;
+constexpr uint16_t kStandAct = 0;
 
 // The road over the demo as a user runs it: the arcade script from the boot through the title, the
 // select, the profile, the stage display and the VS screen into the fight, whose first round the run
@@ -435,7 +435,8 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
     cpu_byte[s] = c.ld(c.ld(w, CharacterWork::player), PlayerData::cpu);
     act[s] = c.ld(w, CharacterWork::actno);
   }
-  const uint32_t forward = r->host->functions.address_of(demo_disc::kGroundAction);
+  const uint32_t distance = uint32_t(std::abs(c.ld(pool_work(player_works(c), 1), CharacterWork::posx) -
+                                              c.ld(pool_work(player_works(c), 0), CharacterWork::posx))) / 100;
   // The arcade's first opponent, drawn by the Core from the demo's availability row: the draw keeps
   // four bits of the random word, so ids 1 to 16; never one of the player's fixed opponents; the stage
   // display leaves a stage of 1 or more for the fight.
@@ -489,54 +490,43 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   EXPECT_EQ(job_at_end, kGameMain);
   EXPECT_EQ(referee_at_end, REFEREE_FIGHTING);
 
-  // The arcade's opponent is the computer's (running), pad 1's side a player's. With its one ground
-  // choice the computer walks forward, deciding again each time the walk's fixed limit of 3 fields
-  // runs out: after each fighting field its action is the walk with 1, 2 or 3 fields counted, or none
-  // on the field the limit ran out (the counter and the limit left at 0 and 255), in that cycle; its
-  // move command forward throughout and its think position the ground table's entry once chosen. So
-  // side 2 is in its forward walk, while side 1, never pressed, stands. No fallback of the
+  // The arcade's opponent is the computer's (running), pad 1's side a player's. Its one ground choice,
+  // the punch, is a candidate only while side 1 stands within kCpuReach pixels in front, and the round
+  // puts the fighters farther apart: after each fighting field the computer has no action, its think
+  // position the ground table, and side 2 stands as side 1, never pressed, does. No fallback of the
   // computer's rules for data out of range was taken.
   EXPECT_EQ(cpu_byte[0], 0u);
   EXPECT_EQ(cpu_byte[1], 2u);
-  ASSERT_NE(forward, 0u);
+  EXPECT_GT(distance, uint32_t(demo_disc::kCpuReach));
   ASSERT_EQ(cpu_fields.size(), kFightFields + 1);
-  const auto phase = [&](const cpu_field& f) {
-    if (f.action == forward && f.limit == 3 && f.counter >= 1 && f.counter <= 3) return int32_t(f.counter);
-    if (f.action == 0 && f.limit == 255 && f.counter == 0) return 0;
-    return -1;
-  };
   for (std::size_t n = 1; n < cpu_fields.size(); ++n) {
-    const int32_t was = phase(cpu_fields[n - 1]), now = phase(cpu_fields[n]);
-    ASSERT_GE(now, 0) << "fighting field " << n << ": action 0x" << std::hex << cpu_fields[n].action << std::dec
-                      << ", counter " << int(cpu_fields[n].counter) << ", limit " << int(cpu_fields[n].limit);
-    if (was >= 0) {
-      EXPECT_EQ(now, (was + 1) % 4) << "fighting field " << n;
-    }
-    EXPECT_EQ(cpu_fields[n].move, CPU_MOVE_FORWARD) << "fighting field " << n;
-    if (now > 0) {
-      EXPECT_EQ(cpu_fields[n].think, demo_disc::kGroundThink) << "fighting field " << n;
-    }
+    EXPECT_EQ(cpu_fields[n].action, 0u) << "fighting field " << n;
+    EXPECT_EQ(cpu_fields[n].think, demo_disc::kGroundThink) << "fighting field " << n;
   }
   EXPECT_EQ(act[0], kStandAct);
-  EXPECT_EQ(act[1], kForwardWalkAct);
+  EXPECT_EQ(act[1], kStandAct);
   EXPECT_FALSE(has(core_log, "cpu: ")) << why;
 }
 
-// The road's first fight to the winner's screen: pad 1 stands where the round put it and presses
-// Square on every other frame from some hundred frames into the round (arcade.bcs), while the
-// computer's walk brings side 2 into the punch's reach and its one choice never attacks. Each hit
-// takes the damage the demo's fight test works out from the damage tables (32) off side 2's health,
-// the 14th the last 4; side 1's health stays whole to the fight's last field (the winner's set-up
-// clears the fighters' works). At the first WinnerMain the fight's words name side 1 the winner with
-// one round mark, side 2 none; the fight's end hands over to the winner's set-up and load a field
-// apart, the load waiting for its files.
-TEST_F(DemoDisc, PadOnePunchesTheFirstOpponentOutAndTheWinnersScreenBegins) {
+// The road's two fights. In the first, pad 1 walks in to stand within its punch's reach (less than
+// 100 pixels: the attack box ends 80 in front, the hurt box 20 beyond the centre) but beyond the
+// computer's kCpuReach, and presses Square on every other frame (arcade.bcs): each hit takes the
+// damage the demo's fight test works out from the damage tables (32) off side 2's health, the 14th
+// the last 4, while side 1's stays whole to the fight's last field (the winner's set-up clears the
+// fighters' works). At the first WinnerMain the fight's words name side 1 the winner with one round
+// mark, side 2 none. The won stage hands over to the next opponent: its stage display, its VS screen
+// and its fight at the fields the screens' timelines give. In the second, pad 1 walks into the
+// computer's reach and stands: the computer's punches take side 1's health down by the same damage
+// to 0, side 2's whole, and at the second WinnerMain side 2 is the winner. Each fight's end hands over
+// to the winner's set-up and load a field apart, the load waiting for its files.
+TEST_F(DemoDisc, PadOneWinsTheFirstFightAndLosesTheSecondStagesFight) {
   constexpr int16_t kHitDamage = 32;
+  constexpr uint32_t kWonToNextJob = 472 + 3;  // the presentation, then the won path's states
   setenv("HOME", tmp_.file("home").c_str(), 1);
   const fs::path log = file("arcade.log");
   std::vector<std::string> args = {"brc"};
   for (const std::string& a : demo_args()) args.push_back(a);
-  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--log"}) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "7000", "--log"}) args.push_back(a);
   args.push_back(log.string());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -545,43 +535,87 @@ TEST_F(DemoDisc, PadOnePunchesTheFirstOpponentOutAndTheWinnersScreenBegins) {
   ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
+  const uint32_t marks = core_addr(c, brc_sym_RoundMarks), ids = core_addr(c, brc_sym_PlayerCharacterId);
+  struct fight {
+    std::vector<int16_t> healths[2];  // each side's health from the round's start, one entry a change
+    int16_t opponent = 0;
+    int8_t winner = -1;
+    uint8_t marks[3] = {};  // side 1's first two entries, side 2's first
+  } fights[2];
+  uint32_t n = 0;  // the fight under way
   bool fighting = false;
-  std::vector<int16_t> healths[2];  // each side's health from the round's start, one entry a change
-  while (run_step(r.get()) && c.ld(job_at, JobState::mode) != kWinnerMain) {
-    if (c.ld(job_at, JobState::mode) == kGameMain && c.ld_s32(referee) == REFEREE_FIGHTING) fighting = true;
-    if (!fighting || c.ld(job_at, JobState::mode) != kGameMain) continue;
-    for (uint32_t s = 0; s < 2; ++s) {
-      const int16_t v = c.ld(pool_work(player_works(c), s), CharacterWork::vital);
-      if (healths[s].empty() || healths[s].back() != v) healths[s].push_back(v);
+  for (int32_t was = 0; n < 2 && run_step(r.get());) {
+    const int32_t job = c.ld(job_at, JobState::mode);
+    fight& f = fights[n];
+    if (job == kGameMain && c.ld_s32(referee) == REFEREE_FIGHTING && !fighting) {
+      fighting = true;
+      f.opponent = c.ld(ids, PlayerCharacterId::side.at(1));
     }
+    if (fighting && job == kGameMain)
+      for (uint32_t s = 0; s < 2; ++s) {
+        const int16_t v = c.ld(pool_work(player_works(c), s), CharacterWork::vital);
+        if (f.healths[s].empty() || f.healths[s].back() != v) f.healths[s].push_back(v);
+      }
+    if (job == kWinnerMain && was != kWinnerMain) {
+      f.winner = c.ld(brc_sym_g_info, GameInfo::winner);
+      for (const uint32_t k : {0u, 1u, 2u}) f.marks[k] = c.ld_u8(marks + (k < 2 ? k : 8));
+      fighting = false;
+      ++n;
+    }
+    was = job;
   }
-  const int32_t job = c.ld(job_at, JobState::mode);
-  const int8_t winner = c.ld(brc_sym_g_info, GameInfo::winner);
-  const uint32_t marks = core_addr(c, brc_sym_RoundMarks);
-  const uint8_t mark[3] = {c.ld_u8(marks), c.ld_u8(marks + 1), c.ld_u8(marks + 8)};
+  const uint32_t n_out = fade_fields(c, 20, false), n_in = fade_fields(c, 20, true);
   EXPECT_EQ(run_end(r.get()), 0);
   const std::string core_log = brc_test::read_text(log);
   const std::string why = tail(core_log, 40);
-  ASSERT_EQ(job, kWinnerMain) << why;
+  ASSERT_EQ(n, 2u) << "the second WinnerMain never reached:\n" << why;
   EXPECT_FALSE(has(core_log, "TRAP")) << why;
 
-  std::vector<int16_t> expected = {int16_t(demo_disc::kFullHealth)};
-  for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) expected.push_back(h);
-  expected.push_back(0);
-  ASSERT_EQ(expected.size(), 15u) << "14 hits";
-  EXPECT_EQ(healths[1], expected) << "side 2's health";
-  EXPECT_EQ(healths[0], std::vector<int16_t>{int16_t(demo_disc::kFullHealth)}) << "side 1's health";
-  EXPECT_EQ(winner, 0);
-  EXPECT_EQ(mark[0], 0u) << "side 1's first round";
-  EXPECT_EQ(mark[1], 0xFFu) << "side 1 won one round";
-  EXPECT_EQ(mark[2], 0xFFu) << "side 2 won none";
+  std::vector<int16_t> down = {int16_t(demo_disc::kFullHealth)};  // 14 hits from the full health
+  for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) down.push_back(h);
+  down.push_back(0);
+  ASSERT_EQ(down.size(), 15u);
+  const std::vector<int16_t> whole = {int16_t(demo_disc::kFullHealth)};
+  EXPECT_EQ(fights[0].healths[1], down) << "the first fight: side 2's health";
+  EXPECT_EQ(fights[0].healths[0], whole) << "the first fight: side 1's health";
+  EXPECT_EQ(fights[0].winner, 0);
+  EXPECT_EQ(fights[0].marks[0], 0u) << "side 1's first round";
+  EXPECT_EQ(fights[0].marks[1], 0xFFu) << "side 1 won one round";
+  EXPECT_EQ(fights[0].marks[2], 0xFFu) << "side 2 won none";
+  EXPECT_EQ(fights[1].healths[0], down) << "the second fight: side 1's health";
+  EXPECT_EQ(fights[1].healths[1], whole) << "the second fight: side 2's health";
+  EXPECT_EQ(fights[1].winner, 1);
+  EXPECT_EQ(fights[1].marks[0], 0xFFu) << "side 1 won none";
+  EXPECT_EQ(fights[1].marks[2], 0u) << "side 2's first round";
+  EXPECT_NE(fights[1].opponent, fights[0].opponent) << "the next opponent";
 
+  // The job changes from the first fight's end: each fight's end to its winner's main job, and the
+  // second stage's screens between them.
   const std::vector<job_change> changes = job_changes(core_log);
-  const int64_t to_end = change_at(changes, kGameMain, kGameEnd);
-  ASSERT_GE(to_end, 0) << why;
-  EXPECT_EQ(change_at(changes, kGameEnd, kWinnerInit), to_end + 1) << why;
-  EXPECT_EQ(change_at(changes, kWinnerInit, kWinnerLoad), to_end + 2) << why;
-  EXPECT_GT(change_at(changes, kWinnerLoad, kWinnerMain), to_end + 2) << why;
+  std::vector<job_change> after;  // from the first fight's end on
+  for (const job_change& j : changes)
+    if (!after.empty() || (j.from == kGameMain && j.to == kGameEnd)) after.push_back(j);
+  ASSERT_EQ(after.size(), 16u) << why;
+  const auto at = [&after](std::size_t k) { return int64_t(after[k].field); };
+  const std::vector<job_change> want = {
+      {after[0].field, kGameMain, kGameEnd},
+      {uint32_t(at(0) + 1), kGameEnd, kWinnerInit},
+      {uint32_t(at(0) + 2), kWinnerInit, kWinnerLoad},
+      {after[3].field, kWinnerLoad, kWinnerMain},
+      {uint32_t(at(3) + kWonToNextJob), kWinnerMain, kStgSelInit},
+      {after[5].field, kStgSelInit, kStgSelMain},
+      {uint32_t(at(5) + kStageDisplaySteps + n_in + kClosingHold + n_out + 1), kStgSelMain, kVsScrInit},
+      {uint32_t(at(6) + 1), kVsScrInit, kVsScrLoad},
+      {after[8].field, kVsScrLoad, kVsScrMain},
+      {uint32_t(at(8) + kVsSteps + 1), kVsScrMain, kGameInit},
+      {uint32_t(at(9) + 1), kGameInit, kGameLoad},
+      {after[11].field, kGameLoad, kGameMain},
+      {after[12].field, kGameMain, kGameEnd},
+      {uint32_t(at(12) + 1), kGameEnd, kWinnerInit},
+      {uint32_t(at(12) + 2), kWinnerInit, kWinnerLoad},
+      {after[15].field, kWinnerLoad, kWinnerMain},
+  };
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(after[k], want[k]) << "change " << k << ":\n" << why;
 }
 
 // brc runs the same road as a user would with --until naming its jobs: each job is reached on its

@@ -134,7 +134,7 @@ const game_run kRuns[] = {
     {"demo-boot", "the demo disc: the boot with the auto-load of card 1's system save, the first title into the opening film",
      open_demo, 5, 212},
     {"arcade-road", "the demo disc's arcade road by its script: the title, the select, the profile, the stage display, the VS screen, the first fight won by pad 1's punches, into the winner's screen",
-     open_arcade, 42, 3100},
+     open_arcade, 42, 3161},
 };
 
 // "f<field> <State Hash>" and then each region's name and hash.
