@@ -346,7 +346,8 @@ int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t 
 // field after that fade's end, it hands over to the VS screen (21).
 constexpr int32_t kSelectMain = 14, kProfileInit = 16, kProfileMain = 17, kStgSelInit = 18, kStgSelMain = 19,
                   kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kGameInit = 30, kGameLoad = 31, kGameMain = 32,
-                  kGameEnd = 33, kWinnerInit = 40, kWinnerLoad = 41, kWinnerMain = 42;
+                  kGameEnd = 33, kWinnerInit = 40, kWinnerLoad = 41, kWinnerMain = 42, kReset = 3, kTitleInit = 6,
+                  kTitleLoad = 7, kTitleMain = 8, kRankingMain = 10, kSelectInit = 12;
 constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, kStageDisplaySteps = 1 + 1 + 96 + 32 + 301 + 32,
                    kClosingHold = 20;
 // The VS screen: its set-up queues its files and hands over at once; its load waits for them; its
@@ -650,6 +651,99 @@ TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
     EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(at + 2) + ": reached " + name + "\n")) << name << ":\n" << o.err;
   }
   EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(winner_main + 2) + " ")) << tail(core_log, 5);
+}
+
+// The whole road as a user runs it, --until naming its jobs in order: the first fight won, the second
+// stage's fight lost, the continue, the third fight lost, the dial run down, game over, "BRC" in the
+// name entry and the auto-save on the winner's screen, the reset and the title, which shows the
+// ranking first. Each job reached on its second field as current job. On the dial, the field the Core
+// reads pad 1's Start, the winner's screen leaves for the select on the fourth field after (the offer
+// taken, the scene's and the game-over page's steps passing on); after the third fight it leaves for
+// the reset (job 3), which leaves for the title's set-up at once, and the title's set-up for its load in
+// its field; the title's first field turns to the ranking. Card 1's system save, as the save tool
+// lists it, holds "BRC" in its total score table.
+TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
+  const std::vector<std::string> road = {"TitleMain", "SelectMain", "ProfileMain", "StgSelMain", "VsScrMain",
+                                         "GameMain",  "WinnerMain", "StgSelMain",  "VsScrMain",  "GameMain",
+                                         "WinnerMain", "SelectMain", "VsScrMain",  "GameMain",   "WinnerMain",
+                                         "TitleLoad", "RankingMain"};
+  std::string until;
+  for (const std::string& j : road) until += (until.empty() ? "" : ",") + j;
+  const fs::path log = file("road.log");
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", until, "--fields", "9600", "--log", log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, log);
+  const std::string core_log = brc_test::read_text(log);
+  const std::string why = tail(core_log, 40);
+  EXPECT_FALSE(has(core_log, "TRAP")) << why;
+
+  // Each "reached" line at the field two after the change that made its job current, none between.
+  struct named_change {
+    uint32_t field;
+    int32_t to;
+    std::string name;
+  };
+  std::vector<named_change> named;
+  const std::regex change("f(\\d{6}) job \\d+ -> (\\d+) (\\w+)\n");
+  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
+    named.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), (*it)[3]});
+  std::vector<std::string> reached;
+  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
+  for (auto it = std::sregex_iterator(o.err.begin(), o.err.end(), line); it != std::sregex_iterator(); ++it) {
+    const uint32_t f = uint32_t(std::stoul((*it)[1]));
+    reached.push_back((*it)[2]);
+    const named_change* last = nullptr;
+    for (const named_change& n : named)
+      if (n.field + 2 <= f) last = &n;
+    ASSERT_NE(last, nullptr) << o.err;
+    EXPECT_EQ(last->name, reached.back()) << "field " << f;
+    EXPECT_EQ(last->field + 2, f) << reached.back();
+  }
+  EXPECT_EQ(reached, road) << o.err;
+
+  const std::vector<job_change> changes = job_changes(core_log);
+  std::vector<uint32_t> winner_main;
+  for (const job_change& j : changes)
+    if (j.to == kWinnerMain) winner_main.push_back(j.field);
+  ASSERT_EQ(winner_main.size(), 3u) << why;
+  const std::size_t from = core_log.find(std::string("f") + std::string(6 - std::to_string(winner_main[1]).size(), '0') +
+                                         std::to_string(winner_main[1]) + " job");
+  const std::size_t start = core_log.find("scePadRead(0, 0) = 32 buttons=0x0800", from);
+  ASSERT_NE(start, std::string::npos) << "pad 1's Start on the dial";
+  const uint32_t start_field = uint32_t(std::stoul(core_log.substr(core_log.rfind('\n', start) + 2, 6)));
+  EXPECT_EQ(change_at(changes, kWinnerMain, kSelectInit), int64_t(start_field) + 4) << why;
+  const int64_t reset = change_at(changes, kWinnerMain, kReset);
+  ASSERT_GT(reset, int64_t(winner_main[2])) << why;
+  std::vector<job_change> last;  // from the reset on
+  for (const job_change& j : changes)
+    if (j.field >= reset) last.push_back(j);
+  ASSERT_EQ(last.size(), 5u) << why;
+  EXPECT_EQ(last[1], (job_change{uint32_t(reset + 1), kReset, kTitleInit}));
+  EXPECT_EQ(last[2], (job_change{uint32_t(reset + 2), kTitleInit, kTitleLoad}));
+  EXPECT_EQ(last[3].to, kTitleMain);
+  EXPECT_EQ(last[4], (job_change{last[3].field + 1, kTitleMain, kRankingMain}));
+
+  // Card 1's system save, listed by the save tool, with "BRC" in a row of the total table.
+  const fs::path saves = demo() / "saves";
+  const brc_test::run_result listed =
+      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote(saves.string()));
+  ASSERT_EQ(listed.code, 0) << listed.log;
+  const std::string system = memory_system_dir_name();
+  EXPECT_TRUE(has(listed.log, "  " + system + "  ")) << listed.log;
+  save_dir dir;
+  save_dir_init(&dir, nullptr);
+  char msg[512] = "";
+  ASSERT_EQ(save_read((saves / (system + ".brcsave")).c_str(), &dir, nullptr, msg, sizeof msg), 0) << msg;
+  const int data = save_dir_find(&dir, system.c_str());
+  ASSERT_GE(data, 0);
+  const std::vector<uint8_t>& bytes = dir.files[data].data;
+  std::vector<std::string> names;
+  for (uint32_t k = 0; k < 5; ++k) {
+    const uint32_t row = UserInfo::high_scores.at(0).off + HighScoreTable::rows.at(k).off;
+    ASSERT_LE(row + HighScoreRow::bytes, bytes.size());
+    names.emplace_back(reinterpret_cast<const char*>(&bytes[row]), 3);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "BRC"), names.end()) << ::testing::PrintToString(names);
+  save_dir_free(&dir);
 }
 
 // The fields a run of the whole road takes: into the fight's first round, past the round's start.
