@@ -392,9 +392,7 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   int32_t health_at_start[2] = {0, 0};
   struct cpu_field {  // side 2's computer state after a fighting field
     uint32_t action;
-    int32_t move;
     uint32_t think;
-    uint8_t counter, limit;
   };
   std::vector<cpu_field> cpu_fields;
   for (bool more = true; more;) {
@@ -421,8 +419,7 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
     }
     if (fighting >= 0) {
       const uint32_t cpu = CpuStates::side.at(1).in(core_addr(c, brc_sym_CpuState));
-      cpu_fields.push_back({c.ld(cpu, CpuState::action), c.ld(cpu, CpuState::move), c.ld(cpu, CpuState::think),
-                            c.ld(cpu, CpuState::counter), c.ld(cpu, CpuState::limit)});
+      cpu_fields.push_back({c.ld(cpu, CpuState::action), c.ld(cpu, CpuState::think)});
     }
     if (fighting >= 0 && r->host->field == fighting + kFightFields) break;
   }
