@@ -342,11 +342,14 @@ void place_objects(Core& c, int32_t stage) {
   }
 }
 
-// Each in-use record from the pool's start counts in its layer's word and in the total.
+// Each in-use record from the pool's start counts in its layer's word and in the total. The total
+// starts from 0 at each set-up: carried over from the fight before, it would send the drawing walk
+// past this fight's records into cleared ones.
 void count_records(Core& c) {
   const uint32_t pool = c.ld_u32(core_addr(c, brc_sym_BgWork_ptr));
   const uint32_t layers = c.ld_u32(core_addr(c, brc_sym_BgLayers_ptr));
   const uint32_t total_at = core_addr(c, brc_sym_BgRecordTotal);
+  c.st_u32(total_at, 0);
   for (uint32_t i = 0; i < BG_WORKS; ++i) {
     const uint32_t r = pool + BgWork::bytes * i;
     if ((c.ld(r, BgWork::flags) & BG_LIVE) == 0) break;

@@ -70,7 +70,8 @@ TEST(StageBg, SectionsStopBeforeTheLastEntry) {
 }
 
 // Heights pad to a power of two from 8; a padded texture's records lie 10 deeper. Command 1 places
-// the record from the group's origin; a mirrored group counts from the texture's right edge.
+// the record from the group's origin; a mirrored group counts from the texture's right edge. The
+// total counts this set-up's records only, whatever an earlier fight's left there.
 TEST(StageBg, TexturesPadAndRecordsPlace) {
   stage s(kNoObjects);
   s.write({{{16, 30}, {8, 4}, {32, 64}},
@@ -85,6 +86,7 @@ TEST(StageBg, TexturesPadAndRecordsPlace) {
                .op(12)
                .record(0, 100, 40)
                .end()});
+  s.c.st_u32(core_addr(s.c, brc_sym_BgRecordTotal), 5);  // what the fight before left
   s.set_up();
   const uint32_t heights = word(s.c, brc_sym_BgHeights_ptr), sizes = word(s.c, brc_sym_BgSizes_ptr);
   const int32_t pads[] = {2, 4, 0}, padded[] = {32, 8, 64};
@@ -130,7 +132,7 @@ TEST(StageBg, TexturesPadAndRecordsPlace) {
   EXPECT_EQ(s.layer_word(9), BG_LAYER_SHOWN | 1);
   EXPECT_EQ(s.layer_word(8), 0u);
   EXPECT_EQ(s.layer_word(255), 0xFFFFFFFFu);
-  EXPECT_EQ(word(s.c, brc_sym_BgRecordTotal), 4u);
+  EXPECT_EQ(word(s.c, brc_sym_BgRecordTotal), 4u) << "this set-up's records alone";
 }
 
 // One command-5 record per group: it keeps the group's raw translucent mode and its command's

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/battle/cpu.h"
+#include "game/battle/cpu_actions.h"
 #include "game/battle/rows/cpu.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/modes/modes_kit.h"
@@ -32,14 +33,16 @@ void think_tables(brc_test::boot_image& img) {
     return code - 0x10;
   };
   const uint32_t ground_action = place(kGroundAction), air_action = place(kAirAction);
-  const auto table = [](uint32_t action) {
+  const auto table = [](uint32_t action, int16_t reach, int32_t command) {
     brc_test::bytes t(2 * CpuThinkEntry::bytes, 0);
     le_put_u16(&t[CpuThinkEntry::weight.off], 1);
+    le_put_u16(&t[CpuThinkEntry::max_x.off], uint16_t(reach));  // from 0 pixels in front (min_x 0)
     le_put_u32(&t[CpuThinkEntry::action.off], action);
+    le_put_u32(&t[CpuThinkEntry::command.off], uint32_t(command));
     return t;
   };
-  img.data("", kGroundThink, table(ground_action));
-  img.data("", kAirThink, table(air_action));
+  img.data("", kGroundThink, table(ground_action, kCpuReach, CPU_KEY_PUNCH));
+  img.data("", kAirThink, table(air_action, 0, 0));
   // Every character's directory word names the one table of its stance.
   brc_test::bytes ground(brc_test::row_named("CpuThinkGround").size, 0), air(brc_test::row_named("CpuThinkAir").size, 0);
   for (std::size_t k = 0; k + 4 <= ground.size(); k += 4) le_put_u32(&ground[k], kGroundThink);

@@ -22,12 +22,14 @@ namespace demo_disc {
 inline constexpr int32_t kRoundTimes[] = {30, 45, 60, 99};
 
 // The computer's block in the executable: a code address for each action its tables name, then the
-// tables. Every character's ground think table is one entry, walking forward; its air table one,
-// standing neutral. Each entry weighs 1, with no distance condition, no request and the fixed time
-// limit.
+// tables. Every character's ground think table is one entry, the stand punch's key (Punch), a candidate
+// only while the opponent stands at most kCpuReach pixels in front: farther away the computer takes
+// nothing and stands. Its air table is one entry, standing neutral. Each entry weighs 1, with no
+// request and the fixed time limit.
 inline constexpr uint32_t kCpuAt = kTextsEnd, kCpuEnd = kCpuAt + 0x100;
-inline constexpr const char* kGroundAction = "CPUForward";
+inline constexpr const char* kGroundAction = "CPUAttack";
 inline constexpr const char* kAirAction = "CPUNeutral";
+inline constexpr int16_t kCpuReach = 60;
 inline constexpr uint32_t kGroundThink = kCpuAt + 0x80, kAirThink = kCpuAt + 0xB0;
 // The level's base by difficulty and its pace by difficulty: the level rises by one for each
 // rounds x pace x 60 fields the opponent has played.

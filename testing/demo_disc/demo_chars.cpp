@@ -236,6 +236,10 @@ void executable(brc_test::boot_image& img) {
   img.data("", brc_test::row_named("ActTb_126").at(), mark_acts);
   img.words("", brc_test::row_named("ActTb_127").at(), {img.function_at("CMNEFFActDef")});
   img.words("", brc_test::row_named("ActTbCommon").at(), {img.function_at("CMNEFFActDef")});
+  // The companion JY keeps beside him from the round's start: its acts, so an arcade that draws JY runs.
+  img.words("", brc_test::row_named("ActTb_85").at(),
+            {img.function_at("JYCOAct_Create"), img.function_at("JYCOAct_Bound"), img.function_at("JYCOAct_Dead"),
+             img.function_at("JYEFAct_LeftCoin")});
   // The stand punch alone of the normal attacks, for every character; every attack's animation.
   constexpr uint32_t kStandPunchBit = 0x1;
   put_row<uint32_t>(img, "AttackMasks", brc_test::row_named("AttackMasks").size / 4, kStandPunchBit);

@@ -17,6 +17,7 @@
 
 #include "game/battle/cpu.h"
 #include "game/battle/pool_bases.h"
+#include "game/battle/rows/results.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/acts.h"
 #include "game/battle/rows/round.h"
@@ -27,6 +28,7 @@
 #include "game/runtime/ee_float.h"
 #include "game/runtime/module.h"
 #include "game/runtime/soft_double.h"
+#include "game/system/game_info.h"
 #include "game/system/memory_card.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
@@ -45,6 +47,7 @@
 #include "testing/capture.h"
 #include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
+#include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
 
 namespace demo_disc_test {
@@ -329,18 +332,8 @@ uint32_t fade_fields(Core& c, int32_t length, bool in) {
   return 0;
 }
 
-// The Core log's job changes: (field, from, to) for each "job a -> b" line.
-struct job_change {
-  uint32_t field;
-  int32_t from, to;
-};
-std::vector<job_change> job_changes(const std::string& log) {
-  std::vector<job_change> out;
-  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
-    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
-  return out;
-}
+using demo_disc::job_change;
+using demo_disc::job_changes;
 
 // The field of the first change from `from` to `to`, or -1.
 int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to) {
@@ -358,7 +351,9 @@ int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t 
 // its first closing field, 20 fields after it ends and one more that starts a fade-out of 20; the
 // field after that fade's end, it hands over to the VS screen (21).
 constexpr int32_t kSelectMain = 14, kProfileInit = 16, kProfileMain = 17, kStgSelInit = 18, kStgSelMain = 19,
-                  kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kGameInit = 30, kGameLoad = 31, kGameMain = 32;
+                  kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kGameInit = 30, kGameLoad = 31, kGameMain = 32,
+                  kGameEnd = 33, kWinnerInit = 40, kWinnerLoad = 41, kWinnerMain = 42, kReset = 3, kTitleInit = 6,
+                  kTitleLoad = 7, kTitleMain = 8, kRankingMain = 10, kSelectInit = 12;
 constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, kStageDisplaySteps = 1 + 1 + 96 + 32 + 301 + 32,
                    kClosingHold = 20;
 // The VS screen: its set-up queues its files and hands over at once; its load waits for them; its
@@ -368,7 +363,7 @@ constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, k
 constexpr uint32_t kVsSteps = 108 + 60 + 190;
 // The fields the road's fight runs once the referee lets the fighters fight.
 constexpr uint32_t kFightFields = 60;
-constexpr uint16_t kStandAct = 0, kForwardWalkAct = 5;
+constexpr uint16_t kStandAct = 0;
 
 // The road over the demo as a user runs it: the arcade script from the boot through the title, the
 // select, the profile, the stage display and the VS screen into the fight, whose first round the run
@@ -403,9 +398,7 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   int32_t health_at_start[2] = {0, 0};
   struct cpu_field {  // side 2's computer state after a fighting field
     uint32_t action;
-    int32_t move;
     uint32_t think;
-    uint8_t counter, limit;
   };
   std::vector<cpu_field> cpu_fields;
   for (bool more = true; more;) {
@@ -432,8 +425,7 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
     }
     if (fighting >= 0) {
       const uint32_t cpu = CpuStates::side.at(1).in(core_addr(c, brc_sym_CpuState));
-      cpu_fields.push_back({c.ld(cpu, CpuState::action), c.ld(cpu, CpuState::move), c.ld(cpu, CpuState::think),
-                            c.ld(cpu, CpuState::counter), c.ld(cpu, CpuState::limit)});
+      cpu_fields.push_back({c.ld(cpu, CpuState::action), c.ld(cpu, CpuState::think)});
     }
     if (fighting >= 0 && r->host->field == fighting + kFightFields) break;
   }
@@ -447,7 +439,8 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
     cpu_byte[s] = c.ld(c.ld(w, CharacterWork::player), PlayerData::cpu);
     act[s] = c.ld(w, CharacterWork::actno);
   }
-  const uint32_t forward = r->host->functions.address_of(demo_disc::kGroundAction);
+  const uint32_t distance = uint32_t(std::abs(c.ld(pool_work(player_works(c), 1), CharacterWork::posx) -
+                                              c.ld(pool_work(player_works(c), 0), CharacterWork::posx))) / 100;
   // The arcade's first opponent, drawn by the Core from the demo's availability row: the draw keeps
   // four bits of the random word, so ids 1 to 16; never one of the player's fixed opponents; the stage
   // display leaves a stage of 1 or more for the fight.
@@ -501,46 +494,141 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   EXPECT_EQ(job_at_end, kGameMain);
   EXPECT_EQ(referee_at_end, REFEREE_FIGHTING);
 
-  // The arcade's opponent is the computer's (running), pad 1's side a player's. With its one ground
-  // choice the computer walks forward, deciding again each time the walk's fixed limit of 3 fields
-  // runs out: after each fighting field its action is the walk with 1, 2 or 3 fields counted, or none
-  // on the field the limit ran out (the counter and the limit left at 0 and 255), in that cycle; its
-  // move command forward throughout and its think position the ground table's entry once chosen. So
-  // side 2 is in its forward walk, while side 1, never pressed, stands. No fallback of the
+  // The arcade's opponent is the computer's (running), pad 1's side a player's. Its one ground choice,
+  // the punch, is a candidate only while side 1 stands within kCpuReach pixels in front, and the round
+  // puts the fighters farther apart: after each fighting field the computer has no action, its think
+  // position the ground table, and side 2 stands as side 1, never pressed, does. No fallback of the
   // computer's rules for data out of range was taken.
   EXPECT_EQ(cpu_byte[0], 0u);
   EXPECT_EQ(cpu_byte[1], 2u);
-  ASSERT_NE(forward, 0u);
+  EXPECT_GT(distance, uint32_t(demo_disc::kCpuReach));
   ASSERT_EQ(cpu_fields.size(), kFightFields + 1);
-  const auto phase = [&](const cpu_field& f) {
-    if (f.action == forward && f.limit == 3 && f.counter >= 1 && f.counter <= 3) return int32_t(f.counter);
-    if (f.action == 0 && f.limit == 255 && f.counter == 0) return 0;
-    return -1;
-  };
   for (std::size_t n = 1; n < cpu_fields.size(); ++n) {
-    const int32_t was = phase(cpu_fields[n - 1]), now = phase(cpu_fields[n]);
-    ASSERT_GE(now, 0) << "fighting field " << n << ": action 0x" << std::hex << cpu_fields[n].action << std::dec
-                      << ", counter " << int(cpu_fields[n].counter) << ", limit " << int(cpu_fields[n].limit);
-    if (was >= 0) {
-      EXPECT_EQ(now, (was + 1) % 4) << "fighting field " << n;
-    }
-    EXPECT_EQ(cpu_fields[n].move, CPU_MOVE_FORWARD) << "fighting field " << n;
-    if (now > 0) {
-      EXPECT_EQ(cpu_fields[n].think, demo_disc::kGroundThink) << "fighting field " << n;
-    }
+    EXPECT_EQ(cpu_fields[n].action, 0u) << "fighting field " << n;
+    EXPECT_EQ(cpu_fields[n].think, demo_disc::kGroundThink) << "fighting field " << n;
   }
   EXPECT_EQ(act[0], kStandAct);
-  EXPECT_EQ(act[1], kForwardWalkAct);
+  EXPECT_EQ(act[1], kStandAct);
   EXPECT_FALSE(has(core_log, "cpu: ")) << why;
+}
+
+// The road's two fights. In the first, pad 1 walks in to stand within its punch's reach (less than
+// 100 pixels: the attack box ends 80 in front, the hurt box 20 beyond the centre) but beyond the
+// computer's kCpuReach, and presses Square on every other frame (arcade.bcs): each hit takes the
+// damage the demo's fight test works out from the damage tables (32) off side 2's health, the 14th
+// the last 4, while side 1's stays whole to the fight's last field (the winner's set-up clears the
+// fighters' works). At the first WinnerMain the fight's words name side 1 the winner with one round
+// mark, side 2 none. The won stage hands over to the next opponent: its stage display, its VS screen
+// and its fight at the fields the screens' timelines give. In the second, pad 1 walks into the
+// computer's reach and stands: the computer's punches take side 1's health down by the same damage
+// to 0, side 2's whole, and at the second WinnerMain side 2 is the winner. Each fight's end hands over
+// to the winner's set-up and load a field apart, the load waiting for its files.
+TEST_F(DemoDisc, PadOneWinsTheFirstFightAndLosesTheSecondStagesFight) {
+  constexpr int16_t kHitDamage = 32;
+  constexpr uint32_t kWonToNextJob = 472 + 3;  // the presentation, then the won path's states
+  setenv("HOME", tmp_.file("home").c_str(), 1);
+  const fs::path log = file("arcade.log");
+  std::vector<std::string> args = {"brc"};
+  for (const std::string& a : demo_args()) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "7000", "--log"}) args.push_back(a);
+  args.push_back(log.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto r = std::make_unique<run_state>();
+  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  Core& c = r->host->core;
+  const uint32_t job_at = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
+  const uint32_t marks = core_addr(c, brc_sym_RoundMarks), ids = core_addr(c, brc_sym_PlayerCharacterId);
+  struct fight {
+    std::vector<int16_t> healths[2];  // each side's health from the round's start, one entry a change
+    int16_t opponent = 0;
+    int8_t winner = -1;
+    uint8_t marks[3] = {};  // side 1's first two entries, side 2's first
+  } fights[2];
+  uint32_t n = 0;  // the fight under way
+  bool fighting = false;
+  for (int32_t was = 0; n < 2 && run_step(r.get());) {
+    const int32_t job = c.ld(job_at, JobState::mode);
+    fight& f = fights[n];
+    if (job == kGameMain && c.ld_s32(referee) == REFEREE_FIGHTING && !fighting) {
+      fighting = true;
+      f.opponent = c.ld(ids, PlayerCharacterId::side.at(1));
+    }
+    if (fighting && job == kGameMain)
+      for (uint32_t s = 0; s < 2; ++s) {
+        const int16_t v = c.ld(pool_work(player_works(c), s), CharacterWork::vital);
+        if (f.healths[s].empty() || f.healths[s].back() != v) f.healths[s].push_back(v);
+      }
+    if (job == kWinnerMain && was != kWinnerMain) {
+      f.winner = c.ld(brc_sym_g_info, GameInfo::winner);
+      for (const uint32_t k : {0u, 1u, 2u}) f.marks[k] = c.ld_u8(marks + (k < 2 ? k : 8));
+      fighting = false;
+      ++n;
+    }
+    was = job;
+  }
+  const uint32_t n_out = fade_fields(c, 20, false), n_in = fade_fields(c, 20, true);
+  EXPECT_EQ(run_end(r.get()), 0);
+  const std::string core_log = brc_test::read_text(log);
+  const std::string why = tail(core_log, 40);
+  ASSERT_EQ(n, 2u) << "the second WinnerMain never reached:\n" << why;
+  EXPECT_FALSE(has(core_log, "TRAP")) << why;
+
+  std::vector<int16_t> down = {int16_t(demo_disc::kFullHealth)};  // 14 hits from the full health
+  for (int16_t h = demo_disc::kFullHealth - kHitDamage; h > 0; h -= kHitDamage) down.push_back(h);
+  down.push_back(0);
+  ASSERT_EQ(down.size(), 15u);
+  const std::vector<int16_t> whole = {int16_t(demo_disc::kFullHealth)};
+  EXPECT_EQ(fights[0].healths[1], down) << "the first fight: side 2's health";
+  EXPECT_EQ(fights[0].healths[0], whole) << "the first fight: side 1's health";
+  EXPECT_EQ(fights[0].winner, 0);
+  EXPECT_EQ(fights[0].marks[0], 0u) << "side 1's first round";
+  EXPECT_EQ(fights[0].marks[1], 0xFFu) << "side 1 won one round";
+  EXPECT_EQ(fights[0].marks[2], 0xFFu) << "side 2 won none";
+  EXPECT_EQ(fights[1].healths[0], down) << "the second fight: side 1's health";
+  EXPECT_EQ(fights[1].healths[1], whole) << "the second fight: side 2's health";
+  EXPECT_EQ(fights[1].winner, 1);
+  EXPECT_EQ(fights[1].marks[0], 0xFFu) << "side 1 won none";
+  EXPECT_EQ(fights[1].marks[2], 0u) << "side 2's first round";
+  EXPECT_NE(fights[1].opponent, fights[0].opponent) << "the next opponent";
+
+  // The job changes from the first fight's end: each fight's end to its winner's main job, and the
+  // second stage's screens between them.
+  const std::vector<job_change> changes = job_changes(core_log);
+  std::vector<job_change> after;  // from the first fight's end on
+  for (const job_change& j : changes)
+    if (!after.empty() || (j.from == kGameMain && j.to == kGameEnd)) after.push_back(j);
+  ASSERT_EQ(after.size(), 16u) << why;
+  const auto at = [&after](std::size_t k) { return int64_t(after[k].field); };
+  const std::vector<job_change> want = {
+      {after[0].field, kGameMain, kGameEnd},
+      {uint32_t(at(0) + 1), kGameEnd, kWinnerInit},
+      {uint32_t(at(0) + 2), kWinnerInit, kWinnerLoad},
+      {after[3].field, kWinnerLoad, kWinnerMain},
+      {uint32_t(at(3) + kWonToNextJob), kWinnerMain, kStgSelInit},
+      {after[5].field, kStgSelInit, kStgSelMain},
+      {uint32_t(at(5) + kStageDisplaySteps + n_in + kClosingHold + n_out + 1), kStgSelMain, kVsScrInit},
+      {uint32_t(at(6) + 1), kVsScrInit, kVsScrLoad},
+      {after[8].field, kVsScrLoad, kVsScrMain},
+      {uint32_t(at(8) + kVsSteps + 1), kVsScrMain, kGameInit},
+      {uint32_t(at(9) + 1), kGameInit, kGameLoad},
+      {after[11].field, kGameLoad, kGameMain},
+      {after[12].field, kGameMain, kGameEnd},
+      {uint32_t(at(12) + 1), kGameEnd, kWinnerInit},
+      {uint32_t(at(12) + 2), kWinnerInit, kWinnerLoad},
+      {after[15].field, kWinnerLoad, kWinnerMain},
+  };
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(after[k], want[k]) << "change " << k << ":\n" << why;
 }
 
 // brc runs the same road as a user would with --until naming its jobs: each job is reached on its
 // second field as current job (the Core log gives the field of each change), in order, and once the
-// fight's main job is reached the run ends there, having run no further.
+// winner's screen after the first fight is reached the run ends there, having run no further.
 TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
   const fs::path log = file("brc_arcade.log");
   const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until",
-                         "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain", "--fields", "4000",
+                         "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain,WinnerMain", "--fields", "4000",
                          "--log", log.string()});
   ASSERT_EQ(o.code, 0) << report(o, log);
   const std::string core_log = brc_test::read_text(log);
@@ -553,17 +641,112 @@ TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
     return last;
   }();
   const int64_t fight_main = change_at(changes, kGameLoad, kGameMain);
+  const int64_t winner_main = change_at(changes, kWinnerLoad, kWinnerMain);
   for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
            {"TitleMain", to_title},
            {"SelectMain", change_at(changes, 13, kSelectMain)},
            {"ProfileMain", change_at(changes, kProfileInit, kProfileMain)},
            {"StgSelMain", change_at(changes, kStgSelInit, kStgSelMain)},
            {"VsScrMain", change_at(changes, kVsScrLoad, kVsScrMain)},
-           {"GameMain", fight_main}}) {
+           {"GameMain", fight_main},
+           {"WinnerMain", winner_main}}) {
     ASSERT_GE(at, 0) << name << " never current:\n" << tail(core_log, 40);
     EXPECT_TRUE(has(o.err, "brc: field " + std::to_string(at + 2) + ": reached " + name + "\n")) << name << ":\n" << o.err;
   }
-  EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(fight_main + 2) + " ")) << tail(core_log, 5);
+  EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(winner_main + 2) + " ")) << tail(core_log, 5);
+}
+
+// The whole road as a user runs it, --until naming its jobs in order: the first fight won, the second
+// stage's fight lost, the continue, the third fight lost, the dial run down, game over, "BRC" in the
+// name entry and the auto-save on the winner's screen, the reset and the title, which shows the
+// ranking first. Each job reached on its second field as current job. On the dial, the field the Core
+// reads pad 1's Start, the winner's screen leaves for the select on the fourth field after (the offer
+// taken, the scene's and the game-over page's steps passing on); after the third fight it leaves for
+// the reset (job 3), which leaves for the title's set-up at once, and the title's set-up for its load in
+// its field; the title's first field turns to the ranking. Card 1's system save, as the save tool
+// lists it, holds "BRC" in its total score table.
+TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
+  const std::vector<std::string> road = {"TitleMain", "SelectMain", "ProfileMain", "StgSelMain", "VsScrMain",
+                                         "GameMain",  "WinnerMain", "StgSelMain",  "VsScrMain",  "GameMain",
+                                         "WinnerMain", "SelectMain", "VsScrMain",  "GameMain",   "WinnerMain",
+                                         "TitleLoad", "RankingMain"};
+  std::string until;
+  for (const std::string& j : road) until += (until.empty() ? "" : ",") + j;
+  const fs::path log = file("road.log");
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", until, "--fields", "9600", "--log", log.string()});
+  ASSERT_EQ(o.code, 0) << report(o, log);
+  const std::string core_log = brc_test::read_text(log);
+  const std::string why = tail(core_log, 40);
+  EXPECT_FALSE(has(core_log, "TRAP")) << why;
+
+  // Each "reached" line at the field two after the change that made its job current, none between.
+  struct named_change {
+    uint32_t field;
+    int32_t to;
+    std::string name;
+  };
+  std::vector<named_change> named;
+  const std::regex change("f(\\d{6}) job \\d+ -> (\\d+) (\\w+)\n");
+  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
+    named.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), (*it)[3]});
+  std::vector<std::string> reached;
+  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
+  for (auto it = std::sregex_iterator(o.err.begin(), o.err.end(), line); it != std::sregex_iterator(); ++it) {
+    const uint32_t f = uint32_t(std::stoul((*it)[1]));
+    reached.push_back((*it)[2]);
+    const named_change* last = nullptr;
+    for (const named_change& n : named)
+      if (n.field + 2 <= f) last = &n;
+    ASSERT_NE(last, nullptr) << o.err;
+    EXPECT_EQ(last->name, reached.back()) << "field " << f;
+    EXPECT_EQ(last->field + 2, f) << reached.back();
+  }
+  EXPECT_EQ(reached, road) << o.err;
+
+  const std::vector<job_change> changes = job_changes(core_log);
+  std::vector<uint32_t> winner_main;
+  for (const job_change& j : changes)
+    if (j.to == kWinnerMain) winner_main.push_back(j.field);
+  ASSERT_EQ(winner_main.size(), 3u) << why;
+  const std::size_t from = core_log.find(std::string("f") + std::string(6 - std::to_string(winner_main[1]).size(), '0') +
+                                         std::to_string(winner_main[1]) + " job");
+  const std::size_t start = core_log.find("scePadRead(0, 0) = 32 buttons=0x0800", from);
+  ASSERT_NE(start, std::string::npos) << "pad 1's Start on the dial";
+  const uint32_t start_field = uint32_t(std::stoul(core_log.substr(core_log.rfind('\n', start) + 2, 6)));
+  EXPECT_EQ(change_at(changes, kWinnerMain, kSelectInit), int64_t(start_field) + 4) << why;
+  const int64_t reset = change_at(changes, kWinnerMain, kReset);
+  ASSERT_GT(reset, int64_t(winner_main[2])) << why;
+  std::vector<job_change> last;  // from the reset on
+  for (const job_change& j : changes)
+    if (j.field >= reset) last.push_back(j);
+  ASSERT_EQ(last.size(), 5u) << why;
+  EXPECT_EQ(last[1], (job_change{uint32_t(reset + 1), kReset, kTitleInit}));
+  EXPECT_EQ(last[2], (job_change{uint32_t(reset + 2), kTitleInit, kTitleLoad}));
+  EXPECT_EQ(last[3].to, kTitleMain);
+  EXPECT_EQ(last[4], (job_change{last[3].field + 1, kTitleMain, kRankingMain}));
+
+  // Card 1's system save, listed by the save tool, with "BRC" in a row of the total table.
+  const fs::path saves = demo() / "saves";
+  const brc_test::run_result listed =
+      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote(saves.string()));
+  ASSERT_EQ(listed.code, 0) << listed.log;
+  const std::string system = memory_system_dir_name();
+  EXPECT_TRUE(has(listed.log, "  " + system + "  ")) << listed.log;
+  save_dir dir;
+  save_dir_init(&dir, nullptr);
+  char msg[512] = "";
+  ASSERT_EQ(save_read((saves / (system + ".brcsave")).c_str(), &dir, nullptr, msg, sizeof msg), 0) << msg;
+  const int data = save_dir_find(&dir, system.c_str());
+  ASSERT_GE(data, 0);
+  const std::vector<uint8_t>& bytes = dir.files[data].data;
+  std::vector<std::string> names;
+  for (uint32_t k = 0; k < 5; ++k) {
+    const uint32_t row = UserInfo::high_scores.at(0).off + HighScoreTable::rows.at(k).off;
+    ASSERT_LE(row + HighScoreRow::bytes, bytes.size());
+    names.emplace_back(reinterpret_cast<const char*>(&bytes[row]), 3);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "BRC"), names.end()) << ::testing::PrintToString(names);
+  save_dir_free(&dir);
 }
 
 // The fields a run of the whole road takes: into the fight's first round, past the round's start.

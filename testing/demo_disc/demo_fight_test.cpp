@@ -11,6 +11,7 @@
 
 #include "game/battle/battle_kit.h"
 #include "game/battle/pool_bases.h"
+#include "game/battle/pools.h"
 #include "game/battle/results.h"
 #include "game/folders.h"
 #include "game/battle/round.h"
@@ -18,6 +19,8 @@
 #include "game/battle/player_main.h"
 #include "game/battle/special_checks.h"
 #include "game/battle/rows/special_checks.h"
+#include "game/chars/char_contract.h"
+#include "game/chars/jy.h"
 #include "game/flow/fight.h"
 #include "game/modes/game_state.h"
 #include "game/records/anime_commands.h"
@@ -211,6 +214,22 @@ TEST_F(DemoFight, BothFightersStandAtFullHealthAndWalkOnTheirPresses) {
   }
   for (uint32_t n = 0; n < 300; ++n) ASSERT_TRUE(field());
   for (uint32_t s = 0; s < 2; ++s) EXPECT_EQ(c().ld(player(s), CharacterWork::vital), demo_disc::kFullHealth) << "side " << s;
+  EXPECT_EQ(core_host_job_mode(&h_.host), uint32_t(JOB_GAME_MAIN));
+}
+
+// JY keeps a companion beside him from the round's first field, an effect of its own kind whose acts
+// the executable's kind table names: an arcade that draws JY fights on the demo's files, the companion
+// alive and running its acts through the round's start.
+TEST_F(DemoFight, JysCompanionRunsItsActsFromTheRoundsStart) {
+  const std::vector<uint32_t> ids = characters();
+  ASSERT_NE(std::find(ids.begin(), ids.end(), uint32_t(CHR_JY)), ids.end());
+  ASSERT_NO_FATAL_FAILURE(plant_fight(int16_t(ids.front()), int16_t(CHR_JY)));
+  ASSERT_NO_FATAL_FAILURE(to_the_fight());
+  for (uint32_t n = 0; n < 60; ++n) ASSERT_TRUE(field());
+  uint32_t companions = 0;
+  for (work_addr w : pool_works(effect_works(c()), EFFECT_WORKS))
+    if ((c().ld(w, CharacterWork::status) & STATUS_ALIVE) != 0 && c().ld(w, CharacterWork::idno) == JY_KIND_COIN) ++companions;
+  EXPECT_EQ(companions, 1u);
   EXPECT_EQ(core_host_job_mode(&h_.host), uint32_t(JOB_GAME_MAIN));
 }
 

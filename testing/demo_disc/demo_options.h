@@ -10,8 +10,9 @@
 namespace demo_disc {
 
 // The option screen's texts the executable holds (its title, the memory-card page's row labels), one
-// after another in their own block, clear of the maker's rows and of the kits' spare rows.
-inline constexpr uint32_t kOptionTextsAt = 0x1CE8000, kOptionTextsEnd = 0x1CE9000;
+// after another in their own block, clear of the maker's rows and of the kits' spare rows, below the
+// heap as the maker's own blocks are.
+inline constexpr uint32_t kOptionTextsAt = 0x191000, kOptionTextsEnd = 0x192000;
 // The option screen's background: the set after the opening film's in the file both read (161).
 inline constexpr int32_t kOptionFile = 161;
 inline constexpr uint32_t kOptionBackgroundSet = 139;

@@ -133,8 +133,8 @@ const game_run kRuns[] = {
      open_road<road_kit::vs_road>, 32, 405},
     {"demo-boot", "the demo disc: the boot with the auto-load of card 1's system save, the first title into the opening film",
      open_demo, 5, 212},
-    {"arcade-road", "the demo disc's arcade road by its script: the title, the select, the profile, the stage display, the VS screen, into the fight's first round against the computer",
-     open_arcade, 32, 2200},
+    {"arcade-road", "the demo disc's arcade road by its script: the title, the select, the profile, the stage display, the VS screen, the first fight won by pad 1's punches, into the winner's screen",
+     open_arcade, 42, 3161},
 };
 
 // "f<field> <State Hash>" and then each region's name and hash.
