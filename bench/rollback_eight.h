@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "bench/bench_util.h"
+#include "host/core/core_host.h"
+#include "host/core/core_state.h"
 #include "host/core/pad.h"
 #include "host/play/rollback.h"
 
@@ -21,11 +23,21 @@ inline pad_state pad_holding(uint16_t buttons) {
   return p;
 }
 
-// The engine's own measurement of its saves and loads, in microseconds.
+// The engine's own measurement of its saves and loads, in microseconds; with the engine's host, the
+// bytes each save copied too.
 struct save_load_time {
   double us[2] = {};
+  core_host* host = nullptr;
+  uint64_t saves = 0, saved_bytes = 0;
   static double clock() { return seconds(bench_clock::time_point(), bench_clock::now()); }
-  static void hook(void* user, int kind, double us) { static_cast<save_load_time*>(user)->us[kind] += us; }
+  static void hook(void* user, int kind, double us) {
+    auto* t = static_cast<save_load_time*>(user);
+    t->us[kind] += us;
+    if (kind == 0 && t->host) {
+      ++t->saves;
+      t->saved_bytes += core_state_last_copy(t->host);
+    }
+  }
 };
 
 // The pads the measure feeds the engine: the local side's by frame, the remote side's by round (one
@@ -38,9 +50,11 @@ struct held_inputs {
 
 // Runs the measure on `rb` (local side 0, no delay, window 8, over a session nothing else steps);
 // plain(round) runs the 8 plain fields of the round on the other host, with the inputs' pads.
-// Counters: plain_us, saves_us, load_us, ratio, ratio_best.
+// Counters: plain_us, saves_us, load_us, ratio, ratio_best; given the engine's host, save_pages (the
+// 4 KB pages a save copied, a mean).
 template <class Plain, class Inputs = held_inputs>
-void rollback_eight(benchmark::State& state, rollback* rb, Plain plain, const Inputs& inputs = {}) {
+void rollback_eight(benchmark::State& state, rollback* rb, Plain plain, const Inputs& inputs = {},
+                    core_host* host = nullptr) {
   // Frames F-8 .. F-1 run with a predicted remote input; everything before them has arrived.
   auto run_ahead = [&] {
     const uint32_t from = rb_frame(rb);
@@ -54,6 +68,7 @@ void rollback_eight(benchmark::State& state, rollback* rb, Plain plain, const In
   uint32_t first = run_ahead();
   uint16_t round = 0;
   save_load_time parts;
+  parts.host = host;
   double in_rollbacks[2] = {};
   versus r;
   for (auto _ : state) {
@@ -82,6 +97,7 @@ void rollback_eight(benchmark::State& state, rollback* rb, Plain plain, const In
   state.counters["plain_us"] = r.base / n * 1e6;
   state.counters["saves_us"] = in_rollbacks[0] / n;
   state.counters["load_us"] = in_rollbacks[1] / n;
+  if (parts.saves) state.counters["save_pages"] = double(parts.saved_bytes) / double(parts.saves) / CORE_STATE_PAGE;
   report_ratios(state, r);
 }
 

@@ -15,11 +15,14 @@
 // Core's field, the goal is the field within 1.1 of the Core's field and the floor. Counters: core_us,
 // field_us, gs_us, hash_us (their parts of field_us), floor_us, ratio_floor (the field over the Core's
 // field and the floor), pages_median and pages_max (pages dirtied a field), pages_changed (pages whose
-// bytes changed, a mean), fields_per_s and realtime_x (the whole field's rate over 59.94).
+// bytes changed, a mean) and pages_changed_10 (those whose bytes changed in the last ten fields, what
+// a save into the rollback's ring of ten copies), fields_per_s and realtime_x (the whole field's rate
+// over 59.94).
 //
 // BM_RoadRollbackEight: a rollback of 8 frames in that fight (one load, 8 saves, the 8 fields and
 // their history hashes; the remote side's pad differs from the prediction) beside the same 8 fields
-// run plainly (session_field and core_hash) on a second host: goal at most 1.3 times.
+// run plainly (session_field and core_hash) on a second host: goal at most 1.3 times. Its counter
+// save_pages is the pages a save copied.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -267,7 +270,7 @@ void BM_RoadFightField(benchmark::State& state) {
   if (!f.log) return state.SkipWithError("no file for the hash log");
   brc_bench::versus v;
   double gs_s = 0, hash_s = 0, floor_s = 0;
-  uint64_t changed = 0;
+  uint64_t changed = 0, changed_in_ten = 0;
   std::vector<uint32_t> dirtied;
   field_floor floor;
   core_state* st = f.whole.host.state;
@@ -292,7 +295,10 @@ void BM_RoadFightField(benchmark::State& state) {
     benchmark::DoNotOptimize(floor.hash(f.whole.host));
     floor_s += seconds(t4, bench_clock::now());
     dirtied.push_back(uint32_t(floor.pages.size()));
-    for (uint32_t p = 0; p < st->total_pages; ++p) changed += st->page_hash[p] != hashes[p];
+    for (uint32_t p = 0; p < st->total_pages; ++p) {
+      changed += st->page_hash[p] != hashes[p];
+      changed_in_ten += st->page_changed[p] != 0 && st->page_changed[p] + 10 > st->epoch;
+    }
     hashes = st->page_hash;
     core_state_next_epoch(st);  // the next field's writes apart from this one's
   }
@@ -309,6 +315,7 @@ void BM_RoadFightField(benchmark::State& state) {
   state.counters["pages_median"] = dirtied.empty() ? 0 : dirtied[dirtied.size() / 2];
   state.counters["pages_max"] = dirtied.empty() ? 0 : dirtied.back();
   state.counters["pages_changed"] = double(changed) / n;
+  state.counters["pages_changed_10"] = double(changed_in_ten) / n;
   state.counters["fields_per_s"] = n / v.ours;
   state.counters["realtime_x"] = n / v.ours / kFieldRate;
   brc_bench::report_ratios(state, v);
@@ -343,7 +350,7 @@ void BM_RoadRollbackEight(benchmark::State& state) {
           core_hash(&plain.host);
         }
       },
-      inputs);
+      inputs, &engine.host);
   rb_free(rb);
   for (fight_host* h : {&engine, &plain})
     if (!h->in_fight()) return state.SkipWithError(h->error.c_str());
