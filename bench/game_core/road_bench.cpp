@@ -276,16 +276,27 @@ void BM_RoadFightField(benchmark::State& state) {
   core_state* st = f.whole.host.state;
   std::vector<uint64_t> hashes = st->page_hash;
   core_state_next_epoch(st);
+  bool core_first = false;
   for (auto _ : state) {
+    // Each side runs first in every other iteration, so that neither meets the caches as the
+    // counting below leaves them more often than the other.
+    core_first = !core_first;
+    double core_s = 0;
+    auto core_field = [&] {
+      const auto t = bench_clock::now();
+      const bool ok = f.core.field();
+      core_s = seconds(t, bench_clock::now());
+      return ok;
+    };
+    if (core_first && !core_field()) return state.SkipWithError(f.core.error.c_str());
     f.whole.gif.spent = {};
     const auto t0 = bench_clock::now();
     if (!f.whole.session_step()) return state.SkipWithError(f.whole.error.c_str());
     const auto t1 = bench_clock::now();
     log_hashes(f.log, &f.whole.host);
     const auto t2 = bench_clock::now();
-    if (!f.core.field()) return state.SkipWithError(f.core.error.c_str());
-    const auto t3 = bench_clock::now();
-    v.add(seconds(t0, t2), seconds(t2, t3));
+    if (!core_first && !core_field()) return state.SkipWithError(f.core.error.c_str());
+    v.add(seconds(t0, t2), core_s);
     state.SetIterationTime(seconds(t0, t2));
     gs_s += std::chrono::duration<double>(f.whole.gif.spent).count();
     hash_s += seconds(t1, t2);
