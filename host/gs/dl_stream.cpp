@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/common/le.h"
+#include "host/gs/dl_dma_walk.h"
 #include "host/gs/dl_internal.h"
 
 using namespace dl_detail;
@@ -15,7 +16,8 @@ using namespace dl_detail;
 namespace {
 
 // Where the packets' contents go: register writes to the register file, IMAGE data to the open
-// transfer, every DMA block to the tap first.
+// transfer, every DMA block to the tap first. The walk is instantiated for this class itself, so
+// its calls go straight here.
 struct stream_sink final : dl_sink {
   dl_stream& s;
   explicit stream_sink(dl_stream& stream) : s(stream) {}
@@ -91,7 +93,7 @@ void dl_stream_send(dl_stream* s, const dma_view& view, uint32_t addr, int32_t t
   if (view.priv) std::memcpy(s->priv, view.priv, DMA_PRIV_SIZE);
   gif_reset(s->gif);
   stream_sink sink(*s);
-  if (dma_end_is_error(dma_walk(view, addr, s->gif, sink).end)) ++s->stats.dma_errors;
+  if (dma_end_is_error(dl_dma_detail::dma_walk_to(view, addr, s->gif, sink).end)) ++s->stats.dma_errors;
 }
 
 void dl_stream_gif(dl_stream* s, std::span<const uint8_t> data, uint32_t qwords, int32_t tag) {
@@ -99,7 +101,7 @@ void dl_stream_gif(dl_stream* s, std::span<const uint8_t> data, uint32_t qwords,
   ++s->stats.sends;
   const uint64_t bytes = std::min<uint64_t>(uint64_t(qwords) * DMA_QW, data.size() / DMA_QW * DMA_QW);
   stream_sink sink(*s);
-  gif_data(s->gif, data.first(size_t(bytes)), sink);
+  dl_dma_detail::gif_data_to(s->gif, data.first(size_t(bytes)), sink);
 }
 
 void dl_stream_priv(dl_stream* s, std::span<const uint8_t, DMA_PRIV_SIZE> block) {
