@@ -1,5 +1,6 @@
-// XXH3 built for AVX2 (x86-64 only: BRC_XXH_AVX2 is 1 where the build has these). Call them only
-// where xxh3_avx2_usable() says the processor runs AVX2; xxh.cpp does.
+// XXH3 built for AVX2 and for AVX-512 (x86-64 only: BRC_XXH_AVX2 and BRC_XXH_AVX512 are 1 where the
+// build has these). Call them only where xxh3_avx2_usable() or xxh3_avx512_usable() says the
+// processor runs them; xxh.cpp does.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 
 #ifndef BRC_XXH_AVX2
 #define BRC_XXH_AVX2 0
+#endif
+#ifndef BRC_XXH_AVX512
+#define BRC_XXH_AVX512 0
 #endif
 
 #if BRC_XXH_AVX2
@@ -19,5 +23,12 @@ void xxh3_tail_sum_avx2(uint64_t* out, const uint8_t* in, std::size_t stripes, c
 void xxh3_chain_avx2(uint64_t* acc, const uint64_t* sums, std::size_t blocks, uint64_t* before);
 #endif
 
+#if BRC_XXH_AVX512
+uint64_t xxh3_64_avx512(const void* data, std::size_t size);
+void xxh3_update_avx512(void* state, const void* data, std::size_t size);
+#endif
+
 // Whether this processor runs the AVX2 build (false where the build has none).
 bool xxh3_avx2_usable();
+// Whether this processor runs the AVX-512 build (false where the build has none).
+bool xxh3_avx512_usable();

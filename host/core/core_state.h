@@ -40,8 +40,8 @@ struct core_state {
   std::vector<uint8_t> page_dirty;
   // Per page, the epoch at which its bytes were last seen to change: a refresh that found its hash
   // moved, or a load that restored it. A page written with the bytes it held keeps its old value,
-  // so a snapshot save copies only the pages whose bytes changed since that snapshot was in step
-  // (page_epoch, which every write stamps, still says what a load must restore).
+  // so a snapshot save copies, and a load (after hashing every written page) restores, only the
+  // pages whose bytes changed since that snapshot was in step (page_epoch stamps every write).
   std::vector<uint32_t> page_changed;
   uint32_t host_words[16];
   uint64_t last_copy;

@@ -305,6 +305,10 @@ int core_load(core_host* host, core_snapshot* s) {
   }
 
   core_state_collect(host);
+  // With every page hashed, a page whose bytes have not changed since the snapshot was last in step
+  // still holds the snapshot's bytes: only the changed ones are restored (and so stamped changed,
+  // which the ring's other snapshots then copy), not every page written since.
+  if (!full) core_state_refresh(host);
   st->last_copy = 0;
   const uint8_t* blob = s->blob.data();
   const uint64_t* table = blob_table(s, st);
@@ -312,7 +316,7 @@ int core_load(core_host* host, core_snapshot* s) {
     uint8_t* live = live_bytes(host, st, r);
     const uint8_t* stored = blob + st->blob_offset[r];
     const uint32_t first = st->first_page[r];
-    for_each_run(st, st->page_epoch, r, full, s->epoch, [&](uint32_t c, uint32_t d) {
+    for_each_run(st, st->page_changed, r, full, s->epoch, [&](uint32_t c, uint32_t d) {
       const span sp = run_span(st, r, c, d);
       std::memcpy(live + sp.from, stored + sp.from, sp.to - sp.from);
       std::memcpy(st->page_hash.data() + first + c, table + first + c, std::size_t(d - c) * 8);

@@ -388,7 +388,8 @@ TEST_F(Snapshot, EachSnapshotKeepsItsOwnEpoch) {
 }
 
 // A save copies the pages whose bytes changed since its snapshot was last in step: a page written
-// with what it held is not copied, and one that a load brought back is, though nothing wrote it.
+// with what it held is not copied, and one that a load brought back is, though nothing wrote it. A
+// load likewise restores only the pages whose bytes changed, not every page written.
 TEST_F(Snapshot, SavesCopyThePagesWhoseBytesChanged) {
   snapshot_ptr one = new_snapshot(a), two = new_snapshot(a), whole = new_snapshot(a);
   a.core.st_u32(0x3000, 5);
@@ -401,11 +402,21 @@ TEST_F(Snapshot, SavesCopyThePagesWhoseBytesChanged) {
 
   a.core.st_u32(0x1000, 1);
   ASSERT_EQ(core_save(&a, two.get()), 0);
-  ASSERT_EQ(core_load(&a, one.get()), 0);  // pages 1, 3 and 4, written since one was saved
+  // Pages 1, 3 and 4 were written since one was saved; page 3 with the bytes it held.
+  ASSERT_EQ(core_load(&a, one.get()), 0);
+  EXPECT_EQ(a.state->last_copy, 2 * CORE_STATE_PAGE) << "pages 1 and 4 restored";
+  EXPECT_EQ(core_hash(&a), core_snapshot_hash(one.get())) << "the state one holds";
+  EXPECT_EQ(a.core.ld_u32(0x4000), 0u);
+  EXPECT_EQ(a.core.ld_u32(0x3000), 5u);
   ASSERT_EQ(core_save(&a, two.get()), 0);
-  EXPECT_EQ(a.state->last_copy, 3 * CORE_STATE_PAGE + 64u) << "the three pages the load brought back";
+  EXPECT_EQ(a.state->last_copy, 2 * CORE_STATE_PAGE + 64u) << "the two pages the load brought back";
   ASSERT_EQ(core_save(&a, whole.get()), 0);
   EXPECT_TRUE(two->blob == whole->blob) << "what a save of the loaded state holds";
+
+  a.core.st_u32(0x5000, 9);  // written and never hashed before the load
+  ASSERT_EQ(core_load(&a, one.get()), 0);
+  EXPECT_EQ(a.core.ld_u32(0x5000), 0u);
+  EXPECT_EQ(core_hash(&a), core_snapshot_hash(one.get()));
 }
 
 TEST(SnapshotApi, LoadErrorTexts) {

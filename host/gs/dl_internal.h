@@ -33,6 +33,9 @@ constexpr uint64_t bits(uint64_t v, unsigned lo, unsigned n) { return (v >> lo) 
 
 // ---- registers (gs_regs.cpp) ----
 void write_reg(dl_stream& s, uint32_t reg, uint64_t value);
+// The GIF path into the stream: one DMA chain, or GIF packet data without one.
+dma_result walk_chain(dl_stream& s, const dma_view& view, uint32_t addr);
+void walk_gif(dl_stream& s, std::span<const uint8_t> data);
 // The surface at `base` (block), or a new one when `create` and the rules allow it; -1 otherwise.
 int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bool create);
 // unsupported += 1, and outside the draw-list packet gs_unsupported += 1.

@@ -14,18 +14,6 @@ using namespace dl_detail;
 
 namespace {
 
-// Where the packets' contents go: register writes to the register file, IMAGE data to the open
-// transfer, every DMA block to the tap first.
-struct stream_sink final : dl_sink {
-  dl_stream& s;
-  explicit stream_sink(dl_stream& stream) : s(stream) {}
-  void dma_block(std::span<const uint8_t> data) override {
-    if (s.tap) s.tap(s.tap_user, data.data(), uint32_t(data.size() / DMA_QW));
-  }
-  void write_reg(uint32_t reg, uint64_t value) override { dl_detail::write_reg(s, reg, value); }
-  void image(std::span<const uint8_t> data) override { xfer_image(s, data); }
-};
-
 uint64_t priv64(const dl_stream& s, uint32_t offset) { return le_u64(s.priv + offset); }
 
 void set_defaults(dl_stream& s) {
@@ -90,16 +78,14 @@ void dl_stream_send(dl_stream* s, const dma_view& view, uint32_t addr, int32_t t
   ++s->stats.sends;
   if (view.priv) std::memcpy(s->priv, view.priv, DMA_PRIV_SIZE);
   gif_reset(s->gif);
-  stream_sink sink(*s);
-  if (dma_end_is_error(dma_walk(view, addr, s->gif, sink).end)) ++s->stats.dma_errors;
+  if (dma_end_is_error(walk_chain(*s, view, addr).end)) ++s->stats.dma_errors;
 }
 
 void dl_stream_gif(dl_stream* s, std::span<const uint8_t> data, uint32_t qwords, int32_t tag) {
   s->tag = tag;
   ++s->stats.sends;
   const uint64_t bytes = std::min<uint64_t>(uint64_t(qwords) * DMA_QW, data.size() / DMA_QW * DMA_QW);
-  stream_sink sink(*s);
-  gif_data(s->gif, data.first(size_t(bytes)), sink);
+  walk_gif(*s, data.first(size_t(bytes)));
 }
 
 void dl_stream_priv(dl_stream* s, std::span<const uint8_t, DMA_PRIV_SIZE> block) {

@@ -215,6 +215,7 @@ struct dl_frame {
 
 struct dl_stats {
   uint64_t sends, prims, triangles, sprites, batches, frames, uploads, upload_bytes, short_uploads;
+  uint64_t upload_hashes_kept;  // uploads whose bytes equalled the last upload there, hash taken from it
   uint64_t tex_new, tex_texels, tex_from_uploads, tex_from_memory, clut_rows_added;
   uint64_t gs_blend;      // primitives blended in the shader (alpha can exceed 1.0)
   uint64_t blended[256];  // by the low byte of ALPHA

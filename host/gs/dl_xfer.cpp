@@ -137,6 +137,26 @@ dl_upload* upload_by_seq(dl_stream& s, uint32_t seq) {
   return nullptr;
 }
 
+// The content hash of the finished transfer's bytes. The game sends most of its textures and
+// palettes again every field, unchanged, to where they were: when the last upload that covered the
+// transfer's first block has the same rectangle and format and its bytes equal these (a compare runs
+// many times faster than the hash, which takes one serial step every 8 bytes), its hash is this one's.
+uint64_t upload_hash(dl_stream& s, const dl_transfer& t, std::span<const uint8_t> data) {
+  const uint32_t first = gs_block_of(t.psm, t.dbp, t.dbw, t.dsax, t.dsay);
+  const uint32_t seq = first < GS_BLOCKS ? s.owner[first] : 0;
+  for (const upload_list& list : s.uploads) {
+    if (seq == 0 || seq < list.first || seq - list.first >= list.records.count) continue;
+    const dl_upload& u = list.records.data[seq - list.first];
+    if (u.psm == t.psm && u.base == t.dbp && u.width == t.dbw && u.x == t.dsax && u.y == t.dsay &&
+        u.w == t.rrw && u.h == t.rrh && u.size == data.size() && u.offset + u.size <= list.data_size &&
+        std::memcmp(list.data.get() + u.offset, data.data(), data.size()) == 0) {
+      ++s.stats.upload_hashes_kept;
+      return u.hash;
+    }
+  }
+  return dl_hash64(data, uint64_t(t.psm) << 32 | uint64_t(t.rrw) << 16 | t.rrh);
+}
+
 }  // namespace
 
 namespace dl_detail {
@@ -292,6 +312,7 @@ void transfer_done(dl_stream& s) {
   t.active = 0;
   upload_list& list = s.uploads[s.upload_cur];
   const std::span<const uint8_t> data(list.data.get() + t.data_offset, size_t(t.size));
+  const uint64_t hash = upload_hash(s, t, data);
   dl_upload* u = list.records.append(1);
   *u = {t.psm,
         t.dbp,
@@ -302,7 +323,7 @@ void transfer_done(dl_stream& s) {
         t.rrh,
         t.data_offset,
         t.size,
-        dl_hash64(data, uint64_t(t.psm) << 32 | uint64_t(t.rrw) << 16 | t.rrh),
+        hash,
         ++s.upload_seq,
         0};
   const block_size bs = block_of_psm(t.psm);

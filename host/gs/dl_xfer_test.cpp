@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -357,6 +358,55 @@ TEST_F(Xfer, LocalCopies) {
   EXPECT_EQ(stats().local_copies, 3u);
   EXPECT_EQ(first_diff_block(*dl_stream_gs_mem(s.get()), ref), -1);
 }
+
+// An upload sent again takes the hash of the last upload over its first block only when rectangle,
+// format and bytes all match: otherwise its hash is its own bytes' (the texture cache and the
+// substituted pictures find textures by it).
+struct resend_case {
+  const char* name;
+  upload_fields again;
+  size_t flip;        // a byte of the resent data changed (SIZE_MAX: none)
+  bool next_frame;    // the first upload's list is the previous frame's
+  bool kept;
+};
+constexpr upload_fields kResent{.psm = GS_PSMT8, .dbp = BASE, .dbw = 2, .w = 64, .h = 64};
+const resend_case RESENDS[] = {
+    {"same", kResent, SIZE_MAX, false, true},
+    {"same_next_frame", kResent, SIZE_MAX, true, true},
+    {"last_byte_differs", kResent, 64 * 64 - 1, true, false},
+    {"first_byte_differs", kResent, 0, false, false},
+    // The same 4096 bytes as another shape: its own seed.
+    {"wider_and_lower", {.psm = GS_PSMT8, .dbp = BASE, .dbw = 2, .w = 128, .h = 32}, SIZE_MAX, false, false},
+    {"other_width", {.psm = GS_PSMT8, .dbp = BASE, .dbw = 4, .w = 64, .h = 64}, SIZE_MAX, false, false},
+    {"four_bit", {.psm = GS_PSMT4, .dbp = BASE, .dbw = 2, .w = 128, .h = 64}, SIZE_MAX, false, false},
+};
+
+void PrintTo(const resend_case& c, std::ostream* os) { *os << c.name; }
+
+class Resend : public Xfer, public testing::WithParamInterface<resend_case> {};
+
+TEST_P(Resend, KeepsTheHashOnlyOfEqualBytesInTheSameRectangle) {
+  const resend_case& c = GetParam();
+  const bytes first = pattern(64 * 64, 1);
+  put(kResent, first);
+  if (c.next_frame) {
+    packet kick;
+    sprite(kick, PRIM_SPRITE, 0x80808080, xy(0, 0), xy(1, 1));
+    send(DL_TAG_SETUP, kick);  // a set-up primitive begins a frame: the first upload is in the other list
+  }
+  bytes again = first;
+  if (c.flip != SIZE_MAX) again[c.flip] ^= 0x10;
+  put(c.again, again);
+
+  const dl_upload& u = record(current().records.count - 1);
+  EXPECT_EQ(u.hash, dl_hash64(again, uint64_t(c.again.psm) << 32 | c.again.w << 16 | c.again.h));
+  EXPECT_EQ(stats().upload_hashes_kept, c.kept ? 1u : 0u);
+  EXPECT_EQ(data_of(u), again);
+  dl_stream_gs_mem(s.get());
+  EXPECT_EQ(first_diff_block(s->gs, ref), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Xfer, Resend, testing::ValuesIn(RESENDS), case_name{});
 
 TEST_F(Xfer, ListsAreRecycledAtTheSecondFrameBegin) {
   put({.psm = GS_PSMT8, .dbp = BASE, .dbw = 2, .w = 32, .h = 16}, pattern(32 * 16, 1));

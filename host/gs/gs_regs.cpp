@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/gs/dl_dma_walk.h"
 #include "host/gs/dl_internal.h"
 
 namespace dl_detail {
@@ -181,7 +182,7 @@ int32_t surface_of(dl_stream& s, uint32_t base, uint32_t width, uint32_t psm, bo
   return int32_t(index);
 }
 
-void write_reg(dl_stream& s, uint32_t reg, uint64_t v) {
+[[gnu::always_inline]] inline void write_reg_here(dl_stream& s, uint32_t reg, uint64_t v) {
   if (s.tag == DL_TAG_LIST && reg < 256 && !list2_expected(reg)) ++s.stats.list2_writes[reg];
   if (s.transfer.active && s.transfer.received > 0) xfer_complete_from_memory(s);
 
@@ -234,6 +235,36 @@ void write_reg(dl_stream& s, uint32_t reg, uint64_t v) {
       break;
     default: break;  // ST, FOG, TEX1, TEXCLUT, ZBUF, DTHE, DIMX, TEXFLUSH, ...: no effect here
   }
+}
+
+void write_reg(dl_stream& s, uint32_t reg, uint64_t v) { write_reg_here(s, reg, v); }
+
+namespace {
+
+// Where the packets' contents go: register writes to the register file, IMAGE data to the open
+// transfer, every DMA block to the tap first. The GIF path's walk is instantiated for this class
+// here, beside the register file, so that a write whose register the packet's format names (RGBAQ,
+// UV, XYZ2 ...) goes straight to its case.
+struct stream_sink final : dl_sink {
+  dl_stream& s;
+  explicit stream_sink(dl_stream& stream) : s(stream) {}
+  void dma_block(std::span<const uint8_t> data) override {
+    if (s.tap) s.tap(s.tap_user, data.data(), uint32_t(data.size() / DMA_QW));
+  }
+  void write_reg(uint32_t reg, uint64_t value) override { write_reg_here(s, reg, value); }
+  void image(std::span<const uint8_t> data) override { xfer_image(s, data); }
+};
+
+}  // namespace
+
+dma_result walk_chain(dl_stream& s, const dma_view& view, uint32_t addr) {
+  stream_sink sink(s);
+  return dl_dma_detail::dma_walk_to(view, addr, s.gif, sink);
+}
+
+void walk_gif(dl_stream& s, std::span<const uint8_t> data) {
+  stream_sink sink(s);
+  dl_dma_detail::gif_data_to(s.gif, data, sink);
 }
 
 }  // namespace dl_detail

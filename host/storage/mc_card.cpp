@@ -39,6 +39,11 @@ struct mc_card {
   uint32_t ext_flags[MC_MAX_EXTENSIONS] = {};
   uint32_t changes = 0;
   bool detached = false;
+  // The contents' hash as of change count hash_changes: whatever changes what the hash reads counts
+  // a change, so a rollback's session hash every frame reads a card's files only after one.
+  mutable uint64_t hash = 0;
+  mutable uint32_t hash_changes = 0;
+  mutable bool hash_known = false;
 
   // Space in KB: each directory its entries and "." and ".." at 512 bytes each, each file whole KB.
   uint32_t used_kb() const {
@@ -273,6 +278,7 @@ mc_card* mc_card_clone(const mc_card* card) {
 }
 
 uint64_t mc_card_hash(const mc_card* card) {
+  if (card->hash_known && card->hash_changes == card->changes) return card->hash;
   xxh3_stream h;
   h.update_u32(uint32_t(card->dir_count));
   for (int d = 0; d < card->dir_count; ++d) {
@@ -288,5 +294,8 @@ uint64_t mc_card_hash(const mc_card* card) {
       h.update(file.data.data(), file.data.size());
     }
   }
-  return h.digest();
+  card->hash = h.digest();
+  card->hash_changes = card->changes;
+  card->hash_known = true;
+  return card->hash;
 }

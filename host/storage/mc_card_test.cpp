@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -328,6 +329,38 @@ TEST(McCard, CloneAssignAndHash) {
   // The destination keeps its own folder and stays attached.
   ASSERT_EQ(mc_card_commit(card.get(), kKr), 0);
   EXPECT_TRUE(brc_test::fs::exists(tmp.file("saves") / (std::string(kKr) + ".brcsave")));
+}
+
+// The hash is kept between changes: after each kind of change, taken when a hash was already known,
+// it is the hash of a fresh clone of the changed card (one that never hashed before).
+TEST(McCard, TheKeptHashFollowsEveryChange) {
+  const bytes data = pattern(900, 3);
+  const uint8_t flipped = data[10] ^ 1;
+  card_ptr other(mc_card_open(nullptr, 1, nullptr));
+  add_dir(other.get(), "OTHER", "O", pattern(40, 9));
+  const struct {
+    const char* name;
+    std::function<int(mc_card*)> change;
+  } kChanges[] = {
+      {"mkdir", [](mc_card* c) { return mc_card_mkdir(c, "NEW"); }},
+      {"create", [](mc_card* c) { return mc_card_create(c, 0, "F2"); }},
+      {"write", [&](mc_card* c) { return mc_card_write(c, 0, 0, 10, &flipped, 1); }},
+      {"unlink", [](mc_card* c) { return mc_card_unlink(c, 0, 0); }},
+      {"rmdir", [](mc_card* c) { return mc_card_rmdir(c, 1); }},
+      {"assign", [&](mc_card* c) { return mc_card_assign(c, other.get()); }},
+  };
+  for (const auto& k : kChanges) {
+    card_ptr card(mc_card_open(nullptr, 1, nullptr));
+    add_dir(card.get(), "SAVE", "F", data);
+    add_dir(card.get(), "EMPTY", "E", {});
+    ASSERT_EQ(mc_card_unlink(card.get(), 1, 0), MC_OK);
+    const uint64_t before = mc_card_hash(card.get());
+    ASSERT_EQ(k.change(card.get()), MC_OK) << k.name;
+    card_ptr fresh(mc_card_clone(card.get()));
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(mc_card_hash(card.get()), before) << k.name;
+    EXPECT_EQ(mc_card_hash(card.get()), mc_card_hash(fresh.get())) << k.name;
+  }
 }
 
 }  // namespace mc_card_test
