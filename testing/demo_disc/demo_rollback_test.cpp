@@ -36,7 +36,7 @@ namespace demo_rollback_test {
 
 constexpr int32_t kTitleMain = 8, kSelectMain = 14, kVsScrMain = 23, kGameMain = 32;
 constexpr int32_t kTitleMenuStep = 1, kSelectChoosingStep = 4;
-constexpr uint16_t kForwardWalkAct = 5;
+constexpr uint16_t kStandAct = 0, kForwardWalkAct = 5;
 // Each point's engine starts this many frames before the mispredicted one, the remote inputs of those
 // arriving on time, and runs kFrames frames in all (the rollback of eight and what follows it).
 constexpr uint32_t kLead = 4, kDepth = 8, kFrames = kLead + kDepth + 8;
@@ -53,9 +53,9 @@ constexpr uint32_t kRoundPoint = 30, kWalk = 12;
 // - the VS screen's plates (its third step, which reads no pad), kLead fields in: pad 1 presses Square
 //   for one field;
 // - mid-round: pad 1 walks right and left from kRoundPoint fields after the referee lets the fighters
-//   fight, while the computer walks forward by its think table.
-// The winner presentation's point joins this table once the road reaches the first WinnerMain: its
-// press (the presentation's skip) is the misprediction there.
+//   fight, while the computer stands by its think table (pad 1 stays outside its punch's reach).
+// The winner presentation's point (the road reaches the first WinnerMain now) is not in the table
+// yet: its press, the presentation's skip, would be the misprediction there.
 enum class where { title, select, vs, round };
 struct point {
   const char* name;
@@ -235,7 +235,7 @@ TEST_P(DemoRollback, AnEightFieldRollbackConfirmsTheStraightRunsHashes) {
   }
   if (p.at == where::round) {
     EXPECT_EQ(acts_[0], kForwardWalkAct) << "pad 1's side walks";
-    EXPECT_EQ(acts_[1], kForwardWalkAct) << "the computer's side walks";
+    EXPECT_EQ(acts_[1], kStandAct) << "the computer stands: pad 1 walks outside its punch's reach";
   }
 }
 
