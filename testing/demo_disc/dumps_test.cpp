@@ -8,13 +8,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/battle/round.h"
+#include "game/battle/rows/round.h"
 #include "game/draw/textures.h"
 #include "game/menus/rows/title_menu.h"
+#include "game/modes/rows/winner.h"
+#include "game/modes/vs_screen.h"
+#include "game/modes/winner.h"
 #include "game/runtime/symbols.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/game_info.h"
@@ -31,14 +37,20 @@ namespace demo_dumps_test {
 namespace fs = std::filesystem;
 using brc_test::quote;
 
-constexpr int32_t kTitleMain = 8, kStgSelMain = 19;
+constexpr int32_t kTitleMain = 8, kStgSelMain = 19, kVsScrMain = 23, kGameMain = 32, kWinnerMain = 42;
 constexpr int32_t kMenuDecided = 2;  // the title's mode menu shown, an item taken
 // The dump is the 448 lines the display shows of the game's 480: from line 16 on.
 constexpr uint32_t kDumpW = 640, kDumpH = 448, kTopLine = 16;
 // Fields into the stage display, for a frame with its wheels, bands and pictures all in.
 constexpr uint32_t kStageFieldsIn = 140;
-// A limit past the dumped fields, short of the VS screen.
-constexpr uint32_t kRoadFields = 1100;
+// The VS screen's 318th field: its plates' step at 150 fields, both portraits in, before the curtain.
+constexpr int32_t kVsPlatesAt = 150;
+// Fields into the first round's fighting, before pad 1 walks in: both fighters stand apart.
+constexpr uint32_t kFightFieldsIn = 40;
+// The winner's presentation at its 200th field: the bands, the bars and the risen name all in.
+constexpr int32_t kWinnerAt = 200;
+// The winner state of the winner screen's job step.
+constexpr int32_t kWinnerPresenting = 1;
 
 // A frame the road dumps: its field and what the Core drew on it, each textured primitive with the
 // maker's texel under its slot.
@@ -49,6 +61,7 @@ struct drawn {
 struct frame {
   uint32_t field = 0;
   std::vector<drawn> prims;
+  uint32_t least = 4;  // the boxes its check must find at the least
 };
 
 // The maker's flat texel under a texture slot: the first byte after its set's 16-byte head.
@@ -71,8 +84,11 @@ uint32_t over_black(uint8_t texel, uint32_t vertex_channel, uint32_t vertex_alph
   return std::min(255u, colour * alpha >> 7);
 }
 
-bool overlaps(const draw_trace::prim& a, const draw_trace::prim& b) {
-  return a.x0() < b.x1() && b.x0() < a.x1() && a.y0() < b.y1() && b.y0() < a.y1();
+// The pixels around a box's centre that its check reads, and whether another primitive touches them.
+constexpr float kAround = 2;
+bool touches_centre(const draw_trace::prim& box, const draw_trace::prim& o) {
+  const float x = (box.x0() + box.x1()) / 2, y = (box.y0() + box.y1()) / 2;
+  return o.x0() < x + kAround && x - kAround < o.x1() && o.y0() < y + kAround && y - kAround < o.y1();
 }
 // A screen's dimming backdrop: an untextured black box over the whole screen. The draw list as the
 // field leaves it has spent its depth keys, so whether a box was drawn before or after the backdrop
@@ -81,23 +97,45 @@ bool backdrop(const draw_trace::prim& p) {
   return p.slot < 0 && !p.v.empty() && (p.v[0].rgba & 0xFFFFFF) == 0 && p.x0() <= 0 && p.y0() <= 0 &&
          p.x1() >= float(kDumpW) && p.y1() >= float(2 * kTopLine + kDumpH);
 }
+// An untextured primitive of alpha 0 at every vertex, blended (Cs - Cd) * As + Cd: it leaves the
+// frame as it was (the VS screen's light lines before they brighten).
+constexpr uint64_t kBlendOver = 0x44;
+bool leaves_no_mark(const draw_trace::prim& p) {
+  if (p.slot >= 0 || (p.alpha & 0xFF) != kBlendOver) return false;
+  return std::all_of(p.v.begin(), p.v.end(), [](const draw_trace::vertex& v) { return v.rgba >> 24 == 0; });
+}
+// An untextured box of one opaque colour: it shows that colour whatever lies under it.
+bool flat_box(const draw_trace::prim& p) {
+  return p.slot < 0 && p.v.size() == 4 && !backdrop(p) && p.v[0].rgba >> 24 == 0x80 &&
+         std::all_of(p.v.begin(), p.v.end(), [&](const draw_trace::vertex& v) { return v.rgba == p.v[0].rgba; });
+}
 
-// The primitives whose colour the frame must show as worked out: four-vertex textured boxes wholly on
-// the dump, at least 4 pixels each way, that no other primitive but a backdrop touches.
+// The primitives whose colour the frame must show as worked out: four-vertex boxes, textured with a
+// flat set of the maker's or of one opaque colour, at least 4 pixels each way, whose centre lies on the
+// dump with no other primitive but a backdrop or one that leaves no mark near it.
 std::vector<const drawn*> alone(const frame& f) {
   std::vector<const drawn*> out;
   for (const drawn& d : f.prims) {
     const draw_trace::prim& p = d.p;
-    if (p.slot < 0 || p.v.size() != 4 || d.texel == 0) continue;
-    if (p.x0() < 0 || p.x1() > float(kDumpW) || p.y0() < float(kTopLine) || p.y1() > float(kTopLine + kDumpH)) continue;
+    if (p.v.size() != 4 || (p.slot < 0 ? !flat_box(p) : d.texel == 0)) continue;
     if (p.x1() - p.x0() < 4 || p.y1() - p.y0() < 4) continue;
+    const float x = (p.x0() + p.x1()) / 2, y = (p.y0() + p.y1()) / 2;
+    if (x < kAround || x + kAround > float(kDumpW) || y < float(kTopLine) + kAround || y + kAround > float(kTopLine + kDumpH)) continue;
     bool touched = false;
     for (const drawn& o : f.prims)
-      if (&o != &d && !backdrop(o.p) && overlaps(p, o.p)) touched = true;
+      if (&o != &d && !backdrop(o.p) && !leaves_no_mark(o.p) && touches_centre(p, o.p)) touched = true;
     if (!touched) out.push_back(&d);
   }
   return out;
 }
+
+// A field the road dumps: what it shows, and whether the field just run is it (asked once a field, in
+// the road's order; a test's own counters live in the closure).
+struct wanted {
+  const char* what;
+  std::function<bool(Core&)> now;
+  uint32_t least = 4;
+};
 
 class DemoDumps : public ::testing::Test {
  protected:
@@ -119,95 +157,166 @@ class DemoDumps : public ::testing::Test {
             (demo() / "saves").string(), "--script", BRC_ARCADE_SCRIPT};
   }
 
+  // The road in-process (the loop of host/app/run.h, no rendering) up to the last wanted field,
+  // `limit` fields at most: each wanted field's draw list with the maker's texels.
+  std::vector<frame> road(std::vector<wanted> want, uint32_t limit) {
+    std::vector<std::string> a = {"brc", "--no-render"};
+    for (const std::string& s : args()) a.push_back(s);
+    a.push_back("--fields");
+    a.push_back(std::to_string(limit));
+    a.push_back("--log");
+    a.push_back(tmp_.file("trace.log").string());
+    std::vector<char*> argv;
+    for (std::string& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    auto r = std::make_unique<run_state>();
+    std::vector<frame> frames;
+    if (run_start(r.get(), int(a.size()), argv.data()) != CLI_RUN) {
+      ADD_FAILURE() << "the in-process run did not start";
+      return frames;
+    }
+    Core& c = r->host->core;
+    while (frames.size() < want.size() && run_step(r.get()))
+      if (want[frames.size()].now(c)) {
+        frames.push_back(capture(c, r->host->field));
+        frames.back().least = want[frames.size() - 1].least;
+      }
+    EXPECT_EQ(run_end(r.get()), 0);
+    for (std::size_t n = frames.size(); n < want.size(); ++n) ADD_FAILURE() << want[n].what << " never reached";
+    return frames;
+  }
+
+  // The same road as a user runs it, rendered on the build's software Vulkan, dumping the frames'
+  // fields; then each picture against what the Core drew. Answers each frame's boxes checked.
+  std::vector<std::vector<const drawn*>> dump_and_check(const std::vector<frame>& frames) {
+    std::vector<std::vector<const drawn*>> out;
+    // The GPU driver keeps caches the leak checker would report from an unloaded library, so this
+    // child runs without it.
+    std::string cmd = "cd " + quote(tmp_.path()) + " && ASAN_OPTIONS=detect_leaks=0 " + quote(BRC_GAME_PROGRAM) + " --offscreen";
+    for (const std::string& s : args()) cmd += " " + quote(s);
+    std::string fields;
+    for (const frame& f : frames) fields += (fields.empty() ? "" : ",") + std::to_string(f.field);
+    cmd += " --dump " + fields + " --dump-dir shots --fields " + std::to_string(frames.back().field + 1) + " --log dump.log";
+    const brc_test::run_result shot = brc_test::run(cmd);
+    EXPECT_EQ(shot.code, 0) << shot.log;
+    EXPECT_NE(shot.log.find("brc: rendering with "), std::string::npos) << shot.log;
+    if (shot.code != 0) return out;
+
+    for (const frame& f : frames) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%s_f%06u.png", BRC_RELEASE_ID, f.field);
+      const brc_test::stored_png png = brc_test::read_stored_png(tmp_.file("shots") / name);
+      out.push_back(alone(f));
+      EXPECT_EQ(png.w, kDumpW) << name;
+      EXPECT_EQ(png.h, kDumpH) << name;
+      if (png.w != kDumpW || png.h != kDumpH) continue;
+      std::set<uint32_t> colours;
+      for (uint32_t i = 0; i < png.rgb.size(); i += 3)
+        colours.insert(uint32_t(png.rgb[i]) << 16 | uint32_t(png.rgb[i + 1]) << 8 | png.rgb[i + 2]);
+      EXPECT_GT(colours.size(), 2u) << name << ": neither black nor one colour";
+      const std::vector<const drawn*>& checked = out.back();
+      EXPECT_GE(checked.size(), f.least) << name << ": boxes whose colour the frame must show";
+      uint32_t dim = 0;  // the alpha of a backdrop over the boxes
+      for (const drawn& o : f.prims)
+        if (backdrop(o.p)) dim = o.p.v[0].rgba >> 24;
+      for (const drawn* d : checked) {
+        const draw_trace::prim& p = d->p;
+        const uint32_t x = uint32_t((p.x0() + p.x1()) / 2), y = uint32_t((p.y0() + p.y1()) / 2) - kTopLine;
+        const uint32_t rgba = p.v[0].rgba;
+        const uint8_t* got = png.at(x, y);
+        for (uint32_t ch = 0; ch < 3; ++ch) {
+          const uint32_t own = p.slot < 0 ? rgba >> (8 * ch) & 0xFF : over_black(d->texel, rgba >> (8 * ch) & 0xFF, rgba >> 24);
+          const uint32_t dimmed = own - (own * dim >> 7);
+          // The GPU blends in floats and rounds where the GS truncates: one step either way.
+          const auto near = [&](uint32_t want) { return uint32_t(got[ch]) + 1 >= want && got[ch] <= want + 1; };
+          EXPECT_TRUE(near(own) || near(dimmed))
+              << name << " channel " << ch << " at " << x << "," << y << ": " << int(got[ch]) << ", not " << own
+              << (dim ? " or " + std::to_string(dimmed) : std::string()) << ", for " << draw_trace::line(p)
+              << " over the maker's texel " << int(d->texel);
+        }
+      }
+    }
+    return out;
+  }
+
   brc_test::temp_dir tmp_;
 };
 
+int32_t job_word(Core& c, JobState::field<int32_t> f) { return c.ld(core_addr(c, brc_sym_JobMode), f); }
+
+// On each dumped picture, brc --offscreen having written KR_f<field>.png (JP_ in the JP build) and
+// exited 0, every box `alone` picks shows the colour the maker's texel and its vertex colour give
+// over black (an untextured one its own colour), at its place, and the frame is neither black nor one
+// colour.
 // The title with its mode menu (the arcade under the cursor, the other items dimmed, the title's
-// pictures) and the stage display (its bands, wheels and pictures): brc --offscreen writes KR_f<field>.png
-// (JP_ in the JP build) for both and exits 0; on each, every textured box that nothing else touches
-// shows the colour the maker's texel and its vertex colour give over black, at its place, and the
-// frame is neither black nor one colour.
-// The VS screen's field (job 23's field 318, both portraits), a fight field and the winner picture
-// join `frames` here, each with its own capture in the loop below, when the arcade road reaches them
-// on the demo disc (its VS screen has no files of its own on the disc yet: the road stops there).
+// pictures) and the stage display (its bands, wheels and pictures).
 TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheTitleAndTheStageDisplayAsTheCoreDrewThem) {
-  std::vector<std::string> a = {"brc", "--no-render"};
-  for (const std::string& s : args()) a.push_back(s);
-  a.push_back("--fields");
-  a.push_back(std::to_string(kRoadFields));
-  a.push_back("--log");
-  a.push_back(tmp_.file("trace.log").string());
-  std::vector<char*> argv;
-  for (std::string& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(a.size()), argv.data()), CLI_RUN);
-  Core& c = r->host->core;
-  const uint32_t job_at = core_addr(c, brc_sym_JobMode);
-  std::vector<frame> frames;
-  int64_t stage_from = -1;
-  uint32_t menu_fields = 0;
-  while (frames.size() < 2 && run_step(r.get())) {
-    const int32_t job = c.ld(job_at, JobState::mode);
-    const uint32_t field = r->host->field;
-    // The title's menu on the tenth field after the arcade was taken, its items in.
-    if (frames.empty() && job == kTitleMain && c.ld_s32(core_addr(c, brc_sym_ModeSelectState)) == kMenuDecided &&
-        c.ld_s32(core_addr(c, brc_sym_ModeSelectCursor)) == 0 && ++menu_fields == 10)
-      frames.push_back(capture(c, field));
-    if (job == kStgSelMain && stage_from < 0) stage_from = field;
-    if (stage_from >= 0 && field == stage_from + kStageFieldsIn) frames.push_back(capture(c, field));
-  }
-  EXPECT_EQ(run_end(r.get()), 0);
-  ASSERT_EQ(frames.size(), 2u) << "the title's menu and the stage display";
+  uint32_t menu_fields = 0, stage_fields = 0;
+  const std::vector<frame> frames = road(
+      {{"the title's menu on the tenth field after the arcade was taken, its items in",
+        [&](Core& c) {
+          return job_word(c, JobState::mode) == kTitleMain &&
+                 c.ld_s32(core_addr(c, brc_sym_ModeSelectState)) == kMenuDecided &&
+                 c.ld_s32(core_addr(c, brc_sym_ModeSelectCursor)) == 0 && ++menu_fields == 10;
+        }},
+       {"the stage display's 140th field",
+        [&](Core& c) { return job_word(c, JobState::mode) == kStgSelMain && ++stage_fields == kStageFieldsIn + 1; }}},
+      1100);
+  ASSERT_EQ(frames.size(), 2u);
+  const auto checked = dump_and_check(frames);
+  ASSERT_EQ(checked.size(), 2u);
+  // The menu's item under the cursor in full, the others dimmed: both among the boxes checked.
+  const auto full = std::count_if(checked[0].begin(), checked[0].end(), [](const drawn* d) { return d->p.slot >= 0 && d->p.v[0].rgba >> 24 == 0x80; });
+  EXPECT_GE(full, 4) << "the arcade item's glyphs";
+  EXPECT_GE(std::ptrdiff_t(checked[0].size()) - full, 6) << "the dimmed items' glyphs";
+}
 
-  // The same road as a user runs it, rendered on the build's software Vulkan. The GPU driver keeps
-  // caches the leak checker would report from an unloaded library, so this child runs without it.
-  std::string cmd = "cd " + quote(tmp_.path()) + " && ASAN_OPTIONS=detect_leaks=0 " + quote(BRC_GAME_PROGRAM) + " --offscreen";
-  for (const std::string& s : args()) cmd += " " + quote(s);
-  cmd += " --dump " + std::to_string(frames[0].field) + "," + std::to_string(frames[1].field) +
-         " --dump-dir shots --fields " + std::to_string(frames[1].field + 1) + " --log dump.log";
-  const brc_test::run_result shot = brc_test::run(cmd);
-  ASSERT_EQ(shot.code, 0) << shot.log;
-  EXPECT_NE(shot.log.find("brc: rendering with "), std::string::npos) << shot.log;
-
-  for (const frame& f : frames) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s_f%06u.png", BRC_RELEASE_ID, f.field);
-    const brc_test::stored_png png = brc_test::read_stored_png(tmp_.file("shots") / name);
-    ASSERT_EQ(png.w, kDumpW) << name;
-    ASSERT_EQ(png.h, kDumpH) << name;
-    std::set<uint32_t> colours;
-    for (uint32_t i = 0; i < png.rgb.size(); i += 3)
-      colours.insert(uint32_t(png.rgb[i]) << 16 | uint32_t(png.rgb[i + 1]) << 8 | png.rgb[i + 2]);
-    EXPECT_GT(colours.size(), 2u) << name << ": neither black nor one colour";
-    const std::vector<const drawn*> checked = alone(f);
-    EXPECT_GE(checked.size(), 4u) << name << ": boxes whose colour the frame must show";
-    if (&f == &frames[0]) {
-      // The menu's item under the cursor in full, the others dimmed: both among the boxes checked.
-      const auto full = std::count_if(checked.begin(), checked.end(), [](const drawn* d) { return d->p.v[0].rgba >> 24 == 0x80; });
-      EXPECT_GE(full, 4) << name << ": the arcade item's glyphs";
-      EXPECT_GE(std::ptrdiff_t(checked.size()) - full, 6) << name << ": the dimmed items' glyphs";
-    }
-    for (const drawn* d : checked) {
-      const draw_trace::prim& p = d->p;
-      const uint32_t x = uint32_t((p.x0() + p.x1()) / 2), y = uint32_t((p.y0() + p.y1()) / 2) - kTopLine;
-      const uint32_t rgba = p.v[0].rgba;
-      uint32_t dim = 0;  // the alpha of a backdrop over the box
-      for (const drawn& o : f.prims)
-        if (backdrop(o.p)) dim = o.p.v[0].rgba >> 24;
-      const uint8_t* got = png.at(x, y);
-      for (uint32_t ch = 0; ch < 3; ++ch) {
-        const uint32_t own = over_black(d->texel, rgba >> (8 * ch) & 0xFF, rgba >> 24);
-        const uint32_t dimmed = own - (own * dim >> 7);
-        // The GPU blends in floats and rounds where the GS truncates: one step either way.
-        const auto near = [&](uint32_t want) { return uint32_t(got[ch]) + 1 >= want && got[ch] <= want + 1; };
-        EXPECT_TRUE(near(own) || near(dimmed))
-            << name << " channel " << ch << " at " << x << "," << y << ": " << int(got[ch]) << ", not " << own
-            << (dim ? " or " + std::to_string(dimmed) : std::string()) << ", for " << draw_trace::line(p)
-            << " over the maker's texel " << int(d->texel);
-      }
-    }
-  }
+// The VS screen's 318th field (its plates' step at 150, before its curtain), a field of the first
+// round's fighting and the winner's presentation, each checked as the title is. On the demo disc the
+// VS portraits sit under the white bands' edges and the winner's pictures on one another, so what
+// stands clear there is the emblem, the bands, the winner's bars and name.
+TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsTheCoreDrewThem) {
+  uint32_t fighting = 0;
+  const std::vector<frame> frames = road(
+      {{"the VS screen's plates at 150",
+        [](Core& c) {
+          return job_word(c, JobState::mode) == kVsScrMain && job_word(c, JobState::step) == VS_STEP_PLATES &&
+                 job_word(c, JobState::timer) == kVsPlatesAt;
+        }},
+       {"the first round's 40th fighting field",
+        [&](Core& c) {
+          return job_word(c, JobState::mode) == kGameMain &&
+                 c.ld_s32(core_addr(c, brc_sym_RefereeState)) == REFEREE_FIGHTING && ++fighting == kFightFieldsIn;
+        }},
+       {"the winner's presentation at 200",
+        [](Core& c) {
+          return job_word(c, JobState::mode) == kWinnerMain && job_word(c, JobState::step) == kWinnerPresenting &&
+                 c.ld(core_addr(c, brc_sym_WinnerWork), WinnerWork::n) == kWinnerAt;
+        },
+        3}},
+      3600);
+  ASSERT_EQ(frames.size(), 3u);
+  const auto checked = dump_and_check(frames);
+  ASSERT_EQ(checked.size(), 3u);
+  const auto textured_in = [](const std::vector<const drawn*>& boxes, float x0, float x1, float y0, float y1) {
+    return std::count_if(boxes.begin(), boxes.end(), [&](const drawn* d) {
+      const float x = (d->p.x0() + d->p.x1()) / 2, y = (d->p.y0() + d->p.y1()) / 2;
+      return d->p.slot >= 0 && x >= x0 && x < x1 && y >= y0 && y < y1;
+    });
+  };
+  // The VS screen: the emblem's three sets from the common file among its boxes checked.
+  std::set<uint8_t> emblem;
+  for (const drawn* d : checked[0])
+    if (d->p.slot >= 0) emblem.insert(d->texel);
+  EXPECT_EQ(emblem, (std::set<uint8_t>{1, 2, 3})) << "the VS emblem's sets";
+  // The fight: a fighter on each side of the screen's middle, low on the screen, and the cockpit's
+  // gauges and timer along its top.
+  EXPECT_GE(textured_in(checked[1], 0, 320, 240, 480), 1) << "the left fighter";
+  EXPECT_GE(textured_in(checked[1], 320, 640, 240, 480), 1) << "the right fighter";
+  EXPECT_GE(textured_in(checked[1], 0, 640, 0, 100), 8) << "the cockpit";
+  // The winner: the frame's two bars and the name slid in to its place.
+  EXPECT_EQ(std::count_if(checked[2].begin(), checked[2].end(), [](const drawn* d) { return d->p.slot < 0; }), 2) << "the bars";
+  EXPECT_EQ(textured_in(checked[2], 320, 640, 0, 480), 1) << "the name";
 }
 
 }  // namespace demo_dumps_test
