@@ -63,7 +63,7 @@ constexpr int16_t kHitDamage = 32;
 // Pad 2's character, one right of side 2's cursor start (2), and its home stage, the quiet one.
 constexpr int16_t kSecondId = 3;
 constexpr int32_t kQuietStage = 5;
-constexpr uint32_t kFields = 2400;  // past the road's end
+constexpr uint32_t kFields = 2600;  // past the road's end
 
 // One versus record's 16 bytes.
 using history = std::vector<uint8_t>;
@@ -111,14 +111,14 @@ struct road {
   std::vector<int16_t> healths[2];  // each side's health from the round's start, one entry a change
   int8_t winner = -1;
   int32_t winner_flag = -1;
-  int16_t cursor[2] = {}, state[2] = {-1, -1};  // -1: never read  // the select's cursors and states when it is back
+  int16_t cursor[2] = {}, state[2] = {-1, -1};  // the select's cursors and states once back (-1 unread)
 };
 
 // The road in-process: the versus record before and after the fight, the fight's healths, the winner
 // and the select it returns to, and every job change at the field the screens' timelines give from the
 // change before. The versus record of the two characters enters the won round: its history moves one
-// place older and the newest bit is the lower id's win; the demo's fresh card leaves every record at
-// the even history, whose oldest result is a loss, so the winner's count goes one up.
+// place older and the newest bit is the lower id's win; the maker's system save leaves every record
+// at the even history, whose oldest result is a loss, so the winner's count goes one up.
 TEST_F(DemoVersus, BothPadsChooseOneFightAndTheWinnersScreenLeavesForTheSelect) {
   const fs::path log = tmp_.file("versus.log");
   std::vector<std::string> args = {"brc"};
@@ -209,7 +209,7 @@ TEST_F(DemoVersus, BothPadsChooseOneFightAndTheWinnersScreenLeavesForTheSelect) 
   // The versus record: the pair's history, one place older, the won round as its newest bit.
   ASSERT_EQ(d.before.size(), 16u) << "the pair has no record";
   ASSERT_EQ(d.after.size(), 16u);
-  EXPECT_EQ(d.before, history(16, 0xAA)) << "a fresh card's even history";
+  EXPECT_EQ(d.before, history(16, 0xAA)) << "the maker's save: the even history";
   const bool lower_won = d.ids[0] < d.ids[1];
   history shifted(16);
   for (uint32_t k = 0; k < 15; ++k) shifted[k] = uint8_t((d.before[k + 1] << 7) | (d.before[k] >> 1));
