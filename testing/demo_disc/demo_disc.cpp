@@ -27,6 +27,7 @@
 #include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_ending.h"
 #include "testing/demo_disc/demo_options.h"
+#include "testing/demo_disc/demo_survival.h"
 #include "testing/demo_disc/demo_training.h"
 #include "testing/demo_disc/demo_versus.h"
 #include "testing/program_kit.h"
@@ -266,6 +267,7 @@ void disc(screen_kit::screen_disc& d) {
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     fight_tables(img, name_the_rest(img));
   });
+  survival(d);
   chars(d);
 }
 
