@@ -46,10 +46,11 @@ void replay(screen_kit::screen_disc& d) {
       std::copy(icon.begin(), icon.end(), name_at);
     }
     img.data("", kReplayDataAt, strings);
-    img.data("", brc_test::row_addr(brc_sym_ReplayScanNames), names);
-    img.data("", brc_test::row_addr(brc_sym_replay_dir_names), names);
-    img.data("", brc_test::row_addr(brc_sym_ReplayLabels), labels);
-    img.data("", brc_test::row_addr(brc_sym_icon_sys_replay), icon_sys);
+    // Named, so that a release which binds the tables by name finds them.
+    img.data("ReplayScanNames", brc_test::row_addr(brc_sym_ReplayScanNames), names);
+    img.data("replay_dir_names", brc_test::row_addr(brc_sym_replay_dir_names), names);
+    img.data("ReplayLabels", brc_test::row_addr(brc_sym_ReplayLabels), labels);
+    img.data("icon_sys_replay", brc_test::row_addr(brc_sym_icon_sys_replay), icon_sys);
   });
 }
 

@@ -73,8 +73,10 @@ struct field_state {
   keys side1;
 };
 
-// A build carrying the genuine discs' digests refuses the demo's boot ELF.
+// A build carrying the genuine discs' digests refuses the demo's boot ELF; the roads run in the KR
+// build only (the arcade road covers JP).
 bool refuses_demo() {
+  if (BRC_RELEASE_VALUE != 1) return true;
   const release* rel = release_by_id(BRC_RELEASE_ID);
   for (uint64_t i = 0; i < rel->count; ++i)
     if (std::strcmp(rel->items[i].name, rel->boot) == 0 && rel->items[i].sha256[0]) return true;
@@ -84,7 +86,7 @@ bool refuses_demo() {
 fs::path script() { return fs::path(BRC_ARCADE_SCRIPT).parent_path() / "replay.bcs"; }
 
 TEST(DemoReplay, AFightRecordedSavedToCardOneAndPlayedBackFeedsTheSameWordsFieldByField) {
-  if (refuses_demo()) GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+  if (refuses_demo()) GTEST_SKIP() << "the KR build over the demo's boot ELF only";
   brc_test::temp_dir tmp;
   std::string why;
   ASSERT_EQ(demo_disc::make(tmp.file("demo"), &why), 0) << why;
@@ -217,7 +219,7 @@ TEST(DemoReplay, AFightRecordedSavedToCardOneAndPlayedBackFeedsTheSameWordsField
 // second field as current job, in the order the road reaches them (the menu, the select, the recorded
 // fight, the menu, the played fight, the menu).
 TEST(DemoReplay, BrcRunsTheRoadToEachOfItsJobs) {
-  if (refuses_demo()) GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+  if (refuses_demo()) GTEST_SKIP() << "the KR build over the demo's boot ELF only";
   brc_test::temp_dir tmp;
   std::string why;
   ASSERT_EQ(demo_disc::make(tmp.file("demo"), &why), 0) << why;
