@@ -27,6 +27,7 @@
 #include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_ending.h"
 #include "testing/demo_disc/demo_options.h"
+#include "testing/demo_disc/demo_replay.h"
 #include "testing/demo_disc/demo_survival.h"
 #include "testing/demo_disc/demo_training.h"
 #include "testing/demo_disc/demo_versus.h"
@@ -245,6 +246,7 @@ void disc(screen_kit::screen_disc& d) {
   options(d);
   training(d);
   versus(d);
+  replay(d);
   for (const demo_job& j : kJobs)
     if (registered(j.name)) d.name_job(j.job, j.name);
   d.extend_executable([](brc_test::boot_image& img) {
