@@ -269,9 +269,11 @@ void executable(brc_test::boot_image& img) {
 
 std::pair<uint16_t, std::string_view> attack_act() { return {kAttackAct, "CmnAct_StandPunch"}; }
 
+bytes character_file(int32_t id) { return object_file(fighter_gcl(), uint8_t(0x80 + id), fighter_stream()); }
+
 void chars(screen_kit::screen_disc& d) {
   for (int32_t id = 1; id <= 18; ++id) {
-    const bytes f = object_file(fighter_gcl(), uint8_t(0x80 + id), fighter_stream());
+    const bytes f = character_file(id);
     d.add_file(FIGHT_FILE_CHARACTER + 2 * id, f);
     d.add_file(FIGHT_FILE_CHARACTER + 2 * id + 1, f);
   }

@@ -59,6 +59,9 @@ inline constexpr uint8_t kAfterFightFields = 60;
 // The acts the act tables name beside the common ones: the stand punch at kAttackAct.
 std::pair<uint16_t, std::string_view> attack_act();
 
+// A character's object file as the disc holds it: one sub-file, the fighter's.
+brc_test::bytes character_file(int32_t id);
+
 // Each character's object files, the common effects' file (the after-fight object) and the
 // executable's tables above. Called after the executable's other extensions, which name the
 // functions its tables hold.

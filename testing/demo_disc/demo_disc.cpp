@@ -24,6 +24,7 @@
 #include "host/storage/save.h"
 #include "testing/core_kit.h"
 #include "testing/demo_disc/demo_arcade.h"
+#include "testing/demo_disc/demo_attract.h"
 #include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_ending.h"
 #include "testing/demo_disc/demo_options.h"
@@ -271,6 +272,7 @@ void disc(screen_kit::screen_disc& d) {
   });
   survival(d);
   chars(d);
+  attract(d);
 }
 
 int make(const fs::path& folder, std::string* why) {
