@@ -36,7 +36,8 @@ bytes creature_section() {
   bytes record(4 + 12, 0);  // no boxes; the anchor at the picture's middle
   le_put_u16(&record[4], 128);
   le_put_u16(&record[6], 128);
-  le_put_u32(&gcl[0], append(gcl, record));
+  const uint32_t record_at = append(gcl, record);  // before the store: appending can move the bytes
+  le_put_u32(&gcl[0], record_at);
   le_put_u32(&gcl[4], kEndMark);
   bytes stream;
   for (uint32_t n = 0; n < kCreatureAnimations; ++n) {
@@ -67,7 +68,10 @@ bytes attract_stage_file(uint32_t sections) {
       {{{16, 16}}, stage_kit::script().group(1, 50, 0).record(0, 0, 0).end(), sections}, &offsets);
   // Each section of its own (the set-up links each in place), past the layer's textures; the file's
   // head names them in its entries 1 on.
-  for (uint32_t k = 0; k < offsets.size(); ++k) le_put_u32(&f[4 * (k + 1)], append(f, creature_section()));
+  for (uint32_t k = 0; k < offsets.size(); ++k) {
+    const uint32_t at = append(f, creature_section());
+    le_put_u32(&f[4 * (k + 1)], at);
+  }
   return f;
 }
 
@@ -75,7 +79,8 @@ bytes ring_character_file(int32_t id) {
   bytes f = character_file(id);
   // The file's head names the fighter's sub-file at 16, then its end mark: the second sub-file takes
   // the end mark's place.
-  le_put_u32(&f[4], append(f, creature_section()));
+  const uint32_t section_at = append(f, creature_section());
+  le_put_u32(&f[4], section_at);
   le_put_u32(&f[8], kEndMark);
   return f;
 }
