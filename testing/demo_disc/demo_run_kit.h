@@ -18,9 +18,12 @@
 #include <filesystem>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/runtime/ee_float.h"
+#include "game/runtime/soft_double.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
 #include "testing/demo_disc/demo_disc.h"
@@ -43,6 +46,34 @@ inline std::vector<job_change> job_changes(const std::string& log) {
   for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
     out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
   return out;
+}
+
+// The last `n` lines of a text, for a failing run's report.
+inline std::string tail(const std::string& text, std::size_t n) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string out;
+  for (std::size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+
+// The fields a fade of `length` fields takes, counted from the field that requests it (the fade steps
+// once a field after the job, in doubles through the soft-float library, stored as EE singles) to the
+// field whose step ends it: in from 0.0 until the value is 1.0 or more, out from 1.0 until it is 0.0
+// or less.
+inline uint32_t fade_fields(Core& c, int32_t length, bool in) {
+  const ee_f64 one{0x3FF0000000000000u}, zero{0};
+  const ee_f64 step = ee_soft_dpdiv(c, one, ee_soft_fptodp(c, ee_fpu_cvt_s_w(length)));
+  ee_f32 value = in ? EE_F32_ZERO : EE_F32_ONE;
+  for (uint32_t n = 1; n <= 1000; ++n) {
+    const ee_f64 was = ee_soft_fptodp(c, value);
+    value = ee_soft_dptofp(c, in ? ee_soft_dpadd(c, was, step) : ee_soft_dpsub(c, was, step));
+    const int32_t order = ee_soft_dpcmp(c, ee_soft_fptodp(c, value), in ? one : zero);
+    if (in ? order >= 0 : order <= 0) return n;
+  }
+  ADD_FAILURE() << "a fade of " << length << " fields never ends";
+  return 0;
 }
 
 class demo_run : public ::testing::Test {

@@ -36,9 +36,9 @@
 #include "testing/demo_disc/demo_run_kit.h"
 
 namespace demo_disc_test {
-// The arcade road's helpers (demo_disc_test.cpp): the fields a fade takes, a text's last lines.
-uint32_t fade_fields(Core& c, int32_t length, bool in);
-std::string tail(const std::string& text, std::size_t n);
+// The demo run kit's helpers, under the names the arcade road's tests use.
+using demo_disc::fade_fields;
+using demo_disc::tail;
 }  // namespace demo_disc_test
 
 namespace demo_versus_test {

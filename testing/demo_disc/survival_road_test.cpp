@@ -30,7 +30,7 @@
 #include "testing/demo_disc/demo_run_kit.h"
 
 namespace demo_disc_test {
-std::string tail(const std::string& text, std::size_t n);
+using demo_disc::tail;
 }  // namespace demo_disc_test
 
 namespace survival_road_test {
