@@ -68,10 +68,8 @@ struct outcome {
 class DemoDisc : public ::testing::Test {
  protected:
   void SetUp() override {
-    const release* r = release_by_id(BRC_RELEASE_ID);
-    for (uint64_t i = 0; i < r->count; ++i)
-      if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0])
-        GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    if (demo_disc::boot_digest_known())
+      GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
     const brc_test::run_result made = brc_test::run(quote(BRC_DEMO_DISC) + " " + quote(demo().string()));
     ASSERT_EQ(made.code, 0) << made.log;
     fs::create_directories(tmp_.file("home"));

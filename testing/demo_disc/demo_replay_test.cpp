@@ -77,10 +77,7 @@ struct field_state {
 // build only (the arcade road covers JP).
 bool refuses_demo() {
   if (BRC_RELEASE_VALUE != 1) return true;
-  const release* rel = release_by_id(BRC_RELEASE_ID);
-  for (uint64_t i = 0; i < rel->count; ++i)
-    if (std::strcmp(rel->items[i].name, rel->boot) == 0 && rel->items[i].sha256[0]) return true;
-  return false;
+  return demo_disc::boot_digest_known();
 }
 
 fs::path script() { return fs::path(BRC_ARCADE_SCRIPT).parent_path() / "replay.bcs"; }

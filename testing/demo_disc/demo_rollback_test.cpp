@@ -30,6 +30,7 @@
 #include "host/storage/release.h"
 #include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
+#include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
 
 namespace demo_rollback_test {
@@ -89,10 +90,8 @@ struct rollback_deleter {
 class DemoRollback : public ::testing::TestWithParam<point> {
  protected:
   void SetUp() override {
-    const release* r = release_by_id(BRC_RELEASE_ID);
-    for (uint64_t i = 0; i < r->count; ++i)
-      if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0])
-        GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    if (demo_disc::boot_digest_known())
+      GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
     std::string why;
     ASSERT_EQ(demo_disc::make(tmp_.file("demo"), &why), 0) << why;
     char msg[512] = "";

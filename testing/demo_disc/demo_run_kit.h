@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -26,6 +27,7 @@
 #include "game/runtime/soft_double.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
+#include "host/storage/release.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -74,6 +76,15 @@ inline uint32_t fade_fields(Core& c, int32_t length, bool in) {
   }
   ADD_FAILURE() << "a fade of " << length << " fields never ends";
   return 0;
+}
+
+// Whether this build carries the genuine discs' digest of the boot ELF: `brc` then refuses the demo's
+// executable, and the roads skip, saying so.
+inline bool boot_digest_known() {
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  for (uint64_t i = 0; i < r->count; ++i)
+    if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0]) return true;
+  return false;
 }
 
 class demo_run : public ::testing::Test {

@@ -80,10 +80,8 @@ void PrintTo(const keys& k, std::ostream* os) {
 }
 
 TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
-  const release* rel = release_by_id(BRC_RELEASE_ID);
-  for (uint64_t i = 0; i < rel->count; ++i)
-    if (std::strcmp(rel->items[i].name, rel->boot) == 0 && rel->items[i].sha256[0])
-      GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+  if (demo_disc::boot_digest_known())
+    GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
   brc_test::temp_dir tmp;
   std::string why;
   ASSERT_EQ(demo_disc::make(tmp.file("demo"), &why), 0) << why;

@@ -83,10 +83,8 @@ class DemoVersus : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!BRC_KR) GTEST_SKIP() << "the roads run in the KR build; the arcade road covers JP";
-    const release* rel = release_by_id(BRC_RELEASE_ID);
-    for (uint64_t i = 0; i < rel->count; ++i)
-      if (std::strcmp(rel->items[i].name, rel->boot) == 0 && rel->items[i].sha256[0])
-        GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    if (demo_disc::boot_digest_known())
+      GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
     std::string why;
     ASSERT_EQ(demo_disc::make(demo(), &why), 0) << why;
     fs::create_directories(tmp_.file("home"));
