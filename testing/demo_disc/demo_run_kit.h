@@ -24,10 +24,13 @@
 #include <vector>
 
 #include "game/runtime/ee_float.h"
+#include "game/system/memory_card.h"
 #include "game/runtime/soft_double.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
+#include "host/storage/mc_card.h"
 #include "host/storage/release.h"
+#include "host/storage/save.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -85,6 +88,22 @@ inline bool boot_digest_known() {
   for (uint64_t i = 0; i < r->count; ++i)
     if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0]) return true;
   return false;
+}
+
+// Card 1's system save data as a save folder holds it (empty when it cannot be read).
+inline std::vector<uint8_t> saved_system_data(const std::filesystem::path& saves) {
+  std::vector<uint8_t> out;
+  mc_card* card = mc_card_open(saves.c_str(), BRC_RELEASE_VALUE, nullptr);
+  if (!card) return out;
+  const std::string name = memory_system_dir_name();
+  const int dir = mc_card_find(card, name.c_str());
+  if (dir >= 0) {
+    const save_dir* d = mc_card_at(card, dir);
+    const int data = save_dir_find(d, name.c_str());
+    if (data >= 0) out = d->files[data].data;
+  }
+  mc_card_close(card);
+  return out;
 }
 
 class demo_run : public ::testing::Test {

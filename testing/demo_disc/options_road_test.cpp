@@ -130,21 +130,7 @@ class OptionsRoad : public ::testing::Test {
     EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
     return r;
   }
-  // Card 1's system save data as the save folder holds it (empty when it cannot be read).
-  std::vector<uint8_t> saved_system_data() const {
-    std::vector<uint8_t> out;
-    mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
-    if (!card) return out;
-    const std::string name = memory_system_dir_name();
-    const int dir = mc_card_find(card, name.c_str());
-    if (dir >= 0) {
-      const save_dir* d = mc_card_at(card, dir);
-      const int data = save_dir_find(d, name.c_str());
-      if (data >= 0) out = d->files[data].data;
-    }
-    mc_card_close(card);
-    return out;
-  }
+  std::vector<uint8_t> saved_system_data() const { return demo_disc::saved_system_data(demo() / "saves"); }
 
   brc_test::temp_dir tmp_;
   std::vector<std::string> argv_store_;
