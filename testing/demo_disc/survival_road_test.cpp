@@ -74,9 +74,9 @@ constexpr level_exp kAtNextFight[] = {{9, 35}, {14, 168}};
 constexpr level_exp kAtResult = {14, 154};
 // The play time the result shows and the record keeps, by hand from the fights' fighting fields (374,
 // 374 and 378: the first punch 166, 166 and 170 fields into the fighting, then 13 more 16 apart):
-// section 0 holds fight 1's 374, rounded to 360 after it, and fight 2's first 197 fields, up to the
-// field of its third punch, which reaches level 10; section 1 the rest, 177 and fight 3's 378. Each
-// rounded down to whole seconds: 540 + 480 = 1020 fields.
+// section 0 holds fight 1's 374, rounded down to whole seconds (360) after it, then fight 2's first 197
+// fields, up to the field of its third punch, which reaches level 10: 557, rounded to 540; section 1
+// fight 2's other 177 fields, rounded to 120, then fight 3's 378: 498, rounded to 480. 540 + 480 = 1020.
 constexpr int32_t kFightFields[] = {374, 374, 378};
 constexpr int32_t kSections[] = {540, 480};
 constexpr int32_t kResultTime = 1020;
