@@ -253,7 +253,10 @@ TEST(SurvivalRoadRun, TheResultPageShowsTheLevelAndTimeTheFightsEarned) {
   EXPECT_EQ(c.ld(sv, SvInfo::keep_health), 2) << "the fights won";
   EXPECT_EQ((level_exp{c.ld(sv, SvInfo::level), c.ld(sv, SvInfo::points)}), kAtResult);
   EXPECT_EQ(model.now, kAtResult);
+  // The page's level, its "LAST STAGE" (the wins + 1) and no "(ALL)".
   EXPECT_EQ(c.ld(sv, SvInfo::result_level), kAtResult.level);
+  EXPECT_EQ(c.ld(sv, SvInfo::result_wins) + 1, kResultStage);
+  EXPECT_EQ(c.ld(sv, SvInfo::byte_54), 0);
   EXPECT_EQ(model.time, kResultTime);
   EXPECT_EQ(c.ld(sv, SvInfo::time), kResultTime);
   for (uint32_t i = 0; i < 10; ++i) {
