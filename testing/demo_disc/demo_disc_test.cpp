@@ -350,7 +350,8 @@ constexpr uint16_t kStandAct = 0;
 // select, the profile, the stage display and the VS screen into the fight, whose first round the run
 // stops in, kFightFields after the referee lets the fighters fight. In-process (the loop of
 // host/app/run.h) for the field pad 0's Circle reached the select's choosing step and the fight's
-// words; each job change of the Core log at the field the jobs' timelines give from the one before.
+// words; each job change of the Core log at the field the jobs' timelines give from the one before;
+// the run's sound log with the round's two calls at the fields the intros' timelines give.
 // Not worked out here:
 // the boot's and the title's field counts (the card reads, the film's cut, the mode menu) and the
 // waits of the profile, the VS screen and the fight for their files, which follow the disc's read
@@ -722,7 +723,7 @@ void check_road_sounds(const fs::path& path, const std::vector<job_change>& chan
 // taken, the scene's and the game-over page's steps passing on); after the third fight it leaves for
 // the reset (job 3), which leaves for the title's set-up at once, and the title's set-up for its load in
 // its field; the title's first field turns to the ranking. Card 1's system save, as the save tool
-// lists it, holds "BRC" in its total score table.
+// lists it, holds "BRC" in its total score table. The run's sound log: check_road_sounds.
 TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   const std::vector<std::string> road = {"TitleMain", "SelectMain", "ProfileMain", "StgSelMain", "VsScrMain",
                                          "GameMain",  "WinnerMain", "StgSelMain",  "VsScrMain",  "GameMain",
