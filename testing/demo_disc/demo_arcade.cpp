@@ -1,11 +1,13 @@
 // The demo disc's arcade fight past the stage display (demo_arcade.h).
 #include "testing/demo_disc/demo_arcade.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "game/battle/cpu.h"
 #include "game/battle/cpu_actions.h"
+#include "game/battle/fight_commands.h"
 #include "game/battle/rows/cpu.h"
 #include "game/battle/rows/round_flow.h"
 #include "game/modes/modes_kit.h"
@@ -70,6 +72,50 @@ void arcade_fight(screen_kit::screen_disc& d) {
     for (std::size_t k = 0; k < std::size(kRoundTimes); ++k) le_put_u32(&times[4 * k], uint32_t(kRoundTimes[k]));
     img.data("", brc_test::row_addr(brc_sym_TimeLimits), times);
     think_tables(img);
+  });
+}
+
+brc_test::bytes bank_b_sound(uint32_t k) {
+  // Two ADPCM blocks (a shift-and-filter byte, a flag byte, 14 data bytes); the second ends the sound.
+  brc_test::bytes s(kBankBSoundBytes, uint8_t(0x10 + k));
+  for (uint32_t b = 0; b < kBankBSoundBytes; b += 16) {
+    s[b] = 0;
+    s[b + 1] = b + 16 == kBankBSoundBytes ? 0x01 : 0x00;
+  }
+  return s;
+}
+
+brc_test::bytes music_track(int32_t track) {
+  brc_test::bytes m(kTrackSectors * 2048, uint8_t(track));
+  for (std::size_t b = 0; b < m.size(); b += 16) m[b] = m[b + 1] = 0;
+  return m;
+}
+
+void arcade_sound(screen_kit::screen_disc& d) {
+  const uint32_t table = 4 * (kBankBSounds + 1);
+  brc_test::bytes bank(2048, 0);
+  if (table + kBankBSounds * kBankBSoundBytes > bank.size())
+    throw std::runtime_error("demo_disc: bank B outgrows its sector");
+  for (uint32_t k = 0; k <= kBankBSounds; ++k) le_put_u32(&bank[4 * k], table + k * kBankBSoundBytes);
+  for (uint32_t k = 0; k < kBankBSounds; ++k) {
+    const brc_test::bytes s = bank_b_sound(k);
+    std::copy(s.begin(), s.end(), bank.begin() + table + k * kBankBSoundBytes);
+  }
+  d.add_file(kBankBFile, bank);
+  for (const int32_t track : {kSelectTrack, kWinnerTrack}) d.add_file(track - 1, music_track(track));
+  d.extend_executable([](brc_test::boot_image& img) {
+    // Each timeline: its one call in the window of one counter value, then the end mark.
+    const auto timeline = [&img](const char* row, int32_t n, const char* command, int32_t at) {
+      brc_test::bytes t(2 * FightControlEntry::bytes, 0);
+      le_put_u32(&t[FightControlEntry::n.off], uint32_t(n));
+      le_put_u32(&t[FightControlEntry::func.off], img.function_at(command));
+      le_put_u16(&t[FightControlEntry::first.off], uint16_t(at));
+      le_put_u16(&t[FightControlEntry::end.off], uint16_t(at + 1));
+      le_put_u32(&t[FightControlEntry::bytes + FightControlEntry::n.off], 0xFFFFFFFF);
+      img.data("", brc_test::row_named(row).at(), t);
+    };
+    timeline("DuelTimeline", 0, "Cmd_ReqSeNum", kRoundCallAt);
+    timeline("RockTimeline", kGoCall, "Cmd_ReqSe", kGoCallAt);
   });
 }
 

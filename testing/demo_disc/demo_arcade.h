@@ -2,7 +2,8 @@
 // kit's VS disc: the common file, a file per character, the screen's sound file, each picture one flat
 // colour), the round times, and the computer opponent's tables (think tables of one choice each, the
 // level's and the guard chance's rows), so that the arcade road runs through the VS screen into the
-// fight with the round's time running and the computer playing side 2 by the Core's own rules.
+// fight with the round's time running and the computer playing side 2 by the Core's own rules; and
+// what the road hears: the common bank B, the round intros' calls, the select's and the winner's music.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,23 @@ inline constexpr uint8_t kLevelPace = 10;
 
 // The VS screen's files and the computer's tables on the demo's disc being made.
 void arcade_fight(screen_kit::screen_disc& d);
+
+// What the arcade road hears. The common bank B (archive file 160, as long as the kits' filler, one
+// sector): its offset table, then kBankBSounds sounds of two ADPCM blocks each, sound k's data bytes
+// all 0x10 + k (bank_b_sound). The round-number display's timeline calls the round (sound 64 + the
+// round number) at its counter kRoundCallAt; the go display's calls kGoCall at its counter kGoCallAt.
+// The select's and the winner's music (tracks 23 and 28, archive files 22 and 27): kTrackSectors
+// sectors of ADPCM blocks whose data bytes all read the track number (music_track).
+inline constexpr int32_t kBankBFile = 160;
+inline constexpr uint32_t kBankBSounds = 33, kBankBSoundBytes = 32;
+inline constexpr int32_t kRoundCallAt = 8, kGoCallAt = 4;
+inline constexpr int32_t kGoCall = 75;
+inline constexpr int32_t kSelectTrack = 23, kWinnerTrack = 28;
+inline constexpr uint32_t kTrackSectors = 16;
+brc_test::bytes bank_b_sound(uint32_t k);
+brc_test::bytes music_track(int32_t track);
+// Those files and timelines on the demo's disc being made; after the executable names the functions.
+void arcade_sound(screen_kit::screen_disc& d);
 
 // testing/demo_disc/arcade.bcs, the arcade road's script.
 const char* arcade_script();

@@ -270,6 +270,7 @@ void disc(screen_kit::screen_disc& d) {
     img.data("", brc_test::row_addr(brc_sym_randsel_avail), avail);
     fight_tables(img, name_the_rest(img));
   });
+  arcade_sound(d);
   survival(d);
   chars(d);
   attract(d);

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/battle/cpu.h"
@@ -337,13 +339,19 @@ constexpr uint32_t kFlash = 11, kSlideOut = 20 + 1, kProfileFields = 281 + 18, k
 constexpr uint32_t kVsSteps = 108 + 60 + 190;
 // The fields the road's fight runs once the referee lets the fighters fight.
 constexpr uint32_t kFightFields = 60;
+// The round's intro: the round number's display prepares for 6 fields, then runs its timeline for 51;
+// the field after, it hands over to the go display, which loads for 2 fields and then runs its own.
+// The go call thus comes kCallGap fields after the round's call.
+constexpr int32_t kDuelPreparation = 6, kDuelFields = 51, kGoLoads = 2;
+constexpr int32_t kCallGap = kDuelFields - demo_disc::kRoundCallAt + 1 + kGoLoads + demo_disc::kGoCallAt;
 constexpr uint16_t kStandAct = 0;
 
 // The road over the demo as a user runs it: the arcade script from the boot through the title, the
 // select, the profile, the stage display and the VS screen into the fight, whose first round the run
 // stops in, kFightFields after the referee lets the fighters fight. In-process (the loop of
 // host/app/run.h) for the field pad 0's Circle reached the select's choosing step and the fight's
-// words; each job change of the Core log at the field the jobs' timelines give from the one before.
+// words; each job change of the Core log at the field the jobs' timelines give from the one before;
+// the run's sound log with the round's two calls at the fields the intros' timelines give.
 // Not worked out here:
 // the boot's and the title's field counts (the card reads, the film's cut, the mode menu) and the
 // waits of the profile, the VS screen and the fight for their files, which follow the disc's read
@@ -353,7 +361,9 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   const fs::path log = file("arcade.log");
   std::vector<std::string> args = {"brc"};
   for (const std::string& a : demo_args()) args.push_back(a);
-  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--log"}) args.push_back(a);
+  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--snd-log"}) args.push_back(a);
+  args.push_back(file("arcade.brcsnd").string());
+  args.push_back("--log");
   args.push_back(log.string());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -364,8 +374,10 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
   const uint32_t referee = core_addr(c, brc_sym_RefereeState), battle_time = core_addr(c, brc_sym_BattleTime);
+  const uint32_t flow_at = core_addr(c, brc_sym_EnterFightState), flow_step_at = core_addr(c, brc_sym_EnterFightStep);
   int64_t decided = -1;  // the field pad 0's Circle reached the select's choosing step
   int64_t fighting = -1;  // the field after which the referee first let the fighters fight
+  int64_t duel = -1, rock = -1;  // the fields the round number's and the go's timelines first run in
   int16_t player = 0, opponent = 0;
   int32_t stage = 0, time_at_start = 0;
   uint16_t acts_at_start[2] = {0xFFFF, 0xFFFF};
@@ -378,6 +390,9 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   for (bool more = true; more;) {
     const int32_t job = c.ld(job_at, JobState::mode), step = c.ld(job_at, JobState::step);
     const uint32_t field = r->host->field;
+    const int32_t flow = c.ld_s32(flow_at), flow_step = c.ld_s32(flow_step_at);
+    if (duel < 0 && flow == FLOW_ROUND_NUMBER && flow_step == kDuelPreparation) duel = field;
+    if (rock < 0 && flow == FLOW_GO_CALL && flow_step == kGoLoads) rock = field;
     more = run_step(r.get());
     if (decided < 0 && job == kSelectMain && step == 4 && (r->host->pads[0].buttons & kCircle) != 0) decided = field;
     const int32_t now = c.ld(job_at, JobState::mode);
@@ -484,6 +499,20 @@ TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   EXPECT_EQ(act[0], kStandAct);
   EXPECT_EQ(act[1], kStandAct);
   EXPECT_FALSE(has(core_log, "cpu: ")) << why;
+
+  // The round's call in the sound log: the round-number display's timeline asks for sound 64 + 1 (the
+  // first round) at its counter kRoundCallAt, the go display's for kGoCall at kGoCallAt, each sent to
+  // the driver in its field with bank B's bytes; from the fight's main job on, no other sound of bank B
+  // until the run stops (the screens before it play theirs).
+  ASSERT_GE(duel, 0) << why;
+  ASSERT_GT(rock, duel) << why;
+  std::vector<std::pair<uint32_t, int32_t>> calls;
+  for (const demo_disc::sound_command& cmd : demo_disc::read_sound_log(file("arcade.brcsnd")))
+    if (const int32_t k = demo_disc::bank_b_sound_of(cmd); k >= 0 && cmd.field > fight_main) calls.emplace_back(cmd.field, k);
+  const std::vector<std::pair<uint32_t, int32_t>> want = {
+      {uint32_t(duel + demo_disc::kRoundCallAt), 1}, {uint32_t(rock + demo_disc::kGoCallAt), demo_disc::kGoCall - 64}};
+  EXPECT_EQ(calls, want) << why;
+  EXPECT_LT(rock + demo_disc::kGoCallAt, fighting);
 }
 
 // The road's two fights. In the first, pad 1 walks in to stand within its punch's reach (less than
@@ -630,6 +659,62 @@ TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
   EXPECT_TRUE(has(core_log, "end fields=" + std::to_string(winner_main + 2) + " ")) << tail(core_log, 5);
 }
 
+// What the whole road's sound log holds, each at the field the screens' rules give from the Core log's job
+// changes (a field's traffic carries the field's number in the Core log):
+// - no music on the title: the title's jobs ask for none, and the film's music (after its first
+//   scene's 693 fields) never starts as the road's Start cuts the film short; the first music asked for
+//   is the select's (track 23), on the first field of its main job, whose set-up step asks for it;
+// - in each of the three fights, the round's call (bank B's sound 1: each fight has one round) and the
+//   go call kCallGap fields later, and no other sound of bank B;
+// - on the first field of each WinnerMain the winner's music (track 28): its load from the disc, then
+//   its start, in that field.
+void check_road_sounds(const fs::path& path, const std::vector<job_change>& changes) {
+  screen_kit::screen_disc disc;
+  demo_disc::disc(disc);
+  const std::unique_ptr<brc_test::game_archive> archive = disc.archive();
+  const demo_disc::music_at select_track = demo_disc::track_on_disc(*archive, demo_disc::kSelectTrack);
+  const demo_disc::music_at winner_track = demo_disc::track_on_disc(*archive, demo_disc::kWinnerTrack);
+  const std::vector<demo_disc::sound_command> sounds = demo_disc::read_sound_log(path);
+  std::vector<uint32_t> select_main, game_main, winner_main;
+  for (const job_change& j : changes) {
+    if (j.from == 13 && j.to == kSelectMain) select_main.push_back(j.field + 1);
+    if (j.from == kGameLoad && j.to == kGameMain) game_main.push_back(j.field + 1);
+    if (j.from == kWinnerLoad && j.to == kWinnerMain) winner_main.push_back(j.field + 1);
+  }
+  ASSERT_FALSE(select_main.empty());
+  ASSERT_EQ(game_main.size(), 3u);
+  ASSERT_EQ(winner_main.size(), 3u);
+
+  const auto is_music = [](const demo_disc::sound_command& c) {
+    return c.id == SND_BGM_LOAD_CD || c.id == SND_BGM_LOAD_PC || c.id == SND_BGM_START || c.id == SND_BGM_KEEP;
+  };
+  const auto first_music = std::find_if(sounds.begin(), sounds.end(), is_music);
+  ASSERT_NE(first_music, sounds.end()) << "no music on the road";
+  EXPECT_EQ(first_music->field, select_main[0]) << "the first music asked for";
+  EXPECT_EQ(demo_disc::music_of(*first_music), select_track);
+
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("fight " + std::to_string(i + 1));
+    std::vector<std::pair<uint32_t, int32_t>> calls;
+    for (const demo_disc::sound_command& c : sounds)
+      if (c.field >= game_main[i] && c.field < winner_main[i])
+        if (const int32_t k = demo_disc::bank_b_sound_of(c); k >= 0) calls.emplace_back(c.field, k);
+    ASSERT_EQ(calls.size(), 2u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls[0].second, 1);
+    EXPECT_EQ(calls[1], std::make_pair(calls[0].first + uint32_t(kCallGap), demo_disc::kGoCall - 64));
+
+    std::vector<uint32_t> in_field;  // the music commands of WinnerMain's first field
+    for (const demo_disc::sound_command& c : sounds)
+      if (c.field == winner_main[i] && is_music(c)) in_field.push_back(c.id);
+    EXPECT_EQ(in_field, (std::vector<uint32_t>{SND_BGM_LOAD_CD, SND_BGM_START}));
+    const auto load = std::find_if(sounds.begin(), sounds.end(), [&](const demo_disc::sound_command& c) {
+      return c.field == winner_main[i] && c.id == SND_BGM_LOAD_CD;
+    });
+    ASSERT_NE(load, sounds.end());
+    EXPECT_EQ(demo_disc::music_of(*load), winner_track);
+  }
+}
+
 // The whole road as a user runs it, --until naming its jobs in order: the first fight won, the second
 // stage's fight lost, the continue, the third fight lost, the dial run down, game over, "BRC" in the
 // name entry and the auto-save on the winner's screen, the reset and the title, which shows the
@@ -638,7 +723,7 @@ TEST_F(DemoDisc, BrcReachesTheArcadeRoadsJobsInOrder) {
 // taken, the scene's and the game-over page's steps passing on); after the third fight it leaves for
 // the reset (job 3), which leaves for the title's set-up at once, and the title's set-up for its load in
 // its field; the title's first field turns to the ranking. Card 1's system save, as the save tool
-// lists it, holds "BRC" in its total score table.
+// lists it, holds "BRC" in its total score table. The run's sound log: check_road_sounds.
 TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   const std::vector<std::string> road = {"TitleMain", "SelectMain", "ProfileMain", "StgSelMain", "VsScrMain",
                                          "GameMain",  "WinnerMain", "StgSelMain",  "VsScrMain",  "GameMain",
@@ -647,7 +732,9 @@ TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   std::string until;
   for (const std::string& j : road) until += (until.empty() ? "" : ",") + j;
   const fs::path log = file("road.log");
-  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", until, "--fields", "9600", "--log", log.string()});
+  const fs::path sound_log = file("road.brcsnd");
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", until, "--fields", "9600", "--snd-log",
+                         sound_log.string(), "--log", log.string()});
   ASSERT_EQ(o.code, 0) << report(o, log);
   const std::string core_log = brc_test::read_text(log);
   const std::string why = tail(core_log, 40);
@@ -721,6 +808,8 @@ TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   }
   EXPECT_NE(std::find(names.begin(), names.end(), "BRC"), names.end()) << ::testing::PrintToString(names);
   save_dir_free(&dir);
+
+  ASSERT_NO_FATAL_FAILURE(check_road_sounds(sound_log, changes));
 }
 
 // The fields a run of the whole road takes: into the fight's first round, past the round's start.

@@ -1,7 +1,8 @@
 // Tests only: the demo disc run in-process field by field (`demo_run`): the demo made in a
 // temporary folder, a demo_host over it with its Core log in a file, booted to the title's main job;
-// one field with the pads' words, failing the test on a trap; and the Core log's job changes
-// ("job a -> b" lines) read back.
+// one field with the pads' words, failing the test on a trap; the Core log's job changes ("job a ->
+// b" lines) read back; and brc's sound log read back (`read_sound_log`), with the music track and the
+// bank-B sound its records carry.
 //
 //   class DemoX : public demo_disc::demo_run {};
 //   TEST_F(DemoX, ...) {
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,13 +28,18 @@
 #include "game/runtime/ee_float.h"
 #include "game/system/memory_card.h"
 #include "game/runtime/soft_double.h"
+#include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
+#include "host/sound/snd_log.h"
+#include "host/sound/sndrv.h"
 #include "host/storage/mc_card.h"
 #include "host/storage/release.h"
 #include "host/storage/save.h"
+#include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
+#include "testing/game_archive.h"
 
 namespace demo_disc {
 
@@ -104,6 +111,66 @@ inline std::vector<uint8_t> saved_system_data(const std::filesystem::path& saves
   }
   mc_card_close(card);
   return out;
+}
+
+// One command record of a sound log (host/sound/snd_log.h): its field, its command (the batch's
+// last-command bit taken off) and its payload.
+struct sound_command {
+  uint32_t field, id;
+  std::vector<uint8_t> payload;
+};
+// The commands of the sound log at `path` in order; a failure when it cannot be read whole.
+inline std::vector<sound_command> read_sound_log(const std::filesystem::path& path) {
+  std::vector<sound_command> out;
+  uint32_t release = 0;
+  char msg[512] = "";
+  snd_reader* r = snd_read_open(path.c_str(), &release, msg, sizeof msg);
+  if (!r) {
+    ADD_FAILURE() << msg;
+    return out;
+  }
+  snd_record rec{};
+  int rc;
+  while ((rc = snd_read_next(r, &rec)) == 1)
+    if (rec.kind == SND_REC_CMD)
+      out.push_back({rec.field, rec.id & ~uint32_t(SND_LAST),
+                     rec.payload ? std::vector<uint8_t>(rec.payload, rec.payload + rec.length) : std::vector<uint8_t>()});
+  EXPECT_EQ(rc, 0) << path << " ends without its end record";
+  snd_read_close(r);
+  return out;
+}
+
+// A music track as the game asks the driver for it from the disc: its first sector on the disc (the
+// archive's file track - 1 from CDDATA.BIN's first sector) and its sectors.
+struct music_at {
+  uint32_t lsn, sectors;
+  bool operator==(const music_at&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const music_at& m) { return o << "lsn " << m.lsn << " x" << m.sectors; }
+inline music_at track_on_disc(const brc_test::game_archive& archive, int32_t track) {
+  const release* r = release_by_id(BRC_RELEASE_ID);
+  uint32_t cddata = 0;
+  for (uint64_t i = 0; i < r->count; ++i)
+    if (std::strcmp(r->items[i].name, "CDDATA.BIN") == 0) cddata = r->items[i].lba;
+  const std::size_t file = std::size_t(track - 1);
+  return {cddata + archive.sector.at(file), archive.sector.at(file + 1) - archive.sector.at(file)};
+}
+// The track a music load from the disc names.
+inline music_at music_of(const sound_command& c) {
+  if (c.id != SND_BGM_LOAD_CD || c.payload.size() < 8) return {0, 0};
+  return {le_u32(&c.payload[0]), le_u32(&c.payload[4])};
+}
+// The bank-B sound (0 to kBankBSounds - 1) whose bytes an effect upload carries (its three words, then
+// the data from byte 64), or -1.
+inline int32_t bank_b_sound_of(const sound_command& c) {
+  constexpr std::size_t kData = 64;
+  if (c.id != SND_SE_TRANS || c.payload.size() < kData + kBankBSoundBytes) return -1;
+  if (le_u32(&c.payload[4]) != kBankBSoundBytes) return -1;
+  for (uint32_t k = 0; k < kBankBSounds; ++k) {
+    const brc_test::bytes s = bank_b_sound(k);
+    if (std::equal(s.begin(), s.end(), c.payload.begin() + kData)) return int32_t(k);
+  }
+  return -1;
 }
 
 class demo_run : public ::testing::Test {
