@@ -15,7 +15,6 @@
 
 #include "game/battle/rows/round.h"
 #include "game/modes/rows/title.h"
-#include "game/modes/vs_screen.h"
 #include "game/runtime/symbols.h"
 #include "game/system/game_info.h"
 #include "game/system/jobs.h"
