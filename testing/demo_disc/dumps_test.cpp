@@ -28,6 +28,7 @@
 #include "host/app/run.h"
 #include "host/core/core_host.h"
 #include "host/storage/release.h"
+#include "testing/demo_disc/demo_ending.h"
 #include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
 #include "testing/draw_trace.h"
@@ -287,9 +288,9 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheTitleAndTheStageDisplayAsTheCoreDr
 
 // The VS screen's 318th field (its plates' step at 150, before its curtain), a field of the first
 // round's fighting and the winner's presentation, each checked as the title is. On the demo disc the
-// winner's pictures lie on one another, so what stands clear there is the winner's bars and name; the
 // VS screen's emblem stands clear, and its two portraits, which lie on the white bands, show the
-// maker's colour of each fighter blended over the band.
+// maker's colour of each fighter blended over the band; the winner screen's other pictures lie on one
+// another, so what stands clear there is its bars, the name and the winner's picture.
 TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsTheCoreDrewThem) {
   uint32_t fighting = 0;
   const std::vector<frame> frames = road(
@@ -308,7 +309,7 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsT
           return job_word(c, JobState::mode) == kWinnerMain && job_word(c, JobState::step) == kWinnerPresenting &&
                  c.ld(core_addr(c, brc_sym_WinnerWork), WinnerWork::n) == kWinnerAt;
         },
-        3}},
+        4}},
       3600);
   ASSERT_EQ(frames.size(), 3u);
   const auto checked = dump_and_check(frames);
@@ -362,6 +363,17 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsT
   // The winner: the frame's two bars and the name slid in to its place.
   EXPECT_EQ(std::count_if(checked[2].begin(), checked[2].end(), [](const drawn* d) { return d->p.slot < 0; }), 2) << "the bars";
   EXPECT_EQ(textured_in(checked[2], 320, 640, 0, 480), 1) << "the name";
+  // The winner's picture: the first picture of the winner's list (16 x 16 texels, drawn at full
+  // size) with its top left corner where the demo's template puts it (the record's anchors: left
+  // and top edge), among the boxes checked (its colour on the dump).
+  const auto picture = std::find_if(checked[2].begin(), checked[2].end(),
+                                    [](const drawn* d) { return d->p.slot == demo_disc::kWinnerPictureSlot; });
+  ASSERT_NE(picture, checked[2].end()) << "the winner's picture";
+  const draw_trace::prim& winner = (*picture)->p;
+  EXPECT_EQ(winner.x0(), float(demo_disc::kWinnerPictureX));
+  EXPECT_EQ(winner.y0(), float(demo_disc::kWinnerPictureY));
+  EXPECT_EQ(winner.x1(), float(demo_disc::kWinnerPictureX + 16));
+  EXPECT_EQ(winner.y1(), float(demo_disc::kWinnerPictureY + 16));
 }
 
 }  // namespace demo_dumps_test
