@@ -56,6 +56,13 @@ inline std::vector<job_change> job_changes(const std::string& log) {
   return out;
 }
 
+// The field of the n-th change from `from` to `to` (from 0), or -1.
+inline int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to, int n = 0) {
+  for (const job_change& j : changes)
+    if (j.from == from && j.to == to && n-- == 0) return j.field;
+  return -1;
+}
+
 // The last `n` lines of a text, for a failing run's report.
 inline std::string tail(const std::string& text, std::size_t n) {
   std::vector<std::string> lines;

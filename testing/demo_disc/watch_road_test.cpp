@@ -29,6 +29,7 @@
 namespace watch_road_test {
 
 using demo_disc::job_change;
+using demo_disc::change_at;
 
 constexpr int32_t kTitleLoad = 7, kTitleMain = 8, kVsScrInit = 21, kVsScrLoad = 22, kVsScrMain = 23, kWatchJob = 24,
                   kGameInit = 30, kGameLoad = 31, kGameMain = 32;
@@ -54,13 +55,6 @@ constexpr float kWatchX[2] = {160 - 30, 480 - 30};
 constexpr const char* kJobs = "TitleMain,VsScrMain,GameMain";
 // Past the first round's time over and into the second round (the in-process run).
 constexpr const char* kFightFields = "8200";
-
-// The field of the n-th change from `from` to `to` (from 0), or -1.
-int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to, int n = 0) {
-  for (const job_change& j : changes)
-    if (j.from == from && j.to == to && n-- == 0) return j.field;
-  return -1;
-}
 
 class WatchRoad : public demo_disc::road_test {
  protected:
