@@ -30,6 +30,7 @@ namespace demo_attract_test {
 namespace fs = std::filesystem;
 using brc_test::quote;
 using demo_disc::job_change;
+using demo_disc::change_at;
 using demo_disc_test::tail;
 
 constexpr int32_t kReset = 3, kOpeningInit = 4, kOpeningMain = 5, kTitleInit = 6, kTitleLoad = 7, kTitleMain = 8,
@@ -45,13 +46,6 @@ constexpr uint32_t kIdleFields = 601, kLeaveCountdown = 20;
 constexpr uint32_t kRankingPages = 5, kPageFields = 180 + 60, kLastPageFields = 180;
 constexpr const char* kJobs = "OpeningMain,TitleMain,VsScrMain,GameMain,RankingMain,TitleMain";
 constexpr uint32_t kRoadFields = 11950;  // past the cycle, within the script's wait
-
-// The field of the n-th change from `from` to `to` (from 0), or -1.
-int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to, int n = 0) {
-  for (const job_change& j : changes)
-    if (j.from == from && j.to == to && n-- == 0) return j.field;
-  return -1;
-}
 
 class DemoAttract : public ::testing::Test {
  protected:

@@ -60,7 +60,7 @@ inline constexpr demo_job kJobs[] = {
     {12, "SelectInit"},      {13, "SelectLoad"},     {14, "SelectMain"},      {15, "QuickSelectMain"},
     {16, "ProfileInit"},     {17, "ProfileMain"},    {18, "StgSelInit"},      {19, "StgSelMain"},
     {20, "StgSelFree"},      {21, "VsScrInit"},      {22, "VsScrLoad"},       {23, "VsScrMain"},
-    {25, "ReplayInit"},     {26, "ReplayMain"},      {27, "GalleryInit"},
+    {24, "WatchInit"},      {25, "ReplayInit"},     {26, "ReplayMain"},      {27, "GalleryInit"},
     {28, "GalleryLoad"},     {29, "GalleryMain"},    {34, "QuickGameOverInit"}, {35, "QuickGameOverLoad"},
     {36, "QuickGameOverMain"}, {40, "WinnerInit"},      {41, "WinnerLoad"},      {42, "WinnerMain"},
     {43, "EndingCreditInit"}, {44, "EndingCreditMain"}, {47, "OptionMenuInit"},

@@ -310,13 +310,7 @@ TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
 
 using demo_disc::job_change;
 using demo_disc::job_changes;
-
-// The field of the first change from `from` to `to`, or -1.
-int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to) {
-  for (const job_change& j : changes)
-    if (j.from == from && j.to == to) return j.field;
-  return -1;
-}
+using demo_disc::change_at;
 
 // The select, the profile and the stage display in frames: with pad 0 deciding in the choosing step,
 // the select ends its choosing the field after, flashes 11 fields, slides its pictures out in 20 and

@@ -2,7 +2,9 @@
 // temporary folder, a demo_host over it with its Core log in a file, booted to the title's main job;
 // one field with the pads' words, failing the test on a trap; the Core log's job changes ("job a ->
 // b" lines) read back; and brc's sound log read back (`read_sound_log`), with the music track and the
-// bank-B sound its records carry.
+// bank-B sound its records carry. `road_test`: a road as a user runs it, brc over the demo as a
+// subprocess or as the loop of host/app/run.h in this process (the test program defines
+// BRC_DEMO_DISC and BRC_GAME_PROGRAM).
 //
 //   class DemoX : public demo_disc::demo_run {};
 //   TEST_F(DemoX, ...) {
@@ -17,17 +19,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/runtime/ee_float.h"
 #include "game/system/memory_card.h"
 #include "game/runtime/soft_double.h"
+#include "host/app/run.h"
 #include "host/common/le.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
@@ -58,6 +64,13 @@ inline std::vector<job_change> job_changes(const std::string& log) {
   for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
     out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
   return out;
+}
+
+// The field of the n-th change from `from` to `to` (from 0), or -1.
+inline int64_t change_at(const std::vector<job_change>& changes, int32_t from, int32_t to, int n = 0) {
+  for (const job_change& j : changes)
+    if (j.from == from && j.to == to && n-- == 0) return j.field;
+  return -1;
 }
 
 // The last `n` lines of a text, for a failing run's report.
@@ -236,6 +249,58 @@ class demo_run : public ::testing::Test {
   brc_test::temp_dir tmp_;
   FILE* log_ = nullptr;
   demo_host h_;
+};
+
+// A road over the demo disc as a user runs it: the demo made by brc-demo-disc in a temporary folder
+// (HOME there too), then brc over it either as a subprocess (its exit code and standard error) or as
+// the loop of host/app/run.h in this process, where a check reads guest words between fields. The
+// KR build only (the arcade road covers JP), and not when the build refuses the demo's boot ELF.
+class road_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!BRC_KR) GTEST_SKIP() << "the roads run in the KR build; the arcade road covers JP";
+    if (boot_digest_known()) GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    const brc_test::run_result made = brc_test::run(brc_test::quote(BRC_DEMO_DISC) + " " + brc_test::quote(demo().string()));
+    ASSERT_EQ(made.code, 0) << made.log;
+    std::filesystem::create_directories(tmp_.file("home"));
+    setenv("HOME", tmp_.file("home").c_str(), 1);
+  }
+  std::filesystem::path demo() const { return tmp_.file("demo"); }
+  std::filesystem::path file(const char* name) const { return tmp_.file(name); }
+  // brc's arguments over the demo, headless, then `more`.
+  std::vector<std::string> args(const std::vector<std::string>& more) const {
+    std::vector<std::string> a = {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
+                                  (demo() / "boot.elf").string(), "--save-dir", (demo() / "saves").string()};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+  // brc as a subprocess: its exit code and standard error.
+  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
+    std::string cmd = "cd " + brc_test::quote(tmp_.path()) + " && " + brc_test::quote(BRC_GAME_PROGRAM);
+    for (const std::string& a : args(more)) cmd += " " + brc_test::quote(a);
+    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
+    return {code, brc_test::read_text(file("err.txt"))};
+  }
+  // A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
+  std::string report(int code, const std::string& err, const std::filesystem::path& log) const {
+    return "exit " + std::to_string(code) + "; brc's last line: " + tail(err, 1) + "the Core log ends:\n" +
+           (std::filesystem::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+  }
+  // The loop of brc in this process over the demo with `more`, started.
+  std::unique_ptr<run_state> start(const std::vector<std::string>& more) {
+    argv_store_ = args(more);
+    argv_store_.insert(argv_store_.begin(), "brc");
+    argv_.clear();
+    for (std::string& a : argv_store_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    auto r = std::make_unique<run_state>();
+    EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
+    return r;
+  }
+
+  brc_test::temp_dir tmp_;
+  std::vector<std::string> argv_store_;
+  std::vector<char*> argv_;
 };
 
 }  // namespace demo_disc

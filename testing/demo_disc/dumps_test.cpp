@@ -28,6 +28,7 @@
 #include "host/app/run.h"
 #include "host/core/core_host.h"
 #include "host/storage/release.h"
+#include "testing/demo_disc/demo_ending.h"
 #include "testing/demo_disc/demo_run_kit.h"
 #include "testing/disc_kit.h"
 #include "testing/draw_trace.h"
@@ -46,6 +47,16 @@ constexpr uint32_t kDumpW = 640, kDumpH = 448, kTopLine = 16;
 constexpr uint32_t kStageFieldsIn = 140;
 // The VS screen's 318th field: its plates' step at 150 fields, both portraits in, before the curtain.
 constexpr int32_t kVsPlatesAt = 150;
+// The VS portraits where the screen's third step puts them from its 21st field: the left one (slot 4)
+// with its lower left corner at (0, 180), the right one (slot 7, mirrored) at (0, 420), each the
+// maker's 4 x 4 picture, over the white bands (0, 61)-(640, 180) and (0, 301)-(640, 420), which lie
+// deeper (13 against the portraits' 11).
+struct portrait {
+  int32_t slot;
+  float x0, y0, x1, y1;
+};
+constexpr portrait kPortraits[2] = {{4, 0, 176, 4, 180}, {7, 0, 416, 4, 420}};
+constexpr uint32_t kBandWhite = 255;
 // Fields into the first round's fighting, before pad 1 walks in: both fighters stand apart.
 constexpr uint32_t kFightFieldsIn = 40;
 // The winner's presentation at its 200th field: the bands, the bars and the risen name all in.
@@ -77,12 +88,17 @@ frame capture(Core& c, uint32_t field) {
   return f;
 }
 
-// A colour channel of a textured primitive over the black clear colour, by the GS's rules: the
-// texture modulated by the vertex colour (x/128), then blended by its alpha (x/128) over 0.
+// A colour channel of a textured primitive over a channel `under` already drawn, by the GS's rules:
+// the texture modulated by the vertex colour (x/128), then blended by its alpha (x/128),
+// (colour - under) * alpha >> 7 + under, clamped.
+uint32_t over(uint8_t texel, uint32_t vertex_channel, uint32_t vertex_alpha, uint32_t under) {
+  const int32_t colour = int32_t(std::min(255u, texel * vertex_channel >> 7));
+  const int32_t alpha = int32_t(std::min(255u, texel * vertex_alpha >> 7));
+  return uint32_t(std::clamp(((colour - int32_t(under)) * alpha >> 7) + int32_t(under), 0, 255));
+}
+// The same over the black clear colour.
 uint32_t over_black(uint8_t texel, uint32_t vertex_channel, uint32_t vertex_alpha) {
-  const uint32_t colour = std::min(255u, texel * vertex_channel >> 7);
-  const uint32_t alpha = std::min(255u, texel * vertex_alpha >> 7);
-  return std::min(255u, colour * alpha >> 7);
+  return over(texel, vertex_channel, vertex_alpha, 0);
 }
 
 // The pixels around a box's centre that its check reads, and whether another primitive touches them.
@@ -272,8 +288,9 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheTitleAndTheStageDisplayAsTheCoreDr
 
 // The VS screen's 318th field (its plates' step at 150, before its curtain), a field of the first
 // round's fighting and the winner's presentation, each checked as the title is. On the demo disc the
-// VS portraits sit under the white bands' edges and the winner's pictures on one another, so what
-// stands clear there is the emblem, the bands, the winner's bars and name.
+// VS screen's emblem stands clear, and its two portraits, which lie on the white bands, show the
+// maker's colour of each fighter blended over the band; the winner screen's other pictures lie on one
+// another, so what stands clear there is its bars, the name and the winner's picture.
 TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsTheCoreDrewThem) {
   uint32_t fighting = 0;
   const std::vector<frame> frames = road(
@@ -292,7 +309,7 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsT
           return job_word(c, JobState::mode) == kWinnerMain && job_word(c, JobState::step) == kWinnerPresenting &&
                  c.ld(core_addr(c, brc_sym_WinnerWork), WinnerWork::n) == kWinnerAt;
         },
-        3}},
+        4}},
       3600);
   ASSERT_EQ(frames.size(), 3u);
   const auto checked = dump_and_check(frames);
@@ -308,6 +325,36 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsT
   for (const drawn* d : checked[0])
     if (d->p.slot >= 0) emblem.insert(d->texel);
   EXPECT_EQ(emblem, (std::set<uint8_t>{1, 2, 3})) << "the VS emblem's sets";
+  // The two portraits at their places, each in the maker's colour of its character over the band, so
+  // the left and right fighters show apart from the band and from each other.
+  char vs_name[32];
+  std::snprintf(vs_name, sizeof vs_name, "%s_f%06u.png", BRC_RELEASE_ID, frames[0].field);
+  const brc_test::stored_png vs_png = brc_test::read_stored_png(tmp_.file("shots") / vs_name);
+  ASSERT_EQ(vs_png.w, kDumpW);
+  std::set<uint8_t> portrait_texels;
+  for (const portrait& want : kPortraits) {
+    const auto it = std::find_if(frames[0].prims.begin(), frames[0].prims.end(), [&](const drawn& d) { return d.p.slot == want.slot; });
+    ASSERT_NE(it, frames[0].prims.end()) << "no portrait in slot " << want.slot;
+    const draw_trace::prim& p = it->p;
+    EXPECT_EQ(p.x0(), want.x0) << "slot " << want.slot;
+    EXPECT_EQ(p.y0(), want.y0) << "slot " << want.slot;
+    EXPECT_EQ(p.x1(), want.x1) << "slot " << want.slot;
+    EXPECT_EQ(p.y1(), want.y1) << "slot " << want.slot;
+    EXPECT_NE(it->texel, 0) << "the maker's portrait of slot " << want.slot << " is not transparent";
+    portrait_texels.insert(it->texel);
+    const uint32_t x = uint32_t((want.x0 + want.x1) / 2), y = uint32_t((want.y0 + want.y1) / 2) - kTopLine;
+    const uint8_t* got = vs_png.at(x, y);
+    const uint32_t rgba = p.v[0].rgba;
+    for (uint32_t ch = 0; ch < 3; ++ch) {
+      const uint32_t shown = over(it->texel, rgba >> (8 * ch) & 0xFF, rgba >> 24, kBandWhite);
+      EXPECT_LT(shown, kBandWhite) << "the portrait stands out from the band";
+      // The GPU blends in floats and rounds where the GS truncates: one step either way.
+      EXPECT_TRUE(uint32_t(got[ch]) + 1 >= shown && got[ch] <= shown + 1)
+          << vs_name << " channel " << ch << " at " << x << "," << y << ": " << int(got[ch]) << ", not " << shown
+          << ", for " << draw_trace::line(p) << " over the band, the maker's texel " << int(it->texel);
+    }
+  }
+  EXPECT_EQ(portrait_texels.size(), 2u) << "the two fighters' portraits in colours of their own";
   // The fight: a fighter on each side of the screen's middle, low on the screen, and the cockpit's
   // gauges and timer along its top.
   EXPECT_GE(textured_in(checked[1], 0, 320, 240, 480), 1) << "the left fighter";
@@ -316,6 +363,17 @@ TEST_F(DemoDumps, AnOffscreenArcadeRunDumpsTheVsScreenAFightFieldAndTheWinnerAsT
   // The winner: the frame's two bars and the name slid in to its place.
   EXPECT_EQ(std::count_if(checked[2].begin(), checked[2].end(), [](const drawn* d) { return d->p.slot < 0; }), 2) << "the bars";
   EXPECT_EQ(textured_in(checked[2], 320, 640, 0, 480), 1) << "the name";
+  // The winner's picture: the first picture of the winner's list (16 x 16 texels, drawn at full
+  // size) with its top left corner where the demo's template puts it (the record's anchors: left
+  // and top edge), among the boxes checked (its colour on the dump).
+  const auto picture = std::find_if(checked[2].begin(), checked[2].end(),
+                                    [](const drawn* d) { return d->p.slot == demo_disc::kWinnerPictureSlot; });
+  ASSERT_NE(picture, checked[2].end()) << "the winner's picture";
+  const draw_trace::prim& winner = (*picture)->p;
+  EXPECT_EQ(winner.x0(), float(demo_disc::kWinnerPictureX));
+  EXPECT_EQ(winner.y0(), float(demo_disc::kWinnerPictureY));
+  EXPECT_EQ(winner.x1(), float(demo_disc::kWinnerPictureX + 16));
+  EXPECT_EQ(winner.y1(), float(demo_disc::kWinnerPictureY + 16));
 }
 
 }  // namespace demo_dumps_test
