@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -25,9 +26,13 @@
 
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"
+#include "game/system/memory_card.h"
+#include "host/app/run.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
+#include "host/storage/mc_card.h"
 #include "host/storage/release.h"
+#include "host/storage/save.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -151,5 +156,73 @@ class demo_run : public ::testing::Test {
   FILE* log_ = nullptr;
   demo_host h_;
 };
+
+#if defined(BRC_DEMO_DISC) && defined(BRC_GAME_PROGRAM)
+// A road as a user runs it: the demo made by brc-demo-disc in a temporary folder (HOME a folder of
+// its own), then brc over it as a subprocess (its exit code and standard error, a failing run's
+// report) or its loop in this process (host/app/run.h), and card 1's system save as the run left it.
+class user_road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!BRC_KR) GTEST_SKIP() << "the roads run in the KR build; the arcade road covers JP";
+    if (boot_digest_known()) GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    const brc_test::run_result made = brc_test::run(brc_test::quote(BRC_DEMO_DISC) + " " + brc_test::quote(demo().string()));
+    ASSERT_EQ(made.code, 0) << made.log;
+    std::filesystem::create_directories(tmp_.file("home"));
+    setenv("HOME", tmp_.file("home").c_str(), 1);
+  }
+  std::filesystem::path demo() const { return tmp_.file("demo"); }
+  std::filesystem::path file(const char* name) const { return tmp_.file(name); }
+  // brc's arguments over the demo, then `more`.
+  std::vector<std::string> args(const std::vector<std::string>& more) const {
+    std::vector<std::string> a = {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
+                                  (demo() / "boot.elf").string(), "--save-dir", (demo() / "saves").string()};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+  // brc as a subprocess: its exit code and standard error.
+  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
+    std::string cmd = "cd " + brc_test::quote(tmp_.path()) + " && " + brc_test::quote(BRC_GAME_PROGRAM);
+    for (const std::string& a : args(more)) cmd += " " + brc_test::quote(a);
+    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
+    return {code, brc_test::read_text(file("err.txt"))};
+  }
+  // A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
+  std::string report(int code, const std::string& err, const std::filesystem::path& log) const {
+    return "exit " + std::to_string(code) + "; brc's last line: " + tail(err, 1) + "the Core log ends:\n" +
+           (std::filesystem::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+  }
+  // The loop of brc in this process over the demo with `more`, started.
+  std::unique_ptr<run_state> start(const std::vector<std::string>& more) {
+    argv_store_ = args(more);
+    argv_store_.insert(argv_store_.begin(), "brc");
+    argv_.clear();
+    for (std::string& a : argv_store_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    auto r = std::make_unique<run_state>();
+    EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
+    return r;
+  }
+  // Card 1's system save data as the save folder holds it (empty when it cannot be read).
+  std::vector<uint8_t> saved_system_data() const {
+    std::vector<uint8_t> out;
+    mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
+    if (!card) return out;
+    const std::string name = memory_system_dir_name();
+    const int dir = mc_card_find(card, name.c_str());
+    if (dir >= 0) {
+      const save_dir* d = mc_card_at(card, dir);
+      const int data = save_dir_find(d, name.c_str());
+      if (data >= 0) out = d->files[data].data;
+    }
+    mc_card_close(card);
+    return out;
+  }
+
+  brc_test::temp_dir tmp_;
+  std::vector<std::string> argv_store_;
+  std::vector<char*> argv_;
+};
+#endif
 
 }  // namespace demo_disc

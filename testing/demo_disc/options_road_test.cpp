@@ -54,15 +54,6 @@ constexpr uint8_t kMono = 1;
 // Past the script's end, short of the title's attract turn (600 idle fields after the road's title).
 constexpr const char* kRoadFields = "1000";
 
-std::string last_lines(const std::string& text, std::size_t n) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::string out;
-  for (std::size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i] + "\n";
-  return out;
-}
-
 // The fields a fade out of `length` fields takes from the field that requests it to the field whose
 // step takes it to 0.0 or below: 1.0 less 1/length a field, in doubles through the soft-float library,
 // stored as EE singles.
@@ -87,69 +78,7 @@ std::vector<int64_t> changes(const std::string& log, int32_t from, int32_t to) {
   return out;
 }
 
-class OptionsRoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!BRC_KR) GTEST_SKIP() << "the roads run in the KR build; the arcade road covers JP";
-    if (demo_disc::boot_digest_known())
-      GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
-    const brc_test::run_result made = brc_test::run(quote(BRC_DEMO_DISC) + " " + quote(demo().string()));
-    ASSERT_EQ(made.code, 0) << made.log;
-    fs::create_directories(tmp_.file("home"));
-    setenv("HOME", tmp_.file("home").c_str(), 1);
-  }
-  fs::path demo() const { return tmp_.file("demo"); }
-  fs::path file(const char* name) const { return tmp_.file(name); }
-  // brc's arguments over the demo, then `more`.
-  std::vector<std::string> args(const std::vector<std::string>& more) const {
-    std::vector<std::string> a = {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
-                                  (demo() / "boot.elf").string(), "--save-dir", (demo() / "saves").string()};
-    a.insert(a.end(), more.begin(), more.end());
-    return a;
-  }
-  // brc as a subprocess: its exit code and standard error.
-  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
-    std::string cmd = "cd " + quote(tmp_.path()) + " && " + quote(BRC_GAME_PROGRAM);
-    for (const std::string& a : args(more)) cmd += " " + quote(a);
-    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
-    return {code, brc_test::read_text(file("err.txt"))};
-  }
-  // A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
-  std::string report(int code, const std::string& err, const fs::path& log) const {
-    return "exit " + std::to_string(code) + "; brc's last line: " + last_lines(err, 1) + "the Core log ends:\n" +
-           (fs::exists(log) ? last_lines(brc_test::read_text(log), 40) : std::string("(none)\n"));
-  }
-  // The loop of brc in this process over the demo with `more`, started.
-  std::unique_ptr<run_state> start(const std::vector<std::string>& more) {
-    argv_store_ = args(more);
-    argv_store_.insert(argv_store_.begin(), "brc");
-    argv_.clear();
-    for (std::string& a : argv_store_) argv_.push_back(a.data());
-    argv_.push_back(nullptr);
-    auto r = std::make_unique<run_state>();
-    EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
-    return r;
-  }
-  // Card 1's system save data as the save folder holds it (empty when it cannot be read).
-  std::vector<uint8_t> saved_system_data() const {
-    std::vector<uint8_t> out;
-    mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
-    if (!card) return out;
-    const std::string name = memory_system_dir_name();
-    const int dir = mc_card_find(card, name.c_str());
-    if (dir >= 0) {
-      const save_dir* d = mc_card_at(card, dir);
-      const int data = save_dir_find(d, name.c_str());
-      if (data >= 0) out = d->files[data].data;
-    }
-    mc_card_close(card);
-    return out;
-  }
-
-  brc_test::temp_dir tmp_;
-  std::vector<std::string> argv_store_;
-  std::vector<char*> argv_;
-};
+class OptionsRoad : public demo_disc::user_road {};
 
 // In-process: the output mode and the key change land in userinfo on the fields of their presses;
 // Cross closes the sound test on its own field and Start the key configuration on the next; pad 0's
@@ -197,7 +126,7 @@ TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheT
     if (saving >= 0 && saved < 0 && result > 0 && c.ld_s32(result_at) == 0) saved = field;
   }
   const std::string core_log = brc_test::read_text(log);
-  const std::string why = last_lines(core_log, 40);
+  const std::string why = demo_disc::tail(core_log, 40);
   ASSERT_GE(moded, 0) << "the output mode never changed:\n" << why;
   EXPECT_TRUE(mode_pad & kRight) << "on the field of the press";
   EXPECT_EQ(mode_page, OPTION_SOUND_TEST) << "on the sound test";
@@ -244,7 +173,7 @@ TEST_F(OptionsRoad, AUsersRunSavesToCardOneAndTheNextBootLoadsIt) {
   const std::string core_log = brc_test::read_text(log);
   const std::vector<int64_t> titles = changes(core_log, 7, 8), options = changes(core_log, 47, kOptionMain);
   ASSERT_EQ(titles.size(), 3u) << "the first title, the title after the film, the title after the options:\n"
-                               << last_lines(core_log, 40);
+                               << demo_disc::tail(core_log, 40);
   ASSERT_EQ(options.size(), 1u);
   for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
            {"TitleMain", titles[1]}, {"OptionMenuMain", options[0]}, {"TitleMain", titles[2]}})
