@@ -64,7 +64,7 @@ constexpr int64_t kBackdropOpening = 1 + 1 + 96 + 32, kTalkIntro = 160, kLineIn 
 // counter starts at 29 on the entrance's last field, the line's stand counting from the slide's last.
 constexpr int64_t kEntrance = 80, kFirstLineSlide = 29;
 
-class StoryRoad : public demo_disc::user_road {};
+class DemoStoryRoad : public demo_disc::user_road {};
 
 // A scene function's first field: the field whose step stored it.
 struct scene_change {
@@ -72,7 +72,7 @@ struct scene_change {
   uint32_t fn;
 };
 
-TEST_F(StoryRoad, TheStoryRunsThroughItsScenesAndAWonFightAndMarksItsPictures) {
+TEST_F(DemoStoryRoad, TheStoryRunsThroughItsScenesAndAWonFightAndMarksItsPictures) {
   const std::filesystem::path log = file("story.log");
   const std::unique_ptr<run_state> r = start({"--script", BRC_STORY_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
   Core& c = r->host->core;
@@ -177,7 +177,7 @@ TEST_F(StoryRoad, TheStoryRunsThroughItsScenesAndAWonFightAndMarksItsPictures) {
 // As a user runs it: brc reaches the story job, the VS screen, the fight, the story job again, the
 // auto-save and the title, each on its second field as current job, and exits 0; card 1's system save
 // holds the two pictures' gallery entries and the unlock level they raised, as brc-save lists it.
-TEST_F(StoryRoad, AUsersRunReachesTheAutoSaveAndTheSaveHoldsTheStorysPictures) {
+TEST_F(DemoStoryRoad, AUsersRunReachesTheAutoSaveAndTheSaveHoldsTheStorysPictures) {
   const std::filesystem::path log = file("story.log");
   const auto [code, err] = brc({"--script", BRC_STORY_SCRIPT, "--until",
                                 "StoryMain,VsScrMain,GameMain,StoryMain,AutoSaveMain,TitleMain", "--fields", kRoadFields,
