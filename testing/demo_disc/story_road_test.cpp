@@ -39,7 +39,8 @@ constexpr int32_t kSelectMain = 14, kVsScrInit = 21, kGameEnd = 33, kAutoSaveIni
 // The gallery's first story picture entry: story picture number n is entry 40 + n.
 constexpr uint32_t kStoryEntries = 40, kLastEntry = 97;
 // The story character: the select's cursor starts side 0 on id 1, and pad 1 takes it. No id lies below
-// it, so a picture's gallery number is its index less the header's first picture index.
+// it, so a picture's gallery number is its index less the header's first picture index: the talk's
+// picture 11 is entry 41, the ending's picture 13 entry 43.
 constexpr int32_t kStoryCharacter = 1;
 constexpr uint32_t kTalkEntry = kStoryEntries + uint32_t(demo_disc::kTalkPicture - demo_disc::kFirstPicture);
 constexpr uint32_t kEndingEntry = kStoryEntries + uint32_t(demo_disc::kEndingPicture - demo_disc::kFirstPicture);
