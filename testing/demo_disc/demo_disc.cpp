@@ -29,6 +29,7 @@
 #include "testing/demo_disc/demo_ending.h"
 #include "testing/demo_disc/demo_options.h"
 #include "testing/demo_disc/demo_replay.h"
+#include "testing/demo_disc/demo_story.h"
 #include "testing/demo_disc/demo_survival.h"
 #include "testing/demo_disc/demo_training.h"
 #include "testing/demo_disc/demo_versus.h"
@@ -248,6 +249,7 @@ void disc(screen_kit::screen_disc& d) {
   training(d);
   versus(d);
   replay(d);
+  story(d);  // before the rows are named: it names the picture strips' sizes
   for (const demo_job& j : kJobs)
     if (registered(j.name)) d.name_job(j.job, j.name);
   d.extend_executable([](brc_test::boot_image& img) {

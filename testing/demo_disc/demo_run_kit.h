@@ -24,10 +24,9 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
+#include <string_view>
 #include <vector>
 
 #include "game/runtime/ee_float.h"
@@ -58,11 +57,27 @@ struct job_change {
 inline std::ostream& operator<<(std::ostream& o, const job_change& j) {
   return o << "f" << j.field << " " << j.from << " -> " << j.to;
 }
+// A scan for " job " rather than a regular expression: a road's Core log runs to megabytes.
 inline std::vector<job_change> job_changes(const std::string& log) {
   std::vector<job_change> out;
-  const std::regex change("f(\\d{6}) job (\\d+) -> (\\d+) ");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
-    out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
+  const auto number = [&log](std::size_t& at, int64_t& value) {
+    const std::size_t from = at;
+    for (value = 0; at < log.size() && log[at] >= '0' && log[at] <= '9'; ++at) value = 10 * value + (log[at] - '0');
+    return at > from;
+  };
+  static constexpr std::string_view kJob = " job ", kTo = " -> ";
+  for (std::size_t at = log.find(kJob); at != std::string::npos; at = log.find(kJob, at + 1)) {
+    // "fNNNNNN job a -> b ": six digits of the field after the 'f'.
+    if (at < 7 || log[at - 7] != 'f') continue;
+    std::size_t p = at - 6;
+    int64_t field = 0, from = 0, to = 0;
+    if (!number(p, field) || p != at) continue;
+    p = at + kJob.size();
+    if (!number(p, from) || log.compare(p, kTo.size(), kTo) != 0) continue;
+    p += kTo.size();
+    if (!number(p, to) || p >= log.size() || log[p] != ' ') continue;
+    out.push_back({uint32_t(field), int32_t(from), int32_t(to)});
+  }
   return out;
 }
 
@@ -75,11 +90,14 @@ inline int64_t change_at(const std::vector<job_change>& changes, int32_t from, i
 
 // The last `n` lines of a text, for a failing run's report.
 inline std::string tail(const std::string& text, std::size_t n) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::string out;
-  for (std::size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+  if (n == 0) return "";
+  // From the end: the start of the n-th line before it (a last line without its newline counts).
+  std::size_t start = text.size();
+  if (start > 0 && text[start - 1] == '\n') --start;
+  for (std::size_t lines = 0; start > 0; --start)
+    if (text[start - 1] == '\n' && ++lines == n) break;
+  std::string out = text.substr(start);
+  if (!out.empty() && out.back() != '\n') out += '\n';
   return out;
 }
 
@@ -297,6 +315,7 @@ class road_test : public ::testing::Test {
     EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
     return r;
   }
+  std::vector<uint8_t> saved_system_data() const { return demo_disc::saved_system_data(demo() / "saves"); }
 
   brc_test::temp_dir tmp_;
   std::vector<std::string> argv_store_;

@@ -54,15 +54,6 @@ constexpr uint8_t kMono = 1;
 // Past the script's end, short of the title's attract turn (600 idle fields after the road's title).
 constexpr const char* kRoadFields = "1000";
 
-std::string last_lines(const std::string& text, std::size_t n) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::string out;
-  for (std::size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i] + "\n";
-  return out;
-}
-
 // The fields a fade out of `length` fields takes from the field that requests it to the field whose
 // step takes it to 0.0 or below: 1.0 less 1/length a field, in doubles through the soft-float library,
 // stored as EE singles.
@@ -87,10 +78,7 @@ std::vector<int64_t> changes(const std::string& log, int32_t from, int32_t to) {
   return out;
 }
 
-class OptionsRoad : public demo_disc::road_test {
- protected:
-  std::vector<uint8_t> saved_system_data() const { return demo_disc::saved_system_data(demo() / "saves"); }
-};
+class OptionsRoad : public demo_disc::road_test {};
 
 // In-process: the output mode and the key change land in userinfo on the fields of their presses;
 // Cross closes the sound test on its own field and Start the key configuration on the next; pad 0's
@@ -138,7 +126,7 @@ TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheT
     if (saving >= 0 && saved < 0 && result > 0 && c.ld_s32(result_at) == 0) saved = field;
   }
   const std::string core_log = brc_test::read_text(log);
-  const std::string why = last_lines(core_log, 40);
+  const std::string why = demo_disc::tail(core_log, 40);
   ASSERT_GE(moded, 0) << "the output mode never changed:\n" << why;
   EXPECT_TRUE(mode_pad & kRight) << "on the field of the press";
   EXPECT_EQ(mode_page, OPTION_SOUND_TEST) << "on the sound test";
@@ -185,7 +173,7 @@ TEST_F(OptionsRoad, AUsersRunSavesToCardOneAndTheNextBootLoadsIt) {
   const std::string core_log = brc_test::read_text(log);
   const std::vector<int64_t> titles = changes(core_log, 7, 8), options = changes(core_log, 47, kOptionMain);
   ASSERT_EQ(titles.size(), 3u) << "the first title, the title after the film, the title after the options:\n"
-                               << last_lines(core_log, 40);
+                               << demo_disc::tail(core_log, 40);
   ASSERT_EQ(options.size(), 1u);
   for (const auto& [name, at] : std::vector<std::pair<std::string, int64_t>>{
            {"TitleMain", titles[1]}, {"OptionMenuMain", options[0]}, {"TitleMain", titles[2]}})
