@@ -1,4 +1,6 @@
-// Tests only: the demo disc run in-process field by field (`demo_run`): the demo made in a
+// Tests only: a road over the demo disc as a user runs it (`user_road`: brc over a folder brc-demo-disc
+// made, as a subprocess or its loop in-process, and card 1's save as it holds it); the demo disc run
+// in-process field by field (`demo_run`): the demo made in a
 // temporary folder, a demo_host over it with its Core log in a file, booted to the title's main job;
 // one field with the pads' words, failing the test on a trap; and the Core log's job changes
 // ("job a -> b" lines) read back.
@@ -15,19 +17,26 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/runtime/ee_float.h"
 #include "game/runtime/soft_double.h"
+#include "game/system/memory_card.h"
+#include "host/app/run.h"
 #include "host/core/core_host.h"
 #include "host/core/pad.h"
+#include "host/storage/mc_card.h"
 #include "host/storage/release.h"
+#include "host/storage/save.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -48,6 +57,35 @@ inline std::vector<job_change> job_changes(const std::string& log) {
   for (auto it = std::sregex_iterator(log.begin(), log.end(), change); it != std::sregex_iterator(); ++it)
     out.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), std::stoi((*it)[3])});
   return out;
+}
+
+// The jobs brc's "brc: field N: reached <job>" lines name, in order, each checked against the Core
+// log's "job a -> b <name>" lines: reached on the second field after the change to that job.
+inline std::vector<std::string> reached_jobs(const std::string& err, const std::string& core_log) {
+  struct named_change {
+    uint32_t field;
+    std::string name;
+  };
+  std::vector<named_change> named;
+  const std::regex change("f(\\d{6}) job \\d+ -> \\d+ (\\w+)\n");
+  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
+    named.push_back({uint32_t(std::stoul((*it)[1])), (*it)[2]});
+  std::vector<std::string> reached;
+  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
+  for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
+    const uint32_t f = uint32_t(std::stoul((*it)[1]));
+    reached.push_back((*it)[2]);
+    const named_change* last = nullptr;
+    for (const named_change& n : named)
+      if (n.field + 2 <= f) last = &n;
+    if (last == nullptr) {
+      ADD_FAILURE() << "field " << f << ": no job change before it";
+      continue;
+    }
+    EXPECT_EQ(last->name, reached.back()) << "field " << f;
+    EXPECT_EQ(last->field + 2, f) << reached.back();
+  }
+  return reached;
 }
 
 // The last `n` lines of a text, for a failing run's report.
@@ -86,6 +124,74 @@ inline bool boot_digest_known() {
     if (std::strcmp(r->items[i].name, r->boot) == 0 && r->items[i].sha256[0]) return true;
   return false;
 }
+
+// A road as a user runs it, KR only (the arcade road covers JP): brc-demo-disc makes the demo in a
+// temporary folder (HOME beside it); `brc` runs over it as a subprocess, or its loop (host/app/run.h)
+// in this process where a check reads guest words. The test program defines BRC_DEMO_DISC and
+// BRC_GAME_PROGRAM.
+class user_road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!BRC_KR) GTEST_SKIP() << "the roads run in the KR build; the arcade road covers JP";
+    if (boot_digest_known()) GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
+    const brc_test::run_result made =
+        brc_test::run(brc_test::quote(BRC_DEMO_DISC) + " " + brc_test::quote(demo().string()));
+    ASSERT_EQ(made.code, 0) << made.log;
+    std::filesystem::create_directories(tmp_.file("home"));
+    setenv("HOME", tmp_.file("home").c_str(), 1);
+  }
+  std::filesystem::path demo() const { return tmp_.file("demo"); }
+  std::filesystem::path file(const char* name) const { return tmp_.file(name); }
+  // brc's arguments over the demo, then `more`.
+  std::vector<std::string> args(const std::vector<std::string>& more) const {
+    std::vector<std::string> a = {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
+                                  (demo() / "boot.elf").string(), "--save-dir", (demo() / "saves").string()};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+  // brc as a subprocess: its exit code and standard error.
+  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
+    std::string cmd = "cd " + brc_test::quote(tmp_.path()) + " && " + brc_test::quote(BRC_GAME_PROGRAM);
+    for (const std::string& a : args(more)) cmd += " " + brc_test::quote(a);
+    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
+    return {code, brc_test::read_text(file("err.txt"))};
+  }
+  // A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
+  static std::string report(int code, const std::string& err, const std::filesystem::path& log) {
+    return "exit " + std::to_string(code) + "; brc's last line: " + tail(err, 1) + "the Core log ends:\n" +
+           (std::filesystem::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+  }
+  // The loop of brc in this process over the demo with `more`, started.
+  std::unique_ptr<run_state> start(const std::vector<std::string>& more) {
+    argv_store_ = args(more);
+    argv_store_.insert(argv_store_.begin(), "brc");
+    argv_.clear();
+    for (std::string& a : argv_store_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    auto r = std::make_unique<run_state>();
+    EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
+    return r;
+  }
+  // Card 1's system save data as the save folder holds it (empty when it cannot be read).
+  std::vector<uint8_t> saved_system_data() const {
+    std::vector<uint8_t> out;
+    mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
+    if (!card) return out;
+    const std::string name = memory_system_dir_name();
+    const int dir = mc_card_find(card, name.c_str());
+    if (dir >= 0) {
+      const save_dir* d = mc_card_at(card, dir);
+      const int data = save_dir_find(d, name.c_str());
+      if (data >= 0) out = d->files[data].data;
+    }
+    mc_card_close(card);
+    return out;
+  }
+
+  brc_test::temp_dir tmp_;
+  std::vector<std::string> argv_store_;
+  std::vector<char*> argv_;
+};
 
 class demo_run : public ::testing::Test {
  protected:

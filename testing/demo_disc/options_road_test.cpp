@@ -87,69 +87,7 @@ std::vector<int64_t> changes(const std::string& log, int32_t from, int32_t to) {
   return out;
 }
 
-class OptionsRoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!BRC_KR) GTEST_SKIP() << "the roads run in the KR build; the arcade road covers JP";
-    if (demo_disc::boot_digest_known())
-      GTEST_SKIP() << "this build carries the genuine discs' digests and refuses the demo's boot ELF";
-    const brc_test::run_result made = brc_test::run(quote(BRC_DEMO_DISC) + " " + quote(demo().string()));
-    ASSERT_EQ(made.code, 0) << made.log;
-    fs::create_directories(tmp_.file("home"));
-    setenv("HOME", tmp_.file("home").c_str(), 1);
-  }
-  fs::path demo() const { return tmp_.file("demo"); }
-  fs::path file(const char* name) const { return tmp_.file(name); }
-  // brc's arguments over the demo, then `more`.
-  std::vector<std::string> args(const std::vector<std::string>& more) const {
-    std::vector<std::string> a = {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
-                                  (demo() / "boot.elf").string(), "--save-dir", (demo() / "saves").string()};
-    a.insert(a.end(), more.begin(), more.end());
-    return a;
-  }
-  // brc as a subprocess: its exit code and standard error.
-  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
-    std::string cmd = "cd " + quote(tmp_.path()) + " && " + quote(BRC_GAME_PROGRAM);
-    for (const std::string& a : args(more)) cmd += " " + quote(a);
-    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
-    return {code, brc_test::read_text(file("err.txt"))};
-  }
-  // A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
-  std::string report(int code, const std::string& err, const fs::path& log) const {
-    return "exit " + std::to_string(code) + "; brc's last line: " + last_lines(err, 1) + "the Core log ends:\n" +
-           (fs::exists(log) ? last_lines(brc_test::read_text(log), 40) : std::string("(none)\n"));
-  }
-  // The loop of brc in this process over the demo with `more`, started.
-  std::unique_ptr<run_state> start(const std::vector<std::string>& more) {
-    argv_store_ = args(more);
-    argv_store_.insert(argv_store_.begin(), "brc");
-    argv_.clear();
-    for (std::string& a : argv_store_) argv_.push_back(a.data());
-    argv_.push_back(nullptr);
-    auto r = std::make_unique<run_state>();
-    EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
-    return r;
-  }
-  // Card 1's system save data as the save folder holds it (empty when it cannot be read).
-  std::vector<uint8_t> saved_system_data() const {
-    std::vector<uint8_t> out;
-    mc_card* card = mc_card_open((demo() / "saves").c_str(), BRC_RELEASE_VALUE, nullptr);
-    if (!card) return out;
-    const std::string name = memory_system_dir_name();
-    const int dir = mc_card_find(card, name.c_str());
-    if (dir >= 0) {
-      const save_dir* d = mc_card_at(card, dir);
-      const int data = save_dir_find(d, name.c_str());
-      if (data >= 0) out = d->files[data].data;
-    }
-    mc_card_close(card);
-    return out;
-  }
-
-  brc_test::temp_dir tmp_;
-  std::vector<std::string> argv_store_;
-  std::vector<char*> argv_;
-};
+class OptionsRoad : public demo_disc::user_road {};
 
 // In-process: the output mode and the key change land in userinfo on the fields of their presses;
 // Cross closes the sound test on its own field and Start the key configuration on the next; pad 0's
