@@ -47,9 +47,11 @@ void colours(Core& c, uint16_t set_all, uint16_t add) {
 void gallery_init(Core& c) {
   const uint32_t word = core_addr(c, brc_sym_gl_info);
   if (c.ld_u32(word) == 0) {
-    const uint32_t record = dmalloc(c, GalleryInfo::bytes, brc_sym_GalleryRecordTexts + kPool.off[0]);
-    // The game stores through the block unchecked; an arena without room stops here instead.
-    if (record == 0) core_raise_what(WASM_RT_TRAP_UNREACHABLE, "gallery_init: the work arena has no room for \"gl_info\"");
+    // From the C library's heap, not the scene arena: the record outlives every scene change, and a
+    // challenge's rules written on the gallery screen must still be there when the fight reads them.
+    const uint32_t record = mmalloc(c, GalleryInfo::bytes, brc_sym_GalleryRecordTexts + kPool.off[0]);
+    // The game stores through the block unchecked; a heap without room stops here instead.
+    if (record == 0) core_raise_what(WASM_RT_TRAP_UNREACHABLE, "gallery_init: the game heap has no room for \"gl_info\"");
     c.st_u32(word, record);
   }
   c.st(brc_sym_g_info, GameInfo::half_28, int16_t(-1));  // both sides' selection bytes 255

@@ -11,6 +11,7 @@
 #include "game/system/game_info.h"
 #include "game/system/heap.h"
 #include "game/system/jobs.h"
+#include "game/system/libc.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
@@ -20,7 +21,10 @@
 namespace gallery_records_test {
 
 constexpr uint32_t kRecord = 0x1A0000;  // where the tests keep the gallery record
-constexpr uint32_t kArena = 0x1B0000;   // the work arena gallery_init takes from
+constexpr uint32_t kArena = 0x1B0000;   // the scene's work arena, which gallery_init leaves alone
+constexpr uint32_t kArenaRoom = 0x1000;
+constexpr uint32_t kReent = 0x5B0000;   // the C library's re-entrancy record
+constexpr uint32_t kBreak = 0x640000;   // where the C library's heap starts
 
 struct rig {
   brc_test::test_core t;
@@ -143,10 +147,12 @@ TEST(GalleryUnlocks, KestoAndTheSavesOwnFlagsAreNotCounted) {
 
 struct init_rig : rig {
   uint32_t heap = t.place(brc_sym_HeapState);
-  init_rig(uint32_t room) {
+  // The C library's heap from `brk`; the scene arena with room to spare.
+  explicit init_rig(uint32_t brk) {
+    clib_initial_data(c, kReent, brk);
     c.st(heap, HeapState::base, kArena);
     c.st(heap, HeapState::current, kArena + 0x20);
-    c.st(heap, HeapState::end, kArena + 0x20 + room);
+    c.st(heap, HeapState::end, kArena + 0x20 + kArenaRoom);
     c.st_u32(core_addr(c, brc_sym_gl_info), 0);
     for (uint32_t s = 0; s < 2; ++s) c.st(brc_sym_g_info, GameInfo::score.at(s), 4321);
     c.st(brc_sym_g_info, GameInfo::half_28, int16_t(0x0304));
@@ -157,11 +163,12 @@ struct init_rig : rig {
 };
 
 TEST(GalleryInit, MakesTheRecordOnceAndClearsBothSides) {
-  init_rig r(0x1000);
+  init_rig r(kBreak);
   gallery_init(r.c);
   const uint32_t record = r.c.ld_u32(core_addr(r.c, brc_sym_gl_info));
-  EXPECT_EQ(record, kArena + 0x20) << "from the work arena";
-  EXPECT_EQ(r.c.ld(r.heap, HeapState::current), kArena + 0x20 + 1200) << "1,188 bytes rounded to 16";
+  EXPECT_GE(record, kBreak) << "from the C library's heap";
+  EXPECT_LE(record + GalleryInfo::bytes, r.c.ld_u32(brc_sym_heap_end));
+  EXPECT_EQ(r.c.ld(r.heap, HeapState::current), kArena + 0x20) << "nothing from the scene arena";
   EXPECT_EQ(r.c.ld_u8(GameInfo::half_28.in(brc_sym_g_info)), 255);
   EXPECT_EQ(r.c.ld_u8(GameInfo::half_28.in(brc_sym_g_info) + 1), 255);
   EXPECT_EQ(r.c.ld_u32(core_addr(r.c, brc_sym_PlayerCharacterId)), 0u);
@@ -170,20 +177,28 @@ TEST(GalleryInit, MakesTheRecordOnceAndClearsBothSides) {
   EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::over_both), 0x0101) << "both sides' games over";
   EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::mode), GAME_MODE_GALLERY | 1u) << "the mode word stays the title's";
 
-  // A second visit keeps the record and its picture.
+  // A scene change empties the arena and the next scene fills it: the record and its picture stay.
   r.c.st(record, GalleryInfo::pict, 33);
+  r.c.st(r.heap, HeapState::current, kArena);
+  const uint32_t scene = dmalloc(r.c, kArenaRoom, 0);
+  ASSERT_EQ(scene, kArena);
+  r.c.fill(scene, 0xFF, kArenaRoom);
+  // A second visit keeps the record and its picture, and takes nothing more from the heap.
+  const uint32_t heap_end = r.c.ld_u32(brc_sym_heap_end);
   r.c.st(brc_sym_g_info, GameInfo::half_28, int16_t(0));
   gallery_init(r.c);
   EXPECT_EQ(r.c.ld_u32(core_addr(r.c, brc_sym_gl_info)), record);
-  EXPECT_EQ(r.c.ld(r.heap, HeapState::current), kArena + 0x20 + 1200) << "nothing more taken";
+  EXPECT_EQ(r.c.ld_u32(brc_sym_heap_end), heap_end);
   EXPECT_EQ(r.c.ld(record, GalleryInfo::pict), 33);
   EXPECT_EQ(r.c.ld(brc_sym_g_info, GameInfo::half_28), -1);
+  // The heap's next block lies past the record.
+  EXPECT_GE(mmalloc(r.c, 16, 0), record + GalleryInfo::bytes);
 }
 
-TEST(GalleryInit, AnArenaWithoutRoomStopsNamingTheRecord) {
-  init_rig r(1188 - 1);
+TEST(GalleryInit, AHeapWithoutRoomStopsNamingTheRecord) {
+  init_rig r(brc_heap_limit - 0x100);  // the break's ceiling leaves less than the record
   EXPECT_EQ(brc_test::trap_what([&] { gallery_init(r.c); }),
-            "gallery_init: the work arena has no room for \"gl_info\"");
+            "gallery_init: the game heap has no room for \"gl_info\"");
   EXPECT_EQ(r.c.ld_u32(core_addr(r.c, brc_sym_gl_info)), 0u);
 }
 

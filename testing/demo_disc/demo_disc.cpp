@@ -27,6 +27,7 @@
 #include "testing/demo_disc/demo_attract.h"
 #include "testing/demo_disc/demo_chars.h"
 #include "testing/demo_disc/demo_ending.h"
+#include "testing/demo_disc/demo_gallery.h"
 #include "testing/demo_disc/demo_options.h"
 #include "testing/demo_disc/demo_replay.h"
 #include "testing/demo_disc/demo_story.h"
@@ -250,6 +251,7 @@ void disc(screen_kit::screen_disc& d) {
   versus(d);
   replay(d);
   story(d);  // before the rows are named: it names the picture strips' sizes
+  gallery(d);
   for (const demo_job& j : kJobs)
     if (registered(j.name)) d.name_job(j.job, j.name);
   d.extend_executable([](brc_test::boot_image& img) {

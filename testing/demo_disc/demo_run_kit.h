@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -86,6 +87,35 @@ inline int64_t change_at(const std::vector<job_change>& changes, int32_t from, i
   for (const job_change& j : changes)
     if (j.from == from && j.to == to && n-- == 0) return j.field;
   return -1;
+}
+
+// The jobs brc's "brc: field N: reached <job>" lines name, in order, each checked against the Core
+// log's "job a -> b <name>" lines: reached on the second field after the change to that job.
+inline std::vector<std::string> reached_jobs(const std::string& err, const std::string& core_log) {
+  struct named_change {
+    uint32_t field;
+    std::string name;
+  };
+  std::vector<named_change> named;
+  const std::regex change("f(\\d{6}) job \\d+ -> \\d+ (\\w+)\n");
+  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
+    named.push_back({uint32_t(std::stoul((*it)[1])), (*it)[2]});
+  std::vector<std::string> reached;
+  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
+  for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
+    const uint32_t f = uint32_t(std::stoul((*it)[1]));
+    reached.push_back((*it)[2]);
+    const named_change* last = nullptr;
+    for (const named_change& n : named)
+      if (n.field + 2 <= f) last = &n;
+    if (last == nullptr) {
+      ADD_FAILURE() << "field " << f << ": no job change before it";
+      continue;
+    }
+    EXPECT_EQ(last->name, reached.back()) << "field " << f;
+    EXPECT_EQ(last->field + 2, f) << reached.back();
+  }
+  return reached;
 }
 
 // The last `n` lines of a text, for a failing run's report.

@@ -290,27 +290,7 @@ TEST_F(SurvivalRoad, BrcReachesTheRoadsJobsInOrderAndSavesTheRunsRecord) {
   const std::string core_log = brc_test::read_text(log);
   ASSERT_EQ(code, 0) << "exit " << code << "; brc's last line: " << tail(err, 1) << "the Core log ends:\n"
                      << tail(core_log, 40);
-  struct named_change {
-    uint32_t field;
-    std::string name;
-  };
-  std::vector<named_change> named;
-  const std::regex change("f(\\d{6}) job \\d+ -> \\d+ (\\w+)\n");
-  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
-    named.push_back({uint32_t(std::stoul((*it)[1])), (*it)[2]});
-  std::vector<std::string> reached;
-  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
-  for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
-    const uint32_t f = uint32_t(std::stoul((*it)[1]));
-    reached.push_back((*it)[2]);
-    const named_change* last = nullptr;
-    for (const named_change& n : named)
-      if (n.field + 2 <= f) last = &n;
-    ASSERT_NE(last, nullptr) << err;
-    EXPECT_EQ(last->name, reached.back()) << "field " << f;
-    EXPECT_EQ(last->field + 2, f) << reached.back();
-  }
-  EXPECT_EQ(reached, road) << err;
+  EXPECT_EQ(demo_disc::reached_jobs(err, core_log), road) << err;
   EXPECT_FALSE(core_log.find("TRAP") != std::string::npos) << tail(core_log, 40);
   // The run's end: the three fights, the last one lost into the result page.
   EXPECT_TRUE(std::regex_search(core_log, std::regex("job 33 -> 38 SvResultInit\n"))) << tail(core_log, 40);
