@@ -15,6 +15,7 @@
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/heap.h"
 #include "game/system/rows/jobs.h"
+#include "game/system/rows/libc.h"
 #include "game/system/userinfo.h"
 #include "testing/core_kit.h"
 
