@@ -35,7 +35,8 @@ void stage_7_acts(brc_test::boot_image& img) {
 }  // namespace
 
 void survival(screen_kit::screen_disc& d) {
-  d.add_file(kSurvivalResultFile, screen_kit::screen_file(kSurvivalResultSets, 4, 4, 0x70));
+  // The result file is the option screen's (options() writes it): a second writer here would
+  // replace the option screen's background colours with its own, the last added winning.
   d.extend_executable(stage_7_acts);  // after the maker's fight tables, which name CMNEFFActDef
 }
 
