@@ -1,28 +1,27 @@
-// The demo disc's fight (testing/demo_disc) under the Core host, as `brc --no-render` runs it. Until
-// the arcade road reaches its fight on that disc (being built now), each host plants the fight as the
-// VS screen hands it over (as demo_fight_test does): the boot to the title, the versus mode's game
-// words for two humans, the first and last characters the act directory names, the first stage, then
-// the fight's set-up, load and round intro until the referee lets them fight, and 60 fields on. Both
-// pads follow one fixed press pattern (fight_pads): toward each other, away, crouching, released, so
-// that both sides change their act every few fields (the fixture checks each side leaves its standing
-// act; on the demo's present play data the walks do not move them yet).
+// The arcade road's first fight on the demo disc (testing/demo_disc) under the Core host, as `brc
+// --no-render` runs it: the arcade host plays testing/demo_disc/arcade.bcs from the boot (the title,
+// the select, the profile, the stage display, the VS screen, the fight's set-up and round intro), and
+// the fields measured are the round's where both sides act: from the field pad 1 starts its walk in,
+// kWindow fields of the script's own pads (it walks within its punch's reach and punches; the computer
+// plays side 2 and takes the hits), all before side 2's last health goes. One run of the road without
+// the GS emulation finds that field and keeps the script's pads from there (road_point); every
+// repetition's hosts then run afresh from the boot to it.
 //
-// BM_RoadFightField: a headless field as `brc --no-render --hash-log` runs it (the session's field
-// with its GIF hook feeding the GS emulation, then the State Hash and the hash log's line) beside
-// core_host_field alone on a second host with the same inputs: goal at most 1.6 times. The floor
-// beside it: the State Hash of the pages the field dirtied (each page's XXH3, then one XXH3 over
-// those), which any design that hashes what a field changed must pay; where it passes 0.3 of the
-// Core's field, the goal is the field within 1.1 of the Core's field and the floor. Counters: core_us,
-// field_us, gs_us, hash_us (their parts of field_us), floor_us, ratio_floor (the field over the Core's
-// field and the floor), pages_median and pages_max (pages dirtied a field), pages_changed (pages whose
-// bytes changed, a mean) and pages_changed_10 (those whose bytes changed in the last ten fields, what
-// a save into the rollback's ring of ten copies), fields_per_s and realtime_x (the whole field's rate
-// over 59.94).
+// BM_RoadFightField: a field with the GS emulation behind the GIF hook (the session's field, then the
+// State Hash and the hash log's line) beside core_host_field alone on a second host with the same
+// inputs: goal at most 1.6 times. The floor beside it: the State Hash of the pages the field dirtied
+// (each page's XXH3, then one XXH3 over those), which any design that hashes what a field changed
+// must pay; where it passes 0.3 of the Core's field, the goal is the field within 1.1 of the Core's
+// field and the floor. Counters: core_us, field_us, gs_us, hash_us (their parts of field_us),
+// floor_us, ratio_floor (the field over the Core's field and the floor), pages_median and pages_max
+// (pages dirtied a field), pages_changed (pages whose bytes changed, a mean) and pages_changed_10
+// (those whose bytes changed in the last ten fields, what a save into the rollback's ring of ten
+// copies), fields_per_s and realtime_x (the whole field's rate over 59.94).
 //
-// BM_RoadRollbackEight: a rollback of 8 frames in that fight (one load, 8 saves, the 8 fields and
-// their history hashes; the remote side's pad differs from the prediction) beside the same 8 fields
-// run plainly (session_field and core_hash) on a second host: goal at most 1.3 times. Its counter
-// save_pages is the pages a save copied.
+// BM_RoadRollbackEight: a rollback of 8 frames in that window (one load, 8 saves, the 8 fields and
+// their history hashes; pad 2, the remote side, differs from the prediction every 8 frames) beside the
+// same 8 fields run plainly (session_field and core_hash) on a second host: goal at most 1.3 times.
+// Pad 1 is the local side, with the script's pads. Its counter save_pages is the pages a save copied.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,16 +35,12 @@
 #include "bench/bench_util.h"
 #include "bench/game_core/timed_gif.h"
 #include "bench/rollback_eight.h"
-#include "game/battle/player_main.h"
 #include "game/battle/pool_bases.h"
 #include "game/battle/round.h"
 #include "game/battle/rows/round.h"
 #include "game/flow/fight.h"
-#include "game/modes/game_state.h"
 #include "game/records/player.h"
 #include "game/records/rows/player.h"
-#include "game/runtime/module.h"
-#include "game/system/game_info.h"
 #include "game/system/jobs.h"
 #include "game/system/rows/game_info.h"
 #include "game/system/rows/jobs.h"
@@ -57,6 +52,7 @@
 #include "host/gs/dl_stream.h"
 #include "host/play/rollback.h"
 #include "host/play/session.h"
+#include "testing/demo_disc/demo_arcade.h"
 #include "testing/demo_disc/demo_disc.h"
 #include "testing/disc_kit.h"
 
@@ -67,32 +63,17 @@ using brc_bench::bench_clock;
 using brc_bench::seconds;
 
 constexpr double kFieldRate = 59.94;
-constexpr int32_t kTitleMain = 8;
-constexpr uint32_t kVersusBothPlaying = 0x803;
-constexpr uint32_t kFightFields = 60;  // into the fight before anything is timed
+// The round's fields measured, from pad 1's first step in; the rollback's 8-frame rounds fit in them.
+constexpr uint32_t kWindow = 240;
+constexpr uint32_t kRollbackRounds = (kWindow - 16) / 8;
+constexpr uint32_t kRoadLimit = 4000;  // the walk begins well inside this many fields of the boot
 constexpr uint16_t kRight = 0x2000, kDown = 0x4000, kLeft = 0x8000;
 
-// Side 0's pad in frame n: toward side 1 (it starts on the left), released, away, crouching.
-uint16_t side0_buttons(uint32_t n) {
-  const uint32_t k = n % 96;
-  return k < 32 ? kRight : k < 40 ? 0 : k < 64 ? kLeft : k < 80 ? kDown : 0;
-}
-// Side 1's pad for a round of 8 frames: no two rounds in a row hold the same (the rollback's
-// misprediction), the cycle's ends included.
+// Pad 2's pad for a round of 8 frames in the rollback: no two rounds in a row hold the same (the
+// misprediction), the cycle's ends included. Directions only: the computer plays that side.
 uint16_t side1_buttons(uint32_t round) {
   constexpr uint16_t kRounds[] = {kLeft, 0, kRight, kDown, kLeft, kRight, kDown, 0};
   return kRounds[round % 8];
-}
-pad_state pad_of(uint16_t buttons) { return brc_bench::pad_holding(buttons); }
-
-// The fixed press pattern of frame n, both pads.
-void fight_pads(uint32_t n, pad_state pads[2]) {
-  pads[0] = pad_of(side0_buttons(n));
-  pads[1] = pad_of(side1_buttons(n / 8));
-}
-void fight_input(uint32_t n, session_input* in) {
-  *in = session_input{};
-  fight_pads(n, in->pads);
 }
 
 // The demo folder, written once for every host of the program.
@@ -105,24 +86,87 @@ struct demo_folder {
   }
 };
 
-// One Core host over the demo disc, in its fight; with the GS emulation behind its GIF sends or not.
-struct fight_host {
-  demo_disc::demo_host demo;
-  core_host& host = demo.host;
-  dl_stream* stream = nullptr;
-  brc_bench::timed_gif gif;
-  session s{};
-  uint32_t frame = 0;  // frames of the press pattern run
+uint32_t player(Core& c, uint32_t side) { return pool_work(player_works(c), side); }
+
+// The road once, without the GS emulation: the field pad 1 starts walking in the first round
+// (`walk`), and the script's pads of the kWindow fields from there. The road must show what the
+// window is for: each side leaves its act in it, and side 2 keeps some health to its end.
+struct road_point {
+  uint32_t walk = 0;
+  std::vector<pad_state> pads[2];
   std::string error;
 
-  explicit fight_host(bool with_gs) {
+  road_point() {
     const demo_folder& folder = brc_bench::made_once<demo_folder>();
     if (!folder.error.empty()) {
       error = folder.error;
       return;
     }
+    demo_disc::arcade_host h;
     char msg[512] = "";
-    if (demo.open(folder.path, msg, sizeof msg) != 0) {
+    if (h.open(folder.path, msg, sizeof msg) != 0 || core_host_boot(&h.host, msg, sizeof msg) != 0) {
+      error = msg;
+      return;
+    }
+    Core& c = h.host.core;
+    const uint32_t job = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
+    uint16_t acts[2] = {};
+    bool moved[2] = {};
+    for (;;) {
+      if (h.host.field == kRoadLimit) {
+        error = "the road did not reach pad 1's walk in the first round";
+        return;
+      }
+      pad_state in[2];
+      h.input(in);
+      const bool fighting = c.ld(job, JobState::mode) == JOB_GAME_MAIN && c.ld_s32(referee) == REFEREE_FIGHTING;
+      if (!walk && fighting && (in[0].buttons & kRight)) {
+        walk = h.host.field;
+        for (uint32_t side = 0; side < 2; ++side) acts[side] = c.ld(player(c, side), CharacterWork::actno);
+      }
+      if (walk) {
+        if (!fighting) {
+          error = "the round ended inside the window";
+          return;
+        }
+        for (uint32_t side = 0; side < 2; ++side) {
+          pads[side].push_back(in[side]);
+          moved[side] |= c.ld(player(c, side), CharacterWork::actno) != acts[side];
+        }
+        if (pads[0].size() == kWindow) break;
+      }
+      h.host.pads[0] = in[0];
+      h.host.pads[1] = in[1];
+      if (core_host_field(&h.host, msg, sizeof msg) != 0) {
+        error = msg;
+        return;
+      }
+    }
+    for (uint32_t side = 0; side < 2; ++side)
+      if (!moved[side]) error = "side " + std::to_string(side) + " never left its act in the window";
+    if (c.ld(player(c, 1), CharacterWork::vital) <= 0) error = "side 2 lost its last health inside the window";
+  }
+};
+
+// One Core host over the demo disc, at pad 1's walk in the first round; with the GS emulation behind
+// its GIF sends or not.
+struct fight_host {
+  demo_disc::arcade_host demo;
+  core_host& host = demo.host;
+  const road_point& road = brc_bench::made_once<road_point>();
+  dl_stream* stream = nullptr;
+  brc_bench::timed_gif gif;
+  session s{};
+  uint32_t frame = 0;  // fields of the window run
+  std::string error;
+
+  explicit fight_host(bool with_gs) {
+    if (!road.error.empty()) {
+      error = road.error;
+      return;
+    }
+    char msg[512] = "";
+    if (demo.open(brc_bench::made_once<demo_folder>().path, msg, sizeof msg) != 0) {
       error = msg;
       return;
     }
@@ -134,21 +178,16 @@ struct fight_host {
       error = msg;
       return;
     }
-    if (!plant_fight()) return;
-    session_init(&s, &host, 0);
-    session_detach_cards(&s);
-    uint16_t at_start[2];
-    for (uint32_t side = 0; side < 2; ++side) at_start[side] = c().ld(player(side), CharacterWork::actno);
-    bool moved[2] = {};
-    for (uint32_t n = 0; n < kFightFields; ++n) {
-      if (!field()) return;
-      for (uint32_t side = 0; side < 2; ++side) moved[side] |= c().ld(player(side), CharacterWork::actno) != at_start[side];
-    }
-    for (uint32_t side = 0; side < 2; ++side)
-      if (!moved[side]) {
-        error = "side " + std::to_string(side) + " never left its act on its presses";
+    // The script's pads up to the walk, as the road ran.
+    while (host.field < road.walk) {
+      demo.input(host.pads);
+      if (core_host_field(&host, msg, sizeof msg) != 0) {
+        error = msg;
         return;
       }
+    }
+    session_init(&s, &host, 0);
+    session_detach_cards(&s);
     core_hash(&host);  // so that no iteration pays for hashing every page the way in wrote
   }
   ~fight_host() {
@@ -158,22 +197,13 @@ struct fight_host {
   fight_host(const fight_host&) = delete;
   fight_host& operator=(const fight_host&) = delete;
 
-  Core& c() { return host.core; }
-  uint32_t player(uint32_t side) { return pool_work(player_works(c()), side); }
+  // The window's pads of frame n (pad 2's own, or the given one).
+  pad_state pad(uint32_t side, uint32_t n) const { return road.pads[side].at(n); }
 
-  // A field with released pads (the way to the fight); false with the error when the Core trapped.
-  bool idle_field() {
-    pad_clear(&host.pads[0]);
-    pad_clear(&host.pads[1]);
-    char msg[512] = "";
-    if (core_host_field(&host, msg, sizeof msg) == 0) return true;
-    error = msg;
-    return false;
-  }
-
-  // The fight's next field of the press pattern through core_host_field alone.
+  // The window's next field through core_host_field alone.
   bool field() {
-    fight_pads(frame++, host.pads);
+    for (uint32_t side = 0; side < 2; ++side) host.pads[side] = pad(side, frame);
+    ++frame;
     char msg[512] = "";
     if (core_host_field(&host, msg, sizeof msg) == 0) return true;
     error = msg;
@@ -182,54 +212,22 @@ struct fight_host {
 
   // The same through the session, as the main program runs it.
   bool session_step() {
-    session_input in;
-    fight_input(frame++, &in);
+    session_input in{};
+    for (uint32_t side = 0; side < 2; ++side) in.pads[side] = pad(side, frame);
+    ++frame;
     char msg[512] = "";
     if (session_field(&s, in, msg, sizeof msg) == 0) return true;
     error = msg;
     return false;
   }
 
-  // The title, then what the title's versus choice, the select and the VS screen leave for two
-  // humans, then the fight's set-up to its round.
-  bool plant_fight() {
-    for (uint32_t n = 0; core_host_job_mode(&host) != uint32_t(kTitleMain); ++n) {
-      if (n == 600) return fail("the boot did not reach the title");
-      if (!idle_field()) return false;
-    }
-    const uint32_t ids = ActDirectory::table.count;
-    const std::vector<const char*> tables = core_data_ref_names(core_module_linked().data, brc_sym_ActDirectory, ids);
-    std::vector<int16_t> named;
-    for (uint32_t id = 0; id < ids; ++id)
-      if (tables[id]) named.push_back(int16_t(id));
-    if (named.size() < 2) return fail("the act directory names fewer than two characters");
-    Init_Game_Info(c());
-    c().st(brc_sym_g_info, GameInfo::mode, kVersusBothPlaying);
-    for (uint32_t side = 0; side < 2; ++side) c().st(brc_sym_g_info, GameInfo::handicap.at(side), 8);
-    const uint32_t chosen = core_addr(c(), brc_sym_PlayerCharacterId);
-    c().st(chosen, PlayerCharacterId::side.at(0), named.front());
-    c().st(chosen, PlayerCharacterId::side.at(1), named.back());
-    c().st_u32(core_addr(c(), brc_sym_StageNumber), 0);
-    const uint32_t job = core_addr(c(), brc_sym_JobMode);
-    c().st(job, JobState::mode, JOB_GAME_INIT);
-    c().st(job, JobState::step, 0);
-    c().st(job, JobState::timer, 0);
-    const uint32_t referee = core_addr(c(), brc_sym_RefereeState);
-    for (uint32_t n = 0; c().ld_s32(referee) != REFEREE_FIGHTING; ++n) {
-      if (n == 900) return fail("the round never began");
-      if (!idle_field()) return false;
-    }
-    return true;
-  }
-
-  // False, with the error, when the host is no longer in the fight.
+  // False, with the error, when the host is no longer in the round.
   bool in_fight() {
-    if (core_host_job_mode(&host) == uint32_t(JOB_GAME_MAIN)) return true;
-    return fail("the fight ended before the benchmark did");
-  }
-
-  bool fail(const char* why) {
-    error = why;
+    Core& c = host.core;
+    if (core_host_job_mode(&host) == uint32_t(JOB_GAME_MAIN) &&
+        c.ld_s32(core_addr(c, brc_sym_RefereeState)) == REFEREE_FIGHTING)
+      return true;
+    error = "the round ended before the benchmark did";
     return false;
   }
 };
@@ -264,7 +262,7 @@ struct field_fixture {
 };
 
 void BM_RoadFightField(benchmark::State& state) {
-  field_fixture f;  // a fresh fight for every repetition, so the round never runs out
+  field_fixture f;  // a fresh run from the boot for every repetition
   for (const fight_host* h : {&f.whole, &f.core})
     if (!h->error.empty()) return state.SkipWithError(h->error.c_str());
   if (!f.log) return state.SkipWithError("no file for the hash log");
@@ -331,13 +329,14 @@ void BM_RoadFightField(benchmark::State& state) {
   state.counters["realtime_x"] = n / v.ours / kFieldRate;
   brc_bench::report_ratios(state, v);
 }
-BENCHMARK(BM_RoadFightField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_RoadFightField)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kWindow);
 
-// The press pattern as the rollback measure asks for it: the local side's pad by frame, the remote
-// side's by round.
-struct pattern_inputs {
-  pad_state local(uint32_t frame) const { return pad_of(side0_buttons(frame)); }
-  pad_state remote(uint16_t round) const { return pad_of(side1_buttons(round)); }
+// The rollback measure's pads: the local side's (pad 1) the script's by frame, the remote side's (pad
+// 2) by round.
+struct window_inputs {
+  const road_point* road;
+  pad_state local(uint32_t frame) const { return road->pads[0].at(frame); }
+  pad_state remote(uint16_t round) const { return brc_bench::pad_holding(side1_buttons(round)); }
 };
 
 void BM_RoadRollbackEight(benchmark::State& state) {
@@ -347,7 +346,7 @@ void BM_RoadRollbackEight(benchmark::State& state) {
   core_hash(&plain.host);
   rollback* rb = rb_new(&engine.s, {0, 0, 8});
   if (!rb) return state.SkipWithError("no engine");
-  const pattern_inputs inputs;
+  const window_inputs inputs{&engine.road};
   uint32_t plain_frame = 0;
   brc_bench::rollback_eight(
       state, rb,
@@ -366,6 +365,6 @@ void BM_RoadRollbackEight(benchmark::State& state) {
   for (fight_host* h : {&engine, &plain})
     if (!h->in_fight()) return state.SkipWithError(h->error.c_str());
 }
-BENCHMARK(BM_RoadRollbackEight)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_RoadRollbackEight)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kRollbackRounds);
 
 }  // namespace
