@@ -63,7 +63,8 @@ using brc_bench::bench_clock;
 using brc_bench::seconds;
 
 constexpr double kFieldRate = 59.94;
-// The round's fields measured, from pad 1's first step in; the rollback's 8-frame rounds fit in them.
+// The round's fields measured, from pad 1's first step in. The rollback runs a frame and 8 ahead of
+// its first round, then 8 new frames a round: 9 + 8 x 28 = 233 of them.
 constexpr uint32_t kWindow = 240;
 constexpr uint32_t kRollbackRounds = (kWindow - 16) / 8;
 constexpr uint32_t kRoadLimit = 4000;  // the walk begins well inside this many fields of the boot
