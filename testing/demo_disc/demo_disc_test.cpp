@@ -700,28 +700,7 @@ TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   EXPECT_FALSE(has(core_log, "TRAP")) << why;
 
   // Each "reached" line at the field two after the change that made its job current, none between.
-  struct named_change {
-    uint32_t field;
-    int32_t to;
-    std::string name;
-  };
-  std::vector<named_change> named;
-  const std::regex change("f(\\d{6}) job \\d+ -> (\\d+) (\\w+)\n");
-  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
-    named.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), (*it)[3]});
-  std::vector<std::string> reached;
-  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
-  for (auto it = std::sregex_iterator(o.err.begin(), o.err.end(), line); it != std::sregex_iterator(); ++it) {
-    const uint32_t f = uint32_t(std::stoul((*it)[1]));
-    reached.push_back((*it)[2]);
-    const named_change* last = nullptr;
-    for (const named_change& n : named)
-      if (n.field + 2 <= f) last = &n;
-    ASSERT_NE(last, nullptr) << o.err;
-    EXPECT_EQ(last->name, reached.back()) << "field " << f;
-    EXPECT_EQ(last->field + 2, f) << reached.back();
-  }
-  EXPECT_EQ(reached, road) << o.err;
+  EXPECT_EQ(demo_disc::reached_jobs(o.err, core_log), road) << o.err;
 
   const std::vector<job_change> changes = job_changes(core_log);
   std::vector<uint32_t> winner_main;

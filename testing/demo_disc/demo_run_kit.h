@@ -58,9 +58,10 @@ struct job_change {
 inline std::ostream& operator<<(std::ostream& o, const job_change& j) {
   return o << "f" << j.field << " " << j.from << " -> " << j.to;
 }
-// A scan for " job " rather than a regular expression: a road's Core log runs to megabytes.
-inline std::vector<job_change> job_changes(const std::string& log) {
-  std::vector<job_change> out;
+// Each "fNNNNNN job a -> b <name>" line of a Core log, in order, to `each(change, name)`. A scan for
+// " job " rather than a regular expression: a road's Core log runs to megabytes.
+template <typename Each>
+void each_job_change(const std::string& log, Each each) {
   const auto number = [&log](std::size_t& at, int64_t& value) {
     const std::size_t from = at;
     for (value = 0; at < log.size() && log[at] >= '0' && log[at] <= '9'; ++at) value = 10 * value + (log[at] - '0');
@@ -77,8 +78,14 @@ inline std::vector<job_change> job_changes(const std::string& log) {
     if (!number(p, from) || log.compare(p, kTo.size(), kTo) != 0) continue;
     p += kTo.size();
     if (!number(p, to) || p >= log.size() || log[p] != ' ') continue;
-    out.push_back({uint32_t(field), int32_t(from), int32_t(to)});
+    const std::size_t name = p + 1, end = log.find('\n', name);
+    each(job_change{uint32_t(field), int32_t(from), int32_t(to)},
+         std::string_view(log).substr(name, end == std::string::npos ? std::string::npos : end - name));
   }
+}
+inline std::vector<job_change> job_changes(const std::string& log) {
+  std::vector<job_change> out;
+  each_job_change(log, [&out](const job_change& j, std::string_view) { out.push_back(j); });
   return out;
 }
 
@@ -97,9 +104,9 @@ inline std::vector<std::string> reached_jobs(const std::string& err, const std::
     std::string name;
   };
   std::vector<named_change> named;
-  const std::regex change("f(\\d{6}) job \\d+ -> \\d+ (\\w+)\n");
-  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
-    named.push_back({uint32_t(std::stoul((*it)[1])), (*it)[2]});
+  each_job_change(core_log, [&named](const job_change& j, std::string_view name) {
+    named.push_back({j.field, std::string(name)});
+  });
   std::vector<std::string> reached;
   const std::regex line("brc: field (\\d+): reached (\\w+)\n");
   for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
