@@ -4,7 +4,8 @@
 // b" lines) read back; and brc's sound log read back (`read_sound_log`), with the music track and the
 // bank-B sound its records carry. `road_test`: a road as a user runs it, brc over the demo as a
 // subprocess or as the loop of host/app/run.h in this process (the test program defines
-// BRC_DEMO_DISC and BRC_GAME_PROGRAM).
+// BRC_DEMO_DISC and BRC_GAME_PROGRAM), through `run_brc` and `start_brc`, which the fixtures that
+// make their own demo folder use too.
 //
 //   class DemoX : public demo_disc::demo_run {};
 //   TEST_F(DemoX, ...) {
