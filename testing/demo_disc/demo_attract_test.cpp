@@ -60,15 +60,8 @@ class DemoAttract : public ::testing::Test {
   fs::path demo() const { return tmp_.file("demo"); }
   fs::path file(const char* name) const { return tmp_.file(name); }
   // brc over the demo with `more`, HOME in the temporary folder: its exit code and standard error.
-  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
-    std::string cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " + quote(BRC_GAME_PROGRAM);
-    for (const std::string& a : {std::string("--no-render"), std::string("--data-dir"), (demo() / "data").string(),
-                                 std::string("--elf"), (demo() / "boot.elf").string(), std::string("--save-dir"),
-                                 (demo() / "saves").string()})
-      cmd += " " + quote(a);
-    for (const std::string& a : more) cmd += " " + quote(a);
-    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
-    return {code, brc_test::read_text(file("err.txt"))};
+  demo_disc::brc_outcome brc(const std::vector<std::string>& more) const {
+    return demo_disc::run_brc(tmp_.path(), demo_disc::brc_args(demo(), more));
   }
 
   brc_test::temp_dir tmp_;

@@ -61,11 +61,7 @@ using demo_disc::tail;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-
-struct outcome {
-  int code = -1;
-  std::string err;
-};
+using outcome = demo_disc::brc_outcome;
 
 class DemoDisc : public ::testing::Test {
  protected:
@@ -78,26 +74,18 @@ class DemoDisc : public ::testing::Test {
   }
   fs::path demo() const { return tmp_.file("demo"); }
   fs::path file(const char* name) const { return tmp_.file(name); }
-  std::vector<std::string> demo_args() const {
-    return {"--no-render", "--data-dir", (demo() / "data").string(), "--elf", (demo() / "boot.elf").string(),
-            "--save-dir", (demo() / "saves").string()};
-  }
   // `brc` over the demo with `more` after its folders, HOME in the temporary folder.
-  outcome brc(const std::vector<std::string>& more) {
-    std::string cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " + quote(BRC_GAME_PROGRAM);
-    for (const std::string& a : demo_args()) cmd += " " + quote(a);
-    for (const std::string& a : more) cmd += " " + quote(a);
-    cmd += " >out.txt 2>err.txt";
-    outcome o;
-    o.code = brc_test::run(cmd).code;
-    o.err = brc_test::read_text(file("err.txt"));
-    return o;
+  outcome brc(const std::vector<std::string>& more) const {
+    return demo_disc::run_brc(tmp_.path(), demo_disc::brc_args(demo(), more));
   }
-  // What a failing run shows: its exit code, its last line and the Core log's last 40 lines.
-  std::string report(const outcome& o, const fs::path& log) const {
-    return "exit " + std::to_string(o.code) + "; brc's last line: " + tail(o.err, 1) + "the Core log ends:\n" +
-           (fs::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+  // `brc --play` of `replay` over the demo's files as a user plays a replay back (it brings its own
+  // card: no save folder), its hash log again.hash and its Core log play.log.
+  outcome play(const std::string& replay) const {
+    return demo_disc::run_brc(tmp_.path(), {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
+                                            (demo() / "boot.elf").string(), "--play", replay, "--hash-log",
+                                            file("again.hash").string(), "--log", file("play.log").string()});
   }
+  std::string report(const outcome& o, const fs::path& log) const { return demo_disc::report(o, log); }
 
   brc_test::temp_dir tmp_;
 };
@@ -232,13 +220,7 @@ TEST_F(DemoDisc, ARecordedRunPlaysBackAsRecorded) {
                                 "--log", file("rec.log").string()});
   ASSERT_EQ(recorded.code, 0) << report(recorded, file("rec.log"));
   EXPECT_TRUE(has(recorded.err, "brc: wrote " + replay + ": 300 fields from the boot\n")) << recorded.err;
-  const std::string played_cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " +
-                                 quote(BRC_GAME_PROGRAM) + " --no-render --data-dir " + quote(demo() / "data") +
-                                 " --elf " + quote(demo() / "boot.elf") + " --play " + quote(replay) +
-                                 " --hash-log again.hash --log play.log >out.txt 2>err.txt";
-  outcome played;
-  played.code = brc_test::run(played_cmd).code;
-  played.err = brc_test::read_text(file("err.txt"));
+  const outcome played = play(replay);
   ASSERT_EQ(played.code, 0) << report(played, file("play.log"));
   EXPECT_TRUE(has(played.err, "brc: " + replay + ": 300 of its 300 fields played as recorded, every State Hash checked agrees\n"))
       << played.err;
@@ -283,15 +265,8 @@ TEST_F(DemoDisc, TheDemoHostRunsTheDemoAsBrcDoes) {
 // the boot's auto-load has read card 1's save: userinfo holds its rounds and auto-save.
 TEST_F(DemoDisc, TheBootsAutoLoadReadsTheSave) {
   setenv("HOME", tmp_.file("home").c_str(), 1);
-  std::vector<std::string> args = {"brc"};
-  for (const std::string& a : demo_args()) args.push_back(a);
-  for (const char* a : {"--until", "TitleLoad", "--fields", "600", "--log"}) args.push_back(a);
-  args.push_back(file("core.log").string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  const auto r = demo_disc::start_brc(demo(), {"--until", "TitleLoad", "--fields", "600", "--log", file("core.log").string()});
+  ASSERT_TRUE(r);
   while (run_step(r.get())) {
   }
   Core& c = r->host->core;
@@ -353,17 +328,9 @@ constexpr uint16_t kStandAct = 0;
 TEST_F(DemoDisc, TheArcadeRoadRunsThroughTheScreensIntoTheFightsFirstRound) {
   setenv("HOME", tmp_.file("home").c_str(), 1);
   const fs::path log = file("arcade.log");
-  std::vector<std::string> args = {"brc"};
-  for (const std::string& a : demo_args()) args.push_back(a);
-  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--snd-log"}) args.push_back(a);
-  args.push_back(file("arcade.brcsnd").string());
-  args.push_back("--log");
-  args.push_back(log.string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  const auto r = demo_disc::start_brc(
+      demo(), {"--script", BRC_ARCADE_SCRIPT, "--fields", "4000", "--snd-log", file("arcade.brcsnd").string(), "--log", log.string()});
+  ASSERT_TRUE(r);
   constexpr uint32_t kCircle = 0x20;
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
@@ -525,15 +492,8 @@ TEST_F(DemoDisc, PadOneWinsTheFirstFightAndLosesTheSecondStagesFight) {
   constexpr uint32_t kWonToNextJob = 472 + 3;  // the presentation, then the won path's states
   setenv("HOME", tmp_.file("home").c_str(), 1);
   const fs::path log = file("arcade.log");
-  std::vector<std::string> args = {"brc"};
-  for (const std::string& a : demo_args()) args.push_back(a);
-  for (const char* a : {"--script", BRC_ARCADE_SCRIPT, "--fields", "7000", "--log"}) args.push_back(a);
-  args.push_back(log.string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  const auto r = demo_disc::start_brc(demo(), {"--script", BRC_ARCADE_SCRIPT, "--fields", "7000", "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
   const uint32_t marks = core_addr(c, brc_sym_RoundMarks), ids = core_addr(c, brc_sym_PlayerCharacterId);
@@ -717,7 +677,10 @@ void check_road_sounds(const fs::path& path, const std::vector<job_change>& chan
 // taken, the scene's and the game-over page's steps passing on); after the third fight it leaves for
 // the reset (job 3), which leaves for the title's set-up at once, and the title's set-up for its load in
 // its field; the title's first field turns to the ranking. Card 1's system save, as the save tool
-// lists it, holds "BRC" in its total score table. The run's sound log: check_road_sounds.
+// lists it, holds "BRC" in its total score table. The run's sound log: check_road_sounds. The same
+// run records the road from the boot: the replay holds the fields the run took (to the field the
+// ranking is reached), and `brc --play` plays all of them with every State Hash check agreeing, its
+// hash log (a line after the boot and after every field) the recording run's byte for byte.
 TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   const std::vector<std::string> road = {"TitleMain", "SelectMain", "ProfileMain", "StgSelMain", "VsScrMain",
                                          "GameMain",  "WinnerMain", "StgSelMain",  "VsScrMain",  "GameMain",
@@ -727,36 +690,17 @@ TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   for (const std::string& j : road) until += (until.empty() ? "" : ",") + j;
   const fs::path log = file("road.log");
   const fs::path sound_log = file("road.brcsnd");
+  const fs::path hash_log = file("road.hash");
+  const std::string replay = file("road.brcreplay").string();
   const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", until, "--fields", "9600", "--snd-log",
-                         sound_log.string(), "--log", log.string()});
+                         sound_log.string(), "--hash-log", hash_log.string(), "--record", replay, "--log", log.string()});
   ASSERT_EQ(o.code, 0) << report(o, log);
   const std::string core_log = brc_test::read_text(log);
   const std::string why = tail(core_log, 40);
   EXPECT_FALSE(has(core_log, "TRAP")) << why;
 
   // Each "reached" line at the field two after the change that made its job current, none between.
-  struct named_change {
-    uint32_t field;
-    int32_t to;
-    std::string name;
-  };
-  std::vector<named_change> named;
-  const std::regex change("f(\\d{6}) job \\d+ -> (\\d+) (\\w+)\n");
-  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
-    named.push_back({uint32_t(std::stoul((*it)[1])), std::stoi((*it)[2]), (*it)[3]});
-  std::vector<std::string> reached;
-  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
-  for (auto it = std::sregex_iterator(o.err.begin(), o.err.end(), line); it != std::sregex_iterator(); ++it) {
-    const uint32_t f = uint32_t(std::stoul((*it)[1]));
-    reached.push_back((*it)[2]);
-    const named_change* last = nullptr;
-    for (const named_change& n : named)
-      if (n.field + 2 <= f) last = &n;
-    ASSERT_NE(last, nullptr) << o.err;
-    EXPECT_EQ(last->name, reached.back()) << "field " << f;
-    EXPECT_EQ(last->field + 2, f) << reached.back();
-  }
-  EXPECT_EQ(reached, road) << o.err;
+  EXPECT_EQ(demo_disc::reached_jobs(o.err, core_log), road) << o.err;
 
   const std::vector<job_change> changes = job_changes(core_log);
   std::vector<uint32_t> winner_main;
@@ -782,8 +726,7 @@ TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
 
   // Card 1's system save, listed by the save tool, with "BRC" in a row of the total table.
   const fs::path saves = demo() / "saves";
-  const brc_test::run_result listed =
-      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote(saves.string()));
+  const brc_test::run_result listed = demo_disc::list_saves(saves);
   ASSERT_EQ(listed.code, 0) << listed.log;
   const std::string system = memory_system_dir_name();
   EXPECT_TRUE(has(listed.log, "  " + system + "  ")) << listed.log;
@@ -804,52 +747,36 @@ TEST_F(DemoDisc, BrcRunsTheWholeRoadToTheTitleAfterTheAutoSave) {
   save_dir_free(&dir);
 
   ASSERT_NO_FATAL_FAILURE(check_road_sounds(sound_log, changes));
-}
 
-// The fields a run of the whole road takes: into the fight's first round, past the round's start.
-constexpr uint32_t kRoadFields = 2200;
-
-// The road recorded from the boot as the user runs it, --until naming its jobs, so that the recording
-// ends where the fight's main job is reached: it plays back with every State Hash check agreeing, and
-// the played run's hash log is the recording run's byte for byte.
-TEST_F(DemoDisc, TheRecordedArcadeRoadPlaysBackAsRecorded) {
-  const std::string replay = file("arcade.brcreplay").string();
-  const outcome recorded = brc({"--script", BRC_ARCADE_SCRIPT, "--until",
-                                "TitleMain,SelectMain,ProfileMain,StgSelMain,VsScrMain,GameMain", "--fields",
-                                std::to_string(kRoadFields), "--hash-log", file("rec.hash").string(), "--record", replay,
-                                "--log", file("rec.log").string()});
-  ASSERT_EQ(recorded.code, 0) << report(recorded, file("rec.log"));
-  const int64_t fight_main = change_at(job_changes(brc_test::read_text(file("rec.log"))), kGameLoad, kGameMain);
-  ASSERT_GE(fight_main, 0) << report(recorded, file("rec.log"));
-  const std::string fields = std::to_string(fight_main + 2);
-  EXPECT_TRUE(has(recorded.err, "brc: wrote " + replay + ": " + fields + " fields from the boot\n")) << recorded.err;
-  const std::string played_cmd = "cd " + quote(tmp_.path()) + " && HOME=" + quote(tmp_.file("home")) + " " +
-                                 quote(BRC_GAME_PROGRAM) + " --no-render --data-dir " + quote(demo() / "data") +
-                                 " --elf " + quote(demo() / "boot.elf") + " --play " + quote(replay) +
-                                 " --hash-log again.hash --log play.log >out.txt 2>err.txt";
-  outcome played;
-  played.code = brc_test::run(played_cmd).code;
-  played.err = brc_test::read_text(file("err.txt"));
+  // The run ends where the ranking is reached, on its second field as current job.
+  const std::string fields = std::to_string(last[4].field + 2);
+  EXPECT_TRUE(has(core_log, "end fields=" + fields + " ")) << tail(core_log, 5);
+  EXPECT_TRUE(has(o.err, "brc: wrote " + replay + ": " + fields + " fields from the boot\n")) << o.err;
+  const std::string hashes = brc_test::read_text(hash_log);
+  EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), int64_t(last[4].field) + 3) << "after the boot and after every field";
+  const outcome played = play(replay);
   ASSERT_EQ(played.code, 0) << report(played, file("play.log"));
   EXPECT_TRUE(has(played.err, "brc: " + replay + ": " + fields + " of its " + fields +
                                   " fields played as recorded, every State Hash checked agrees\n"))
       << played.err;
-  const std::string hashes = brc_test::read_text(file("rec.hash"));
-  EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), fight_main + 3) << "after the boot and after every field";
   EXPECT_TRUE(brc_test::read_text(file("again.hash")) == hashes) << "the played run's hash log is the recording's";
 }
 
 // The arcade host (brc-game-runs' arcade-road row) runs the road as brc --script does: the same State
-// Hash after the boot and after every field as brc's hash log gives, through the screens into the
-// fight against the computer.
+// Hash after the boot and after every field as brc's hash log gives, through the screens and the first
+// fight, won, to the winner's screen, where the row stops. (Over the whole road the host would take as
+// long again as the whole road's run; past this screen that road's replay checks brc against itself.)
 TEST_F(DemoDisc, TheArcadeHostRunsTheRoadAsBrcDoes) {
-  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--fields", std::to_string(kRoadFields), "--hash-log",
+  const outcome o = brc({"--script", BRC_ARCADE_SCRIPT, "--until", "WinnerMain", "--fields", "4000", "--hash-log",
                          file("brc.hash").string(), "--log", file("brc.log").string()});
   ASSERT_EQ(o.code, 0) << report(o, file("brc.log"));
+  const int64_t winner_main = change_at(job_changes(brc_test::read_text(file("brc.log"))), kWinnerLoad, kWinnerMain);
+  ASSERT_GE(winner_main, 0) << report(o, file("brc.log"));
+  const uint32_t fields = uint32_t(winner_main) + 2;  // WinnerMain reached
   std::vector<std::string> from_brc;  // "f000000 <State Hash>" per line
   std::istringstream in(brc_test::read_text(file("brc.hash")));
   for (std::string line; std::getline(in, line);) from_brc.push_back(line.substr(0, 24));
-  ASSERT_EQ(from_brc.size(), kRoadFields + 1);
+  ASSERT_EQ(from_brc.size(), fields + 1);
 
   demo_disc::arcade_host h;
   char msg[512] = "";
@@ -861,12 +788,12 @@ TEST_F(DemoDisc, TheArcadeHostRunsTheRoadAsBrcDoes) {
     return std::string(text);
   };
   ASSERT_EQ(line(), from_brc[0]) << "after the boot";
-  for (uint32_t f = 1; f <= kRoadFields; ++f) {
+  for (uint32_t f = 1; f <= fields; ++f) {
     h.input(h.host.pads);
     ASSERT_EQ(core_host_field(&h.host, msg, sizeof msg), 0) << msg;
     ASSERT_EQ(line(), from_brc[f]) << "the first field whose state differs";
   }
-  EXPECT_EQ(core_host_job_mode(&h.host), uint32_t(kGameMain)) << "in the fight";
+  EXPECT_EQ(core_host_job_mode(&h.host), uint32_t(kWinnerMain)) << "on the winner's screen";
 }
 
 }  // namespace demo_disc_test

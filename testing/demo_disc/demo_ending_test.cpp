@@ -276,8 +276,7 @@ class DemoEnding : public demo_disc::demo_run {
   // row it took of the total table and of the character's.
   void card_holds_brc() {
     const fs::path saves = demo() / "saves";
-    const brc_test::run_result listed =
-        brc_test::run(brc_test::quote(BRC_SAVE_PROGRAM) + " list --save-dir " + brc_test::quote(saves.string()));
+    const brc_test::run_result listed = demo_disc::list_saves(saves);
     ASSERT_EQ(listed.code, 0) << listed.log;
     const std::string system = memory_system_dir_name();
     EXPECT_NE(listed.log.find("  " + system + "  "), std::string::npos) << listed.log;

@@ -90,18 +90,8 @@ TEST(DemoReplay, AFightRecordedSavedToCardOneAndPlayedBackFeedsTheSameWordsField
   fs::create_directories(tmp.file("home"));
   setenv("HOME", tmp.file("home").c_str(), 1);
   const fs::path demo = tmp.file("demo"), log = tmp.file("replay.log"), saves = demo / "saves";
-  const std::vector<std::string> folders = {"--no-render", "--data-dir", (demo / "data").string(), "--elf",
-                                            (demo / "boot.elf").string(), "--save-dir", saves.string()};
-  std::vector<std::string> args = {"brc"};
-  args.insert(args.end(), folders.begin(), folders.end());
-  for (const std::string& a : {std::string("--script"), script().string(), std::string("--fields"),
-                              std::to_string(kFields), std::string("--log"), log.string()})
-    args.push_back(a);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  const auto r = demo_disc::start_brc(demo, {"--script", script().string(), "--fields", std::to_string(kFields), "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode), record = core_addr(c, brc_sym_ReplayRecord);
   const uint32_t pad = PadPorts::port.at(0).in(core_addr(c, brc_sym_PadWork));
@@ -191,7 +181,7 @@ TEST(DemoReplay, AFightRecordedSavedToCardOneAndPlayedBackFeedsTheSameWordsField
   // Card 1 holds the replay in its first replay directory: the record byte for byte, but for the frame
   // count, which the playback counted again.
   const std::string dir_name = replay_kit::dir_name(0);
-  const brc_test::run_result listed = brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote(saves.string()));
+  const brc_test::run_result listed = demo_disc::list_saves(saves);
   ASSERT_EQ(listed.code, 0) << listed.log;
   EXPECT_NE(listed.log.find("  " + dir_name + "  "), std::string::npos) << listed.log;
   save_dir dir;
@@ -223,16 +213,11 @@ TEST(DemoReplay, BrcRunsTheRoadToEachOfItsJobs) {
   fs::create_directories(tmp.file("home"));
   const fs::path demo = tmp.file("demo");
   const fs::path brc_log = tmp.file("brc_replay.log");
-  std::string cmd = "cd " + quote(tmp.path()) + " && HOME=" + quote(tmp.file("home")) + " " + quote(BRC_GAME_PROGRAM);
-  for (const std::string& a : {std::string("--no-render"), std::string("--data-dir"), (demo / "data").string(),
-                               std::string("--elf"), (demo / "boot.elf").string(), std::string("--save-dir"),
-                               (demo / "saves").string()})
-    cmd += " " + quote(a);
-  cmd += " --script " + quote(script().string()) +
-         " --until ReplayMain,SelectMain,GameMain,ReplayMain,GameMain,ReplayMain --fields " + std::to_string(kFields) +
-         " --log " + quote(brc_log) + " >out.txt 2>err.txt";
-  const int code = brc_test::run(cmd).code;
-  const std::string err = brc_test::read_text(tmp.file("err.txt")), core_log = brc_test::read_text(brc_log);
+  const auto [code, err] = demo_disc::run_brc(
+      tmp.path(), demo_disc::brc_args(demo, {"--script", script().string(), "--until",
+                                             "ReplayMain,SelectMain,GameMain,ReplayMain,GameMain,ReplayMain", "--fields",
+                                             std::to_string(kFields), "--log", brc_log.string()}));
+  const std::string core_log = brc_test::read_text(brc_log);
   const std::string report = tail(core_log, 40);
   ASSERT_EQ(code, 0) << "exit " << code << "; brc's last line: " << tail(err, 1) << "the Core log ends:\n" << report;
   const std::vector<demo_disc::job_change> changes = demo_disc::job_changes(core_log);

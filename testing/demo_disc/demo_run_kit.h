@@ -4,7 +4,8 @@
 // b" lines) read back; and brc's sound log read back (`read_sound_log`), with the music track and the
 // bank-B sound its records carry. `road_test`: a road as a user runs it, brc over the demo as a
 // subprocess or as the loop of host/app/run.h in this process (the test program defines
-// BRC_DEMO_DISC and BRC_GAME_PROGRAM).
+// BRC_DEMO_DISC and BRC_GAME_PROGRAM), through `run_brc` and `start_brc`, which the fixtures that
+// make their own demo folder use too.
 //
 //   class DemoX : public demo_disc::demo_run {};
 //   TEST_F(DemoX, ...) {
@@ -58,9 +59,10 @@ struct job_change {
 inline std::ostream& operator<<(std::ostream& o, const job_change& j) {
   return o << "f" << j.field << " " << j.from << " -> " << j.to;
 }
-// A scan for " job " rather than a regular expression: a road's Core log runs to megabytes.
-inline std::vector<job_change> job_changes(const std::string& log) {
-  std::vector<job_change> out;
+// Each "fNNNNNN job a -> b <name>" line of a Core log, in order, to `each(change, name)`. A scan for
+// " job " rather than a regular expression: a road's Core log runs to megabytes.
+template <typename Each>
+void each_job_change(const std::string& log, Each each) {
   const auto number = [&log](std::size_t& at, int64_t& value) {
     const std::size_t from = at;
     for (value = 0; at < log.size() && log[at] >= '0' && log[at] <= '9'; ++at) value = 10 * value + (log[at] - '0');
@@ -77,8 +79,14 @@ inline std::vector<job_change> job_changes(const std::string& log) {
     if (!number(p, from) || log.compare(p, kTo.size(), kTo) != 0) continue;
     p += kTo.size();
     if (!number(p, to) || p >= log.size() || log[p] != ' ') continue;
-    out.push_back({uint32_t(field), int32_t(from), int32_t(to)});
+    const std::size_t name = p + 1, end = log.find('\n', name);
+    each(job_change{uint32_t(field), int32_t(from), int32_t(to)},
+         std::string_view(log).substr(name, end == std::string::npos ? std::string::npos : end - name));
   }
+}
+inline std::vector<job_change> job_changes(const std::string& log) {
+  std::vector<job_change> out;
+  each_job_change(log, [&out](const job_change& j, std::string_view) { out.push_back(j); });
   return out;
 }
 
@@ -97,9 +105,9 @@ inline std::vector<std::string> reached_jobs(const std::string& err, const std::
     std::string name;
   };
   std::vector<named_change> named;
-  const std::regex change("f(\\d{6}) job \\d+ -> \\d+ (\\w+)\n");
-  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
-    named.push_back({uint32_t(std::stoul((*it)[1])), (*it)[2]});
+  each_job_change(core_log, [&named](const job_change& j, std::string_view name) {
+    named.push_back({j.field, std::string(name)});
+  });
   std::vector<std::string> reached;
   const std::regex line("brc: field (\\d+): reached (\\w+)\n");
   for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
@@ -234,6 +242,63 @@ inline int32_t bank_b_sound_of(const sound_command& c) {
   return -1;
 }
 
+// brc's arguments over the demo made in `demo`, headless, then `more`.
+inline std::vector<std::string> brc_args(const std::filesystem::path& demo, const std::vector<std::string>& more) {
+  std::vector<std::string> a = {"--no-render", "--data-dir", (demo / "data").string(), "--elf",
+                                (demo / "boot.elf").string(), "--save-dir", (demo / "saves").string()};
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+// brc as a user runs it: a subprocess in `dir` with HOME in dir/home and `args`, its standard output
+// and error going to out.txt and err.txt there. Its exit code and standard error.
+struct brc_outcome {
+  int code = -1;
+  std::string err;
+};
+inline brc_outcome run_brc(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::filesystem::create_directories(dir / "home");
+  std::string cmd = "cd " + brc_test::quote(dir) + " && HOME=" + brc_test::quote(dir / "home") + " " +
+                    brc_test::quote(BRC_GAME_PROGRAM);
+  for (const std::string& a : args) cmd += " " + brc_test::quote(a);
+  brc_outcome o;
+  o.code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
+  o.err = brc_test::read_text(dir / "err.txt");
+  return o;
+}
+// A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
+inline std::string report(const brc_outcome& o, const std::filesystem::path& log) {
+  return "exit " + std::to_string(o.code) + "; brc's last line: " + tail(o.err, 1) + "the Core log ends:\n" +
+         (std::filesystem::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+}
+
+#ifdef BRC_SAVE_PROGRAM
+// What the save tool lists of the save folder `saves` (`brc-save list`): its exit code and output.
+inline brc_test::run_result list_saves(const std::filesystem::path& saves) {
+  return brc_test::run(brc_test::quote(BRC_SAVE_PROGRAM) + " list --save-dir " + brc_test::quote(saves.string()));
+}
+#endif
+
+// brc's loop (host/app/run.h) run in this process, with the arguments it started from: the run keeps
+// pointers into them (an option's value is the argument itself), so they live as long as the run.
+struct brc_loop : run_state {
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+};
+// brc's loop over the demo made in `demo` with `more`, started as `brc` starts it (HOME is the
+// caller's): null, and a failure with the exit code, when start-up ended the run.
+inline std::unique_ptr<brc_loop> start_brc(const std::filesystem::path& demo, const std::vector<std::string>& more) {
+  auto r = std::make_unique<brc_loop>();
+  r->args = brc_args(demo, more);
+  r->args.insert(r->args.begin(), "brc");
+  for (std::string& a : r->args) r->argv.push_back(a.data());
+  r->argv.push_back(nullptr);
+  const int code = run_start(r.get(), int(r->args.size()), r->argv.data());
+  if (code == CLI_RUN) return r;
+  ADD_FAILURE() << "brc did not start: exit " << code;
+  return nullptr;
+}
+
 class demo_run : public ::testing::Test {
  protected:
   static constexpr int32_t kTitleMainJob = 8;
@@ -315,41 +380,17 @@ class road_test : public ::testing::Test {
   }
   std::filesystem::path demo() const { return tmp_.file("demo"); }
   std::filesystem::path file(const char* name) const { return tmp_.file(name); }
-  // brc's arguments over the demo, headless, then `more`.
-  std::vector<std::string> args(const std::vector<std::string>& more) const {
-    std::vector<std::string> a = {"--no-render", "--data-dir", (demo() / "data").string(), "--elf",
-                                  (demo() / "boot.elf").string(), "--save-dir", (demo() / "saves").string()};
-    a.insert(a.end(), more.begin(), more.end());
-    return a;
-  }
+  std::vector<std::string> args(const std::vector<std::string>& more) const { return brc_args(demo(), more); }
   // brc as a subprocess: its exit code and standard error.
-  std::pair<int, std::string> brc(const std::vector<std::string>& more) const {
-    std::string cmd = "cd " + brc_test::quote(tmp_.path()) + " && " + brc_test::quote(BRC_GAME_PROGRAM);
-    for (const std::string& a : args(more)) cmd += " " + brc_test::quote(a);
-    const int code = brc_test::run(cmd + " >out.txt 2>err.txt").code;
-    return {code, brc_test::read_text(file("err.txt"))};
-  }
-  // A failing run's report: its exit code, brc's last line and the Core log's last 40 lines.
+  brc_outcome brc(const std::vector<std::string>& more) const { return run_brc(tmp_.path(), args(more)); }
   std::string report(int code, const std::string& err, const std::filesystem::path& log) const {
-    return "exit " + std::to_string(code) + "; brc's last line: " + tail(err, 1) + "the Core log ends:\n" +
-           (std::filesystem::exists(log) ? tail(brc_test::read_text(log), 40) : std::string("(none)\n"));
+    return demo_disc::report({code, err}, log);
   }
-  // The loop of brc in this process over the demo with `more`, started.
-  std::unique_ptr<run_state> start(const std::vector<std::string>& more) {
-    argv_store_ = args(more);
-    argv_store_.insert(argv_store_.begin(), "brc");
-    argv_.clear();
-    for (std::string& a : argv_store_) argv_.push_back(a.data());
-    argv_.push_back(nullptr);
-    auto r = std::make_unique<run_state>();
-    EXPECT_EQ(run_start(r.get(), int(argv_store_.size()), argv_.data()), CLI_RUN);
-    return r;
-  }
+  // The loop of brc in this process over the demo with `more`, started (null when it did not start).
+  std::unique_ptr<brc_loop> start(const std::vector<std::string>& more) const { return start_brc(demo(), more); }
   std::vector<uint8_t> saved_system_data() const { return demo_disc::saved_system_data(demo() / "saves"); }
 
   brc_test::temp_dir tmp_;
-  std::vector<std::string> argv_store_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace demo_disc

@@ -88,17 +88,8 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   fs::create_directories(tmp.file("home"));
   setenv("HOME", tmp.file("home").c_str(), 1);
   const fs::path demo = tmp.file("demo"), log = tmp.file("training.log");
-  const std::vector<std::string> folders = {"--no-render", "--data-dir", (demo / "data").string(), "--elf",
-                                            (demo / "boot.elf").string(), "--save-dir", (demo / "saves").string()};
-  std::vector<std::string> args = {"brc"};
-  args.insert(args.end(), folders.begin(), folders.end());
-  for (const char* a : {"--script", BRC_TRAINING_SCRIPT, "--fields", "1200", "--log"}) args.push_back(a);
-  args.push_back(log.string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  const auto r = demo_disc::start_brc(demo, {"--script", BRC_TRAINING_SCRIPT, "--fields", "1200", "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
   const uint32_t dummy_pad = PadPorts::port.at(1).in(core_addr(c, brc_sym_PadWork));
@@ -240,12 +231,9 @@ TEST(DemoTraining, TheRecorderPlaysBackTheDummysRecordedKeysFieldByField) {
   };
   const uint32_t fight_at = run[to_fight].field;
   const fs::path brc_log = tmp.file("brc_training.log");
-  std::string cmd = "cd " + quote(tmp.path()) + " && " + quote(BRC_GAME_PROGRAM);
-  for (const std::string& a : folders) cmd += " " + quote(a);
-  cmd += " --script " + quote(BRC_TRAINING_SCRIPT) + " --until TitleMain,SelectMain,GameMain --fields 1200 --log " +
-         quote(brc_log) + " >out.txt 2>err.txt";
-  const int code = brc_test::run(cmd).code;
-  const std::string err = brc_test::read_text(tmp.file("err.txt"));
+  const auto [code, err] = demo_disc::run_brc(
+      tmp.path(), demo_disc::brc_args(demo, {"--script", BRC_TRAINING_SCRIPT, "--until", "TitleMain,SelectMain,GameMain",
+                                             "--fields", "1200", "--log", brc_log.string()}));
   ASSERT_EQ(code, 0) << "exit " << code << "; brc's last line: " << tail(err, 1) << "the Core log ends:\n"
                      << tail(brc_test::read_text(brc_log), 40);
   for (const auto& [name, job] : std::vector<std::pair<std::string, int32_t>>{

@@ -91,10 +91,6 @@ class DemoVersus : public ::testing::Test {
     setenv("HOME", tmp_.file("home").c_str(), 1);
   }
   fs::path demo() const { return tmp_.file("demo"); }
-  std::vector<std::string> folders() const {
-    return {"--no-render", "--data-dir", (demo() / "data").string(), "--elf", (demo() / "boot.elf").string(),
-            "--save-dir", (demo() / "saves").string()};
-  }
   brc_test::temp_dir tmp_;
 };
 
@@ -119,17 +115,8 @@ struct road {
 // at the even history, whose oldest result is a loss, so the winner's count goes one up.
 TEST_F(DemoVersus, BothPadsChooseOneFightAndTheWinnersScreenLeavesForTheSelect) {
   const fs::path log = tmp_.file("versus.log");
-  std::vector<std::string> args = {"brc"};
-  for (const std::string& a : folders()) args.push_back(a);
-  for (const char* a : {"--script", kScript.c_str(), "--fields"}) args.push_back(a);
-  args.push_back(std::to_string(kFields));
-  args.push_back("--log");
-  args.push_back(log.string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto r = std::make_unique<run_state>();
-  ASSERT_EQ(run_start(r.get(), int(args.size()), argv.data()), CLI_RUN);
+  const auto r = demo_disc::start_brc(demo(), {"--script", kScript, "--fields", std::to_string(kFields), "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode), referee = core_addr(c, brc_sym_RefereeState);
   const uint32_t ids = core_addr(c, brc_sym_PlayerCharacterId);
@@ -261,12 +248,9 @@ TEST_F(DemoVersus, BrcReachesTheVersusRoadsJobsInOrder) {
   ASSERT_FALSE(saves.empty()) << "the maker writes a system save";
   std::vector<std::string> saved;
   for (const fs::path& p : saves) saved.push_back(brc_test::read_text(p));
-  std::string cmd = "cd " + quote(tmp_.path()) + " && " + quote(BRC_GAME_PROGRAM);
-  for (const std::string& a : folders()) cmd += " " + quote(a);
-  cmd += " --script " + quote(kScript) + " --until " + until + " --fields " + std::to_string(kFields) +
-         " --log " + quote(log) + " >out.txt 2>err.txt";
-  const int code = brc_test::run(cmd).code;
-  const std::string err = brc_test::read_text(tmp_.file("err.txt"));
+  const auto [code, err] = demo_disc::run_brc(
+      tmp_.path(), demo_disc::brc_args(demo(), {"--script", kScript, "--until", until, "--fields", std::to_string(kFields),
+                                                "--log", log.string()}));
   const std::string core_log = fs::exists(log) ? brc_test::read_text(log) : std::string();
   ASSERT_EQ(code, 0) << "exit " << code << "; brc's last line: " << tail(err, 1) << "the Core log ends:\n"
                      << tail(core_log, 40);

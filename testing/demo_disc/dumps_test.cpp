@@ -175,21 +175,10 @@ class DemoDumps : public ::testing::Test {
   // The road in-process (the loop of host/app/run.h, no rendering) up to the last wanted field,
   // `limit` fields at most: each wanted field's draw list with the maker's texels.
   std::vector<frame> road(std::vector<wanted> want, uint32_t limit) {
-    std::vector<std::string> a = {"brc", "--no-render"};
-    for (const std::string& s : args()) a.push_back(s);
-    a.push_back("--fields");
-    a.push_back(std::to_string(limit));
-    a.push_back("--log");
-    a.push_back(tmp_.file("trace.log").string());
-    std::vector<char*> argv;
-    for (std::string& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    auto r = std::make_unique<run_state>();
+    const auto r = demo_disc::start_brc(
+        demo(), {"--script", BRC_ARCADE_SCRIPT, "--fields", std::to_string(limit), "--log", tmp_.file("trace.log").string()});
     std::vector<frame> frames;
-    if (run_start(r.get(), int(a.size()), argv.data()) != CLI_RUN) {
-      ADD_FAILURE() << "the in-process run did not start";
-      return frames;
-    }
+    if (!r) return frames;
     Core& c = r->host->core;
     while (frames.size() < want.size() && run_step(r.get()))
       if (want[frames.size()].now(c)) {

@@ -65,7 +65,8 @@ class GalleryRoad : public demo_disc::road_test {};
 // the auto-save (its request byte 255), then job 3; card 1 then holds the flag and the level.
 TEST_F(GalleryRoad, TheChallengeWonSetsItsPicturesFlagAndTheAutoSaveKeepsIt) {
   const fs::path log = file("gallery.log");
-  const std::unique_ptr<run_state> r = start({"--script", BRC_GALLERY_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
+  const auto r = start({"--script", BRC_GALLERY_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
   const uint32_t u = core_addr(c, brc_sym_userinfo);
@@ -184,8 +185,7 @@ TEST_F(GalleryRoad, AUsersRunReachesTheRoadsJobsAndSavesTheUnlock) {
   EXPECT_EQ(demo_disc::reached_jobs(err, core_log), road) << err;
   EXPECT_EQ(core_log.find("TRAP"), std::string::npos) << tail(core_log, 40);
 
-  const brc_test::run_result listed =
-      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote((demo() / "saves").string()));
+  const brc_test::run_result listed = demo_disc::list_saves(demo() / "saves");
   ASSERT_EQ(listed.code, 0) << listed.log;
   EXPECT_NE(listed.log.find("progress: phase " + std::to_string(kPhaseAfter) + ","), std::string::npos) << listed.log;
   EXPECT_NE(listed.log.find("autosave on"), std::string::npos) << listed.log;

@@ -17,8 +17,6 @@
 #include "game/menus/options.h"
 #include "game/menus/rows/auto_save.h"
 #include "game/menus/rows/options.h"
-#include "game/runtime/ee_float.h"
-#include "game/runtime/soft_double.h"
 #include "game/runtime/symbols.h"
 #include "game/system/jobs.h"
 #include "game/system/memory_card.h"
@@ -54,21 +52,6 @@ constexpr uint8_t kMono = 1;
 // Past the script's end, short of the title's attract turn (600 idle fields after the road's title).
 constexpr const char* kRoadFields = "1000";
 
-// The fields a fade out of `length` fields takes from the field that requests it to the field whose
-// step takes it to 0.0 or below: 1.0 less 1/length a field, in doubles through the soft-float library,
-// stored as EE singles.
-uint32_t fade_out_fields(Core& c, int32_t length) {
-  const ee_f64 one{0x3FF0000000000000u}, zero{0};
-  const ee_f64 step = ee_soft_dpdiv(c, one, ee_soft_fptodp(c, ee_fpu_cvt_s_w(length)));
-  ee_f32 value = EE_F32_ONE;
-  for (uint32_t n = 1; n <= 1000; ++n) {
-    value = ee_soft_dptofp(c, ee_soft_dpsub(c, ee_soft_fptodp(c, value), step));
-    if (ee_soft_dpcmp(c, ee_soft_fptodp(c, value), zero) <= 0) return n;
-  }
-  ADD_FAILURE() << "a fade of " << length << " fields never ends";
-  return 0;
-}
-
 // The Core log's job changes to `to` (from `from`), by the index of the field that made them.
 std::vector<int64_t> changes(const std::string& log, int32_t from, int32_t to) {
   std::vector<int64_t> out;
@@ -90,7 +73,8 @@ class OptionsRoad : public demo_disc::road_test {};
 // from the fields this run measures.
 TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheTitle) {
   const fs::path log = file("options.log");
-  const std::unique_ptr<run_state> r = start({"--script", BRC_OPTIONS_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
+  const auto r = start({"--script", BRC_OPTIONS_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
   const uint32_t u = core_addr(c, brc_sym_userinfo);
@@ -145,7 +129,7 @@ TEST_F(OptionsRoad, TheRoadSwitchesTheSoundModeChangesAKeyAndAutoSavesBackToTheT
   ASSERT_GE(key_key, 0) << why;
   EXPECT_EQ(key_closed, key_key + 1) << why;
   ASSERT_GE(exited, 0) << "pad 0's Circle never reached EXIT:\n" << why;
-  const int64_t fade = fade_out_fields(c, kLeaveFade);
+  const int64_t fade = demo_disc::fade_fields(c, kLeaveFade, false);
   EXPECT_EQ(run_end(r.get()), 0);
   EXPECT_EQ(saving, exited + 1 + fade) << "the auto-save starts on the field after the fade's last:\n" << why;
   ASSERT_GE(saved, 0) << "the auto-save's result never came in:\n" << why;
@@ -180,8 +164,7 @@ TEST_F(OptionsRoad, AUsersRunSavesToCardOneAndTheNextBootLoadsIt) {
     EXPECT_NE(err.find("brc: field " + std::to_string(at + 2) + ": reached " + name + "\n"), std::string::npos)
         << name << ":\n" << err;
 
-  const brc_test::run_result listed =
-      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote((demo() / "saves").string()));
+  const brc_test::run_result listed = demo_disc::list_saves(demo() / "saves");
   ASSERT_EQ(listed.code, 0) << listed.log;
   const std::string system = memory_system_dir_name();
   EXPECT_NE(listed.log.find("  " + system + "  KR"), std::string::npos) << listed.log;
@@ -189,7 +172,8 @@ TEST_F(OptionsRoad, AUsersRunSavesToCardOneAndTheNextBootLoadsIt) {
   EXPECT_EQ(std::count(listed.log.begin(), listed.log.end(), '\n'), 3) << "the folder, its one save, its progress:\n"
                                                                         << listed.log;
 
-  const std::unique_ptr<run_state> again = start({"--until", "TitleLoad", "--fields", "600", "--log", file("again.log").string()});
+  const auto again = start({"--until", "TitleLoad", "--fields", "600", "--log", file("again.log").string()});
+  ASSERT_TRUE(again);
   while (run_step(again.get())) {
   }
   Core& c = again->host->core;

@@ -75,7 +75,8 @@ struct scene_change {
 
 TEST_F(DemoStoryRoad, TheStoryRunsThroughItsScenesAndAWonFightAndMarksItsPictures) {
   const std::filesystem::path log = file("story.log");
-  const std::unique_ptr<run_state> r = start({"--script", BRC_STORY_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
+  const auto r = start({"--script", BRC_STORY_SCRIPT, "--fields", kRoadFields, "--log", log.string()});
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
   const uint32_t u = core_addr(c, brc_sym_userinfo);
@@ -200,8 +201,7 @@ TEST_F(DemoStoryRoad, AUsersRunReachesTheAutoSaveAndTheSaveHoldsTheStorysPicture
     ++at;
   }
 
-  const brc_test::run_result listed =
-      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote((demo() / "saves").string()));
+  const brc_test::run_result listed = demo_disc::list_saves(demo() / "saves");
   ASSERT_EQ(listed.code, 0) << listed.log;
   EXPECT_NE(listed.log.find("progress: phase " + std::to_string(kStoryPhase) + ","), std::string::npos) << listed.log;
   EXPECT_NE(listed.log.find("autosave on"), std::string::npos) << listed.log;

@@ -281,12 +281,9 @@ TEST_F(SurvivalRoad, BrcReachesTheRoadsJobsInOrderAndSavesTheRunsRecord) {
   std::string until;
   for (const std::string& j : road) until += (until.empty() ? "" : ",") + j;
   const fs::path log = tmp_.file("survival.log");
-  std::string cmd = "cd " + quote(tmp_.path()) + " && " + quote(BRC_GAME_PROGRAM) + " --no-render --data-dir " +
-                    quote((demo() / "data").string()) + " --elf " + quote((demo() / "boot.elf").string()) +
-                    " --save-dir " + quote((demo() / "saves").string()) + " --script " + quote(BRC_SURVIVAL_SCRIPT) +
-                    " --until " + until + " --fields 6000 --log " + quote(log.string()) + " >out.txt 2>err.txt";
-  const int code = brc_test::run(cmd).code;
-  const std::string err = brc_test::read_text(tmp_.file("err.txt"));
+  const auto [code, err] = demo_disc::run_brc(
+      tmp_.path(), demo_disc::brc_args(demo(), {"--script", BRC_SURVIVAL_SCRIPT, "--until", until, "--fields", "6000",
+                                                "--log", log.string()}));
   const std::string core_log = brc_test::read_text(log);
   ASSERT_EQ(code, 0) << "exit " << code << "; brc's last line: " << tail(err, 1) << "the Core log ends:\n"
                      << tail(core_log, 40);
@@ -298,8 +295,7 @@ TEST_F(SurvivalRoad, BrcReachesTheRoadsJobsInOrderAndSavesTheRunsRecord) {
   // The auto-save wrote the run to card 1: brc-save lists the system save, its unlock level still 0
   // (no boss met, the level below 100), and the one survival record it holds is the run's, with the
   // level, stage, section times and time worked out above.
-  const brc_test::run_result listed =
-      brc_test::run(quote(BRC_SAVE_PROGRAM) + " list --save-dir " + quote((demo() / "saves").string()));
+  const brc_test::run_result listed = demo_disc::list_saves(demo() / "saves");
   ASSERT_EQ(listed.code, 0) << listed.log;
   EXPECT_NE(listed.log.find("progress: phase 0, clear 0x0000, medal 0, autosave on"), std::string::npos) << listed.log;
   const std::vector<uint8_t> data = demo_disc::saved_system_data(demo() / "saves");

@@ -77,7 +77,8 @@ class WatchRoad : public demo_disc::road_test {
 // at game point, and the second round starts with the time full again.
 TEST_F(WatchRoad, LOneAndROneAtTheDemosMomentStartWatchModeWithTwoComputerPlayers) {
   const std::filesystem::path log = file("watch.log");
-  const std::unique_ptr<run_state> r = start(road(log.string(), false, kFightFields));
+  const auto r = start(road(log.string(), false, kFightFields));
+  ASSERT_TRUE(r);
   Core& c = r->host->core;
   const uint32_t job_at = core_addr(c, brc_sym_JobMode);
   const uint32_t g = core_addr(c, brc_sym_g_info);
