@@ -157,9 +157,16 @@ void write_file(const fs::path& path, std::string_view text) {
 }
 
 bytes read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  // One read of the whole file: a character at a time took seconds over a road's Core log of
+  // several megabytes in the sanitized build.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) fail("cannot read " + path.string());
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size <= 0) return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes out(size_t(size), 0);
+  if (!in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()))) fail("cannot read " + path.string());
+  return out;
 }
 
 std::string read_text(const fs::path& path) {

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,23 +253,7 @@ TEST_F(DemoVersus, BrcReachesTheVersusRoadsJobsInOrder) {
   const std::string core_log = fs::exists(log) ? brc_test::read_text(log) : std::string();
   ASSERT_EQ(code, 0) << "exit " << code << "; brc's last line: " << tail(err, 1) << "the Core log ends:\n"
                      << tail(core_log, 40);
-  std::vector<std::pair<uint32_t, std::string>> named;  // the field and the name of each job made current
-  const std::regex change("f(\\d{6}) job \\d+ -> \\d+ (\\w+)\n");
-  for (auto it = std::sregex_iterator(core_log.begin(), core_log.end(), change); it != std::sregex_iterator(); ++it)
-    named.emplace_back(uint32_t(std::stoul((*it)[1])), (*it)[2]);
-  std::vector<std::string> reached;
-  const std::regex line("brc: field (\\d+): reached (\\w+)\n");
-  for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
-    const uint32_t f = uint32_t(std::stoul((*it)[1]));
-    reached.push_back((*it)[2]);
-    const std::pair<uint32_t, std::string>* last = nullptr;
-    for (const auto& n : named)
-      if (n.first + 2 <= f) last = &n;
-    ASSERT_NE(last, nullptr) << err;
-    EXPECT_EQ(last->second, reached.back()) << "field " << f;
-    EXPECT_EQ(last->first + 2, f) << reached.back();
-  }
-  EXPECT_EQ(reached, jobs) << err;
+  EXPECT_EQ(demo_disc::reached_jobs(err, core_log), jobs) << err;
   // The won fight's versus record stays in memory: the winner's screen saves only after a game
   // over, so card 1's folder holds the maker's system save as it was, byte for byte.
   std::vector<fs::path> after_run;
