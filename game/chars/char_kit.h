@@ -4,10 +4,10 @@
 // character's functions registered at synthetic code addresses, so that core_fn_addr and the tables
 // reach them by name; act tables and object-kind tables from {act, name} lists; animations by length,
 // end mode and frame commands; input by the computer's command byte or through the kit's command
-// tables; and three runners: check_rows (a state, then a real dispatcher: its answer, the act it
-// started or left pending and the attack flags), act_trace (n fields of a work through the one step
-// function, as named columns with the random steps of each field) and spawn_log (the kind, act and
-// place of every record the fields create).
+// tables; the game's replay mode with a recorded seed; and three runners: check_rows (a state, then a
+// real dispatcher: its answer, the act it started or left pending and the attack flags), act_trace (n
+// fields of a work through the one step function, as named columns with the random steps of each
+// field) and spawn_log (the kind, act and place of every record the fields create).
 //
 // The step function is `step`: the engine's players' pass (input, collision, interrupts, the act
 // through the side's table with its per-field counters, the animation, the move) over the battle
@@ -36,6 +36,7 @@
 #include "game/chars/char_contract.h"
 #include "game/records/rows/anime_commands.h"
 #include "game/records/rows/player.h"
+#include "game/records/rows/replay.h"
 
 namespace char_kit {
 
@@ -180,6 +181,11 @@ struct char_fight : battle_kit::fight {
       c.st(rec, ItigekiCommand::button, battle_kit::test_check_addr(kItigekiButton));
     }
     acts(s, {});
+  }
+  // The game's replay mode, its record holding `seed`.
+  void replaying(uint32_t seed) {
+    c.st_u32(t.place(brc_sym_ReplayRecord), seed);
+    c.st(brc_sym_g_info, GameInfo::mode, c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
   }
   uint32_t itigeki_record(int32_t k) const {
     return core_addr(c, brc_sym_ItigekiCommands) + uint32_t(k) * ItigekiCommand::bytes;

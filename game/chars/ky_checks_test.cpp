@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/ky_kit.h"
 #include "game/chars/object_checks.h"
@@ -13,6 +14,8 @@ namespace ky_checks_test {
 using char_kit::check_result;
 using char_kit::via;
 using ky_kit::ky_fight;
+using check_kit::table_of;
+using namespace check_kit::motion;  // the command tables by name
 using namespace ky_kit;  // the button bits
 
 TEST(KYChecks, EveryNameIsRegisteredWithItsType) {
@@ -20,7 +23,7 @@ TEST(KYChecks, EveryNameIsRegisteredWithItsType) {
   const char* const checks[] = {"KY_SpecialAttackCheck",  "KY_CommandThrowCheck",       "KY_NoCancelAttackCheck",
                                 "KY_ExciteCommnadCheck",  "KY_RespectCommnadCheck",     "KY_GuardSpecialAttackCheck",
                                 "KYHW3ExCommandCheck",    "KYHW4ExCommandCheck"};
-  for (const char* name : checks) EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(fns, checks);
   const char* const acts[] = {
       "KYAct_RightKick",   "KYAct_LongHair1",      "KYAct_LongHair2",        "KYAct_LongHair3",
       "KYAct_LongHair4",   "KYAct_WinA",           "KYAct_WinB",             "KYAct_WinC",
@@ -40,22 +43,22 @@ TEST(KYChecks, EveryNameIsRegisteredWithItsType) {
       "KYSEAct_EntryC",    "KYSEAct_CS",           "KYSEAct_RTL",            "KYSEAct_RTLDisappear",
       "KYSEAct_RTLS",      "KYSE_ColliCheck",
   };
-  for (const char* name : acts) EXPECT_TRUE(char_kit::registered_as<ActFn>(fns, name)) << name;
+  check_kit::expect_registered_as<ActFn>(fns, acts);
   EXPECT_TRUE((char_kit::registered_as<void(uint32_t, uint32_t)>(fns, "KY_RTLSPosSet")));
   EXPECT_FALSE(char_kit::registered_as<ActFn>(fns, "KY_SpecialAttackCheck")) << "a check is no act";
 }
 
 TEST(KYChecks, TheEnginesEntriesReachKYsChecks) {
   ky_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_KY)), f.addr("KY_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_KY)), f.addr("KY_SpecialAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_KY), f.addr("KY_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_KY), f.addr("KY_SpecialAttackCheck"));
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_KYActionTable) + 4 * 0x63), f.addr("KYAct_HW3_VS_Jump"));
 }
 
 // One special-check state, and the act value each kind byte (0, 2, 4, 6) starts; 0 none.
 struct row_case {
   const char* what;
-  std::vector<const char*> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   bool air;
   int32_t y;
@@ -68,51 +71,43 @@ struct row_case {
 TEST(KYChecks, SpecialRowsByKind) {
   ky_fight f;
   const row_case cases[] = {
-      {"super", {"FireWheel"}, kHighSlash, false, 0, false, 5000, 0, {0x4080066, 0x4080066, 0x4080066, 0x4080066}},
-      {"super below the gauge", {"FireWheel"}, kHighSlash, false, 0, false, 4999, 0, {0, 0, 0, 0}},
-      {"super in instant-kill mode", {"FireWheel"}, kHighSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
-      {"rising Slash", {"Syoryu"}, kSlash, false, 0, false, 0, 0, {0x2080062, 0x2080062, 0x2080062, 0x2080062}},
+      {"super", {FireWheel}, kHighSlash, false, 0, false, 5000, 0, {0x4080066, 0x4080066, 0x4080066, 0x4080066}},
+      {"super below the gauge", {FireWheel}, kHighSlash, false, 0, false, 4999, 0, {0, 0, 0, 0}},
+      {"super in instant-kill mode", {FireWheel}, kHighSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
+      {"rising Slash", {Syoryu}, kSlash, false, 0, false, 0, 0, {0x2080062, 0x2080062, 0x2080062, 0x2080062}},
       // Below 5,000 the BC kind's rising High Slash falls through to the next motion's rows.
-      {"rising High Slash at 4,999", {"Syoryu", "Hadou"}, kHighSlash, false, 0, false, 4999, 0,
+      {"rising High Slash at 4,999", {Syoryu, Hadou}, kHighSlash, false, 0, false, 4999, 0,
        {0x2080087, 0x20800A9, 0x2080087, 0x20800A9}},
-      {"rising High Slash at 5,000", {"Syoryu", "Hadou"}, kHighSlash, false, 0, false, 5000, 0,
+      {"rising High Slash at 5,000", {Syoryu, Hadou}, kHighSlash, false, 0, false, 5000, 0,
        {0x2080087, 0x2080087, 0x2080087, 0x2080087}},
-      {"rising High Slash in instant-kill mode", {"Syoryu"}, kHighSlash, false, 0, false, 10000, 1,
+      {"rising High Slash in instant-kill mode", {Syoryu}, kHighSlash, false, 0, false, 10000, 1,
        {0x2080087, 0, 0x2080087, 0}},
-      {"edge Slash", {"Hadou"}, kSlash, false, 0, false, 0, 0, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
-      {"edge Slash, object alive", {"Hadou"}, kSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"edge High Slash", {"Hadou"}, kHighSlash, false, 0, false, 0, 0, {0x208006F, 0x20800A9, 0x208006F, 0x20800A9}},
-      {"edge High Slash, object alive", {"Hadou"}, kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"edge Kick, object alive", {"Hadou"}, kKick, false, 0, true, 0, 0, {0x208005B, 0x208005B, 0x20800B4, 0x20800B4}},
-      {"spin Kick", {"Tatsumaki"}, kKick, false, 0, false, 0, 0, {0x2080067, 0x2080067, 0x20800B1, 0x20800B1}},
-      {"air rising Slash on the ground line", {"Syoryu"}, kSlash, true, 0, true, 0, 0,
+      {"edge Slash", {Hadou}, kSlash, false, 0, false, 0, 0, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
+      {"edge Slash, object alive", {Hadou}, kSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"edge High Slash", {Hadou}, kHighSlash, false, 0, false, 0, 0, {0x208006F, 0x20800A9, 0x208006F, 0x20800A9}},
+      {"edge High Slash, object alive", {Hadou}, kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"edge Kick, object alive", {Hadou}, kKick, false, 0, true, 0, 0, {0x208005B, 0x208005B, 0x20800B4, 0x20800B4}},
+      {"spin Kick", {Tatsumaki}, kKick, false, 0, false, 0, 0, {0x2080067, 0x2080067, 0x20800B1, 0x20800B1}},
+      {"air rising Slash on the ground line", {Syoryu}, kSlash, true, 0, true, 0, 0,
        {0x2080089, 0x2080089, 0x2080089, 0x2080089}},
-      {"air rising High Slash", {"Syoryu"}, kHighSlash, true, 0, false, 0, 0, {0x2080089, 0x2080089, 0x2080089, 0x2080089}},
-      {"air edge High Slash at -5,501", {"Hadou"}, kHighSlash, true, -5501, false, 0, 0,
+      {"air rising High Slash", {Syoryu}, kHighSlash, true, 0, false, 0, 0, {0x2080089, 0x2080089, 0x2080089, 0x2080089}},
+      {"air edge High Slash at -5,501", {Hadou}, kHighSlash, true, -5501, false, 0, 0,
        {0x208005E, 0x208005E, 0x208005E, 0x208005E}},
-      {"air edge High Slash at -5,500", {"Hadou"}, kHighSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air edge Slash at -5,501", {"Hadou"}, kSlash, true, -5501, false, 0, 0, {0x2080055, 0x2080055, 0x2080055, 0x2080055}},
-      {"air edge Slash at -5,500", {"Hadou"}, kSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air edge Slash, object alive", {"Hadou"}, kSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
-      {"air spin Kick at -5,501", {"Tatsumaki"}, kKick, true, -5501, false, 0, 0, {0, 0, 0x20800B2, 0x20800B2}},
-      {"air spin Kick at -5,500", {"Tatsumaki"}, kKick, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air spin Kick, object alive", {"Tatsumaki"}, kKick, true, -9000, true, 0, 0, {0, 0, 0, 0}},
-      {"ground motion, air rows only", {"Tatsumaki"}, kKick, true, 0, false, 0, 0, {0, 0, 0, 0}},
-  };
-  auto table = [&](const char* name) -> uint32_t {
-    const std::string n = name;
-    if (n == "FireWheel") return core_addr(f.c, brc_sym_CmdTb_FireWheel);
-    if (n == "Syoryu") return core_addr(f.c, brc_sym_CmdTb_Syoryu);
-    if (n == "Hadou") return core_addr(f.c, brc_sym_CmdTb_Hadou);
-    return core_addr(f.c, brc_sym_CmdTb_Tatsumaki);
+      {"air edge High Slash at -5,500", {Hadou}, kHighSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air edge Slash at -5,501", {Hadou}, kSlash, true, -5501, false, 0, 0, {0x2080055, 0x2080055, 0x2080055, 0x2080055}},
+      {"air edge Slash at -5,500", {Hadou}, kSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air edge Slash, object alive", {Hadou}, kSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
+      {"air spin Kick at -5,501", {Tatsumaki}, kKick, true, -5501, false, 0, 0, {0, 0, 0x20800B2, 0x20800B2}},
+      {"air spin Kick at -5,500", {Tatsumaki}, kKick, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air spin Kick, object alive", {Tatsumaki}, kKick, true, -9000, true, 0, 0, {0, 0, 0, 0}},
+      {"ground motion, air rows only", {Tatsumaki}, kKick, true, 0, false, 0, 0, {0, 0, 0, 0}},
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
   for (const row_case& k : cases) {
     std::vector<std::function<void()>> states;
     for (uint8_t kind : kinds)
       states.push_back([&, kind] {
-        if (k.motions.size() == 1) f.pad_motions(0, {table(k.motions[0])});
-        else f.pad_motions(0, {table(k.motions[0]), table(k.motions[1])});
+        f.pad_motions(0, check_kit::tables(f.c, k.motions));
         f.buttons(0, k.buttons);
         f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
         if (k.air) f.status(0, STATUS_AIRBORNE);
@@ -213,17 +208,15 @@ TEST(KYChecks, TheGuardSpecialIsTheCommonOneWithAct143) {
 TEST(KYChecks, FollowUpsAreTheEXKindsAndTakenOncePerAct) {
   struct follow_case {
     const char* check;
-    const char* motion;
+    table_of motion;
     uint32_t button;
   };
-  const follow_case cases[] = {{"KYHW3ExCommandCheck", "Tatsumaki", kKick}, {"KYHW4ExCommandCheck", "Syoryu", kSlash}};
+  const follow_case cases[] = {{"KYHW3ExCommandCheck", Tatsumaki, kKick}, {"KYHW4ExCommandCheck", Syoryu, kSlash}};
   for (const follow_case& k : cases) {
     for (uint8_t kind : {uint8_t(0), uint8_t(KIND_BC), uint8_t(KIND_EX), uint8_t(KIND_EX | KIND_BC)}) {
       ky_fight f(kind);
-      const uint32_t table = std::string(k.motion) == "Syoryu" ? core_addr(f.c, brc_sym_CmdTb_Syoryu)
-                                                               : core_addr(f.c, brc_sym_CmdTb_Tatsumaki);
       f.c.st(f.data(0), PlayerData::ex_check, f.addr(k.check));
-      f.pad_motions(0, {table});
+      f.pad_motions(0, {k.motion(f.c)});
       f.buttons(0, 0, 0, k.button);
       const bool ex = (kind & KIND_EX) != 0;
       const check_result first = f.check(0, via::EX_CHECK);

@@ -2,8 +2,7 @@
 // scripted through the battle kit's test checks 2 and 3, its ActionTable row bound and filled with
 // every act its module knows), and a fight whose side 0 is VE (a human side whose motions come from
 // the kit's command tables) and side 1 SL, standing 200 pixels apart and facing each other, each the
-// other's enemy; VE stands in his entry pose, SL in a kit pose, neither ending by itself; and the
-// game's replay mode with a recorded seed.
+// other's enemy; VE stands in his entry pose, SL in a kit pose, neither ending by itself.
 #pragma once
 
 #include <vector>
@@ -11,7 +10,6 @@
 #include "game/chars/char_kit.h"
 #include "game/chars/rows/ve.h"
 #include "game/chars/ve.h"
-#include "game/records/rows/replay.h"
 
 namespace ve_kit {
 
@@ -53,11 +51,6 @@ struct ve_fight : char_kit::char_fight {
     place(1, 10000);
     face(0, 1);
     face(1, 0);
-  }
-  // The game's replay mode, its record holding `seed`.
-  void replaying(uint32_t seed) {
-    c.st_u32(t.place(brc_sym_ReplayRecord), seed);
-    c.st(brc_sym_g_info, GameInfo::mode, c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
   }
   uint32_t ve() const { return player(0); }
   uint32_t foe() const { return player(1); }

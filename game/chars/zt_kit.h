@@ -38,16 +38,6 @@ struct zt_fight : char_kit::char_fight {
     acts(0, zt_kit::acts());
     pad_motions(0, {});
   }
-  // The command table of a motion test by its short name ("Hadou", "SitaSita", ...).
-  uint32_t motion(std::string_view name) const {
-    if (name == "Hadou") return core_addr(c, brc_sym_CmdTb_Hadou);
-    if (name == "Hadoux2") return core_addr(c, brc_sym_CmdTb_Hadoux2);
-    if (name == "SitaSita") return core_addr(c, brc_sym_CmdTb_SitaSita);
-    if (name == "FireWheel") return core_addr(c, brc_sym_CmdTb_FireWheel);
-    if (name == "Tatsumaki") return core_addr(c, brc_sym_CmdTb_Tatsumaki);
-    if (name == "Syoryu") return core_addr(c, brc_sym_CmdTb_Syoryu);
-    throw std::runtime_error("zt_kit: no motion " + std::string(name));
-  }
 };
 
 }  // namespace zt_kit

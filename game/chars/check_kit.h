@@ -1,0 +1,120 @@
+// The characters' check tests' shared fixture, over the characters' kit: the answer of a check that
+// starts nothing, the engine's command tables by their motions' names, a runner over a table of
+// check cases (each case's state applied, then the real dispatcher, each answer named by its case),
+// the contract's look-ups (a module's names with their type, the engine's check-table entries, the
+// act-table directory's word).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/battle/player_main.h"
+#include "game/battle/rows/commands.h"
+#include "game/battle/rows/player_main.h"
+#include "game/chars/char_kit.h"
+
+namespace check_kit {
+
+using char_kit::check_result;
+using char_kit::via;
+
+// What a check answers when it starts nothing and leaves the attack flags clear.
+inline constexpr check_result kNothing{0, -1, false, 0};
+
+// ---- Command tables -------------------------------------------------------------------------------
+
+// A command table's address in this Core (the release's, or where the test placed it).
+using table_of = uint32_t (*)(Core& c);
+template <const auto& Row>
+uint32_t row_at(Core& c) {
+  return core_addr(c, Row);
+}
+
+// The motions' command tables by the name their row carries (CmdTb_<name>).
+namespace motion {
+inline constexpr table_of Hadou = row_at<brc_sym_CmdTb_Hadou>;
+inline constexpr table_of Hadoux2 = row_at<brc_sym_CmdTb_Hadoux2>;
+inline constexpr table_of Syoryu = row_at<brc_sym_CmdTb_Syoryu>;
+inline constexpr table_of Tatsumaki = row_at<brc_sym_CmdTb_Tatsumaki>;
+inline constexpr table_of Tatsumakix2 = row_at<brc_sym_CmdTb_Tatsumakix2>;
+inline constexpr table_of GyakuSyoryu = row_at<brc_sym_CmdTb_GyakuSyoryu>;
+inline constexpr table_of Yoga = row_at<brc_sym_CmdTb_Yoga>;
+inline constexpr table_of GyakuYoga = row_at<brc_sym_CmdTb_GyakuYoga>;
+inline constexpr table_of Yogax2 = row_at<brc_sym_CmdTb_Yogax2>;
+inline constexpr table_of FireWheel = row_at<brc_sym_CmdTb_FireWheel>;
+inline constexpr table_of HaouSyoko = row_at<brc_sym_CmdTb_HaouSyoko>;
+inline constexpr table_of GyakuHaouSyoko = row_at<brc_sym_CmdTb_GyakuHaouSyoko>;
+inline constexpr table_of Geiza = row_at<brc_sym_CmdTb_Geiza>;
+inline constexpr table_of Kaen = row_at<brc_sym_CmdTb_Kaen>;
+inline constexpr table_of GRAY = row_at<brc_sym_CmdTb_GRAY>;
+inline constexpr table_of Hard1 = row_at<brc_sym_CmdTb_Hard1>;
+inline constexpr table_of GRAY2 = row_at<brc_sym_CmdTb_GRAY2>;
+inline constexpr table_of KRK = row_at<brc_sym_CmdTb_KRK>;
+inline constexpr table_of SitaSita = row_at<brc_sym_CmdTb_SitaSita>;
+inline constexpr table_of Sita = row_at<brc_sym_CmdTb_Sita>;
+inline constexpr table_of LeftTAMERight = row_at<brc_sym_CmdTb_LeftTAMERight>;
+inline constexpr table_of DownTAMEUp = row_at<brc_sym_CmdTb_DownTAMEUp>;
+inline constexpr table_of LeftTAMERight45 = row_at<brc_sym_CmdTb_LeftTAMERight45>;
+inline constexpr table_of DownTAMEUp45 = row_at<brc_sym_CmdTb_DownTAMEUp45>;
+inline constexpr table_of GCancel = row_at<brc_sym_CmdTb_GCancel>;
+inline constexpr table_of StdRight = row_at<brc_sym_CmdTb_StdRight>;
+inline constexpr table_of SitRight = row_at<brc_sym_CmdTb_SitRight>;
+}  // namespace motion
+
+// The addresses of these motions' tables, for pad_motions.
+inline std::vector<uint32_t> tables(Core& c, const std::vector<table_of>& motions) {
+  std::vector<uint32_t> out;
+  for (table_of m : motions) out.push_back(m(c));
+  return out;
+}
+
+// ---- A table of cases -----------------------------------------------------------------------------
+
+// Check `v` of side s once per case, each after `set_up(case)` over the fight as it stood
+// (char_fight::check_rows); the answers in the cases' order.
+template <class Fight, class Case, size_t N, class SetUp>
+std::vector<check_result> run_cases(Fight& f, uint32_t s, via v, const Case (&cases)[N], const SetUp& set_up) {
+  std::vector<std::function<void()>> states;
+  for (const Case& k : cases) states.push_back([&set_up, &k] { set_up(k); });
+  return f.check_rows(s, v, states);
+}
+
+// The same, each answer against its case's `want`, a miss named by the case's `what`.
+template <class Fight, class Case, size_t N, class SetUp>
+void expect_cases(Fight& f, uint32_t s, via v, const Case (&cases)[N], const SetUp& set_up) {
+  const std::vector<check_result> got = run_cases(f, s, v, cases, set_up);
+  ASSERT_EQ(got.size(), N);
+  for (size_t i = 0; i < N; ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+}
+
+// ---- The contract ---------------------------------------------------------------------------------
+
+// Every one of `names` registered once in the list with the function type `Type`; a miss names itself.
+template <class Type>
+void expect_registered_as(std::span<const core_fn_def> list, std::span<const char* const> names) {
+  for (const char* name : names) EXPECT_TRUE(char_kit::registered_as<Type>(list, name)) << name;
+}
+template <class Type>
+void expect_registered_as(std::span<const core_fn_def> list, std::initializer_list<const char*> names) {
+  expect_registered_as<Type>(list, std::span<const char* const>(names.begin(), names.size()));
+}
+
+// The word an engine check table (SpecialChecks, NoCancelChecks ...) holds for character `id`.
+template <class Row>
+uint32_t check_entry(char_kit::char_fight& f, Row row, uint16_t id) {
+  return f.c.ld(core_addr(f.c, row), CheckTable::check.at(id));
+}
+
+// The ActionTable row a module's data gives character `id` in the act-table directory ("" none).
+inline std::string directory_table(std::span<const core_data> data, uint16_t id) {
+  const std::vector<const char*> names = core_data_ref_names(data, brc_sym_ActDirectory, ActDirectory::table.count);
+  return id < names.size() && names[id] != nullptr ? names[id] : "";
+}
+
+}  // namespace check_kit
