@@ -14,13 +14,8 @@
 namespace an_checks_test {
 
 using an_kit::an_fight;
-using char_kit::check_result;
-using char_kit::via;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace an_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace an_kit;    // the button bits
 
 TEST(ANChecks, EveryNameIsRegisteredWithItsType) {
   check_kit::expect_registered_as<CheckFn>(

@@ -19,13 +19,9 @@
 namespace bk_checks_test {
 
 using bk_kit::bk_fight;
-using char_kit::check_result;
-using char_kit::via;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace bk_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace bk_kit;    // the button bits
 
-using check_kit::kNothing;
 constexpr uint8_t kKinds[] = {0, KIND_BC, KIND_EX, KIND_BC | KIND_EX};
 
 TEST(BKChecks, EveryNameIsRegisteredWithItsType) {

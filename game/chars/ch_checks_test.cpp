@@ -17,11 +17,8 @@
 namespace ch_checks_test {
 
 using ch_kit::ch_fight;
-using char_kit::check_result;
-using char_kit::via;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace ch_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ch_kit;    // the button bits
 
 TEST(CHChecks, EveryCheckIsRegisteredWithItsType) {
   const char* const checks[] = {"CH_SpecialAttackCheck",  "CH_NoCancelAttackCheck", "CH_ExciteCommnadCheck",
@@ -37,7 +34,7 @@ TEST(CHChecks, EveryCheckIsRegisteredWithItsType) {
 // One special-check state and the act value each kind byte (0, 2, 4, 6) starts; 0 none.
 struct row_case {
   const char* what;
-  std::vector<uint32_t (*)(Core&)> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   bool air;
   int16_t tension;

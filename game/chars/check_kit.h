@@ -66,6 +66,7 @@ inline constexpr table_of GCancel = row_at<brc_sym_CmdTb_GCancel>;
 inline constexpr table_of StdRight = row_at<brc_sym_CmdTb_StdRight>;
 inline constexpr table_of SitRight = row_at<brc_sym_CmdTb_SitRight>;
 }  // namespace motion
+using namespace motion;  // a test's `using namespace check_kit` names the tables too
 
 // The addresses of these motions' tables, for pad_motions.
 inline std::vector<uint32_t> tables(Core& c, const std::vector<table_of>& motions) {
@@ -91,6 +92,50 @@ void expect_cases(Fight& f, uint32_t s, via v, const Case (&cases)[N], const Set
   const std::vector<check_result> got = run_cases(f, s, v, cases, set_up);
   ASSERT_EQ(got.size(), N);
   for (size_t i = 0; i < N; ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+}
+
+// Each answer against its case's act `want` (-1 none): the act started, and the answer 1 for a start,
+// 0 for none; a miss named by `name(case)`.
+template <class Case, size_t N, class Name>
+void expect_started(const std::vector<check_result>& got, const Case (&cases)[N], const Name& name) {
+  ASSERT_EQ(got.size(), N);
+  for (size_t i = 0; i < N; ++i) {
+    EXPECT_EQ(got[i].act, cases[i].want) << name(cases[i]);
+    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << name(cases[i]);
+  }
+}
+
+// A computer side's case named by its command number and button.
+struct by_command {
+  template <class Case>
+  std::string operator()(const Case& k) const {
+    return "command " + std::to_string(k.number) + " button " + std::to_string(k.button);
+  }
+};
+
+// Check `v` of side s once per case and kind byte, each over the fight as it stood, after
+// `set_up(case, kind)`: the act each kind starts is the case's `want[k]` for kinds[k] (0 none, the
+// check answering 0), a miss named by the case's `what` and the kind; `also(case, k)` then reads what
+// else the check left.
+template <class Fight, class Case, size_t N, size_t K, class SetUp, class Also>
+void expect_acts_by_kind(Fight& f, uint32_t s, via v, const Case (&cases)[N], const uint8_t (&kinds)[K],
+                         const SetUp& set_up, const Also& also) {
+  const auto kept = f.keep();
+  for (const Case& c : cases)
+    for (size_t k = 0; k < K; ++k) {
+      f.restore(kept);
+      set_up(c, kinds[k]);
+      const check_result got = f.check(s, v);
+      EXPECT_EQ(got.act, c.want[k] != 0 ? c.want[k] : -1) << c.what << ", kind " << int(kinds[k]);
+      EXPECT_EQ(got.result, c.want[k] != 0 ? 1 : 0) << c.what << ", kind " << int(kinds[k]);
+      also(c, k);
+    }
+  f.restore(kept);
+}
+template <class Fight, class Case, size_t N, size_t K, class SetUp>
+void expect_acts_by_kind(Fight& f, uint32_t s, via v, const Case (&cases)[N], const uint8_t (&kinds)[K],
+                         const SetUp& set_up) {
+  expect_acts_by_kind(f, s, v, cases, kinds, set_up, [](const Case&, size_t) {});
 }
 
 // ---- The contract ---------------------------------------------------------------------------------

@@ -19,14 +19,9 @@
 
 namespace fa_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using fa_kit::fa_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace fa_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace fa_kit;    // the button bits
 
 TEST(FAChecks, EveryNameIsRegisteredWithItsType) {
   check_kit::expect_registered_as<CheckFn>(
@@ -152,10 +147,7 @@ TEST(FAChecks, AComputerSidesMotionsAreItsCommandNumbers) {
     f.c.st(f.data(0), PlayerData::tension, k.tension);
     SetThrowDist(f.c, 20000);
   });
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number << " button " << cases[i].button;
-    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << "command " << cases[i].number;
-  }
+  check_kit::expect_started(got, cases, check_kit::by_command{});
 }
 
 // The taunts: one step of the generator, the new seed's bit 0 picks.

@@ -15,14 +15,10 @@
 
 namespace jm_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using jm_kit::jm_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace jm_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace jm_kit;    // the button bits
 
-using check_kit::kNothing;
 constexpr int16_t kUnnoted = -7;  // the kick kind a test leaves before a check that notes none
 
 // What a check left: its result and the kick kind in `actwork`.

@@ -15,14 +15,9 @@
 
 namespace js_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using js_kit::js_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace js_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace js_kit;    // the button bits
 
 TEST(JSContract, EveryNameIsRegisteredWithItsType) {
   check_kit::expect_registered_as<CheckFn>(

@@ -14,14 +14,9 @@
 
 namespace jy_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using jy_kit::jy_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace jy_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace jy_kit;    // the button bits
 
 TEST(JYChecks, EveryNameIsRegisteredWithItsType) {
   check_kit::expect_registered_as<CheckFn>(

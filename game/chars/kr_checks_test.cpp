@@ -17,14 +17,9 @@
 
 namespace kr_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using kr_kit::kr_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace kr_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace kr_kit;    // the button bits
 
 // Side 0's Slash presses in its press history: the lowest n bits.
 void slash_presses(kr_fight& f, uint32_t n) {
@@ -121,10 +116,7 @@ TEST(KRChecks, AComputerSidesMotionsAreItsCommandNumbers) {
     f.c.st(f.data(0), PlayerData::tension, k.tension);
     slash_presses(f, k.presses);
   });
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number << " button " << cases[i].button;
-    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << "command " << cases[i].number;
-  }
+  check_kit::expect_started(got, cases, check_kit::by_command{});
 }
 
 // The taunts start without a draw; in a replay the recorded seed is taken first.

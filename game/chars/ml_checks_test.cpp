@@ -10,12 +10,9 @@
 
 namespace ml_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ml_kit::ml_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace ml_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ml_kit;    // the button bits
 
 TEST(MLChecks, TheEnginesEntriesReachMLsChecks) {
   ml_fight f;
@@ -69,25 +66,16 @@ TEST(MLChecks, SpecialRowsByKind) {
       {"air super", Geiza, kHighSlash, true, -9000, false, 5000, 0, {0, 0, 0, 0}},
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        f.pad_motions(0, {k.motion(f.c)});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.place(0, 0, k.y);
-        f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    f.pad_motions(0, {k.motion(f.c)});
+    f.buttons(0, k.buttons);
+    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.place(0, 0, k.y);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+  });
 }
 
 // The mash move: a Slash pressed this field, and five presses in the mash history (a computer side:

@@ -20,14 +20,9 @@
 
 namespace my_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using my_kit::my_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace my_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace my_kit;    // the button bits
 
 TEST(MYChecks, EveryNameIsRegisteredWithItsType) {
   const auto fns = my_kit::functions();
@@ -53,8 +48,7 @@ TEST(MYChecks, EveryNameIsRegisteredWithItsType) {
 TEST(MYChecks, TheEnginesEntriesReachMYsChecksAndTable) {
   my_fight f;
   EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_MY), f.addr("MY_NoCancelAttackCheck"));
-  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_MY),
-            f.addr("MY_SpecialAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_MY), f.addr("MY_SpecialAttackCheck"));
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_MYActionTable) + 4 * MY_ACT_KILL), f.addr("MYAct_ItigekiThrow"));
   // The act-table directory's word for character 3 is a reference to MY's row.
   EXPECT_EQ(check_kit::directory_table(brc_data_my_acts, CHR_MY), "MYActionTable");
@@ -63,7 +57,7 @@ TEST(MYChecks, TheEnginesEntriesReachMYsChecksAndTable) {
 // One special-check state and what a normal-kind and an EX-kind MY start (0 none).
 struct row_case {
   const char* what;
-  std::vector<uint32_t (*)(Core&)> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   bool air = false;
   bool object = false;
@@ -100,28 +94,15 @@ TEST(MYChecks, SpecialRowsByKind) {
   };
   my_fight f;
   const uint8_t kinds[] = {0, KIND_EX};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        std::vector<uint32_t> tables;
-        for (auto m : k.motions) tables.push_back(m(f.c));
-        if (tables.size() == 1) f.pad_motions(0, {tables[0]});
-        else if (tables.size() == 2) f.pad_motions(0, {tables[0], tables[1]});
-        else f.pad_motions(0, {tables[0], tables[1], tables[2]});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 2; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.buttons);
+    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+  });
 }
 
 // The summon keeps the first of Punch, Kick, Slash and High Slash pressed or released for its figure.

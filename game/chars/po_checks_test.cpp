@@ -17,14 +17,9 @@
 
 namespace po_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using po_kit::po_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace po_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace po_kit;    // the button bits
 
 TEST(POChecks, EveryNameIsRegisteredWithItsType) {
   check_kit::expect_registered_as<CheckFn>(

@@ -12,14 +12,9 @@
 
 namespace ts_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ts_kit::ts_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace ts_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ts_kit;    // the button bits
 
 TEST(TSChecks, EveryCheckIsRegisteredAsACheck) {
   const auto fns = ts_kit::functions();
@@ -83,25 +78,23 @@ TEST(TSChecks, SpecialRowsByKind) {
       {"the projectile before the spin", {Hadou, Tatsumaki}, kPunch, 0, 0, 0, 0, false, {0x2080088, 0x2080088}},
   };
   ts_fight f;
-  const auto kept = f.keep();
   const uint8_t kinds[] = {0, KIND_EX};
-  for (const row_case& k : cases)
-    for (size_t i = 0; i < 2; ++i) {
-      f.restore(kept);
-      f.pad_motions(0, check_kit::tables(f.c, k.motions));
-      f.buttons(0, k.buttons);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kinds[i]);
-      f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-      f.c.st(f.data(0), PlayerData::objflags, k.objects);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.ts(), CharacterWork::actwork, int16_t(7));
-      const check_result got = f.check(0, via::SPECIAL);
-      EXPECT_EQ(got.act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got.result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(f.c.ld(f.ts(), CharacterWork::actwork), k.actwork[i]) << k.what << ", kind " << int(kinds[i]);
-    }
+  check_kit::expect_acts_by_kind(
+      f, 0, via::SPECIAL, cases, kinds,
+      [&f](const row_case& k, uint8_t kind) {
+        f.pad_motions(0, check_kit::tables(f.c, k.motions));
+        f.buttons(0, k.buttons);
+        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+        f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
+        if (k.air) f.status(0, STATUS_AIRBORNE);
+        f.c.st(f.data(0), PlayerData::objflags, k.objects);
+        f.c.st(f.data(0), PlayerData::tension, k.tension);
+        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+        f.c.st(f.ts(), CharacterWork::actwork, int16_t(7));
+      },
+      [&f, &kinds](const row_case& k, size_t i) {
+        EXPECT_EQ(f.c.ld(f.ts(), CharacterWork::actwork), k.actwork[i]) << k.what << ", kind " << int(kinds[i]);
+      });
 }
 
 TEST(TSChecks, ASpecialInHitStopWaitsAndStillCounts) {

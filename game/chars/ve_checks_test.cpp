@@ -13,14 +13,9 @@
 
 namespace ve_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ve_kit::ve_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace ve_kit;  // the button bits
-
-using check_kit::kNothing;
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ve_kit;    // the button bits
 
 TEST(VEChecks, EveryNameIsRegisteredWithItsType) {
   check_kit::expect_registered_as<CheckFn>(brc_fns_ve_checks,
@@ -131,10 +126,7 @@ TEST(VEChecks, AComputerSidesMotionsAreItsCommandNumbers) {
     f.buttons(0, k.button);
     if (k.air) f.status(0, STATUS_AIRBORNE);
   });
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number << " button " << cases[i].button;
-    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << "command " << cases[i].number;
-  }
+  check_kit::expect_started(got, cases, check_kit::by_command{});
 }
 
 // The excite taunt: one step of the generator, an odd draw 0x50, an even one 0x9B; the respect taunt

@@ -9,12 +9,9 @@
 
 namespace zt_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using zt_kit::zt_fight;
-using check_kit::table_of;
-using namespace check_kit::motion;  // the command tables by name
-using namespace zt_kit;  // the button and direction bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace zt_kit;    // the button and direction bits
 
 TEST(ZTChecks, TheEnginesEntriesReachZTsChecks) {
   zt_fight f;
@@ -76,25 +73,16 @@ TEST(ZTChecks, SpecialRowsByObjectsKindAndGauge) {
       {"air drill High Slash, its own kind out", {SitaSita}, kHighSlash, true, 0x2, 0, 0, 0, all(0)},
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        f.pad_motions(0, check_kit::tables(f.c, k.motions));
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.c.st(f.data(0), PlayerData::objflags, k.objects);
-        f.c.st(f.data(0), PlayerData::chr_byte2, k.ready);
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.buttons);
+    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.c.st(f.data(0), PlayerData::objflags, k.objects);
+    f.c.st(f.data(0), PlayerData::chr_byte2, k.ready);
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+  });
 }
 
 TEST(ZTChecks, TheSummonStoresItsButtonOnlyWhenTheActStarts) {
