@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +188,15 @@ struct char_fight : battle_kit::fight {
   void replaying(uint32_t seed) {
     c.st_u32(t.place(brc_sym_ReplayRecord), seed);
     c.st(brc_sym_g_info, GameInfo::mode, c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+  }
+  // The two sides each the other's enemy, standing 200 pixels apart (x -10,000 and 10,000) and facing
+  // each other.
+  void face_off() {
+    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
+    place(0, -10000);
+    place(1, 10000);
+    face(0, 1);
+    face(1, 0);
   }
   uint32_t itigeki_record(int32_t k) const {
     return core_addr(c, brc_sym_ItigekiCommands) + uint32_t(k) * ItigekiCommand::bytes;
@@ -556,6 +567,13 @@ inline char_fight::act_list known_acts(std::span<const core_act_table> tables, s
       own.emplace_back(a.act, def->name);
     }
   return own;
+}
+
+// A character's function lists as one list (what `character` registers).
+inline std::vector<core_fn_def> joined(std::initializer_list<std::span<const core_fn_def>> lists) {
+  std::vector<core_fn_def> all;
+  for (std::span<const core_fn_def> list : lists) all.insert(all.end(), list.begin(), list.end());
+  return all;
 }
 
 // The fight's side s made the character (char_fight::as_character).

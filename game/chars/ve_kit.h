@@ -16,11 +16,7 @@ namespace ve_kit {
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ve_checks, brc_fns_ve_balls, brc_fns_ve_acts}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all = char_kit::joined({brc_fns_ve_checks, brc_fns_ve_balls, brc_fns_ve_acts});
   return all;
 }
 
@@ -46,11 +42,7 @@ struct ve_fight : char_kit::char_fight {
     acts(1, {{0, "VeKitPose"}});
     pad_motions(0, {});
     pad_motions(1, {});
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
+    face_off();
   }
   uint32_t ve() const { return player(0); }
   uint32_t foe() const { return player(1); }

@@ -16,11 +16,8 @@ inline constexpr uint32_t kForward = 0x2000, kBack = 0x8000, kUp = 0x1000, kDown
 inline constexpr int32_t kItigekiRecord = 16;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_zt_checks, brc_fns_zt_acts, brc_fns_zt_shadow, brc_fns_zt_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_zt_checks, brc_fns_zt_acts, brc_fns_zt_shadow, brc_fns_zt_objects});
   return all;
 }
 
