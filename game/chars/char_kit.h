@@ -362,13 +362,14 @@ struct char_fight : battle_kit::fight {
     return out;
   }
   // Side s's guard special (a computer side holding forward, Punch and Kick pressed together) at
-  // `tension`.
+  // `tension`; guard_input leaves that state for a check the test calls itself.
   check_result guard_special_at(uint32_t s, int16_t tension) {
-    return check_rows(s, via::GUARD, {[&] {
-                        cpu_command(s, 0);
-                        keys(s, KEY_FORWARD, kButtonBits[0] | kButtonBits[1]);
-                        c.st(data(s), PlayerData::tension, tension);
-                      }})[0];
+    return check_rows(s, via::GUARD, {[&] { guard_input(s, tension); }})[0];
+  }
+  void guard_input(uint32_t s, int16_t tension) {
+    cpu_command(s, 0);
+    keys(s, KEY_FORWARD, kButtonBits[0] | kButtonBits[1]);
+    c.st(data(s), PlayerData::tension, tension);
   }
   // The act side s's taunt check (EXCITE, or RESPECT with forward held) starts when the generator's
   // next value is `next_random`; -1 none. The fight's records are put back after it.

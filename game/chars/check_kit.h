@@ -1,8 +1,8 @@
 // The characters' check tests' shared fixture, over the characters' kit: the answer of a check that
-// starts nothing, the engine's command tables by their motions' names, a runner over a table of
-// check cases (each case's state applied, then the real dispatcher, each answer named by its case),
-// the contract's look-ups (a module's names with their type, the engine's check-table entries, the
-// act-table directory's word).
+// starts nothing, the engine's command tables by their motions' names, runners over a table of check
+// cases (each case's state applied, then the real dispatcher, each answer named by its case; once per
+// kind byte; the instant kill's cases), and the contract's look-ups (a module's names with their type,
+// the engine's check-table entries, the act-table directory's word).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -136,6 +136,30 @@ template <class Fight, class Case, size_t N, size_t K, class SetUp>
 void expect_acts_by_kind(Fight& f, uint32_t s, via v, const Case (&cases)[N], const uint8_t (&kinds)[K],
                          const SetUp& set_up) {
   expect_acts_by_kind(f, s, v, cases, kinds, set_up, [](const Case&, size_t) {});
+}
+
+// ---- The instant kill -----------------------------------------------------------------------------
+
+// One state of the no-cancel check on a computer side pressing the four buttons: the instant-kill
+// mode, the instant-kill record's motion and button answers, whether the side is airborne, and what
+// the check does.
+struct kill_case {
+  const char* what;
+  uint8_t mode;
+  int32_t motion, button;
+  bool air;
+  check_result want;
+};
+template <class Fight, size_t N>
+void expect_instant_kill(Fight& f, const kill_case (&cases)[N]) {
+  constexpr auto& bits = char_kit::char_fight::kButtonBits;
+  expect_cases(f, 0, via::NO_CANCEL, cases, [&f](const kill_case& k) {
+    f.cpu_command(0, 0);
+    f.buttons(0, bits[0] | bits[1] | bits[2] | bits[3]);
+    f.c.st(f.data(0), PlayerData::itigekimode, k.mode);
+    f.itigeki_answers(k.motion, k.button);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+  });
 }
 
 // ---- The contract ---------------------------------------------------------------------------------

@@ -234,13 +234,6 @@ TEST(FAChecks, TheGuardSpecial) {
 // The instant kill: four buttons arm the mode (0x63); armed, the record's command starts the kill
 // (0x66); running, nothing; in the air, nothing.
 TEST(FAChecks, TheInstantKill) {
-  struct kill_case {
-    const char* what;
-    uint8_t mode;
-    int32_t motion, button;
-    bool air;
-    check_result want;
-  };
   const kill_case cases[] = {
       {"mode 0, four buttons", 0, 0, 0, false, {1, 0x2080063, false, 0}},
       {"mode 1, the command", 1, 1, 1, false, {1, 0x2080066, false, 0}},
@@ -249,13 +242,7 @@ TEST(FAChecks, TheInstantKill) {
       {"airborne", 1, 1, 1, true, kNothing},
   };
   fa_fight f({true, 0, 0});
-  check_kit::expect_cases(f, 0, via::NO_CANCEL, cases, [&f](const kill_case& k) {
-    f.cpu_command(0, 0);
-    f.buttons(0, kPunch | kKick | kSlash | kHighSlash);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.mode);
-    f.itigeki_answers(k.motion, k.button);
-    if (k.air) f.status(0, STATUS_AIRBORNE);
-  });
+  check_kit::expect_instant_kill(f, cases);
 }
 
 // After the grab hits: back held carries (0x81) unless the opponent is airborne or down; otherwise

@@ -157,37 +157,18 @@ TEST(KYChecks, TheInstantKillComesBeforeTheMissedThrow) {
 
 TEST(KYChecks, TauntsPickByTheNewSeedsLowBit) {
   ky_fight f;
-  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
-  const uint32_t forward = core_addr(f.c, brc_sym_CmdTb_StdRight);
-  auto taunt = [&](uint32_t next_random, bool respect) {
-    return [&, next_random, respect] {
-      f.pad_motions(0, respect ? std::initializer_list<uint32_t>{forward} : std::initializer_list<uint32_t>{});
-      f.buttons(0, kTaunt);
-      f.c.st_u32(seed, battle_kit::seed_before(next_random));
-    };
-  };
-  const auto excite = f.check_rows(0, via::EXCITE, {taunt(0x1235, false), taunt(0x1234, false)});
-  EXPECT_EQ(excite[0].act, 0x2080050);
-  EXPECT_EQ(excite[1].act, 0x20800A2);
-  const auto respect = f.check_rows(0, via::RESPECT, {taunt(0x0F01, true), taunt(0x0F00, true)});
-  EXPECT_EQ(respect[0].act, 0x2080051);
-  EXPECT_EQ(respect[1].act, 0x20800A3);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1235), 0x2080050);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1234), 0x20800A2);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F01), 0x2080051);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F00), 0x20800A3);
 }
 
 TEST(KYChecks, TheGuardSpecialIsTheCommonOneWithAct143) {
   ky_fight f(0, 0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, 0x2000, kPunch | kKick);  // forward held, two buttons pressed together
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0], (check_result{1, 0x308008F, false, 0}));
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 5000), (check_result{1, 0x308008F, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 4999), kNothing);
   // KY's own check in the table is the same call.
-  state(5000)();
+  f.guard_input(0, 5000);
   const uint32_t w = f.player(0);
   EXPECT_EQ(call_indirect<CheckFn>(f.c, f.addr("KY_GuardSpecialAttackCheck"), w), 1);
   EXPECT_EQ(f.c.ld(w, CharacterWork::actword), 0x308008F);

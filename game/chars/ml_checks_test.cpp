@@ -156,18 +156,10 @@ TEST(MLChecks, TauntsPickByTheNewSeedsLowBit) {
 
 TEST(MLChecks, TheGuardSpecialIsTheCommonOneWithAct104) {
   ml_fight f(0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, 0x2000, kPunch | kKick);  // forward held, two buttons pressed together
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0], (check_result{1, 0x3080068, false, 0}));
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 5000), (check_result{1, 0x3080068, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 4999), kNothing);
   // ML's own check in the table is the same call.
-  state(5000)();
+  f.guard_input(0, 5000);
   const uint32_t w = f.player(0);
   EXPECT_EQ(call_indirect<CheckFn>(f.c, f.addr("ML_GuardSpecialAttackCheck"), w), 1);
   EXPECT_EQ(f.c.ld(w, CharacterWork::actword), 0x3080068);

@@ -146,35 +146,16 @@ TEST(ZTChecks, TheCommandThrowAndItsMissedFormAfterTheInstantKill) {
 
 TEST(ZTChecks, TauntsFlipTheirBaseByTheNewSeedsLowBit) {
   zt_fight f;
-  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
-  const uint32_t forward = core_addr(f.c, brc_sym_CmdTb_StdRight);
-  auto taunt = [&](uint32_t next_random, bool respect) {
-    return [&, next_random, respect] {
-      f.pad_motions(0, respect ? std::initializer_list<uint32_t>{forward} : std::initializer_list<uint32_t>{});
-      f.buttons(0, kTaunt);
-      f.c.st_u32(seed, battle_kit::seed_before(next_random));
-    };
-  };
-  const auto excite = f.check_rows(0, via::EXCITE, {taunt(0x1234, false), taunt(0x1235, false)});
-  EXPECT_EQ(excite[0].act, 0x2080051) << "even";
-  EXPECT_EQ(excite[1].act, 0x2080050) << "odd";
-  const auto respect = f.check_rows(0, via::RESPECT, {taunt(0x0F00, true), taunt(0x0F01, true)});
-  EXPECT_EQ(respect[0].act, 0x2080053) << "even";
-  EXPECT_EQ(respect[1].act, 0x2080052) << "odd";
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1234), 0x2080051) << "even";
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1235), 0x2080050) << "odd";
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F00), 0x2080053) << "even";
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F01), 0x2080052) << "odd";
 }
 
 TEST(ZTChecks, TheGuardSpecialIsTheCommonOneWithAct135) {
   zt_fight f(0, 0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, kForward, kPunch | kKick);
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0], (check_result{1, 0x3080087, false, 0}));
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 5000), (check_result{1, 0x3080087, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 4999), kNothing);
 }
 
 TEST(ZTChecks, TheHW6FollowUpsByKickAndDirection) {
