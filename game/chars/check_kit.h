@@ -1,7 +1,7 @@
 // The characters' check tests' shared fixture, over the characters' kit: the answer of a check that
 // starts nothing, the engine's command tables by their motions' names, runners over a table of check
 // cases (each case's state applied, then the real dispatcher, each answer named by its case; once per
-// kind byte; the instant kill's cases), and the contract's look-ups (a module's names with their type,
+// kind byte; the instant kill's cases, a character's own guard special), and the contract's look-ups (a module's names with their type,
 // the engine's check-table entries, the act-table directory's word).
 #pragma once
 
@@ -160,6 +160,29 @@ void expect_instant_kill(Fight& f, const kill_case (&cases)[N]) {
     f.itigeki_answers(k.motion, k.button);
     if (k.air) f.status(0, STATUS_AIRBORNE);
   });
+}
+
+// ---- A character's own guard special ---------------------------------------------------------------
+
+// One state of a guard special a character checks itself, on a computer side pressing Punch and Slash
+// together: the tension, the instant-kill mode, whether the side is airborne, the direction held, and
+// what the check does.
+struct own_guard_case {
+  const char* what;
+  int16_t tension;
+  uint8_t itigeki;
+  bool air;
+  uint32_t held;
+  check_result want;
+};
+template <class Fight>
+void own_guard_state(Fight& f, const own_guard_case& k) {
+  constexpr auto& bits = char_kit::char_fight::kButtonBits;
+  f.cpu_command(0, 0);
+  f.keys(0, k.held, bits[0] | bits[2]);
+  f.c.st(f.data(0), PlayerData::tension, k.tension);
+  f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+  if (k.air) f.status(0, STATUS_AIRBORNE);
 }
 
 // ---- The contract ---------------------------------------------------------------------------------

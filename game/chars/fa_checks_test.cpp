@@ -187,16 +187,8 @@ TEST(FAChecks, TauntsTakeTheReplaysSeedFirst) {
 // FA's own guard special: act 0x9C with the fade bit, from 5,000 tension outside the instant-kill
 // mode, on the ground, two buttons and forward or down-forward; the act, not the check, pays.
 TEST(FAChecks, TheGuardSpecial) {
-  struct guard_case {
-    const char* what;
-    int16_t tension;
-    uint8_t itigeki;
-    bool air;
-    uint32_t held;
-    check_result want;
-  };
   const check_result started{1, 0x308009C, false, 0};
-  const guard_case cases[] = {
+  const own_guard_case cases[] = {
       {"5,000 forward", 5000, 0, false, KEY_FORWARD, started},
       {"5,000 down-forward", 5000, 0, false, KEY_FORWARD | KEY_DOWN, started},
       {"4,999", 4999, 0, false, KEY_FORWARD, kNothing},
@@ -206,26 +198,17 @@ TEST(FAChecks, TheGuardSpecial) {
       {"no direction", 10000, 0, false, 0, kNothing},
   };
   fa_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const guard_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, 0);
-      f.keys(0, k.held, kPunch | kSlash);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
   const auto kept = f.keep();
   for (size_t i = 0; i < std::size(cases); ++i) {
     f.restore(kept);
-    states[i]();
+    check_kit::own_guard_state(f, cases[i]);
     EXPECT_EQ(f.check(0, via::GUARD), cases[i].want) << cases[i].what;
     EXPECT_EQ(f.c.ld(f.data(0), PlayerData::tension), cases[i].tension) << "the act pays, not the check";
   }
   // The status bit is set before the request: an act started at once clears it, one left pending in
   // hit stop keeps it.
   f.restore(kept);
-  states[0]();
+  check_kit::own_guard_state(f, cases[0]);
   f.c.st(f.me(), CharacterWork::hitstop, uint8_t(3));
   EXPECT_EQ(f.check(0, via::GUARD), (check_result{1, 0x308009C, true, kSpecial}));
   EXPECT_NE(f.c.ld(f.me(), CharacterWork::status) & STATUS_WIN, 0u);

@@ -143,16 +143,8 @@ TEST(KRChecks, TauntsAlwaysStartAndTakeTheReplaysSeed) {
 // KR's own guard special: act 0x6A with the fade bit, from 5,000 tension outside the instant-kill
 // mode, on the ground, two buttons and forward or down-forward (down alone fails); no sound.
 TEST(KRChecks, TheGuardSpecial) {
-  struct guard_case {
-    const char* what;
-    int16_t tension;
-    uint8_t itigeki;
-    bool air;
-    uint32_t held;
-    check_result want;
-  };
   const check_result started{1, 0x308006A, false, 0};
-  const guard_case cases[] = {
+  const own_guard_case cases[] = {
       {"5,000 forward", 5000, 0, false, KEY_FORWARD, started},
       {"5,000 down-forward", 5000, 0, false, KEY_FORWARD | KEY_DOWN, started},
       {"4,999", 4999, 0, false, KEY_FORWARD, kNothing},
@@ -164,13 +156,7 @@ TEST(KRChecks, TheGuardSpecial) {
   kr_fight f({true, 0, 0});
   battle_kit::sound_rig sounds{f.t};
   sounds.sent();
-  check_kit::expect_cases(f, 0, via::GUARD, cases, [&f](const guard_case& k) {
-    f.cpu_command(0, 0);
-    f.keys(0, k.held, kPunch | kSlash);
-    f.c.st(f.data(0), PlayerData::tension, k.tension);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-    if (k.air) f.status(0, STATUS_AIRBORNE);
-  });
+  check_kit::expect_cases(f, 0, via::GUARD, cases, [&f](const own_guard_case& k) { check_kit::own_guard_state(f, k); });
   EXPECT_TRUE(sounds.sent().empty()) << "no sound";
 }
 
