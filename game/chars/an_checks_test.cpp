@@ -89,8 +89,7 @@ TEST(ANChecks, SpecialRowsByKind) {
       f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
       if (k.air) f.status(0, STATUS_AIRBORNE);
       f.c.st(f.data(0), PlayerData::objflags, k.objects);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+      check_kit::gauge(f, k.tension, k.itigeki);
       const check_result got = f.check(0, via::SPECIAL);
       const check_result want = k.want[i] != 0 ? check_result{1, k.want[i], false, 0} : kNothing;
       EXPECT_EQ(got, want) << k.what << ", kind " << int(kinds[i]);

@@ -77,8 +77,7 @@ TEST(CHChecks, SpecialRowsByKind) {
       else f.pad_motions(0, {k.motions[0](f.c), k.motions[1](f.c)});
       f.buttons(0, k.buttons);
       if (k.air) f.status(0, STATUS_AIRBORNE);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+      check_kit::gauge(f, k.tension, k.itigeki);
     });
     EXPECT_EQ(got, k.want) << k.what << " (kinds 0, 2, 4, 6)";
   }

@@ -75,6 +75,21 @@ inline std::vector<uint32_t> tables(Core& c, const std::vector<table_of>& motion
   return out;
 }
 
+// Side 0's input for a special check: these command tables match, these buttons are newly pressed,
+// and the side plays kind byte `kind`.
+template <class Fight>
+void special_input(Fight& f, const std::vector<uint32_t>& matching, uint32_t pressed, uint8_t kind) {
+  f.pad_motions(0, matching);
+  f.buttons(0, pressed);
+  f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+}
+// Side 0's tension gauge and instant-kill mode.
+template <class Fight>
+void gauge(Fight& f, int16_t tension, uint8_t itigeki) {
+  f.c.st(f.data(0), PlayerData::tension, tension);
+  f.c.st(f.data(0), PlayerData::itigekimode, itigeki);
+}
+
 // ---- A table of cases -----------------------------------------------------------------------------
 
 // Check `v` of side s once per case, each after `set_up(case)` over the fight as it stood

@@ -90,9 +90,7 @@ TEST(DZChecks, SpecialRowsByKind) {
   check_kit::expect_acts_by_kind(
       f, 0, via::SPECIAL, cases, kinds,
       [&f](const row_case& k, uint8_t kind) {
-        f.pad_motions(0, check_kit::tables(f.c, k.motions));
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+        check_kit::special_input(f, check_kit::tables(f.c, k.motions), k.buttons, kind);
         f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
         if (k.air) f.status(0, STATUS_AIRBORNE);
         f.c.st(f.data(0), PlayerData::objflags, k.objects);

@@ -77,8 +77,7 @@ outcome special(jm_fight& f, const special_case& k) {
     motions(f, k.motions);
     f.buttons(0, k.pressed, 0, k.released);
     f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
-    f.c.st(f.data(0), PlayerData::tension, k.tension);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    check_kit::gauge(f, k.tension, k.itigeki);
     f.c.st(f.data(1), PlayerData::throwguard, int16_t(k.unthrowable ? 1 : 0));
     f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
     SetThrowDist(f.c, k.distance);

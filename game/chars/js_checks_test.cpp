@@ -78,8 +78,7 @@ TEST(JSChecks, SpecialRows) {
   check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
     f.pad_motions(0, check_kit::tables(f.c, k.motions));
     f.buttons(0, k.pressed);
-    f.c.st(f.data(0), PlayerData::tension, k.tension);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    check_kit::gauge(f, k.tension, k.itigeki);
     f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.thrown ? 1 : 0));
     if (k.air) f.status(0, STATUS_AIRBORNE);
   });

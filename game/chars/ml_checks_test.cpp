@@ -67,14 +67,11 @@ TEST(MLChecks, SpecialRowsByKind) {
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
   check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
-    f.pad_motions(0, {k.motion(f.c)});
-    f.buttons(0, k.buttons);
-    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
+    check_kit::special_input(f, {k.motion(f.c)}, k.buttons, kind);
     if (k.air) f.status(0, STATUS_AIRBORNE);
     f.place(0, 0, k.y);
     f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
-    f.c.st(f.data(0), PlayerData::tension, k.tension);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    check_kit::gauge(f, k.tension, k.itigeki);
   });
 }
 

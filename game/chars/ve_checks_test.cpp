@@ -96,8 +96,7 @@ TEST(VEChecks, SpecialRows) {
   check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
     f.pad_motions(0, check_kit::tables(f.c, k.motions));
     f.buttons(0, k.pressed, 0, k.released);
-    f.c.st(f.data(0), PlayerData::tension, k.tension);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    check_kit::gauge(f, k.tension, k.itigeki);
     f.c.st(f.ve(), CharacterWork::attackflags, k.attackflags);
     f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
     if (k.air) {
