@@ -8,45 +8,33 @@
 #include "game/battle/guard.h"
 #include "game/battle/player_main.h"
 #include "game/chars/an_kit.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 
 namespace an_checks_test {
 
 using an_kit::an_fight;
-using char_kit::check_result;
-using char_kit::via;
-using namespace an_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace an_kit;    // the button bits
 
 TEST(ANChecks, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"AN_SpecialAttackCheck", "AN_ExciteCommnadCheck", "AN_RespectCommnadCheck",
-                           "AN_GuardSpecialAttackCheck", "AN_NoCancelAttackCheck", "AN_GuardMotionAttackCheck",
-                           "ANHW5ExCommandCheck", "ANHW8XExCommandCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_an_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      brc_fns_an_checks,
+      {"AN_SpecialAttackCheck", "AN_ExciteCommnadCheck", "AN_RespectCommnadCheck", "AN_GuardSpecialAttackCheck",
+       "AN_NoCancelAttackCheck", "AN_GuardMotionAttackCheck", "ANHW5ExCommandCheck", "ANHW8XExCommandCheck"});
   EXPECT_EQ(brc_fns_an_checks.size(), 8u);
 }
 
 TEST(ANChecks, TheEnginesEntriesReachANsChecksAndTable) {
   an_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_AN)), f.addr("AN_NoCancelAttackCheck"));
-  const auto names = core_data_ref_names(brc_data_an_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_AN], nullptr);
-  EXPECT_STREQ(names[CHR_AN], "ANActionTable");
-}
-
-uint32_t table(Core& c, const std::string& n) {
-  if (n == "FireWheel") return core_addr(c, brc_sym_CmdTb_FireWheel);
-  if (n == "Syoryu") return core_addr(c, brc_sym_CmdTb_Syoryu);
-  if (n == "Hadou") return core_addr(c, brc_sym_CmdTb_Hadou);
-  if (n == "Tatsumaki") return core_addr(c, brc_sym_CmdTb_Tatsumaki);
-  throw std::runtime_error("an_checks_test: no motion " + n);
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_AN), f.addr("AN_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::directory_table(brc_data_an_acts, CHR_AN), "ANActionTable");
 }
 
 // One special-check state: what the normal kind (0) and the EX kind (4) start, 0 none.
 struct row_case {
   const char* what;
-  std::vector<std::string> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t pressed;
   uint32_t released = 0;
   int16_t tension = 0;
@@ -59,35 +47,35 @@ struct row_case {
 
 TEST(ANChecks, SpecialRowsByKind) {
   const row_case cases[] = {
-      {"fire wheel at 5,000", {"FireWheel"}, kHighSlash, 0, 5000, 0, 0, 0, false, {0x2080059, 0x20800B9}},
-      {"fire wheel on a release", {"FireWheel"}, 0, kHighSlash, 5000, 0, 0, 0, false, {0x2080059, 0x20800B9}},
-      {"fire wheel at 4,999", {"FireWheel"}, kHighSlash, 0, 4999},
-      {"fire wheel in instant-kill mode 1", {"FireWheel"}, kHighSlash, 0, 10000, 1},
-      {"fire wheel in instant-kill mode 2", {"FireWheel"}, kHighSlash, 0, 10000, 2},
-      {"fire wheel short falls to the rising motion", {"FireWheel", "Syoryu"}, kHighSlash, 0, 4999, 0, 0, 0, false,
+      {"fire wheel at 5,000", {FireWheel}, kHighSlash, 0, 5000, 0, 0, 0, false, {0x2080059, 0x20800B9}},
+      {"fire wheel on a release", {FireWheel}, 0, kHighSlash, 5000, 0, 0, 0, false, {0x2080059, 0x20800B9}},
+      {"fire wheel at 4,999", {FireWheel}, kHighSlash, 0, 4999},
+      {"fire wheel in instant-kill mode 1", {FireWheel}, kHighSlash, 0, 10000, 1},
+      {"fire wheel in instant-kill mode 2", {FireWheel}, kHighSlash, 0, 10000, 2},
+      {"fire wheel short falls to the rising motion", {FireWheel, Syoryu}, kHighSlash, 0, 4999, 0, 0, 0, false,
        {0x20800AA, 0x20800AA}},
-      {"fire wheel short falls to the projectile", {"FireWheel", "Hadou"}, kHighSlash, 0, 4999, 0, 0, 0, false,
+      {"fire wheel short falls to the projectile", {FireWheel, Hadou}, kHighSlash, 0, 4999, 0, 0, 0, false,
        {0x20800AF, 0x20800AF}},
-      {"rising High Slash", {"Syoryu"}, kHighSlash, 0, 0, 0, 0, 0, false, {0x20800AA, 0x20800AA}},
-      {"rising Punch starts nothing", {"Syoryu"}, kPunch},
-      {"projectile Punch", {"Hadou"}, kPunch, 0, 0, 0, 0, 0, false, {0x208005A, 0x208005A}},
-      {"projectile Punch, an object out", {"Hadou"}, kPunch, 0, 0, 0, 1},
-      {"projectile Punch, an object out, the boss", {"Hadou"}, kPunch, 0, 0, 0, 1, 1, false, {0x208005A, 0x208005A}},
-      {"projectile Punch, an object out, colour word 2", {"Hadou"}, kPunch, 0, 0, 0, 1, 2},
-      {"projectile Punch, only bit 1 out", {"Hadou"}, kPunch, 0, 0, 0, 2, 0, false, {0x208005A, 0x208005A}},
-      {"projectile Punch and Slash, an object out", {"Hadou"}, kPunch | kSlash, 0, 0, 0, 1, 0, false,
+      {"rising High Slash", {Syoryu}, kHighSlash, 0, 0, 0, 0, 0, false, {0x20800AA, 0x20800AA}},
+      {"rising Punch starts nothing", {Syoryu}, kPunch},
+      {"projectile Punch", {Hadou}, kPunch, 0, 0, 0, 0, 0, false, {0x208005A, 0x208005A}},
+      {"projectile Punch, an object out", {Hadou}, kPunch, 0, 0, 0, 1},
+      {"projectile Punch, an object out, the boss", {Hadou}, kPunch, 0, 0, 0, 1, 1, false, {0x208005A, 0x208005A}},
+      {"projectile Punch, an object out, colour word 2", {Hadou}, kPunch, 0, 0, 0, 1, 2},
+      {"projectile Punch, only bit 1 out", {Hadou}, kPunch, 0, 0, 0, 2, 0, false, {0x208005A, 0x208005A}},
+      {"projectile Punch and Slash, an object out", {Hadou}, kPunch | kSlash, 0, 0, 0, 1, 0, false,
        {0x208005C, 0x208005C}},
-      {"projectile Slash", {"Hadou"}, kSlash, 0, 0, 0, 0, 0, false, {0x208005C, 0x208005C}},
-      {"projectile High Slash", {"Hadou"}, kHighSlash, 0, 0, 0, 0, 0, false, {0x20800AF, 0x20800AF}},
-      {"spin Punch", {"Tatsumaki"}, kPunch, 0, 0, 0, 0, 0, false, {0x20800AC, 0x20800B4}},
-      {"spin Kick", {"Tatsumaki"}, kKick, 0, 0, 0, 0, 0, false, {0x2080066, 0x2080066}},
-      {"spin Slash starts nothing", {"Tatsumaki"}, kSlash},
-      {"the projectile before the spin", {"Hadou", "Tatsumaki"}, kPunch, 0, 0, 0, 0, 0, false,
+      {"projectile Slash", {Hadou}, kSlash, 0, 0, 0, 0, 0, false, {0x208005C, 0x208005C}},
+      {"projectile High Slash", {Hadou}, kHighSlash, 0, 0, 0, 0, 0, false, {0x20800AF, 0x20800AF}},
+      {"spin Punch", {Tatsumaki}, kPunch, 0, 0, 0, 0, 0, false, {0x20800AC, 0x20800B4}},
+      {"spin Kick", {Tatsumaki}, kKick, 0, 0, 0, 0, 0, false, {0x2080066, 0x2080066}},
+      {"spin Slash starts nothing", {Tatsumaki}, kSlash},
+      {"the projectile before the spin", {Hadou, Tatsumaki}, kPunch, 0, 0, 0, 0, 0, false,
        {0x208005A, 0x208005A}},
-      {"air spin Punch", {"Tatsumaki"}, kPunch, 0, 0, 0, 0, 0, true, {0x2080090, 0x2080090}},
-      {"air spin Kick", {"Tatsumaki"}, kKick, 0, 0, 0, 0, 0, true},
-      {"air projectile", {"Hadou"}, kPunch, 0, 0, 0, 0, 0, true},
-      {"air fire wheel", {"FireWheel"}, kHighSlash, 0, 5000, 0, 0, 0, true},
+      {"air spin Punch", {Tatsumaki}, kPunch, 0, 0, 0, 0, 0, true, {0x2080090, 0x2080090}},
+      {"air spin Kick", {Tatsumaki}, kKick, 0, 0, 0, 0, 0, true},
+      {"air projectile", {Hadou}, kPunch, 0, 0, 0, 0, 0, true},
+      {"air fire wheel", {FireWheel}, kHighSlash, 0, 5000, 0, 0, 0, true},
   };
   an_fight f;
   const auto kept = f.keep();
@@ -95,16 +83,13 @@ TEST(ANChecks, SpecialRowsByKind) {
   for (const row_case& k : cases)
     for (size_t i = 0; i < 2; ++i) {
       f.restore(kept);
-      std::vector<uint32_t> tables;
-      for (const std::string& m : k.motions) tables.push_back(table(f.c, m));
-      f.pad_motions(0, tables);
+      f.pad_motions(0, check_kit::tables(f.c, k.motions));
       f.buttons(0, k.pressed, 0, k.released);
       f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kinds[i]);
       f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
       if (k.air) f.status(0, STATUS_AIRBORNE);
       f.c.st(f.data(0), PlayerData::objflags, k.objects);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+      check_kit::gauge(f, k.tension, k.itigeki);
       const check_result got = f.check(0, via::SPECIAL);
       const check_result want = k.want[i] != 0 ? check_result{1, k.want[i], false, 0} : kNothing;
       EXPECT_EQ(got, want) << k.what << ", kind " << int(kinds[i]);

@@ -19,11 +19,8 @@ namespace an_kit {
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_an_checks, brc_fns_an_acts, brc_fns_an_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_an_checks, brc_fns_an_acts, brc_fns_an_objects});
   return all;
 }
 
@@ -33,11 +30,7 @@ inline const core_fn_def kPose[] = {CORE_FN_AS(ActFn, AnKitPose, 0)};
 
 // AN's functions and the pose, registered for the whole run (the registrations point into the list).
 inline std::span<const core_fn_def> fight_functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v(functions().begin(), functions().end());
-    v.push_back(kPose[0]);
-    return v;
-  }();
+  static const std::vector<core_fn_def> all = char_kit::joined({functions(), kPose});
   return all;
 }
 
@@ -66,11 +59,7 @@ struct an_fight : char_kit::char_fight {
     kind_acts(brc_sym_ActTb_78, {{0, "ANBFAct_1"}, {1, "ANBFAct_2"}, {2, "ANBFAct_Kakusei3"}, {3, "ANBFAct_3"},
                                  {9, "ANBFAct_WinDef"}, {23, "ANBFAct_WinDef"}});
     kind_acts(brc_sym_ActTb_83, {{0, "ANUPAct_UnvisualObject"}});
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
+    face_off();
   }
   uint32_t an() const { return player(0); }
   uint32_t foe() const { return player(1); }

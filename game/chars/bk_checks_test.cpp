@@ -11,6 +11,7 @@
 #include "game/battle/rows/hits.h"
 #include "game/battle/rows/player_main.h"
 #include "game/chars/bk_kit.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/system/rows/sound_effects.h"
 #include "game/battle/sound_effects.h"
@@ -18,33 +19,19 @@
 namespace bk_checks_test {
 
 using bk_kit::bk_fight;
-using char_kit::check_result;
-using char_kit::via;
-using namespace bk_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace bk_kit;    // the button bits
 
-constexpr check_result kNothing{0, -1, false, 0};
 constexpr uint8_t kKinds[] = {0, KIND_BC, KIND_EX, KIND_BC | KIND_EX};
 
 TEST(BKChecks, EveryNameIsRegisteredWithItsType) {
   const auto fns = bk_kit::functions();
-  for (const char* name : {"BK_SpecialAttackCheck", "BK_NoCancelAttackCheck", "BK_ExciteCommnadCheck",
-                           "BK_RespectCommnadCheck", "BK_GuardSpecialAttackCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
-  for (const char* name : {"BKGuardDash", "BKGuardHW3", "BKDamInt_JumpSeal", "BKDamInt_ArtsSeal", "BKDamInt_AtkDown",
-                           "BKDamInt_DefDown"})
-    EXPECT_TRUE(char_kit::registered_as<InterruptFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      fns, {"BK_SpecialAttackCheck", "BK_NoCancelAttackCheck", "BK_ExciteCommnadCheck", "BK_RespectCommnadCheck",
+            "BK_GuardSpecialAttackCheck"});
+  check_kit::expect_registered_as<InterruptFn>(fns, {"BKGuardDash", "BKGuardHW3", "BKDamInt_JumpSeal",
+                                                     "BKDamInt_ArtsSeal", "BKDamInt_AtkDown", "BKDamInt_DefDown"});
 }
-
-using table_of = uint32_t (*)(Core&);
-uint32_t haou(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuHaouSyoko); }
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t gyaku_yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuYoga); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t gyaku_syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuSyoryu); }
-uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
-uint32_t g_cancel(Core& c) { return core_addr(c, brc_sym_CmdTb_GCancel); }
-uint32_t ahead(Core& c) { return core_addr(c, brc_sym_CmdTb_StdRight); }
-uint32_t down_ahead(Core& c) { return core_addr(c, brc_sym_CmdTb_SitRight); }
 
 // One input and the act each kind starts (0 none), kinds 0, BC, EX and both.
 struct row_case {
@@ -58,38 +45,36 @@ struct row_case {
 
 TEST(BKChecks, SpecialRowsByKind) {
   const row_case cases[] = {
-      {"jump seal", {haou}, kPunch, 0, 5000, false, {0, 0, 0x2080095, 0x2080095}},
-      {"arts seal on release", {haou}, 0, kKick, 5000, false, {0, 0, 0x2080096, 0x2080096}},
-      {"attack seal", {haou}, kSlash, 0, 5000, false, {0, 0, 0x2080097, 0x2080097}},
-      {"defence seal", {haou}, kHighSlash, 0, 5000, false, {0, 0, 0x2080098, 0x2080098}},
-      {"seal at 4,999", {haou}, kPunch, 0, 4999, false, {}},
+      {"jump seal", {GyakuHaouSyoko}, kPunch, 0, 5000, false, {0, 0, 0x2080095, 0x2080095}},
+      {"arts seal on release", {GyakuHaouSyoko}, 0, kKick, 5000, false, {0, 0, 0x2080096, 0x2080096}},
+      {"attack seal", {GyakuHaouSyoko}, kSlash, 0, 5000, false, {0, 0, 0x2080097, 0x2080097}},
+      {"defence seal", {GyakuHaouSyoko}, kHighSlash, 0, 5000, false, {0, 0, 0x2080098, 0x2080098}},
+      {"seal at 4,999", {GyakuHaouSyoko}, kPunch, 0, 4999, false, {}},
       // A refused seal lets the search go on to the next row whose motion holds.
-      {"seal at 4,999 falls through", {haou, gyaku_yoga}, kKick, 0, 4999, false,
+      {"seal at 4,999 falls through", {GyakuHaouSyoko, GyakuYoga}, kKick, 0, 4999, false,
        {0x208008E, 0x208008E, 0x208008E, 0x208008E}},
-      {"seal at 5,000 first", {haou, gyaku_yoga}, kKick, 0, 5000, false,
+      {"seal at 5,000 first", {GyakuHaouSyoko, GyakuYoga}, kKick, 0, 5000, false,
        {0x208008E, 0x208008E, 0x2080096, 0x2080096}},
-      {"TTT", {hadoux2}, kSlash, 0, 5000, false, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
-      {"TTT at 4,999", {hadoux2}, kSlash, 0, 4999, false, {}},
-      {"guard dash", {gyaku_yoga}, kKick, 0, 0, false, {0x208008E, 0x208008E, 0x208008E, 0x208008E}},
-      {"tatami", {hadou}, kKick, 0, 0, false, {0x208005B, 0x208005B, 0x208005B, 0x208005B}},
-      {"tatami 2", {hadou}, kHighSlash, 0, 0, false, {0, 0x20800A3, 0, 0x20800A3}},
-      {"HW3", {gyaku_syoryu}, kPunch, 0, 0, false, {0, 0x2080056, 0x2080056, 0x2080056}},
-      {"HW5", {gyaku_syoryu}, kKick, 0, 0, false, {0, 0, 0x208005C, 0x208005C}},
-      {"HW4", {gyaku_syoryu}, kSlash, 0, 0, false, {0, 0, 0x2080054, 0x2080054}},
-      {"HW2 RZ on the ground", {syoryu}, kSlash, 0, 0, false, {}},
-      {"HW2 RZ", {syoryu}, kSlash, 0, 0, true, {0x2080059, 0x2080059, 0x2080059, 0x2080059}},
-      {"air tatami keeps its x speed", {hadou}, kKick, 0, 0, true, {0x209009E, 0x209009E, 0x209009E, 0x209009E}},
-      {"no air seal", {haou}, kPunch, 0, 5000, true, {}},
-      {"no air tatami 2", {hadou}, kHighSlash, 0, 0, true, {}},
+      {"TTT", {Hadoux2}, kSlash, 0, 5000, false, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
+      {"TTT at 4,999", {Hadoux2}, kSlash, 0, 4999, false, {}},
+      {"guard dash", {GyakuYoga}, kKick, 0, 0, false, {0x208008E, 0x208008E, 0x208008E, 0x208008E}},
+      {"tatami", {Hadou}, kKick, 0, 0, false, {0x208005B, 0x208005B, 0x208005B, 0x208005B}},
+      {"tatami 2", {Hadou}, kHighSlash, 0, 0, false, {0, 0x20800A3, 0, 0x20800A3}},
+      {"HW3", {GyakuSyoryu}, kPunch, 0, 0, false, {0, 0x2080056, 0x2080056, 0x2080056}},
+      {"HW5", {GyakuSyoryu}, kKick, 0, 0, false, {0, 0, 0x208005C, 0x208005C}},
+      {"HW4", {GyakuSyoryu}, kSlash, 0, 0, false, {0, 0, 0x2080054, 0x2080054}},
+      {"HW2 RZ on the ground", {Syoryu}, kSlash, 0, 0, false, {}},
+      {"HW2 RZ", {Syoryu}, kSlash, 0, 0, true, {0x2080059, 0x2080059, 0x2080059, 0x2080059}},
+      {"air tatami keeps its x speed", {Hadou}, kKick, 0, 0, true, {0x209009E, 0x209009E, 0x209009E, 0x209009E}},
+      {"no air seal", {GyakuHaouSyoko}, kPunch, 0, 5000, true, {}},
+      {"no air tatami 2", {Hadou}, kHighSlash, 0, 0, true, {}},
   };
   for (size_t k = 0; k < std::size(kKinds); ++k) {
     bk_fight f(kKinds[k]);
     std::vector<std::function<void()>> states;
     for (const row_case& r : cases)
       states.push_back([&f, &r] {
-        std::vector<uint32_t> tables;
-        for (table_of t : r.motions) tables.push_back(t(f.c));
-        f.pad_motions(0, tables);
+        f.pad_motions(0, check_kit::tables(f.c, r.motions));
         f.buttons(0, r.pressed, 0, r.released);
         f.c.st(f.data(0), PlayerData::tension, r.tension);
         if (r.air) f.status(0, STATUS_AIRBORNE);
@@ -131,8 +116,8 @@ TEST(BKChecks, TauntsTakeTheNewSeedsBit) {
   });
   EXPECT_EQ(got, (std::vector<check_result>{{1, 0x2080050, false, 0}, {1, 0x2080051, false, 0}}));
   const auto respect = f.check_rows(0, via::RESPECT, {
-      [&] { f.pad_motions(0, {ahead(c)}); f.buttons(0, kTaunt); c.st_u32(seed, battle_kit::seed_before(0x11)); },
-      [&] { f.pad_motions(0, {ahead(c)}); f.buttons(0, kTaunt); c.st_u32(seed, battle_kit::seed_before(0x10)); },
+      [&] { f.pad_motions(0, {StdRight(c)}); f.buttons(0, kTaunt); c.st_u32(seed, battle_kit::seed_before(0x11)); },
+      [&] { f.pad_motions(0, {StdRight(c)}); f.buttons(0, kTaunt); c.st_u32(seed, battle_kit::seed_before(0x10)); },
   });
   EXPECT_EQ(respect, (std::vector<check_result>{{1, 0x2080052, false, 0}, {1, 0x2080053, false, 0}}));
 }
@@ -152,25 +137,25 @@ struct guard_case {
 TEST(BKChecks, GuardCancelsByKind) {
   constexpr int32_t kDeadAngle = 0x3080080;
   const guard_case cases[] = {
-      {"jump seal", {haou}, kPunch, {}, 5000, false, {0x2080095, 0x2080095, 0, 0}},
-      {"arts seal", {haou}, kKick, {}, 5000, false, {0x2080096, 0x2080096, 0, 0}},
-      {"attack seal", {haou}, kSlash, {}, 5000, false, {0x2080097, 0x2080097, 0, 0}},
-      {"defence seal", {haou}, kHighSlash, {}, 5000, false, {0x2080098, 0x2080098, 0, 0}},
-      {"seal at 4,999", {haou}, kPunch, {}, 4999, false, {}},
-      {"G-cancel Punch", {g_cancel}, kPunch, {}, 0, false, {0x2080056, 0x2080056, 0x2080056, 0}},
-      {"G-cancel Kick", {g_cancel}, kKick, {}, 0, false, {0x208005C, 0x208005C, 0, 0}},
-      {"G-cancel Slash", {g_cancel}, kSlash, {}, 0, false, {0x2080054, 0x2080054, 0, 0}},
-      {"G-cancel High Slash", {g_cancel}, kHighSlash, {}, 0, false, {}},
-      {"the seal before the G-cancel", {haou, g_cancel}, kPunch, {}, 5000, false,
+      {"jump seal", {GyakuHaouSyoko}, kPunch, {}, 5000, false, {0x2080095, 0x2080095, 0, 0}},
+      {"arts seal", {GyakuHaouSyoko}, kKick, {}, 5000, false, {0x2080096, 0x2080096, 0, 0}},
+      {"attack seal", {GyakuHaouSyoko}, kSlash, {}, 5000, false, {0x2080097, 0x2080097, 0, 0}},
+      {"defence seal", {GyakuHaouSyoko}, kHighSlash, {}, 5000, false, {0x2080098, 0x2080098, 0, 0}},
+      {"seal at 4,999", {GyakuHaouSyoko}, kPunch, {}, 4999, false, {}},
+      {"G-cancel Punch", {GCancel}, kPunch, {}, 0, false, {0x2080056, 0x2080056, 0x2080056, 0}},
+      {"G-cancel Kick", {GCancel}, kKick, {}, 0, false, {0x208005C, 0x208005C, 0, 0}},
+      {"G-cancel Slash", {GCancel}, kSlash, {}, 0, false, {0x2080054, 0x2080054, 0, 0}},
+      {"G-cancel High Slash", {GCancel}, kHighSlash, {}, 0, false, {}},
+      {"the seal before the G-cancel", {GyakuHaouSyoko, GCancel}, kPunch, {}, 5000, false,
        {0x2080095, 0x2080095, 0x2080056, 0}},
-      {"G-cancel in the air", {g_cancel}, kPunch, {}, 0, true, {}},
-      {"dead angle", {ahead}, 0, {1, 0, 0, 3}, 5000, false, {-kDeadAngle, -kDeadAngle, -kDeadAngle, -kDeadAngle}},
-      {"dead angle down-forward", {down_ahead}, 0, {0, 3, 2, 0}, 5000, false,
+      {"G-cancel in the air", {GCancel}, kPunch, {}, 0, true, {}},
+      {"dead angle", {StdRight}, 0, {1, 0, 0, 3}, 5000, false, {-kDeadAngle, -kDeadAngle, -kDeadAngle, -kDeadAngle}},
+      {"dead angle down-forward", {SitRight}, 0, {0, 3, 2, 0}, 5000, false,
        {-kDeadAngle, -kDeadAngle, -kDeadAngle, -kDeadAngle}},
-      {"dead angle, a press too old", {ahead}, 0, {1, 0, 0, 4}, 5000, false, {}},
+      {"dead angle, a press too old", {StdRight}, 0, {1, 0, 0, 4}, 5000, false, {}},
       {"dead angle without forward", {}, 0, {1, 1, 0, 0}, 5000, false, {}},
-      {"dead angle at 4,999", {ahead}, 0, {1, 1, 0, 0}, 4999, false, {}},
-      {"dead angle in the air", {ahead}, 0, {1, 1, 0, 0}, 5000, true, {}},
+      {"dead angle at 4,999", {StdRight}, 0, {1, 1, 0, 0}, 4999, false, {}},
+      {"dead angle in the air", {StdRight}, 0, {1, 1, 0, 0}, 5000, true, {}},
   };
   for (size_t k = 0; k < std::size(kKinds); ++k) {
     bk_fight f(kKinds[k]);
@@ -179,9 +164,7 @@ TEST(BKChecks, GuardCancelsByKind) {
     std::vector<std::function<void()>> states;
     for (const guard_case& r : cases)
       states.push_back([&f, &r] {
-        std::vector<uint32_t> tables;
-        for (table_of t : r.motions) tables.push_back(t(f.c));
-        f.pad_motions(0, tables);
+        f.pad_motions(0, check_kit::tables(f.c, r.motions));
         f.buttons(0, r.pressed);
         f.hold(0, r.held);
         f.c.st(f.data(0), PlayerData::tension, r.tension);
@@ -205,7 +188,7 @@ TEST(BKChecks, GuardCancelsByKind) {
 TEST(BKChecks, GuardCancelMarksAndTheArtsSeal) {
   bk_fight f;
   f.status(0, STATUS_GUARDING);
-  f.pad_motions(0, {ahead(f.c)});
+  f.pad_motions(0, {StdRight(f.c)});
   f.hold(0, {1, 1, 0, 0});
   f.c.st(f.data(0), PlayerData::tension, int16_t(5000));
   f.c.st(f.player(0), CharacterWork::hitstop, uint8_t(5));
@@ -345,7 +328,7 @@ TEST(BKChecks, TheArtsSealLasts480Fields) {
   PlayerColliCheck(f.c, f.player(1));
   f.enter(1, 0);
   const auto dash = [&] {
-    f.pad_motions(1, {gyaku_yoga(f.c)});
+    f.pad_motions(1, {GyakuYoga(f.c)});
     f.buttons(1, kKick);
   };
   EXPECT_EQ(f.check_rows(1, via::SPECIAL, {dash}), std::vector<check_result>{kNothing});

@@ -10,31 +10,31 @@
 #include "game/battle/throw_damage_acts.h"
 #include "game/battle/throws.h"
 #include "game/chars/ch_kit.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/runtime/frame.h"
 
 namespace ch_checks_test {
 
 using ch_kit::ch_fight;
-using char_kit::check_result;
-using char_kit::via;
-using namespace ch_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ch_kit;    // the button bits
 
 TEST(CHChecks, EveryCheckIsRegisteredWithItsType) {
   const char* const checks[] = {"CH_SpecialAttackCheck",  "CH_NoCancelAttackCheck", "CH_ExciteCommnadCheck",
                                 "CH_RespectCommnadCheck", "CH_GuardSpecialAttackCheck", "CH_CommandThrowCheck",
                                 "CH_HW4_ThrowCheck",      "CHHW8_1ExCommandCheck",  "CHHW8_2ExCommandCheck",
                                 "CHHWXCommandCheck",      "CHHWXEndCheck"};
-  for (const char* name : checks) EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_ch_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(brc_fns_ch_checks, checks);
   ch_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_CH)), f.addr("CH_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_CH)), f.addr("CH_SpecialAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_CH), f.addr("CH_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_CH), f.addr("CH_SpecialAttackCheck"));
 }
 
 // One special-check state and the act value each kind byte (0, 2, 4, 6) starts; 0 none.
 struct row_case {
   const char* what;
-  std::vector<uint32_t (*)(Core&)> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   bool air;
   int16_t tension;
@@ -42,42 +42,34 @@ struct row_case {
   std::array<int32_t, 4> want;
 };
 
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t fire_wheel(Core& c) { return core_addr(c, brc_sym_CmdTb_FireWheel); }
-uint32_t yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_Yoga); }
-uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
-uint32_t sita_sita(Core& c) { return core_addr(c, brc_sym_CmdTb_SitaSita); }
-uint32_t tatsumaki(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
-
 TEST(CHChecks, SpecialRowsByKind) {
   ch_fight f;
   const row_case cases[] = {
-      {"SKYRANBU at 5,000", {fire_wheel}, kHighSlash, false, 5000, 0, {0x408005F, 0x408005F, 0x408005F, 0x408005F}},
-      {"SKYRANBU at 4,999", {fire_wheel}, kHighSlash, false, 4999, 0, {0, 0, 0, 0}},
-      {"SKYRANBU in instant-kill mode", {fire_wheel}, kHighSlash, false, 10000, 1, {0, 0, 0, 0}},
-      {"RANBU at 5,000", {hadoux2}, kKick, false, 5000, 0, {0x408008A, 0x408008A, 0x408008A, 0x408008A}},
-      {"RANBU at 4,999", {hadoux2}, kKick, false, 4999, 0, {0, 0, 0, 0}},
-      {"CB", {yoga}, kHighSlash, false, 0, 0, {0x2080068, 0x2080068, 0x20800CB, 0x20800CB}},
-      {"KONOHA", {yoga}, kKick, false, 0, 0, {0x208008E, 0x208008E, 0x208008E, 0x208008E}},
-      {"BB", {syoryu}, kSlash, false, 0, 0, {0x2080054, 0x2080054, 0x20800C8, 0x20800C8}},
-      {"Sanren", {hadou}, kSlash, false, 0, 0, {0x20800B1, 0x20800B1, 0, 0}},
+      {"SKYRANBU at 5,000", {FireWheel}, kHighSlash, false, 5000, 0, {0x408005F, 0x408005F, 0x408005F, 0x408005F}},
+      {"SKYRANBU at 4,999", {FireWheel}, kHighSlash, false, 4999, 0, {0, 0, 0, 0}},
+      {"SKYRANBU in instant-kill mode", {FireWheel}, kHighSlash, false, 10000, 1, {0, 0, 0, 0}},
+      {"RANBU at 5,000", {Hadoux2}, kKick, false, 5000, 0, {0x408008A, 0x408008A, 0x408008A, 0x408008A}},
+      {"RANBU at 4,999", {Hadoux2}, kKick, false, 4999, 0, {0, 0, 0, 0}},
+      {"CB", {Yoga}, kHighSlash, false, 0, 0, {0x2080068, 0x2080068, 0x20800CB, 0x20800CB}},
+      {"KONOHA", {Yoga}, kKick, false, 0, 0, {0x208008E, 0x208008E, 0x208008E, 0x208008E}},
+      {"BB", {Syoryu}, kSlash, false, 0, 0, {0x2080054, 0x2080054, 0x20800C8, 0x20800C8}},
+      {"Sanren", {Hadou}, kSlash, false, 0, 0, {0x20800B1, 0x20800B1, 0, 0}},
       // The EX kind skips Sanren: the search goes on to the Punch row and the next motion's rows.
-      {"Sanren's input with Punch too", {hadou}, kSlash | kPunch, false, 0, 0,
+      {"Sanren's input with Punch too", {Hadou}, kSlash | kPunch, false, 0, 0,
        {0x20800B1, 0x20800B1, 0x20800D0, 0x20800D0}},
-      {"Sanren's input with TS2's motion", {hadou, sita_sita}, kSlash, false, 0, 0,
+      {"Sanren's input with TS2's motion", {Hadou, SitaSita}, kSlash, false, 0, 0,
        {0x20800B1, 0x20800B1, 0x20800B7, 0x20800B7}},
-      {"AB", {hadou}, kPunch, false, 0, 0, {0x2080071, 0x2080071, 0x20800D0, 0x20800D0}},
-      {"TL", {sita_sita}, kPunch, false, 0, 0, {0x2080075, 0x2080075, 0x2080075, 0x2080075}},
-      {"TL2", {sita_sita}, kKick, false, 0, 0, {0x20800B9, 0x20800B9, 0x20800B9, 0x20800B9}},
-      {"TS2", {sita_sita}, kSlash, false, 0, 0, {0x20800B7, 0x20800B7, 0x20800B7, 0x20800B7}},
-      {"TS", {sita_sita}, kHighSlash, false, 0, 0, {0x2080073, 0x2080073, 0x2080073, 0x2080073}},
-      {"air SBB", {syoryu}, kSlash, true, 0, 0, {0x208006A, 0x208006A, 0x20800CD, 0x20800CD}},
-      {"air SAB", {hadou}, kPunch, true, 0, 0, {0x2080085, 0x2080085, 0x20800D2, 0x20800D2}},
-      {"air Sanren's input", {hadou}, kSlash, true, 0, 0, {0, 0, 0, 0}},
-      {"air SKYRANBU's input", {fire_wheel}, kHighSlash, true, 10000, 0, {0, 0, 0, 0}},
-      {"air TL's input", {sita_sita}, kPunch, true, 0, 0, {0, 0, 0, 0}},
-      {"Meisai's input is no special", {tatsumaki}, kKick, false, 0, 0, {0, 0, 0, 0}},
+      {"AB", {Hadou}, kPunch, false, 0, 0, {0x2080071, 0x2080071, 0x20800D0, 0x20800D0}},
+      {"TL", {SitaSita}, kPunch, false, 0, 0, {0x2080075, 0x2080075, 0x2080075, 0x2080075}},
+      {"TL2", {SitaSita}, kKick, false, 0, 0, {0x20800B9, 0x20800B9, 0x20800B9, 0x20800B9}},
+      {"TS2", {SitaSita}, kSlash, false, 0, 0, {0x20800B7, 0x20800B7, 0x20800B7, 0x20800B7}},
+      {"TS", {SitaSita}, kHighSlash, false, 0, 0, {0x2080073, 0x2080073, 0x2080073, 0x2080073}},
+      {"air SBB", {Syoryu}, kSlash, true, 0, 0, {0x208006A, 0x208006A, 0x20800CD, 0x20800CD}},
+      {"air SAB", {Hadou}, kPunch, true, 0, 0, {0x2080085, 0x2080085, 0x20800D2, 0x20800D2}},
+      {"air Sanren's input", {Hadou}, kSlash, true, 0, 0, {0, 0, 0, 0}},
+      {"air SKYRANBU's input", {FireWheel}, kHighSlash, true, 10000, 0, {0, 0, 0, 0}},
+      {"air TL's input", {SitaSita}, kPunch, true, 0, 0, {0, 0, 0, 0}},
+      {"Meisai's input is no special", {Tatsumaki}, kKick, false, 0, 0, {0, 0, 0, 0}},
   };
   for (const row_case& k : cases) {
     const auto got = f.special_by_kind(0, [&] {
@@ -85,8 +77,7 @@ TEST(CHChecks, SpecialRowsByKind) {
       else f.pad_motions(0, {k.motions[0](f.c), k.motions[1](f.c)});
       f.buttons(0, k.buttons);
       if (k.air) f.status(0, STATUS_AIRBORNE);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+      check_kit::gauge(f, k.tension, k.itigeki);
     });
     EXPECT_EQ(got, k.want) << k.what << " (kinds 0, 2, 4, 6)";
   }
@@ -96,13 +87,13 @@ TEST(CHChecks, ARowAnswersOneWhenItsActIsRefused) {
   ch_fight f;
   const auto got = f.check_rows(0, via::SPECIAL, {
       // A special after a super in the same act: refused, yet the field is taken.
-      [&] { f.pad_motions(0, {hadou(f.c)}); f.buttons(0, kPunch);
+      [&] { f.pad_motions(0, {Hadou(f.c)}); f.buttons(0, kPunch);
             f.c.st(f.player(0), CharacterWork::attackflags, ATTACK_SUPER_TOO_USED); },
       // A special after a special is started.
-      [&] { f.pad_motions(0, {hadou(f.c)}); f.buttons(0, kPunch);
+      [&] { f.pad_motions(0, {Hadou(f.c)}); f.buttons(0, kPunch);
             f.c.st(f.player(0), CharacterWork::attackflags, ATTACK_SUPER_USED); },
       // In hit stop the act waits in nextact.
-      [&] { f.pad_motions(0, {hadou(f.c)}); f.buttons(0, 0, 0, kPunch);
+      [&] { f.pad_motions(0, {Hadou(f.c)}); f.buttons(0, 0, 0, kPunch);
             f.c.st(f.player(0), CharacterWork::hitstop, uint8_t(3)); },
   });
   EXPECT_EQ(got[0], (check_result{1, -1, false, ATTACK_SUPER_TOO_USED}));
@@ -113,7 +104,7 @@ TEST(CHChecks, ARowAnswersOneWhenItsActIsRefused) {
 
 TEST(CHChecks, NoCancelTriesTheInstantKillThenMeisai) {
   ch_fight f;
-  const auto meisai_input = [&] { f.pad_motions(0, {tatsumaki(f.c)}); f.buttons(0, kKick); };
+  const auto meisai_input = [&] { f.pad_motions(0, {Tatsumaki(f.c)}); f.buttons(0, kKick); };
   const auto word = [&](int16_t v) { f.c.st(f.data(0), PlayerData::chr_word2, v); };
   const auto got = f.check_rows(0, via::NO_CANCEL, {
       [&] { meisai_input(); },
@@ -126,8 +117,8 @@ TEST(CHChecks, NoCancelTriesTheInstantKillThenMeisai) {
       // Mode 0: the four buttons together (a computer side counts them newly pressed) start the mode act.
       [&] { word(480); f.cpu_command(0, 0); f.buttons(0, kPunch | kKick | kSlash | kHighSlash); },
       [&] { meisai_input(); f.status(0, STATUS_AIRBORNE); },
-      [&] { f.pad_motions(0, {tatsumaki(f.c)}); f.buttons(0, kSlash); },
-      [&] { f.pad_motions(0, {hadou(f.c)}); f.buttons(0, kKick); },
+      [&] { f.pad_motions(0, {Tatsumaki(f.c)}); f.buttons(0, kSlash); },
+      [&] { f.pad_motions(0, {Hadou(f.c)}); f.buttons(0, kKick); },
   });
   const std::vector<int32_t> want_act = {0x2080077, -1, -1, -1, 0x2080097, 0x2080096, -1, -1, -1};
   const std::vector<int32_t> want_result = {1, 0, 0, 0, 1, 1, 0, 0, 0};
@@ -144,7 +135,7 @@ TEST(CHChecks, NoCancelTriesTheInstantKillThenMeisai) {
 TEST(CHChecks, MeisaiWaitsForTheCountDownOrAHitOrAThrow) {
   ch_fight f;
   const auto meisai = [&] {
-    f.pad_motions(0, {tatsumaki(f.c)});
+    f.pad_motions(0, {Tatsumaki(f.c)});
     f.buttons(0, kKick);
     return f.check(0, via::NO_CANCEL);
   };
@@ -272,7 +263,7 @@ TEST(CHChecks, SanrenFollowUpsRunOnAnyFieldOfTheWindow) {
       f.c.st(w, CharacterWork::actflags, k.window);
       f.c.st(w, CharacterWork::actwork, actwork);
       f.c.st(f.data(0), PlayerData::ex_check, f.addr(k.check));
-      if (k.motion) f.pad_motions(0, {hadou(f.c)});
+      if (k.motion) f.pad_motions(0, {Hadou(f.c)});
       else f.pad_motions(0, {});
       f.buttons(0, k.pressed, 0, k.released);
       const check_result got = f.check(0, via::EX_CHECK);

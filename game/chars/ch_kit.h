@@ -16,11 +16,8 @@ inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 
 inline constexpr int32_t kItigekiRecord = 3;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ch_checks, brc_fns_ch_acts, brc_fns_ch_supers, brc_fns_ch_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_ch_checks, brc_fns_ch_acts, brc_fns_ch_supers, brc_fns_ch_objects});
   return all;
 }
 

@@ -4,10 +4,10 @@
 // character's functions registered at synthetic code addresses, so that core_fn_addr and the tables
 // reach them by name; act tables and object-kind tables from {act, name} lists; animations by length,
 // end mode and frame commands; input by the computer's command byte or through the kit's command
-// tables; and three runners: check_rows (a state, then a real dispatcher: its answer, the act it
-// started or left pending and the attack flags), act_trace (n fields of a work through the one step
-// function, as named columns with the random steps of each field) and spawn_log (the kind, act and
-// place of every record the fields create).
+// tables; the game's replay mode with a recorded seed; and three runners: check_rows (a state, then a
+// real dispatcher: its answer, the act it started or left pending and the attack flags), act_trace (n
+// fields of a work through the one step function, as named columns with the random steps of each
+// field) and spawn_log (the kind, act and place of every record the fields create).
 //
 // The step function is `step`: the engine's players' pass (input, collision, interrupts, the act
 // through the side's table with its per-field counters, the animation, the move) over the battle
@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "game/chars/char_contract.h"
 #include "game/records/rows/anime_commands.h"
 #include "game/records/rows/player.h"
+#include "game/records/rows/replay.h"
 
 namespace char_kit {
 
@@ -180,6 +183,20 @@ struct char_fight : battle_kit::fight {
       c.st(rec, ItigekiCommand::button, battle_kit::test_check_addr(kItigekiButton));
     }
     acts(s, {});
+  }
+  // The game's replay mode, its record holding `seed`.
+  void replaying(uint32_t seed) {
+    c.st_u32(t.place(brc_sym_ReplayRecord), seed);
+    c.st(brc_sym_g_info, GameInfo::mode, c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+  }
+  // The two sides each the other's enemy, standing 200 pixels apart (x -10,000 and 10,000) and facing
+  // each other.
+  void face_off() {
+    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
+    place(0, -10000);
+    place(1, 10000);
+    face(0, 1);
+    face(1, 0);
   }
   uint32_t itigeki_record(int32_t k) const {
     return core_addr(c, brc_sym_ItigekiCommands) + uint32_t(k) * ItigekiCommand::bytes;
@@ -345,13 +362,14 @@ struct char_fight : battle_kit::fight {
     return out;
   }
   // Side s's guard special (a computer side holding forward, Punch and Kick pressed together) at
-  // `tension`.
+  // `tension`; guard_input leaves that state for a check the test calls itself.
   check_result guard_special_at(uint32_t s, int16_t tension) {
-    return check_rows(s, via::GUARD, {[&] {
-                        cpu_command(s, 0);
-                        keys(s, KEY_FORWARD, kButtonBits[0] | kButtonBits[1]);
-                        c.st(data(s), PlayerData::tension, tension);
-                      }})[0];
+    return check_rows(s, via::GUARD, {[&] { guard_input(s, tension); }})[0];
+  }
+  void guard_input(uint32_t s, int16_t tension) {
+    cpu_command(s, 0);
+    keys(s, KEY_FORWARD, kButtonBits[0] | kButtonBits[1]);
+    c.st(data(s), PlayerData::tension, tension);
   }
   // The act side s's taunt check (EXCITE, or RESPECT with forward held) starts when the generator's
   // next value is `next_random`; -1 none. The fight's records are put back after it.
@@ -550,6 +568,13 @@ inline char_fight::act_list known_acts(std::span<const core_act_table> tables, s
       own.emplace_back(a.act, def->name);
     }
   return own;
+}
+
+// A character's function lists as one list (what `character` registers).
+inline std::vector<core_fn_def> joined(std::initializer_list<std::span<const core_fn_def>> lists) {
+  std::vector<core_fn_def> all;
+  for (std::span<const core_fn_def> list : lists) all.insert(all.end(), list.begin(), list.end());
+  return all;
 }
 
 // The fight's side s made the character (char_fight::as_character).

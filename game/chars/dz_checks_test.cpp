@@ -4,44 +4,32 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/dz_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace dz_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using dz_kit::dz_fight;
-using namespace dz_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace dz_kit;    // the button bits
 
 TEST(DZChecks, EveryCheckIsRegisteredAsACheck) {
   const auto fns = dz_kit::functions();
-  for (const char* name : {"DZ_SpecialAttackCheck", "DZ_ExciteCommnadCheck", "DZ_RespectCommnadCheck",
-                           "DZ_GuardSpecialAttackCheck", "DZ_NoCancelAttackCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      fns, {"DZ_SpecialAttackCheck", "DZ_ExciteCommnadCheck", "DZ_RespectCommnadCheck", "DZ_GuardSpecialAttackCheck",
+            "DZ_NoCancelAttackCheck"});
   dz_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_DZ)), f.addr("DZ_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_DZ)), f.addr("DZ_SpecialAttackCheck"));
-}
-
-uint32_t table(Core& c, const std::string& n) {
-  if (n == "GRAY") return core_addr(c, brc_sym_CmdTb_GRAY);
-  if (n == "Hard1") return core_addr(c, brc_sym_CmdTb_Hard1);
-  if (n == "FireWheel") return core_addr(c, brc_sym_CmdTb_FireWheel);
-  if (n == "Hadou") return core_addr(c, brc_sym_CmdTb_Hadou);
-  if (n == "GyakuSyoryu") return core_addr(c, brc_sym_CmdTb_GyakuSyoryu);
-  if (n == "Tatsumaki") return core_addr(c, brc_sym_CmdTb_Tatsumaki);
-  throw std::runtime_error("dz_checks_test: no motion " + n);
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_DZ), f.addr("DZ_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_DZ), f.addr("DZ_SpecialAttackCheck"));
 }
 
 // One special-check state: what the normal (kind 0) and the EX kind (kind 4) start (0 none), and the
 // bit orders it leaves (they start at 9, 9, 9, 9).
 struct row_case {
   const char* what;
-  std::vector<std::string> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   uint8_t objects = 0;
   int16_t tension = 0;
@@ -55,82 +43,76 @@ constexpr uint8_t kAllObjects = DZ_OBJ_BIT | DZ_OBJ_SHOOTER | DZ_OBJ_SWORD;
 
 TEST(DZChecks, SpecialRowsByKind) {
   const row_case cases[] = {
-      {"laser super at a full gauge", {"GRAY"}, kHighSlash, 0, 10000, 0, false, {0x2080060, 0x2080060}},
-      {"laser super at 9,999", {"GRAY"}, kHighSlash, 0, 9999, 0, false, {0, 0}},
-      {"laser super in the air", {"GRAY"}, kHighSlash, 0, 10000, 0, true, {0, 0}},
-      {"grab super at 5,000", {"Hard1"}, kPunch, 0, 5000, 0, false, {0x2080061, 0x208009B}},
-      {"grab super at 4,999", {"Hard1"}, kPunch, 0, 4999, 0, false, {0, 0}},
-      {"ray super at 5,000", {"FireWheel"}, kSlash, 0, 5000, 0, false, {0x208005E, 0x2080097}},
-      {"ray super at 4,999", {"FireWheel"}, kSlash, 0, 4999, 0, false, {0, 0}},
-      {"the grab super before the ray super", {"Hard1", "FireWheel"}, kPunch | kSlash, 0, 5000, 0, false,
+      {"laser super at a full gauge", {GRAY}, kHighSlash, 0, 10000, 0, false, {0x2080060, 0x2080060}},
+      {"laser super at 9,999", {GRAY}, kHighSlash, 0, 9999, 0, false, {0, 0}},
+      {"laser super in the air", {GRAY}, kHighSlash, 0, 10000, 0, true, {0, 0}},
+      {"grab super at 5,000", {Hard1}, kPunch, 0, 5000, 0, false, {0x2080061, 0x208009B}},
+      {"grab super at 4,999", {Hard1}, kPunch, 0, 4999, 0, false, {0, 0}},
+      {"ray super at 5,000", {FireWheel}, kSlash, 0, 5000, 0, false, {0x208005E, 0x2080097}},
+      {"ray super at 4,999", {FireWheel}, kSlash, 0, 4999, 0, false, {0, 0}},
+      {"the grab super before the ray super", {Hard1, FireWheel}, kPunch | kSlash, 0, 5000, 0, false,
        {0x2080061, 0x208009B}},
-      {"sword Slash", {"Hadou"}, kSlash, 0, 0, 0, false, {0x2080055, 0x2080055}},
-      {"sword High Slash", {"Hadou"}, kHighSlash, 0, 0, 0, false, {0x2080057, 0x2080057}},
-      {"sword out", {"Hadou"}, kSlash, DZ_OBJ_SWORD, 0, 0, false, {0, 0}},
-      {"sword out, other objects' flags don't count", {"Hadou"}, kHighSlash, DZ_OBJ_BIT | DZ_OBJ_SHOOTER, 0, 0, false,
+      {"sword Slash", {Hadou}, kSlash, 0, 0, 0, false, {0x2080055, 0x2080055}},
+      {"sword High Slash", {Hadou}, kHighSlash, 0, 0, 0, false, {0x2080057, 0x2080057}},
+      {"sword out", {Hadou}, kSlash, DZ_OBJ_SWORD, 0, 0, false, {0, 0}},
+      {"sword out, other objects' flags don't count", {Hadou}, kHighSlash, DZ_OBJ_BIT | DZ_OBJ_SHOOTER, 0, 0, false,
        {0x2080057, 0x2080057}},
-      {"boss: sword Slash with the sword out", {"Hadou"}, kSlash, kAllObjects, 0, 1, false, {0x2080055, 0x2080055}},
-      {"boss: sword High Slash with the sword out", {"Hadou"}, kHighSlash, kAllObjects, 0, 1, false,
+      {"boss: sword Slash with the sword out", {Hadou}, kSlash, kAllObjects, 0, 1, false, {0x2080055, 0x2080055}},
+      {"boss: sword High Slash with the sword out", {Hadou}, kHighSlash, kAllObjects, 0, 1, false,
        {0x2080057, 0x2080057}},
-      {"shooter", {"GyakuSyoryu"}, kSlash, 0, 0, 0, false, {0x208005F, 0x208005F}},
-      {"shooter out", {"GyakuSyoryu"}, kSlash, DZ_OBJ_SHOOTER, 0, 0, false, {0, 0}},
-      {"boss: shooter out", {"GyakuSyoryu"}, kSlash, kAllObjects, 0, 1, false, {0x208005F, 0x208005F}},
-      {"bits Punch", {"Tatsumaki"}, kPunch, 0, 0, 0, false, {0x2080056, 0x2080056}},
-      {"bits Kick", {"Tatsumaki"}, kKick, 0, 0, 0, false, {0x2080094, 0x2080094}},
-      {"bits Slash", {"Tatsumaki"}, kSlash, 0, 0, 0, false, {0x2080095, 0x2080095}},
-      {"bits High Slash", {"Tatsumaki"}, kHighSlash, 0, 0, 0, false, {0x2080096, 0x2080096}},
-      {"bits Punch with High Slash: Punch first", {"Tatsumaki"}, kPunch | kHighSlash, 0, 0, 0, false,
+      {"shooter", {GyakuSyoryu}, kSlash, 0, 0, 0, false, {0x208005F, 0x208005F}},
+      {"shooter out", {GyakuSyoryu}, kSlash, DZ_OBJ_SHOOTER, 0, 0, false, {0, 0}},
+      {"boss: shooter out", {GyakuSyoryu}, kSlash, kAllObjects, 0, 1, false, {0x208005F, 0x208005F}},
+      {"bits Punch", {Tatsumaki}, kPunch, 0, 0, 0, false, {0x2080056, 0x2080056}},
+      {"bits Kick", {Tatsumaki}, kKick, 0, 0, 0, false, {0x2080094, 0x2080094}},
+      {"bits Slash", {Tatsumaki}, kSlash, 0, 0, 0, false, {0x2080095, 0x2080095}},
+      {"bits High Slash", {Tatsumaki}, kHighSlash, 0, 0, 0, false, {0x2080096, 0x2080096}},
+      {"bits Punch with High Slash: Punch first", {Tatsumaki}, kPunch | kHighSlash, 0, 0, 0, false,
        {0x2080056, 0x2080056}},
-      {"bits with a bit out", {"Tatsumaki"}, kKick, DZ_OBJ_BIT, 0, 0, false, {0, 0}},
-      {"boss: bits with a bit out write the orders instead", {"Tatsumaki"}, kKick, DZ_OBJ_BIT, 0, 1, false, {0, 0},
+      {"bits with a bit out", {Tatsumaki}, kKick, DZ_OBJ_BIT, 0, 0, false, {0, 0}},
+      {"boss: bits with a bit out write the orders instead", {Tatsumaki}, kKick, DZ_OBJ_BIT, 0, 1, false, {0, 0},
        {2, 2, 2, 0}},
-      {"a sword move that cannot start falls to the bits", {"Hadou", "Tatsumaki"}, kSlash, DZ_OBJ_SWORD, 0, 0, false,
+      {"a sword move that cannot start falls to the bits", {Hadou, Tatsumaki}, kSlash, DZ_OBJ_SWORD, 0, 0, false,
        {0x2080095, 0x2080095}},
-      {"the sword before the bits", {"Hadou", "Tatsumaki"}, kSlash, 0, 0, 0, false, {0x2080055, 0x2080055}},
+      {"the sword before the bits", {Hadou, Tatsumaki}, kSlash, 0, 0, 0, false, {0x2080055, 0x2080055}},
       {"boss: Punch alone", {}, kPunch, 0, 0, 1, false, {0, 0}, {1, 1, 1, 0}},
       {"boss: Kick alone", {}, kKick, 0, 0, 1, false, {0, 0}, {2, 2, 2, 0}},
       {"boss: Slash alone", {}, kSlash, 0, 0, 1, false, {0, 0}, {5, 5, 0, 0}},
       {"boss: High Slash alone", {}, kHighSlash, 0, 0, 1, false, {0, 0}, {1, 4, 0, 0}},
       {"boss: Kick and Slash: Kick first", {}, kKick | kSlash, 0, 0, 1, false, {0, 0}, {2, 2, 2, 0}},
       {"boss: no button leaves the orders", {}, 0, 0, 0, 1, false, {0, 0}},
-      {"boss: in the air, no special but the orders", {"Hadou"}, kPunch | kSlash, 0, 0, 1, true, {0, 0}, {1, 1, 1, 0}},
+      {"boss: in the air, no special but the orders", {Hadou}, kPunch | kSlash, 0, 0, 1, true, {0, 0}, {1, 1, 1, 0}},
       {"normal: Punch alone writes nothing", {}, kPunch, 0, 0, 0, false, {0, 0}},
       {"a colour word of 2 is no boss", {}, kPunch, 0, 0, 2, false, {0, 0}},
   };
   dz_fight f;
-  const auto kept = f.keep();
   const uint8_t kinds[] = {0, KIND_EX};
-  for (const row_case& k : cases)
-    for (size_t i = 0; i < 2; ++i) {
-      f.restore(kept);
-      std::vector<uint32_t> tables;
-      for (const std::string& m : k.motions) tables.push_back(table(f.c, m));
-      f.pad_motions(0, tables);
-      f.buttons(0, k.buttons);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kinds[i]);
-      f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-      f.c.st(f.data(0), PlayerData::objflags, k.objects);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.orders({9, 9, 9, 9});
-      const check_result got = f.check(0, via::SPECIAL);
-      EXPECT_EQ(got.act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got.result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-      const std::array<uint8_t, 4> orders = {f.order(0), f.order(1), f.order(2), f.order(3)};
-      EXPECT_EQ(orders, k.orders) << k.what << ", kind " << int(kinds[i]);
-    }
+  check_kit::expect_acts_by_kind(
+      f, 0, via::SPECIAL, cases, kinds,
+      [&f](const row_case& k, uint8_t kind) {
+        check_kit::special_input(f, check_kit::tables(f.c, k.motions), k.buttons, kind);
+        f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
+        if (k.air) f.status(0, STATUS_AIRBORNE);
+        f.c.st(f.data(0), PlayerData::objflags, k.objects);
+        f.c.st(f.data(0), PlayerData::tension, k.tension);
+        f.orders({9, 9, 9, 9});
+      },
+      [&f, &kinds](const row_case& k, size_t i) {
+        const std::array<uint8_t, 4> orders = {f.order(0), f.order(1), f.order(2), f.order(3)};
+        EXPECT_EQ(orders, k.orders) << k.what << ", kind " << int(kinds[i]);
+      });
 }
 
 TEST(DZChecks, TheSuperReadsNoTensionInInstantKillMode) {
   dz_fight f(0, 0, {false, 10000, 1});
-  f.pad_motions(0, {table(f.c, "GRAY")});
+  f.pad_motions(0, {GRAY(f.c)});
   f.buttons(0, kHighSlash);
   EXPECT_EQ(f.check(0, via::SPECIAL), kNothing);
 }
 
 TEST(DZChecks, ASpecialInHitStopWaitsAndStillCounts) {
   dz_fight f;
-  f.pad_motions(0, {table(f.c, "Tatsumaki")});
+  f.pad_motions(0, {Tatsumaki(f.c)});
   f.buttons(0, kSlash);
   f.c.st(f.dz(), CharacterWork::hitstop, uint8_t(4));
   EXPECT_EQ(f.check(0, via::SPECIAL), (check_result{1, 0x2080095, true, ATTACK_SUPER_USED}));
@@ -146,9 +128,7 @@ TEST(DZChecks, TheTaunts) {
 
 TEST(DZChecks, TheRespectTauntReseedsInAReplay) {
   dz_fight f;
-  f.t.place(brc_sym_ReplayRecord);
-  f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-  f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+  f.replaying(0x2468);
   const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
   f.c.st_u32(seed, 0x1111);
   f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_StdRight)});

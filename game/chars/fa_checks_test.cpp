@@ -12,39 +12,29 @@
 #include "game/battle/rows/round.h"
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/throws.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/fa_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace fa_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using fa_kit::fa_fight;
-using namespace fa_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
-
-using table_of = uint32_t (*)(Core& c);
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t tatsu(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
-uint32_t yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_Yoga); }
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace fa_kit;    // the button bits
 
 TEST(FAChecks, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"FA_SpecialAttackCheck", "FA_ExciteCommnadCheck", "FA_RespectCommnadCheck",
-                           "FA_GuardSpecialAttackCheck", "FA_NoCancelAttackCheck", "FAHW1CommandCheck",
-                           "FAHW1cCommandCheck", "FAHW1dCommandCheck", "FAHW1fCommandCheck", "FAHW6CommandCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_fa_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      brc_fns_fa_checks, {"FA_SpecialAttackCheck", "FA_ExciteCommnadCheck", "FA_RespectCommnadCheck",
+                          "FA_GuardSpecialAttackCheck", "FA_NoCancelAttackCheck", "FAHW1CommandCheck",
+                          "FAHW1cCommandCheck", "FAHW1dCommandCheck", "FAHW1fCommandCheck", "FAHW6CommandCheck"});
   EXPECT_EQ(brc_fns_fa_checks.size(), 10u);
 }
 
 TEST(FAChecks, TheEnginesEntriesReachFAsChecksAndTable) {
   fa_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_FA)), f.addr("FA_NoCancelAttackCheck"));
-  const auto names = core_data_ref_names(brc_data_fa_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_FA], nullptr);
-  EXPECT_STREQ(names[CHR_FA], "FAActionTable");
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_FA), f.addr("FA_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::directory_table(brc_data_fa_acts, CHR_FA), "FAActionTable");
 }
 
 // One special-check state and what it starts.
@@ -68,75 +58,67 @@ constexpr uint32_t kSpecial = ATTACK_SUPER_USED, kSuper = ATTACK_SUPER_TOO_USED;
 
 TEST(FAChecks, SpecialRows) {
   const row_case cases[] = {
-      {"super 0x69", {hadoux2}, kSlash, 0, 5000, false, 0, 0, false, 0, false, 0, {1, 0x4080069, false, 0}},
-      {"super 0x69 on a release", {hadoux2}, 0, kSlash, 5000, false, 0, 0, false, 0, false, 0,
+      {"super 0x69", {Hadoux2}, kSlash, 0, 5000, false, 0, 0, false, 0, false, 0, {1, 0x4080069, false, 0}},
+      {"super 0x69 on a release", {Hadoux2}, 0, kSlash, 5000, false, 0, 0, false, 0, false, 0,
        {1, 0x4080069, false, 0}},
-      {"super 0xC8", {hadoux2}, kPunch, 0, 5000, false, 0, 0, false, 0, false, 0, {1, 0x40800C8, false, 0}},
-      {"super at 4,999", {hadoux2}, kSlash, 0, 4999},
-      {"super in instant-kill mode 1", {hadoux2}, kSlash, 0, 10000, false, 1},
-      {"super in instant-kill mode 2", {hadoux2}, kPunch, 0, 10000, false, 2},
+      {"super 0xC8", {Hadoux2}, kPunch, 0, 5000, false, 0, 0, false, 0, false, 0, {1, 0x40800C8, false, 0}},
+      {"super at 4,999", {Hadoux2}, kSlash, 0, 4999},
+      {"super in instant-kill mode 1", {Hadoux2}, kSlash, 0, 10000, false, 1},
+      {"super in instant-kill mode 2", {Hadoux2}, kPunch, 0, 10000, false, 2},
       // Too little tension: the same input read as a Hadou starts the item toss.
-      {"super short, Hadou Punch", {hadoux2, hadou}, kPunch, 0, 4999, false, 0, 0, false, 0, false, 0,
+      {"super short, Hadou Punch", {Hadoux2, Hadou}, kPunch, 0, 4999, false, 0, 0, false, 0, false, 0,
        {1, 0x2080060, false, 0}},
-      {"Yoga Kick", {yoga}, kKick, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x2080079, false, 0}},
-      {"Hadou Punch", {hadou}, kPunch, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x2080060, false, 0}},
-      {"Hadou Slash", {hadou}, kSlash, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x2080056, false, 0}},
+      {"Yoga Kick", {Yoga}, kKick, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x2080079, false, 0}},
+      {"Hadou Punch", {Hadou}, kPunch, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x2080060, false, 0}},
+      {"Hadou Slash", {Hadou}, kSlash, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x2080056, false, 0}},
       // An item out blocks the toss only.
-      {"item out: Hadou Punch", {hadou}, kPunch, 0, 0, false, 0, 0, true},
-      {"item out: Hadou Punch and Slash", {hadou}, kPunch | kSlash, 0, 0, false, 0, 0, true, 0, false, 0,
+      {"item out: Hadou Punch", {Hadou}, kPunch, 0, 0, false, 0, 0, true},
+      {"item out: Hadou Punch and Slash", {Hadou}, kPunch | kSlash, 0, 0, false, 0, 0, true, 0, false, 0,
        {1, 0x2080056, false, 0}},
-      {"item out: Hadou and Tatsumaki Punch", {hadou, tatsu}, kPunch, 0, 0, false, 0, 0, true, 0, false, 0,
+      {"item out: Hadou and Tatsumaki Punch", {Hadou, Tatsumaki}, kPunch, 0, 0, false, 0, 0, true, 0, false, 0,
        {1, 0x208007B, false, 0}},
       // The grab: close against a throwable opponent nearer than 10,000, far otherwise; EX its own.
-      {"grab at 9,999", {tatsu}, kHighSlash, 0, 0, false, 0, 0, false, 9999, false, 0,
+      {"grab at 9,999", {Tatsumaki}, kHighSlash, 0, 0, false, 0, 0, false, 9999, false, 0,
        {1, 0x208007A, false, 0}},
-      {"grab at 10,000", {tatsu}, kHighSlash, 0, 0, false, 0, 0, false, 10000, false, 0,
+      {"grab at 10,000", {Tatsumaki}, kHighSlash, 0, 0, false, 0, 0, false, 10000, false, 0,
        {1, 0x20800BE, false, 0}},
-      {"grab, unthrowable", {tatsu}, kHighSlash, 0, 0, false, 0, 0, false, 0, true, 0,
+      {"grab, unthrowable", {Tatsumaki}, kHighSlash, 0, 0, false, 0, 0, false, 0, true, 0,
        {1, 0x20800BE, false, 0}},
-      {"EX grab close", {tatsu}, kHighSlash, 0, 0, false, 0, 0, false, 0, false, KIND_EX,
+      {"EX grab close", {Tatsumaki}, kHighSlash, 0, 0, false, 0, 0, false, 0, false, KIND_EX,
        {1, 0x20800CD, false, 0}},
-      {"EX grab far", {tatsu}, kHighSlash, 0, 0, false, 0, 0, false, 20000, false, KIND_EX,
+      {"EX grab far", {Tatsumaki}, kHighSlash, 0, 0, false, 0, 0, false, 20000, false, KIND_EX,
        {1, 0x20800CD, false, 0}},
-      {"Tatsumaki Punch", {tatsu}, kPunch, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x208007B, false, 0}},
-      {"Tatsumaki Kick", {tatsu}, kKick, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x20800A8, false, 0}},
-      {"Tatsumaki Slash", {tatsu}, kSlash, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x208007D, false, 0}},
+      {"Tatsumaki Punch", {Tatsumaki}, kPunch, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x208007B, false, 0}},
+      {"Tatsumaki Kick", {Tatsumaki}, kKick, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x20800A8, false, 0}},
+      {"Tatsumaki Slash", {Tatsumaki}, kSlash, 0, 0, false, 0, 0, false, 0, false, 0, {1, 0x208007D, false, 0}},
       // The air: Hadou and High Slash only, a plain attack refused after a special, still answering 1.
-      {"air Hadou High Slash", {hadou}, kHighSlash, 0, 0, true, 0, 0, false, 0, false, 0, {1, 0x8005E, false, 0}},
-      {"air after a special", {hadou}, kHighSlash, 0, 0, true, 0, kSpecial, false, 0, false, 0,
+      {"air Hadou High Slash", {Hadou}, kHighSlash, 0, 0, true, 0, 0, false, 0, false, 0, {1, 0x8005E, false, 0}},
+      {"air after a special", {Hadou}, kHighSlash, 0, 0, true, 0, kSpecial, false, 0, false, 0,
        {1, -1, false, kSpecial}},
-      {"air Hadou Punch", {hadou}, kPunch, 0, 0, true},
-      {"air Tatsumaki", {tatsu}, kHighSlash, 0, 0, true},
-      {"air Yoga", {yoga}, kKick, 0, 0, true},
-      {"air super", {hadoux2}, kSlash, 0, 10000, true},
+      {"air Hadou Punch", {Hadou}, kPunch, 0, 0, true},
+      {"air Tatsumaki", {Tatsumaki}, kHighSlash, 0, 0, true},
+      {"air Yoga", {Yoga}, kKick, 0, 0, true},
+      {"air super", {Hadoux2}, kSlash, 0, 10000, true},
   };
   fa_fight f;
-  std::vector<std::function<void()>> states;
-  for (const row_case& k : cases)
-    states.push_back([&f, &k] {
-      std::vector<uint32_t> at;
-      for (table_of m : k.motions) at.push_back(m(f.c));
-      if (at.size() == 1) f.pad_motions(0, {at[0]});
-      else f.pad_motions(0, {at[0], at[1]});
-      f.buttons(0, k.pressed, 0, k.released);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.item ? 1 : 0));
-      f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
-      f.c.st(f.data(1), PlayerData::throwguard, int16_t(k.unthrowable ? 1 : 0));
-      SetThrowDist(f.c, k.distance);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.pressed, 0, k.released);
+    check_kit::gauge(f, k.tension, k.itigeki);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.item ? 1 : 0));
+    f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
+    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
+    f.c.st(f.data(1), PlayerData::throwguard, int16_t(k.unthrowable ? 1 : 0));
+    SetThrowDist(f.c, k.distance);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+  });
 }
 
 // A throw-proof status of the opponent is as good as distance for the far grab.
 TEST(FAChecks, AThrowProofOpponentGetsTheFarGrab) {
   fa_fight f;
   const auto got = f.check_rows(0, via::SPECIAL, {[&] {
-                                  f.pad_motions(0, {tatsu(f.c)});
+                                  f.pad_motions(0, {Tatsumaki(f.c)});
                                   f.buttons(0, kHighSlash);
                                   SetThrowDist(f.c, 0);
                                   f.status(1, STATUS_AIRBORNE);
@@ -158,19 +140,13 @@ TEST(FAChecks, AComputerSidesMotionsAreItsCommandNumbers) {
       {3, kHighSlash, 0, 0x20800BE}, {2, kPunch, 0, -1},
   };
   fa_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const cpu_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, k.number);
-      f.buttons(0, k.button);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      SetThrowDist(f.c, 20000);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number << " button " << cases[i].button;
-    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << "command " << cases[i].number;
-  }
+  const auto got = check_kit::run_cases(f, 0, via::SPECIAL, cases, [&f](const cpu_case& k) {
+    f.cpu_command(0, k.number);
+    f.buttons(0, k.button);
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+    SetThrowDist(f.c, 20000);
+  });
+  check_kit::expect_started(got, cases, check_kit::by_command{});
 }
 
 // The taunts: one step of the generator, the new seed's bit 0 picks.
@@ -190,9 +166,7 @@ TEST(FAChecks, TauntsTakeOneDrawEach) {
 TEST(FAChecks, TauntsTakeTheReplaysSeedFirst) {
   for (via check : {via::EXCITE, via::RESPECT}) {
     fa_fight f;
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x2468);
     if (check == via::RESPECT) f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_StdRight)});
     const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
     std::vector<int32_t> acts;
@@ -212,16 +186,8 @@ TEST(FAChecks, TauntsTakeTheReplaysSeedFirst) {
 // FA's own guard special: act 0x9C with the fade bit, from 5,000 tension outside the instant-kill
 // mode, on the ground, two buttons and forward or down-forward; the act, not the check, pays.
 TEST(FAChecks, TheGuardSpecial) {
-  struct guard_case {
-    const char* what;
-    int16_t tension;
-    uint8_t itigeki;
-    bool air;
-    uint32_t held;
-    check_result want;
-  };
   const check_result started{1, 0x308009C, false, 0};
-  const guard_case cases[] = {
+  const own_guard_case cases[] = {
       {"5,000 forward", 5000, 0, false, KEY_FORWARD, started},
       {"5,000 down-forward", 5000, 0, false, KEY_FORWARD | KEY_DOWN, started},
       {"4,999", 4999, 0, false, KEY_FORWARD, kNothing},
@@ -231,26 +197,17 @@ TEST(FAChecks, TheGuardSpecial) {
       {"no direction", 10000, 0, false, 0, kNothing},
   };
   fa_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const guard_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, 0);
-      f.keys(0, k.held, kPunch | kSlash);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
   const auto kept = f.keep();
   for (size_t i = 0; i < std::size(cases); ++i) {
     f.restore(kept);
-    states[i]();
+    check_kit::own_guard_state(f, cases[i]);
     EXPECT_EQ(f.check(0, via::GUARD), cases[i].want) << cases[i].what;
     EXPECT_EQ(f.c.ld(f.data(0), PlayerData::tension), cases[i].tension) << "the act pays, not the check";
   }
   // The status bit is set before the request: an act started at once clears it, one left pending in
   // hit stop keeps it.
   f.restore(kept);
-  states[0]();
+  check_kit::own_guard_state(f, cases[0]);
   f.c.st(f.me(), CharacterWork::hitstop, uint8_t(3));
   EXPECT_EQ(f.check(0, via::GUARD), (check_result{1, 0x308009C, true, kSpecial}));
   EXPECT_NE(f.c.ld(f.me(), CharacterWork::status) & STATUS_WIN, 0u);
@@ -259,13 +216,6 @@ TEST(FAChecks, TheGuardSpecial) {
 // The instant kill: four buttons arm the mode (0x63); armed, the record's command starts the kill
 // (0x66); running, nothing; in the air, nothing.
 TEST(FAChecks, TheInstantKill) {
-  struct kill_case {
-    const char* what;
-    uint8_t mode;
-    int32_t motion, button;
-    bool air;
-    check_result want;
-  };
   const kill_case cases[] = {
       {"mode 0, four buttons", 0, 0, 0, false, {1, 0x2080063, false, 0}},
       {"mode 1, the command", 1, 1, 1, false, {1, 0x2080066, false, 0}},
@@ -274,17 +224,7 @@ TEST(FAChecks, TheInstantKill) {
       {"airborne", 1, 1, 1, true, kNothing},
   };
   fa_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const kill_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, 0);
-      f.buttons(0, kPunch | kKick | kSlash | kHighSlash);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.mode);
-      f.itigeki_answers(k.motion, k.button);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::NO_CANCEL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_instant_kill(f, cases);
 }
 
 // After the grab hits: back held carries (0x81) unless the opponent is airborne or down; otherwise
@@ -305,16 +245,12 @@ TEST(FAChecks, TheGrabsCheckCarriesOnBack) {
       {"nothing held, ended", 0, 0, true, {0, FA_ACT_HW1B, true, 0}},
   };
   fa_fight f;
-  std::vector<std::function<void()>> states;
-  for (const carry_case& k : cases)
-    states.push_back([&f, &k] {
-      f.c.st(f.data(0), PlayerData::ex_check, f.addr("FAHW1CommandCheck"));
-      f.keys(0, k.held);
-      f.status(1, k.foe_status);
-      f.c.st(f.me(), CharacterWork::animestate, uint16_t(k.ended ? ANIME_FINISHED : 0));
-    });
-  const auto got = f.check_rows(0, via::EX_CHECK, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::EX_CHECK, cases, [&f](const carry_case& k) {
+    f.c.st(f.data(0), PlayerData::ex_check, f.addr("FAHW1CommandCheck"));
+    f.keys(0, k.held);
+    f.status(1, k.foe_status);
+    f.c.st(f.me(), CharacterWork::animestate, uint16_t(k.ended ? ANIME_FINISHED : 0));
+  });
 }
 
 // The three follow-up checks: the motion and a new Punch press set the flag; a release, another
@@ -325,7 +261,7 @@ TEST(FAChecks, TheFollowUpsMarkOnAPressOnly) {
     uint32_t pressed, released;
     uint8_t flag;
   };
-  const follow_case cases[] = {{hadou, kPunch, 0, 1}, {hadou, 0, kPunch, 0}, {hadou, kSlash, 0, 0}, {tatsu, kPunch, 0, 0}};
+  const follow_case cases[] = {{Hadou, kPunch, 0, 1}, {Hadou, 0, kPunch, 0}, {Hadou, kSlash, 0, 0}, {Tatsumaki, kPunch, 0, 0}};
   for (const char* check : {"FAHW1cCommandCheck", "FAHW1dCommandCheck", "FAHW1fCommandCheck"})
     for (const follow_case& k : cases) {
       fa_fight f;
@@ -361,16 +297,12 @@ TEST(FAChecks, TheWaitingStatesExitsInOrderAndDownAlways) {
       {"nothing", REFEREE_FIGHTING, 0, 0, 0, kNothing},
   };
   fa_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const exit_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu(0, k.move, 0);
-      f.keys(0, k.held, k.pressed);
-      f.c.st(f.data(0), PlayerData::ex_check, f.addr("FAHW6CommandCheck"));
-      f.c.st_u32(core_addr(f.c, brc_sym_RefereeState), uint32_t(k.referee));
-    });
-  const auto got = f.check_rows(0, via::EX_CHECK, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::EX_CHECK, cases, [&f](const exit_case& k) {
+    f.cpu(0, k.move, 0);
+    f.keys(0, k.held, k.pressed);
+    f.c.st(f.data(0), PlayerData::ex_check, f.addr("FAHW6CommandCheck"));
+    f.c.st_u32(core_addr(f.c, brc_sym_RefereeState), uint32_t(k.referee));
+  });
 }
 
 }  // namespace fa_checks_test

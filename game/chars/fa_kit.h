@@ -18,11 +18,8 @@ namespace fa_kit {
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_fa_checks, brc_fns_fa_acts, brc_fns_fa_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_fa_checks, brc_fns_fa_acts, brc_fns_fa_objects});
   return all;
 }
 
@@ -55,11 +52,7 @@ struct fa_fight : char_kit::char_fight {
       c.st(lifts, FAByIdActs::by_id.at(i), int16_t(i));
       c.st(ThrowVictimActs::row.at(11).in(rows), ThrowVictimRow::by_id.at(i), uint16_t(second_throw_act(i)));
     }
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
+    face_off();
   }
   uint32_t me() const { return player(0); }
   uint32_t foe() const { return player(1); }

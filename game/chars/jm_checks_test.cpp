@@ -9,27 +9,17 @@
 #include "game/battle/rows/throws.h"
 #include "game/battle/throw_damage_acts.h"
 #include "game/battle/throws.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/jm_kit.h"
 
 namespace jm_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using jm_kit::jm_fight;
-using namespace jm_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace jm_kit;    // the button bits
 
-constexpr check_result kNothing{0, -1, false, 0};
 constexpr int16_t kUnnoted = -7;  // the kick kind a test leaves before a check that notes none
-
-using table_of = uint32_t (*)(Core& c);
-uint32_t fire_wheel(Core& c) { return core_addr(c, brc_sym_CmdTb_FireWheel); }
-uint32_t gyaku_syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuSyoryu); }
-uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t tatsu(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
-uint32_t sitasita(Core& c) { return core_addr(c, brc_sym_CmdTb_SitaSita); }
-uint32_t sita(Core& c) { return core_addr(c, brc_sym_CmdTb_Sita); }
 
 // What a check left: its result and the kick kind in `actwork`.
 struct outcome {
@@ -51,21 +41,17 @@ outcome run(jm_fight& f, via v, const std::function<void()>& state, const std::f
   return o;
 }
 
-void motions(jm_fight& f, std::initializer_list<table_of> tables) {
-  std::vector<uint32_t> at;
-  for (table_of m : tables) at.push_back(m(f.c));
-  f.pad_motions(0, at);
-}
+void motions(jm_fight& f, std::initializer_list<table_of> tables) { f.pad_motions(0, check_kit::tables(f.c, tables)); }
 
 TEST(JMChecks, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"JM_SpecialAttackCheck", "JM_ExciteCommnadCheck", "JM_RespectCommnadCheck",
-                           "JM_GuardSpecialAttackCheck", "JM_NoCancelAttackCheck", "JM_CommandThrowCheck",
-                           "JM_SHW1_ThrowCheck", "JMHW2ExCommandCheck", "JMHW4CommandCheck", "JMHW4KCommandCheck",
-                           "JMWinB_KeyHook"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_jm_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      brc_fns_jm_checks,
+      {"JM_SpecialAttackCheck", "JM_ExciteCommnadCheck", "JM_RespectCommnadCheck", "JM_GuardSpecialAttackCheck",
+       "JM_NoCancelAttackCheck", "JM_CommandThrowCheck", "JM_SHW1_ThrowCheck", "JMHW2ExCommandCheck",
+       "JMHW4CommandCheck", "JMHW4KCommandCheck", "JMWinB_KeyHook"});
   EXPECT_EQ(brc_fns_jm_checks.size(), 11u);
   jm_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_JM)), f.addr("JM_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_JM), f.addr("JM_NoCancelAttackCheck"));
 }
 
 struct special_case {
@@ -91,8 +77,7 @@ outcome special(jm_fight& f, const special_case& k) {
     motions(f, k.motions);
     f.buttons(0, k.pressed, 0, k.released);
     f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
-    f.c.st(f.data(0), PlayerData::tension, k.tension);
-    f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
+    check_kit::gauge(f, k.tension, k.itigeki);
     f.c.st(f.data(1), PlayerData::throwguard, int16_t(k.unthrowable ? 1 : 0));
     f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
     SetThrowDist(f.c, k.distance);
@@ -105,45 +90,45 @@ outcome special(jm_fight& f, const special_case& k) {
 
 TEST(JMChecks, SpecialsAndSupersOnTheGround) {
   const special_case cases[] = {
-      {.what = "throw super", .motions = {fire_wheel}, .pressed = kHighSlash, .tension = 5000,
+      {.what = "throw super", .motions = {FireWheel}, .pressed = kHighSlash, .tension = 5000,
        .want = {started(0x408005E), kUnnoted}},
-      {.what = "throw super at 4,999 falls through", .motions = {fire_wheel}, .pressed = kHighSlash, .tension = 4999},
-      {.what = "throw super in kill mode", .motions = {fire_wheel}, .pressed = kHighSlash, .tension = 10000,
+      {.what = "throw super at 4,999 falls through", .motions = {FireWheel}, .pressed = kHighSlash, .tension = 4999},
+      {.what = "throw super in kill mode", .motions = {FireWheel}, .pressed = kHighSlash, .tension = 10000,
        .itigeki = 1},
-      {.what = "rush super", .motions = {fire_wheel}, .released = kSlash, .tension = 5000,
+      {.what = "rush super", .motions = {FireWheel}, .released = kSlash, .tension = 5000,
        .want = {started(0x4080085), kUnnoted}},
-      {.what = "EX super", .motions = {fire_wheel}, .pressed = kSlash, .kind = KIND_EX, .tension = 5000,
+      {.what = "EX super", .motions = {FireWheel}, .pressed = kSlash, .kind = KIND_EX, .tension = 5000,
        .want = {started(0x40800D5), kUnnoted}},
-      {.what = "super short of tension: the stance of the same input", .motions = {fire_wheel, hadou},
+      {.what = "super short of tension: the stance of the same input", .motions = {FireWheel, Hadou},
        .pressed = kSlash, .tension = 4999, .want = {started(0x2080061), kUnnoted}},
-      {.what = "EX GyakuSyoryu Kick", .motions = {gyaku_syoryu}, .pressed = kKick, .kind = KIND_EX,
+      {.what = "EX GyakuSyoryu Kick", .motions = {GyakuSyoryu}, .pressed = kKick, .kind = KIND_EX,
        .want = {started(0x2080061), kUnnoted}},
-      {.what = "GyakuSyoryu Kick, normal kind", .motions = {gyaku_syoryu}, .pressed = kKick},
-      {.what = "TK lead-in", .motions = {syoryu}, .pressed = kKick, .want = {started(0x20800BD), JM_KICK_TK}},
-      {.what = "EX grab at 9,999", .motions = {syoryu}, .pressed = kPunch, .kind = KIND_EX, .distance = 9999,
+      {.what = "GyakuSyoryu Kick, normal kind", .motions = {GyakuSyoryu}, .pressed = kKick},
+      {.what = "TK lead-in", .motions = {Syoryu}, .pressed = kKick, .want = {started(0x20800BD), JM_KICK_TK}},
+      {.what = "EX grab at 9,999", .motions = {Syoryu}, .pressed = kPunch, .kind = KIND_EX, .distance = 9999,
        .want = {started(0x20800DB), kUnnoted}},
-      {.what = "EX grab at 10,000", .motions = {syoryu}, .pressed = kPunch, .kind = KIND_EX, .distance = 10000,
+      {.what = "EX grab at 10,000", .motions = {Syoryu}, .pressed = kPunch, .kind = KIND_EX, .distance = 10000,
        .want = {started(0x20800DC), kUnnoted}},
-      {.what = "EX grab, unthrowable", .motions = {syoryu}, .pressed = kPunch, .kind = KIND_EX,
+      {.what = "EX grab, unthrowable", .motions = {Syoryu}, .pressed = kPunch, .kind = KIND_EX,
        .unthrowable = true, .want = {started(0x20800DC), kUnnoted}},
-      {.what = "Syoryu Punch, normal kind", .motions = {syoryu}, .pressed = kPunch},
-      {.what = "DK lead-in", .motions = {hadou}, .pressed = kKick, .want = {started(0x2080067), JM_KICK_DK}},
-      {.what = "stance", .motions = {hadou}, .pressed = kSlash, .want = {started(0x2080061), kUnnoted}},
-      {.what = "EX Hadou Slash", .motions = {hadou}, .pressed = kSlash, .kind = KIND_EX,
+      {.what = "Syoryu Punch, normal kind", .motions = {Syoryu}, .pressed = kPunch},
+      {.what = "DK lead-in", .motions = {Hadou}, .pressed = kKick, .want = {started(0x2080067), JM_KICK_DK}},
+      {.what = "stance", .motions = {Hadou}, .pressed = kSlash, .want = {started(0x2080061), kUnnoted}},
+      {.what = "EX Hadou Slash", .motions = {Hadou}, .pressed = kSlash, .kind = KIND_EX,
        .want = {started(0x2080062), kUnnoted}},
-      {.what = "EX Hadou Punch before Slash", .motions = {hadou}, .pressed = kPunch | kSlash, .kind = KIND_EX,
+      {.what = "EX Hadou Punch before Slash", .motions = {Hadou}, .pressed = kPunch | kSlash, .kind = KIND_EX,
        .want = {started(0x2080074), kUnnoted}},
-      {.what = "EX Hadou High Slash", .motions = {hadou}, .pressed = kHighSlash, .kind = KIND_EX,
+      {.what = "EX Hadou High Slash", .motions = {Hadou}, .pressed = kHighSlash, .kind = KIND_EX,
        .want = {started(0x208007A), kUnnoted}},
-      {.what = "Hadou High Slash, normal kind", .motions = {hadou}, .pressed = kHighSlash},
-      {.what = "EX Tatsumaki Punch", .motions = {tatsu}, .pressed = kPunch | kKick, .kind = KIND_EX,
+      {.what = "Hadou High Slash, normal kind", .motions = {Hadou}, .pressed = kHighSlash},
+      {.what = "EX Tatsumaki Punch", .motions = {Tatsumaki}, .pressed = kPunch | kKick, .kind = KIND_EX,
        .want = {started(0x20800C6), kUnnoted}},
-      {.what = "FK lead-in", .motions = {tatsu}, .pressed = kPunch | kKick, .want = {started(0x20800B6), JM_KICK_FK}},
-      {.what = "parry", .motions = {tatsu}, .released = kSlash, .want = {started(0x208005C), kUnnoted}},
-      {.what = "DK charge", .motions = {sitasita}, .pressed = kKick | kSlash, .want = {started(0x2080056), kUnnoted}},
-      {.what = "FK charge", .motions = {sitasita}, .pressed = kSlash, .want = {started(0x2080071), kUnnoted}},
-      {.what = "TK charge", .motions = {sitasita}, .pressed = kHighSlash, .want = {started(0x2080072), kUnnoted}},
-      {.what = "a refused special still answers", .motions = {hadou}, .pressed = kKick,
+      {.what = "FK lead-in", .motions = {Tatsumaki}, .pressed = kPunch | kKick, .want = {started(0x20800B6), JM_KICK_FK}},
+      {.what = "parry", .motions = {Tatsumaki}, .released = kSlash, .want = {started(0x208005C), kUnnoted}},
+      {.what = "DK charge", .motions = {SitaSita}, .pressed = kKick | kSlash, .want = {started(0x2080056), kUnnoted}},
+      {.what = "FK charge", .motions = {SitaSita}, .pressed = kSlash, .want = {started(0x2080071), kUnnoted}},
+      {.what = "TK charge", .motions = {SitaSita}, .pressed = kHighSlash, .want = {started(0x2080072), kUnnoted}},
+      {.what = "a refused special still answers", .motions = {Hadou}, .pressed = kKick,
        .attackflags = ATTACK_SUPER_TOO_USED, .want = {{1, -1, false, ATTACK_SUPER_TOO_USED}, JM_KICK_DK}},
       {.what = "no motion", .motions = {}, .pressed = kKick | kSlash | kHighSlash},
   };
@@ -156,20 +141,20 @@ TEST(JMChecks, SpecialsAndSupersOnTheGround) {
 
 TEST(JMChecks, AirKicksNeedHeightAndANewKickPress) {
   const special_case cases[] = {
-      {.what = "DK at -2,001", .motions = {hadou}, .pressed = kKick, .y = -2001,
+      {.what = "DK at -2,001", .motions = {Hadou}, .pressed = kKick, .y = -2001,
        .want = {started(0x800CC), JM_KICK_DK}},
-      {.what = "DK at -2,000", .motions = {hadou}, .pressed = kKick, .y = -2000},
-      {.what = "a Kick released only", .motions = {hadou}, .released = kKick, .y = -5000},
-      {.what = "FK", .motions = {tatsu}, .pressed = kKick, .y = -5000, .want = {started(0x800CE), JM_KICK_FK}},
-      {.what = "TK", .motions = {syoryu}, .pressed = kKick, .y = -5000, .want = {started(0x800D0), JM_KICK_TK}},
-      {.what = "DK before the dive", .motions = {hadou, sita}, .pressed = kKick, .y = -5000,
+      {.what = "DK at -2,000", .motions = {Hadou}, .pressed = kKick, .y = -2000},
+      {.what = "a Kick released only", .motions = {Hadou}, .released = kKick, .y = -5000},
+      {.what = "FK", .motions = {Tatsumaki}, .pressed = kKick, .y = -5000, .want = {started(0x800CE), JM_KICK_FK}},
+      {.what = "TK", .motions = {Syoryu}, .pressed = kKick, .y = -5000, .want = {started(0x800D0), JM_KICK_TK}},
+      {.what = "DK before the dive", .motions = {Hadou, Sita}, .pressed = kKick, .y = -5000,
        .want = {started(0x800CC), JM_KICK_DK}},
-      {.what = "dive", .motions = {sita}, .pressed = kKick, .y = -5000, .want = {started(0x800B3), kUnnoted}},
-      {.what = "EX: no Hadou kick", .motions = {hadou}, .pressed = kKick, .kind = KIND_EX, .y = -5000},
-      {.what = "EX: the dive only", .motions = {hadou, sita}, .pressed = kKick, .kind = KIND_EX, .y = -5000,
+      {.what = "dive", .motions = {Sita}, .pressed = kKick, .y = -5000, .want = {started(0x800B3), kUnnoted}},
+      {.what = "EX: no Hadou kick", .motions = {Hadou}, .pressed = kKick, .kind = KIND_EX, .y = -5000},
+      {.what = "EX: the dive only", .motions = {Hadou, Sita}, .pressed = kKick, .kind = KIND_EX, .y = -5000,
        .want = {started(0x800B3), kUnnoted}},
-      {.what = "no ground move in the air", .motions = {hadou}, .pressed = kSlash, .y = -5000},
-      {.what = "the dive after a special is refused but answers", .motions = {sita}, .pressed = kKick, .y = -5000,
+      {.what = "no ground move in the air", .motions = {Hadou}, .pressed = kSlash, .y = -5000},
+      {.what = "the dive after a special is refused but answers", .motions = {Sita}, .pressed = kKick, .y = -5000,
        .attackflags = ATTACK_SUPER_USED, .want = {{1, -1, false, ATTACK_SUPER_USED}, kUnnoted}},
   };
   jm_fight f;
@@ -233,24 +218,24 @@ TEST(JMChecks, KickFollowUps) {
     uint8_t left_after = 0;
   };
   const follow_case cases[] = {
-      {.what = "DK then Hadou: the same kind", .motions = {hadou}, .kick = JM_KICK_DK, .left = 2,
+      {.what = "DK then Hadou: the same kind", .motions = {Hadou}, .kick = JM_KICK_DK, .left = 2,
        .want = {kNothing, JM_KICK_DK}, .left_after = 2},
-      {.what = "DK then Syoryu", .motions = {syoryu}, .kick = JM_KICK_DK, .left = 2,
+      {.what = "DK then Syoryu", .motions = {Syoryu}, .kick = JM_KICK_DK, .left = 2,
        .want = {started(0x800C2), JM_KICK_TK}, .left_after = 1},
-      {.what = "DK then Tatsumaki", .motions = {tatsu}, .kick = JM_KICK_DK, .left = 1,
+      {.what = "DK then Tatsumaki", .motions = {Tatsumaki}, .kick = JM_KICK_DK, .left = 1,
        .want = {started(0x800BB), JM_KICK_FK}, .left_after = 0},
-      {.what = "TK then Syoryu and Hadou: Hadou", .motions = {syoryu, hadou}, .kick = JM_KICK_TK, .left = 2,
+      {.what = "TK then Syoryu and Hadou: Hadou", .motions = {Syoryu, Hadou}, .kick = JM_KICK_TK, .left = 2,
        .want = {started(0x8006C), JM_KICK_DK}, .left_after = 1},
-      {.what = "boss: the same kind", .motions = {hadou}, .kick = JM_KICK_DK, .left = 2, .boss = 1,
+      {.what = "boss: the same kind", .motions = {Hadou}, .kick = JM_KICK_DK, .left = 2, .boss = 1,
        .want = {started(0x8006C), JM_KICK_DK}, .left_after = 1},
-      {.what = "boss: Syoryu first", .motions = {hadou, syoryu}, .kick = JM_KICK_TK, .left = 2, .boss = 1,
+      {.what = "boss: Syoryu first", .motions = {Hadou, Syoryu}, .kick = JM_KICK_TK, .left = 2, .boss = 1,
        .want = {started(0x800C2), JM_KICK_TK}, .left_after = 1},
-      {.what = "none left", .motions = {syoryu}, .kick = JM_KICK_DK, .left = 0, .want = {kNothing, JM_KICK_DK}},
-      {.what = "EX kind: none at all", .motions = {syoryu}, .kick = JM_KICK_DK, .left = 2, .kind = KIND_EX,
+      {.what = "none left", .motions = {Syoryu}, .kick = JM_KICK_DK, .left = 0, .want = {kNothing, JM_KICK_DK}},
+      {.what = "EX kind: none at all", .motions = {Syoryu}, .kick = JM_KICK_DK, .left = 2, .kind = KIND_EX,
        .want = {kNothing, JM_KICK_DK}, .left_after = 0},
-      {.what = "an act pending", .motions = {syoryu}, .kick = JM_KICK_DK, .left = 2, .pending = 0x20,
+      {.what = "an act pending", .motions = {Syoryu}, .kick = JM_KICK_DK, .left = 2, .pending = 0x20,
        .want = {kNothing, JM_KICK_DK}, .left_after = 2},
-      {.what = "a Kick released only", .motions = {syoryu}, .kick = JM_KICK_DK, .left = 2, .pressed = 0,
+      {.what = "a Kick released only", .motions = {Syoryu}, .kick = JM_KICK_DK, .left = 2, .pressed = 0,
        .released = kKick, .want = {kNothing, JM_KICK_DK}, .left_after = 2},
   };
   jm_fight f;
@@ -309,10 +294,10 @@ TEST(JMChecks, TheStanceKickLeavesOneFollowUp) {
     uint8_t left_after;
   };
   const stance_kick_case cases[] = {
-      {{hadou, tatsu, syoryu}, kKick, 0, {started(0x8006C), JM_KICK_DK}, 1},
-      {{tatsu, syoryu}, kKick, 0, {started(0x800BB), JM_KICK_FK}, 1},
-      {{syoryu}, kKick, 0, {started(0x800C2), JM_KICK_TK}, 1},
-      {{syoryu}, 0, kKick, {kNothing, kUnnoted}, 0},
+      {{Hadou, Tatsumaki, Syoryu}, kKick, 0, {started(0x8006C), JM_KICK_DK}, 1},
+      {{Tatsumaki, Syoryu}, kKick, 0, {started(0x800BB), JM_KICK_FK}, 1},
+      {{Syoryu}, kKick, 0, {started(0x800C2), JM_KICK_TK}, 1},
+      {{Syoryu}, 0, kKick, {kNothing, kUnnoted}, 0},
       {{}, kKick, 0, {kNothing, kUnnoted}, 0},
   };
   jm_fight f;
@@ -399,7 +384,7 @@ TEST(JMChecks, TheWinHookHoldsTheKeysUntilTheFightersStandApart) {
     f.place(1, k.gap);
     f.c.st(f.me(), CharacterWork::cancelflags, CHECK_NO_ATTACK | CHECK_SPECIALS);
     f.c.st(f.data(0), PlayerData::key_hook, int32_t(f.addr("JMWinB_KeyHook")));
-    motions(f, {hadou});
+    motions(f, {Hadou});
     f.buttons(0, kKick);
     PlayerActionBreak(f.c, f.me());
     EXPECT_EQ(f.c.ld(f.me(), CharacterWork::actno), k.act) << k.gap;

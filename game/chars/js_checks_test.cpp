@@ -8,31 +8,21 @@
 #include "game/battle/battle_sound_kit.h"
 #include "game/battle/player_main.h"
 #include "game/battle/rows/special_checks.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/js_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace js_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using js_kit::js_fight;
-using namespace js_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
-
-using table_of = uint32_t (*)(Core& c);
-uint32_t gray2(Core& c) { return core_addr(c, brc_sym_CmdTb_GRAY2); }
-uint32_t haou(Core& c) { return core_addr(c, brc_sym_CmdTb_HaouSyoko); }
-uint32_t yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_Yoga); }
-uint32_t gyaku(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuSyoryu); }
-uint32_t tatsu(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace js_kit;    // the button bits
 
 TEST(JSContract, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"JS_SpecialAttackCheck", "JS_ExciteCommnadCheck", "JS_RespectCommnadCheck",
-                           "JS_GuardSpecialAttackCheck", "JS_NoCancelAttackCheck", "IsGRAY2", "IsHaouSyoko"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_js_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      brc_fns_js_checks, {"JS_SpecialAttackCheck", "JS_ExciteCommnadCheck", "JS_RespectCommnadCheck",
+                          "JS_GuardSpecialAttackCheck", "JS_NoCancelAttackCheck", "IsGRAY2", "IsHaouSyoko"});
   EXPECT_EQ(brc_fns_js_checks.size(), 7u);
   for (const core_fn_def& def : brc_fns_js_acts) {
     const bool interrupt = std::string_view(def.name) == "JS_InterruptProc";
@@ -49,10 +39,8 @@ TEST(JSContract, EveryNameIsRegisteredWithItsType) {
 
 TEST(JSContract, TheEnginesEntriesReachJSsChecksAndTable) {
   js_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_JS)), f.addr("JS_NoCancelAttackCheck"));
-  const auto names = core_data_ref_names(brc_data_js_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_JS], nullptr);
-  EXPECT_STREQ(names[CHR_JS], "JSActionTable");
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_JS), f.addr("JS_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::directory_table(brc_data_js_acts, CHR_JS), "JSActionTable");
 }
 
 struct row_case {
@@ -68,39 +56,32 @@ struct row_case {
 
 TEST(JSChecks, SpecialRows) {
   const row_case cases[] = {
-      {"top super at 10,000", {gray2}, kHighSlash, 10000, 0, false, false, {1, 0x208005C, false, 0}},
-      {"top super at 9,999", {gray2}, kHighSlash, 9999},
+      {"top super at 10,000", {GRAY2}, kHighSlash, 10000, 0, false, false, {1, 0x208005C, false, 0}},
+      {"top super at 9,999", {GRAY2}, kHighSlash, 9999},
       // Short of the gauge, the same input goes on to the half circle.
-      {"top super at 9,999 over a half circle", {gray2, yoga}, kHighSlash, 9999, 0, false, false, {1, 0x2080059, false, 0}},
-      {"top super in instant-kill mode", {gray2}, kHighSlash, 10000, 1},
-      {"second super at 5,000", {haou}, kSlash, 5000, 0, false, false, {1, 0x208005B, false, 0}},
-      {"second super at 4,999", {haou}, kSlash, 4999},
-      {"half circle High Slash", {yoga}, kHighSlash, 0, 0, false, false, {1, 0x2080059, false, 0}},
-      {"GyakuSyoryu Slash", {gyaku}, kSlash, 0, 0, false, false, {1, 0x2080063, false, 0}},
-      {"GyakuSyoryu Slash, thrown object", {gyaku}, kSlash, 0, 0, true},
-      {"GyakuSyoryu Slash and Kick, thrown object", {gyaku}, kSlash | kKick, 0, 0, true, false, {1, 0x208005A, false, 0}},
-      {"GyakuSyoryu Kick", {gyaku}, kKick, 0, 0, false, false, {1, 0x208005A, false, 0}},
-      {"quarter back Slash", {tatsu}, kSlash, 0, 0, false, false, {1, 0x2080062, false, 0}},
-      {"quarter back Slash, thrown object", {tatsu}, kSlash, 0, 0, true},
-      {"quarter back Kick", {tatsu}, kKick},
-      {"quarter forward Punch", {hadou}, kPunch, 0, 0, false, false, {1, 0x2080057, false, 0}},
-      {"airborne", {hadou, yoga}, kPunch | kHighSlash, 0, 0, false, true},
+      {"top super at 9,999 over a half circle", {GRAY2, Yoga}, kHighSlash, 9999, 0, false, false, {1, 0x2080059, false, 0}},
+      {"top super in instant-kill mode", {GRAY2}, kHighSlash, 10000, 1},
+      {"second super at 5,000", {HaouSyoko}, kSlash, 5000, 0, false, false, {1, 0x208005B, false, 0}},
+      {"second super at 4,999", {HaouSyoko}, kSlash, 4999},
+      {"half circle High Slash", {Yoga}, kHighSlash, 0, 0, false, false, {1, 0x2080059, false, 0}},
+      {"GyakuSyoryu Slash", {GyakuSyoryu}, kSlash, 0, 0, false, false, {1, 0x2080063, false, 0}},
+      {"GyakuSyoryu Slash, thrown object", {GyakuSyoryu}, kSlash, 0, 0, true},
+      {"GyakuSyoryu Slash and Kick, thrown object", {GyakuSyoryu}, kSlash | kKick, 0, 0, true, false, {1, 0x208005A, false, 0}},
+      {"GyakuSyoryu Kick", {GyakuSyoryu}, kKick, 0, 0, false, false, {1, 0x208005A, false, 0}},
+      {"quarter back Slash", {Tatsumaki}, kSlash, 0, 0, false, false, {1, 0x2080062, false, 0}},
+      {"quarter back Slash, thrown object", {Tatsumaki}, kSlash, 0, 0, true},
+      {"quarter back Kick", {Tatsumaki}, kKick},
+      {"quarter forward Punch", {Hadou}, kPunch, 0, 0, false, false, {1, 0x2080057, false, 0}},
+      {"airborne", {Hadou, Yoga}, kPunch | kHighSlash, 0, 0, false, true},
   };
   js_fight f;
-  std::vector<std::function<void()>> states;
-  for (const row_case& k : cases)
-    states.push_back([&f, &k] {
-      std::vector<uint32_t> at;
-      for (table_of m : k.motions) at.push_back(m(f.c));
-      f.pad_motions(0, at);
-      f.buttons(0, k.pressed);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.thrown ? 1 : 0));
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.pressed);
+    check_kit::gauge(f, k.tension, k.itigeki);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.thrown ? 1 : 0));
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+  });
 }
 
 // A computer side passes the motions by its command numbers, also the two tests the supers name.
@@ -115,14 +96,11 @@ TEST(JSChecks, AComputerSidesMotionsAreItsCommandNumbers) {
                             {8, kHighSlash, 0, 0x2080059},      {7, kKick, 0, 0x208005A},    {3, kSlash, 0, 0x2080062},
                             {1, kPunch, 0, 0x2080057},          {19, kHighSlash, 10000, -1}};
   js_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const cpu_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, k.number);
-      f.buttons(0, k.button);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
+  const auto got = check_kit::run_cases(f, 0, via::SPECIAL, cases, [&f](const cpu_case& k) {
+    f.cpu_command(0, k.number);
+    f.buttons(0, k.button);
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+  });
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number;
   for (int32_t number : {0, 13, 23}) {
     f.cpu_command(0, number);
@@ -131,7 +109,7 @@ TEST(JSChecks, AComputerSidesMotionsAreItsCommandNumbers) {
   }
   // A player's side: the command tables answer.
   js_fight p;
-  p.pad_motions(0, {gray2(p.c)});
+  p.pad_motions(0, {GRAY2(p.c)});
   EXPECT_EQ(IsGRAY2(p.c, p.js()), 1);
   EXPECT_EQ(IsHaouSyoko(p.c, p.js()), 0);
 }
@@ -147,9 +125,7 @@ TEST(JSChecks, TauntsAlwaysStartAndTakeTheReplaysSeed) {
     f.buttons(0, kTaunt);
     EXPECT_EQ(f.check(0, check).act, want);
     EXPECT_EQ(f.c.ld_u32(seed), 0x7777u) << "no draw";
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x2468);
     f.c.st(f.js(), CharacterWork::actno, uint16_t(0));
     EXPECT_EQ(f.check(0, check).act, want);
     EXPECT_EQ(f.c.ld_u32(seed), 0x2468u) << "the recorded seed";
@@ -174,13 +150,6 @@ TEST(JSChecks, TheGuardSpecial) {
 }
 
 TEST(JSChecks, TheInstantKill) {
-  struct kill_case {
-    const char* what;
-    uint8_t mode;
-    int32_t motion, button;
-    bool air;
-    check_result want;
-  };
   const kill_case cases[] = {
       {"mode 0, four buttons", 0, 0, 0, false, {1, 0x2080055, false, 0}},
       {"mode 1, the command", 1, 1, 1, false, {1, 0x208005D, false, 0}},
@@ -188,17 +157,7 @@ TEST(JSChecks, TheInstantKill) {
       {"airborne", 1, 1, 1, true, kNothing},
   };
   js_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const kill_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, 0);
-      f.buttons(0, kPunch | kKick | kSlash | kHighSlash);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.mode);
-      f.itigeki_answers(k.motion, k.button);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::NO_CANCEL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_instant_kill(f, cases);
 }
 
 }  // namespace js_checks_test

@@ -8,23 +8,21 @@
 
 #include "game/battle/effects.h"
 #include "game/battle/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/jy_kit.h"
 
 namespace jy_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using jy_kit::jy_fight;
-using namespace jy_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace jy_kit;    // the button bits
 
 TEST(JYChecks, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"JY_SpecialAttackCheck", "JY_GuardSpecialAttackCheck", "JY_NoCancelAttackCheck",
-                           "JY_ExciteCommnadCheck", "JY_RespectCommnadCheck", "JYSP2ExCommandCheck2",
-                           "JYSP2ExCommandCheck", "JYSP2ExCommandCheckEX", "JYSP2ExCommandCheckEX2", "JY_HW7_CmdChk"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_jy_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      brc_fns_jy_checks, {"JY_SpecialAttackCheck", "JY_GuardSpecialAttackCheck", "JY_NoCancelAttackCheck",
+                          "JY_ExciteCommnadCheck", "JY_RespectCommnadCheck", "JYSP2ExCommandCheck2",
+                          "JYSP2ExCommandCheck", "JYSP2ExCommandCheckEX", "JYSP2ExCommandCheckEX2", "JY_HW7_CmdChk"});
   EXPECT_TRUE(char_kit::registered_as<int32_t(uint32_t)>(brc_fns_jy_checks, "JYGetIaiLevel"));
   EXPECT_TRUE(char_kit::registered_as<void(uint32_t)>(brc_fns_jy_checks, "HW1_LevelChk"));
   EXPECT_EQ(brc_fns_jy_checks.size(), 12u);
@@ -32,23 +30,13 @@ TEST(JYChecks, EveryNameIsRegisteredWithItsType) {
 
 TEST(JYChecks, TheEnginesEntriesReachJYsChecksAndTable) {
   jy_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_JY)), f.addr("JY_NoCancelAttackCheck"));
-  const auto names = core_data_ref_names(brc_data_jy_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_JY], nullptr);
-  EXPECT_STREQ(names[CHR_JY], "JYActionTable");
-}
-
-uint32_t table(Core& c, const std::string& n) {
-  if (n == "FireWheel") return core_addr(c, brc_sym_CmdTb_FireWheel);
-  if (n == "Syoryu") return core_addr(c, brc_sym_CmdTb_Syoryu);
-  if (n == "Hadou") return core_addr(c, brc_sym_CmdTb_Hadou);
-  if (n == "Tatsumaki") return core_addr(c, brc_sym_CmdTb_Tatsumaki);
-  throw std::runtime_error("jy_checks_test: no motion " + n);
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_JY), f.addr("JY_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::directory_table(brc_data_jy_acts, CHR_JY), "JYActionTable");
 }
 
 struct row_case {
   const char* what;
-  std::vector<std::string> motions;
+  std::vector<table_of> motions;
   uint32_t pressed;
   uint32_t released = 0;
   int16_t tension = 0;
@@ -60,30 +48,28 @@ struct row_case {
 
 TEST(JYChecks, GroundRows) {
   const row_case cases[] = {
-      {"rising Slash", {"Syoryu"}, kSlash, 0, 0, 0, 0, 0x20800A6},
-      {"rising Slash released", {"Syoryu"}, 0, kSlash},
-      {"stance Slash before Punch", {"Hadou"}, kSlash | kPunch, 0, 0, 0, 0, 0x2080059, JY_CODE_SLASH},
-      {"stance Punch before Kick", {"Hadou"}, kPunch | kKick, 0, 0, 0, 0, 0x2080059, JY_CODE_PUNCH},
-      {"stance Kick", {"Hadou"}, kKick, 0, 0, 0, 0, 0x2080059, JY_CODE_KICK},
-      {"stance Kick released: nothing", {"Hadou"}, 0, kKick},
-      {"coin at 7 thrown", {"Hadou"}, kHighSlash, 0, 0, 7, 0, 0x20800B3},
-      {"coin at 8 thrown: nothing", {"Hadou"}, kHighSlash, 0, 0, 8},
-      {"coin at 8 falls to the super", {"Hadou", "FireWheel"}, kHighSlash, 0, 5000, 8, 0, 0x4080078},
-      {"a stance button before the coin", {"Hadou"}, kHighSlash | kKick, 0, 0, 0, 0, 0x2080059, JY_CODE_KICK},
-      {"super at 5,000", {"FireWheel"}, kHighSlash, 0, 5000, 0, 0, 0x4080078},
-      {"super released at 5,000", {"FireWheel"}, 0, kHighSlash, 5000, 0, 0, 0x4080078},
-      {"super at 4,999", {"FireWheel"}, kHighSlash, 0, 4999},
-      {"mist move", {"Tatsumaki"}, kPunch, 0, 0, 0, 0, 0x2080069},
-      {"mist move, a mist out", {"Tatsumaki"}, kPunch, 0, 0, 0, 1},
-      {"mist move released", {"Tatsumaki"}, 0, kPunch},
+      {"rising Slash", {Syoryu}, kSlash, 0, 0, 0, 0, 0x20800A6},
+      {"rising Slash released", {Syoryu}, 0, kSlash},
+      {"stance Slash before Punch", {Hadou}, kSlash | kPunch, 0, 0, 0, 0, 0x2080059, JY_CODE_SLASH},
+      {"stance Punch before Kick", {Hadou}, kPunch | kKick, 0, 0, 0, 0, 0x2080059, JY_CODE_PUNCH},
+      {"stance Kick", {Hadou}, kKick, 0, 0, 0, 0, 0x2080059, JY_CODE_KICK},
+      {"stance Kick released: nothing", {Hadou}, 0, kKick},
+      {"coin at 7 thrown", {Hadou}, kHighSlash, 0, 0, 7, 0, 0x20800B3},
+      {"coin at 8 thrown: nothing", {Hadou}, kHighSlash, 0, 0, 8},
+      {"coin at 8 falls to the super", {Hadou, FireWheel}, kHighSlash, 0, 5000, 8, 0, 0x4080078},
+      {"a stance button before the coin", {Hadou}, kHighSlash | kKick, 0, 0, 0, 0, 0x2080059, JY_CODE_KICK},
+      {"super at 5,000", {FireWheel}, kHighSlash, 0, 5000, 0, 0, 0x4080078},
+      {"super released at 5,000", {FireWheel}, 0, kHighSlash, 5000, 0, 0, 0x4080078},
+      {"super at 4,999", {FireWheel}, kHighSlash, 0, 4999},
+      {"mist move", {Tatsumaki}, kPunch, 0, 0, 0, 0, 0x2080069},
+      {"mist move, a mist out", {Tatsumaki}, kPunch, 0, 0, 0, 1},
+      {"mist move released", {Tatsumaki}, 0, kPunch},
   };
   jy_fight f;
   const auto kept = f.keep();
   for (const row_case& k : cases) {
     f.restore(kept);
-    std::vector<uint32_t> tables;
-    for (const std::string& m : k.motions) tables.push_back(table(f.c, m));
-    f.pad_motions(0, tables);
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
     f.buttons(0, k.pressed, 0, k.released);
     f.c.st(f.data(0), PlayerData::tension, k.tension);
     f.c.st(f.data(0), PlayerData::chr_byte5, k.coins);
@@ -94,7 +80,7 @@ TEST(JYChecks, GroundRows) {
     EXPECT_EQ(f.c.ld(f.jy(), CharacterWork::actwork), k.code) << k.what;
   }
   f.restore(kept);
-  f.pad_motions(0, {table(f.c, "FireWheel")});
+  f.pad_motions(0, {FireWheel(f.c)});
   f.buttons(0, kHighSlash);
   f.c.st(f.data(0), PlayerData::tension, int16_t(10000));
   f.c.st(f.data(0), PlayerData::itigekimode, uint8_t(1));
@@ -112,7 +98,7 @@ TEST(JYChecks, TheAirSlashNeedsHeightOrRise) {
   for (const air_case k : {air_case{-7000, 100, false}, air_case{-7500, 0, false}, air_case{-7501, 0, true},
                            air_case{-8000, 100, true}, air_case{-1000, -1, true}}) {
     f.restore(kept);
-    f.pad_motions(0, {table(f.c, "Hadou")});
+    f.pad_motions(0, {Hadou(f.c)});
     f.buttons(0, 0, 0, kSlash);
     f.status(0, STATUS_AIRBORNE);
     f.place(0, -10000, k.y);

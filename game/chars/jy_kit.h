@@ -20,11 +20,8 @@ inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 
 inline constexpr int32_t kItigekiRecord = 7;  // JY's record among the instant-kill records
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_jy_checks, brc_fns_jy_acts, brc_fns_jy_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_jy_checks, brc_fns_jy_acts, brc_fns_jy_objects});
   return all;
 }
 
@@ -34,11 +31,7 @@ inline const core_fn_def kPose[] = {CORE_FN_AS(ActFn, JyKitPose, 0)};
 
 // JY's functions and the pose, registered for the whole run (the registrations point into the list).
 inline std::span<const core_fn_def> fight_functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v(functions().begin(), functions().end());
-    v.push_back(kPose[0]);
-    return v;
-  }();
+  static const std::vector<core_fn_def> all = char_kit::joined({functions(), kPose});
   return all;
 }
 
@@ -67,11 +60,7 @@ struct jy_fight : char_kit::char_fight {
                                  {39, "JYEFAct_Iai2"}, {40, "JYEFAct_Iai3"}, {41, "JYEFAct_Bar"}});
     kind_acts(brc_sym_ActTb_85, {{0, "JYCOAct_Create"}, {1, "JYCOAct_Bound"}, {2, "JYCOAct_Dead"},
                                  {3, "JYEFAct_LeftCoin"}});
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
+    face_off();
   }
   uint32_t jy() const { return player(0); }
   uint32_t foe() const { return player(1); }

@@ -193,9 +193,7 @@ TEST(KRActs, InAReplayTheSameActTimeDropsTheSame) {
   for (int run = 0; run < 2; ++run) {
     acts_fight f(0x66);
     f.acts_only = true;
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x5151);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x5151);
     const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
     for (uint32_t k = 0; k < 160; ++k) {
       f.c.st_u32(seed, 0x1000u * (k + 1) * (run + 1));  // a different stream before every field

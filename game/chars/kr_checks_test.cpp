@@ -10,24 +10,16 @@
 #include "game/battle/player_main.h"
 #include "game/battle/rows/keys.h"
 #include "game/battle/rows/special_checks.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/kr_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace kr_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using kr_kit::kr_fight;
-using namespace kr_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
-
-using table_of = uint32_t (*)(Core& c);
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t tatsu(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
-uint32_t krk(Core& c) { return core_addr(c, brc_sym_CmdTb_KRK); }
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace kr_kit;    // the button bits
 
 // Side 0's Slash presses in its press history: the lowest n bits.
 void slash_presses(kr_fight& f, uint32_t n) {
@@ -36,9 +28,9 @@ void slash_presses(kr_fight& f, uint32_t n) {
 }
 
 TEST(KRContract, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"KR_SpecialAttackCheck", "KR_ExciteCommnadCheck", "KR_RespectCommnadCheck",
-                           "KR_GuardSpecialAttackCheck", "KR_NoCancelAttackCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_kr_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(brc_fns_kr_checks,
+                                           {"KR_SpecialAttackCheck", "KR_ExciteCommnadCheck", "KR_RespectCommnadCheck",
+                                            "KR_GuardSpecialAttackCheck", "KR_NoCancelAttackCheck"});
   for (const core_fn_def& def : brc_fns_kr_acts) EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_kr_acts, def.name)) << def.name;
   for (const core_fn_def& def : brc_fns_kr_objects)
     EXPECT_TRUE(char_kit::registered_as<ActFn>(brc_fns_kr_objects, def.name)) << def.name;
@@ -50,10 +42,8 @@ TEST(KRContract, EveryNameIsRegisteredWithItsType) {
 
 TEST(KRContract, TheEnginesEntriesReachKRsChecksAndTable) {
   kr_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_KR)), f.addr("KR_NoCancelAttackCheck"));
-  const auto names = core_data_ref_names(brc_data_kr_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_KR], nullptr);
-  EXPECT_STREQ(names[CHR_KR], "KRActionTable");
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_KR), f.addr("KR_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::directory_table(brc_data_kr_acts, CHR_KR), "KRActionTable");
 }
 
 struct row_case {
@@ -70,43 +60,36 @@ struct row_case {
 
 TEST(KRChecks, SpecialRows) {
   const row_case cases[] = {
-      {"super 0x5E", {hadoux2}, kSlash, 0, 5000, 0, 0, false, {1, 0x408005E, false, 0}},
-      {"super 0x5E at 4,999", {hadoux2}, kSlash, 0, 4999},
+      {"super 0x5E", {Hadoux2}, kSlash, 0, 5000, 0, 0, false, {1, 0x408005E, false, 0}},
+      {"super 0x5E at 4,999", {Hadoux2}, kSlash, 0, 4999},
       // Too little tension: the same input read as the quarter circle is the first special's level 2.
-      {"super short, Hadou Slash", {hadoux2, hadou}, kSlash, 0, 4999, 0, 0, false, {1, 0x208005D, false, 0}},
-      {"super 0x66", {krk}, kHighSlash, 0, 5000, 0, 0, false, {1, 0x4080066, false, 0}},
-      {"super 0x66 on a release", {krk}, 0, kHighSlash, 5000, 0, 0, false, {1, 0x4080066, false, 0}},
-      {"supers in instant-kill mode 1", {hadoux2, krk}, kSlash | kHighSlash, 0, 10000, 1},
-      {"supers in instant-kill mode 2", {hadoux2, krk}, kSlash | kHighSlash, 0, 10000, 2},
-      {"Hadou Punch", {hadou}, kPunch, 0, 0, 0, 0, false, {1, 0x208005C, false, 0}},
-      {"Hadou Punch before Slash", {hadou}, kPunch | kSlash, 0, 0, 0, 0, false, {1, 0x208005C, false, 0}},
-      {"Hadou Slash", {hadou}, 0, kSlash, 0, 0, 0, false, {1, 0x208005D, false, 0}},
-      {"Tatsumaki Slash before Kick", {tatsu}, kSlash | kKick, 0, 0, 0, 0, false, {1, 0x2080062, false, 0}},
-      {"Tatsumaki Kick", {tatsu}, kKick, 0, 0, 0, 0, false, {1, 0x208005F, false, 0}},
-      {"Tatsumaki High Slash", {tatsu}, kHighSlash},
+      {"super short, Hadou Slash", {Hadoux2, Hadou}, kSlash, 0, 4999, 0, 0, false, {1, 0x208005D, false, 0}},
+      {"super 0x66", {KRK}, kHighSlash, 0, 5000, 0, 0, false, {1, 0x4080066, false, 0}},
+      {"super 0x66 on a release", {KRK}, 0, kHighSlash, 5000, 0, 0, false, {1, 0x4080066, false, 0}},
+      {"supers in instant-kill mode 1", {Hadoux2, KRK}, kSlash | kHighSlash, 0, 10000, 1},
+      {"supers in instant-kill mode 2", {Hadoux2, KRK}, kSlash | kHighSlash, 0, 10000, 2},
+      {"Hadou Punch", {Hadou}, kPunch, 0, 0, 0, 0, false, {1, 0x208005C, false, 0}},
+      {"Hadou Punch before Slash", {Hadou}, kPunch | kSlash, 0, 0, 0, 0, false, {1, 0x208005C, false, 0}},
+      {"Hadou Slash", {Hadou}, 0, kSlash, 0, 0, 0, false, {1, 0x208005D, false, 0}},
+      {"Tatsumaki Slash before Kick", {Tatsumaki}, kSlash | kKick, 0, 0, 0, 0, false, {1, 0x2080062, false, 0}},
+      {"Tatsumaki Kick", {Tatsumaki}, kKick, 0, 0, 0, 0, false, {1, 0x208005F, false, 0}},
+      {"Tatsumaki High Slash", {Tatsumaki}, kHighSlash},
       // The mash: Slash pressed now, over at least five presses.
       {"mash with 5 presses", {}, kSlash, 0, 0, 0, 5, false, {1, 0x2080064, false, 0}},
       {"mash with 4 presses", {}, kSlash, 0, 0, 0, 4},
       {"mash on a release", {}, 0, kSlash, 0, 0, 20},
       {"mash held only", {}, 0, 0, 0, 0, 20},
-      {"mash under a motion without its button", {tatsu}, kSlash | kPunch, 0, 0, 0, 0, false, {1, 0x2080062, false, 0}},
-      {"airborne", {hadou, hadoux2}, kPunch | kSlash, 0, 10000, 0, 20, true},
+      {"mash under a motion without its button", {Tatsumaki}, kSlash | kPunch, 0, 0, 0, 0, false, {1, 0x2080062, false, 0}},
+      {"airborne", {Hadou, Hadoux2}, kPunch | kSlash, 0, 10000, 0, 20, true},
   };
   kr_fight f;
-  std::vector<std::function<void()>> states;
-  for (const row_case& k : cases)
-    states.push_back([&f, &k] {
-      std::vector<uint32_t> at;
-      for (table_of m : k.motions) at.push_back(m(f.c));
-      f.pad_motions(0, at);
-      f.buttons(0, k.pressed, k.pressed, k.released);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      slash_presses(f, k.presses);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.pressed, k.pressed, k.released);
+    check_kit::gauge(f, k.tension, k.itigeki);
+    slash_presses(f, k.presses);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+  });
 }
 
 // A computer side's motions are its command numbers; the mash is its command 22 alone, whatever its
@@ -126,19 +109,13 @@ TEST(KRChecks, AComputerSidesMotionsAreItsCommandNumbers) {
       {0, kSlash, 0, 32, -1},
   };
   kr_fight f({true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const cpu_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, k.number);
-      f.buttons(0, k.button);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      slash_presses(f, k.presses);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number << " button " << cases[i].button;
-    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << "command " << cases[i].number;
-  }
+  const auto got = check_kit::run_cases(f, 0, via::SPECIAL, cases, [&f](const cpu_case& k) {
+    f.cpu_command(0, k.number);
+    f.buttons(0, k.button);
+    f.c.st(f.data(0), PlayerData::tension, k.tension);
+    slash_presses(f, k.presses);
+  });
+  check_kit::expect_started(got, cases, check_kit::by_command{});
 }
 
 // The taunts start without a draw; in a replay the recorded seed is taken first.
@@ -154,9 +131,7 @@ TEST(KRChecks, TauntsAlwaysStartAndTakeTheReplaysSeed) {
     f.buttons(0, kTaunt);
     EXPECT_EQ(f.check(0, check), (check_result{1, want, false, 0}));
     EXPECT_EQ(f.c.ld_u32(seed), 0x9999u) << "no draw";
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x2468);
     f.c.st(f.kr(), CharacterWork::attackflags, 0u);
     f.c.st(f.kr(), CharacterWork::actno, uint16_t(0));
     EXPECT_EQ(f.check(0, check).act, want);
@@ -167,16 +142,8 @@ TEST(KRChecks, TauntsAlwaysStartAndTakeTheReplaysSeed) {
 // KR's own guard special: act 0x6A with the fade bit, from 5,000 tension outside the instant-kill
 // mode, on the ground, two buttons and forward or down-forward (down alone fails); no sound.
 TEST(KRChecks, TheGuardSpecial) {
-  struct guard_case {
-    const char* what;
-    int16_t tension;
-    uint8_t itigeki;
-    bool air;
-    uint32_t held;
-    check_result want;
-  };
   const check_result started{1, 0x308006A, false, 0};
-  const guard_case cases[] = {
+  const own_guard_case cases[] = {
       {"5,000 forward", 5000, 0, false, KEY_FORWARD, started},
       {"5,000 down-forward", 5000, 0, false, KEY_FORWARD | KEY_DOWN, started},
       {"4,999", 4999, 0, false, KEY_FORWARD, kNothing},
@@ -188,17 +155,7 @@ TEST(KRChecks, TheGuardSpecial) {
   kr_fight f({true, 0, 0});
   battle_kit::sound_rig sounds{f.t};
   sounds.sent();
-  std::vector<std::function<void()>> states;
-  for (const guard_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, 0);
-      f.keys(0, k.held, kPunch | kSlash);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::GUARD, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::GUARD, cases, [&f](const own_guard_case& k) { check_kit::own_guard_state(f, k); });
   EXPECT_TRUE(sounds.sent().empty()) << "no sound";
 }
 

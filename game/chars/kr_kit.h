@@ -18,11 +18,8 @@ namespace kr_kit {
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_kr_checks, brc_fns_kr_acts, brc_fns_kr_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_kr_checks, brc_fns_kr_acts, brc_fns_kr_objects});
   return all;
 }
 
@@ -58,11 +55,7 @@ struct kr_fight : char_kit::char_fight {
     kind_acts(brc_sym_ActTb_87, object_acts());
     pad_motions(0, {});
     pad_motions(1, {});
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
+    face_off();
   }
   uint32_t kr() const { return player(0); }
   uint32_t foe() const { return player(1); }

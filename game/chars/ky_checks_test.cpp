@@ -4,23 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/ky_kit.h"
 #include "game/chars/object_checks.h"
 
 namespace ky_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ky_kit::ky_fight;
-using namespace ky_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ky_kit;    // the button bits
 
 TEST(KYChecks, EveryNameIsRegisteredWithItsType) {
   const auto fns = ky_kit::functions();
   const char* const checks[] = {"KY_SpecialAttackCheck",  "KY_CommandThrowCheck",       "KY_NoCancelAttackCheck",
                                 "KY_ExciteCommnadCheck",  "KY_RespectCommnadCheck",     "KY_GuardSpecialAttackCheck",
                                 "KYHW3ExCommandCheck",    "KYHW4ExCommandCheck"};
-  for (const char* name : checks) EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(fns, checks);
   const char* const acts[] = {
       "KYAct_RightKick",   "KYAct_LongHair1",      "KYAct_LongHair2",        "KYAct_LongHair3",
       "KYAct_LongHair4",   "KYAct_WinA",           "KYAct_WinB",             "KYAct_WinC",
@@ -40,22 +40,22 @@ TEST(KYChecks, EveryNameIsRegisteredWithItsType) {
       "KYSEAct_EntryC",    "KYSEAct_CS",           "KYSEAct_RTL",            "KYSEAct_RTLDisappear",
       "KYSEAct_RTLS",      "KYSE_ColliCheck",
   };
-  for (const char* name : acts) EXPECT_TRUE(char_kit::registered_as<ActFn>(fns, name)) << name;
+  check_kit::expect_registered_as<ActFn>(fns, acts);
   EXPECT_TRUE((char_kit::registered_as<void(uint32_t, uint32_t)>(fns, "KY_RTLSPosSet")));
   EXPECT_FALSE(char_kit::registered_as<ActFn>(fns, "KY_SpecialAttackCheck")) << "a check is no act";
 }
 
 TEST(KYChecks, TheEnginesEntriesReachKYsChecks) {
   ky_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_KY)), f.addr("KY_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_KY)), f.addr("KY_SpecialAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_KY), f.addr("KY_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_KY), f.addr("KY_SpecialAttackCheck"));
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_KYActionTable) + 4 * 0x63), f.addr("KYAct_HW3_VS_Jump"));
 }
 
 // One special-check state, and the act value each kind byte (0, 2, 4, 6) starts; 0 none.
 struct row_case {
   const char* what;
-  std::vector<const char*> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   bool air;
   int32_t y;
@@ -68,65 +68,45 @@ struct row_case {
 TEST(KYChecks, SpecialRowsByKind) {
   ky_fight f;
   const row_case cases[] = {
-      {"super", {"FireWheel"}, kHighSlash, false, 0, false, 5000, 0, {0x4080066, 0x4080066, 0x4080066, 0x4080066}},
-      {"super below the gauge", {"FireWheel"}, kHighSlash, false, 0, false, 4999, 0, {0, 0, 0, 0}},
-      {"super in instant-kill mode", {"FireWheel"}, kHighSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
-      {"rising Slash", {"Syoryu"}, kSlash, false, 0, false, 0, 0, {0x2080062, 0x2080062, 0x2080062, 0x2080062}},
+      {"super", {FireWheel}, kHighSlash, false, 0, false, 5000, 0, {0x4080066, 0x4080066, 0x4080066, 0x4080066}},
+      {"super below the gauge", {FireWheel}, kHighSlash, false, 0, false, 4999, 0, {0, 0, 0, 0}},
+      {"super in instant-kill mode", {FireWheel}, kHighSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
+      {"rising Slash", {Syoryu}, kSlash, false, 0, false, 0, 0, {0x2080062, 0x2080062, 0x2080062, 0x2080062}},
       // Below 5,000 the BC kind's rising High Slash falls through to the next motion's rows.
-      {"rising High Slash at 4,999", {"Syoryu", "Hadou"}, kHighSlash, false, 0, false, 4999, 0,
+      {"rising High Slash at 4,999", {Syoryu, Hadou}, kHighSlash, false, 0, false, 4999, 0,
        {0x2080087, 0x20800A9, 0x2080087, 0x20800A9}},
-      {"rising High Slash at 5,000", {"Syoryu", "Hadou"}, kHighSlash, false, 0, false, 5000, 0,
+      {"rising High Slash at 5,000", {Syoryu, Hadou}, kHighSlash, false, 0, false, 5000, 0,
        {0x2080087, 0x2080087, 0x2080087, 0x2080087}},
-      {"rising High Slash in instant-kill mode", {"Syoryu"}, kHighSlash, false, 0, false, 10000, 1,
+      {"rising High Slash in instant-kill mode", {Syoryu}, kHighSlash, false, 0, false, 10000, 1,
        {0x2080087, 0, 0x2080087, 0}},
-      {"edge Slash", {"Hadou"}, kSlash, false, 0, false, 0, 0, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
-      {"edge Slash, object alive", {"Hadou"}, kSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"edge High Slash", {"Hadou"}, kHighSlash, false, 0, false, 0, 0, {0x208006F, 0x20800A9, 0x208006F, 0x20800A9}},
-      {"edge High Slash, object alive", {"Hadou"}, kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"edge Kick, object alive", {"Hadou"}, kKick, false, 0, true, 0, 0, {0x208005B, 0x208005B, 0x20800B4, 0x20800B4}},
-      {"spin Kick", {"Tatsumaki"}, kKick, false, 0, false, 0, 0, {0x2080067, 0x2080067, 0x20800B1, 0x20800B1}},
-      {"air rising Slash on the ground line", {"Syoryu"}, kSlash, true, 0, true, 0, 0,
+      {"edge Slash", {Hadou}, kSlash, false, 0, false, 0, 0, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
+      {"edge Slash, object alive", {Hadou}, kSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"edge High Slash", {Hadou}, kHighSlash, false, 0, false, 0, 0, {0x208006F, 0x20800A9, 0x208006F, 0x20800A9}},
+      {"edge High Slash, object alive", {Hadou}, kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"edge Kick, object alive", {Hadou}, kKick, false, 0, true, 0, 0, {0x208005B, 0x208005B, 0x20800B4, 0x20800B4}},
+      {"spin Kick", {Tatsumaki}, kKick, false, 0, false, 0, 0, {0x2080067, 0x2080067, 0x20800B1, 0x20800B1}},
+      {"air rising Slash on the ground line", {Syoryu}, kSlash, true, 0, true, 0, 0,
        {0x2080089, 0x2080089, 0x2080089, 0x2080089}},
-      {"air rising High Slash", {"Syoryu"}, kHighSlash, true, 0, false, 0, 0, {0x2080089, 0x2080089, 0x2080089, 0x2080089}},
-      {"air edge High Slash at -5,501", {"Hadou"}, kHighSlash, true, -5501, false, 0, 0,
+      {"air rising High Slash", {Syoryu}, kHighSlash, true, 0, false, 0, 0, {0x2080089, 0x2080089, 0x2080089, 0x2080089}},
+      {"air edge High Slash at -5,501", {Hadou}, kHighSlash, true, -5501, false, 0, 0,
        {0x208005E, 0x208005E, 0x208005E, 0x208005E}},
-      {"air edge High Slash at -5,500", {"Hadou"}, kHighSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air edge Slash at -5,501", {"Hadou"}, kSlash, true, -5501, false, 0, 0, {0x2080055, 0x2080055, 0x2080055, 0x2080055}},
-      {"air edge Slash at -5,500", {"Hadou"}, kSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air edge Slash, object alive", {"Hadou"}, kSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
-      {"air spin Kick at -5,501", {"Tatsumaki"}, kKick, true, -5501, false, 0, 0, {0, 0, 0x20800B2, 0x20800B2}},
-      {"air spin Kick at -5,500", {"Tatsumaki"}, kKick, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air spin Kick, object alive", {"Tatsumaki"}, kKick, true, -9000, true, 0, 0, {0, 0, 0, 0}},
-      {"ground motion, air rows only", {"Tatsumaki"}, kKick, true, 0, false, 0, 0, {0, 0, 0, 0}},
-  };
-  auto table = [&](const char* name) -> uint32_t {
-    const std::string n = name;
-    if (n == "FireWheel") return core_addr(f.c, brc_sym_CmdTb_FireWheel);
-    if (n == "Syoryu") return core_addr(f.c, brc_sym_CmdTb_Syoryu);
-    if (n == "Hadou") return core_addr(f.c, brc_sym_CmdTb_Hadou);
-    return core_addr(f.c, brc_sym_CmdTb_Tatsumaki);
+      {"air edge High Slash at -5,500", {Hadou}, kHighSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air edge Slash at -5,501", {Hadou}, kSlash, true, -5501, false, 0, 0, {0x2080055, 0x2080055, 0x2080055, 0x2080055}},
+      {"air edge Slash at -5,500", {Hadou}, kSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air edge Slash, object alive", {Hadou}, kSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
+      {"air spin Kick at -5,501", {Tatsumaki}, kKick, true, -5501, false, 0, 0, {0, 0, 0x20800B2, 0x20800B2}},
+      {"air spin Kick at -5,500", {Tatsumaki}, kKick, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air spin Kick, object alive", {Tatsumaki}, kKick, true, -9000, true, 0, 0, {0, 0, 0, 0}},
+      {"ground motion, air rows only", {Tatsumaki}, kKick, true, 0, false, 0, 0, {0, 0, 0, 0}},
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        if (k.motions.size() == 1) f.pad_motions(0, {table(k.motions[0])});
-        else f.pad_motions(0, {table(k.motions[0]), table(k.motions[1])});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.place(0, 0, k.y);
-        f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    check_kit::special_input(f, check_kit::tables(f.c, k.motions), k.buttons, kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.place(0, 0, k.y);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
+    check_kit::gauge(f, k.tension, k.itigeki);
+  });
 }
 
 TEST(KYChecks, TheCommandThrowAndItsMissedForm) {
@@ -174,37 +154,18 @@ TEST(KYChecks, TheInstantKillComesBeforeTheMissedThrow) {
 
 TEST(KYChecks, TauntsPickByTheNewSeedsLowBit) {
   ky_fight f;
-  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
-  const uint32_t forward = core_addr(f.c, brc_sym_CmdTb_StdRight);
-  auto taunt = [&](uint32_t next_random, bool respect) {
-    return [&, next_random, respect] {
-      f.pad_motions(0, respect ? std::initializer_list<uint32_t>{forward} : std::initializer_list<uint32_t>{});
-      f.buttons(0, kTaunt);
-      f.c.st_u32(seed, battle_kit::seed_before(next_random));
-    };
-  };
-  const auto excite = f.check_rows(0, via::EXCITE, {taunt(0x1235, false), taunt(0x1234, false)});
-  EXPECT_EQ(excite[0].act, 0x2080050);
-  EXPECT_EQ(excite[1].act, 0x20800A2);
-  const auto respect = f.check_rows(0, via::RESPECT, {taunt(0x0F01, true), taunt(0x0F00, true)});
-  EXPECT_EQ(respect[0].act, 0x2080051);
-  EXPECT_EQ(respect[1].act, 0x20800A3);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1235), 0x2080050);
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1234), 0x20800A2);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F01), 0x2080051);
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F00), 0x20800A3);
 }
 
 TEST(KYChecks, TheGuardSpecialIsTheCommonOneWithAct143) {
   ky_fight f(0, 0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, 0x2000, kPunch | kKick);  // forward held, two buttons pressed together
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0], (check_result{1, 0x308008F, false, 0}));
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 5000), (check_result{1, 0x308008F, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 4999), kNothing);
   // KY's own check in the table is the same call.
-  state(5000)();
+  f.guard_input(0, 5000);
   const uint32_t w = f.player(0);
   EXPECT_EQ(call_indirect<CheckFn>(f.c, f.addr("KY_GuardSpecialAttackCheck"), w), 1);
   EXPECT_EQ(f.c.ld(w, CharacterWork::actword), 0x308008F);
@@ -213,17 +174,15 @@ TEST(KYChecks, TheGuardSpecialIsTheCommonOneWithAct143) {
 TEST(KYChecks, FollowUpsAreTheEXKindsAndTakenOncePerAct) {
   struct follow_case {
     const char* check;
-    const char* motion;
+    table_of motion;
     uint32_t button;
   };
-  const follow_case cases[] = {{"KYHW3ExCommandCheck", "Tatsumaki", kKick}, {"KYHW4ExCommandCheck", "Syoryu", kSlash}};
+  const follow_case cases[] = {{"KYHW3ExCommandCheck", Tatsumaki, kKick}, {"KYHW4ExCommandCheck", Syoryu, kSlash}};
   for (const follow_case& k : cases) {
     for (uint8_t kind : {uint8_t(0), uint8_t(KIND_BC), uint8_t(KIND_EX), uint8_t(KIND_EX | KIND_BC)}) {
       ky_fight f(kind);
-      const uint32_t table = std::string(k.motion) == "Syoryu" ? core_addr(f.c, brc_sym_CmdTb_Syoryu)
-                                                               : core_addr(f.c, brc_sym_CmdTb_Tatsumaki);
       f.c.st(f.data(0), PlayerData::ex_check, f.addr(k.check));
-      f.pad_motions(0, {table});
+      f.pad_motions(0, {k.motion(f.c)});
       f.buttons(0, 0, 0, k.button);
       const bool ex = (kind & KIND_EX) != 0;
       const check_result first = f.check(0, via::EX_CHECK);

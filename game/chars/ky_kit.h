@@ -16,11 +16,8 @@ inline constexpr uint16_t kKindSE = 41;  // the KYSE kinds 41 and 86 share one a
 inline constexpr int32_t kItigekiRecord = 8;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ky_checks, brc_fns_ky_acts, brc_fns_ky_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_ky_checks, brc_fns_ky_acts, brc_fns_ky_objects});
   return all;
 }
 

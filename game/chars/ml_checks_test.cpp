@@ -4,30 +4,30 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/ml_kit.h"
 
 namespace ml_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ml_kit::ml_fight;
-using namespace ml_kit;  // the button bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ml_kit;    // the button bits
 
 TEST(MLChecks, TheEnginesEntriesReachMLsChecks) {
   ml_fight f;
   const auto fns = ml_kit::functions();
-  for (const char* name : {"ML_SpecialAttackCheck", "ML_NoCancelAttackCheck", "ML_ExciteCommnadCheck",
-                           "ML_RespectCommnadCheck", "ML_GuardSpecialAttackCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_ML)), f.addr("ML_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_ML)), f.addr("ML_SpecialAttackCheck"));
+  check_kit::expect_registered_as<CheckFn>(
+      fns, {"ML_SpecialAttackCheck", "ML_NoCancelAttackCheck", "ML_ExciteCommnadCheck", "ML_RespectCommnadCheck",
+            "ML_GuardSpecialAttackCheck"});
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_ML), f.addr("ML_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_ML), f.addr("ML_SpecialAttackCheck"));
 }
 
 // One special-check state, and the act value each kind byte (0, 2, 4, 6) starts; 0 none.
 struct row_case {
   const char* what;
-  const char* motion;  // the command table that matches
+  table_of motion;  // the command table that matches
   uint32_t buttons;
   bool air;
   int32_t y;
@@ -40,57 +40,39 @@ struct row_case {
 TEST(MLChecks, SpecialRowsByKind) {
   ml_fight f;
   const row_case cases[] = {
-      {"super", "Geiza", kHighSlash, false, 0, false, 5000, 0, {0x4080064, 0x4080064, 0x4080064, 0x4080064}},
-      {"super below the gauge", "Geiza", kHighSlash, false, 0, false, 4999, 0, {0, 0, 0, 0}},
-      {"super in instant-kill mode", "Geiza", kHighSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
-      {"double Slash", "Hadoux2", kSlash, false, 0, true, 5000, 0, {0x20800A6, 0x20800A6, 0x20800A6, 0x20800A6}},
-      {"double Slash in instant-kill mode", "Hadoux2", kSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
-      {"Slash", "Hadou", kSlash, false, 0, false, 0, 0, {0x2080059, 0x2080059, 0x209005C, 0x209005C}},
-      {"Slash, object alive", "Hadou", kSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"High Slash", "Hadou", kHighSlash, false, 0, false, 0, 0, {0x2080073, 0x2080073, 0x2090097, 0x2090097}},
-      {"High Slash, object alive", "Hadou", kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"Punch on the ground", "Hadou", kPunch, false, 0, false, 0, 0, {0, 0, 0, 0}},
-      {"spin Punch, object alive", "Tatsumaki", kPunch, false, 0, true, 0, 0, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
-      {"spin Kick, object alive", "Tatsumaki", kKick, false, 0, true, 0, 0, {0x208005B, 0x208005B, 0x208005B, 0x208005B}},
-      {"spin High Slash", "Tatsumaki", kHighSlash, false, 0, false, 0, 0, {0x20800A1, 0x20800A1, 0, 0}},
-      {"spin High Slash, object alive", "Tatsumaki", kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
-      {"air Punch at -5,501, object alive", "Hadou", kPunch, true, -5501, true, 0, 0, {0x2090057, 0x2090057, 0x2090057, 0x2090057}},
-      {"air Punch at -5,500", "Hadou", kPunch, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air Kick at -5,501, object alive", "Hadou", kKick, true, -5501, true, 0, 0, {0x209009F, 0x209009F, 0x209009F, 0x209009F}},
-      {"air Slash at -5,501", "Hadou", kSlash, true, -5501, false, 0, 0, {0, 0, 0x209005C, 0x209005C}},
-      {"air Slash at -5,500", "Hadou", kSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
-      {"air Slash, object alive", "Hadou", kSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
-      {"air High Slash at -5,501", "Hadou", kHighSlash, true, -5501, false, 0, 0, {0, 0, 0x2090097, 0x2090097}},
-      {"air High Slash, object alive", "Hadou", kHighSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
-      {"air spin Punch", "Tatsumaki", kPunch, true, -9000, false, 0, 0, {0, 0, 0, 0}},
-      {"air super", "Geiza", kHighSlash, true, -9000, false, 5000, 0, {0, 0, 0, 0}},
-  };
-  auto table = [&](const std::string& n) -> uint32_t {
-    if (n == "Geiza") return core_addr(f.c, brc_sym_CmdTb_Geiza);
-    if (n == "Hadoux2") return core_addr(f.c, brc_sym_CmdTb_Hadoux2);
-    if (n == "Hadou") return core_addr(f.c, brc_sym_CmdTb_Hadou);
-    return core_addr(f.c, brc_sym_CmdTb_Tatsumaki);
+      {"super", Geiza, kHighSlash, false, 0, false, 5000, 0, {0x4080064, 0x4080064, 0x4080064, 0x4080064}},
+      {"super below the gauge", Geiza, kHighSlash, false, 0, false, 4999, 0, {0, 0, 0, 0}},
+      {"super in instant-kill mode", Geiza, kHighSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
+      {"double Slash", Hadoux2, kSlash, false, 0, true, 5000, 0, {0x20800A6, 0x20800A6, 0x20800A6, 0x20800A6}},
+      {"double Slash in instant-kill mode", Hadoux2, kSlash, false, 0, false, 10000, 1, {0, 0, 0, 0}},
+      {"Slash", Hadou, kSlash, false, 0, false, 0, 0, {0x2080059, 0x2080059, 0x209005C, 0x209005C}},
+      {"Slash, object alive", Hadou, kSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"High Slash", Hadou, kHighSlash, false, 0, false, 0, 0, {0x2080073, 0x2080073, 0x2090097, 0x2090097}},
+      {"High Slash, object alive", Hadou, kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"Punch on the ground", Hadou, kPunch, false, 0, false, 0, 0, {0, 0, 0, 0}},
+      {"spin Punch, object alive", Tatsumaki, kPunch, false, 0, true, 0, 0, {0x208005A, 0x208005A, 0x208005A, 0x208005A}},
+      {"spin Kick, object alive", Tatsumaki, kKick, false, 0, true, 0, 0, {0x208005B, 0x208005B, 0x208005B, 0x208005B}},
+      {"spin High Slash", Tatsumaki, kHighSlash, false, 0, false, 0, 0, {0x20800A1, 0x20800A1, 0, 0}},
+      {"spin High Slash, object alive", Tatsumaki, kHighSlash, false, 0, true, 0, 0, {0, 0, 0, 0}},
+      {"air Punch at -5,501, object alive", Hadou, kPunch, true, -5501, true, 0, 0, {0x2090057, 0x2090057, 0x2090057, 0x2090057}},
+      {"air Punch at -5,500", Hadou, kPunch, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air Kick at -5,501, object alive", Hadou, kKick, true, -5501, true, 0, 0, {0x209009F, 0x209009F, 0x209009F, 0x209009F}},
+      {"air Slash at -5,501", Hadou, kSlash, true, -5501, false, 0, 0, {0, 0, 0x209005C, 0x209005C}},
+      {"air Slash at -5,500", Hadou, kSlash, true, -5500, false, 0, 0, {0, 0, 0, 0}},
+      {"air Slash, object alive", Hadou, kSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
+      {"air High Slash at -5,501", Hadou, kHighSlash, true, -5501, false, 0, 0, {0, 0, 0x2090097, 0x2090097}},
+      {"air High Slash, object alive", Hadou, kHighSlash, true, -9000, true, 0, 0, {0, 0, 0, 0}},
+      {"air spin Punch", Tatsumaki, kPunch, true, -9000, false, 0, 0, {0, 0, 0, 0}},
+      {"air super", Geiza, kHighSlash, true, -9000, false, 5000, 0, {0, 0, 0, 0}},
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        f.pad_motions(0, {table(k.motion)});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.place(0, 0, k.y);
-        f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    check_kit::special_input(f, {k.motion(f.c)}, k.buttons, kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.place(0, 0, k.y);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
+    check_kit::gauge(f, k.tension, k.itigeki);
+  });
 }
 
 // The mash move: a Slash pressed this field, and five presses in the mash history (a computer side:
@@ -171,18 +153,10 @@ TEST(MLChecks, TauntsPickByTheNewSeedsLowBit) {
 
 TEST(MLChecks, TheGuardSpecialIsTheCommonOneWithAct104) {
   ml_fight f(0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, 0x2000, kPunch | kKick);  // forward held, two buttons pressed together
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0], (check_result{1, 0x3080068, false, 0}));
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 5000), (check_result{1, 0x3080068, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 4999), kNothing);
   // ML's own check in the table is the same call.
-  state(5000)();
+  f.guard_input(0, 5000);
   const uint32_t w = f.player(0);
   EXPECT_EQ(call_indirect<CheckFn>(f.c, f.addr("ML_GuardSpecialAttackCheck"), w), 1);
   EXPECT_EQ(f.c.ld(w, CharacterWork::actword), 0x3080068);

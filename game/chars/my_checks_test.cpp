@@ -13,18 +13,16 @@
 #include "game/battle/round.h"
 #include "game/battle/throw_damage_acts.h"
 #include "game/battle/throws.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/my_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace my_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using my_kit::my_fight;
-using namespace my_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace my_kit;    // the button bits
 
 TEST(MYChecks, EveryNameIsRegisteredWithItsType) {
   const auto fns = my_kit::functions();
@@ -33,7 +31,7 @@ TEST(MYChecks, EveryNameIsRegisteredWithItsType) {
       "MY_CommandThrowCheck",  "MY_GuardSpecialAttackCheck", "MYHW2_ExCommandCheck", "MY_ItigekiThrowCheck",
       "MY_InterruptProc",      "MY_InterruptProcEX",     "MYHW5_LandInterruptProc",
   };
-  for (const char* name : checks) EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(fns, checks);
   const char* const acts[] = {
       "MYAct_EntryC_1",   "MYAct_EntryA_1",     "MYAct_EntryB_1",          "MYAct_EntryC_2",
       "MYAct_EntryA_2",   "MYAct_EntryB_2",     "MYAct_WinC",              "MYAct_WinB_1",
@@ -43,26 +41,23 @@ TEST(MYChecks, EveryNameIsRegisteredWithItsType) {
       "MYAct_ThrowB_Miss", "MYAct_DA1",         "MYAct_OVERKILLMODE",      "MYAct_ITIGEKI",
       "MYAct_ItigekiThrow", "MYAct_ItigekiThrowCatch", "MYAct_ItigekiThrowJump", "SetMYITThrowDamageActNoJump",
   };
-  for (const char* name : acts) EXPECT_TRUE(char_kit::registered_as<ActFn>(fns, name)) << name;
+  check_kit::expect_registered_as<ActFn>(fns, acts);
   EXPECT_FALSE(char_kit::registered_as<ActFn>(fns, "MY_InterruptProc")) << "a procedure is no act";
 }
 
 TEST(MYChecks, TheEnginesEntriesReachMYsChecksAndTable) {
   my_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_MY)), f.addr("MY_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_MY)),
-            f.addr("MY_SpecialAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_MY), f.addr("MY_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_MY), f.addr("MY_SpecialAttackCheck"));
   EXPECT_EQ(f.c.ld_u32(core_addr(f.c, brc_sym_MYActionTable) + 4 * MY_ACT_KILL), f.addr("MYAct_ItigekiThrow"));
   // The act-table directory's word for character 3 is a reference to MY's row.
-  const auto names = core_data_ref_names(brc_data_my_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_MY], nullptr);
-  EXPECT_STREQ(names[CHR_MY], "MYActionTable");
+  EXPECT_EQ(check_kit::directory_table(brc_data_my_acts, CHR_MY), "MYActionTable");
 }
 
 // One special-check state and what a normal-kind and an EX-kind MY start (0 none).
 struct row_case {
   const char* what;
-  std::vector<uint32_t (*)(Core&)> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   bool air = false;
   bool object = false;
@@ -71,63 +66,40 @@ struct row_case {
   std::array<int32_t, 2> want = {};  // kind 0, kind EX
 };
 
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
-uint32_t gyaku_yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuYoga); }
-uint32_t yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_Yoga); }
-uint32_t down_up(Core& c) { return core_addr(c, brc_sym_CmdTb_DownTAMEUp); }
-uint32_t back_forward(Core& c) { return core_addr(c, brc_sym_CmdTb_LeftTAMERight); }
-
 TEST(MYChecks, SpecialRowsByKind) {
   const row_case cases[] = {
-      {"super", {hadoux2}, kSlash, false, false, 5000, 0, {0x4080087, 0x4080087}},
-      {"super at 4,999", {hadoux2}, kSlash, false, false, 4999, 0, {0, 0}},
-      {"super in instant-kill mode 1", {hadoux2}, kSlash, false, false, 10000, 1, {0, 0}},
-      {"dive", {syoryu}, kSlash, false, false, 0, 0, {0x2080067, 0x2080067}},
-      {"reverse Yoga High Slash", {gyaku_yoga}, kHighSlash, false, false, 5000, 0, {0x208006F, 0x20800B3}},
-      {"reverse Yoga High Slash at 4,999", {gyaku_yoga}, kHighSlash, false, false, 4999, 0, {0, 0}},
-      {"reverse Yoga High Slash in mode 1", {gyaku_yoga}, kHighSlash, false, false, 10000, 1, {0, 0}},
-      {"summon by Punch", {yoga}, kPunch, false, false, 0, 0, {0x2080072, 0x2080072}},
-      {"summon by High Slash", {yoga}, kHighSlash, false, false, 0, 0, {0x2080072, 0x2080072}},
-      {"summon while a figure lives", {yoga}, kHighSlash, false, true, 0, 0, {0, 0}},
+      {"super", {Hadoux2}, kSlash, false, false, 5000, 0, {0x4080087, 0x4080087}},
+      {"super at 4,999", {Hadoux2}, kSlash, false, false, 4999, 0, {0, 0}},
+      {"super in instant-kill mode 1", {Hadoux2}, kSlash, false, false, 10000, 1, {0, 0}},
+      {"dive", {Syoryu}, kSlash, false, false, 0, 0, {0x2080067, 0x2080067}},
+      {"reverse Yoga High Slash", {GyakuYoga}, kHighSlash, false, false, 5000, 0, {0x208006F, 0x20800B3}},
+      {"reverse Yoga High Slash at 4,999", {GyakuYoga}, kHighSlash, false, false, 4999, 0, {0, 0}},
+      {"reverse Yoga High Slash in mode 1", {GyakuYoga}, kHighSlash, false, false, 10000, 1, {0, 0}},
+      {"summon by Punch", {Yoga}, kPunch, false, false, 0, 0, {0x2080072, 0x2080072}},
+      {"summon by High Slash", {Yoga}, kHighSlash, false, false, 0, 0, {0x2080072, 0x2080072}},
+      {"summon while a figure lives", {Yoga}, kHighSlash, false, true, 0, 0, {0, 0}},
       // The search goes on past a refused summon to the charge rows with the same button.
-      {"summon refused, charge Slash", {yoga, down_up}, kSlash, false, true, 0, 0, {0x208007E, 0x20800B9}},
-      {"charge up Slash", {down_up}, kSlash, false, false, 0, 0, {0x208007E, 0x20800B9}},
-      {"charge up High Slash", {down_up}, kHighSlash, false, false, 0, 0, {0x2080081, 0x20800BE}},
-      {"charge up both: Slash first", {down_up}, kSlash | kHighSlash, false, false, 0, 0, {0x208007E, 0x20800B9}},
-      {"charge forward Slash", {back_forward}, kSlash, false, false, 0, 0, {0x2080083, 0x20800B7}},
-      {"charge forward High Slash", {back_forward}, kHighSlash, false, false, 0, 0, {0x2080085, 0x20800BC}},
-      {"charge forward both: Slash first", {back_forward}, kSlash | kHighSlash, false, false, 0, 0,
+      {"summon refused, charge Slash", {Yoga, DownTAMEUp}, kSlash, false, true, 0, 0, {0x208007E, 0x20800B9}},
+      {"charge up Slash", {DownTAMEUp}, kSlash, false, false, 0, 0, {0x208007E, 0x20800B9}},
+      {"charge up High Slash", {DownTAMEUp}, kHighSlash, false, false, 0, 0, {0x2080081, 0x20800BE}},
+      {"charge up both: Slash first", {DownTAMEUp}, kSlash | kHighSlash, false, false, 0, 0, {0x208007E, 0x20800B9}},
+      {"charge forward Slash", {LeftTAMERight}, kSlash, false, false, 0, 0, {0x2080083, 0x20800B7}},
+      {"charge forward High Slash", {LeftTAMERight}, kHighSlash, false, false, 0, 0, {0x2080085, 0x20800BC}},
+      {"charge forward both: Slash first", {LeftTAMERight}, kSlash | kHighSlash, false, false, 0, 0,
        {0x2080083, 0x20800B7}},
-      {"charge forward Kick", {back_forward}, kKick, false, false, 0, 0, {0, 0}},
-      {"air dive", {syoryu}, kSlash, true, false, 0, 0, {0x2080099, 0x2080099}},
-      {"air: no ground row", {hadoux2, down_up, yoga}, kSlash, true, false, 5000, 0, {0, 0}},
-      {"air dive with High Slash", {syoryu}, kHighSlash, true, false, 0, 0, {0, 0}},
+      {"charge forward Kick", {LeftTAMERight}, kKick, false, false, 0, 0, {0, 0}},
+      {"air dive", {Syoryu}, kSlash, true, false, 0, 0, {0x2080099, 0x2080099}},
+      {"air: no ground row", {Hadoux2, DownTAMEUp, Yoga}, kSlash, true, false, 5000, 0, {0, 0}},
+      {"air dive with High Slash", {Syoryu}, kHighSlash, true, false, 0, 0, {0, 0}},
   };
   my_fight f;
   const uint8_t kinds[] = {0, KIND_EX};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        std::vector<uint32_t> tables;
-        for (auto m : k.motions) tables.push_back(m(f.c));
-        if (tables.size() == 1) f.pad_motions(0, {tables[0]});
-        else if (tables.size() == 2) f.pad_motions(0, {tables[0], tables[1]});
-        else f.pad_motions(0, {tables[0], tables[1], tables[2]});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 2; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    check_kit::special_input(f, check_kit::tables(f.c, k.motions), k.buttons, kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.c.st(f.data(0), PlayerData::objflags, uint8_t(k.object ? 1 : 0));
+    check_kit::gauge(f, k.tension, k.itigeki);
+  });
 }
 
 // The summon keeps the first of Punch, Kick, Slash and High Slash pressed or released for its figure.
@@ -228,9 +200,7 @@ TEST(MYChecks, TauntsAgainstCharacter14AndTheOthers) {
 TEST(MYChecks, TauntsTakeTheReplaysSeedFirst) {
   for (int16_t opponent : {CHR_KY, CHR_JY}) {
     my_fight f(0, {}, opponent);
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x2468);
     const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
     std::vector<int32_t> acts;
     std::vector<uint32_t> seeds;

@@ -18,11 +18,7 @@ inline constexpr int32_t kItigekiRecord = 10;       // the first of MY's two rec
 inline constexpr uint32_t kSecondMotion = 0, kSecondButton = 1;  // the second record's test checks
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_my_checks, brc_fns_my_acts}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all = char_kit::joined({brc_fns_my_checks, brc_fns_my_acts});
   return all;
 }
 

@@ -10,44 +10,29 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/rows/throws.h"
 #include "game/battle/throws.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/po_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace po_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using po_kit::po_fight;
-using namespace po_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
-
-// The command tables of the motions the rows test (a row's address is the release's or placed).
-using table_of = uint32_t (*)(Core& c);
-uint32_t fire(Core& c) { return core_addr(c, brc_sym_CmdTb_FireWheel); }
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t charge(Core& c) { return core_addr(c, brc_sym_CmdTb_LeftTAMERight); }
-uint32_t tatsu(Core& c) { return core_addr(c, brc_sym_CmdTb_Tatsumaki); }
-uint32_t gyaku_yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuYoga); }
-uint32_t yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_Yoga); }
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace po_kit;    // the button bits
 
 TEST(POChecks, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"PO_SpecialAttackCheck", "PO_ExciteCommnadCheck", "PO_RespectCommnadCheck",
-                           "PO_GuardSpecialAttackCheck", "PO_CommandThrowCheck", "PO_NoCancelAttackCheck",
-                           "POHW2ExCommandCheck", "POSHW2ExCommandCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_po_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      brc_fns_po_checks,
+      {"PO_SpecialAttackCheck", "PO_ExciteCommnadCheck", "PO_RespectCommnadCheck", "PO_GuardSpecialAttackCheck",
+       "PO_CommandThrowCheck", "PO_NoCancelAttackCheck", "POHW2ExCommandCheck", "POSHW2ExCommandCheck"});
   EXPECT_EQ(brc_fns_po_checks.size(), 8u);
 }
 
 TEST(POChecks, TheEnginesEntriesReachPOsChecksAndTable) {
   po_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_PO)), f.addr("PO_NoCancelAttackCheck"));
-  const auto names = core_data_ref_names(brc_data_po_acts, brc_sym_ActDirectory, ActDirectory::table.count);
-  ASSERT_NE(names[CHR_PO], nullptr);
-  EXPECT_STREQ(names[CHR_PO], "POActionTable");
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_PO), f.addr("PO_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::directory_table(brc_data_po_acts, CHR_PO), "POActionTable");
 }
 
 // One special-check state and the act it starts (0 none).
@@ -64,46 +49,38 @@ struct row_case {
 
 TEST(POChecks, SpecialRows) {
   const row_case cases[] = {
-      {"punch series", {fire}, kHighSlash, 5000, false, 0, 0, {1, 0x408006B, false, 0}},
-      {"punch series at 4,999", {fire}, kHighSlash, 4999},
-      {"punch series in instant-kill mode", {fire}, kHighSlash, 10000, false, 1},
-      {"SPB", {hadoux2}, kSlash, 5000, false, 0, 0, {1, 0x4080082, false, 0}},
-      {"SPB at 4,999", {hadoux2}, kSlash, 4999},
-      {"SPB in instant-kill mode", {hadoux2}, kSlash, 10000, false, 1},
-      {"TAIKU", {syoryu}, kHighSlash, 0, false, 0, 0, {1, 0x2080072, false, 0}},
+      {"punch series", {FireWheel}, kHighSlash, 5000, false, 0, 0, {1, 0x408006B, false, 0}},
+      {"punch series at 4,999", {FireWheel}, kHighSlash, 4999},
+      {"punch series in instant-kill mode", {FireWheel}, kHighSlash, 10000, false, 1},
+      {"SPB", {Hadoux2}, kSlash, 5000, false, 0, 0, {1, 0x4080082, false, 0}},
+      {"SPB at 4,999", {Hadoux2}, kSlash, 4999},
+      {"SPB in instant-kill mode", {Hadoux2}, kSlash, 10000, false, 1},
+      {"TAIKU", {Syoryu}, kHighSlash, 0, false, 0, 0, {1, 0x2080072, false, 0}},
       // A super refused for its tension lets the search go on.
-      {"punch series short, TAIKU", {fire, syoryu}, kHighSlash, 4999, false, 0, 0, {1, 0x2080072, false, 0}},
-      {"SPB short, Hadou Slash", {hadoux2, hadou}, kSlash, 4999, false, 0, 0, {1, 0x2080055, false, 0}},
-      {"Hadou Punch", {hadou}, kPunch, 0, false, 0, 0, {1, 0x2080056, false, 0}},
-      {"Hadou Slash", {hadou}, kSlash, 0, false, 0, 0, {1, 0x2080055, false, 0}},
-      {"Hadou both: Punch first", {hadou}, kPunch | kSlash, 0, false, 0, 0, {1, 0x2080056, false, 0}},
-      {"charge", {charge}, kHighSlash, 0, false, 0, 0, {1, 0x2080078, false, 0}},
-      {"Tatsumaki", {tatsu}, kPunch, 0, false, 0, 0, {1, 0x2080059, false, 0}},
-      {"Tatsumaki Slash", {tatsu}, kSlash},
-      {"FireWheel Punch is no special", {fire}, kPunch, 5000},
+      {"punch series short, TAIKU", {FireWheel, Syoryu}, kHighSlash, 4999, false, 0, 0, {1, 0x2080072, false, 0}},
+      {"SPB short, Hadou Slash", {Hadoux2, Hadou}, kSlash, 4999, false, 0, 0, {1, 0x2080055, false, 0}},
+      {"Hadou Punch", {Hadou}, kPunch, 0, false, 0, 0, {1, 0x2080056, false, 0}},
+      {"Hadou Slash", {Hadou}, kSlash, 0, false, 0, 0, {1, 0x2080055, false, 0}},
+      {"Hadou both: Punch first", {Hadou}, kPunch | kSlash, 0, false, 0, 0, {1, 0x2080056, false, 0}},
+      {"charge", {LeftTAMERight}, kHighSlash, 0, false, 0, 0, {1, 0x2080078, false, 0}},
+      {"Tatsumaki", {Tatsumaki}, kPunch, 0, false, 0, 0, {1, 0x2080059, false, 0}},
+      {"Tatsumaki Slash", {Tatsumaki}, kSlash},
+      {"FireWheel Punch is no special", {FireWheel}, kPunch, 5000},
       // The rows answer 1 when the class rule refused the act.
-      {"super after a super", {fire}, kHighSlash, 5000, false, 0, ATTACK_SUPER_TOO_USED,
+      {"super after a super", {FireWheel}, kHighSlash, 5000, false, 0, ATTACK_SUPER_TOO_USED,
        {1, -1, false, ATTACK_SUPER_TOO_USED}},
-      {"airborne super", {fire}, kHighSlash, 5000, true},
-      {"airborne Hadou", {hadou}, kPunch, 0, true},
-      {"airborne charge", {charge}, kHighSlash, 0, true},
+      {"airborne super", {FireWheel}, kHighSlash, 5000, true},
+      {"airborne Hadou", {Hadou}, kPunch, 0, true},
+      {"airborne charge", {LeftTAMERight}, kHighSlash, 0, true},
   };
   po_fight f;
-  std::vector<std::function<void()>> states;
-  for (const row_case& k : cases)
-    states.push_back([&f, &k] {
-      std::vector<uint32_t> at;
-      for (table_of m : k.motions) at.push_back(m(f.c));
-      if (at.size() == 1) f.pad_motions(0, {at[0]});
-      else f.pad_motions(0, {at[0], at[1]});
-      f.buttons(0, k.buttons);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.buttons);
+    check_kit::gauge(f, k.tension, k.itigeki);
+    f.c.st(f.me(), CharacterWork::attackflags, k.attackflags);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+  });
 }
 
 TEST(POChecks, AComputerSidesMotionsAreItsCommandNumbers) {
@@ -149,9 +126,7 @@ TEST(POChecks, TauntsByTheNewSeedsParity) {
 TEST(POChecks, TauntsTakeTheReplaysSeedFirst) {
   for (via check : {via::EXCITE, via::RESPECT}) {
     po_fight f;
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x2468);
     if (check == via::RESPECT) f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_StdRight)});
     const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
     std::vector<int32_t> acts;
@@ -187,7 +162,7 @@ TEST(POChecks, TheGuardSpecialIsTheCommonOneWithAct148) {
 // nothing; the no-cancel check takes the same input as the miss, after the instant kill.
 TEST(POChecks, TheCommandGrabItsMissAndTheKillBeforeIt) {
   po_fight f;
-  const uint32_t wheel = fire(f.c);
+  const uint32_t wheel = FireWheel(f.c);
   auto input = [&] { f.pad_motions(0, {wheel}); f.buttons(0, kPunch); };
   const std::vector<std::function<void()>> states = {
       [&] { input(); },
@@ -272,8 +247,8 @@ TEST(POChecks, TheTaikuFollowUpMarksTheAct) {
     uint32_t pressed, released;
     int16_t actwork;
   };
-  const follow_case cases[] = {{gyaku_yoga, kHighSlash, 0, 1}, {gyaku_yoga, 0, kHighSlash, 1},
-                               {gyaku_yoga, kSlash, 0, 0}, {yoga, kHighSlash, 0, 0}};
+  const follow_case cases[] = {{GyakuYoga, kHighSlash, 0, 1}, {GyakuYoga, 0, kHighSlash, 1},
+                               {GyakuYoga, kSlash, 0, 0}, {Yoga, kHighSlash, 0, 0}};
   for (const follow_case& k : cases) {
     po_fight f;
     f.c.st(f.data(0), PlayerData::ex_check, f.addr("POHW2ExCommandCheck"));

@@ -19,12 +19,8 @@ namespace po_kit {
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_po_checks, brc_fns_po_acts, brc_fns_po_specials, brc_fns_po_objects})
-      v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_po_checks, brc_fns_po_acts, brc_fns_po_specials, brc_fns_po_objects});
   return all;
 }
 
@@ -48,11 +44,7 @@ struct po_fight : char_kit::char_fight {
     for (uint32_t r = 0; r < 18; ++r)
       for (uint32_t i = 0; i < 19; ++i)
         c.st(ThrowVictimActs::row.at(r).in(rows), ThrowVictimRow::by_id.at(i), uint16_t(victim_act(r, i)));
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
+    face_off();
   }
   uint32_t me() const { return player(0); }
   uint32_t foe() const { return player(1); }

@@ -5,42 +5,32 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/ts_kit.h"
 #include "game/records/rows/replay.h"
 
 namespace ts_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ts_kit::ts_fight;
-using namespace ts_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ts_kit;    // the button bits
 
 TEST(TSChecks, EveryCheckIsRegisteredAsACheck) {
   const auto fns = ts_kit::functions();
-  for (const char* name : {"TS_SpecialAttackCheck", "TS_ExciteCommnadCheck", "TS_RespectCommnadCheck",
-                           "TS_GuardSpecialAttackCheck", "TS_NoCancelAttackCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      fns, {"TS_SpecialAttackCheck", "TS_ExciteCommnadCheck", "TS_RespectCommnadCheck", "TS_GuardSpecialAttackCheck",
+            "TS_NoCancelAttackCheck"});
   ts_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_TS)), f.addr("TS_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_TS)), f.addr("TS_SpecialAttackCheck"));
-}
-
-uint32_t table(Core& c, const std::string& n) {
-  if (n == "FireWheel") return core_addr(c, brc_sym_CmdTb_FireWheel);
-  if (n == "Yoga") return core_addr(c, brc_sym_CmdTb_Yoga);
-  if (n == "Hadou") return core_addr(c, brc_sym_CmdTb_Hadou);
-  if (n == "Tatsumaki") return core_addr(c, brc_sym_CmdTb_Tatsumaki);
-  throw std::runtime_error("ts_checks_test: no motion " + n);
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_TS), f.addr("TS_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_TS), f.addr("TS_SpecialAttackCheck"));
 }
 
 // One special-check state: what the normal (kind 0) and the EX kind (kind 4) start (0 none) and the
 // act variable each leaves (it starts at 7).
 struct row_case {
   const char* what;
-  std::vector<std::string> motions;  // the command tables that match
+  std::vector<table_of> motions;  // the command tables that match
   uint32_t buttons;
   uint8_t objects = 0;
   int16_t tension = 0;
@@ -53,67 +43,60 @@ struct row_case {
 
 TEST(TSChecks, SpecialRowsByKind) {
   const row_case cases[] = {
-      {"super at 5,000", {"FireWheel"}, kHighSlash, 0, 5000, 0, 0, false, {0x4080095, 0x4080095}},
-      {"super at 4,999", {"FireWheel"}, kHighSlash, 0, 4999, 0, 0, false, {0, 0}},
-      {"super in instant-kill mode", {"FireWheel"}, kHighSlash, 0, 10000, 1, 0, false, {0, 0}},
-      {"super in the air", {"FireWheel"}, kHighSlash, 0, 5000, 0, 0, true, {0, 0}},
-      {"throw Slash", {"Yoga"}, kSlash, 0, 0, 0, 0, false, {0x2080085, 0x2080085}},
-      {"throw Slash, its object out", {"Yoga"}, kSlash, TS_OBJ_SLASH, 0, 0, 0, false, {0, 0}},
-      {"throw Slash and High Slash, the Slash object out", {"Yoga"}, kSlash | kHighSlash, TS_OBJ_SLASH, 0, 0, 0, false,
+      {"super at 5,000", {FireWheel}, kHighSlash, 0, 5000, 0, 0, false, {0x4080095, 0x4080095}},
+      {"super at 4,999", {FireWheel}, kHighSlash, 0, 4999, 0, 0, false, {0, 0}},
+      {"super in instant-kill mode", {FireWheel}, kHighSlash, 0, 10000, 1, 0, false, {0, 0}},
+      {"super in the air", {FireWheel}, kHighSlash, 0, 5000, 0, 0, true, {0, 0}},
+      {"throw Slash", {Yoga}, kSlash, 0, 0, 0, 0, false, {0x2080085, 0x2080085}},
+      {"throw Slash, its object out", {Yoga}, kSlash, TS_OBJ_SLASH, 0, 0, 0, false, {0, 0}},
+      {"throw Slash and High Slash, the Slash object out", {Yoga}, kSlash | kHighSlash, TS_OBJ_SLASH, 0, 0, 0, false,
        {0x2080089, 0x2080089}},
-      {"throw Slash and High Slash, both out", {"Yoga"}, kSlash | kHighSlash, TS_OBJ_SLASH | TS_OBJ_HIGH_SLASH, 0, 0, 0,
+      {"throw Slash and High Slash, both out", {Yoga}, kSlash | kHighSlash, TS_OBJ_SLASH | TS_OBJ_HIGH_SLASH, 0, 0, 0,
        false, {0, 0}},
-      {"throw High Slash, its object out", {"Yoga"}, kHighSlash, TS_OBJ_HIGH_SLASH, 0, 0, 0, false, {0, 0}},
-      {"boss: throw Slash whatever is out", {"Yoga"}, kSlash | kHighSlash, TS_OBJ_SLASH | TS_OBJ_HIGH_SLASH, 0, 0, 1,
+      {"throw High Slash, its object out", {Yoga}, kHighSlash, TS_OBJ_HIGH_SLASH, 0, 0, 0, false, {0, 0}},
+      {"boss: throw Slash whatever is out", {Yoga}, kSlash | kHighSlash, TS_OBJ_SLASH | TS_OBJ_HIGH_SLASH, 0, 0, 1,
        false, {0x2080085, 0x2080085}},
-      {"boss: throw High Slash whatever is out", {"Yoga"}, kHighSlash, TS_OBJ_HIGH_SLASH, 0, 0, 1, false,
+      {"boss: throw High Slash whatever is out", {Yoga}, kHighSlash, TS_OBJ_HIGH_SLASH, 0, 0, 1, false,
        {0x2080089, 0x2080089}},
-      {"a colour word of 2 is no boss", {"Yoga"}, kSlash, TS_OBJ_SLASH, 0, 0, 2, false, {0, 0}},
-      {"throw in the air", {"Yoga"}, kSlash, 0, 0, 0, 0, true, {0, 0}},
-      {"projectile Kick before Punch", {"Hadou"}, kKick | kPunch, 0, 0, 0, 0, false, {0x2080092, 0x2080092}},
-      {"projectile Punch", {"Hadou"}, kPunch, 0, 0, 0, 0, false, {0x2080088, 0x2080088}},
-      {"projectile Kick, one out", {"Hadou"}, kKick, TS_OBJ_PROJECTILE, 0, 0, 1, false, {0, 0}},
-      {"projectile Punch, one out", {"Hadou"}, kPunch, TS_OBJ_PROJECTILE, 0, 0, 0, false, {0, 0}},
-      {"projectile, the throws' flags out", {"Hadou"}, kPunch, TS_OBJ_SLASH | TS_OBJ_HIGH_SLASH, 0, 0, 0, false,
+      {"a colour word of 2 is no boss", {Yoga}, kSlash, TS_OBJ_SLASH, 0, 0, 2, false, {0, 0}},
+      {"throw in the air", {Yoga}, kSlash, 0, 0, 0, 0, true, {0, 0}},
+      {"projectile Kick before Punch", {Hadou}, kKick | kPunch, 0, 0, 0, 0, false, {0x2080092, 0x2080092}},
+      {"projectile Punch", {Hadou}, kPunch, 0, 0, 0, 0, false, {0x2080088, 0x2080088}},
+      {"projectile Kick, one out", {Hadou}, kKick, TS_OBJ_PROJECTILE, 0, 0, 1, false, {0, 0}},
+      {"projectile Punch, one out", {Hadou}, kPunch, TS_OBJ_PROJECTILE, 0, 0, 0, false, {0, 0}},
+      {"projectile, the throws' flags out", {Hadou}, kPunch, TS_OBJ_SLASH | TS_OBJ_HIGH_SLASH, 0, 0, 0, false,
        {0x2080088, 0x2080088}},
-      {"spin Punch", {"Tatsumaki"}, kPunch, 0, 0, 0, 0, false, {0x2080057, 0x2080057}},
-      {"spin Slash", {"Tatsumaki"}, kSlash, 0, 0, 0, 0, false, {0x208008E, 0x208008F}, {0, 0}},
-      {"spin Slash with High Slash: the Slash version", {"Tatsumaki"}, kSlash | kHighSlash, 0, 0, 0, 0, false,
+      {"spin Punch", {Tatsumaki}, kPunch, 0, 0, 0, 0, false, {0x2080057, 0x2080057}},
+      {"spin Slash", {Tatsumaki}, kSlash, 0, 0, 0, 0, false, {0x208008E, 0x208008F}, {0, 0}},
+      {"spin Slash with High Slash: the Slash version", {Tatsumaki}, kSlash | kHighSlash, 0, 0, 0, 0, false,
        {0x208008E, 0x208008F}, {0, 0}},
-      {"spin High Slash", {"Tatsumaki"}, kHighSlash, 0, 0, 0, 0, false, {0, 0x208008F}, {7, 1}},
-      {"spin Kick", {"Tatsumaki"}, kKick, 0, 0, 0, 0, false, {0, 0}},
-      {"spin in the air", {"Tatsumaki"}, kSlash, 0, 0, 0, 0, true, {0, 0}},
-      {"a throw that cannot start falls to the spin", {"Yoga", "Tatsumaki"}, kSlash, TS_OBJ_SLASH, 0, 0, 0, false,
+      {"spin High Slash", {Tatsumaki}, kHighSlash, 0, 0, 0, 0, false, {0, 0x208008F}, {7, 1}},
+      {"spin Kick", {Tatsumaki}, kKick, 0, 0, 0, 0, false, {0, 0}},
+      {"spin in the air", {Tatsumaki}, kSlash, 0, 0, 0, 0, true, {0, 0}},
+      {"a throw that cannot start falls to the spin", {Yoga, Tatsumaki}, kSlash, TS_OBJ_SLASH, 0, 0, 0, false,
        {0x208008E, 0x208008F}, {0, 0}},
-      {"the projectile before the spin", {"Hadou", "Tatsumaki"}, kPunch, 0, 0, 0, 0, false, {0x2080088, 0x2080088}},
+      {"the projectile before the spin", {Hadou, Tatsumaki}, kPunch, 0, 0, 0, 0, false, {0x2080088, 0x2080088}},
   };
   ts_fight f;
-  const auto kept = f.keep();
   const uint8_t kinds[] = {0, KIND_EX};
-  for (const row_case& k : cases)
-    for (size_t i = 0; i < 2; ++i) {
-      f.restore(kept);
-      std::vector<uint32_t> tables;
-      for (const std::string& m : k.motions) tables.push_back(table(f.c, m));
-      f.pad_motions(0, tables);
-      f.buttons(0, k.buttons);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kinds[i]);
-      f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-      f.c.st(f.data(0), PlayerData::objflags, k.objects);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.ts(), CharacterWork::actwork, int16_t(7));
-      const check_result got = f.check(0, via::SPECIAL);
-      EXPECT_EQ(got.act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got.result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(f.c.ld(f.ts(), CharacterWork::actwork), k.actwork[i]) << k.what << ", kind " << int(kinds[i]);
-    }
+  check_kit::expect_acts_by_kind(
+      f, 0, via::SPECIAL, cases, kinds,
+      [&f](const row_case& k, uint8_t kind) {
+        check_kit::special_input(f, check_kit::tables(f.c, k.motions), k.buttons, kind);
+        f.c.st(brc_sym_g_info, GameInfo::boss.at(0), k.boss);
+        if (k.air) f.status(0, STATUS_AIRBORNE);
+        f.c.st(f.data(0), PlayerData::objflags, k.objects);
+        check_kit::gauge(f, k.tension, k.itigeki);
+        f.c.st(f.ts(), CharacterWork::actwork, int16_t(7));
+      },
+      [&f, &kinds](const row_case& k, size_t i) {
+        EXPECT_EQ(f.c.ld(f.ts(), CharacterWork::actwork), k.actwork[i]) << k.what << ", kind " << int(kinds[i]);
+      });
 }
 
 TEST(TSChecks, ASpecialInHitStopWaitsAndStillCounts) {
   ts_fight f(KIND_EX);
-  f.pad_motions(0, {table(f.c, "Tatsumaki")});
+  f.pad_motions(0, {Tatsumaki(f.c)});
   f.buttons(0, kHighSlash);
   f.c.st(f.ts(), CharacterWork::hitstop, uint8_t(4));
   EXPECT_EQ(f.check(0, via::SPECIAL), (check_result{1, 0x208008F, true, ATTACK_SUPER_USED}));
@@ -166,9 +149,7 @@ TEST(TSChecks, TauntsAndTheCompanion) {
   };
   for (const taunt_case& k : cases) {
     ts_fight f;
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), kReplaySeed);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(kReplaySeed);
     if (k.companion) {
       const uint32_t kr = f.make_object(3, TS_KR, 0, f.ts());
       f.c.st(kr, CharacterWork::actno, k.companion_act);
@@ -204,9 +185,7 @@ TEST(TSChecks, TheRespectTauntAlwaysStarts) {
   for (bool companion : {false, true}) {
     ts_fight f;
     if (companion) f.c.st(f.make_object(3, TS_KR, 0, f.ts()), CharacterWork::actno, uint16_t(5));
-    f.t.place(brc_sym_ReplayRecord);
-    f.c.st_u32(core_addr(f.c, brc_sym_ReplayRecord), 0x2468);
-    f.c.st(brc_sym_g_info, GameInfo::mode, f.c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    f.replaying(0x2468);
     const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
     f.pad_motions(0, {core_addr(f.c, brc_sym_CmdTb_StdRight)});
     f.buttons(0, kTaunt);

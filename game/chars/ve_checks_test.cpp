@@ -7,37 +7,26 @@
 #include "game/battle/rows/special_checks.h"
 #include "game/battle/player_main.h"
 #include "game/battle/rows/player_main.h"
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/ve_kit.h"
 
 namespace ve_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using ve_kit::ve_fight;
-using namespace ve_kit;  // the button bits
-
-constexpr check_result kNothing{0, -1, false, 0};
-
-using table_of = uint32_t (*)(Core& c);
-uint32_t geiza(Core& c) { return core_addr(c, brc_sym_CmdTb_Geiza); }
-uint32_t syoryu(Core& c) { return core_addr(c, brc_sym_CmdTb_Syoryu); }
-uint32_t hadou(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadou); }
-uint32_t hadoux2(Core& c) { return core_addr(c, brc_sym_CmdTb_Hadoux2); }
-uint32_t down_up(Core& c) { return core_addr(c, brc_sym_CmdTb_DownTAMEUp45); }
-uint32_t back_forward(Core& c) { return core_addr(c, brc_sym_CmdTb_LeftTAMERight45); }
-uint32_t gyaku_yoga(Core& c) { return core_addr(c, brc_sym_CmdTb_GyakuYoga); }
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace ve_kit;    // the button bits
 
 TEST(VEChecks, EveryNameIsRegisteredWithItsType) {
-  for (const char* name : {"VE_SpecialAttackCheck", "VE_ExciteCommnadCheck", "VE_RespectCommnadCheck",
-                           "VE_GuardSpecialAttackCheck", "VE_NoCancelAttackCheck"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(brc_fns_ve_checks, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(brc_fns_ve_checks,
+                                           {"VE_SpecialAttackCheck", "VE_ExciteCommnadCheck", "VE_RespectCommnadCheck",
+                                            "VE_GuardSpecialAttackCheck", "VE_NoCancelAttackCheck"});
   EXPECT_EQ(brc_fns_ve_checks.size(), 5u);
 }
 
 TEST(VEChecks, TheEnginesNoCancelEntryReachesVEsCheck) {
   ve_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_VE)), f.addr("VE_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_VE), f.addr("VE_NoCancelAttackCheck"));
 }
 
 // One special-check state and what it starts.
@@ -60,69 +49,61 @@ constexpr uint32_t kSpecial = ATTACK_SUPER_USED, kSuper = ATTACK_SUPER_TOO_USED;
 TEST(VEChecks, SpecialRows) {
   const row_case cases[] = {
       // The ground super: more than 4,999 tension, never in the instant-kill mode (the tension reads 0).
-      {"Geiza Slash at 5,000", {geiza}, kSlash, 0, 5000, false, 0, 0, 0, 0, {1, 0x4080070, false, 0}},
-      {"Geiza Slash at 4,999", {geiza}, kSlash, 0, 4999},
-      {"Geiza Slash in kill mode 1", {geiza}, kSlash, 0, 10000, false, 1},
-      {"Geiza Slash in kill mode 2", {geiza}, kSlash, 0, 10000, false, 2},
+      {"Geiza Slash at 5,000", {Geiza}, kSlash, 0, 5000, false, 0, 0, 0, 0, {1, 0x4080070, false, 0}},
+      {"Geiza Slash at 4,999", {Geiza}, kSlash, 0, 4999},
+      {"Geiza Slash in kill mode 1", {Geiza}, kSlash, 0, 10000, false, 1},
+      {"Geiza Slash in kill mode 2", {Geiza}, kSlash, 0, 10000, false, 2},
       // The warp kick is the normal kind's; the EX kind's same input goes on to the summersault.
-      {"Syoryu Kick", {syoryu}, kKick, 0, 0, false, 0, 0, 0, 0, {1, 0x208005B, false, 0}},
-      {"EX Syoryu Kick", {syoryu}, kKick, 0, 0, false, 0, KIND_EX},
-      {"EX Syoryu and Hadou Kick", {syoryu, hadou}, kKick, 0, 0, false, 0, KIND_EX, 0, 0, {1, 0x2080054, false, 0}},
-      {"Hadou Kick, normal kind", {hadou}, kKick},
-      {"Syoryu Slash", {syoryu}, kSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080061, false, 0}},
-      {"Syoryu High Slash", {syoryu}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080062, false, 0}},
-      {"down-up Slash", {down_up}, kSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080053, false, 0}},
-      {"down-up High Slash", {down_up}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080099, false, 0}},
-      {"back-forward Slash released", {back_forward}, 0, kSlash, 0, false, 0, 0, 0, 0, {1, 0x2080060, false, 0}},
-      {"back-forward High Slash", {back_forward}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080097, false, 0}},
-      {"back-forward Punch", {back_forward}, kPunch},
-      {"reverse Yoga Punch", {gyaku_yoga}, kPunch, 0, 0, false, 0, 0, 0, 0, {1, 0x208005A, false, 0}},
-      {"reverse Yoga Kick", {gyaku_yoga}, kKick, 0, 0, false, 0, 0, 0, 0, {1, 0x2080065, false, 0}},
-      {"reverse Yoga Slash", {gyaku_yoga}, kSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080066, false, 0}},
-      {"reverse Yoga High Slash", {gyaku_yoga}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080067, false, 0}},
+      {"Syoryu Kick", {Syoryu}, kKick, 0, 0, false, 0, 0, 0, 0, {1, 0x208005B, false, 0}},
+      {"EX Syoryu Kick", {Syoryu}, kKick, 0, 0, false, 0, KIND_EX},
+      {"EX Syoryu and Hadou Kick", {Syoryu, Hadou}, kKick, 0, 0, false, 0, KIND_EX, 0, 0, {1, 0x2080054, false, 0}},
+      {"Hadou Kick, normal kind", {Hadou}, kKick},
+      {"Syoryu Slash", {Syoryu}, kSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080061, false, 0}},
+      {"Syoryu High Slash", {Syoryu}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080062, false, 0}},
+      {"down-up Slash", {DownTAMEUp45}, kSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080053, false, 0}},
+      {"down-up High Slash", {DownTAMEUp45}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080099, false, 0}},
+      {"back-forward Slash released", {LeftTAMERight45}, 0, kSlash, 0, false, 0, 0, 0, 0, {1, 0x2080060, false, 0}},
+      {"back-forward High Slash", {LeftTAMERight45}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080097, false, 0}},
+      {"back-forward Punch", {LeftTAMERight45}, kPunch},
+      {"reverse Yoga Punch", {GyakuYoga}, kPunch, 0, 0, false, 0, 0, 0, 0, {1, 0x208005A, false, 0}},
+      {"reverse Yoga Kick", {GyakuYoga}, kKick, 0, 0, false, 0, 0, 0, 0, {1, 0x2080065, false, 0}},
+      {"reverse Yoga Slash", {GyakuYoga}, kSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080066, false, 0}},
+      {"reverse Yoga High Slash", {GyakuYoga}, kHighSlash, 0, 0, false, 0, 0, 0, 0, {1, 0x2080067, false, 0}},
       // A motion without its buttons lets the later rows run.
-      {"Syoryu Punch, reverse Yoga Punch", {syoryu, gyaku_yoga}, kPunch, 0, 0, false, 0, 0, 0, 0,
+      {"Syoryu Punch, reverse Yoga Punch", {Syoryu, GyakuYoga}, kPunch, 0, 0, false, 0, 0, 0, 0,
        {1, 0x208005A, false, 0}},
       // The air: the dives at any height, the EX kind's summersault, the air super; the ground rows none.
-      {"air Hadou Slash, low", {hadou}, kSlash, 0, 0, true, 0, 0, -100, 0, {1, 0x2090058, false, 0}},
-      {"air Hadou Slash, high", {hadou}, kSlash, 0, 0, true, 0, 0, -40000, 0, {1, 0x2090058, false, 0}},
-      {"air Hadou High Slash", {hadou}, kHighSlash, 0, 0, true, 0, 0, -10000, 0, {1, 0x2090072, false, 0}},
-      {"air Hadou Kick", {hadou}, kKick, 0, 0, true, 0, 0, -10000},
-      {"air EX Hadou Kick", {hadou}, kKick, 0, 0, true, 0, KIND_EX, -10000, 0, {1, 0x2090054, false, 0}},
-      {"air super", {hadoux2}, kHighSlash, 0, 5000, true, 0, 0, -10000, 0, {1, 0x20900A6, false, 0}},
-      {"air super at 4,999", {hadoux2}, kHighSlash, 0, 4999, true, 0, 0, -10000},
-      {"air super at 4,999, Hadou", {hadoux2, hadou}, kHighSlash, 0, 4999, true, 0, 0, -10000, 0,
+      {"air Hadou Slash, low", {Hadou}, kSlash, 0, 0, true, 0, 0, -100, 0, {1, 0x2090058, false, 0}},
+      {"air Hadou Slash, high", {Hadou}, kSlash, 0, 0, true, 0, 0, -40000, 0, {1, 0x2090058, false, 0}},
+      {"air Hadou High Slash", {Hadou}, kHighSlash, 0, 0, true, 0, 0, -10000, 0, {1, 0x2090072, false, 0}},
+      {"air Hadou Kick", {Hadou}, kKick, 0, 0, true, 0, 0, -10000},
+      {"air EX Hadou Kick", {Hadou}, kKick, 0, 0, true, 0, KIND_EX, -10000, 0, {1, 0x2090054, false, 0}},
+      {"air super", {Hadoux2}, kHighSlash, 0, 5000, true, 0, 0, -10000, 0, {1, 0x20900A6, false, 0}},
+      {"air super at 4,999", {Hadoux2}, kHighSlash, 0, 4999, true, 0, 0, -10000},
+      {"air super at 4,999, Hadou", {Hadoux2, Hadou}, kHighSlash, 0, 4999, true, 0, 0, -10000, 0,
        {1, 0x2090072, false, 0}},
       // The air super has the special class: a special before it in the chain lets it start, a super
       // refuses it (and the check still answers 1).
-      {"air super after a special", {hadoux2}, kHighSlash, 0, 5000, true, 0, 0, -10000, kSpecial,
+      {"air super after a special", {Hadoux2}, kHighSlash, 0, 5000, true, 0, 0, -10000, kSpecial,
        {1, 0x20900A6, false, 0}},
-      {"air super after a super", {hadoux2}, kHighSlash, 0, 5000, true, 0, 0, -10000, kSuper,
+      {"air super after a super", {Hadoux2}, kHighSlash, 0, 5000, true, 0, 0, -10000, kSuper,
        {1, -1, false, kSuper}},
-      {"air Geiza Slash", {geiza}, kSlash, 0, 10000, true, 0, 0, -10000},
-      {"air reverse Yoga Punch", {gyaku_yoga}, kPunch, 0, 0, true, 0, 0, -10000},
-      {"ground Hadou Slash", {hadou}, kSlash},
+      {"air Geiza Slash", {Geiza}, kSlash, 0, 10000, true, 0, 0, -10000},
+      {"air reverse Yoga Punch", {GyakuYoga}, kPunch, 0, 0, true, 0, 0, -10000},
+      {"ground Hadou Slash", {Hadou}, kSlash},
   };
   ve_fight f;
-  std::vector<std::function<void()>> states;
-  for (const row_case& k : cases)
-    states.push_back([&f, &k] {
-      std::vector<uint32_t> at;
-      for (table_of m : k.motions) at.push_back(m(f.c));
-      if (at.size() == 1) f.pad_motions(0, {at[0]});
-      else f.pad_motions(0, {at[0], at[1]});
-      f.buttons(0, k.pressed, 0, k.released);
-      f.c.st(f.data(0), PlayerData::tension, k.tension);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      f.c.st(f.ve(), CharacterWork::attackflags, k.attackflags);
-      f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
-      if (k.air) {
-        f.status(0, STATUS_AIRBORNE);
-        f.c.st(f.ve(), CharacterWork::posy, k.height);
-      }
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_cases(f, 0, via::SPECIAL, cases, [&f](const row_case& k) {
+    f.pad_motions(0, check_kit::tables(f.c, k.motions));
+    f.buttons(0, k.pressed, 0, k.released);
+    check_kit::gauge(f, k.tension, k.itigeki);
+    f.c.st(f.ve(), CharacterWork::attackflags, k.attackflags);
+    f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), k.kind);
+    if (k.air) {
+      f.status(0, STATUS_AIRBORNE);
+      f.c.st(f.ve(), CharacterWork::posy, k.height);
+    }
+  });
 }
 
 TEST(VEChecks, AComputerSidesMotionsAreItsCommandNumbers) {
@@ -139,18 +120,12 @@ TEST(VEChecks, AComputerSidesMotionsAreItsCommandNumbers) {
       {3, kSlash, false, -1},
   };
   ve_fight f(0, 0, {true, 5000, 0});
-  std::vector<std::function<void()>> states;
-  for (const cpu_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, k.number);
-      f.buttons(0, k.button);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::SPECIAL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(got[i].act, cases[i].want) << "command " << cases[i].number << " button " << cases[i].button;
-    EXPECT_EQ(got[i].result, cases[i].want == -1 ? 0 : 1) << "command " << cases[i].number;
-  }
+  const auto got = check_kit::run_cases(f, 0, via::SPECIAL, cases, [&f](const cpu_case& k) {
+    f.cpu_command(0, k.number);
+    f.buttons(0, k.button);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+  });
+  check_kit::expect_started(got, cases, check_kit::by_command{});
 }
 
 // The excite taunt: one step of the generator, an odd draw 0x50, an even one 0x9B; the respect taunt
@@ -201,13 +176,6 @@ TEST(VEChecks, TheGuardSpecialIsTheCommonOneWithVEsAct) {
 // The instant kill: four buttons arm the mode (0x69); armed, the record's command starts the kill
 // (0x6C); running, nothing; in the air, nothing.
 TEST(VEChecks, TheInstantKill) {
-  struct kill_case {
-    const char* what;
-    uint8_t mode;
-    int32_t motion, button;
-    bool air;
-    check_result want;
-  };
   const kill_case cases[] = {
       {"mode 0, four buttons", 0, 0, 0, false, {1, 0x2080069, false, 0}},
       {"mode 1, the command", 1, 1, 1, false, {1, 0x208006C, false, 0}},
@@ -216,17 +184,7 @@ TEST(VEChecks, TheInstantKill) {
       {"airborne", 1, 1, 1, true, kNothing},
   };
   ve_fight f(0, 0, {true, 0, 0});
-  std::vector<std::function<void()>> states;
-  for (const kill_case& k : cases)
-    states.push_back([&f, &k] {
-      f.cpu_command(0, 0);
-      f.buttons(0, kPunch | kKick | kSlash | kHighSlash);
-      f.c.st(f.data(0), PlayerData::itigekimode, k.mode);
-      f.itigeki_answers(k.motion, k.button);
-      if (k.air) f.status(0, STATUS_AIRBORNE);
-    });
-  const auto got = f.check_rows(0, via::NO_CANCEL, states);
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].what;
+  check_kit::expect_instant_kill(f, cases);
 }
 
 }  // namespace ve_checks_test

@@ -2,8 +2,7 @@
 // scripted through the battle kit's test checks 2 and 3, its ActionTable row bound and filled with
 // every act its module knows), and a fight whose side 0 is VE (a human side whose motions come from
 // the kit's command tables) and side 1 SL, standing 200 pixels apart and facing each other, each the
-// other's enemy; VE stands in his entry pose, SL in a kit pose, neither ending by itself; and the
-// game's replay mode with a recorded seed.
+// other's enemy; VE stands in his entry pose, SL in a kit pose, neither ending by itself.
 #pragma once
 
 #include <vector>
@@ -11,18 +10,13 @@
 #include "game/chars/char_kit.h"
 #include "game/chars/rows/ve.h"
 #include "game/chars/ve.h"
-#include "game/records/rows/replay.h"
 
 namespace ve_kit {
 
 inline constexpr uint32_t kPunch = 0x1, kKick = 0x2, kSlash = 0x4, kHighSlash = 0x8, kTaunt = 0x10;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_ve_checks, brc_fns_ve_balls, brc_fns_ve_acts}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all = char_kit::joined({brc_fns_ve_checks, brc_fns_ve_balls, brc_fns_ve_acts});
   return all;
 }
 
@@ -48,16 +42,7 @@ struct ve_fight : char_kit::char_fight {
     acts(1, {{0, "VeKitPose"}});
     pad_motions(0, {});
     pad_motions(1, {});
-    for (uint32_t s = 0; s < 2; ++s) c.st(data(s), PlayerData::enemy, player(1 - s));
-    place(0, -10000);
-    place(1, 10000);
-    face(0, 1);
-    face(1, 0);
-  }
-  // The game's replay mode, its record holding `seed`.
-  void replaying(uint32_t seed) {
-    c.st_u32(t.place(brc_sym_ReplayRecord), seed);
-    c.st(brc_sym_g_info, GameInfo::mode, c.ld(brc_sym_g_info, GameInfo::mode) | GAME_MODE_REPLAY);
+    face_off();
   }
   uint32_t ve() const { return player(0); }
   uint32_t foe() const { return player(1); }

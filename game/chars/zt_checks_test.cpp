@@ -3,31 +3,30 @@
 // throw and its missed form after the instant kill; the taunts; the guard special; the HW6 follow-ups.
 #include <gtest/gtest.h>
 
+#include "game/chars/check_kit.h"
 #include "game/chars/checks.h"
 #include "game/chars/zt_kit.h"
 
 namespace zt_checks_test {
 
-using char_kit::check_result;
-using char_kit::via;
 using zt_kit::zt_fight;
-using namespace zt_kit;  // the button and direction bits
+using namespace check_kit;  // check_result, via, kNothing and the command tables by name
+using namespace zt_kit;    // the button and direction bits
 
 TEST(ZTChecks, TheEnginesEntriesReachZTsChecks) {
   zt_fight f;
-  EXPECT_EQ(f.c.ld(brc_sym_NoCancelChecks, CheckTable::check.at(CHR_ZT)), f.addr("ZT_NoCancelAttackCheck"));
-  EXPECT_EQ(f.c.ld(core_addr(f.c, brc_sym_SpecialChecks), CheckTable::check.at(CHR_ZT)), f.addr("ZT_SpecialAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_NoCancelChecks, CHR_ZT), f.addr("ZT_NoCancelAttackCheck"));
+  EXPECT_EQ(check_kit::check_entry(f, brc_sym_SpecialChecks, CHR_ZT), f.addr("ZT_SpecialAttackCheck"));
   const auto fns = zt_kit::functions();
-  for (const char* name : {"ZT_SpecialAttackCheck", "ZT_CommandThrowCheck", "ZT_NoCancelAttackCheck",
-                           "ZT_ExciteCommnadCheck", "ZT_RespectCommnadCheck", "ZT_GuardSpecialAttackCheck",
-                           "ZTHW6ExCommandCheck", "ZTHW6ExCommandCheck2"})
-    EXPECT_TRUE(char_kit::registered_as<CheckFn>(fns, name)) << name;
+  check_kit::expect_registered_as<CheckFn>(
+      fns, {"ZT_SpecialAttackCheck", "ZT_CommandThrowCheck", "ZT_NoCancelAttackCheck", "ZT_ExciteCommnadCheck",
+            "ZT_RespectCommnadCheck", "ZT_GuardSpecialAttackCheck", "ZTHW6ExCommandCheck", "ZTHW6ExCommandCheck2"});
 }
 
 // One special-check state and the act value it starts (0 none) for the kinds 0, 2, 4 and 6.
 struct row_case {
   const char* what;
-  std::vector<const char*> motions;
+  std::vector<table_of> motions;
   uint32_t buttons;  // pressed this field
   bool air;
   uint8_t objects;   // objflags: drill kinds 0x1 and 0x2, the shadow 0x4
@@ -44,56 +43,43 @@ TEST(ZTChecks, SpecialRowsByObjectsKindAndGauge) {
                     kSky2 = 0x20800A2;
   auto all = [](int32_t v) { return std::array<int32_t, 4>{v, v, v, v}; };
   const row_case cases[] = {
-      {"drill Slash", {"SitaSita"}, kSlash, false, 0, 0, 0, 0, all(kDR)},
-      {"drill Slash, its own kind out", {"SitaSita"}, kSlash, false, 0x1, 0, 0, 0, all(0)},
-      {"drill Slash, the other kind out", {"SitaSita"}, kSlash, false, 0x2, 0, 0, 0, all(kDR)},
-      {"drill High Slash", {"SitaSita"}, kHighSlash, false, 0x1, 0, 0, 0, all(kDR2)},
-      {"drill High Slash, its own kind out", {"SitaSita"}, kHighSlash, false, 0x2, 0, 0, 0, all(0)},
-      {"super", {"FireWheel"}, kHighSlash, false, 0, 0, 5000, 0, all(kSHW)},
-      {"super at 4,999", {"FireWheel"}, kHighSlash, false, 0, 0, 4999, 0, all(0)},
-      {"super in kill mode", {"FireWheel"}, kHighSlash, false, 0, 0, 10000, 1, all(0)},
-      {"shadow super", {"FireWheel"}, kSlash, false, 0x4, 0, 5000, 0, all(kSHW3)},
-      {"shadow super without the shadow", {"FireWheel"}, kSlash, false, 0, 1, 5000, 0, all(0)},
-      {"shadow super in kill mode", {"FireWheel"}, kSlash, false, 0x4, 0, 10000, 1, all(0)},
-      {"recall by Kick", {"Hadou"}, kKick, false, 0x4, 1, 0, 0, all(kBack)},
-      {"recall by High Slash, not ready", {"Hadou"}, kHighSlash, false, 0x4, 0, 0, 0, all(kBack)},
-      {"summon by Slash", {"Hadou"}, kSlash, false, 0, 1, 0, 0, all(kSummon)},
-      {"summon, not ready", {"Hadou"}, kSlash, false, 0, 0, 0, 0, all(0)},
+      {"drill Slash", {SitaSita}, kSlash, false, 0, 0, 0, 0, all(kDR)},
+      {"drill Slash, its own kind out", {SitaSita}, kSlash, false, 0x1, 0, 0, 0, all(0)},
+      {"drill Slash, the other kind out", {SitaSita}, kSlash, false, 0x2, 0, 0, 0, all(kDR)},
+      {"drill High Slash", {SitaSita}, kHighSlash, false, 0x1, 0, 0, 0, all(kDR2)},
+      {"drill High Slash, its own kind out", {SitaSita}, kHighSlash, false, 0x2, 0, 0, 0, all(0)},
+      {"super", {FireWheel}, kHighSlash, false, 0, 0, 5000, 0, all(kSHW)},
+      {"super at 4,999", {FireWheel}, kHighSlash, false, 0, 0, 4999, 0, all(0)},
+      {"super in kill mode", {FireWheel}, kHighSlash, false, 0, 0, 10000, 1, all(0)},
+      {"shadow super", {FireWheel}, kSlash, false, 0x4, 0, 5000, 0, all(kSHW3)},
+      {"shadow super without the shadow", {FireWheel}, kSlash, false, 0, 1, 5000, 0, all(0)},
+      {"shadow super in kill mode", {FireWheel}, kSlash, false, 0x4, 0, 10000, 1, all(0)},
+      {"recall by Kick", {Hadou}, kKick, false, 0x4, 1, 0, 0, all(kBack)},
+      {"recall by High Slash, not ready", {Hadou}, kHighSlash, false, 0x4, 0, 0, 0, all(kBack)},
+      {"summon by Slash", {Hadou}, kSlash, false, 0, 1, 0, 0, all(kSummon)},
+      {"summon, not ready", {Hadou}, kSlash, false, 0, 0, 0, 0, all(0)},
       // Not ready: the edge motion's rows give nothing and the spin rows need their own motion.
-      {"summon not ready, the spin's motion too", {"Hadou", "Tatsumaki"}, kKick, false, 0, 0, 0, 0, all(kHW6)},
-      {"spin Kick", {"Tatsumaki"}, kKick, false, 0, 0, 0, 0, all(kHW6)},
-      {"spin Slash", {"Tatsumaki"}, kSlash, false, 0, 0, 0, 0, all(kHW4)},
-      {"ground rows in the air", {"Tatsumaki"}, kKick, true, 0, 0, 0, 0, all(0)},
-      {"dive", {"Hadoux2"}, kSlash, true, 0, 0, 5000, 0, all(kFall)},
-      {"dive at 4,999", {"Hadoux2"}, kSlash, true, 0, 0, 4999, 0, all(0)},
-      {"dive in kill mode", {"Hadoux2"}, kSlash, true, 0, 0, 10000, 1, all(0)},
-      {"dive on the ground", {"Hadoux2"}, kSlash, false, 0, 0, 5000, 0, all(0)},
-      {"air drill Slash", {"SitaSita"}, kSlash, true, 0x2, 0, 0, 0, {0, kSky, 0, kSky}},
-      {"air drill Slash, its own kind out", {"SitaSita"}, kSlash, true, 0x1, 0, 0, 0, all(0)},
-      {"air drill High Slash", {"SitaSita"}, kHighSlash, true, 0x1, 0, 0, 0, {0, kSky2, 0, kSky2}},
-      {"air drill High Slash, its own kind out", {"SitaSita"}, kHighSlash, true, 0x2, 0, 0, 0, all(0)},
+      {"summon not ready, the spin's motion too", {Hadou, Tatsumaki}, kKick, false, 0, 0, 0, 0, all(kHW6)},
+      {"spin Kick", {Tatsumaki}, kKick, false, 0, 0, 0, 0, all(kHW6)},
+      {"spin Slash", {Tatsumaki}, kSlash, false, 0, 0, 0, 0, all(kHW4)},
+      {"ground rows in the air", {Tatsumaki}, kKick, true, 0, 0, 0, 0, all(0)},
+      {"dive", {Hadoux2}, kSlash, true, 0, 0, 5000, 0, all(kFall)},
+      {"dive at 4,999", {Hadoux2}, kSlash, true, 0, 0, 4999, 0, all(0)},
+      {"dive in kill mode", {Hadoux2}, kSlash, true, 0, 0, 10000, 1, all(0)},
+      {"dive on the ground", {Hadoux2}, kSlash, false, 0, 0, 5000, 0, all(0)},
+      {"air drill Slash", {SitaSita}, kSlash, true, 0x2, 0, 0, 0, {0, kSky, 0, kSky}},
+      {"air drill Slash, its own kind out", {SitaSita}, kSlash, true, 0x1, 0, 0, 0, all(0)},
+      {"air drill High Slash", {SitaSita}, kHighSlash, true, 0x1, 0, 0, 0, {0, kSky2, 0, kSky2}},
+      {"air drill High Slash, its own kind out", {SitaSita}, kHighSlash, true, 0x2, 0, 0, 0, all(0)},
   };
   const uint8_t kinds[] = {0, 2, 4, 6};
-  for (const row_case& k : cases) {
-    std::vector<std::function<void()>> states;
-    for (uint8_t kind : kinds)
-      states.push_back([&, kind] {
-        if (k.motions.size() == 1) f.pad_motions(0, {f.motion(k.motions[0])});
-        else f.pad_motions(0, {f.motion(k.motions[0]), f.motion(k.motions[1])});
-        f.buttons(0, k.buttons);
-        f.c.st(brc_sym_userinfo, UserInfo::character_kind.at(0), kind);
-        if (k.air) f.status(0, STATUS_AIRBORNE);
-        f.c.st(f.data(0), PlayerData::objflags, k.objects);
-        f.c.st(f.data(0), PlayerData::chr_byte2, k.ready);
-        f.c.st(f.data(0), PlayerData::tension, k.tension);
-        f.c.st(f.data(0), PlayerData::itigekimode, k.itigeki);
-      });
-    const auto got = f.check_rows(0, via::SPECIAL, states);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].act, k.want[i] != 0 ? k.want[i] : -1) << k.what << ", kind " << int(kinds[i]);
-      EXPECT_EQ(got[i].result, k.want[i] != 0 ? 1 : 0) << k.what << ", kind " << int(kinds[i]);
-    }
-  }
+  check_kit::expect_acts_by_kind(f, 0, via::SPECIAL, cases, kinds, [&f](const row_case& k, uint8_t kind) {
+    check_kit::special_input(f, check_kit::tables(f.c, k.motions), k.buttons, kind);
+    if (k.air) f.status(0, STATUS_AIRBORNE);
+    f.c.st(f.data(0), PlayerData::objflags, k.objects);
+    f.c.st(f.data(0), PlayerData::chr_byte2, k.ready);
+    check_kit::gauge(f, k.tension, k.itigeki);
+  });
 }
 
 TEST(ZTChecks, TheSummonStoresItsButtonOnlyWhenTheActStarts) {
@@ -116,7 +102,7 @@ TEST(ZTChecks, TheSummonStoresItsButtonOnlyWhenTheActStarts) {
   };
   for (const summon_case& k : cases) {
     zt_fight f;
-    f.pad_motions(0, {f.motion("Hadou")});
+    f.pad_motions(0, {Hadou(f.c)});
     f.buttons(0, k.pressed, 0, k.released);
     f.c.st(f.data(0), PlayerData::chr_byte2, uint8_t(1));
     f.c.st(f.data(0), PlayerData::chr_byte, uint8_t(7));
@@ -130,7 +116,7 @@ TEST(ZTChecks, TheSummonStoresItsButtonOnlyWhenTheActStarts) {
 
 TEST(ZTChecks, TheCommandThrowAndItsMissedFormAfterTheInstantKill) {
   zt_fight f;
-  const uint32_t syoryu = f.motion("Syoryu");
+  const uint32_t syoryu = Syoryu(f.c);
   const std::vector<std::function<void()>> states = {
       [&] { f.pad_motions(0, {syoryu}); f.buttons(0, kSlash); },
       [&] { f.pad_motions(0, {syoryu}); f.buttons(0, 0, 0, kSlash); },
@@ -157,35 +143,16 @@ TEST(ZTChecks, TheCommandThrowAndItsMissedFormAfterTheInstantKill) {
 
 TEST(ZTChecks, TauntsFlipTheirBaseByTheNewSeedsLowBit) {
   zt_fight f;
-  const uint32_t seed = core_addr(f.c, brc_sym_RandomSeed);
-  const uint32_t forward = core_addr(f.c, brc_sym_CmdTb_StdRight);
-  auto taunt = [&](uint32_t next_random, bool respect) {
-    return [&, next_random, respect] {
-      f.pad_motions(0, respect ? std::initializer_list<uint32_t>{forward} : std::initializer_list<uint32_t>{});
-      f.buttons(0, kTaunt);
-      f.c.st_u32(seed, battle_kit::seed_before(next_random));
-    };
-  };
-  const auto excite = f.check_rows(0, via::EXCITE, {taunt(0x1234, false), taunt(0x1235, false)});
-  EXPECT_EQ(excite[0].act, 0x2080051) << "even";
-  EXPECT_EQ(excite[1].act, 0x2080050) << "odd";
-  const auto respect = f.check_rows(0, via::RESPECT, {taunt(0x0F00, true), taunt(0x0F01, true)});
-  EXPECT_EQ(respect[0].act, 0x2080053) << "even";
-  EXPECT_EQ(respect[1].act, 0x2080052) << "odd";
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1234), 0x2080051) << "even";
+  EXPECT_EQ(f.taunt_act(0, via::EXCITE, 0x1235), 0x2080050) << "odd";
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F00), 0x2080053) << "even";
+  EXPECT_EQ(f.taunt_act(0, via::RESPECT, 0x0F01), 0x2080052) << "odd";
 }
 
 TEST(ZTChecks, TheGuardSpecialIsTheCommonOneWithAct135) {
   zt_fight f(0, 0, {true, 5000, 0});
-  auto state = [&](int16_t tension) {
-    return [&, tension] {
-      f.cpu_command(0, 0);
-      f.keys(0, kForward, kPunch | kKick);
-      f.c.st(f.data(0), PlayerData::tension, tension);
-    };
-  };
-  const auto got = f.check_rows(0, via::GUARD, {state(5000), state(4999)});
-  EXPECT_EQ(got[0], (check_result{1, 0x3080087, false, 0}));
-  EXPECT_EQ(got[1], (check_result{0, -1, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 5000), (check_result{1, 0x3080087, false, 0}));
+  EXPECT_EQ(f.guard_special_at(0, 4999), kNothing);
 }
 
 TEST(ZTChecks, TheHW6FollowUpsByKickAndDirection) {

@@ -16,11 +16,8 @@ inline constexpr uint32_t kForward = 0x2000, kBack = 0x8000, kUp = 0x1000, kDown
 inline constexpr int32_t kItigekiRecord = 16;
 
 inline std::span<const core_fn_def> functions() {
-  static const std::vector<core_fn_def> all = [] {
-    std::vector<core_fn_def> v;
-    for (auto list : {brc_fns_zt_checks, brc_fns_zt_acts, brc_fns_zt_shadow, brc_fns_zt_objects}) v.insert(v.end(), list.begin(), list.end());
-    return v;
-  }();
+  static const std::vector<core_fn_def> all =
+      char_kit::joined({brc_fns_zt_checks, brc_fns_zt_acts, brc_fns_zt_shadow, brc_fns_zt_objects});
   return all;
 }
 
@@ -37,16 +34,6 @@ struct zt_fight : char_kit::char_fight {
     as_character(0, CHR_ZT, kind, boss, {"ZT", functions(), kItigekiRecord, t.place(brc_sym_ZTActionTable)}, setup);
     acts(0, zt_kit::acts());
     pad_motions(0, {});
-  }
-  // The command table of a motion test by its short name ("Hadou", "SitaSita", ...).
-  uint32_t motion(std::string_view name) const {
-    if (name == "Hadou") return core_addr(c, brc_sym_CmdTb_Hadou);
-    if (name == "Hadoux2") return core_addr(c, brc_sym_CmdTb_Hadoux2);
-    if (name == "SitaSita") return core_addr(c, brc_sym_CmdTb_SitaSita);
-    if (name == "FireWheel") return core_addr(c, brc_sym_CmdTb_FireWheel);
-    if (name == "Tatsumaki") return core_addr(c, brc_sym_CmdTb_Tatsumaki);
-    if (name == "Syoryu") return core_addr(c, brc_sym_CmdTb_Syoryu);
-    throw std::runtime_error("zt_kit: no motion " + std::string(name));
   }
 };
 
