@@ -134,12 +134,12 @@ constexpr uint32_t kFieldOps = 2 * kSkyOps + 2 * kShellOps;
 
 // The EE single steps of one field's effects (a sine or cosine read counted as one step): the work's
 // screen point (per axis two conversions, a difference, the zoom's product, the centre's sum, the sign
-// test and the divide by 100, and one difference more left of or above the centre), a matrix turn (a sine, a cosine, 16 products and 8 sums), a point through the
-// matrix (9 products and 9 sums). A ring: its screen point, two turns, its two outer radii converted,
-// the middle radius's span and the bands' offsets (4 differences), and per vertex its sine and
-// cosine, 4 products, the point turned and the side test; a shell: its screen point, its size
-// converted and zoomed, two turns a circle, and per point its cosine and sine, 2 products, the point
-// turned and the two sums onto the screen point.
+// test and the divide by 100, and one difference more left of or above the centre), a matrix turn (a
+// sine, a cosine, 16 products and 8 sums), a point through the matrix (9 products and 9 sums). A ring:
+// its screen point, two turns, its two outer radii converted, the middle radius's span and the bands'
+// offsets (4 differences), and per vertex its sine and cosine, 4 products, the point turned and the
+// side test; a shell: its screen point, its size converted and zoomed, two turns a circle, and per
+// point its cosine and sine, 2 products, the point turned and the two sums onto the screen point.
 constexpr uint32_t kScreenSteps = 2 * 7;
 constexpr uint32_t kTurnSteps = 2 + 16 + 8;
 constexpr uint32_t kPointSteps = 9 + 9;
@@ -149,7 +149,8 @@ constexpr uint32_t kFieldSingles = 2 * kSkySingles + 2 * kShellSingles;
 
 constexpr ee_f64 k500{0x407F400000000000ull}, k20{0x4034000000000000ull}, k02{0x3FC999999999999Aull};
 constexpr ee_f64 k8{0x4020000000000000ull}, k10{0x4024000000000000ull}, k60{0x404E000000000000ull};
-constexpr ee_f32 k30{0x41F00000u}, k99{0x42C60000u}, k100{0x42C80000u}, kCentreX{0x46FA0000u}, kCentreY{0x472BE000u};  // 1/100 pixel
+constexpr ee_f32 k30{0x41F00000u}, k99{0x42C60000u}, k100{0x42C80000u};
+constexpr ee_f32 kCentreX{0x46FA0000u}, kCentreY{0x472BE000u};  // 32,000 and 44,000: 1/100 pixel
 
 // The floor: the effects' arithmetic and nothing else, on values that change every field. With
 // `singles` it is the fair floor, every soft-double operation and every EE single step of the four

@@ -78,7 +78,8 @@ struct sky_band {
 };
 
 // The drawer's scratch point (its record opened once for all the ring's vertices) and the work's
-// screen point, read once: nothing the ring does writes the drawer's frame above the stack pointer.
+// screen point, read once: the vertices write only the scratch point, the strip vertices and, below
+// the stack pointer, the soft doubles' frames, never the screen point.
 struct sky_frame {
   record_ref<Point4> point;
   ee_f32 zoom, sx, sy;
