@@ -9,7 +9,6 @@
 namespace {
 
 constexpr ee_f32 k32768{0x47000000u};
-constexpr ee_f32 k16384{0x46800000u};
 constexpr ee_f64 kPi{0x400921FB54442D18u};
 constexpr ee_f64 kScale{0x40D0000000000000u};  // 16384.0
 constexpr uint32_t kQuarter = 0x4000;
@@ -39,8 +38,11 @@ void SinMake(Core& c) {
 
 int32_t Sin(Core& c, int32_t angle) { return entry(c, uint32_t(angle)); }
 int32_t Cos(Core& c, int32_t angle) { return entry(c, cos_index(angle)); }
-ee_f32 G_Sin(Core& c, int32_t angle) { return ee_fpu_div(ee_fpu_cvt_s_w(entry(c, uint32_t(angle))), k16384); }
-ee_f32 G_Cos(Core& c, int32_t angle) { return ee_fpu_div(ee_fpu_cvt_s_w(entry(c, cos_index(angle))), k16384); }
+// The game divides the entry's single by 16384.0. The quotient of a converted word by a power of two
+// is exact and never leaves the normal range (a nonzero word's single has an exponent of 127 or more),
+// so the exponent scaling gives the divide's word for every entry, without the divide.
+ee_f32 G_Sin(Core& c, int32_t angle) { return scaled_down(entry(c, uint32_t(angle))); }
+ee_f32 G_Cos(Core& c, int32_t angle) { return scaled_down(entry(c, cos_index(angle))); }
 ee_f32 nlSin(Core& c, int32_t angle) { return scaled_down(entry(c, uint32_t(angle))); }
 ee_f32 nlCos(Core& c, int32_t angle) { return scaled_down(entry(c, cos_index(angle))); }
 

@@ -78,6 +78,25 @@ TEST_F(Sine, SinglesAreTheEntryOver16384) {
   }
 }
 
+// G_Sin and G_Cos read the word at the unreduced angle, which past the table may be any word: each
+// must still be the EE's divide of its single by 16384.0, at the extremes of the word's range too.
+TEST_F(Sine, SinglesOfAnyWordAreTheEEDivide) {
+  const ee_f32 k16384{0x46800000u};
+  const int32_t words[] = {1, -1, 2, 16383, -16385, 0x00FFFFFF, 0x01000001, -0x01000001,
+                           0x7FFFFFFF, int32_t(0x80000000u), int32_t(0x80000001u), 0};
+  const uint32_t past = brc_sym_SinTable + 4 * SIN_ENTRIES;
+  for (int32_t w : words) {
+    c.st_u32(past, uint32_t(w));
+    const uint32_t want = ee_fpu_div(ee_fpu_cvt_s_w(w), k16384).bits;
+    EXPECT_EQ(G_Sin(c, 0x10000).bits, want) << w;
+  }
+  // The conversion truncates a word of more than 24 bits before the scaling: 2^24 + 1 reads as 2^24.
+  c.st_u32(past, 0x01000001u);
+  EXPECT_EQ(G_Sin(c, 0x10000).bits, 0x44800000u) << "2^10";
+  c.st_u32(past, 0x80000000u);
+  EXPECT_EQ(G_Sin(c, 0x10000).bits, 0xC8000000u) << "-2^17";
+}
+
 TEST_F(Sine, SqrtGoesThroughASingle) {
   const std::pair<uint64_t, int64_t> cases[] = {
       {17, 4},

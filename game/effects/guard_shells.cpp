@@ -92,10 +92,9 @@ uint32_t gs(uint32_t rgb, uint32_t alpha) {
   return alpha << 24 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
-uint32_t ring_colour(Core& c, uint32_t i, uint32_t k, int16_t flash) {
+uint32_t ring_colour(Core& c, uint32_t table, uint32_t i, uint32_t k, int16_t flash) {
   if (i == kLastRing) return gs(flash < 1 ? kGreen : kWhite, kLastRingAlpha);
   if (flash >= 1) return gs(kWhite, kFlashAlphaStep * i);
-  const uint32_t table = core_addr(c, brc_sym_ShellColours);
   return gs(c.ld(table, ShellColours::colour.at((i + k) & (SHELL_COLOURS - 1))), kRingAlphaStep * i);
 }
 
@@ -167,6 +166,8 @@ void PerfectGuardEffectDraw(Core& c, uint32_t work) {
   const uint32_t t = uint32_t(w.ld(CharacterWork::acttime));
   const int16_t flash = w.ld(CharacterWork::actwork);
   const int16_t priority = w.ld(CharacterWork::priority);
+  const uint32_t colours = core_addr(c, brc_sym_ShellColours);
+  auto p = c.record<Point4>(point);  // the frame's scratch point, opened once for every point
   for (uint32_t i = 0; i < kRings; ++i) {
     nlUnitMatrix(c);
     nlRotateAX(c, ((i + t) & kTiltMask) * kTiltStep);
@@ -175,9 +176,9 @@ void PerfectGuardEffectDraw(Core& c, uint32_t work) {
       const int32_t a = int32_t(k) * kPointStep & kPointMask;
       const ee_f32 co = G_Cos(c, a);
       const ee_f32 s = G_Sin(c, a);
-      c.st(point, Point4::x, b * co);
-      c.st(point, Point4::y, b * s);
-      c.st(point, Point4::z, EE_F32_ZERO);
+      p.st(Point4::x, b * co);
+      p.st(Point4::y, b * s);
+      p.st(Point4::z, EE_F32_ZERO);
       const uint32_t v = list + StripVertex::bytes * (2 * k + (i & 1));
       nlCalcPoint(c, point, v);
       auto out = c.record<StripVertex>(v);
@@ -185,7 +186,7 @@ void PerfectGuardEffectDraw(Core& c, uint32_t work) {
       out.st(StripVertex::y, out.ld(StripVertex::y) + sy);
       const ee_f32 depth = shell_depth(c, priority, out.ld(StripVertex::z));
       out.st(StripVertex::z, depth);
-      out.st(StripVertex::colour, ring_colour(c, i, k, flash));
+      out.st(StripVertex::colour, ring_colour(c, colours, i, k, flash));
     }
     if (i >= 1) nlcDispStripTrnsl(c, int32_t(kRingVertices), list);
   }

@@ -77,29 +77,37 @@ struct sky_band {
   uint32_t colour;
 };
 
+// The drawer's scratch point (its record opened once for all the ring's vertices) and the work's
+// screen point, read once: the vertices write only the scratch point, the strip vertices and, below
+// the stack pointer, the soft doubles' frames, never the screen point.
+struct sky_frame {
+  record_ref<Point4> point;
+  ee_f32 zoom, sx, sy;
+  int16_t priority;
+};
+
 // The point at angle a on band b through the matrix, seen from the eye onto the screen: the strip
 // vertex at `vertex`, its depth before or behind the work's priority by the turned point's side.
-void sky_vertex(Core& c, uint32_t point, uint32_t vertex, const sky_band& b, int32_t a, ee_f32 zoom,
-                uint32_t screen, int16_t priority) {
+void sky_vertex(Core& c, sky_frame& f, uint32_t vertex, const sky_band& b, int32_t a) {
   const ee_f32 s = G_Sin(c, a);
   const ee_f32 co = G_Cos(c, a);
-  c.st(point, Point4::x, s * zoom * b.r);
-  c.st(point, Point4::y, co * zoom * b.r);
-  c.st(point, Point4::z, b.z);
-  nlCalcPoint(c, point, point);
-  const ee_f32 z = c.ld(point, Point4::z);
+  f.point.st(Point4::x, s * f.zoom * b.r);
+  f.point.st(Point4::y, co * f.zoom * b.r);
+  f.point.st(Point4::z, b.z);
+  nlCalcPoint(c, f.point.addr(), f.point.addr());
+  const ee_f32 z = f.point.ld(Point4::z);
   const ee_f64 zd = ee_soft_fptodp(c, z);
   const ee_f64 away = ee_soft_dpadd(c, zd, kEye);
-  const ee_f64 f = ee_soft_dpdiv(c, kEye, away);
-  const ee_f64 xd = ee_soft_fptodp(c, c.ld(point, Point4::x));
-  const ee_f64 xf = ee_soft_dpmul(c, xd, f);
-  const ee_f64 sx = ee_soft_fptodp(c, c.ld(screen, ProjectedPoint::x));
+  const ee_f64 k = ee_soft_dpdiv(c, kEye, away);
+  const ee_f64 xd = ee_soft_fptodp(c, f.point.ld(Point4::x));
+  const ee_f64 xf = ee_soft_dpmul(c, xd, k);
+  const ee_f64 sx = ee_soft_fptodp(c, f.sx);
   const ee_f64 x = ee_soft_dpadd(c, xf, sx);
-  const ee_f64 yd = ee_soft_fptodp(c, c.ld(point, Point4::y));
-  const ee_f64 yf = ee_soft_dpmul(c, yd, f);
-  const ee_f64 sy = ee_soft_fptodp(c, c.ld(screen, ProjectedPoint::y));
+  const ee_f64 yd = ee_soft_fptodp(c, f.point.ld(Point4::y));
+  const ee_f64 yf = ee_soft_dpmul(c, yd, k);
+  const ee_f64 sy = ee_soft_fptodp(c, f.sy);
   const ee_f64 y = ee_soft_dpadd(c, yf, sy);
-  const ee_f64 pd = ee_soft_litodp(c, priority);
+  const ee_f64 pd = ee_soft_litodp(c, f.priority);
   const ee_f64 depth = z < EE_F32_ZERO ? ee_soft_dpsub(c, pd, kNear) : ee_soft_dpadd(c, pd, kFar);
   auto v = c.record<StripVertex>(vertex);
   v.st(StripVertex::x, ee_soft_dptofp(c, x));
@@ -175,14 +183,15 @@ void PolySkyDashEffectDraw(Core& c, uint32_t work) {
   bands[1].r = middle_radius(c, bands[0].r, bands[2].r, t);
   for (sky_band& b : bands) b.z = band_depth(c, b.r);
 
-  const int16_t priority = c.ld(work, CharacterWork::priority);
+  sky_frame f{c.record<Point4>(point), zoom, c.ld(screen, ProjectedPoint::x), c.ld(screen, ProjectedPoint::y),
+              c.ld(work, CharacterWork::priority)};
   for (int32_t k = 0; k < kSectors; ++k) {
     const int32_t a = k * kSectorStep;
     const int32_t end = (a + kSectorStep) & kSectorMask;
     for (uint32_t i = 0; i < kBands; ++i) {
       const uint32_t pair = vertices + 2 * i * StripVertex::bytes;
-      sky_vertex(c, point, pair, bands[i], a, zoom, screen, priority);
-      sky_vertex(c, point, pair + StripVertex::bytes, bands[i], end, zoom, screen, priority);
+      sky_vertex(c, f, pair, bands[i], a);
+      sky_vertex(c, f, pair + StripVertex::bytes, bands[i], end);
     }
     nlcDispStripTrnsl(c, int32_t(kStripVertices), vertices);
   }

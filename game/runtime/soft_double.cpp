@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "game/runtime/ee_float.h"
 #include "game/runtime/frame.h"
@@ -150,6 +151,21 @@ unpacked mul_parts(const unpacked& a, const unpacked& b) {
   return {SOFT_FP_NUMBER, sign, exp, sig};
 }
 
+// (n << 60) / d and its remainder, for significands with n < 2d and 2^52 <= d < 2^53: the quotient
+// fits 64 bits, so on x86-64 one divide instruction does it, where the 128-bit division of the
+// language calls the compiler runtime's general routine.
+uint64_t quotient_60(uint64_t n, uint64_t d, uint64_t& rem) {
+#if defined(__x86_64__)
+  uint64_t q;
+  asm("divq %[d]" : "=a"(q), "=d"(rem) : "a"(n << 60), "d"(n >> 4), [d] "rm"(d) : "cc");
+  return q;
+#else
+  const unsigned __int128 num = (unsigned __int128)n << 60;
+  rem = uint64_t(num % d);
+  return uint64_t(num / d);
+#endif
+}
+
 unpacked div_parts(const unpacked& a, const unpacked& b) {
   uint32_t sign = a.sign ^ b.sign;
   if (is_nan(a)) return quieted(a);
@@ -168,10 +184,9 @@ unpacked div_parts(const unpacked& a, const unpacked& b) {
     na <<= 1;
     exp -= 1;
   }
-  unsigned __int128 num = (unsigned __int128)na << 60;
-  uint64_t q = uint64_t(num / nb);
-  bool rest = (num % nb) != 0;
-  return {SOFT_FP_NUMBER, sign, exp, q | uint64_t(rest)};
+  uint64_t rest;
+  const uint64_t q = quotient_60(na, nb, rest);
+  return {SOFT_FP_NUMBER, sign, exp, q | uint64_t(rest != 0)};
 }
 
 int32_t compare_parts(const unpacked& a, const unpacked& b) {
@@ -201,7 +216,7 @@ class frame_bytes {
     c.sp -= Size;
     c.check(c.sp, Size);
     p_ = c.mem + c.sp;
-    std::memset(p_, 0, Size);
+    zero(p_, std::make_index_sequence<Size / 8>());
     Core::mark(c.sp, Size);
   }
   ~frame_bytes() { c_.sp += Size; }
@@ -234,13 +249,25 @@ class frame_bytes {
   }
 
  private:
+  // The frame cleared in word stores the compiler sees whole: a memset of a frame's size at an
+  // address it cannot align becomes a string instruction whose start-up cost was a quarter of an
+  // entry's time.
+  template <std::size_t... I>
+  static void zero(uint8_t* p, std::index_sequence<I...>) {
+    const uint64_t z = 0;
+    (std::memcpy(p + 8 * I, &z, 8), ...);
+  }
+
   Core& c_;
   uint8_t* p_;
 };
 
 using binary_parts = unpacked (*)(const unpacked&, const unpacked&);
 
-ee_f64 binary(Core& c, ee_f64 a, ee_f64 b, bool flip_b, binary_parts op) {
+// One entry per operation (the operation a template argument), so that each calls its arithmetic
+// directly: through a pointer, the four share one indirect call that mispredicts as they alternate.
+template <binary_parts op>
+ee_f64 binary(Core& c, ee_f64 a, ee_f64 b, bool flip_b) {
   frame_bytes<SoftFpFrame::binary_size> f(c);
   f.u64(SoftFpFrame::a, a.bits);
   f.u64(SoftFpFrame::b, b.bits);
@@ -268,10 +295,10 @@ ee_f64 int_to_double(Core& c, uint32_t word, uint32_t sign, uint64_t mag) {
 
 }  // namespace
 
-ee_f64 ee_soft_dpadd(Core& c, ee_f64 a, ee_f64 b) { return binary(c, a, b, false, add_parts); }
-ee_f64 ee_soft_dpsub(Core& c, ee_f64 a, ee_f64 b) { return binary(c, a, b, true, add_parts); }
-ee_f64 ee_soft_dpmul(Core& c, ee_f64 a, ee_f64 b) { return binary(c, a, b, false, mul_parts); }
-ee_f64 ee_soft_dpdiv(Core& c, ee_f64 a, ee_f64 b) { return binary(c, a, b, false, div_parts); }
+ee_f64 ee_soft_dpadd(Core& c, ee_f64 a, ee_f64 b) { return binary<add_parts>(c, a, b, false); }
+ee_f64 ee_soft_dpsub(Core& c, ee_f64 a, ee_f64 b) { return binary<add_parts>(c, a, b, true); }
+ee_f64 ee_soft_dpmul(Core& c, ee_f64 a, ee_f64 b) { return binary<mul_parts>(c, a, b, false); }
+ee_f64 ee_soft_dpdiv(Core& c, ee_f64 a, ee_f64 b) { return binary<div_parts>(c, a, b, false); }
 
 int32_t ee_soft_dpcmp(Core& c, ee_f64 a, ee_f64 b) {
   frame_bytes<SoftFpFrame::compare_size> f(c);

@@ -336,6 +336,11 @@ TEST_F(SoftDouble, EntriesLeaveTheirFrameBelowTheStackPointer) {
   EXPECT_EQ(c.ld_u32(f + SoftFpFrame::rec_result + SoftFpRecord::sign), 1u);
   EXPECT_EQ(c.ld_s32(f + SoftFpFrame::rec_result + SoftFpRecord::exp), 1);
   EXPECT_EQ(c.ld_u8(f - 1), 0xEE) << "nothing below the frame";
+  // The words the entry writes nothing into are zeros over the 0xEE left there: each record's word
+  // between its exponent and its significand, and the frame's last doubleword.
+  for (uint32_t rec : {SoftFpFrame::rec_a, SoftFpFrame::rec_b, SoftFpFrame::rec_result})
+    EXPECT_EQ(c.ld_u32(f + rec + SoftFpRecord::exp + 4), 0u) << rec;
+  EXPECT_EQ(c.ld_u64(f + SoftFpFrame::binary_size - 8), 0u);
 
   // A conversion leaves its smaller frame, and the same call leaves the same bytes.
   c.fill(sp - 256, 0xEE, 256);
