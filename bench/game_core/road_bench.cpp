@@ -322,6 +322,9 @@ void BM_RoadFightField(benchmark::State& state) {
   state.counters["hash_us"] = hash_s / n * 1e6;
   state.counters["floor_us"] = floor_s / n * 1e6;
   state.counters["ratio_floor"] = v.ours / (v.base + floor_s);
+  // The field as a headless run makes it: `brc --no-render` creates no GS stream, so its field is
+  // this one without the GS emulation's time.
+  state.counters["headless_ratio"] = (v.ours - gs_s) / v.base;
   state.counters["pages_median"] = dirtied.empty() ? 0 : dirtied[dirtied.size() / 2];
   state.counters["pages_max"] = dirtied.empty() ? 0 : dirtied.back();
   state.counters["pages_changed"] = double(changed) / n;
