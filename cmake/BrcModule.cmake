@@ -1,6 +1,6 @@
 # brc_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [RELEASE_TESTS <files>...]): the
 # folder's sources (all *.cpp but *_test.cpp) become the static library brc_<name>; its *_test.cpp
-# files become test programs whose tests CTest runs one by one. Its kits are headers: a *_kit.cpp
+# files become test programs whose test suites CTest runs one by one. Its kits are headers: a *_kit.cpp
 # here stops the configure, since it would join the product.
 #
 # The two releases' builds differ only where code reads a release value (BRC_RELEASE_*, the symbol
@@ -66,7 +66,7 @@ function(brc_module name)
     brc_module_tests(${name} ${program} release "${release_tests}" "${ARG_TEST_DEPS}")
     add_dependencies(brc_release_tests ${program})
     if(where MATCHES "^game/")
-      # A directory label: gtest_discover_tests takes one value per test property.
+      # A directory label: a test property takes one value per test.
       set_property(DIRECTORY APPEND PROPERTY LABELS game)
       add_dependencies(brc_game_tests ${program})
     endif()
@@ -98,7 +98,7 @@ function(brc_module_tests name program label files test_deps)
     list(APPEND properties LABELS ${label})
   endif()
   brc_test_unity(${program})
-  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  brc_discover_tests(${program} PROPERTIES ${properties})
 endfunction()
 
 # brc_game_folder(): a game folder's sources (all *.cpp but *_test.cpp and *_kit.cpp) go into the one
@@ -135,9 +135,9 @@ function(brc_game_folder)
   brc_game_test_pch()
   target_precompile_headers(${program} REUSE_FROM brc_game_test_pch)
   brc_test_unity(${program})
-  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS release)
+  brc_discover_tests(${program} PROPERTIES TIMEOUT 600 LABELS release)
   add_dependencies(brc_release_tests ${program})
-  # A directory label: gtest_discover_tests takes one value per test property.
+  # A directory label: a test property takes one value per test.
   set_property(DIRECTORY APPEND PROPERTY LABELS game)
   add_dependencies(brc_game_tests ${program})
 endfunction()
@@ -191,4 +191,39 @@ function(brc_test_unity program)
   if(BRC_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRC_TEST_UNITY_BATCH})
   endif()
+endfunction()
+
+# brc_discover_tests(<program> [PROPERTIES <name> <value>...]): the GoogleTest program's tests as
+# CTest tests, one per test suite, named <program>:<suite> (`ctest -R ':Guard$'`): CTest runs a
+# suite's cases in one process of the program (--gtest_filter=<suite>.*), and the program's output
+# names each case and how it went. A process a
+# case costs about a quarter of a second to start and end in the sanitizer builds, as much as most of
+# the cases themselves, and the test command starts thousands. The list is taken when CTest reads the
+# folder (cmake/BrcSuiteTests.cmake), again whenever the program is newer than the list. To run one
+# case, run the program with --gtest_filter=<suite>.<case>.
+function(brc_discover_tests program)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${program}")
+  set(tests_file "${base}_suites.cmake")
+  set(script "${PROJECT_SOURCE_DIR}/cmake/BrcSuiteTests.cmake")
+  string(REPLACE ";" "\\;" properties "${ARG_PROPERTIES}")
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${program}>\")\n"
+    "  if(NOT EXISTS \"${tests_file}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${program}>\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"${script}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    set(TEST_EXECUTABLE [==[$<TARGET_FILE:${program}>]==])\n"
+    "    set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "    set(TEST_PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+    "    set(CTEST_FILE [==[${tests_file}]==])\n"
+    "    set(DISCOVERY_TIMEOUT 60)\n"
+    "    include([==[${script}]==])\n"
+    "  endif()\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${program}_NOT_BUILT ${program}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
