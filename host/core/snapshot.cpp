@@ -384,6 +384,9 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 // A slot's table holds one reference per kChunk guest pages: a save that shares a chunk with the slot
 // in step takes one reference, and only a chunk with a changed page is copied (kChunk copy ids).
 constexpr uint32_t kChunk = 16;
+// Free copy ids keep up to this many page buffers for the next saves (a save frees about as many
+// copies as it makes); the rest go back to the allocator.
+constexpr uint32_t kSpareBytes = 512;
 
 struct ring_slot {
   std::vector<uint32_t> chunks;  // chunk ids, one per kChunk guest pages; kNone before the first save
@@ -409,9 +412,10 @@ struct core_ring {
   uint32_t total_pages = 0;
   uint32_t guest_pages = 0;  // the pages of regions 1-6, which the tables hold; the host words apart
   uint32_t chunk_count = 0;
-  // Page copies by id: bytes (null while free, but for a few a failed save left ready), page hash,
-  // the chunks that hold it. A copy's bytes never change while any chunk holds it.
+  // Page copies by id: bytes (null for a free id but up to kSpareBytes of them), page hash, the
+  // chunks that hold it. A copy's bytes never change while any chunk holds it.
   std::vector<std::unique_ptr<uint8_t[]>> page_bytes;
+  uint32_t spare = 0;  // free ids that hold bytes
   std::vector<uint64_t> page_hash;
   std::vector<uint32_t> page_refs;
   std::vector<uint32_t> free_pages;
@@ -457,7 +461,9 @@ void reserve(core_ring* ring, std::size_t pages, std::size_t chunks) {
   }
   for (std::size_t i = ring->free_pages.size() - pages; i < ring->free_pages.size(); ++i) {
     std::unique_ptr<uint8_t[]>& bytes = ring->page_bytes[ring->free_pages[i]];
-    if (!bytes) bytes.reset(new uint8_t[kPage]);
+    if (bytes) continue;
+    bytes.reset(new uint8_t[kPage]);
+    ++ring->spare;
   }
   if (ring->free_chunks.size() < chunks) {
     const std::size_t n = ring->chunk_refs.size() + (chunks - ring->free_chunks.size());
@@ -484,7 +490,10 @@ void drop_chunk(core_ring* ring, uint32_t chunk) {
   for (uint32_t i = 0; i < kChunk; ++i) {
     const uint32_t page = ring->chunk_pages[std::size_t(chunk) * kChunk + i];
     if (page == kNone || --ring->page_refs[page] != 0) continue;
-    ring->page_bytes[page].reset();
+    if (ring->spare < kSpareBytes)
+      ++ring->spare;
+    else
+      ring->page_bytes[page].reset();
     ring->free_pages.push_back(page);
     --ring->held;
   }
@@ -515,6 +524,7 @@ void copy_changed(core_host* host, core_ring* ring) {
       const uint32_t local = g - st->first_page[r];
       const span sp = run_span(st, r, local, local + 1);
       const uint32_t page = take(ring->free_pages);
+      --ring->spare;
       std::memcpy(ring->page_bytes[page].get(), live_bytes(host, st, r) + sp.from, sp.to - sp.from);
       ring->page_hash[page] = st->page_hash[g];
       ring->page_refs[page] = 0;
@@ -546,9 +556,14 @@ core_ring* core_ring_new(core_host* host, uint32_t slots) {
     ring->changed.reserve(ring->guest_pages);
     ring->changed_region.reserve(ring->guest_pages);
     ring->table.reserve(ring->chunk_count);
+    // The first save copies every page; as the slots come to differ, the ring holds a few hundred
+    // copies more. Spare buffers made and written now spare the saves that take them the first touch
+    // of memory (the first save takes the free ids from the back).
+    reserve(ring.get(), std::size_t(ring->guest_pages) + kSpareBytes, 0);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  for (uint32_t i = 0; i < kSpareBytes; ++i) std::memset(ring->page_bytes[ring->free_pages[i]].get(), 0, kPage);
   return ring.release();
 }
 
