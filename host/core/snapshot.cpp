@@ -412,13 +412,12 @@ struct core_ring {
   uint32_t total_pages = 0;
   uint32_t guest_pages = 0;  // the pages of regions 1-6, which the tables hold; the host words apart
   uint32_t chunk_count = 0;
-  // Page copies by id: bytes (null for a free id but up to kSpareBytes of them), page hash, the
-  // chunks that hold it. A copy's bytes never change while any chunk holds it.
+  // Page copies by id: bytes, page hash, the chunks that hold it. A copy's bytes never change while
+  // any chunk holds it. Free ids are ready (holding bytes, up to kSpareBytes of them) or bare.
   std::vector<std::unique_ptr<uint8_t[]>> page_bytes;
-  uint32_t spare = 0;  // free ids that hold bytes
   std::vector<uint64_t> page_hash;
   std::vector<uint32_t> page_refs;
-  std::vector<uint32_t> free_pages;
+  std::vector<uint32_t> ready, bare;
   // Chunks by id: kChunk copy ids (kNone past the last guest page), and the slots that hold it.
   std::vector<uint32_t> chunk_pages;
   std::vector<uint32_t> chunk_refs;
@@ -443,27 +442,31 @@ bool in_step(const ring_slot& slot, const core_state* st) {
   return slot.saved && slot.owner == st->instance && slot.generation == st->generation;
 }
 
-// Makes sure pages free copy ids and chunks free chunk ids can be taken, each copy with its bytes;
-// throws std::bad_alloc, leaving the ring consistent (some free ids, some free bytes made ready).
+// Makes sure `pages` ready copy ids and `chunks` free chunk ids can be taken; throws std::bad_alloc,
+// leaving the ring consistent (some ids made, some made ready). Free lists can then take every id
+// without growing.
 void reserve(core_ring* ring, std::size_t pages, std::size_t chunks) {
-  if (ring->free_pages.size() < pages) {
-    const std::size_t n = ring->page_bytes.size() + (pages - ring->free_pages.size());
-    room_for(ring->page_bytes, n);
-    room_for(ring->page_hash, n);
-    room_for(ring->page_refs, n);
-    room_for(ring->free_pages, n);
-    while (ring->page_bytes.size() < n) {
-      ring->free_pages.push_back(uint32_t(ring->page_bytes.size()));
-      ring->page_bytes.emplace_back();
-      ring->page_hash.push_back(0);
-      ring->page_refs.push_back(0);
+  if (ring->ready.size() < pages) {
+    const std::size_t need = pages - ring->ready.size();
+    if (ring->bare.size() < need) {
+      const std::size_t n = ring->page_bytes.size() + (need - ring->bare.size());
+      room_for(ring->page_bytes, n);
+      room_for(ring->page_hash, n);
+      room_for(ring->page_refs, n);
+      room_for(ring->ready, n);
+      room_for(ring->bare, n);
+      while (ring->page_bytes.size() < n) {
+        ring->bare.push_back(uint32_t(ring->page_bytes.size()));
+        ring->page_bytes.emplace_back();
+        ring->page_hash.push_back(0);
+        ring->page_refs.push_back(0);
+      }
     }
-  }
-  for (std::size_t i = ring->free_pages.size() - pages; i < ring->free_pages.size(); ++i) {
-    std::unique_ptr<uint8_t[]>& bytes = ring->page_bytes[ring->free_pages[i]];
-    if (bytes) continue;
-    bytes.reset(new uint8_t[kPage]);
-    ++ring->spare;
+    while (ring->ready.size() < pages) {
+      ring->page_bytes[ring->bare.back()].reset(new uint8_t[kPage]);
+      ring->ready.push_back(ring->bare.back());
+      ring->bare.pop_back();
+    }
   }
   if (ring->free_chunks.size() < chunks) {
     const std::size_t n = ring->chunk_refs.size() + (chunks - ring->free_chunks.size());
@@ -490,11 +493,12 @@ void drop_chunk(core_ring* ring, uint32_t chunk) {
   for (uint32_t i = 0; i < kChunk; ++i) {
     const uint32_t page = ring->chunk_pages[std::size_t(chunk) * kChunk + i];
     if (page == kNone || --ring->page_refs[page] != 0) continue;
-    if (ring->spare < kSpareBytes)
-      ++ring->spare;
-    else
+    if (ring->ready.size() < kSpareBytes) {
+      ring->ready.push_back(page);
+    } else {
       ring->page_bytes[page].reset();
-    ring->free_pages.push_back(page);
+      ring->bare.push_back(page);
+    }
     --ring->held;
   }
   ring->free_chunks.push_back(chunk);
@@ -523,8 +527,7 @@ void copy_changed(core_host* host, core_ring* ring) {
       const uint32_t g = ring->changed[i], r = ring->changed_region[i];
       const uint32_t local = g - st->first_page[r];
       const span sp = run_span(st, r, local, local + 1);
-      const uint32_t page = take(ring->free_pages);
-      --ring->spare;
+      const uint32_t page = take(ring->ready);
       std::memcpy(ring->page_bytes[page].get(), live_bytes(host, st, r) + sp.from, sp.to - sp.from);
       ring->page_hash[page] = st->page_hash[g];
       ring->page_refs[page] = 0;
@@ -563,7 +566,7 @@ core_ring* core_ring_new(core_host* host, uint32_t slots) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  for (uint32_t i = 0; i < kSpareBytes; ++i) std::memset(ring->page_bytes[ring->free_pages[i]].get(), 0, kPage);
+  for (uint32_t i = 0; i < kSpareBytes; ++i) std::memset(ring->page_bytes[ring->ready[i]].get(), 0, kPage);
   return ring.release();
 }
 
@@ -605,6 +608,12 @@ int core_ring_save(core_host* host, core_ring* ring, uint32_t slot) {
   // it held and no longer does (after the new ones were taken, so that shared copies stay).
   ring_slot& s = ring->slots[slot];
   for (uint32_t c = 0; c < ring->chunk_count; ++c) {
+    // Most of the table is as the slot held it: pass over 16 equal entries at a time.
+    if (c % 16 == 0 && c + 16 <= ring->chunk_count &&
+        std::memcmp(ring->table.data() + c, s.chunks.data() + c, 16 * sizeof(uint32_t)) == 0) {
+      c += 15;
+      continue;
+    }
     if (ring->table[c] == s.chunks[c]) continue;
     ++ring->chunk_refs[ring->table[c]];
     drop_chunk(ring, s.chunks[c]);
