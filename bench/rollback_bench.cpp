@@ -3,8 +3,9 @@
 // (session_field and core_hash) on a second host; goal below 1.5 times for fields that store 1 MB
 // over 64 pages (arg 1). The light field (arg 0: 64 stores) has no goal; it shows the fixed costs.
 //
-// And session_save into the ring, one frame at a time (each save copies the pages the last ten
-// fields wrote), beside memcpy of as many bytes as the save copied from the field's pages into a
+// And session_save into a ring of ten states of the snapshot form, one frame at a time (each save
+// copies the pages the last ten fields wrote; the engine's own ring, core_ring, copies those of the
+// last field), beside memcpy of as many bytes as the save copied from the field's pages into a
 // ring of ten buffers: goal within 2 times.
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "game/runtime/core.h"
@@ -146,6 +147,32 @@ void settle(core_state* st, core_snapshot* s) {
   s->owner = st->instance;
   s->generation = st->generation;
   s->epoch = core_state_next_epoch(st);
+}
+
+// Pages [c, d) of region r hold restored bytes, whose hashes are in page_hash already: clean, and
+// stamped written and changed now.
+void restored(core_state* st, uint32_t r, uint32_t c, uint32_t d) {
+  const uint32_t first = st->first_page[r];
+  core_state_page_hashes_changed(st, r, c, d - c);
+  std::fill_n(st->page_dirty.data() + first + c, d - c, uint8_t(0));
+  std::fill_n(st->page_epoch.data() + first + c, d - c, st->epoch);
+  std::fill_n(st->page_changed.data() + first + c, d - c, st->epoch);
+}
+
+// The host words, into the host's fields and the state's copy of them, with their page hash.
+void restore_host_words(core_host* host, core_state* st, const uint32_t w[16], uint64_t hash) {
+  std::copy_n(w, 16, st->host_words);
+  host->core.sp = w[0];
+  host->field = w[1];
+  host->vblank = w[2];
+  host->next_module = w[3];
+  host->mc_pending = w[4];
+  host->mc_cmd = w[5];
+  host->mc_result = int32_t(w[6]);
+  host->card_present[0] = w[7];
+  host->card_present[1] = w[8];
+  st->page_hash[st->first_page[kHostRegion]] = hash;
+  restored(st, kHostRegion, 0, 1);
 }
 
 // ---- Page maps and poison --------------------------------------------------------------------------
@@ -320,33 +347,15 @@ int core_load(core_host* host, core_snapshot* s) {
       const span sp = run_span(st, r, c, d);
       std::memcpy(live + sp.from, stored + sp.from, sp.to - sp.from);
       std::memcpy(st->page_hash.data() + first + c, table + first + c, std::size_t(d - c) * 8);
-      core_state_page_hashes_changed(st, r, c, d - c);
-      std::fill_n(st->page_dirty.data() + first + c, d - c, uint8_t(0));
-      std::fill_n(st->page_epoch.data() + first + c, d - c, st->epoch);
-      std::fill_n(st->page_changed.data() + first + c, d - c, st->epoch);
+      restored(st, r, c, d);
       st->last_copy += sp.to - sp.from;
     });
   }
 
-  // The host words, into the host's fields and the state's copy of them.
   const uint8_t* words = blob + st->blob_offset[kHostRegion];
-  for (uint32_t k = 0; k < 16; ++k) st->host_words[k] = le_u32(words + 4 * k);
-  const uint32_t* w = st->host_words;
-  host->core.sp = w[0];
-  host->field = w[1];
-  host->vblank = w[2];
-  host->next_module = w[3];
-  host->mc_pending = w[4];
-  host->mc_cmd = w[5];
-  host->mc_result = int32_t(w[6]);
-  host->card_present[0] = w[7];
-  host->card_present[1] = w[8];
-  const uint32_t host_page = st->first_page[kHostRegion];
-  st->page_hash[host_page] = table[host_page];
-  core_state_page_hashes_changed(st, kHostRegion, 0, 1);
-  st->page_dirty[host_page] = 0;
-  st->page_epoch[host_page] = st->epoch;
-  st->page_changed[host_page] = st->epoch;
+  uint32_t w[16];
+  for (uint32_t k = 0; k < 16; ++k) w[k] = le_u32(words + 4 * k);
+  restore_host_words(host, st, w, table[st->first_page[kHostRegion]]);
 
   settle(st, s);
   return CORE_LOAD_OK;
@@ -366,6 +375,300 @@ const char* core_load_error(int code) {
       return "it is not a snapshot of this format and State Hash version";
   }
 }
+
+// ---- The ring form ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+// A slot's table holds one reference per kChunk guest pages: a save that shares a chunk with the slot
+// in step takes one reference, and only a chunk with a changed page is copied (kChunk copy ids).
+constexpr uint32_t kChunk = 16;
+// Free copy ids keep up to this many page buffers for the next saves (a save frees about as many
+// copies as it makes); the rest go back to the allocator.
+constexpr uint32_t kSpareBytes = 512;
+
+struct ring_slot {
+  std::vector<uint32_t> chunks;  // chunk ids, one per kChunk guest pages; kNone before the first save
+  uint32_t words[16] = {};       // the host words
+  uint64_t words_hash = 0;
+  uint64_t state_hash = 0;
+  uint64_t owner = 0;  // as a snapshot's: the state it was last in step with, its generation and epoch
+  uint32_t generation = 0;
+  uint32_t epoch = 0;
+  bool saved = false;
+};
+
+// Grows v's capacity to at least n, doubling, so that the pushes after it cannot throw.
+template <class T>
+void room_for(std::vector<T>& v, std::size_t n) {
+  if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+}
+
+}  // namespace
+
+struct core_ring {
+  uint64_t build = 0;
+  uint32_t total_pages = 0;
+  uint32_t guest_pages = 0;  // the pages of regions 1-6, which the tables hold; the host words apart
+  uint32_t chunk_count = 0;
+  // Page copies by id: bytes, page hash, the chunks that hold it. A copy's bytes never change while
+  // any chunk holds it. Free ids are ready (holding bytes, up to kSpareBytes of them) or bare.
+  std::vector<std::unique_ptr<uint8_t[]>> page_bytes;
+  std::vector<uint64_t> page_hash;
+  std::vector<uint32_t> page_refs;
+  std::vector<uint32_t> ready, bare;
+  // Chunks by id: kChunk copy ids (kNone past the last guest page), and the slots that hold it.
+  std::vector<uint32_t> chunk_pages;
+  std::vector<uint32_t> chunk_refs;
+  std::vector<uint32_t> free_chunks;
+  std::vector<ring_slot> slots;
+  uint32_t last = kNone;  // the slot last saved or loaded
+  uint64_t held = 0;      // page copies held
+  // A save's scratch, reserved whole: the guest pages to copy (ascending) with their regions, and the
+  // saving slot's new table.
+  std::vector<uint32_t> changed;
+  std::vector<uint8_t> changed_region;
+  std::vector<uint32_t> table;
+};
+
+namespace {
+
+bool same_build(const core_ring* ring, const core_state* st) {
+  return st->build == ring->build && st->total_pages == ring->total_pages;
+}
+
+bool in_step(const ring_slot& slot, const core_state* st) {
+  return slot.saved && slot.owner == st->instance && slot.generation == st->generation;
+}
+
+// Makes sure `pages` ready copy ids and `chunks` free chunk ids can be taken; throws std::bad_alloc,
+// leaving the ring consistent (some ids made, some made ready). Free lists can then take every id
+// without growing.
+void reserve(core_ring* ring, std::size_t pages, std::size_t chunks) {
+  if (ring->ready.size() < pages) {
+    const std::size_t need = pages - ring->ready.size();
+    if (ring->bare.size() < need) {
+      const std::size_t n = ring->page_bytes.size() + (need - ring->bare.size());
+      room_for(ring->page_bytes, n);
+      room_for(ring->page_hash, n);
+      room_for(ring->page_refs, n);
+      room_for(ring->ready, n);
+      room_for(ring->bare, n);
+      while (ring->page_bytes.size() < n) {
+        ring->bare.push_back(uint32_t(ring->page_bytes.size()));
+        ring->page_bytes.emplace_back();
+        ring->page_hash.push_back(0);
+        ring->page_refs.push_back(0);
+      }
+    }
+    while (ring->ready.size() < pages) {
+      ring->page_bytes[ring->bare.back()].reset(new uint8_t[kPage]);
+      ring->ready.push_back(ring->bare.back());
+      ring->bare.pop_back();
+    }
+  }
+  if (ring->free_chunks.size() < chunks) {
+    const std::size_t n = ring->chunk_refs.size() + (chunks - ring->free_chunks.size());
+    room_for(ring->chunk_pages, n * kChunk);
+    room_for(ring->chunk_refs, n);
+    room_for(ring->free_chunks, n);
+    while (ring->chunk_refs.size() < n) {
+      ring->free_chunks.push_back(uint32_t(ring->chunk_refs.size()));
+      ring->chunk_pages.resize(ring->chunk_pages.size() + kChunk, kNone);
+      ring->chunk_refs.push_back(0);
+    }
+  }
+}
+
+uint32_t take(std::vector<uint32_t>& free_ids) {
+  const uint32_t id = free_ids.back();
+  free_ids.pop_back();
+  return id;
+}
+
+// One slot less holds the chunk: at none, it goes, and so does every copy no other chunk holds.
+void drop_chunk(core_ring* ring, uint32_t chunk) {
+  if (chunk == kNone || --ring->chunk_refs[chunk] != 0) return;
+  for (uint32_t i = 0; i < kChunk; ++i) {
+    const uint32_t page = ring->chunk_pages[std::size_t(chunk) * kChunk + i];
+    if (page == kNone || --ring->page_refs[page] != 0) continue;
+    if (ring->ready.size() < kSpareBytes) {
+      ring->ready.push_back(page);
+    } else {
+      ring->page_bytes[page].reset();
+      ring->bare.push_back(page);
+    }
+    --ring->held;
+  }
+  ring->free_chunks.push_back(chunk);
+}
+
+// The copy id a slot holds for guest page g.
+uint32_t page_of(const core_ring* ring, const ring_slot& slot, uint32_t g) {
+  return ring->chunk_pages[std::size_t(slot.chunks[g / kChunk]) * kChunk + g % kChunk];
+}
+
+// Copies the changed pages into new chunks over the table (a copy of the table in step, or none),
+// each new chunk holding the rest of its pages from the chunk it replaces. Cannot fail: reserve made
+// the ids and bytes ready.
+void copy_changed(core_host* host, core_ring* ring) {
+  core_state* st = host->state;
+  std::size_t i = 0;
+  while (i < ring->changed.size()) {
+    const uint32_t c = ring->changed[i] / kChunk;
+    const uint32_t chunk = take(ring->free_chunks);
+    uint32_t* ids = ring->chunk_pages.data() + std::size_t(chunk) * kChunk;
+    if (ring->table[c] == kNone)
+      std::fill_n(ids, kChunk, kNone);
+    else
+      std::copy_n(ring->chunk_pages.data() + std::size_t(ring->table[c]) * kChunk, kChunk, ids);
+    for (; i < ring->changed.size() && ring->changed[i] / kChunk == c; ++i) {
+      const uint32_t g = ring->changed[i], r = ring->changed_region[i];
+      const uint32_t local = g - st->first_page[r];
+      const span sp = run_span(st, r, local, local + 1);
+      const uint32_t page = take(ring->ready);
+      std::memcpy(ring->page_bytes[page].get(), live_bytes(host, st, r) + sp.from, sp.to - sp.from);
+      ring->page_hash[page] = st->page_hash[g];
+      ring->page_refs[page] = 0;
+      ++ring->held;
+      ids[g % kChunk] = page;
+      st->last_copy += sp.to - sp.from;
+    }
+    for (uint32_t k = 0; k < kChunk; ++k)
+      if (ids[k] != kNone) ++ring->page_refs[ids[k]];
+    ring->chunk_refs[chunk] = 0;
+    ring->table[c] = chunk;
+  }
+}
+
+}  // namespace
+
+core_ring* core_ring_new(core_host* host, uint32_t slots) {
+  if (host == nullptr || host->state == nullptr) return nullptr;
+  const core_state* st = host->state;
+  std::unique_ptr<core_ring> ring(new (std::nothrow) core_ring);
+  if (!ring) return nullptr;
+  ring->build = st->build;
+  ring->total_pages = st->total_pages;
+  ring->guest_pages = st->first_page[kHostRegion];
+  ring->chunk_count = (ring->guest_pages + kChunk - 1) / kChunk;
+  try {
+    ring->slots.resize(slots);
+    for (ring_slot& slot : ring->slots) slot.chunks.assign(ring->chunk_count, kNone);
+    ring->changed.reserve(ring->guest_pages);
+    ring->changed_region.reserve(ring->guest_pages);
+    ring->table.reserve(ring->chunk_count);
+    // The first save copies every page; as the slots come to differ, the ring holds a few hundred
+    // copies more. Spare buffers made and written now spare the saves that take them the first touch
+    // of memory (the first save takes the free ids from the back).
+    reserve(ring.get(), std::size_t(ring->guest_pages) + kSpareBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < kSpareBytes; ++i) std::memset(ring->page_bytes[ring->ready[i]].get(), 0, kPage);
+  return ring.release();
+}
+
+void core_ring_free(core_ring* ring) { delete ring; }
+
+int core_ring_save(core_host* host, core_ring* ring, uint32_t slot) {
+  core_state* st = host->state;
+  if (st == nullptr || slot >= ring->slots.size() || !same_build(ring, st)) return -1;
+  core_state_collect(host);
+  core_state_refresh(host);
+  // What changed since the slot in step was saved or loaded; everything when none is.
+  const ring_slot* from = ring->last != kNone && in_step(ring->slots[ring->last], st) ? &ring->slots[ring->last] : nullptr;
+  ring->changed.clear();
+  ring->changed_region.clear();
+  std::size_t chunks = 0;
+  for (uint32_t r = 0; r < kHostRegion; ++r) {
+    for_each_run(st, st->page_changed, r, from == nullptr, from ? from->epoch : 0, [&](uint32_t c, uint32_t d) {
+      for (uint32_t i = c; i < d; ++i) {
+        const uint32_t g = st->first_page[r] + i;
+        if (ring->changed.empty() || ring->changed.back() / kChunk != g / kChunk) ++chunks;
+        ring->changed.push_back(g);
+        ring->changed_region.push_back(uint8_t(r));
+      }
+    });
+  }
+  try {
+    reserve(ring, ring->changed.size(), chunks);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+
+  st->last_copy = 0;
+  if (from)
+    ring->table.assign(from->chunks.begin(), from->chunks.end());
+  else
+    ring->table.assign(ring->chunk_count, kNone);
+  copy_changed(host, ring);
+  // The slot takes the new table: one more reference to each chunk it did not hold, one less to each
+  // it held and no longer does (after the new ones were taken, so that shared copies stay).
+  ring_slot& s = ring->slots[slot];
+  for (uint32_t c = 0; c < ring->chunk_count; ++c) {
+    // Most of the table is as the slot held it: pass over 16 equal entries at a time.
+    if (c % 16 == 0 && c + 16 <= ring->chunk_count &&
+        std::memcmp(ring->table.data() + c, s.chunks.data() + c, 16 * sizeof(uint32_t)) == 0) {
+      c += 15;
+      continue;
+    }
+    if (ring->table[c] == s.chunks[c]) continue;
+    ++ring->chunk_refs[ring->table[c]];
+    drop_chunk(ring, s.chunks[c]);
+  }
+  s.chunks.swap(ring->table);
+  std::copy_n(st->host_words, 16, s.words);
+  s.words_hash = st->page_hash[st->first_page[kHostRegion]];
+  st->last_copy += sizeof s.words;
+  s.state_hash = core_state_hash_refreshed(st);
+  s.saved = true;
+  s.owner = st->instance;
+  s.generation = st->generation;
+  s.epoch = core_state_next_epoch(st);
+  ring->last = slot;
+  return 0;
+}
+
+int core_ring_load(core_host* host, core_ring* ring, uint32_t slot) {
+  core_state* st = host->state;
+  if (st == nullptr || slot >= ring->slots.size() || !ring->slots[slot].saved) return CORE_LOAD_FORMAT;
+  if (!same_build(ring, st)) return CORE_LOAD_BUILD;
+  ring_slot& s = ring->slots[slot];
+  const bool full = !in_step(s, st);
+  core_state_collect(host);
+  // As a snapshot's load: with every page hashed, only the pages whose bytes changed since the slot
+  // was in step differ from it.
+  if (!full) core_state_refresh(host);
+  st->last_copy = 0;
+  for (uint32_t r = 0; r < kHostRegion; ++r) {
+    uint8_t* live = live_bytes(host, st, r);
+    const uint32_t first = st->first_page[r];
+    for_each_run(st, st->page_changed, r, full, s.epoch, [&](uint32_t c, uint32_t d) {
+      for (uint32_t i = c; i < d; ++i) {
+        const uint32_t page = page_of(ring, s, first + i);
+        const span sp = run_span(st, r, i, i + 1);
+        std::memcpy(live + sp.from, ring->page_bytes[page].get(), sp.to - sp.from);
+        st->page_hash[first + i] = ring->page_hash[page];
+        st->last_copy += sp.to - sp.from;
+      }
+      restored(st, r, c, d);
+    });
+  }
+  restore_host_words(host, st, s.words, s.words_hash);
+  s.owner = st->instance;
+  s.generation = st->generation;
+  s.epoch = core_state_next_epoch(st);
+  ring->last = slot;
+  return CORE_LOAD_OK;
+}
+
+uint64_t core_ring_hash(const core_ring* ring, uint32_t slot) {
+  return slot < ring->slots.size() && ring->slots[slot].saved ? ring->slots[slot].state_hash : 0;
+}
+
+uint64_t core_ring_pages(const core_ring* ring) { return ring->held; }
 
 uint32_t core_state_scan(core_host* host, const char* label, const msg_sink* notes) {
   core_state_collect(host);

@@ -70,6 +70,30 @@ int core_save(core_host* host, core_snapshot* s);
 int core_load(core_host* host, core_snapshot* s);
 const char* core_load_error(int code);
 
+// ---- The ring form --------------------------------------------------------------------------------
+// Saved states of one running Core kept side by side, as a rollback's ring keeps them. Each slot is a
+// table of references to immutable page copies, which the slots share wherever their bytes are alike:
+// a save copies only the pages whose bytes changed since the ring's last save or load (the slot last
+// in step with the state) and shares every other page with that slot; a load restores only the pages
+// whose bytes changed since its slot was in step, as a snapshot's does. A page copy goes as soon as no
+// slot holds one. The slots never leave the process, so there is no blob, header or check: a slot
+// loads into any state of the same Core build (in full where it was not in step with that state).
+struct core_ring;
+
+// A ring of `slots` slots, none saved, for the host's state; nullptr without a state or memory.
+core_ring* core_ring_new(core_host* host, uint32_t slots);
+void core_ring_free(core_ring* ring);  // null is fine
+// 0, or -1 for a slot out of range, a state of another Core build, or memory running out (the ring is
+// then as it was, and so is the slot).
+int core_ring_save(core_host* host, core_ring* ring, uint32_t slot);
+// 0, CORE_LOAD_FORMAT for a slot out of range or never saved, CORE_LOAD_BUILD for a state of another
+// Core build; a failed load changes neither guest memory nor the state.
+int core_ring_load(core_host* host, core_ring* ring, uint32_t slot);
+// The State Hash a slot holds; 0 for a slot out of range or never saved.
+uint64_t core_ring_hash(const core_ring* ring, uint32_t slot);
+// The page copies the ring holds, each counted once however many slots share it.
+uint64_t core_ring_pages(const core_ring* ring);
+
 // Reports to notes every run of pages outside regions 1-6 that the Core stored to or read since the
 // last scan, clears both page maps and returns the number of such pages.
 uint32_t core_state_scan(core_host* host, const char* label, const msg_sink* notes);

@@ -433,6 +433,106 @@ TEST(SnapshotApi, LoadErrorTexts) {
   for (auto [code, text] : rows) EXPECT_STREQ(core_load_error(code), text) << code;
 }
 
+// ---- The ring form ---------------------------------------------------------------------------------
+
+struct ring_deleter {
+  void operator()(core_ring* r) const { core_ring_free(r); }
+};
+using ring_ptr = std::unique_ptr<core_ring, ring_deleter>;
+
+// Slots share the pages they hold alike: each save copies only the pages changed since the ring's
+// last save or load, and every slot still loads back the words it was saved with.
+TEST_F(Snapshot, RingSlotsShareTheirPagesAndLoadTheirOwnBytes) {
+  constexpr uint64_t kPage = CORE_STATE_PAGE, kHostWords = 64;
+  const uint64_t guest_pages = a.state->first_page[CORE_REGIONS - 1];
+  // A RAM word, a RAM word a page further, a scratchpad word, the own area's last byte.
+  const uint32_t at[] = {0x00101000, 0x00102000, 0x70000040};
+  auto words = [&] {
+    std::vector<uint32_t> w;
+    for (uint32_t addr : at) w.push_back(a.core.ld_u32(addr));
+    w.push_back(a.core.ld_u8(a.own_end - 1));
+    return w;
+  };
+  ring_ptr ring(core_ring_new(&a, 3));
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(core_ring_pages(ring.get()), 0u);
+
+  a.core.st_u32(at[0], 1);
+  a.core.st_u32(at[1], 2);
+  a.core.st_u32(at[2], 3);
+  a.core.st_u8(a.own_end - 1, 4);
+  ASSERT_EQ(core_ring_save(&a, ring.get(), 0), 0);
+  EXPECT_EQ(a.state->last_copy, all_bytes(a.state)) << "the first save copies everything";
+  EXPECT_EQ(core_ring_pages(ring.get()), guest_pages);
+  EXPECT_EQ(core_ring_hash(ring.get(), 0), core_hash(&a));
+
+  a.core.st_u32(at[0], 11);
+  ASSERT_EQ(core_ring_save(&a, ring.get(), 1), 0);
+  EXPECT_EQ(a.state->last_copy, kPage + kHostWords) << "slot 1 shares all but the page changed";
+  a.core.st_u32(at[1], 22);
+  ASSERT_EQ(core_ring_save(&a, ring.get(), 2), 0);
+  EXPECT_EQ(a.state->last_copy, kPage + kHostWords) << "not the page changed before slot 1's save";
+  EXPECT_EQ(core_ring_pages(ring.get()), guest_pages + 2);
+  const uint64_t hash_two = core_hash(&a);
+
+  // Changed since slot 0 was saved: two pages; since the ring's last save: one.
+  a.core.st_u32(at[2], 33);
+  ASSERT_EQ(core_ring_save(&a, ring.get(), 0), 0);
+  EXPECT_EQ(a.state->last_copy, kPage + kHostWords);
+  a.core.st_u32(at[0], 111);
+  a.core.st_u8(a.own_end - 1, 44);
+  a.field = 7;
+
+  const struct {
+    uint32_t slot;
+    std::vector<uint32_t> words;
+  } loads[] = {{1, {11, 2, 3, 4}}, {0, {11, 22, 33, 4}}, {2, {11, 22, 3, 4}}, {1, {11, 2, 3, 4}}};
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.slot);
+    ASSERT_EQ(core_ring_load(&a, ring.get(), l.slot), 0);
+    EXPECT_EQ(words(), l.words);
+    EXPECT_EQ(core_hash(&a), core_ring_hash(ring.get(), l.slot));
+    EXPECT_EQ(a.field, 0u);
+  }
+  EXPECT_EQ(core_ring_hash(ring.get(), 2), hash_two);
+  // Since slot 1 was last loaded nothing changed.
+  ASSERT_EQ(core_ring_load(&a, ring.get(), 1), 0);
+  EXPECT_EQ(a.state->last_copy, 0u);
+
+  // Another host of the same build takes a slot whole.
+  ASSERT_EQ(core_ring_load(&b, ring.get(), 0), 0);
+  EXPECT_EQ(b.state->last_copy, guest_bytes(b.state));
+  EXPECT_EQ(b.core.ld_u32(at[2]), 33u);
+  EXPECT_EQ(core_hash(&b), core_ring_hash(ring.get(), 0));
+
+  // Saves over and over: a copy goes once no slot holds it. The three slots end with their own copy
+  // of the first word's page and share every other.
+  for (uint32_t i = 0; i < 30; ++i) {
+    a.core.st_u32(at[0], 1000 + i);
+    ASSERT_EQ(core_ring_save(&a, ring.get(), i % 3), 0);
+  }
+  EXPECT_EQ(core_ring_pages(ring.get()), guest_pages + 2);
+  ASSERT_EQ(core_ring_load(&a, ring.get(), 0), 0);
+  EXPECT_EQ(words(), (std::vector<uint32_t>{1027, 2, 3, 4}));
+}
+
+TEST_F(Snapshot, RingRefusals) {
+  ring_ptr ring(core_ring_new(&a, 2));
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(core_ring_save(&a, ring.get(), 2), -1);
+  EXPECT_EQ(core_ring_load(&a, ring.get(), 2), CORE_LOAD_FORMAT);
+  EXPECT_EQ(core_ring_load(&a, ring.get(), 1), CORE_LOAD_FORMAT) << "never saved";
+  EXPECT_EQ(core_ring_hash(ring.get(), 1), 0u);
+  ASSERT_EQ(core_ring_save(&a, ring.get(), 1), 0);
+  const fingerprint before = fingerprint_of(b);
+  b.state->build ^= 1;
+  EXPECT_EQ(core_ring_save(&b, ring.get(), 0), -1);
+  EXPECT_EQ(core_ring_load(&b, ring.get(), 1), CORE_LOAD_BUILD);
+  b.state->build ^= 1;
+  EXPECT_TRUE(fingerprint_of(b) == before);
+  EXPECT_EQ(core_ring_pages(ring.get()), a.state->first_page[CORE_REGIONS - 1]);
+}
+
 TEST_F(Snapshot, NewSnapshotIsZeroedAndOwnedByNone) {
   snapshot_ptr snap = new_snapshot(a);
   ASSERT_NE(snap, nullptr);

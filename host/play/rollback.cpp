@@ -5,6 +5,7 @@
 
 #include "host/core/core_host.h"
 #include "host/core/core_state.h"
+#include "host/core/snapshot.h"
 
 namespace {
 
@@ -94,8 +95,14 @@ rollback* rb_new(session* s, const rb_config& config) {
   rb->local_count = config.delay;
   for (uint32_t f = 0; f < config.delay; ++f) rb->received[f] = 1;
   rb->last_received = int64_t(config.delay) - 1;
+  rb->ring = core_ring_new(s->host, RB_SLOTS);
+  if (!rb->ring) {
+    rb_free(rb);
+    return nullptr;
+  }
+  // The first save copies every page; the nine after it share them all.
   for (uint32_t i = 0; i < RB_SLOTS; ++i) {
-    rb->states[i] = session_state_new(s);
+    rb->states[i] = session_state_in_ring(s, rb->ring, i);
     if (!rb->states[i] || session_save(s, rb->states[i]) != 0) {
       rb_free(rb);
       return nullptr;
@@ -108,6 +115,7 @@ rollback* rb_new(session* s, const rb_config& config) {
 void rb_free(rollback* rb) {
   if (!rb) return;
   for (session_state* st : rb->states) session_state_free(st);
+  core_ring_free(rb->ring);
   delete rb;
 }
 

@@ -15,6 +15,8 @@
 #include "host/core/pad.h"
 #include "host/play/session.h"
 
+struct core_ring;
+
 struct rb_config {
   uint32_t local_side = 0;  // 0 player 1, 1 player 2
   uint32_t delay = 0;       // frames, 0-8
@@ -60,6 +62,7 @@ struct rollback {
   int64_t last_received = -1;
   uint32_t earliest_wrong = RB_NONE;
   uint32_t last_run = 0;
+  core_ring* ring = nullptr;  // holds the states' Core pages, shared between them where alike
   session_state* states[RB_SLOTS] = {};
   uint32_t state_frames[RB_SLOTS] = {};
   rb_history_entry history[RB_HISTORY];

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "host/core/core_host.h"
+#include "host/common/xxh.h"
 #include "host/core/core_state.h"
+#include "host/core/guest.h"
 #include "host/play/play_kit.h"
 #include "testing/booted_host.h"
 #include "testing/core_module/test_module.h"
@@ -94,6 +98,97 @@ TEST_F(Rollback, WrongPredictionRunsTheFramesAgain) {
   ASSERT_EQ(rb_ran_with(rb, 4, &in), 1);
   EXPECT_EQ(in.pads[0].buttons, PAD_CIRCLE);  // the remote player is player 1 here
   EXPECT_EQ(rb_confirmed(rb), 4u);
+}
+
+// Each frame's field stores to a page of its own, so the pages changed since the last save (the
+// page the frame before stored to, the module's counter page, anything else the field changed) are
+// few, and the ten frames back that each ring slot was last saved at hold many more. Every save is
+// checked against a copy of guest memory taken at the save before (or the load): it copies the pages
+// whose bytes differ from it and the host words, nothing more. A load restores the bytes its frame's
+// save held, every page compared, though the slots share their pages with each other.
+class RollbackSaves : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kPage = CORE_STATE_PAGE, kHostWords = 64, kStores = 0x600000;
+  played p{TM_STORE32};
+  rollback* rb = nullptr;
+  struct seen {
+    core_host* host = nullptr;
+    std::vector<uint8_t> before;  // regions 1-6 at the last save or load
+    struct save {
+      uint64_t copied, differing;  // bytes: the save's copy; the pages differing and the host words
+      uint64_t digest;             // guest memory as the save found it
+    };
+    std::vector<save> saves;
+    std::vector<uint64_t> loaded;  // guest memory's digest after each load
+    static double clock() { return 0.0; }
+    static void hook(void* user, int kind, double) {
+      auto* t = static_cast<seen*>(user);
+      const core_state* s = core_regions(t->host);
+      const bool first = t->before.empty();
+      std::size_t at = 0;
+      for (uint32_t r = 0; r < CORE_REGIONS - 1; ++r) at += s->regions[r].size;
+      t->before.resize(at);
+      uint64_t differ = 0;
+      at = 0;
+      xxh3_stream digest;
+      for (uint32_t r = 0; r < CORE_REGIONS - 1; ++r) {
+        const uint8_t* live = t->host->mem + s->regions[r].base;
+        const uint32_t size = s->regions[r].size;
+        digest.update(live, size);
+        for (uint32_t off = 0; off < size; off += kPage) {
+          const uint32_t n = std::min(kPage, size - off);
+          if (!first && std::memcmp(t->before.data() + at + off, live + off, n) != 0) differ += n;
+        }
+        std::memcpy(t->before.data() + at, live, size);
+        at += size;
+      }
+      if (kind == 0)
+        t->saves.push_back({core_state_last_copy(t->host), differ + kHostWords, digest.digest()});
+      else
+        t->loaded.push_back(digest.digest());
+    }
+  } watch;
+
+  void TearDown() override { rb_free(rb); }
+  // The frame's field stores its number + 1 at the first word of page `frame` from kStores.
+  void advance(uint32_t frame) {
+    ee_w32(&p.b.h, TM_ARG, kStores + frame * kPage);
+    ee_w32(&p.b.h, TM_ARG2, frame + 1);
+    const std::size_t saves = watch.saves.size();
+    ASSERT_EQ(rb_advance(rb), 1);
+    ASSERT_EQ(watch.saves.size(), saves + 1);
+  }
+};
+
+TEST_F(RollbackSaves, ASaveCopiesOnlyThePagesChangedSinceTheLastSaveOrLoad) {
+  rb = rb_new(&p.s, {0, 0, 8});
+  ASSERT_NE(rb, nullptr);
+  watch.host = &p.b.h;
+  rb_set_clock(rb, seen::clock, seen::hook, &watch);
+  for (uint32_t f = 0; f < 24; ++f) ASSERT_GE(rb_add_local(rb, pad(0)), 0);
+  // Frames 0-15 run with their remote inputs known; 16-19 on a prediction. Save i is frame i's.
+  for (uint32_t f = 0; f < 20; ++f) {
+    if (f < 16) rb_add_remote(rb, f, pad(0));
+    advance(f);
+  }
+  rb_add_remote(rb, 16, pad(PAD_CROSS));  // unlike the prediction: frames 16-19 run again
+  const std::size_t saves = watch.saves.size();
+  ASSERT_EQ(rb_advance(rb), 1);  // the load, the four frames again, then frame 20
+  EXPECT_EQ(rb_stats(rb).rollbacks, 1u);
+  ASSERT_EQ(watch.saves.size(), saves + 5);
+  ASSERT_EQ(watch.loaded.size(), 1u);
+  EXPECT_EQ(watch.loaded[0], watch.saves[16].digest) << "the load brought back what frame 16's save held";
+  EXPECT_EQ(watch.saves[saves].copied, kHostWords) << "the save into the slot just loaded copies no page";
+
+  ASSERT_EQ(watch.saves.size(), 25u);
+  for (std::size_t i = 1; i < watch.saves.size(); ++i)
+    EXPECT_EQ(watch.saves[i].copied, watch.saves[i].differing) << "save " << i;
+  // The frames' own stores differ from page to page: a save ten frames after its slot's last would
+  // copy ten of them.
+  for (std::size_t i = 2; i < 16; ++i) {
+    EXPECT_GE(watch.saves[i].copied, kPage + kHostWords) << "save " << i;
+    EXPECT_LE(watch.saves[i].copied, 4 * kPage + kHostWords) << "save " << i;
+  }
 }
 
 TEST_F(Rollback, RemoteInputsOutOfOrderAndTooFarAhead) {

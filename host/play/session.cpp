@@ -71,14 +71,19 @@ int session_confirmed(session* s, uint32_t field) {
   return s->hooks.confirm_hook ? s->hooks.confirm_hook(s->hooks.hook_user, field) : 0;
 }
 
-session_state* session_state_new(session* s) {
+namespace {
+
+// A state with clones of both live cards and, without a ring, a snapshot of its own.
+session_state* new_state(session* s, core_ring* ring, uint32_t slot) {
   session_state* st = new (std::nothrow) session_state;
   if (!st) return nullptr;
   core_host* host = s->host;
-  st->snapshot = core_snapshot_new(host);
+  st->ring = ring;
+  st->slot = slot;
+  if (!ring) st->snapshot = core_snapshot_new(host);
   st->card1 = mc_card_clone(host->cards[0]);
   st->card2 = mc_card_clone(host->cards[1]);
-  if (!st->snapshot || !st->card1 || !st->card2) {
+  if ((!ring && !st->snapshot) || !st->card1 || !st->card2) {
     session_state_free(st);
     return nullptr;
   }
@@ -86,6 +91,12 @@ session_state* session_state_new(session* s) {
   st->card2_changes = mc_card_changes(host->cards[1]);
   return st;
 }
+
+}  // namespace
+
+session_state* session_state_new(session* s) { return new_state(s, nullptr, 0); }
+
+session_state* session_state_in_ring(session* s, core_ring* ring, uint32_t slot) { return new_state(s, ring, slot); }
 
 void session_state_free(session_state* st) {
   if (!st) return;
@@ -97,7 +108,7 @@ void session_state_free(session_state* st) {
 
 int session_save(session* s, session_state* st) {
   core_host* host = s->host;
-  if (core_save(host, st->snapshot) != 0) return -1;
+  if ((st->ring ? core_ring_save(host, st->ring, st->slot) : core_save(host, st->snapshot)) != 0) return -1;
   st->field = host->field;
   st->pending_unlocks = s->pending_unlocks;
   for (int i = 0; i < 2; ++i) {
@@ -119,7 +130,7 @@ int session_save(session* s, session_state* st) {
 int session_load(session* s, session_state* st) {
   if (st->unusable) return -1;
   core_host* host = s->host;
-  const int rc = core_load(host, st->snapshot);
+  const int rc = st->ring ? core_ring_load(host, st->ring, st->slot) : core_load(host, st->snapshot);
   if (rc != 0) return rc;
   s->pending_unlocks = st->pending_unlocks;
   s->asked_unlocks = 0;
@@ -143,6 +154,7 @@ int session_load(session* s, session_state* st) {
 
 int session_state_copy(session_state* dst, const session_state* src) {
   if (dst == src) return 0;
+  if (dst->ring || src->ring) return -1;
   if (core_snapshot_set_data(dst->snapshot, core_snapshot_data(src->snapshot), core_snapshot_size(src->snapshot)) != 0)
     return -1;
   dst->field = src->field;

@@ -16,6 +16,7 @@
 #include "host/storage/mc_card.h"
 
 struct core_host;
+struct core_ring;
 struct core_snapshot;
 
 // One field's input, as replays store it: 18 bytes, little-endian, no padding.
@@ -43,9 +44,12 @@ struct session {
 
 // A saved session: the Core state and detached clones of both live cards, with the live card's
 // change counter when each clone was last made equal to it (a save or load copies a card only when
-// its counter moved; SESSION_CARD_STALE matches none).
+// its counter moved; SESSION_CARD_STALE matches none). The Core state is a snapshot of its own, or a
+// slot of a ring whose slots share the pages they hold alike (a rollback's states).
 struct session_state {
-  core_snapshot* snapshot = nullptr;  // owned
+  core_snapshot* snapshot = nullptr;  // owned; null for a state in a ring
+  core_ring* ring = nullptr;          // not owned
+  uint32_t slot = 0;                  // the state's slot in the ring
   uint32_t field = 0;                 // the Core host's field counter when saved
   uint32_t pending_unlocks = 0;       // the session's when saved
   mc_card* card1 = nullptr;           // owned
@@ -78,6 +82,9 @@ int session_confirmed(session* s, uint32_t field);
 
 // A state with a fresh snapshot and clones of both live cards; nullptr when memory runs out.
 session_state* session_state_new(session* s);
+// The same with the Core state kept in a slot of the ring (which outlives the state): its saves copy
+// only the pages changed since the ring's last save or load.
+session_state* session_state_in_ring(session* s, core_ring* ring, uint32_t slot);
 void session_state_free(session_state* state);  // null is fine
 // 0, or -1 when the snapshot cannot be written or a clone cannot be refreshed (the state is then
 // unusable until its next successful save).
@@ -87,7 +94,9 @@ int session_save(session* s, session_state* state);
 // Core log says so.
 int session_load(session* s, session_state* state);
 // dst takes over src's snapshot bytes, field, pending bits and clones, and restores both cards at
-// its next load; 0, or -1 (dst is then unusable).
+// its next load; 0, or -1 (dst is then unusable). A state in a ring is neither copied nor copied
+// into: -1, dst unchanged.
 int session_state_copy(session_state* dst, const session_state* src);
 uint32_t session_state_field(const session_state* state);
+// The state's snapshot; null for a state in a ring.
 core_snapshot* session_state_snapshot(const session_state* state);
