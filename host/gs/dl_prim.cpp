@@ -6,9 +6,6 @@
 namespace dl_detail {
 namespace {
 
-// Vertices each primitive type takes (PRIM bits 0..2); type 7 draws nothing.
-constexpr uint32_t VERTICES[8] = {1, 2, 2, 3, 3, 3, 2, 0};
-
 // Pixel centres lie at .5: a GS coordinate on a pixel's edge becomes the GPU position of that
 // edge. Exact in f32 (|v| < 2^17 sixteenths).
 float pos(uint32_t v, uint32_t offset) { return float(int32_t(v) - int32_t(offset)) / 16.0f + 0.5f; }
@@ -66,8 +63,14 @@ void draw(dl_stream& s, uint32_t type, uint32_t n) {
     return;
   }
   const uint64_t frame = s.regs.frame[ctx];
-  const int32_t target = surface_of(s, uint32_t(bits(frame, 0, 9)) * 32, uint32_t(bits(frame, 16, 6)),
-                                    uint32_t(bits(frame, 24, 6)), true);
+  auto& drawn = s.draw_target[ctx];
+  if (drawn.frame != frame || drawn.surfaces != s.surface_count) {
+    drawn.target = surface_of(s, uint32_t(bits(frame, 0, 9)) * 32, uint32_t(bits(frame, 16, 6)),
+                              uint32_t(bits(frame, 24, 6)), true);
+    drawn.frame = frame;
+    drawn.surfaces = s.surface_count;
+  }
+  const int32_t target = drawn.target;
   if (target < 0) {
     count_unsupported(s);
     return;
@@ -226,25 +229,8 @@ void out_sprite(dl_array<dl_vertex>& out, float x0, float y0, float x1, float y1
   o[5] = vertex(x0, y1, u0, v1, colour);
 }
 
-void vertex_kick(dl_stream& s, uint32_t reg, uint64_t v) {
-  const uint32_t type = uint32_t(s.regs.prim & 7);
-  if (type == PRIM_NONE) {
-    s.queue_count = 0;
-    return;
-  }
-  // The queue never holds a full primitive between writes (it is drawn and advanced at once), so
-  // there is always room; the guard keeps a broken invariant from writing past it.
-  if (s.queue_count >= 3) s.queue_count = 0;
-  dl_qvertex& q = s.queue[s.queue_count++];
-  q.x = uint16_t(v);
-  q.y = uint16_t(v >> 16);
-  q.u = uint16_t(s.regs.uv & 0x3FFF);
-  q.v = uint16_t((s.regs.uv >> 16) & 0x3FFF);
-  q.colour = uint32_t(s.regs.rgbaq);
-  const uint32_t n = VERTICES[type];
-  if (s.queue_count < n) return;
-
-  if (reg == GS_XYZF2 || reg == GS_XYZ2) draw(s, type, n);
+void vertex_kick_full(dl_stream& s, uint32_t reg, uint32_t type) {
+  if (reg == GS_XYZF2 || reg == GS_XYZ2) draw(s, type, PRIM_VERTICES[type]);
 
   switch (type) {
     case PRIM_TRI_FAN:

@@ -118,6 +118,8 @@ void finish(dl_stream& s) {
 // grid, from the block-aligned start: (x, y) is the block's first pixel, (column, row) its place.
 template <class F>
 void for_each_block(const dl_upload& u, F&& f) {
+  const gs_layout* L = gs_layout_of(u.psm);
+  if (!L) return;  // an upload is only ever made in a supported format
   const block_size bs = block_of_psm(u.psm);
   const uint64_t x0 = u.x / bs.w * bs.w, y0 = u.y / bs.h * bs.h;
   const uint64_t x_end = uint64_t(u.x) + u.w, y_end = uint64_t(u.y) + u.h;
@@ -125,7 +127,7 @@ void for_each_block(const dl_upload& u, F&& f) {
   for (uint64_t by = y0; by < y_end; by += bs.h, ++row) {
     uint32_t col = 0;
     for (uint64_t bx = x0; bx < x_end; bx += bs.w, ++col)
-      f(gs_block_of(u.psm, u.base, u.width, uint32_t(bx), uint32_t(by)), bx, by, col, row);
+      f(gs_block_in(*L, u.base, u.width, uint32_t(bx), uint32_t(by)), bx, by, col, row);
   }
 }
 
@@ -183,12 +185,13 @@ void write_pending(dl_stream& s, uint32_t block) {
 
 void ensure(dl_stream& s, uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y, uint32_t w,
             uint32_t h) {
-  if (!gs_psm_supported(psm) || w == 0 || h == 0) return;
+  const gs_layout* L = gs_layout_of(psm);
+  if (!L || w == 0 || h == 0) return;
   const block_size bs = block_of_psm(psm);
   const uint64_t x_end = uint64_t(x) + w, y_end = uint64_t(y) + h;
   for (uint64_t by = y / bs.h * bs.h; by < y_end; by += bs.h)
     for (uint64_t bx = x / bs.w * bs.w; bx < x_end; bx += bs.w) {
-      const uint32_t b = gs_block_of(psm, base, width, uint32_t(bx), uint32_t(by));
+      const uint32_t b = gs_block_in(*L, base, width, uint32_t(bx), uint32_t(by));
       if (s.pending[b]) write_pending(s, b);
     }
 }
