@@ -116,6 +116,6 @@ void local_copy(dl_stream& s);
 void transfer_done(dl_stream& s);
 // Makes `u` the owner of every block its rectangle touches: pending data of blocks it covers only in
 // part is written first, earlier owners are superseded, and with `lazy` the blocks are left pending.
-void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy);
+void claim_blocks(dl_stream& s, dl_upload& u, bool lazy);
 
 }  // namespace dl_detail

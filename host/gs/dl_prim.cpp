@@ -15,6 +15,23 @@ dl_vertex vertex(float x, float y, float u, float v, uint32_t colour) {
   return {x, y, u, v, uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
 }
 
+// vertex(pos(x, ofx), pos(y, ofy), tc(u), tc(v), colour) of a queued vertex, its four coordinates
+// side by side (one conversion of four lanes where the compiler vectorises it); the same floats.
+void put_vertex(dl_vertex& out, const dl_qvertex& q, uint32_t ofx, uint32_t ofy, uint32_t colour) {
+  const int32_t in[4] = {int32_t(q.x) - int32_t(ofx), int32_t(q.y) - int32_t(ofy), int32_t(q.u), int32_t(q.v)};
+  constexpr float centre[4] = {0.5f, 0.5f, 0.0f, 0.0f};  // u and v are never negative: + 0 keeps them
+  float f[4];
+  for (uint32_t k = 0; k < 4; ++k) f[k] = float(in[k]) / 16.0f + centre[k];
+  out.x = f[0];
+  out.y = f[1];
+  out.u = f[2];
+  out.v = f[3];
+  out.r = uint8_t(colour);
+  out.g = uint8_t(colour >> 8);
+  out.b = uint8_t(colour >> 16);
+  out.a = uint8_t(colour >> 24);
+}
+
 bool same_state(const dl_batch& a, const dl_batch& b) {
   return a.target == b.target && a.blend == b.blend && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d &&
          a.fix == b.fix && a.texture == b.texture && a.clut_row == b.clut_row && a.mode == b.mode &&
@@ -166,9 +183,7 @@ void draw(dl_stream& s, uint32_t type, uint32_t n) {
     case PRIM_TRI_STRIP:
     case PRIM_TRI_FAN: {
       dl_vertex* out = f.vertices.append(3);
-      for (uint32_t i = 0; i < 3; ++i)
-        out[i] =
-            vertex(pos(q[i].x, ofx), pos(q[i].y, ofy), tc(q[i].u), tc(q[i].v), gouraud ? q[i].colour : flat);
+      for (uint32_t i = 0; i < 3; ++i) put_vertex(out[i], q[i], ofx, ofy, gouraud ? q[i].colour : flat);
       ++s.stats.triangles;
       break;
     }

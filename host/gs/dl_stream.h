@@ -262,6 +262,7 @@ struct dl_upload {
   uint64_t hash;
   uint32_t seq;
   uint32_t superseded;  // another upload took over one of its blocks, or memory was handed out
+  uint32_t owned;       // blocks whose owner it still is
 };
 
 // The uploads of one frame; they live for that frame and the next one. The records' sequence numbers
