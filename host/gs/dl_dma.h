@@ -73,7 +73,7 @@ struct dl_gif {
   uint32_t nreg = 0;       // register descriptors a loop (1..16)
   uint32_t reg_index = 0;  // the descriptor the next value is for
   uint32_t flg = 0;        // GIF_PACKED, GIF_REGLIST or GIF_IMAGE
-  uint8_t regs[16] = {};   // the tag's register descriptors
+  uint64_t regs = 0;       // the tag's register descriptors, descriptor i in bits 4i..4i+3
 };
 
 // Receives what the packets carry. The later stages (register writes, image transfers, the GIF

@@ -486,6 +486,19 @@ TEST(Gif, PacketsCarryOverFromBlockToBlockUntilReset) {
                                             R(0x40, 1), R(0x41, 2)}));
 }
 
+TEST(Gif, AnAdRunCarriesOverFromBlockToBlock) {
+  recorder rec;
+  dl_gif gif;
+  // Three A+D writes cut after the second, then a tag whose two descriptors are A+D and RGBAQ: a
+  // loop of two registers, not a run of A+D writes.
+  gif_data(gif, pack({gif_tag({3, GIF_PACKED, 1, GIF_AD}), {1, 0x40}, {2, 0x41}}), rec);
+  gif_data(gif, pack({{3, 0x42}, gif_tag({1, GIF_PACKED, 2, GIF_AD | GIF_RGBAQ << 4}), {4, 0x43}, {0x11, 0}}),
+           rec);
+  gif_data(gif, pack(ad(0x3F, 7)), rec);
+  EXPECT_EQ(rec.events, (std::vector<event>{R(0x40, 1), R(0x41, 2), R(0x42, 3), R(0x43, 4), R(0x01, 0x11),
+                                            R(0x3F, 7)}));
+}
+
 TEST(Gif, BytesShortOfAQuadwordAreIgnored) {
   bytes b = pack(ad(0x40, 1));
   b.resize(b.size() + 15, 0xFF);  // a partial tag that would otherwise start an IMAGE

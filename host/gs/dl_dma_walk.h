@@ -36,6 +36,9 @@ inline void gif_advance(dl_gif& g) {
   }
 }
 
+// The register descriptor the next value is for.
+inline uint32_t gif_desc(const dl_gif& g) { return uint32_t(g.regs >> (4 * g.reg_index)) & 0xF; }
+
 template <class Sink>
 void gif_tag(dl_gif& g, uint64_t lo, uint64_t hi, Sink& sink) {
   g.nloop = uint32_t(lo & 0x7FFF);
@@ -43,7 +46,7 @@ void gif_tag(dl_gif& g, uint64_t lo, uint64_t hi, Sink& sink) {
   if (g.flg == 3) g.flg = GIF_IMAGE;
   g.nreg = uint32_t((lo >> 60) & 0xF);
   if (g.nreg == 0) g.nreg = 16;
-  for (uint32_t i = 0; i < 16; ++i) g.regs[i] = uint8_t((hi >> (4 * i)) & 0xF);
+  g.regs = hi;
   g.reg_index = 0;
   // EOP (bit 15) is not looked at: the chain, not the packet, says where a send ends.
   if (g.flg == GIF_PACKED && ((lo >> 46) & 1)) sink.write_reg(GIF_PRIM, (lo >> 47) & 0x7FF);
@@ -75,7 +78,7 @@ void gif_packed(uint32_t desc, uint64_t lo, uint64_t hi, Sink& sink) {
 
 template <class Sink>
 void gif_reglist_half(dl_gif& g, uint64_t value, Sink& sink) {
-  const uint32_t desc = g.regs[g.reg_index];
+  const uint32_t desc = gif_desc(g);
   if (desc < GIF_AD) sink.write_reg(desc, value);
   gif_advance(g);
 }
@@ -95,7 +98,20 @@ void gif_data_to(dl_gif& g, std::span<const uint8_t> data, Sink& sink) {
     }
     switch (g.flg) {
       case GIF_PACKED:
-        gif_packed(g.regs[g.reg_index], lo, hi, sink);
+        if (g.nreg == 1 && (g.regs & 0xF) == GIF_AD) {
+          // A tag of A+D writes alone, the form nearly every packet takes: each quadword is one
+          // register write, so the run up to the tag's end (or the block's) needs no descriptor walk.
+          const size_t take = std::min<size_t>(g.nloop, n - i);
+          sink.write_reg(uint32_t(hi & 0xFF), lo);
+          for (size_t k = 1; k < take; ++k) {
+            const uint8_t* a = q + k * DMA_QW;
+            sink.write_reg(uint32_t(le_u64(a + 8) & 0xFF), le_u64(a));
+          }
+          g.nloop -= uint32_t(take);
+          i += take;
+          break;
+        }
+        gif_packed(gif_desc(g), lo, hi, sink);
         gif_advance(g);
         ++i;
         break;

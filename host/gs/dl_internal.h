@@ -44,8 +44,32 @@ void count_unsupported(dl_stream& s);
 bool blocks_in_surface(const dl_stream& s, uint64_t first, uint64_t last);
 
 // ---- primitives (dl_prim.cpp) ----
-// A vertex write (XYZF2, XYZ2, XYZF3, XYZ3).
-void vertex_kick(dl_stream& s, uint32_t reg, uint64_t value);
+// Vertices each primitive type takes (PRIM bits 0..2); type 7 draws nothing.
+inline constexpr uint32_t PRIM_VERTICES[8] = {1, 2, 2, 3, 3, 3, 2, 0};
+
+// The queue holds the vertices of a whole primitive of `type` after a vertex write `reg`: it is drawn
+// (XYZF2, XYZ2) and the queue moves on as the type keeps vertices for the next.
+[[gnu::noinline]] void vertex_kick_full(dl_stream& s, uint32_t reg, uint32_t type);
+
+// A vertex write (XYZF2, XYZ2, XYZF3, XYZ3). Most only queue their vertex; the primitive's last one
+// goes on to the drawing, out of line, so that queueing stays a few stores in the register file.
+inline void vertex_kick(dl_stream& s, uint32_t reg, uint64_t v) {
+  const uint32_t type = uint32_t(s.regs.prim & 7);
+  if (type == PRIM_NONE) {
+    s.queue_count = 0;
+    return;
+  }
+  // The queue never holds a full primitive between writes (it is drawn and advanced at once), so
+  // there is always room; the guard keeps a broken invariant from writing past it.
+  if (s.queue_count >= 3) s.queue_count = 0;
+  dl_qvertex& q = s.queue[s.queue_count++];
+  q.x = uint16_t(v);
+  q.y = uint16_t(v >> 16);
+  q.u = uint16_t(s.regs.uv & 0x3FFF);
+  q.v = uint16_t((s.regs.uv >> 16) & 0x3FFF);
+  q.colour = uint32_t(s.regs.rgbaq);
+  if (s.queue_count >= PRIM_VERTICES[type]) vertex_kick_full(s, reg, type);
+}
 // Appends the six vertices of an axis-aligned quad from corner 0 to corner 1.
 void out_sprite(dl_array<dl_vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0,
                 float u1, float v1, uint32_t colour);
@@ -92,6 +116,6 @@ void local_copy(dl_stream& s);
 void transfer_done(dl_stream& s);
 // Makes `u` the owner of every block its rectangle touches: pending data of blocks it covers only in
 // part is written first, earlier owners are superseded, and with `lazy` the blocks are left pending.
-void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy);
+void claim_blocks(dl_stream& s, dl_upload& u, bool lazy);
 
 }  // namespace dl_detail

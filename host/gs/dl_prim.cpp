@@ -6,9 +6,6 @@
 namespace dl_detail {
 namespace {
 
-// Vertices each primitive type takes (PRIM bits 0..2); type 7 draws nothing.
-constexpr uint32_t VERTICES[8] = {1, 2, 2, 3, 3, 3, 2, 0};
-
 // Pixel centres lie at .5: a GS coordinate on a pixel's edge becomes the GPU position of that
 // edge. Exact in f32 (|v| < 2^17 sixteenths).
 float pos(uint32_t v, uint32_t offset) { return float(int32_t(v) - int32_t(offset)) / 16.0f + 0.5f; }
@@ -16,6 +13,23 @@ float tc(uint32_t v) { return float(v) / 16.0f; }
 
 dl_vertex vertex(float x, float y, float u, float v, uint32_t colour) {
   return {x, y, u, v, uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
+}
+
+// vertex(pos(x, ofx), pos(y, ofy), tc(u), tc(v), colour) of a queued vertex, its four coordinates
+// side by side (one conversion of four lanes where the compiler vectorises it); the same floats.
+void put_vertex(dl_vertex& out, const dl_qvertex& q, uint32_t ofx, uint32_t ofy, uint32_t colour) {
+  const int32_t in[4] = {int32_t(q.x) - int32_t(ofx), int32_t(q.y) - int32_t(ofy), int32_t(q.u), int32_t(q.v)};
+  constexpr float centre[4] = {0.5f, 0.5f, 0.0f, 0.0f};  // u and v are never negative: + 0 keeps them
+  float f[4];
+  for (uint32_t k = 0; k < 4; ++k) f[k] = float(in[k]) / 16.0f + centre[k];
+  out.x = f[0];
+  out.y = f[1];
+  out.u = f[2];
+  out.v = f[3];
+  out.r = uint8_t(colour);
+  out.g = uint8_t(colour >> 8);
+  out.b = uint8_t(colour >> 16);
+  out.a = uint8_t(colour >> 24);
 }
 
 bool same_state(const dl_batch& a, const dl_batch& b) {
@@ -66,8 +80,14 @@ void draw(dl_stream& s, uint32_t type, uint32_t n) {
     return;
   }
   const uint64_t frame = s.regs.frame[ctx];
-  const int32_t target = surface_of(s, uint32_t(bits(frame, 0, 9)) * 32, uint32_t(bits(frame, 16, 6)),
-                                    uint32_t(bits(frame, 24, 6)), true);
+  auto& drawn = s.draw_target[ctx];
+  if (drawn.frame != frame || drawn.surfaces != s.surface_count) {
+    drawn.target = surface_of(s, uint32_t(bits(frame, 0, 9)) * 32, uint32_t(bits(frame, 16, 6)),
+                              uint32_t(bits(frame, 24, 6)), true);
+    drawn.frame = frame;
+    drawn.surfaces = s.surface_count;
+  }
+  const int32_t target = drawn.target;
   if (target < 0) {
     count_unsupported(s);
     return;
@@ -163,9 +183,7 @@ void draw(dl_stream& s, uint32_t type, uint32_t n) {
     case PRIM_TRI_STRIP:
     case PRIM_TRI_FAN: {
       dl_vertex* out = f.vertices.append(3);
-      for (uint32_t i = 0; i < 3; ++i)
-        out[i] =
-            vertex(pos(q[i].x, ofx), pos(q[i].y, ofy), tc(q[i].u), tc(q[i].v), gouraud ? q[i].colour : flat);
+      for (uint32_t i = 0; i < 3; ++i) put_vertex(out[i], q[i], ofx, ofy, gouraud ? q[i].colour : flat);
       ++s.stats.triangles;
       break;
     }
@@ -226,25 +244,8 @@ void out_sprite(dl_array<dl_vertex>& out, float x0, float y0, float x1, float y1
   o[5] = vertex(x0, y1, u0, v1, colour);
 }
 
-void vertex_kick(dl_stream& s, uint32_t reg, uint64_t v) {
-  const uint32_t type = uint32_t(s.regs.prim & 7);
-  if (type == PRIM_NONE) {
-    s.queue_count = 0;
-    return;
-  }
-  // The queue never holds a full primitive between writes (it is drawn and advanced at once), so
-  // there is always room; the guard keeps a broken invariant from writing past it.
-  if (s.queue_count >= 3) s.queue_count = 0;
-  dl_qvertex& q = s.queue[s.queue_count++];
-  q.x = uint16_t(v);
-  q.y = uint16_t(v >> 16);
-  q.u = uint16_t(s.regs.uv & 0x3FFF);
-  q.v = uint16_t((s.regs.uv >> 16) & 0x3FFF);
-  q.colour = uint32_t(s.regs.rgbaq);
-  const uint32_t n = VERTICES[type];
-  if (s.queue_count < n) return;
-
-  if (reg == GS_XYZF2 || reg == GS_XYZ2) draw(s, type, n);
+void vertex_kick_full(dl_stream& s, uint32_t reg, uint32_t type) {
+  if (reg == GS_XYZF2 || reg == GS_XYZ2) draw(s, type, PRIM_VERTICES[type]);
 
   switch (type) {
     case PRIM_TRI_FAN:

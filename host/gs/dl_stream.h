@@ -262,6 +262,7 @@ struct dl_upload {
   uint64_t hash;
   uint32_t seq;
   uint32_t superseded;  // another upload took over one of its blocks, or memory was handed out
+  uint32_t owned;       // blocks whose owner it still is
 };
 
 // The uploads of one frame; they live for that frame and the next one. The records' sequence numbers
@@ -283,6 +284,11 @@ struct tex_state {
   uint8_t mode, tw, th, max_alpha;
   uint16_t width, height;
   uint32_t variant;
+  // Taken from an upload: its hash and size. The upload sent again with the same bytes (the game
+  // resends its textures every field) gives the same entry, whatever else memory saw since.
+  uint8_t from_upload;
+  uint64_t upload_hash;
+  uint32_t upload_w, upload_h;
 };
 
 // Sees every DMA data block (whole quadwords) before it is interpreted.
@@ -306,6 +312,13 @@ struct dl_stream {
   dl_surface surfaces[DL_SURFACES] = {};
   std::unique_ptr<uint8_t[]> surface_pixels[DL_SURFACES];
   uint32_t surface_count = 0;
+  // The surface the last primitive of each context drew into, by the FRAME word it had and the
+  // surfaces there were then (they are only ever added, so the same two give the same surface).
+  struct {
+    uint64_t frame;
+    uint32_t surfaces;  // UINT32_MAX: none yet
+    int32_t target;
+  } draw_target[2] = {{0, UINT32_MAX, -1}, {0, UINT32_MAX, -1}};
   uint32_t cbp0 = 0, cbp1 = 0;  // CLUT bases remembered for CLD 4 and 5
   dl_qvertex queue[3] = {};
   uint32_t queue_count = 0;

@@ -294,8 +294,20 @@ bool tex_lookup(dl_stream& s, uint32_t ctx, uint32_t x, uint32_t y, tex_ref& out
   }
 
   tex_state& m = s.tex;
-  if (!(m.entry >= 0 && m.tex0 == memo_tex0 && m.mem_gen == s.mem_gen && m.texa_key == texa_key &&
-        m.variant == variant)) {
+  const bool same = m.entry >= 0 && m.tex0 == memo_tex0 && m.texa_key == texa_key && m.variant == variant;
+  if (same && m.mem_gen != s.mem_gen && m.from_upload && u && u->hash == m.upload_hash && u->w == m.upload_w &&
+      u->h == m.upload_h && upload_usable(s, *u, tbw, psm)) {
+    // The texture's upload again, or another with its bytes and size: the key the lookup below would
+    // make is the memo's, and so is its entry. What the lookup counts is counted all the same.
+    if (in_surface(s, psm, tbp0, tbw, 1u << std::min(tw, 10u), 1u << std::min(th, 10u))) {
+      ++s.stats.tex_reads_in_fb;
+      count_unsupported(s);
+    }
+    ++s.stats.tex_from_uploads;
+    s.textures.entries[m.entry].last_frame = s.frame_counter + 1;
+    m.mem_gen = s.mem_gen;
+  }
+  if (!(same && m.mem_gen == s.mem_gen)) {
     if (!gs_psm_supported(psm)) {
       count_unsupported(s);
       return false;
@@ -307,7 +319,8 @@ bool tex_lookup(dl_stream& s, uint32_t ctx, uint32_t x, uint32_t y, tex_ref& out
     }
     const uint8_t mode = psm == GS_PSMT8 || psm == GS_PSMT4 ? DL_TEX_PALETTE : DL_TEX_DIRECT;
     int32_t entry;
-    if (u && upload_usable(s, *u, tbw, psm)) {
+    const bool from_upload = u && upload_usable(s, *u, tbw, psm);
+    if (from_upload) {
       w = std::min(u->w, w);
       h = std::min(u->h, h);
       const uint64_t key = hash_word(u->hash, uint64_t(w) << 32 | uint64_t(psm) << 48 | uint64_t(h) << 16 | tbw) ^
@@ -344,7 +357,13 @@ bool tex_lookup(dl_stream& s, uint32_t ctx, uint32_t x, uint32_t y, tex_ref& out
     dl_tex_entry& e = s.textures.entries[entry];
     e.last_frame = s.frame_counter + 1;
     m = {memo_tex0,   texa_key,    s.mem_gen,   entry,       mode,   uint8_t(tw),
-         uint8_t(th), e.max_alpha, uint16_t(w), uint16_t(h), variant};
+         uint8_t(th), e.max_alpha, uint16_t(w), uint16_t(h), variant, 0, 0, 0, 0};
+    if (from_upload) {
+      m.from_upload = 1;
+      m.upload_hash = u->hash;
+      m.upload_w = u->w;
+      m.upload_h = u->h;
+    }
   }
 
   out = {m.entry, m.mode, m.width, m.height, m.max_alpha, -1};

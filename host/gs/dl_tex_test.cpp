@@ -347,6 +347,30 @@ TEST_F(UploadTexture, TheSameUploadInTwoFramesReusesOneEntry) {
   EXPECT_EQ(stats().tex_new, 2u);
 }
 
+TEST_F(UploadTexture, AResentUploadKeepsItsTextureOnlyWhileItsBytesAreTheSame) {
+  const uint64_t tex0 = tex0_reg({.tbp0 = TBP});
+  put_ct32(TBP, 0, 8, 8, 0x11223344);
+  draw(tex0);
+  const int32_t entry = last_batch().texture;
+  put_ct32(TBP, 0, 8, 8, 0x11223344);       // sent again unchanged,
+  put_ct32(TBP + 64, 0, 8, 8, 0x55667788);  // and something else elsewhere
+  draw(tex0, 20);
+  EXPECT_EQ(last_batch().texture, entry);
+  EXPECT_EQ(stats().tex_new, 1u);
+  EXPECT_EQ(stats().tex_from_uploads, 2u);
+
+  put_ct32(TBP, 0, 8, 8, 0x99AABBCC);  // sent again with other bytes
+  draw(tex0, 40);
+  EXPECT_NE(last_batch().texture, entry);
+  EXPECT_EQ(stats().tex_new, 2u);
+  EXPECT_EQ(le_u32(&entry_of(last_batch()).pixels[0]), 0x99AABBCCu);
+
+  put_ct32(TBP, 0, 8, 4, 0x99AABBCC);  // the same texels over fewer rows
+  draw(tex0, 60);
+  EXPECT_EQ(last_batch().tex_h, 4);
+  EXPECT_EQ(stats().tex_from_uploads, 4u);
+}
+
 TEST_F(UploadTexture, AChangedPaletteGetsItsOwnRowUnderTheSameTexture) {
   send_upload({.psm = GS_PSMT8, .dbp = TBP, .dbw = 2, .w = 16, .h = 16}, pattern(256, 1));
   const uint64_t tex0 = tex0_reg({.tbp0 = TBP, .tbw = 2, .psm = GS_PSMT8, .tw = 4, .th = 4, .cbp = 0x3800,

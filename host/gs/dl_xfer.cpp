@@ -118,6 +118,8 @@ void finish(dl_stream& s) {
 // grid, from the block-aligned start: (x, y) is the block's first pixel, (column, row) its place.
 template <class F>
 void for_each_block(const dl_upload& u, F&& f) {
+  const gs_layout* L = gs_layout_of(u.psm);
+  if (!L) return;  // an upload is only ever made in a supported format
   const block_size bs = block_of_psm(u.psm);
   const uint64_t x0 = u.x / bs.w * bs.w, y0 = u.y / bs.h * bs.h;
   const uint64_t x_end = uint64_t(u.x) + u.w, y_end = uint64_t(u.y) + u.h;
@@ -125,7 +127,7 @@ void for_each_block(const dl_upload& u, F&& f) {
   for (uint64_t by = y0; by < y_end; by += bs.h, ++row) {
     uint32_t col = 0;
     for (uint64_t bx = x0; bx < x_end; bx += bs.w, ++col)
-      f(gs_block_of(u.psm, u.base, u.width, uint32_t(bx), uint32_t(by)), bx, by, col, row);
+      f(gs_block_in(*L, u.base, u.width, uint32_t(bx), uint32_t(by)), bx, by, col, row);
   }
 }
 
@@ -183,12 +185,13 @@ void write_pending(dl_stream& s, uint32_t block) {
 
 void ensure(dl_stream& s, uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y, uint32_t w,
             uint32_t h) {
-  if (!gs_psm_supported(psm) || w == 0 || h == 0) return;
+  const gs_layout* L = gs_layout_of(psm);
+  if (!L || w == 0 || h == 0) return;
   const block_size bs = block_of_psm(psm);
   const uint64_t x_end = uint64_t(x) + w, y_end = uint64_t(y) + h;
   for (uint64_t by = y / bs.h * bs.h; by < y_end; by += bs.h)
     for (uint64_t bx = x / bs.w * bs.w; bx < x_end; bx += bs.w) {
-      const uint32_t b = gs_block_of(psm, base, width, uint32_t(bx), uint32_t(by));
+      const uint32_t b = gs_block_in(*L, base, width, uint32_t(bx), uint32_t(by));
       if (s.pending[b]) write_pending(s, b);
     }
 }
@@ -199,12 +202,16 @@ void uploads_recycle(dl_stream& s) {
   upload_list& list = s.uploads[s.upload_cur];
   // Its uploads are two frame begins old: what they still owe GS memory is written now. A block is
   // owned only by an upload whose rectangle covers it, so the walk goes over the list's own uploads'
-  // blocks, as many as the frame uploaded, not over all of GS memory.
+  // blocks, as many as the frame uploaded, not over all of GS memory; and over those only of the
+  // uploads that still own a block (the game's resent ones own none: the resend took them). Which
+  // upload's walk writes a block makes no difference: the block's owner gives the bytes.
   const uint64_t lo = list.first, hi = lo + list.records.count;
-  for (uint32_t i = 0; i < list.records.count; ++i)
+  for (uint32_t i = 0; i < list.records.count; ++i) {
+    if (list.records.data[i].owned == 0) continue;
     for_each_block(list.records.data[i], [&](uint32_t b, uint64_t, uint64_t, uint32_t, uint32_t) {
       if (s.pending[b] && s.owner[b] >= lo && s.owner[b] < hi) write_pending(s, b);
     });
+  }
   // Emptied, and numbered on from the last upload, even when it held nothing: the records' sequence
   // numbers must run on from `first`.
   list.records.count = 0;
@@ -325,6 +332,7 @@ void transfer_done(dl_stream& s) {
         t.size,
         hash,
         ++s.upload_seq,
+        0,
         0};
   const block_size bs = block_of_psm(t.psm);
   const bool lazy = t.dsax % bs.w == 0 && t.dsay % bs.h == 0;
@@ -336,11 +344,14 @@ void transfer_done(dl_stream& s) {
   s.stats.upload_bytes += t.size;
 }
 
-void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
+void claim_blocks(dl_stream& s, dl_upload& u, bool lazy) {
   const block_size bs = block_of_psm(u.psm);
   const uint64_t x_end = uint64_t(u.x) + u.w, y_end = uint64_t(u.y) + u.h;
   // A PSMCT24 upload leaves the top byte of every word as it was, so it never covers a whole block.
   const bool can_cover = u.psm != GS_PSMCT24;
+  // The blocks' earlier owner is mostly one upload (this one's rectangle sent before): found once.
+  uint32_t last_old = 0;
+  dl_upload* last = nullptr;
   for_each_block(u, [&](uint32_t b, uint64_t bx, uint64_t by, uint32_t col, uint32_t row) {
     s.written_first = std::min(s.written_first, b);
     s.written_last = std::max(s.written_last, b);
@@ -348,8 +359,17 @@ void claim_blocks(dl_stream& s, const dl_upload& u, bool lazy) {
     // A block covered in part keeps the rest of the old owner's data; a whole one drops it.
     if (s.pending[b] && !whole) write_pending(s, b);
     const uint32_t old = s.owner[b];
-    if (old != u.seq)
-      if (dl_upload* o = upload_by_seq(s, old)) o->superseded = 1;
+    if (old != u.seq) {
+      if (old != last_old) {
+        last_old = old;
+        last = upload_by_seq(s, old);
+      }
+      if (last) {
+        last->superseded = 1;
+        --last->owned;
+      }
+      ++u.owned;
+    }
     s.owner[b] = u.seq;
     s.pos[b] = col | row << 16;
     s.pending[b] = lazy ? 1 : 0;

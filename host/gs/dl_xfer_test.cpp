@@ -449,6 +449,9 @@ TEST_F(Xfer, RecyclingWritesTheOldListsBlocksAndLeavesTheNewOwnersPending) {
   // The left column of the first upload's blocks, taken over whole in the next frame.
   put({.psm = GS_PSMT8, .dbp = BASE, .dbw = 2, .w = 16, .h = 32}, pattern(16 * 32, 3));
   EXPECT_EQ(s->upload_at_base[BASE], 1u);
+  EXPECT_EQ(s->uploads[old_list].records.data[0].owned, 2u) << "the right column";
+  EXPECT_EQ(s->uploads[old_list].records.data[1].owned, 4u);
+  EXPECT_EQ(record(0).owned, 2u);
   EXPECT_EQ(pending_count(), 8u);
   EXPECT_EQ(stats().blocks_written_on_read, 0u);
 

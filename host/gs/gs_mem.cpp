@@ -126,12 +126,6 @@ inline void walk_rect(const gs_layout& L, uint32_t base, uint32_t width, uint32_
   }
 }
 
-uint64_t unit_of(const gs_layout& L, uint32_t base, uint32_t width, uint32_t x, uint32_t y) {
-  uint64_t out = 0;
-  walk_rect(L, base, width, x, y, 1, 1, [&](uint32_t, uint32_t, uint64_t u) { out = u; });
-  return out;
-}
-
 // Packed source bytes a pixel, in half bytes (PSMT4 packs two pixels a byte).
 uint32_t packed_nibbles(uint32_t psm) {
   switch (psm) {
@@ -217,8 +211,7 @@ uint32_t gs_psm_bits(uint32_t psm) { return packed_nibbles(psm) * 4; }
 
 uint32_t gs_block_of(uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y) {
   const gs_layout* L = gs_layout_of(psm);
-  if (!L) return 0;
-  return uint32_t(unit_of(*L, base, width, x, y) / L->units_per_block);
+  return L ? gs_block_in(*L, base, width, x, y) : 0;
 }
 
 int gs_write_sub(gs_local* gs, uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y,

@@ -11,6 +11,7 @@
 // what it names changes nothing and gives -1.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,6 +70,19 @@ uint32_t gs_psm_bits(uint32_t psm);  // 32, 24, 16, 8, 4; 0 when unsupported
 // The block (0 .. GS_BLOCKS - 1) holding pixel (x, y) of the buffer at base block `base` that is
 // `width` x 64 pixels wide; 0 for an unsupported PSM.
 uint32_t gs_block_of(uint32_t psm, uint32_t base, uint32_t width, uint32_t x, uint32_t y);
+// The same with the PSM's layout already found, for a caller that walks many blocks of one buffer:
+// the page's first block, then the block in the page (the pixel's unit offset in its page over the
+// units of a block); memory wraps at a whole block. Every size in a layout is a power of two, so its
+// divisions are shifts.
+inline uint32_t gs_block_in(const gs_layout& L, uint32_t base, uint32_t width, uint32_t x, uint32_t y) {
+  const uint32_t xx = x & GS_COORD_MASK, yy = y & GS_COORD_MASK;
+  const uint64_t pages_row = L.page_w == 64 ? width : width >> 1;  // a 128-pixel page takes two units
+  const int w_shift = std::countr_zero(L.page_w), h_shift = std::countr_zero(L.page_h);
+  const uint64_t page = uint64_t(yy >> h_shift) * pages_row + (xx >> w_shift);
+  const uint32_t unit = L.table[(yy & (L.page_h - 1)) * L.page_w + (xx & (L.page_w - 1))];
+  const uint32_t in_page = unit >> std::countr_zero(L.units_per_block);
+  return uint32_t((base + page * GS_PAGE_BLOCKS + in_page) & (GS_BLOCKS - 1));
+}
 
 // Writes w x h pixels at (x, y) taken from a packed source image `stride` pixels wide, starting at
 // its pixel (src_x, src_row). Packed pixels are 4 (PSMCT32), 3 (PSMCT24, the alpha byte in memory
