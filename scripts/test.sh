@@ -24,6 +24,10 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRC_VERSION=KR 
   -DBRC_WERROR=ON >/dev/null
 cmake --build "$dir" -j "$jobs" --target brc_program brc-replays brc-save
 
+# The test programs compile 16 files to a source rather than the developers' 8: some 12% less compile
+# time, where editing one file, which would recompile its whole batch, is not a concern.
+batch="${BRC_TEST_UNITY_BATCH:-16}"
+
 # Both releases: the KR build (program brc) runs every test. The JP build (brc-jp) differs only where
 # code reads a release value, so it builds and runs the tests labelled "release" (every game/ test and
 # the host tests of such code; cmake/BrcModule.cmake says how a test gets the label): the others
@@ -38,7 +42,8 @@ for release in KR JP; do
     labels=(-L release)
   fi
   echo "test: configuring the $release build in $dir"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRC_SANITIZE=ON -DBRC_VERSION="$release" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRC_SANITIZE=ON -DBRC_VERSION="$release" \
+    -DBRC_TEST_UNITY_BATCH="$batch" >/dev/null
   echo "test: building the $release build ($target)"
   cmake --build "$dir" -j "$jobs" --target "$target"
   echo "test: running the $release build's tests${labels:+ (${labels[*]})}"
@@ -52,7 +57,7 @@ done
 dir="$build-clang"
 echo "test: configuring the clang build of the game folders in $dir"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRC_SANITIZE=ON -DBRC_VERSION=KR -DBRC_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DBRC_TEST_UNITY_BATCH="$batch" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 echo "test: building the clang build (brc_game_tests)"
 cmake --build "$dir" -j "$jobs" --target brc_game_tests
 echo "test: running the clang build's tests (-L game)"
