@@ -26,6 +26,8 @@ void xxh3_chain_avx2(uint64_t* acc, const uint64_t* sums, std::size_t blocks, ui
 #if BRC_XXH_AVX512
 uint64_t xxh3_64_avx512(const void* data, std::size_t size);
 void xxh3_update_avx512(void* state, const void* data, std::size_t size);
+void xxh3_blocks_sum_avx512(uint64_t* out, const uint8_t* in, std::size_t blocks);
+void xxh3_tail_sum_avx512(uint64_t* out, const uint8_t* in, std::size_t stripes, const uint8_t* last);
 #endif
 
 // Whether this processor runs the AVX2 build (false where the build has none).

@@ -8,11 +8,23 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "host/common/xxh_sums_kernel.h"
+
 static_assert(XXH_VECTOR == XXH_AVX512, "this file is built with -mavx512f");
 
 uint64_t xxh3_64_avx512(const void* data, std::size_t size) { return XXH3_64bits(data, size); }
 
 void xxh3_update_avx512(void* state, const void* data, std::size_t size) {
   XXH3_64bits_update(static_cast<XXH3_state_t*>(state), data, size);
+}
+// xxh3_sums' stripes, one 64-byte stripe a step: the State Hash's region sums take a 1 KB block of
+// page hashes for each block that a field changed. The chain stays the AVX2 build's: its scrambles
+// are one after another, and it holds its accumulators in registers.
+void xxh3_blocks_sum_avx512(uint64_t* out, const uint8_t* in, std::size_t blocks) {
+  xxh_sums_kernel::blocks_sum(out, in, blocks);
+}
+
+void xxh3_tail_sum_avx512(uint64_t* out, const uint8_t* in, std::size_t stripes, const uint8_t* last) {
+  xxh_sums_kernel::tail_sum(out, in, stripes, last);
 }
 #endif

@@ -16,8 +16,11 @@ namespace k = xxh_sums_kernel;
 constexpr std::size_t kLanes = XXH_ACC_NB;
 constexpr std::size_t kBlock = k::kStripe * k::kStripesPerBlock;
 
-// The kernels of the build the processor runs: both give the same sums.
+// The kernels of the build the processor runs: each gives the same sums.
 void blocks_sum(uint64_t* out, const uint8_t* in, std::size_t blocks) {
+#if BRC_XXH_AVX512
+  if (xxh3_avx512_usable()) return xxh3_blocks_sum_avx512(out, in, blocks);
+#endif
 #if BRC_XXH_AVX2
   if (xxh3_avx2_usable()) return xxh3_blocks_sum_avx2(out, in, blocks);
 #endif
@@ -25,6 +28,9 @@ void blocks_sum(uint64_t* out, const uint8_t* in, std::size_t blocks) {
 }
 
 void tail_sum(uint64_t* out, const uint8_t* in, std::size_t stripes, const uint8_t* last) {
+#if BRC_XXH_AVX512
+  if (xxh3_avx512_usable()) return xxh3_tail_sum_avx512(out, in, stripes, last);
+#endif
 #if BRC_XXH_AVX2
   if (xxh3_avx2_usable()) return xxh3_tail_sum_avx2(out, in, stripes, last);
 #endif
@@ -72,15 +78,14 @@ uint64_t xxh3_sums::digest(reader read, const void* user) {
     for (uint64_t bits = stale_[w]; bits != 0; bits &= bits - 1) {
       const std::size_t u = w * 64 + std::size_t(std::countr_zero(bits));
       if (u < blocks_) {
-        read(user, u * kBlock, kBlock, buf);
-        blocks_sum(sums_.data() + u * kLanes, buf, 1);
+        blocks_sum(sums_.data() + u * kLanes, read(user, u * kBlock, kBlock, buf), 1);
       } else {
         // The partial block's whole stripes, then the last 64 bytes (which may reach back into the
         // previous block).
-        read(user, tail_from_, size_ - tail_from_, buf);
+        const uint8_t* tail = read(user, tail_from_, size_ - tail_from_, buf);
         const std::size_t stripes = ((size_ - 1) - blocks_ * kBlock) / k::kStripe;
-        tail_sum(sums_.data() + blocks_ * kLanes, buf + (blocks_ * kBlock - tail_from_), stripes,
-                 buf + (size_ - k::kStripe - tail_from_));
+        tail_sum(sums_.data() + blocks_ * kLanes, tail + (blocks_ * kBlock - tail_from_), stripes,
+                 tail + (size_ - k::kStripe - tail_from_));
       }
     }
     stale_[w] = 0;

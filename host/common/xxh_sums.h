@@ -12,8 +12,9 @@
 
 class xxh3_sums {
  public:
-  // Bytes [offset, offset + size) of the input into out.
-  using reader = void (*)(const void* user, std::size_t offset, std::size_t size, uint8_t* out);
+  // Bytes [offset, offset + size) of the input: where they lie, when they lie in one piece, or
+  // copied into scratch (room for size bytes). Reading them in place spares the digest a copy.
+  using reader = const uint8_t* (*)(const void* user, std::size_t offset, std::size_t size, uint8_t* scratch);
 
   // Inputs of at most this many bytes are not hashed by blocks: use xxh3_64 for them.
   static constexpr std::size_t kMinSize = 241;

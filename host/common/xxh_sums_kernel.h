@@ -1,6 +1,7 @@
 // The loops of xxh3_sums, over the library's own stripe and scramble steps: included after
 // <xxhash.h> with XXH_INLINE_ALL by each translation unit that builds them for its instruction set
-// (xxh_sums.cpp for the baseline, xxh_avx2.cpp for AVX2), so both give the same sums.
+// (xxh_sums.cpp for the baseline, xxh_avx2.cpp for AVX2, xxh_avx512.cpp for AVX-512), so each gives the
+// same sums.
 #pragma once
 
 #include <cstddef>

@@ -69,9 +69,19 @@ void collect_range(core_state* s, uint32_t map_first, uint32_t count, uint32_t s
     }
     return (any[0] | any[1] | any[2] | any[3]) != 0;
   };
+  // Within a group, the marks are found 8 at a time, lowest page first: a field marks a page or
+  // two of a group's 64, and testing each byte cost more than the scan that found the group.
   auto take_group = [&](uint32_t p) {
     if (!any_of(p, kGroup)) return;
-    for (uint32_t k = 0; k < kGroup; ++k) take(p + k);
+    for (uint32_t k = 0; k < kGroup; k += 8) {
+      uint64_t v;
+      std::memcpy(&v, map + p + k, 8);
+      while (v != 0) {
+        const int bit = std::countr_zero(v) & ~7;  // the marked byte's lowest bit
+        v &= ~(uint64_t(0xFF) << bit);
+        take(p + k + uint32_t(bit / 8));
+      }
+    }
   };
   uint32_t p = map_first;
   for (; p + kWide <= end; p += kWide) {
@@ -102,17 +112,30 @@ uint32_t region_of_page(const core_state* s, uint32_t page) {
   return r;
 }
 
+constexpr uint32_t kRegionHead = 12;  // id, base and size before the page hashes
+// Regions with at most this many pages have their input (head and page hashes) hashed in one call
+// from a buffer on the stack: a stream's state (some 600 bytes, reset, fed and digested piece by
+// piece) costs more than such an input's hash. The digest is the same either way.
+constexpr uint32_t kSmallRegionPages = 16;
+
 uint64_t region_hash_of(const core_state* s, const uint64_t* page_hash, uint32_t r) {
   const core_region& reg = s->regions[r];
+  const std::size_t table = std::size_t(s->page_count[r]) * 8;
+  if (s->page_count[r] <= kSmallRegionPages) {
+    uint8_t in[kRegionHead + kSmallRegionPages * 8];
+    le_put_u32(in, reg.id);
+    le_put_u32(in + 4, reg.base);
+    le_put_u32(in + 8, reg.size);
+    std::memcpy(in + kRegionHead, page_hash + s->first_page[r], table);
+    return xxh3_64(in, kRegionHead + table);
+  }
   xxh3_stream h;
   h.update_u32(reg.id);
   h.update_u32(reg.base);
   h.update_u32(reg.size);
-  h.update(page_hash + s->first_page[r], std::size_t(s->page_count[r]) * 8);
+  h.update(page_hash + s->first_page[r], table);
   return h.digest();
 }
-
-constexpr uint32_t kRegionHead = 12;  // id, base and size before the page hashes
 
 // Bytes of region r's hash input (its head, then its page hashes) for xxh3_sums.
 struct region_input {
@@ -120,23 +143,21 @@ struct region_input {
   uint32_t r;
 };
 
-void read_region_input(const void* user, std::size_t offset, std::size_t size, uint8_t* out) {
+const uint8_t* read_region_input(const void* user, std::size_t offset, std::size_t size, uint8_t* scratch) {
   const auto* in = static_cast<const region_input*>(user);
   const core_state* s = in->s;
   const core_region& reg = s->regions[in->r];
-  if (offset < kRegionHead) {
-    uint8_t head[kRegionHead];
-    le_put_u32(head, reg.id);
-    le_put_u32(head + 4, reg.base);
-    le_put_u32(head + 8, reg.size);
-    const std::size_t n = std::min<std::size_t>(size, kRegionHead - offset);
-    std::memcpy(out, head + offset, n);
-    out += n;
-    offset += n;
-    size -= n;
-  }
   const auto* table = reinterpret_cast<const uint8_t*>(s->page_hash.data() + s->first_page[in->r]);
-  std::memcpy(out, table + (offset - kRegionHead), size);
+  // Past the head the input is the page-hash table itself, read where it lies.
+  if (offset >= kRegionHead) return table + (offset - kRegionHead);
+  uint8_t head[kRegionHead];
+  le_put_u32(head, reg.id);
+  le_put_u32(head + 4, reg.base);
+  le_put_u32(head + 8, reg.size);
+  const std::size_t n = std::min<std::size_t>(size, kRegionHead - offset);
+  std::memcpy(scratch, head + offset, n);
+  std::memcpy(scratch + n, table, size - n);
+  return scratch;
 }
 
 uint64_t region_hash_kept(core_state* s, uint32_t r) {
@@ -156,19 +177,18 @@ uint64_t region_hash_kept(core_state* s, uint32_t r) {
 template <class RegionHash>
 uint64_t state_hash_from(const core_state* state, uint32_t mask, RegionHash region_hash) {
   mask &= kAllRegions;
-  uint8_t head[12] = {'B', 'R', 'C', 'H'};
-  le_put_u32(head + 4, CORE_HASH_VERSION);
-  head[8] = uint8_t(std::popcount(mask));
-  xxh3_stream h;
-  h.update(head, sizeof head);
+  // The head, then an entry of 12 bytes for each region: at most 96 bytes, hashed in one call.
+  uint8_t in[12 + 12 * CORE_REGIONS] = {'B', 'R', 'C', 'H'};
+  le_put_u32(in + 4, CORE_HASH_VERSION);
+  in[8] = uint8_t(std::popcount(mask));
+  uint8_t* entry = in + 12;
   for (uint32_t r = 0; r < CORE_REGIONS; ++r) {
     if ((mask & (1u << r)) == 0) continue;
-    uint8_t entry[12];
     le_put_u32(entry, state->regions[r].id);
     le_put_u64(entry + 4, region_hash(r));
-    h.update(entry, sizeof entry);
+    entry += 12;
   }
-  return h.digest();
+  return xxh3_64(in, std::size_t(entry - in));
 }
 
 uint32_t mask_of(const uint32_t* ids, uint32_t count) {

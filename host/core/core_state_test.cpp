@@ -353,6 +353,26 @@ TEST_F(CoreState, CollectTakesOnlyRegionMarks) {
   for (uint32_t addr : outside) EXPECT_EQ(brc_core_dirty[addr >> 12], 1) << std::hex << addr;
 }
 
+// Marks that share 8-byte words of the map (neighbours, a whole word, the group's last entry), with
+// any non-zero value: each one's page is taken once and its mark cleared.
+TEST_F(CoreState, CollectTakesMarksThatShareAWord) {
+  init();
+  core_hash(&h);
+  const struct {
+    uint32_t page;
+    uint8_t mark;
+  } marks[] = {{64, 1},  {65, 0x80}, {71, 0xFF}, {72, 2},  {127, 1}, {128, 1},     {129, 1}, {130, 1},
+               {131, 1}, {132, 1},   {133, 1},   {134, 1}, {135, 1}, {4095, 0x40}, {8191, 3}};
+  std::vector<uint32_t> want;
+  for (const auto& m : marks) {
+    brc_core_dirty[m.page] = m.mark;
+    want.push_back(m.page);
+  }
+  core_state_collect(&h);
+  EXPECT_EQ(dirty_pages(), want);
+  for (const auto& m : marks) EXPECT_EQ(brc_core_dirty[m.page], 0) << m.page;
+}
+
 TEST_F(CoreState, StoreOutsideEveryRegionChangesNoHash) {
   init();
   const uint64_t before = core_hash(&h);
